@@ -4,7 +4,9 @@
 // Each of ours reports ratio_vs_sqlite3, the shell's seconds over ours (above
 // 1.0 is faster than the shell):
 //   BM_ExportJob          the rows as the grid holds them (fetched once);
-//   BM_FetchAndExportJob  the table read through the connection pool, then the job.
+//   BM_FetchAndExportJob  the table read through the connection pool, then the job;
+//   BM_StreamedExportJob  the job's CSV of the query, rows written while the
+//                         pool's client fetches them.
 // The job's one-second minimum (there for its progress sheet) is off here.
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
 
@@ -198,6 +200,27 @@ void BM_FetchAndExportJob(benchmark::State& state)
     reportRatio(state, seconds);
 }
 
+void BM_StreamedExportJob(benchmark::State& state)
+{
+    Fixture& data = fixture();
+    const QString target = data.dir.filePath(QStringLiteral("streamed-job.csv"));
+    double seconds = 0;
+    for (auto _ : state) {
+        const MachTimer timer = MachTimer::startTimer();
+        std::promise<bool> done;
+        auto job = std::make_shared<QBResultSetExportHelper>(
+            target, std::make_shared<CSVExporter>(), data.dbc, QStringLiteral("SELECT * FROM t"), kRows,
+            [&done](const QString&) { done.set_value(true); }, [&done](const std::optional<QBError>&) { done.set_value(false); });
+        job->setMinimumDuration(0);
+        job->beginExport(nullptr);
+        if (!done.get_future().get())
+            state.SkipWithError("the export job failed");
+        seconds += timer.elapsedSeconds();
+    }
+    reportRatio(state, seconds);
+    state.counters["file_bytes"] = double(QFile(target).size());
+}
+
 void BM_Sqlite3Shell(benchmark::State& state)
 {
     Fixture& data = fixture();
@@ -223,6 +246,7 @@ void BM_Sqlite3Shell(benchmark::State& state)
 
 BENCHMARK(BM_ExportJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FetchAndExportJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StreamedExportJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Sqlite3Shell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)

@@ -1,9 +1,13 @@
 // A 1,000,000-row PostgreSQL table exported to a file, beside psql's
 // "\copy t to 'f' csv" of the same table in the same run. Each of ours
 // reports ratio_vs_psql, psql's seconds over ours (above 1.0 is faster than
-// psql), and peak_MB, the resident growth during the export:
-//   BM_CSVThroughExportJob  the table read through the connection pool into
-//                           a result set, then the result-set export job's CSV;
+// psql), peak_MB, the resident growth during the export, and lazy_free_MB,
+// the freed row blocks still resident when it started:
+//   BM_CSVThroughExportJob  the result-set export job's CSV of the query, its
+//                           rows written while the connection pool's client
+//                           fetches them;
+//   BM_CSVHeldRowsThenJob   the table read through the pool into a result
+//                           set first, then the job's CSV of the held rows;
 //   BM_InsertScript         the object export's INSERT script of the table.
 // Needs the PostgreSQL test server (MORROW_TEST_PG, started by scripts/bench).
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
@@ -134,8 +138,20 @@ Fixture& fixture()
     return *fixtureInstance();
 }
 
-// The table through the pool into a result set, then the job's CSV.
+// The job's CSV of the query, written while the rows are fetched.
 bool csvThroughExportJob(const Fixture& data, const QString& target)
+{
+    std::promise<bool> done;
+    auto job = std::make_shared<QBResultSetExportHelper>(
+        target, std::make_shared<CSVExporter>(), data.dbc, QStringLiteral("SELECT * FROM %1").arg(kTable), kRows,
+        [&done](const QString&) { done.set_value(true); }, [&done](const std::optional<QBError>&) { done.set_value(false); });
+    job->setMinimumDuration(0);
+    job->beginExport(nullptr);
+    return done.get_future().get();
+}
+
+// The table through the pool into a result set, then the job's CSV.
+bool csvHeldRowsThenJob(const Fixture& data, const QString& target)
 {
     auto holder = std::make_shared<QBDatabaseResultSetHelper>();
     const QString sql = QStringLiteral("SELECT * FROM %1").arg(kTable);
@@ -185,11 +201,14 @@ void measure(benchmark::State& state, const QString& fileName, Export exportTabl
     const QString target = data.dir.filePath(fileName);
     double seconds = 0;
     double peakBytes = 0;
+    double lazyBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
         const bool peakMeasured = BenchSupport::resetPeakResidentMemory();
-        const long long baseline = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
+        const long long lazy = BenchSupport::lazyFreeKilobytes();
+        lazyBytes += double(lazy) * 1024.0;
+        const long long baseline = BenchSupport::statusKilobytes("VmRSS") - lazy;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         if (!exportTable(data, target))
@@ -205,12 +224,18 @@ void measure(benchmark::State& state, const QString& fileName, Export exportTabl
     state.counters["psql_s"] = data.psqlSeconds;
     state.counters["ratio_vs_psql"] = data.psqlSeconds / (seconds / n);
     state.counters["peak_MB"] = peakBytes / n / 1e6;
+    state.counters["lazy_free_MB"] = lazyBytes / n / 1e6;
     state.counters["file_MB"] = double(QFile(target).size()) / 1e6;
 }
 
 void BM_CSVThroughExportJob(benchmark::State& state)
 {
     measure(state, QStringLiteral("job.csv"), csvThroughExportJob);
+}
+
+void BM_CSVHeldRowsThenJob(benchmark::State& state)
+{
+    measure(state, QStringLiteral("held.csv"), csvHeldRowsThenJob);
 }
 
 void BM_InsertScript(benchmark::State& state)
@@ -220,8 +245,12 @@ void BM_InsertScript(benchmark::State& state)
 
 } // namespace
 
+// The held rows run last: the row blocks they free stay resident, lazily
+// given back (lazy_free_MB), and VmHWM would count them in the peak of any
+// export measured after them.
 BENCHMARK(BM_CSVThroughExportJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_InsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CSVHeldRowsThenJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {

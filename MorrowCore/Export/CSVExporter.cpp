@@ -119,6 +119,10 @@ bool addCell(QBCSVWriter& writer, const QBDatabaseResultSetRow::CellView& cell, 
         return writer.addAsciiField(hex.constData(), hex.size());
     }
     case Kind::Decimal:
+        // The kept text is the value's display form.
+        if (!plainNumbers)
+            return false;
+        return writer.addAsciiField(cell.data, cell.size);
     case Kind::Other:
         return false;
     }
@@ -255,6 +259,26 @@ bool CSVExporter::exportBatches(const BatchSource& next, const QStringList& head
             out.addListRow(row);
             return out.endRow();
         });
+    });
+}
+
+bool CSVExporter::exportRowBatches(const RowBatchSource& next, const QStringList& headers, qint64 rowCount,
+                                   const QUrl& url, const ProgressBlock& progressBlock, QBError* error)
+{
+    return writeFile(headers, rowCount, url, progressBlock, error, [&](RowWriter& out, QBError* readError) {
+        QList<QBDatabaseResultSetRowPtr> batch;
+        while (true) {
+            batch.clear();
+            if (!next(&batch, readError))
+                return readError->isNull();
+            for (const QBDatabaseResultSetRowPtr& row : std::as_const(batch)) {
+                if (!row)
+                    continue;
+                out.addResultSetRow(*row);
+                if (!out.endRow())
+                    return false;
+            }
+        }
     });
 }
 

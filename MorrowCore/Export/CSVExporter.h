@@ -30,6 +30,10 @@ public:
     bool exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
                        const ProgressBlock& progressBlock, QBError* error = nullptr) override;
 
+    // Result-set rows batch by batch, each written as it comes.
+    bool exportRowBatches(const RowBatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
+                          const ProgressBlock& progressBlock, QBError* error = nullptr) override;
+
     // The field text of one non-NULL value.
     static QString prepareField(const QVariant& value, QChar separator, QChar qualifier);
 

@@ -40,6 +40,26 @@ bool QBExporter::exportBatches(const BatchSource& next, const QStringList& heade
                      [&](const RowSink& add, QBError* readError) { return forEachBatchedRow(next, readError, add); });
 }
 
+bool QBExporter::exportRowBatches(const RowBatchSource& next, const QStringList& headers, qint64, const QUrl& url,
+                                  const ProgressBlock& progressBlock, QBError* error)
+{
+    QVariantList rows;
+    QList<QBDatabaseResultSetRowPtr> batch;
+    QBError readError;
+    while (true) {
+        batch.clear();
+        if (!next(&batch, &readError))
+            break;
+        for (QBDatabaseResultSetRowPtr& row : batch)
+            rows.append(QVariant::fromValue(std::move(row)));
+    }
+    if (!readError.isNull()) {
+        QBSetError(error, readError);
+        return false;
+    }
+    return exportData(rows, headers, url, progressBlock, error);
+}
+
 bool QBExporter::writeRows(const QStringList& headers, qint64, const QUrl& url, const ProgressBlock& progressBlock,
                            QBError* error, const RowFeed& feed)
 {

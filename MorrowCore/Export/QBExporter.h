@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QBDatabaseResultSetRow;
 class QBError;
 class QSaveFile;
 class QUrl;
@@ -36,6 +37,10 @@ public:
     // false when none is left, with the error set when reading failed.
     using BatchSource = std::function<bool(QList<QVariantList>* batch, QBError* error)>;
 
+    // Clears the batch and fills it with the next result-set rows; false
+    // when none is left, with the error set when reading failed.
+    using RowBatchSource = std::function<bool(QList<std::shared_ptr<QBDatabaseResultSetRow>>* batch, QBError* error)>;
+
     // Headers must all be texts.
     virtual bool exportData(const QVariantList& rows, const QVariantList& headers, const QUrl& url,
                             const ProgressBlock& progressBlock, QBError* error = nullptr);
@@ -45,6 +50,10 @@ public:
     // as it was.
     virtual bool exportBatches(const BatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
                                const ProgressBlock& progressBlock, QBError* error = nullptr);
+    // Result-set rows as they are fetched, batch by batch, as exportBatches
+    // does with lists. The base gathers them all and calls exportData.
+    virtual bool exportRowBatches(const RowBatchSource& next, const QStringList& headers, qint64 rowCount,
+                                  const QUrl& url, const ProgressBlock& progressBlock, QBError* error = nullptr);
     bool exportData(const QVariantList& rows, const QStringList& headers, const QUrl& url,
                     const ProgressBlock& progressBlock, QBError* error = nullptr);
 

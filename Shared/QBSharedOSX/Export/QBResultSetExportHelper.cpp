@@ -1,5 +1,7 @@
 #include "Export/QBResultSetExportHelper.h"
 
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Export/MorrowExportRowStream.h>
 #include <MorrowCore/Export/QBExporter.h>
 #include <QBCore/Concurrency/QBMinimumDelay.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -37,7 +39,79 @@ QBResultSetExportHelper::QBResultSetExportHelper(const QString& path, std::share
     m_tempPath = QDir(folder).filePath(QFileInfo(path).fileName());
 }
 
+QBResultSetExportHelper::QBResultSetExportHelper(const QString& path, std::shared_ptr<QBExporter> exporter,
+                                                 std::shared_ptr<MorrowDBC> dbc, const QString& query, qint64 rowCount,
+                                                 SuccessBlock successBlock, ErrorBlock errorBlock)
+    : QBResultSetExportHelper(path, std::move(exporter), QStringList(), QVariantList(), std::move(successBlock),
+                              std::move(errorBlock))
+{
+    m_dbc = std::move(dbc);
+    m_query = query;
+    m_rowCount = rowCount;
+}
+
 QBResultSetExportHelper::~QBResultSetExportHelper() = default;
+
+void QBResultSetExportHelper::cancel()
+{
+    m_cancelled = true;
+    std::shared_ptr<MorrowExportRowStream> stream;
+    {
+        std::lock_guard lock(m_streamLock);
+        stream = m_stream;
+    }
+    if (stream)
+        stream->stop();
+}
+
+bool QBResultSetExportHelper::exportQuery(const ProgressBlock& progressBlock, const QString& tempPath, QBError* error)
+{
+    auto stream = std::make_shared<MorrowExportRowStream>();
+    {
+        std::lock_guard lock(m_streamLock);
+        m_stream = stream;
+    }
+    // A cancel that came before the stream existed.
+    if (m_cancelled)
+        stream->stop();
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    const QString query = m_query;
+    const QString identifier = m_queryIdentifier;
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([stream, dbc, query, identifier] {
+        MorrowExportRowStream::fetch(stream, dbc, query, identifier);
+    });
+    // The file is opened only once the query has answered its columns: a
+    // query that fails at once writes nothing.
+    QStringList headers;
+    bool ok = stream->waitForColumns(&headers, error);
+    if (!ok)
+        m_fetchFailed = true;
+    if (ok) {
+        ok = m_exporter->exportRowBatches(
+            [this, &stream](MorrowExportRowStream::Rows* batch, QBError* readError) {
+                const bool more = stream->next(batch, readError);
+                if (!more && !readError->isNull())
+                    m_fetchFailed = true;
+                return more;
+            },
+            headers, m_rowCount, QUrl::fromLocalFile(tempPath),
+            [&progressBlock](double percent, const std::optional<QString>& message) {
+                if (progressBlock)
+                    progressBlock(percent, message.value_or(QString()));
+            },
+            error);
+    }
+    // A write that failed leaves rows coming: the query is stopped, and the
+    // client is back in the pool before the job reports.
+    if (!ok)
+        stream->stop();
+    stream->waitForFetchEnd();
+    {
+        std::lock_guard lock(m_streamLock);
+        m_stream.reset();
+    }
+    return ok;
+}
 
 void QBResultSetExportHelper::beginExport(ProgressBlock progressBlock)
 {
@@ -58,7 +132,9 @@ void QBResultSetExportHelper::doExport(const ProgressBlock& progressBlock)
     QBError error;
     if (!ok)
         error = fileError(QStringLiteral("The temporary folder for the export could not be created."));
-    if (ok) {
+    if (ok && m_dbc) {
+        ok = exportQuery(progressBlock, m_tempPath, &error);
+    } else if (ok) {
         ok = m_exporter->exportData(
             m_data, m_headers, QUrl::fromLocalFile(m_tempPath),
             [&progressBlock](double percent, const std::optional<QString>& message) {
@@ -67,6 +143,9 @@ void QBResultSetExportHelper::doExport(const ProgressBlock& progressBlock)
             },
             &error);
     }
+    // Cancelled: nothing is put in place, even when the last rows were written.
+    if (ok && m_cancelled)
+        ok = false;
     if (ok) {
         QBLog(QStringLiteral("doExport - Exported to temp file with no error. Moving temp file to user specified path."));
         ok = replaceFile(m_tempPath, m_path, &error);
@@ -79,6 +158,12 @@ void QBResultSetExportHelper::doExport(const ProgressBlock& progressBlock)
     QDir().rmdir(folder);
     if (m_minimumDuration > 0)
         delay.waitIfNeeded();
+    if (!ok && m_cancelled) {
+        QBLog(QStringLiteral("Export to %1 cancelled.").arg(m_path));
+        if (m_error)
+            m_error(std::nullopt);
+        return;
+    }
     if (!ok) {
         QBLog(QStringLiteral("Export to %1 failed: %2").arg(m_path, error.localizedDescription()));
         if (m_error)

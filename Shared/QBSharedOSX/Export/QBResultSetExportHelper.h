@@ -8,10 +8,14 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
+class MorrowDBC;
+class MorrowExportRowStream;
 class QBExporter;
 
 // One export of gathered rows to a file the user chose, on a background
@@ -21,21 +25,40 @@ class QBExporter;
 // move, leaves the old file whole and is reported. The folder is removed on
 // every path. The caller keeps the job alive while it runs; the work holds
 // it weakly and does nothing once it is gone.
+//
+// A job made with a query writes its rows while they are fetched (a pooled
+// client of the details runs it), holding only a few hand-overs of rows at
+// a time. A failed or cancelled fetch is an export that failed: nothing is
+// put in place.
 class QBSHARED_EXPORT QBResultSetExportHelper : public std::enable_shared_from_this<QBResultSetExportHelper> {
 public:
     // The chosen path, where the file now is.
     using SuccessBlock = std::function<void(const QString& path)>;
+    // The export's error; none when it was cancelled.
     using ErrorBlock = std::function<void(const std::optional<QBError>& error)>;
     using ProgressBlock = std::function<void(double percent, const QString& label)>;
 
     QBResultSetExportHelper(const QString& path, std::shared_ptr<QBExporter> exporter, const QStringList& headers,
                             QVariantList dataToExport, SuccessBlock successBlock, ErrorBlock errorBlock);
+    // The rows of the query's first result, written as they come; rowCount
+    // (or -1) drives the progress.
+    QBResultSetExportHelper(const QString& path, std::shared_ptr<QBExporter> exporter, std::shared_ptr<MorrowDBC> dbc,
+                            const QString& query, qint64 rowCount, SuccessBlock successBlock, ErrorBlock errorBlock);
     ~QBResultSetExportHelper();
+
+    // Stops a query's export: its query is cancelled, nothing is put in
+    // place and the error block gets no error. Any thread.
+    void cancel();
 
     // Returns at once; both result blocks run on the background queue, after
     // at least minimumDuration seconds.
     void beginExport(ProgressBlock progressBlock);
     void setMinimumDuration(double seconds) { m_minimumDuration = seconds; }
+    // The pool's identifier of a query's fetch.
+    void setQueryIdentifier(const QString& identifier) { m_queryIdentifier = identifier; }
+    // Whether a failed export failed reading the query's rows (rather than
+    // writing them); meaningful in the error block.
+    bool fetchFailed() const { return m_fetchFailed; }
     const QString& saveURL() const { return m_path; }
     // The file the exporter writes.
     const QString& tempURL() const { return m_tempPath; }
@@ -47,6 +70,8 @@ public:
 
 private:
     void doExport(const ProgressBlock& progressBlock);
+    // The query's rows through a stream into the temporary file.
+    bool exportQuery(const ProgressBlock& progressBlock, const QString& tempPath, QBError* error);
 
     QString m_path;
     QString m_tempPath;
@@ -56,4 +81,12 @@ private:
     SuccessBlock m_success;
     ErrorBlock m_error;
     double m_minimumDuration = 1.0;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    QString m_query;
+    qint64 m_rowCount = -1;
+    QString m_queryIdentifier = QStringLiteral("QBResultSetExportHelper:exportQuery");
+    std::atomic<bool> m_fetchFailed = false;
+    std::atomic<bool> m_cancelled = false;
+    std::mutex m_streamLock;
+    std::shared_ptr<MorrowExportRowStream> m_stream;
 };

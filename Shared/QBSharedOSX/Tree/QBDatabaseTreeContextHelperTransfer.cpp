@@ -8,6 +8,7 @@
 
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Export/QBExportCSVViewController.h>
+#include <QBSharedOSX/Export/QBResultSetExportHelper.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
@@ -121,6 +122,89 @@ std::function<void(std::function<void(QBDatabaseTreeContextHelper*)>)> finishOnM
     };
 }
 
+
+// What Cancel of a table's CSV export reaches, shared by the sheet and the worker.
+struct TreeTableCSVExportRun {
+    std::mutex mutex;
+    std::weak_ptr<MorrowDatabaseClient> client;
+    // Held here until it ends.
+    std::shared_ptr<QBResultSetExportHelper> job;
+};
+
+std::shared_ptr<CSVExporter> treeTableCSVExporter(const QBDatabaseTreeContextHelper::CSVOptions& options)
+{
+    auto exporter = std::make_shared<CSVExporter>();
+    exporter->setQualifier(options.qualifier);
+    exporter->setSeparator(options.separator);
+    exporter->setIncludeHeaders(options.includeColumnNames);
+    exporter->setNullString(options.nullAsBlankString ? QString() : QStringLiteral("NULL"));
+    exporter->setNumberFormatter(options.numberFormatter);
+    return exporter;
+}
+
+// How a collection's gathered CSV export ended.
+struct TreeGatheredCSVOutcome {
+    QBError loadError;
+    bool cancelled = false;
+    bool written = false;
+    QBError exportError;
+};
+
+// A collection's CSV export: every document is loaded, then written.
+TreeGatheredCSVOutcome exportGatheredDocumentsAsCSV(const QStringList& path, const std::shared_ptr<MorrowDBC>& dbc, const QString& file,
+                                  quint64 count, CSVExporter& exporter, TreeTableCSVExportRun& run,
+                                  const std::shared_ptr<std::atomic<bool>>& cancelled,
+                                  const QPointer<QBTableExportProgressWindowController>& weakSheet,
+                                  const QPointer<QObject>& sheetContext, const std::function<void(double)>& writeProgress,
+                                  const MachTimer& timer)
+{
+    TreeGatheredCSVOutcome outcome;
+    auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+    QBError loadError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
+            {
+                std::lock_guard lock(run.mutex);
+                run.client = client;
+            }
+            // A Cancel pressed before the client was known still stops it.
+            if (cancelled->load())
+                client->cancelCurrentQuery();
+            std::function<void()> rowsBlock;
+            if (count > 0) {
+                rowsBlock = [holder, count, weakSheet, sheetContext] {
+                    const quint64 rows = holder->totalResultCount();
+                    const double percent = double(rows) / double(count) * 100.0;
+                    fc_executeOnMainThread(sheetContext, [weakSheet, rows, count, percent] {
+                        weakSheet->setProgress(percent, QStringLiteral("Loading rows: %1 of %2...").arg(grouped(rows), grouped(count)));
+                    });
+                };
+            }
+            std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
+            loadAllRows(client, path, target, rowsBlock, QStringLiteral("[Export CSV]"), error);
+            std::lock_guard lock(run.mutex);
+            run.client.reset();
+        },
+        QStringLiteral("QBDatabaseTreeContextHelper:exportTableAsCSV:..."), dbc, &loadError);
+    QBLog(QStringLiteral("[Export CSV] Connection pool returned. Took %1 seconds. Error: %2")
+              .arg(timer.elapsedSeconds(), 0, 'f', 2)
+              .arg(loadError.isNull() ? QStringLiteral("none") : loadError.localizedDescription()));
+
+    outcome.loadError = loadError;
+    outcome.cancelled = cancelled->load();
+    // Cancelled: nothing is written.
+    if (!loadError.isNull() || outcome.cancelled)
+        return outcome;
+    fc_executeOnMainThread(sheetContext, [weakSheet] { weakSheet->setProgress(0, QStringLiteral("Exporting to CSV. Please wait.")); });
+    QBLog(QStringLiteral("Finished with %1 entries").arg(holder->totalResultCount()));
+
+    const QBDatabaseResultSetPtr first = holder->resultSets().value(0);
+    outcome.written = exporter.exportData(
+        rowsOf(first), first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(file),
+        [&writeProgress](double percent, const std::optional<QString>&) { writeProgress(percent); }, &outcome.exportError);
+    return outcome;
+}
+
 } // namespace
 
 QString QBDatabaseTreeContextHelper::noSQLCountCommand(const QString& collectionName)
@@ -167,22 +251,23 @@ void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path,
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_exportProgressWindowController = sheet;
 
-    // The loading client, reachable from Cancel while it runs and never kept alive by it.
-    struct LoadingClient {
-        std::mutex mutex;
-        std::weak_ptr<MorrowDatabaseClient> client;
-    };
-    auto loading = std::make_shared<LoadingClient>();
+    // What Cancel stops: the loading client of a document store (never kept
+    // alive by it), or the job streaming a table's rows into the file.
+    auto run = std::make_shared<TreeTableCSVExportRun>();
     const std::shared_ptr<std::atomic<bool>> cancelled = sheet->cancelled();
-    sheet->setCancelBlock([loading] {
+    sheet->setCancelBlock([run] {
         QBLog(QStringLiteral("[Export CSV] Cancelling active client query."));
         std::shared_ptr<MorrowDatabaseClient> client;
+        std::shared_ptr<QBResultSetExportHelper> job;
         {
-            std::lock_guard lock(loading->mutex);
-            client = loading->client.lock();
+            std::lock_guard lock(run->mutex);
+            client = run->client.lock();
+            job = run->job;
         }
         if (client)
             client->cancelCurrentQuery();
+        if (job)
+            job->cancel();
     });
     sheet->beginSheetModalForWindow(targetWindow(), nullptr);
 
@@ -201,9 +286,8 @@ void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path,
             if (weakSheet)
                 weakSheet->endSheetWithReturnCode(QBModalResponseCancel);
         };
-        auto holder = std::make_shared<QBDatabaseResultSetHelper>();
         QBLog(QStringLiteral("[Export CSV] Starting data load for path: %1").arg(joined));
-        MachTimer timer;
+        const MachTimer timer;
 
         // The count only feeds the progress texts: its failure leaves 0 and the export goes on.
         quint64 count = 0;
@@ -242,77 +326,88 @@ void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path,
         }
 
         QBLog(QStringLiteral("[Export CSV] Calling connection pool executeQuery..."));
-        QBError loadError;
-        MorrowDatabaseConnectionPool::executeQuery(
-            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
-                {
-                    std::lock_guard lock(loading->mutex);
-                    loading->client = client;
-                }
-                // A Cancel pressed before the client was known still stops it.
-                if (cancelled->load())
-                    client->cancelCurrentQuery();
-                std::function<void()> rowsBlock;
-                if (count > 0) {
-                    rowsBlock = [holder, count, weakSheet, sheetContext] {
-                        const quint64 rows = holder->totalResultCount();
-                        const double percent = double(rows) / double(count) * 100.0;
-                        fc_executeOnMainThread(sheetContext, [weakSheet, rows, count, percent] {
-                            weakSheet->setProgress(percent,
-                                                   QStringLiteral("Loading rows: %1 of %2...").arg(grouped(rows), grouped(count)));
-                        });
-                    };
-                }
-                std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
-                loadAllRows(client, path, target, rowsBlock, QStringLiteral("[Export CSV]"), error);
-                std::lock_guard lock(loading->mutex);
-                loading->client.reset();
-            },
-            QStringLiteral("QBDatabaseTreeContextHelper:exportTableAsCSV:..."), dbc, &loadError);
-        QBLog(QStringLiteral("[Export CSV] Connection pool returned. Took %1 seconds. Error: %2")
-                  .arg(timer.elapsedSeconds(), 0, 'f', 2)
-                  .arg(loadError.isNull() ? QStringLiteral("none") : loadError.localizedDescription()));
-
-        if (!loadError.isNull()) {
-            finish([endSheet, loadError](QBDatabaseTreeContextHelper* self) {
+        const std::shared_ptr<CSVExporter> exporter = treeTableCSVExporter(options);
+        const auto writeProgress = [weakSheet, sheetContext](double percent) {
+            fc_executeOnMainThread(sheetContext, [weakSheet, percent] {
+                weakSheet->setProgress(percent, QStringLiteral("Exporting to CSV. %1% complete.").arg(percent, 0, 'f', 2));
+            });
+        };
+        // A document's fields may differ from one document to the next, so
+        // its columns are known only once all are read: a collection is
+        // gathered before it is written.
+        if (dbc->isDocumentStore()) {
+            const TreeGatheredCSVOutcome outcome = exportGatheredDocumentsAsCSV(
+                path, dbc, file, count, *exporter, *run, cancelled, weakSheet, sheetContext, writeProgress, timer);
+            finish([endSheet, outcome, file](QBDatabaseTreeContextHelper* self) {
                 endSheet();
-                self->showAlert(QStringLiteral("Failed to export"), loadError.localizedDescription());
+                if (!outcome.loadError.isNull()) {
+                    self->showAlert(QStringLiteral("Failed to export"), outcome.loadError.localizedDescription());
+                    return;
+                }
+                if (outcome.cancelled)
+                    return;
+                if (!outcome.written) {
+                    QBLog(QStringLiteral("CSV export failed: %1").arg(outcome.exportError.localizedDescription()));
+                    self->showErrorAlert(outcome.exportError);
+                    return;
+                }
+                QBGridFileServices::shared().revealInFileViewer(file);
             });
             return;
         }
-        // Cancelled: nothing is written.
-        if (cancelled->load()) {
-            finish([endSheet](QBDatabaseTreeContextHelper*) { endSheet(); });
-            return;
-        }
-        fc_executeOnMainThread(sheetContext, [weakSheet] { weakSheet->setProgress(0, QStringLiteral("Exporting to CSV. Please wait.")); });
-        QBLog(QStringLiteral("Finished with %1 entries").arg(holder->totalResultCount()));
 
-        CSVExporter exporter;
-        exporter.setQualifier(options.qualifier);
-        exporter.setSeparator(options.separator);
-        exporter.setIncludeHeaders(options.includeColumnNames);
-        exporter.setNullString(options.nullAsBlankString ? QString() : QStringLiteral("NULL"));
-        exporter.setNumberFormatter(options.numberFormatter);
-        const QBDatabaseResultSetPtr first = holder->resultSets().value(0);
-        QBError exportError;
-        const bool written = exporter.exportData(
-            rowsOf(first), first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(file),
-            [weakSheet, sheetContext](double percent, const std::optional<QString>&) {
-                fc_executeOnMainThread(sheetContext, [weakSheet, percent] {
-                    weakSheet->setProgress(percent, QStringLiteral("Exporting to CSV. %1% complete.").arg(percent, 0, 'f', 2));
+        // A table's rows are written while they are fetched, into a file put
+        // in place only once it is whole.
+        const QString sql = QStringLiteral("SELECT * FROM %1").arg(dbc->escaper()->escapeObjectPath(path));
+        QBLog(QStringLiteral("[Export CSV] Executing SQL query: %1").arg(sql));
+        const auto ended = [run, timer](const QString& errorText) {
+            QBPowerManagementHelper::sharedInstance().decrease();
+            QBLog(QStringLiteral("[Export CSV] Connection pool returned. Took %1 seconds. Error: %2")
+                      .arg(timer.elapsedSeconds(), 0, 'f', 2)
+                      .arg(errorText.isEmpty() ? QStringLiteral("none") : errorText));
+            // The job is running this block and stays alive until it returns.
+            std::lock_guard lock(run->mutex);
+            const bool fetchFailed = run->job && run->job->fetchFailed();
+            run->job.reset();
+            return fetchFailed;
+        };
+        auto job = std::make_shared<QBResultSetExportHelper>(
+            file, exporter, dbc, sql, count > 0 ? qint64(count) : -1,
+            [ended, finish, endSheet](const QString& written) {
+                ended(QString());
+                finish([endSheet, written](QBDatabaseTreeContextHelper*) {
+                    endSheet();
+                    QBGridFileServices::shared().revealInFileViewer(written);
                 });
             },
-            &exportError);
-        finish([endSheet, written, exportError, file](QBDatabaseTreeContextHelper* self) {
-            endSheet();
-            if (!written) {
-                QBLog(QStringLiteral("CSV export failed: %1").arg(exportError.localizedDescription()));
-                self->showErrorAlert(exportError);
-                return;
-            }
-            QBGridFileServices::shared().revealInFileViewer(file);
-        });
+            [ended, finish, endSheet](const std::optional<QBError>& error) {
+                const bool fetchFailed = ended(error ? error->localizedDescription() : QStringLiteral("cancelled"));
+                if (!error) {
+                    finish([endSheet](QBDatabaseTreeContextHelper*) { endSheet(); });
+                    return;
+                }
+                const QBError failure = *error;
+                finish([endSheet, failure, fetchFailed](QBDatabaseTreeContextHelper* self) {
+                    endSheet();
+                    if (fetchFailed) {
+                        self->showAlert(QStringLiteral("Failed to export"), failure.localizedDescription());
+                        return;
+                    }
+                    QBLog(QStringLiteral("CSV export failed: %1").arg(failure.localizedDescription()));
+                    self->showErrorAlert(failure);
+                });
+            });
+        job->setMinimumDuration(0);
+        job->setQueryIdentifier(QStringLiteral("QBDatabaseTreeContextHelper:exportTableAsCSV:..."));
+        {
+            std::lock_guard lock(run->mutex);
+            run->job = job;
+        }
+        // A Cancel pressed before the job was known still stops it.
+        if (cancelled->load())
+            job->cancel();
+        QBPowerManagementHelper::sharedInstance().increase();
+        job->beginExport([writeProgress](double percent, const QString&) { writeProgress(percent); });
     });
 }
 

@@ -1,5 +1,6 @@
 // The object export's progress sheet, the CSV options view, the table
-// export panels and the result-set export job.
+// export panels and the result-set export job, of held rows and of a query
+// streamed while it is fetched.
 #include "QBSharedTestSupport.h"
 
 #include <QBSharedOSX/Export/ExportImportViewController.h>
@@ -7,13 +8,20 @@
 #include <QBSharedOSX/Export/QBExportCSVViewController.h>
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
 
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Export/CSVExporter.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/QBNumberFormatter.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 #include <MorrowTestSupport.h>
+#include <Scripted/ScriptedClient.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -22,6 +30,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -246,5 +255,156 @@ TEST(ResultSetExportJob, ReplacesTheFileWhenCompleteAndReportsAFailedMoveLeaving
             ASSERT_TRUE(failed);
             EXPECT_TRUE(failed->localizedDescription().contains(destination)) << failed->localizedDescription().toStdString();
         }
+    }
+}
+
+namespace {
+
+// One run of a job, its outcome kept for the test.
+struct ExportJobRun {
+    std::optional<QString> ended;
+    // Set when the error block ran: its error, or none for a cancel.
+    std::optional<std::optional<QBError>> failed;
+    std::atomic<bool> done = false;
+
+    QBResultSetExportHelper::SuccessBlock success()
+    {
+        return [this](const QString& path) {
+            ended = path;
+            done = true;
+        };
+    }
+    QBResultSetExportHelper::ErrorBlock failure()
+    {
+        return [this](const std::optional<QBError>& error) {
+            failed = error;
+            done = true;
+        };
+    }
+};
+
+QByteArray exportJobFileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The statement's rows fetched whole through the pool, then the job's CSV of them.
+QByteArray heldRowsJobBytes(const std::shared_ptr<ScriptedDBC>& dbc, const QString& statement, const QString& target)
+{
+    auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+    const auto details = QBQueryDetails::detailsWithQuery(statement, 0, QBRange{0, qint64(statement.size())});
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            client->executeQueryDetails({details}, holder, {}, blockError);
+        },
+        QStringLiteral("export-job-test:held"), dbc, &error);
+    EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    const QBDatabaseResultSetPtr set = holder->resultSets().value(0);
+    if (!set)
+        return {};
+    QVariantList rows;
+    for (const QBDatabaseResultSetRowPtr& row : set->rows())
+        rows.append(QVariant::fromValue(row));
+    ExportJobRun run;
+    auto job = std::make_shared<QBResultSetExportHelper>(target, std::make_shared<CSVExporter>(), set->columnNames(), rows,
+                                                         run.success(), run.failure());
+    job->setMinimumDuration(0);
+    job->beginExport(nullptr);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return run.done.load(); }));
+    return exportJobFileBytes(target);
+}
+
+} // namespace
+
+TEST(ResultSetExportJob, AQueryStreamedInBatchesWritesWhatTheHeldRowsWrite)
+{
+    struct Case {
+        MorrowFillRule rule;
+        int rows;
+    };
+    // One row per hand-over, the server's rule, rows across several pushes
+    // to the writer, one row and none.
+    const QList<Case> cases = {{{1, 1, false}, 2500}, {{0, 100, false}, 2345}, {{99, 100, false}, 1001},
+                               {{0, 100, false}, 1}, {{0, 100, false}, 0}};
+    QTemporaryDir folder;
+    for (const Case& item : cases) {
+        SCOPED_TRACE(QStringLiteral("rule %1/%2, %3 rows").arg(item.rule.firstHandOver).arg(item.rule.handOverSize).arg(item.rows).toStdString());
+        auto server = std::make_shared<ScriptedServer>();
+        server->fillRule = item.rule;
+        const auto dbc = ScriptedDBC::make(QStringLiteral("export-job-stream-%1").arg(QUuid::createUuid().toString()), server);
+        const QString statement = QStringLiteral("ROWS %1").arg(item.rows);
+        const QByteArray held = heldRowsJobBytes(dbc, statement, folder.filePath(QStringLiteral("held.csv")));
+        ASSERT_TRUE(held.startsWith("id,name,amount\r\n")) << held.left(40).toStdString();
+
+        const QString target = folder.filePath(QStringLiteral("streamed.csv"));
+        QList<double> percents;
+        ExportJobRun run;
+        auto job = std::make_shared<QBResultSetExportHelper>(target, std::make_shared<CSVExporter>(), dbc, statement,
+                                                             item.rows, run.success(), run.failure());
+        job->setMinimumDuration(0);
+        job->beginExport([&percents](double percent, const QString&) { percents.append(percent); });
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return run.done.load(); }));
+        EXPECT_EQ(run.ended, std::optional<QString>(target));
+        EXPECT_EQ(exportJobFileBytes(target), held);
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(job->tempURL()).absolutePath()));
+        if (item.rows > 100) {
+            EXPECT_EQ(percents.size(), 100);
+        }
+        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
+    }
+}
+
+TEST(ResultSetExportJob, AQueryFailingOrCancelledMidwayPutsNothingInPlace)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("rows.csv"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    struct Case {
+        QString statement;
+        // Empty: cancelled once rows are being written.
+        QString error;
+    };
+    const QList<Case> cases = {{QStringLiteral("ROWS 5000 FAIL AFTER 2500 disk on fire"), QStringLiteral("disk on fire")},
+                               {QStringLiteral("FAIL no such table"), QStringLiteral("no such table")},
+                               {QStringLiteral("ROWS 100000 SLOW 1"), QString()}};
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.statement.toStdString());
+        auto server = std::make_shared<ScriptedServer>();
+        const auto dbc = ScriptedDBC::make(QStringLiteral("export-job-fail-%1").arg(QUuid::createUuid().toString()), server);
+        ExportJobRun run;
+        std::atomic<bool> writing = false;
+        auto job = std::make_shared<QBResultSetExportHelper>(target, std::make_shared<CSVExporter>(), dbc, item.statement,
+                                                             100000, run.success(), run.failure());
+        job->setMinimumDuration(0);
+        // Progress comes after a row was written.
+        job->beginExport([&writing](double, const QString&) { writing = true; });
+        const QDir temporary = QFileInfo(job->tempURL()).absoluteDir();
+        if (item.error.isEmpty()) {
+            ASSERT_TRUE(MorrowTest::waitUntil([&] { return writing.load(); }));
+            EXPECT_TRUE(temporary.exists());
+            EXPECT_FALSE(run.done.load());
+            job->cancel();
+        }
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return run.done.load(); }));
+        EXPECT_FALSE(run.ended);
+        ASSERT_TRUE(run.failed);
+        if (item.error.isEmpty()) {
+            EXPECT_FALSE(*run.failed);
+        } else {
+            ASSERT_TRUE(*run.failed);
+            EXPECT_TRUE((*run.failed)->localizedDescription().contains(item.error))
+                << (*run.failed)->localizedDescription().toStdString();
+        }
+        EXPECT_EQ(exportJobFileBytes(target), QByteArray("old"));
+        EXPECT_FALSE(temporary.exists());
+        // The client went back to the pool with its query ended.
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return server->prepareForPoolCalls.load() > 0; }));
+        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
     }
 }

@@ -19,10 +19,16 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/Client/MorrowRunCallbacks.h>
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Export/CSVExporter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/SQL/SQLObjectType.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
@@ -468,6 +474,57 @@ TEST_F(PostgresTreeActionsTest, TheSQLiteExportWritesAFileAndShowsItOnlyAfterSuc
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished.size() == 2; }, std::chrono::seconds(30)));
     EXPECT_EQ(m_dialogs.alerts.size(), 1);
     EXPECT_EQ(files.revealed.size(), 1);
+}
+
+TEST_F(PostgresTreeActionsTest, ATablesCSVIsWrittenAsItsRowsComeWithTheBytesOfTheRowsHeld)
+{
+    const QString filled = actionsExec(
+        m_database->name,
+        {QStringLiteral("CREATE TABLE public.\"Prices\" (id integer, amount numeric(30, 10), tiny numeric, note text, "
+                        "flag boolean, data bytea, at timestamp)"),
+         QStringLiteral("INSERT INTO public.\"Prices\" VALUES (1, 12345678901234567890.0123456789, 0.1, 'a \"b\", c', true, "
+                        "'\\x00ff', '2024-02-29 13:45:01.5'), (2, NULL, -1e-20, E'two\\nlines', false, NULL, NULL)"),
+         QStringLiteral("INSERT INTO public.\"Prices\" SELECT i, i * 1.5, i, 'row ' || i, i % 2 = 0, NULL, NULL "
+                        "FROM generate_series(3, 2500) AS i")});
+    ASSERT_TRUE(filled.isEmpty()) << filled.toStdString();
+    ActionsFileServices files;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("prices.csv"));
+    QSignalSpy finished(m_helper.get(), &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    m_helper->beginExportTableAsCSV({QStringLiteral("public"), QStringLiteral("Prices")}, m_dbc, file, {});
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(m_dialogs.alerts.isEmpty());
+    EXPECT_EQ(files.revealed, QStringList{file});
+
+    // The same rows gathered first, then written at once.
+    auto held = std::make_shared<QBDatabaseResultSetHelper>();
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            auto details = std::make_shared<QBQueryDetails>();
+            details->setTargetQuery(QStringLiteral("SELECT * FROM public.\"Prices\""));
+            client->executeQueryDetails({details}, held, MorrowRunCallbacks{}, blockError);
+        },
+        QStringLiteral("PostgresTreeActionsTest:held"), m_dbc, &error);
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    const QBDatabaseResultSetPtr first = held->resultSets().value(0);
+    ASSERT_TRUE(first);
+    QVariantList rows;
+    for (const QBDatabaseResultSetRowPtr& row : first->rows())
+        rows.append(QVariant::fromValue(row));
+    ASSERT_EQ(rows.size(), 2500);
+    const QString expected = folder.filePath(QStringLiteral("held.csv"));
+    CSVExporter exporter;
+    ASSERT_TRUE(exporter.exportData(rows, first->columnNames(), QUrl::fromLocalFile(expected), {}));
+
+    QFile streamed(file);
+    QFile whole(expected);
+    ASSERT_TRUE(streamed.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray written = streamed.readAll();
+    EXPECT_EQ(written, whole.readAll());
+    EXPECT_TRUE(written.startsWith("id,amount,tiny,note,flag,data,at\r\n1,12345678901234567890.0123456789,0.1,\"a \"\"b\"\", c\","))
+        << written.left(200).toStdString();
 }
 
 TEST_F(PostgresTreeActionsTest, CreateDatabaseSendsTheNameAsOneQuotedIdentifierAndKeepsARefusedOne)

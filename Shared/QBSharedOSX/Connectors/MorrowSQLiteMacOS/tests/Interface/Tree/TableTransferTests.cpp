@@ -4,8 +4,10 @@
 #include <QBSharedOSX/Tree/QBTableExportProgressWindowController.h>
 
 #include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Export/CSVExporter.h>
 #include <MorrowTestSupport.h>
 #include "Scripted/ScriptedClient.h"
+#include "Scripted/ScriptedResultSet.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,20 +20,38 @@
 
 namespace {
 
-// A client whose count statement fails and whose table reads give scripted rows.
+// One row whose first cell is the table's row count.
+class CountAnswer : public ScriptedResultSet {
+public:
+    explicit CountAnswer(qint64 count)
+        : ScriptedResultSet(Script{1, 0, -1, QString(), -1}, nullptr)
+        , m_count(count)
+    {
+    }
+    QVariant objectForColumnIndex(quint64) override { return m_count; }
+
+private:
+    qint64 m_count;
+};
+
+// A client whose count statement fails (or answers the given count) and whose table reads give scripted rows.
 class CountFailingClient : public ScriptedClient {
 public:
-    CountFailingClient(const std::shared_ptr<ScriptedDBC>& dbc, QString rows)
+    CountFailingClient(const std::shared_ptr<ScriptedDBC>& dbc, QString rows, qint64 count)
         : ScriptedClient(dbc)
         , m_rows(std::move(rows))
+        , m_count(count)
     {
     }
     using ScriptedClient::executeQuery;
     using ScriptedClient::executeQueryDetails;
     std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error) override
     {
-        if (sql.startsWith(QStringLiteral("SELECT COUNT")))
+        if (sql.startsWith(QStringLiteral("SELECT COUNT"))) {
+            if (m_count >= 0)
+                return std::make_shared<CountAnswer>(m_count);
             return ScriptedClient::executeQuery(QStringLiteral("FAIL count refused"), error);
+        }
         return ScriptedClient::executeQuery(sql, error);
     }
     bool executeQueryDetails(const MorrowQueryDetailsList& details, std::shared_ptr<QBDatabaseResultSetHelper>& holder,
@@ -44,22 +64,26 @@ public:
 
 private:
     QString m_rows;
+    qint64 m_count;
 };
 
 class ExportDetails : public ScriptedDBC {
 public:
     using ScriptedDBC::ScriptedDBC;
     QString rows = QStringLiteral("ROWS 3");
+    // Below 0 the count statement fails.
+    qint64 count = -1;
     QStringList sqlKeywords() const override { return {}; }
     std::shared_ptr<MorrowDatabaseClient> createNewClient() override
     {
-        return std::make_shared<CountFailingClient>(std::static_pointer_cast<ScriptedDBC>(shared_from_this()), rows);
+        return std::make_shared<CountFailingClient>(std::static_pointer_cast<ScriptedDBC>(shared_from_this()), rows, count);
     }
     std::shared_ptr<MorrowDBC> copyWithZone() const override
     {
         auto copy = std::make_shared<ExportDetails>(server());
         copyBaseFieldsTo(*copy);
         copy->rows = rows;
+        copy->count = count;
         return copy;
     }
 };
@@ -83,6 +107,17 @@ protected:
         QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
         start();
         ASSERT_TRUE(finished.wait(15000));
+    }
+    // The export job's private folders now in the temporary directory.
+    static QStringList exportFolders()
+    {
+        return QDir(QDir::tempPath()).entryList({QStringLiteral("MorrowExport-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    void writeFile(const QString& file, const QByteArray& bytes)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
     }
     std::shared_ptr<MorrowDatabaseTreeEntryTable> table;
     RecordingFileServices files;
@@ -152,6 +187,128 @@ TEST_F(TableTransfer, ACancelledExportWritesNoFile)
     // The cancelled statement's error is reported, as any load error is.
     for (const QString& text : alertTexts())
         EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to export / "))) << text.toStdString();
+}
+
+TEST_F(TableTransfer, CSVOfATableHasTheBytesOfItsRowsWrittenAtOnceForEveryOption)
+{
+    auto dbc = openDatabase(QStringLiteral(
+        "CREATE TABLE orders(id INTEGER PRIMARY KEY, big INTEGER, price REAL, note TEXT, data BLOB);"
+        "INSERT INTO orders VALUES (1, 3000000000, 1.25, 'a,b', X'00FF');"
+        "INSERT INTO orders VALUES (2, -7, 0.1, 'say \"hi\"; then' || char(10) || 'go', NULL);"
+        "INSERT INTO orders VALUES (3, NULL, NULL, 'Grüße\tund 中文', X'');"
+        "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 2600) "
+        "INSERT INTO orders SELECT i, i * 1000003, i / 8.0, 'row ' || i, NULL FROM n;"));
+    select(dbc);
+    const auto held = GridTest::poolFetch(path, QStringLiteral("SELECT * FROM orders"));
+    const QBDatabaseResultSetPtr first = held->resultSets().value(0);
+    ASSERT_TRUE(first);
+    QVariantList rows;
+    for (const QBDatabaseResultSetRowPtr& row : first->rows())
+        rows.append(QVariant::fromValue(row));
+    ASSERT_EQ(rows.size(), 2600);
+
+    const struct {
+        QChar separator;
+        QChar qualifier;
+        bool includeColumnNames;
+        bool nullAsBlank;
+    } cases[] = {{u',', u'"', true, false}, {u';', u'\'', true, true}, {u'\t', u'"', false, false}, {u'|', u'|', false, true}};
+    QBDatabaseTreeContextHelper helper(&panel);
+    int index = 0;
+    for (const auto& item : cases) {
+        QBDatabaseTreeContextHelper::CSVOptions options;
+        options.separator = item.separator;
+        options.qualifier = item.qualifier;
+        options.includeColumnNames = item.includeColumnNames;
+        options.nullAsBlankString = item.nullAsBlank;
+        const QString file = folder.filePath(QStringLiteral("streamed-%1.csv").arg(index));
+        const QString expected = folder.filePath(QStringLiteral("held-%1.csv").arg(index++));
+        waitFor(helper, [&] { helper.beginExportTableAsCSV({QStringLiteral("orders")}, dbc, file, options); });
+
+        CSVExporter exporter;
+        exporter.setSeparator(item.separator);
+        exporter.setQualifier(item.qualifier);
+        exporter.setIncludeHeaders(item.includeColumnNames);
+        exporter.setNullString(item.nullAsBlank ? QString() : QStringLiteral("NULL"));
+        ASSERT_TRUE(exporter.exportData(rows, first->columnNames(), QUrl::fromLocalFile(expected), {}));
+        QFile streamed(file);
+        QFile whole(expected);
+        ASSERT_TRUE(streamed.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        EXPECT_EQ(streamed.readAll(), whole.readAll()) << "separator " << QString(item.separator).toStdString();
+        EXPECT_EQ(files.revealed.last(), file);
+    }
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts().join(u'\n').toStdString();
+}
+
+TEST_F(TableTransfer, ACancelWhileRowsAreWrittenKeepsTheOldFile)
+{
+    auto dbc = std::make_shared<ExportDetails>();
+    dbc->setConnectionId(QStringLiteral("export-cancelled-midway"));
+    dbc->rows = QStringLiteral("ROWS 4000 SLOW 1");
+    dbc->count = 4000;
+    select(dbc);
+    QBDatabaseTreeContextHelper helper(&panel);
+    const QString file = folder.filePath(QStringLiteral("kept.csv"));
+    writeFile(file, "the old export\n");
+    const QStringList foldersBefore = exportFolders();
+    QString labelWhenCancelled;
+    waitFor(helper, [&] {
+        helper.beginExportTableAsCSV({QStringLiteral("orders")}, dbc, file, {});
+        QPointer<QBTableExportProgressWindowController> sheet = helper.exportProgressWindowController();
+        ASSERT_NE(sheet, nullptr);
+        // The first rows are in the file while the rest are still fetched.
+        ASSERT_TRUE(MorrowTest::waitUntil(
+            [&] { return sheet && sheet->label()->text().startsWith(QStringLiteral("Exporting to CSV.")); }));
+        labelWhenCancelled = sheet->label()->text();
+        sheet->onCancel();
+    });
+    EXPECT_TRUE(labelWhenCancelled.endsWith(QStringLiteral("% complete."))) << labelWhenCancelled.toStdString();
+    EXPECT_NE(labelWhenCancelled, QStringLiteral("Exporting to CSV. 100.00% complete."));
+    EXPECT_EQ(readFile(file), QStringLiteral("the old export\n"));
+    EXPECT_TRUE(files.revealed.isEmpty());
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << alertTexts().join(u'\n').toStdString();
+    EXPECT_EQ(exportFolders(), foldersBefore);
+}
+
+TEST_F(TableTransfer, AFailedReadOrMoveShowsItsErrorAndKeepsTheOldFile)
+{
+    const struct {
+        QString rows;
+        bool missingFolder;
+        QString alertStart;
+        QString alertPart;
+    } cases[] = {
+        {QStringLiteral("FAIL no such table"), false, QStringLiteral("Failed to export / "), QStringLiteral("no such table")},
+        {QStringLiteral("ROWS 2500 FAIL AFTER 1800 connection lost"), false, QStringLiteral("Failed to export / "),
+         QStringLiteral("connection lost")},
+        {QStringLiteral("ROWS 5"), true, QString(), QStringLiteral("could not be moved")},
+    };
+    int index = 0;
+    for (const auto& item : cases) {
+        auto dbc = std::make_shared<ExportDetails>();
+        dbc->setConnectionId(QStringLiteral("export-fails-%1").arg(index));
+        dbc->rows = item.rows;
+        dbc->count = 2500;
+        select(dbc);
+        dialogs.alerts.clear();
+        QBDatabaseTreeContextHelper helper(&panel);
+        const QString file = item.missingFolder ? folder.filePath(QStringLiteral("missing/out.csv"))
+                                                : folder.filePath(QStringLiteral("failed-%1.csv").arg(index));
+        if (!item.missingFolder)
+            writeFile(file, "the old export\n");
+        const QStringList foldersBefore = exportFolders();
+        waitFor(helper, [&] { helper.beginExportTableAsCSV({QStringLiteral("orders")}, dbc, file, {}); });
+        ASSERT_EQ(dialogs.alerts.size(), 1) << item.rows.toStdString();
+        const QString text = alertTexts().first();
+        EXPECT_TRUE(item.alertStart.isEmpty() ? !text.startsWith(QStringLiteral("Failed to export")) : text.startsWith(item.alertStart))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(item.alertPart)) << text.toStdString();
+        EXPECT_EQ(readFile(file), item.missingFolder ? QString() : QStringLiteral("the old export\n"));
+        EXPECT_TRUE(files.revealed.isEmpty());
+        EXPECT_EQ(exportFolders(), foldersBefore);
+        ++index;
+    }
 }
 
 TEST_F(TableTransfer, JSONExportWritesTheRows)
