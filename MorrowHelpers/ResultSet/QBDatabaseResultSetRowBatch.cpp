@@ -21,6 +21,7 @@ constexpr size_t largeRowBytes = 64 * 1024;
 QBDatabaseResultSetRowBatch::QBDatabaseResultSetRowBatch() : m_nextBlockSize(firstBlockSize)
 {
     static_assert(nullTag == QBRowCells::Null);
+    static_assert(integerTag == QBRowCells::LongLong);
     static_assert(textTag == QBRowCells::TextInline);
     static_assert(bytesTag == QBRowCells::BytesInline);
     static_assert(inlineDataRoom < size_t(QBRowCells::Encoded::areaLimit) - 8);
@@ -96,12 +97,6 @@ void QBDatabaseResultSetRowBatch::addUnsigned(quint8 tag, quint64 value)
 {
     using namespace QBRowCells;
     addCell(tag, &value, size_t(unsignedByteCount(value)));
-}
-
-void QBDatabaseResultSetRowBatch::addInteger(qint64 value)
-{
-    using namespace QBRowCells;
-    addSigned(LongLong, value);
 }
 
 bool QBDatabaseResultSetRowBatch::addIntegerText(const char* text, qsizetype length)

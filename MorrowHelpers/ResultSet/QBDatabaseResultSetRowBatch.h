@@ -30,7 +30,22 @@ public:
 
     // Cells of the current row.
     void addNull() { addCell(nullTag, nullptr, 0); }
-    void addInteger(qint64 value);
+    void addInteger(qint64 value)
+    {
+        // Little-endian: the low bytes hold the value, its sign in the
+        // highest one kept. All eight are written, only those are kept.
+        const auto magnitude = quint64(value ^ (value >> 63));
+        const auto length = quint32((65 - __builtin_clzll(magnitude | 1) + 7) / 8);
+        if (m_cellCount < m_tags.size() && m_data.size() - m_dataSize >= sizeof value) {
+            std::memcpy(m_data.data() + m_dataSize, &value, sizeof value);
+            m_dataSize += length;
+            m_tags[m_cellCount] = integerTag;
+            m_ends[m_cellCount] = m_dataSize;
+            ++m_cellCount;
+        } else {
+            addCellGrowing(integerTag, &value, length);
+        }
+    }
     // A server's decimal integer text (an optional '-', digits); false, and
     // nothing added, when it is none or does not fit 64 bits.
     bool addIntegerText(const char* text, qsizetype length);
@@ -60,6 +75,7 @@ private:
 
     // The packed tags of the cells added inline (QBRowCells' kinds).
     static constexpr quint8 nullTag = 0;
+    static constexpr quint8 integerTag = 1;
     static constexpr quint8 textTag = 7;
     static constexpr quint8 bytesTag = 9;
     // The room the current row's bytes may take before the slow road checks

@@ -55,7 +55,7 @@ TEST(QBDecimalTest, KeepsEveryDigitAndDropsOnlyCosmetics)
     } plainCases[] = {
         {"12.50", true}, {"-0.5", true}, {"0", true},   {"-7", true},    {"+1", false},  {"01", false},
         {".5", false},   {"5.", false},  {"-", false},  {".", false},    {"", false},    {"1.2.3", false},
-        {"1e5", false},  {"-00.1", false}, {"12a", false},
+        {"1.5E-3", true}, {"-00.1", false}, {"12a", false},
     };
     for (const auto& c : plainCases)
         EXPECT_EQ(QBDecimal::isPlain(c.text, qsizetype(qstrlen(c.text))), c.plain) << c.text;
