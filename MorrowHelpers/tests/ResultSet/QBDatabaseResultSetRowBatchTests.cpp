@@ -268,7 +268,7 @@ TEST(QBDatabaseResultSetRowBatch, IntegerTextsOfServers)
 TEST(QBDatabaseResultSetRowBatch, MovedColumnsKeepEveryCellInShortAndLongRows)
 {
     // Short rows address their bytes with one-byte ends, longer ones with two.
-    for (const int textLength : {3, 120}) {
+    for (const int textLength : {3, 300}) {
         const QByteArray text(textLength, 't');
         const QVariantList cells{qint64(7), QString::fromLatin1(text), QBNull(), QByteArray("raw"), 0.25,
                                  QStringLiteral("last")};
