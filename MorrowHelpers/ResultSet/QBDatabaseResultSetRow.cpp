@@ -12,12 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
 // An owned block starts with two words: text bytes used and text room.
 constexpr size_t headerSize = 2 * sizeof(quint32);
-constexpr qint64 maximumCapacity = (qint64(1) << 30) - 1;
+constexpr qint64 maximumCapacity = (qint64(1) << 28) - 1;
 
 quint32* headerOf(unsigned char* data)
 {
@@ -84,7 +85,58 @@ unsigned char* buildOwned(const unsigned char* data, quint32 count, quint32 capa
     return result;
 }
 
+// A new owned block holding a packed row's cells; values kept as QVariants
+// (only while a batch builds the row) are cloned or taken over.
+unsigned char* buildOwnedFromPacked(const unsigned char* cells, quint32 count, quint32 width, quint32 newCapacity,
+                                    quint64 extraText, bool cloneOthers)
+{
+    using namespace QBRowCells;
+    const Packed packed(cells, count, width);
+    quint64 used = 0;
+    for (quint32 index = 0; index < count; ++index) {
+        qsizetype length = 0;
+        packed.bytesOf(index, &length);
+        const quint8 kind = kindOf(packed.tags[index]);
+        if ((kind == TextInline || kind == BytesInline || kind == DecimalInline) && length > inlineLimit)
+            used += quint64(length);
+    }
+    if (used + extraText > 0xFFFFFFFFull)
+        throw std::bad_alloc();
+    unsigned char* result = allocateOwned(newCapacity, quint32(used + extraText));
+    unsigned char* newTags = result + size_t(newCapacity) * slotSize;
+    unsigned char* newText = newTags + newCapacity;
+    quint32 fill = 0;
+    for (quint32 index = 0; index < count; ++index) {
+        qsizetype length = 0;
+        const unsigned char* bytes = packed.bytesOf(index, &length);
+        Unpacked cell = unpack(packed.tags[index], bytes, length);
+        if (cell.bytes) {
+            std::memcpy(newText + fill, cell.bytes, size_t(cell.length));
+            cell.slot = areaSlot(fill, quint32(cell.length));
+            fill += quint32(cell.length);
+        } else if (cell.tag == Other && cloneOthers) {
+            cell.slot = quint64(quintptr(new QVariant(*otherOf(cell.slot))));
+        }
+        writeSlot(result + size_t(index) * slotSize, cell.slot);
+        newTags[index] = cell.tag;
+    }
+    headerOf(result)[0] = fill;
+    return result;
+}
+
 } // namespace
+
+unsigned char* QBDatabaseResultSetRow::buildOwnedCells(quint32 newCapacity, quint64 extraText, bool cloneOthers) const
+{
+    if (m_packed)
+        return buildOwnedFromPacked(m_data, m_count, packedWidth(), newCapacity, extraText, cloneOthers);
+    return buildOwned(m_data, m_count, m_capacity, newCapacity, extraText, cloneOthers);
+}
+
+unsigned char* QBDatabaseResultSetRow::ownedFromPacked(const unsigned char* cells, quint32 count, quint32 width)
+{
+    return buildOwnedFromPacked(cells, count, width, count, 0, false);
+}
 
 QBDatabaseResultSetRow::QBDatabaseResultSetRow(qint64 capacity)
 {
@@ -97,7 +149,7 @@ QBDatabaseResultSetRow::QBDatabaseResultSetRow(const QBDatabaseResultSetRow& oth
     , m_isNewRow(other.m_isNewRow)
 {
     if (other.m_count > 0) {
-        m_data = buildOwned(other.m_data, other.m_count, other.m_capacity, other.m_count, 0, true);
+        m_data = other.buildOwnedCells(other.m_count, 0, true);
         m_count = other.m_count;
         m_capacity = other.m_count;
         m_ownsData = 1;
@@ -129,7 +181,7 @@ QBDatabaseResultSetRow& QBDatabaseResultSetRow::operator=(QBDatabaseResultSetRow
     m_isNewRow = other.m_isNewRow;
     if (other.m_data && !other.m_ownsData) {
         // Cells in a batch's block live as long as the batch's rows: copy them.
-        m_data = buildOwned(other.m_data, other.m_count, other.m_capacity, other.m_count, 0, false);
+        m_data = other.buildOwnedCells(other.m_count, 0, false);
         m_capacity = other.m_count;
     } else {
         m_data = other.m_data;
@@ -139,8 +191,10 @@ QBDatabaseResultSetRow& QBDatabaseResultSetRow::operator=(QBDatabaseResultSetRow
     }
     m_count = other.m_count;
     m_ownsData = m_data ? 1 : 0;
+    m_packed = 0;
     other.m_count = 0;
     other.m_ownsData = 0;
+    other.m_packed = 0;
     return *this;
 }
 
@@ -164,6 +218,7 @@ void QBDatabaseResultSetRow::freeData()
     m_count = 0;
     m_capacity = 0;
     m_ownsData = 0;
+    m_packed = 0;
 }
 
 QBDatabaseResultSetRowPtr QBDatabaseResultSetRow::array()
@@ -208,6 +263,12 @@ QVariant QBDatabaseResultSetRow::objectAtIndex(qint64 index) const
     using namespace QBRowCells;
     if (index < 0 || index >= qint64(m_count))
         return QVariant();
+    if (m_packed) {
+        const Packed packed(m_data, m_count, packedWidth());
+        qsizetype length = 0;
+        const unsigned char* bytes = packed.bytesOf(quint32(index), &length);
+        return decodePacked(packed.tags[index], bytes, length);
+    }
     const unsigned char* tags = m_data + size_t(m_capacity) * slotSize;
     return decode(tags[index], m_data + size_t(index) * slotSize, tags + m_capacity);
 }
@@ -219,6 +280,8 @@ QBDatabaseResultSetRow::CellView QBDatabaseResultSetRow::cellViewAt(qint64 index
     CellView cell;
     if (index < 0 || index >= qint64(m_count))
         return cell;
+    if (m_packed)
+        return packedCellViewAt(quint32(index));
     const unsigned char* tags = m_data + size_t(m_capacity) * slotSize;
     const unsigned char* slot = m_data + size_t(index) * slotSize;
     const quint8 tag = tags[index];
@@ -279,6 +342,54 @@ QBDatabaseResultSetRow::CellView QBDatabaseResultSetRow::cellViewAt(qint64 index
     return cell;
 }
 
+QBDatabaseResultSetRow::CellView QBDatabaseResultSetRow::packedCellViewAt(quint32 index) const
+{
+    using namespace QBRowCells;
+    using Kind = CellView::Kind;
+    CellView cell;
+    const Packed packed(m_data, m_count, packedWidth());
+    qsizetype length = 0;
+    const unsigned char* bytes = packed.bytesOf(index, &length);
+    switch (kindOf(packed.tags[index])) {
+    case LongLong:
+    case Int:
+        cell.kind = Kind::Signed;
+        cell.signedValue = packedSigned(bytes, length);
+        break;
+    case ULongLong:
+    case UInt:
+        cell.kind = Kind::Unsigned;
+        cell.unsignedValue = packedUnsigned(bytes, length);
+        break;
+    case Double:
+        cell.kind = Kind::Double;
+        cell.doubleValue = packedDouble(bytes, length);
+        break;
+    case Bool:
+        cell.kind = Kind::Bool;
+        cell.boolValue = length > 0;
+        break;
+    case TextInline:
+    case BytesInline:
+    case DecimalInline: {
+        const quint8 kind = kindOf(packed.tags[index]);
+        cell.kind = kind == TextInline ? Kind::Text : kind == BytesInline ? Kind::Bytes : Kind::Decimal;
+        cell.data = reinterpret_cast<const char*>(bytes);
+        cell.size = length;
+        break;
+    }
+    case NullText:
+        cell.kind = Kind::NullText;
+        break;
+    case NullBytes:
+        cell.kind = Kind::NullBytes;
+        break;
+    default:
+        break;
+    }
+    return cell;
+}
+
 qint64 QBDatabaseResultSetRow::indexOfObject(const QVariant& value) const
 {
     for (quint32 index = 0; index < m_count; ++index) {
@@ -299,12 +410,13 @@ QVariantList QBDatabaseResultSetRow::asArray() const
 
 void QBDatabaseResultSetRow::makeOwned(quint32 capacity, quint32 extraText)
 {
-    unsigned char* data = buildOwned(m_data, m_count, m_capacity, capacity, extraText, false);
+    unsigned char* data = buildOwnedCells(capacity, extraText, false);
     if (m_data && m_ownsData)
         std::free(m_data - headerSize);
     m_data = data;
     m_capacity = capacity;
     m_ownsData = 1;
+    m_packed = 0;
 }
 
 void QBDatabaseResultSetRow::reserveCells(qint64 capacity)
@@ -401,9 +513,9 @@ void QBDatabaseResultSetRow::replaceObjectAt(qint64 index, const QVariant& value
         return;
     if (!m_ownsData) {
         // A batch row's cells are its own: a value that needs no text bytes
-        // is written in place.
+        // is written in place where the row has slots.
         Encoded cell;
-        if (cell.encode(value) && !cell.needsArea()) {
+        if (!m_packed && cell.encode(value) && !cell.needsArea()) {
             writeSlot(m_data + size_t(index) * slotSize, cell.slot);
             m_data[size_t(m_capacity) * slotSize + size_t(index)] = cell.tag;
             return;
@@ -420,7 +532,12 @@ void QBDatabaseResultSetRow::moveObject(qint64 from, qint64 to)
     Q_ASSERT(from >= 0 && from < qint64(m_count) && to >= 0 && to < qint64(m_count));
     if (from < 0 || from >= qint64(m_count) || to < 0 || to >= qint64(m_count) || from == to)
         return;
-    // Cells only change places, so a batch row moves them in place too.
+    // Cells only change places, so a batch row moves them in place too: a
+    // column moved in the grid moves it in every row.
+    if (m_packed) {
+        movePackedCell(quint32(from), quint32(to));
+        return;
+    }
     unsigned char* tags = m_data + size_t(m_capacity) * slotSize;
     const quint64 slot = readSlot(m_data + size_t(from) * slotSize);
     const quint8 tag = tags[from];
@@ -433,6 +550,49 @@ void QBDatabaseResultSetRow::moveObject(qint64 from, qint64 to)
     }
     writeSlot(m_data + size_t(to) * slotSize, slot);
     tags[to] = tag;
+}
+
+void QBDatabaseResultSetRow::movePackedCell(quint32 from, quint32 to)
+{
+    using namespace QBRowCells;
+    const Packed packed(m_data, m_count, packedWidth());
+    const auto startOf = [&](quint32 index) { return index == 0 ? 0 : packed.endOf(index - 1); };
+    const quint32 low = std::min(from, to);
+    const quint32 high = std::max(from, to);
+    std::vector<quint32> ends(high - low + 1);
+    for (quint32 index = low; index <= high; ++index)
+        ends[index - low] = packed.endOf(index);
+    const quint32 length = packed.endOf(from) - startOf(from);
+    auto* data = const_cast<unsigned char*>(packed.data);
+    unsigned char* first = data + startOf(low);
+    unsigned char* last = data + packed.endOf(high);
+    unsigned char* tags = m_data;
+    const quint8 tag = tags[from];
+    if (from < to) {
+        std::rotate(first, first + length, last);
+        std::memmove(tags + from, tags + from + 1, to - from);
+        for (quint32 index = from; index < to; ++index)
+            ends[index - low] = ends[index - low + 1] - length;
+    } else {
+        std::rotate(first, last - length, last);
+        std::memmove(tags + to + 1, tags + to, from - to);
+        for (quint32 index = from; index > to; --index)
+            ends[index - low] = ends[index - low - 1] + length;
+        ends[0] = startOf(to) + length;
+    }
+    tags[to] = tag;
+    unsigned char* endBytes = m_data + m_count;
+    const quint32 width = packedWidth();
+    for (quint32 index = low; index <= high; ++index) {
+        const quint32 end = ends[index - low];
+        if (width == 1)
+            endBytes[index] = quint8(end);
+        else if (width == 2) {
+            const auto value = quint16(end);
+            std::memcpy(endBytes + size_t(index) * 2, &value, sizeof value);
+        } else
+            std::memcpy(endBytes + size_t(index) * 4, &end, sizeof end);
+    }
 }
 
 void QBDatabaseResultSetRow::removeObjectAt(qint64 index)

@@ -32,8 +32,9 @@ Q_DECLARE_TYPEINFO(QBDatabaseResultSetRowPtr, Q_RELOCATABLE_TYPE);
 // inline, longer ones as UTF-8 or bytes behind the slots) and one tag byte per
 // cell; any other value is kept as a QVariant of its own. Cells become
 // QVariants when read, of the type they were stored with. Rows built by a
-// QBDatabaseResultSetRowBatch read their cells from the batch's shared block
-// and take a block of their own on their first change.
+// QBDatabaseResultSetRowBatch read their cells, packed tighter still (each
+// value in the bytes it needs), from the batch's shared block and take a
+// block of their own on their first change.
 class MORROWHELPERS_EXPORT QBDatabaseResultSetRow final {
 public:
     // Walks the cells in order, reading each by value.
@@ -172,17 +173,27 @@ private:
     friend class QBDatabaseResultSetRowBatch;
 
     void makeOwned(quint32 capacity, quint32 textCapacity);
+    // Owned cells (capacity and text room as makeOwned's) copied from this row's.
+    unsigned char* buildOwnedCells(quint32 newCapacity, quint64 extraText, bool cloneOthers) const;
+    // An owned block of a packed row being built, its QVariants taken over.
+    static unsigned char* ownedFromPacked(const unsigned char* cells, quint32 count, quint32 width);
+    CellView packedCellViewAt(quint32 index) const;
+    void movePackedCell(quint32 from, quint32 to);
+    // Bytes of a packed row's cell ends (1, 2 or 4); 0 for the slot layout.
+    quint32 packedWidth() const { return m_packed == 3 ? 4 : m_packed; }
     void reserveCells(qint64 capacity);
     void releaseCell(quint32 index);
     void storeCell(quint32 index, const QVariant& value);
     void freeData();
 
     // Slots, then tags, then text bytes; an owned block carries its text
-    // fill and room just before the slots.
+    // fill and room just before the slots. A packed row's cells (never
+    // owned) are laid out as QBRowCells::Packed says.
     unsigned char* m_data = nullptr;
     quint64 m_resultSetRowIndex = 0;
     quint32 m_count = 0;
-    quint32 m_capacity : 30 = 0;
+    quint32 m_capacity : 28 = 0;
+    quint32 m_packed : 2 = 0;
     quint32 m_ownsData : 1 = 0;
     quint32 m_isNewRow : 1 = 0;
 };

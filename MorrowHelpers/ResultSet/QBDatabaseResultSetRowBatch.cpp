@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr size_t ownedHeaderSize = 2 * sizeof(quint32);
 // Blocks start small, for one-row results, and grow fourfold up to huge pages.
 constexpr size_t firstBlockSize = 512;
 // Longer rows get a block of their own rather than crowding a shared one.
@@ -19,7 +18,14 @@ constexpr size_t largeRowBytes = 64 * 1024;
 
 } // namespace
 
-QBDatabaseResultSetRowBatch::QBDatabaseResultSetRowBatch() : m_nextBlockSize(firstBlockSize) {}
+QBDatabaseResultSetRowBatch::QBDatabaseResultSetRowBatch() : m_nextBlockSize(firstBlockSize)
+{
+    static_assert(nullTag == QBRowCells::Null);
+    static_assert(integerTag == QBRowCells::LongLong);
+    static_assert(textTag == QBRowCells::TextInline);
+    static_assert(bytesTag == QBRowCells::BytesInline);
+    static_assert(inlineDataRoom < size_t(QBRowCells::Encoded::areaLimit) - 8);
+}
 
 QBDatabaseResultSetRowBatch::~QBDatabaseResultSetRowBatch()
 {
@@ -48,84 +54,88 @@ QBDatabaseResultSetRow* QBDatabaseResultSetRowBatch::placeRow(size_t cellBytes, 
     return row;
 }
 
-void QBDatabaseResultSetRowBatch::addCell(quint8 tag, quint64 slot)
-{
-    m_tags.push_back(tag);
-    m_slots.push_back(slot);
-}
-
-void QBDatabaseResultSetRowBatch::addArea(quint8 areaKind, const char* bytes, qsizetype length)
+void QBDatabaseResultSetRowBatch::addCellGrowing(quint8 tag, const void* bytes, size_t length)
 {
     using namespace QBRowCells;
-    const size_t offset = m_text.size();
-    if (offset + size_t(length) > 0x7FFFFFFFu) {
-        // Past what a row's offsets address: kept as a value of its own.
-        const QVariant value = areaKind == TextArea      ? QVariant(textFrom(bytes, length))
-                               : areaKind == DecimalArea ? decimalFrom(bytes, length)
-                                                         : QVariant(bytesFrom(bytes, length));
-        addCell(Other, quint64(quintptr(new QVariant(value))));
+    if (tag != Other && size_t(m_dataSize) + length > size_t(Encoded::areaLimit) - sizeof(quint64)) {
+        // Past what a row's ends address: kept as a value of its own.
+        const auto* data = static_cast<const char*>(bytes);
+        const quint8 kind = kindOf(tag);
+        auto* value = new QVariant(kind == TextInline      ? QVariant(textFrom(data, qsizetype(length)))
+                                   : kind == DecimalInline ? decimalFrom(data, qsizetype(length))
+                                                           : QVariant(bytesFrom(data, qsizetype(length))));
+        const auto pointer = quint64(quintptr(value));
         m_rowHasOthers = true;
+        addCellGrowing(Other, &pointer, sizeof pointer);
         return;
     }
-    m_text.insert(m_text.end(), bytes, bytes + length);
-    addCell(areaKind, areaSlot(quint32(offset), quint32(length)));
+    if (m_cellCount == m_tags.size()) {
+        const size_t grown = std::max<size_t>(m_tags.size() * 2, 16);
+        m_tags.resize(grown);
+        m_ends.resize(grown);
+    }
+    const size_t needed = size_t(m_dataSize) + length;
+    if (needed > m_data.size()) {
+        // Beyond inlineDataRoom the room is exactly what is needed, so every
+        // further cell comes back here.
+        size_t room = std::max<size_t>(m_data.size() * 2, 256);
+        room = needed > inlineDataRoom ? needed : std::min(std::max(room, needed), inlineDataRoom);
+        m_data.resize(room);
+    }
+    addCell(tag, bytes, length);
 }
 
-void QBDatabaseResultSetRowBatch::addNull()
+void QBDatabaseResultSetRowBatch::addSigned(quint8 tag, qint64 value)
 {
     using namespace QBRowCells;
-    addCell(Null, 0);
+    // Little-endian: the low bytes are the value's.
+    const quint64 bits = quint64(value);
+    addCell(tag, &bits, size_t(signedByteCount(value)));
 }
 
-void QBDatabaseResultSetRowBatch::addInteger(qint64 value)
+void QBDatabaseResultSetRowBatch::addUnsigned(quint8 tag, quint64 value)
 {
     using namespace QBRowCells;
-    addCell(LongLong, quint64(value));
+    addCell(tag, &value, size_t(unsignedByteCount(value)));
+}
+
+bool QBDatabaseResultSetRowBatch::addIntegerText(const char* text, qsizetype length)
+{
+    const bool negative = length > 0 && text[0] == '-';
+    const qsizetype first = negative ? 1 : 0;
+    // 19 digits stay below 2^64; more are past 64 bits anyway.
+    if (length <= first || length - first > 19)
+        return false;
+    quint64 magnitude = 0;
+    for (qsizetype index = first; index < length; ++index) {
+        const auto digit = unsigned(text[index] - '0');
+        if (digit > 9)
+            return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    constexpr quint64 signedLimit = quint64(1) << 63;
+    if (negative ? magnitude > signedLimit : magnitude >= signedLimit)
+        return false;
+    addInteger(negative ? qint64(0 - magnitude) : qint64(magnitude));
+    return true;
 }
 
 void QBDatabaseResultSetRowBatch::addDouble(double value)
 {
     using namespace QBRowCells;
-    addCell(Double, bitsOf(value));
-}
-
-void QBDatabaseResultSetRowBatch::addText(const char* utf8, qsizetype length)
-{
-    using namespace QBRowCells;
-    if (length <= inlineLimit) {
-        quint64 slot = 0;
-        if (length > 0)
-            std::memcpy(&slot, utf8, size_t(length));
-        addCell(quint8(TextInline | (length << 4)), slot);
-    } else {
-        addArea(TextArea, utf8, length);
-    }
-}
-
-void QBDatabaseResultSetRowBatch::addBytes(const char* bytes, qsizetype length)
-{
-    using namespace QBRowCells;
-    if (length <= inlineLimit) {
-        quint64 slot = 0;
-        if (length > 0)
-            std::memcpy(&slot, bytes, size_t(length));
-        addCell(quint8(BytesInline | (length << 4)), slot);
-    } else {
-        addArea(BytesArea, bytes, length);
-    }
+    const auto narrow = float(value);
+    // Kept in four bytes when a float holds it exactly (NaN never compares equal).
+    if (double(narrow) == value)
+        addCell(Double, &narrow, sizeof narrow);
+    else
+        addCell(Double, &value, sizeof value);
 }
 
 bool QBDatabaseResultSetRowBatch::addDecimal(const char* text, qsizetype length)
 {
     using namespace QBRowCells;
     if (QBDecimal::isPlain(text, length)) {
-        if (length <= inlineLimit) {
-            quint64 slot = 0;
-            std::memcpy(&slot, text, size_t(length));
-            addCell(quint8(DecimalInline | (length << 4)), slot);
-        } else {
-            addArea(DecimalArea, text, length);
-        }
+        addCell(DecimalInline, text, size_t(length));
         return true;
     }
     if (const std::optional<QBDecimal> decimal = QBDecimal::fromText(text, length)) {
@@ -141,71 +151,116 @@ void QBDatabaseResultSetRowBatch::addValue(const QVariant& value)
     using namespace QBRowCells;
     Encoded cell;
     if (!cell.encode(value)) {
-        addCell(Other, quint64(quintptr(new QVariant(value))));
+        const auto pointer = quint64(quintptr(new QVariant(value)));
         m_rowHasOthers = true;
-    } else if (cell.needsArea()) {
-        addArea(cell.tag, cell.bytes, cell.length);
-    } else {
-        addCell(cell.tag, cell.slot);
+        addCell(Other, &pointer, sizeof pointer);
+        return;
+    }
+    const quint8 kind = kindOf(cell.tag);
+    switch (kind) {
+    case LongLong:
+        addSigned(kind, qint64(cell.slot));
+        break;
+    case Int:
+        addSigned(kind, valueOf<int>(cell.slot));
+        break;
+    case ULongLong:
+    case UInt:
+        addUnsigned(kind, cell.slot);
+        break;
+    case Double:
+        addDouble(valueOf<double>(cell.slot));
+        break;
+    case Bool:
+        addCell(Bool, &cell.slot, cell.slot != 0 ? 1 : 0);
+        break;
+    case TextInline:
+    case BytesInline:
+    case DecimalInline:
+        addCell(kind, &cell.slot, size_t(cell.tag >> 4));
+        break;
+    case TextArea:
+        addCell(TextInline, cell.bytes, size_t(cell.length));
+        break;
+    case BytesArea:
+        addCell(BytesInline, cell.bytes, size_t(cell.length));
+        break;
+    case DecimalArea:
+        addCell(DecimalInline, cell.bytes, size_t(cell.length));
+        break;
+    default:
+        addCell(kind, nullptr, 0);
+        break;
     }
 }
 
 void QBDatabaseResultSetRowBatch::finishRow()
 {
     using namespace QBRowCells;
-    const auto count = quint32(m_tags.size());
-    const size_t slotBytes = size_t(count) * slotSize;
-    const size_t cellBytes = slotBytes + count + m_text.size();
+    const quint32 count = m_cellCount;
+    const quint32 width = packedWidthFor(m_dataSize);
+    const size_t cellBytes = size_t(count) * (1 + width) + m_dataSize;
     unsigned char* target = nullptr;
     QBDatabaseResultSetRow* row = nullptr;
     if (m_rowHasOthers || cellBytes > largeRowBytes) {
-        // The layout of QBDatabaseResultSetRow's own blocks; the row frees it.
-        auto* block = static_cast<unsigned char*>(std::malloc(ownedHeaderSize + cellBytes));
-        if (!block)
-            throw std::bad_alloc();
-        try {
-            row = placeRow(0, &target);
-        } catch (...) {
-            std::free(block);
-            throw;
-        }
-        const quint32 header[2] = {quint32(m_text.size()), quint32(m_text.size())};
-        std::memcpy(block, header, sizeof header);
-        target = block + ownedHeaderSize;
-        row->m_data = target;
-        row->m_ownsData = 1;
+        // A row of its own, in QBDatabaseResultSetRow's own layout; the row
+        // frees it and the values kept as QVariants now belong to it.
+        std::vector<unsigned char> packed(size_t(count) * 5 + m_dataSize);
+        std::memcpy(packed.data(), m_tags.data(), count);
+        std::memcpy(packed.data() + count, m_ends.data(), size_t(count) * 4);
+        if (m_dataSize > 0)
+            std::memcpy(packed.data() + size_t(count) * 5, m_data.data(), m_dataSize);
+        QBDatabaseResultSetRow owned;
+        owned.m_data = QBDatabaseResultSetRow::ownedFromPacked(packed.data(), count, 4);
+        owned.m_ownsData = 1;
+        owned.m_capacity = count;
+        owned.m_count = count;
+        m_rowHasOthers = false;
+        row = placeRow(0, &target);
+        *row = std::move(owned);
     } else {
         row = placeRow(cellBytes, &target);
         row->m_data = count > 0 ? target : nullptr;
+        row->m_packed = count > 0 ? (width == 4 ? 3 : width) : 0;
+        if (count > 0) {
+            std::memcpy(target, m_tags.data(), count);
+            unsigned char* ends = target + count;
+            if (width == 1) {
+                for (quint32 index = 0; index < count; ++index)
+                    ends[index] = quint8(m_ends[index]);
+            } else if (width == 2) {
+                for (quint32 index = 0; index < count; ++index) {
+                    const auto end = quint16(m_ends[index]);
+                    std::memcpy(ends + size_t(index) * 2, &end, sizeof end);
+                }
+            } else {
+                std::memcpy(ends, m_ends.data(), size_t(count) * 4);
+            }
+            if (m_dataSize > 0)
+                std::memcpy(ends + size_t(count) * width, m_data.data(), m_dataSize);
+        }
     }
     row->m_count = count;
-    row->m_capacity = count;
-    if (count > 0) {
-        std::memcpy(target, m_slots.data(), slotBytes);
-        std::memcpy(target + slotBytes, m_tags.data(), count);
-    }
-    if (!m_text.empty())
-        std::memcpy(target + slotBytes + count, m_text.data(), m_text.size());
-    // The values kept as QVariants now belong to the row.
     m_rowHasOthers = false;
-    m_slots.clear();
-    m_tags.clear();
-    m_text.clear();
+    m_cellCount = 0;
+    m_dataSize = 0;
 }
 
 void QBDatabaseResultSetRowBatch::clearCurrentRow()
 {
     using namespace QBRowCells;
     if (m_rowHasOthers) {
-        for (size_t index = 0; index < m_tags.size(); ++index) {
-            if (kindOf(m_tags[index]) == Other)
-                delete otherOf(m_slots[index]);
+        for (quint32 index = 0; index < m_cellCount; ++index) {
+            if (kindOf(m_tags[index]) == Other) {
+                quint64 pointer;
+                std::memcpy(&pointer, m_data.data() + m_ends[index] - sizeof pointer, sizeof pointer);
+                delete otherOf(pointer);
+            }
         }
     }
     m_rowHasOthers = false;
-    m_slots.clear();
-    m_tags.clear();
-    m_text.clear();
+    m_cellCount = 0;
+    m_dataSize = 0;
 }
 
 QList<QBDatabaseResultSetRowPtr> QBDatabaseResultSetRowBatch::takeRows()

@@ -204,7 +204,8 @@ void QBDatabaseResultSetRowBlock::adviseHugePages(const void* memory, size_t byt
 
 size_t QBDatabaseResultSetRowBlock::footprint(size_t cellBytes)
 {
-    return sizeof(QBDatabaseResultSetRow) + roundUp(cellBytes, cellAlignment);
+    // Packed cells are read byte by byte: they need no alignment.
+    return sizeof(QBDatabaseResultSetRow) + cellBytes;
 }
 
 bool QBDatabaseResultSetRowBlock::fits(size_t cellBytes) const
@@ -214,7 +215,7 @@ bool QBDatabaseResultSetRowBlock::fits(size_t cellBytes) const
 
 QBDatabaseResultSetRow* QBDatabaseResultSetRowBlock::placeRow(size_t cellBytes, unsigned char** cells)
 {
-    m_cellsStart -= roundUp(cellBytes, cellAlignment);
+    m_cellsStart -= cellBytes;
     *cells = m_memory + m_cellsStart;
     auto* row = new (m_memory + m_rowCount * sizeof(QBDatabaseResultSetRow)) QBDatabaseResultSetRow();
     ++m_rowCount;

@@ -14,7 +14,8 @@
 namespace QBRowCells {
 
 // The low four bits of a tag; inline texts, bytes and decimals keep their
-// length (0 to 8) in the high four.
+// length (0 to 8) in the high four. Packed rows use the inline kinds for
+// texts, bytes and decimals of any length.
 enum Kind : quint8 {
     Null = 0,
     LongLong,
@@ -147,6 +148,193 @@ inline QVariant decode(quint8 tag, const unsigned char* slot, const unsigned cha
         return decimalFrom(reinterpret_cast<const char*>(textArea + quint32(bits)), qsizetype(bits >> 32));
     default:
         return *otherOf(bits);
+    }
+}
+
+// Packed rows (a batch's rows, never changed): one tag per cell, then each
+// cell's end in the data (1, 2 or 4 bytes wide, as the data's size needs),
+// then the cells' bytes. Integers keep only the bytes their value needs
+// (none for 0), doubles that a float holds exactly four bytes, true one byte
+// and false none, texts, bytes and decimal texts their bytes.
+struct Packed {
+    const unsigned char* tags = nullptr;
+    const unsigned char* ends = nullptr;
+    const unsigned char* data = nullptr;
+    quint32 width = 1;
+
+    Packed(const unsigned char* cells, quint32 count, quint32 endWidth)
+        : tags(cells)
+        , ends(cells + count)
+        , data(cells + count + size_t(count) * endWidth)
+        , width(endWidth)
+    {
+    }
+
+    quint32 endOf(quint32 index) const
+    {
+        const unsigned char* at = ends + size_t(index) * width;
+        switch (width) {
+        case 1:
+            return *at;
+        case 2: {
+            quint16 value;
+            std::memcpy(&value, at, sizeof value);
+            return value;
+        }
+        default: {
+            quint32 value;
+            std::memcpy(&value, at, sizeof value);
+            return value;
+        }
+        }
+    }
+
+    // The cell's bytes: where they start, and how many.
+    const unsigned char* bytesOf(quint32 index, qsizetype* length) const
+    {
+        const quint32 start = index == 0 ? 0 : endOf(index - 1);
+        *length = qsizetype(endOf(index) - start);
+        return data + start;
+    }
+};
+
+// The end width a packed row with the given data size takes.
+inline quint32 packedWidthFor(size_t dataSize)
+{
+    return dataSize <= 0xFF ? 1 : dataSize <= 0xFFFF ? 2 : 4;
+}
+
+// The bytes a signed value needs, its sign kept in the highest one.
+inline int signedByteCount(qint64 value)
+{
+    const quint64 magnitude = quint64(value ^ (value >> 63));
+    if (magnitude == 0)
+        return value == 0 ? 0 : 1;
+    const int bits = 64 - __builtin_clzll(magnitude) + 1;
+    return (bits + 7) / 8;
+}
+
+inline int unsignedByteCount(quint64 value)
+{
+    return value == 0 ? 0 : (64 - __builtin_clzll(value) + 7) / 8;
+}
+
+// The packed bytes of an integer read back into 64 bits (little-endian).
+inline quint64 packedUnsigned(const unsigned char* bytes, qsizetype length)
+{
+    quint64 value = 0;
+    std::memcpy(&value, bytes, size_t(length));
+    return value;
+}
+
+inline qint64 packedSigned(const unsigned char* bytes, qsizetype length)
+{
+    if (length == 0)
+        return 0;
+    const int shift = int(64 - 8 * length);
+    return qint64(packedUnsigned(bytes, length) << shift) >> shift;
+}
+
+inline double packedDouble(const unsigned char* bytes, qsizetype length)
+{
+    if (length == 4) {
+        float value;
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    }
+    double value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// A packed cell as the slot of the 8-byte layout: numbers widened, texts,
+// bytes and decimals of up to 8 bytes inline; longer ones are left to the
+// caller (bytes and length), with the area kind as the tag.
+struct Unpacked {
+    quint8 tag = Null;
+    quint64 slot = 0;
+    const char* bytes = nullptr;
+    qsizetype length = 0;
+};
+
+inline Unpacked unpack(quint8 tag, const unsigned char* bytes, qsizetype length)
+{
+    Unpacked cell;
+    const quint8 kind = kindOf(tag);
+    cell.tag = kind;
+    switch (kind) {
+    case LongLong:
+    case Int:
+        cell.slot = quint64(packedSigned(bytes, length));
+        if (kind == Int)
+            cell.slot = bitsOf(int(qint64(cell.slot)));
+        break;
+    case ULongLong:
+    case UInt:
+        cell.slot = packedUnsigned(bytes, length);
+        break;
+    case Double:
+        cell.slot = bitsOf(packedDouble(bytes, length));
+        break;
+    case Bool:
+        cell.slot = length > 0 ? 1 : 0;
+        break;
+    case TextInline:
+    case BytesInline:
+    case DecimalInline:
+        if (length <= inlineLimit) {
+            cell.tag = quint8(kind | (length << 4));
+            if (length > 0)
+                std::memcpy(&cell.slot, bytes, size_t(length));
+        } else {
+            cell.tag = kind == TextInline ? TextArea : kind == BytesInline ? BytesArea : DecimalArea;
+            cell.bytes = reinterpret_cast<const char*>(bytes);
+            cell.length = length;
+        }
+        break;
+    case Other:
+        std::memcpy(&cell.slot, bytes, sizeof cell.slot);
+        break;
+    default:
+        break;
+    }
+    return cell;
+}
+
+// A packed cell as a QVariant.
+inline QVariant decodePacked(quint8 tag, const unsigned char* bytes, qsizetype length)
+{
+    const auto* text = reinterpret_cast<const char*>(bytes);
+    switch (kindOf(tag)) {
+    case Null:
+        return QBNull();
+    case LongLong:
+        return QVariant(packedSigned(bytes, length));
+    case Int:
+        return QVariant(int(packedSigned(bytes, length)));
+    case ULongLong:
+        return QVariant(packedUnsigned(bytes, length));
+    case UInt:
+        return QVariant(uint(packedUnsigned(bytes, length)));
+    case Double:
+        return QVariant(packedDouble(bytes, length));
+    case Bool:
+        return QVariant(length > 0);
+    case TextInline:
+        return textFrom(text, length);
+    case BytesInline:
+        return bytesFrom(text, length);
+    case NullText:
+        return QString();
+    case NullBytes:
+        return QByteArray();
+    case DecimalInline:
+        return decimalFrom(text, length);
+    default: {
+        quint64 bits;
+        std::memcpy(&bits, bytes, sizeof bits);
+        return *otherOf(bits);
+    }
     }
 }
 

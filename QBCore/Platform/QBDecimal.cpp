@@ -212,6 +212,27 @@ bool QBDecimal::isValid(QStringView text)
 
 bool QBDecimal::isPlain(const char* text, qsizetype length)
 {
+    // Servers send digits with at most one period nearly always: checked in
+    // one pass, the rest taken apart below.
+    if (text && length > 0) {
+        const qsizetype first = text[0] == '-' ? 1 : 0;
+        qsizetype period = -1;
+        qsizetype index = first;
+        for (; index < length; ++index) {
+            const char c = text[index];
+            if (isDigit(c))
+                continue;
+            if (c != '.' || period >= 0)
+                break;
+            period = index;
+        }
+        if (index == length) {
+            const qsizetype integerDigits = (period < 0 ? length : period) - first;
+            if (integerDigits == 0 || (integerDigits > 1 && text[first] == '0'))
+                return false;
+            return period < 0 || period + 1 < length;
+        }
+    }
     Parts parts;
     if (!parse(text, length, parts) || text[0] == '+')
         return false;

@@ -5,6 +5,9 @@
 
 #include <QDate>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,4 +182,120 @@ TEST(QBDatabaseResultSetRowBatch, RowsOfALongFetchSpanBlocksAndKeepThemAlive)
     EXPECT_EQ(edited->asArray(), (QVariantList{qint64(40000), 10000.0, QStringLiteral("an edited text, longer than eight bytes"),
                                                QStringLiteral("x"), QDate(2024, 1, 1)}));
     EXPECT_EQ(last->objectAtIndex(0), QVariant(qint64(rowCount - 1)));
+}
+
+TEST(QBDatabaseResultSetRowBatch, NumbersReadBackExactlyAsTheKindTheyWereGiven)
+{
+    constexpr qint64 low = std::numeric_limits<qint64>::min();
+    constexpr qint64 high = std::numeric_limits<qint64>::max();
+    const QList<qint64> integers{0, 1, -1, 127, 128, -128, -129, 255, 256, 32767, -32768, 1LL << 40, -(1LL << 40), low, high};
+    const QVariantList values{QVariant(int(-2)), QVariant(uint(4000000000u)), QVariant(quint64(0)),
+                              QVariant(std::numeric_limits<quint64>::max()), QVariant(true), QVariant(false),
+                              QVariant(std::numeric_limits<int>::min())};
+    const QList<double> doubles{0.5, 0.1, -0.0, 1e300, -3.25, std::numeric_limits<double>::infinity(), 16777217.0};
+    QBDatabaseResultSetRowBatch batch;
+    for (qint64 value : integers)
+        batch.addInteger(value);
+    for (const QVariant& value : values)
+        batch.addValue(value);
+    for (double value : doubles)
+        batch.addDouble(value);
+    batch.addDouble(std::nan(""));
+    batch.finishRow();
+    const auto rows = batch.takeRows();
+    ASSERT_EQ(rows.size(), 1);
+    const auto& row = rows[0];
+    qint64 index = 0;
+    for (qint64 value : integers) {
+        EXPECT_EQ(row->objectAtIndex(index).typeId(), QMetaType::LongLong) << value;
+        EXPECT_EQ(row->objectAtIndex(index).toLongLong(), value);
+        EXPECT_EQ(row->cellViewAt(index).signedValue, value);
+        ++index;
+    }
+    for (const QVariant& value : values) {
+        EXPECT_EQ(row->objectAtIndex(index).typeId(), value.typeId()) << value.toString().toStdString();
+        EXPECT_EQ(row->objectAtIndex(index), value);
+        ++index;
+    }
+    for (double value : doubles) {
+        const QVariant cell = row->objectAtIndex(index++);
+        EXPECT_EQ(cell.typeId(), QMetaType::Double);
+        EXPECT_EQ(cell.toDouble(), value);
+        EXPECT_EQ(std::signbit(cell.toDouble()), std::signbit(value));
+    }
+    EXPECT_TRUE(std::isnan(row->objectAtIndex(index).toDouble()));
+    // A copy (cells of its own) reads the same.
+    EXPECT_EQ(row->copy()->asArray().mid(0, index), row->asArray().mid(0, index));
+}
+
+TEST(QBDatabaseResultSetRowBatch, IntegerTextsOfServers)
+{
+    const struct {
+        const char* text;
+        bool integer;
+        qint64 value;
+    } cases[] = {
+        {"0", true, 0},
+        {"-0", true, 0},
+        {"00012", true, 12},
+        {"-42", true, -42},
+        {"9223372036854775807", true, std::numeric_limits<qint64>::max()},
+        {"-9223372036854775808", true, std::numeric_limits<qint64>::min()},
+        {"9223372036854775808", false, 0},
+        {"-9223372036854775809", false, 0},
+        {"99999999999999999999", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"+1", false, 0},
+        {"12a", false, 0},
+        {"1.5", false, 0},
+    };
+    QBDatabaseResultSetRowBatch batch;
+    for (const auto& c : cases)
+        EXPECT_EQ(batch.addIntegerText(c.text, qsizetype(qstrlen(c.text))), c.integer) << c.text;
+    batch.finishRow();
+    const auto rows = batch.takeRows();
+    ASSERT_EQ(rows.size(), 1);
+    qint64 index = 0;
+    for (const auto& c : cases) {
+        if (c.integer) {
+            EXPECT_EQ(rows[0]->objectAtIndex(index++), QVariant(c.value)) << c.text;
+        }
+    }
+    EXPECT_EQ(rows[0]->count(), quint64(index));
+}
+
+TEST(QBDatabaseResultSetRowBatch, MovedColumnsKeepEveryCellInShortAndLongRows)
+{
+    // Short rows address their bytes with one-byte ends, longer ones with two.
+    for (const int textLength : {3, 300}) {
+        const QByteArray text(textLength, 't');
+        const QVariantList cells{qint64(7), QString::fromLatin1(text), QBNull(), QByteArray("raw"), 0.25,
+                                 QStringLiteral("last")};
+        QBDatabaseResultSetRowBatch batch;
+        batch.addInteger(7);
+        batch.addText(text.constData(), text.size());
+        batch.addNull();
+        batch.addBytes("raw", 3);
+        batch.addDouble(0.25);
+        batch.addText("last", 4);
+        batch.finishRow();
+        const auto rows = batch.takeRows();
+        const auto& row = rows[0];
+        QVariantList expected = cells;
+        for (const auto& [from, to] : {std::pair{1, 4}, std::pair{5, 0}, std::pair{0, 5}, std::pair{3, 2}}) {
+            row->moveObject(from, to);
+            expected.move(from, to);
+            EXPECT_EQ(row->asArray(), expected) << textLength << " " << from << "->" << to;
+        }
+        const QBDatabaseResultSetRow::CellView view = row->cellViewAt(expected.indexOf(QVariant(QString::fromLatin1(text))));
+        EXPECT_EQ(view.kind, QBDatabaseResultSetRow::CellView::Kind::Text);
+        EXPECT_EQ(QByteArray(view.data, view.size), text);
+        // Removing a cell, then changing one, gives the row cells of its own.
+        row->removeObjectAt(0);
+        expected.removeAt(0);
+        row->replaceObjectAt(0, QStringLiteral("changed"));
+        expected[0] = QStringLiteral("changed");
+        EXPECT_EQ(row->asArray(), expected);
+    }
 }

@@ -49,11 +49,16 @@ TEST(QBDecimalTest, KeepsEveryDigitAndDropsOnlyCosmetics)
     };
     for (const auto& c : cases)
         EXPECT_EQ(decimalOf(c.given).toString(), QString::fromLatin1(c.kept)) << c.given;
-    EXPECT_TRUE(QBDecimal::isPlain("12.50", 5));
-    EXPECT_FALSE(QBDecimal::isPlain("+1", 2));
-    EXPECT_FALSE(QBDecimal::isPlain("01", 2));
-    EXPECT_FALSE(QBDecimal::isPlain(".5", 2));
-    EXPECT_FALSE(QBDecimal::isPlain("5.", 2));
+    const struct {
+        const char* text;
+        bool plain;
+    } plainCases[] = {
+        {"12.50", true}, {"-0.5", true}, {"0", true},   {"-7", true},    {"+1", false},  {"01", false},
+        {".5", false},   {"5.", false},  {"-", false},  {".", false},    {"", false},    {"1.2.3", false},
+        {"1.5E-3", true}, {"-00.1", false}, {"12a", false},
+    };
+    for (const auto& c : plainCases)
+        EXPECT_EQ(QBDecimal::isPlain(c.text, qsizetype(qstrlen(c.text))), c.plain) << c.text;
 }
 
 TEST(QBDecimalTest, ComparesByValue)

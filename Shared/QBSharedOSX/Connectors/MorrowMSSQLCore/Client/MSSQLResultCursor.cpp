@@ -101,7 +101,8 @@ MSSQLResultCursor::MSSQLResultCursor(tds_dblib_dbprocess* dbproc, std::function<
     for (int c = 1; c <= columns; ++c) {
         const char* name = dbcolname(m_dbproc, c);
         m_names.append(QString::fromUtf8(name ? name : ""));
-        m_types.append(dbcoltype(m_dbproc, c));
+        m_typeCodes.push_back(dbcoltype(m_dbproc, c));
+        m_types.append(m_typeCodes.back());
     }
 }
 
@@ -227,14 +228,14 @@ QVariant MSSQLResultCursor::objectForColumnIndex(quint64 index)
 
 void MSSQLResultCursor::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
 {
-    const int columns = int(m_names.size());
+    const int columns = int(m_typeCodes.size());
     for (int column = 1; column <= columns; ++column) {
         const BYTE* data = dbdata(m_dbproc, column);
         if (!data) {
             batch.addNull();
             continue;
         }
-        const int type = m_types.at(column - 1).toInt();
+        const int type = m_typeCodes[size_t(column - 1)];
         const DBINT length = dbdatlen(m_dbproc, column);
         switch (type) {
         case SYBINT1: batch.addInteger(*data); break;
@@ -250,8 +251,8 @@ void MSSQLResultCursor::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
             batch.addBytes(reinterpret_cast<const char*>(data), length);
             break;
         case SYBMONEY: case SYBMONEY4: {
-            const QByteArray text = MSSQLValueText::moneyText(moneyCount(type, data));
-            batch.addDecimal(text.constData(), text.size());
+            char text[MSSQLValueText::kMoneyLength];
+            batch.addDecimal(text, MSSQLValueText::moneyChars(moneyCount(type, data), text));
             break;
         }
         case SYBDATETIME: {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 struct tds_dblib_dbprocess;
 
@@ -39,6 +40,8 @@ private:
     std::function<bool()> m_isCancelled;
     QStringList m_names;
     QVariantList m_types;
+    // The same codes, read per cell.
+    std::vector<int> m_typeCodes;
     bool m_cancelled = false;
     QList<QVariantList> m_computeRows;
     QStringList m_computeNames;

@@ -23,16 +23,43 @@ QString fractionText(quint64 hundredNanoseconds, int precision)
 
 QByteArray MSSQLValueText::moneyText(qint64 tenThousandths)
 {
+    char text[kMoneyLength];
+    return QByteArray(text, moneyChars(tenThousandths, text));
+}
+
+int MSSQLValueText::moneyChars(qint64 tenThousandths, char* out)
+{
     const bool negative = tenThousandths < 0;
     // Through unsigned, so the smallest count has a magnitude too.
     const quint64 magnitude = negative ? 0 - quint64(tenThousandths) : quint64(tenThousandths);
-    QByteArray text = QByteArray::number(magnitude / 10000);
-    QByteArray fraction = QByteArray::number(magnitude % 10000).rightJustified(4, '0');
-    while (!fraction.isEmpty() && fraction.endsWith('0'))
-        fraction.chop(1);
-    if (!fraction.isEmpty())
-        text += '.' + fraction;
-    return negative && text != "0" ? '-' + text : text;
+    char digits[24];
+    int count = 0;
+    quint64 whole = magnitude / 10000;
+    do {
+        digits[count++] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    int length = 0;
+    if (negative && magnitude != 0)
+        out[length++] = '-';
+    while (count > 0)
+        out[length++] = digits[--count];
+    // The fraction's four digits, trailing zeros dropped.
+    int fraction = int(magnitude % 10000);
+    int places = 4;
+    while (places > 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --places;
+    }
+    if (places > 0) {
+        out[length++] = '.';
+        for (int place = places - 1; place >= 0; --place) {
+            out[length + place] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        length += places;
+    }
+    return length;
 }
 
 QDate MSSQLValueText::dateFromDays(qint64 days)

@@ -14,6 +14,9 @@ public:
     // An exact decimal text of a count of ten-thousandths: 123456 is
     // "12.3456", -50000 is "-5" (trailing zeros dropped).
     static QByteArray moneyText(qint64 tenThousandths);
+    // The same text into a buffer of at least kMoneyLength characters; answers its length.
+    static constexpr int kMoneyLength = 24;
+    static int moneyChars(qint64 tenThousandths, char* out);
     // Days counted from 1900-01-01.
     static QDate dateFromDays(qint64 days);
     // "HH:mm:ss." and the first precision digits of the seven-digit fraction

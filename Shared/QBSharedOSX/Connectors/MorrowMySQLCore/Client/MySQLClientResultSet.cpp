@@ -363,7 +363,7 @@ void MySQLClientResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
         if (!zeroFill && isIntegerType(type)) {
             if (type == MYSQL_TYPE_LONGLONG && (field.flags & UNSIGNED_FLAG))
                 batch.addDecimal(bytes, length);
-            else
+            else if (!batch.addIntegerText(bytes, length))
                 batch.addInteger(std::strtoll(bytes, nullptr, 10));
         } else if (!zeroFill && (isDecimalType(type) || type == MYSQL_TYPE_FLOAT || type == MYSQL_TYPE_DOUBLE)) {
             // A text that is no decimal (an exponent) stays a text, as objectForColumnIndex gives it.

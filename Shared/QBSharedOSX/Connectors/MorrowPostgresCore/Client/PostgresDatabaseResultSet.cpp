@@ -320,19 +320,17 @@ void PostgresDatabaseResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& bat
     PGresult* row = m_row.get();
     const int fields = int(m_types.size());
     for (int field = 0; field < fields; ++field) {
-        if (!row || PQgetisnull(row, 0, field)) {
+        // Only an empty value can be NULL: libpq gives NULL the length 0.
+        const int length = row ? PQgetlength(row, 0, field) : 0;
+        if (!row || (length == 0 && PQgetisnull(row, 0, field))) {
             batch.addNull();
             continue;
         }
         const char* value = PQgetvalue(row, 0, field);
-        const int length = PQgetlength(row, 0, field);
         const Oid type = m_types[size_t(field)];
         if (isPostgresIntegerType(type)) {
-            qint64 number = 0;
-            if (std::from_chars(value, value + length, number).ec == std::errc()) {
-                batch.addInteger(number);
+            if (batch.addIntegerText(value, length))
                 continue;
-            }
         } else if (type == PostgresBoolType && length == 1 && (*value == 't' || *value == 'f')) {
             if (*value == 't')
                 batch.addText("True", 4);

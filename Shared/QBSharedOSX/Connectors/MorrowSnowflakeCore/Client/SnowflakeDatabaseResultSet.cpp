@@ -195,6 +195,8 @@ void SnowflakeDatabaseResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& ba
         }
         switch (SFCType(m_types.at(column))) {
         case SFCType::Int64: {
+            if (batch.addIntegerText(raw, length))
+                break;
             errno = 0;
             char* end = nullptr;
             const long long value = std::strtoll(raw, &end, 10);
