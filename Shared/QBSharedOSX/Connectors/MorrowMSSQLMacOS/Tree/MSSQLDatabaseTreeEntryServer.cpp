@@ -637,29 +637,3 @@ QVariantMap MSSQLDatabaseTreeEntryDatabase::dictionaryRepresentation() const
     dictionary.insert(QStringLiteral("isOffline"), m_isOffline);
     return dictionary;
 }
-
-// "No databases".
-
-QIcon MSSQLDatabaseTreeEntryNoDatabases::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
-}
-
-void MSSQLDatabaseTreeEntryNoDatabases::openCreateDatabase()
-{
-    if (QObject* helper = contextHelper())
-        QMetaObject::invokeMethod(helper, "openCreateDatabaseDialog", Q_ARG(QVariant, QVariant()));
-}
-
-bool MSSQLDatabaseTreeEntryNoDatabases::loadEntriesAsync(bool)
-{
-    // Entries change on the main thread: the server reloads from there.
-    const std::weak_ptr<QBDatabaseTreeEntry> weakParent = parent();
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakParent] {
-        fc_executeOnMainThread([weakParent] {
-            if (const QBDatabaseTreeEntryPointer server = weakParent.lock())
-                server->loadEntriesAsync(true);
-        });
-    });
-    return true;
-}

@@ -576,17 +576,6 @@ QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryDatabase::copyWithSearchResults
 
 // The placeholder of a server without a database shown.
 
-QIcon MySQLDatabaseTreeEntryNoDatabases::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
-}
-
-void MySQLDatabaseTreeEntryNoDatabases::onDoubleClicked()
-{
-    if (QObject* helper = contextHelper())
-        QMetaObject::invokeMethod(helper, "openCreateDatabaseDialog", Q_ARG(QVariant, QVariant()));
-}
-
 bool MySQLDatabaseTreeEntryNoDatabases::loadEntriesAsync(bool)
 {
     if (const QBDatabaseTreeEntryPointer server = parent())

@@ -650,29 +650,3 @@ QVariantMap PostgresDatabaseTreeEntrySchema::dictionaryRepresentation() const
                       m_defaultSchemaName.isNull() ? QString(QStringLiteral("")) : m_defaultSchemaName);
     return dictionary;
 }
-
-// No databases.
-
-QIcon PostgresDatabaseTreeEntryNoDatabases::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
-}
-
-void PostgresDatabaseTreeEntryNoDatabases::openCreateDatabase()
-{
-    if (QObject* helper = contextHelper())
-        QMetaObject::invokeMethod(helper, "openCreateDatabaseDialog", Q_ARG(QVariant, QVariant()));
-}
-
-bool PostgresDatabaseTreeEntryNoDatabases::loadEntriesAsync(bool)
-{
-    // Entries change on the main thread: the server reloads from there.
-    const std::weak_ptr<QBDatabaseTreeEntry> weakParent = parent();
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakParent] {
-        fc_executeOnMainThread([weakParent] {
-            if (const QBDatabaseTreeEntryPointer server = weakParent.lock())
-                server->loadEntriesAsync(true);
-        });
-    });
-    return true;
-}

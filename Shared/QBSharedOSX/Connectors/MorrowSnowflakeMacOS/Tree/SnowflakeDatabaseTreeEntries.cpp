@@ -618,30 +618,3 @@ QVariantMap SnowflakeDatabaseTreeEntrySchema::dictionaryRepresentation() const
     dictionary.insert(QStringLiteral("defaultSchemaName"), m_defaultSchemaName);
     return dictionary;
 }
-
-// The placeholder.
-
-QIcon SnowflakeDatabaseTreeEntryNoDatabases::image() const
-{
-    static const QIcon icon = databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
-    return icon;
-}
-
-void SnowflakeDatabaseTreeEntryNoDatabases::openCreateDatabase()
-{
-    if (QObject* helper = contextHelper())
-        QMetaObject::invokeMethod(helper, "openCreateDatabaseDialog", Q_ARG(QVariant, QVariant()));
-}
-
-bool SnowflakeDatabaseTreeEntryNoDatabases::loadEntriesAsync(bool)
-{
-    // Refreshing the placeholder refreshes the server, whose children change on the main thread.
-    const std::weak_ptr<QBDatabaseTreeEntry> weakParent = parent();
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakParent] {
-        fc_executeOnMainThread([weakParent] {
-            if (const QBDatabaseTreeEntryPointer server = weakParent.lock())
-                server->loadEntriesAsync(true);
-        });
-    });
-    return true;
-}
