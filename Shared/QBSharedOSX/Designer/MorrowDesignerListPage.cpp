@@ -138,4 +138,22 @@ void MorrowDesignerListPage::showAlert(const QString& message, const QString& in
                                            {QStringLiteral("OK")}, {}, {});
 }
 
+void MorrowDesignerListPage::showAppendedRow(int row)
+{
+    m_grid->gridModel()->reload();
+    m_grid->selectRow(row);
+    m_grid->setFocus();
+}
+
+void MorrowDesignerListPage::warnPrimaryIndexCannotChange()
+{
+    showAlert(QStringLiteral("Unable to modify PRIMARY index"), QStringLiteral("The PRIMARY index cannot be modified."));
+}
+
+void MorrowDesignerListPage::warnPrimaryIndexCannotGo()
+{
+    showAlert(QStringLiteral("Unable to remove PRIMARY index"),
+              QStringLiteral("To remove the PRIMARY index, instead you must disable the primary key column."));
+}
+
 #include "moc_MorrowDesignerListPage.cpp"

@@ -56,6 +56,11 @@ protected:
     void beginSheet(QBWindowController* sheet, std::function<void()> accepted);
     // A warning with OK over the page's window.
     void showAlert(const QString& message, const QString& information);
+    // The row the sheet appended: shown, chosen and the grid focused.
+    void showAppendedRow(int row);
+    // The warnings of an index page that keeps the PRIMARY index as it is.
+    void warnPrimaryIndexCannotChange();
+    void warnPrimaryIndexCannotGo();
 
     int numberOfListRows() const override;
     bool canAddListItem() const override { return m_loaded && !m_loading; }

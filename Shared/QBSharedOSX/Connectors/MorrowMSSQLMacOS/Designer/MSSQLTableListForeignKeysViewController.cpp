@@ -74,9 +74,7 @@ void MSSQLTableListForeignKeysViewController::onAddForeignKey()
     key->setModifiedKey(key);
     openSheet(key, [this, key] {
         m_foreignKeys.append(key);
-        m_grid->gridModel()->reload();
-        m_grid->selectRow(int(m_foreignKeys.size()) - 1);
-        m_grid->setFocus();
+        showAppendedRow(int(m_foreignKeys.size()) - 1);
         recordAction(std::make_shared<MSSQLAlterTableAlterForeignKeyAction>(m_tablePath, key));
     });
 }

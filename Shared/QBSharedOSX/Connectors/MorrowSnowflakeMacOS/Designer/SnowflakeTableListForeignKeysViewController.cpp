@@ -81,9 +81,7 @@ void SnowflakeTableListForeignKeysViewController::onAddForeignKey()
     key->isNewKey = true;
     openSheet(key, [this, key] {
         m_foreignKeys.append(key);
-        m_grid->gridModel()->reload();
-        m_grid->selectRow(int(m_foreignKeys.size()) - 1);
-        m_grid->setFocus();
+        showAppendedRow(int(m_foreignKeys.size()) - 1);
         recordAction(key, false);
         updateListState();
     });
