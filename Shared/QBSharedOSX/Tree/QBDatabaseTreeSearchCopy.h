@@ -53,6 +53,13 @@ QBSHARED_EXPORT QBDatabaseTreeEntryPointer serverCopy(const MorrowDatabaseTreeEn
                                                       const QString& text, const QBDatabaseTreeSearchScopeList& scope,
                                                       qint32 searchType, bool ignoreCase);
 
+// A server root's copy for the database picker: a new root of its class
+// (`make`) holding the nodes, now its children, with the root's details,
+// version text and delegate.
+QBSHARED_EXPORT QBDatabaseTreeEntryPointer pickerCopy(const MorrowDatabaseTreeEntryServerRoot& root,
+                                                      const std::function<std::shared_ptr<MorrowDatabaseTreeEntryServerRoot>()>& make,
+                                                      const QBDatabaseTreeEntryList& nodes);
+
 // Runs a refresh of a server's search cache on a background queue, unless
 // one of the same server still runs: `gate` is the server's, made (with
 // `gateName`) on first use and tried without waiting.

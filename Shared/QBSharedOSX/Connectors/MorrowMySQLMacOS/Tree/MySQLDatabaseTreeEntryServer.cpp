@@ -293,14 +293,7 @@ QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::copyWithSearchResults(c
 
 QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
 {
-    auto copy = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryServer>();
-    copy->setDbc(QBDatabaseTreeLoading::copyOf(dbc()));
-    copy->setDetails(QBDatabaseTreeEntry::details());
-    copy->setDelegate(weakDelegate());
-    for (const QBDatabaseTreeEntryPointer& node : nodes)
-        node->setParent(copy);
-    copy->setChildTreeEntries(nodes);
-    return copy;
+    return QBDatabaseTreeSearchCopy::pickerCopy(*this, [] { return QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryServer>(); }, nodes);
 }
 
 QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::treeEntryForMetadataObject(const MorrowMetadataObject& object)

@@ -280,17 +280,7 @@ void SnowflakeDatabaseTreeEntryServer::initWithSearchResults(const QBDatabaseTre
 
 QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
 {
-    auto made = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryServer>();
-    made->setDbc(QBDatabaseTreeLoading::copyOf(dbc()));
-    made->setDetails(QBDatabaseTreeEntry::details());
-    made->setDelegate(weakDelegate());
-    QBDatabaseTreeEntryList children;
-    for (const QBDatabaseTreeEntryPointer& node : nodes) {
-        node->setParent(made);
-        children.append(node);
-    }
-    made->setChildTreeEntries(children);
-    return made;
+    return QBDatabaseTreeSearchCopy::pickerCopy(*this, [] { return QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryServer>(); }, nodes);
 }
 
 QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
