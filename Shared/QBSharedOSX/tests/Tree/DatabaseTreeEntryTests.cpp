@@ -15,11 +15,14 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowTestSupport.h>
 
+#include <QAction>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -59,6 +62,22 @@ protected:
         return next.isNull();
     }
 };
+
+// A root whose menu is the kit's server menu with the items a test gives.
+class ServerMenuRoot : public SearchableRoot {
+public:
+    QMenu* menu(QWidget* parent) override { return serverMenu(parent, items); }
+    ServerMenuItems items;
+};
+
+QStringList serverMenuTitles(QBDatabaseTreeEntry& entry)
+{
+    std::unique_ptr<QMenu> menu(entry.menu(nullptr));
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return titles;
+}
 
 QBError errorWithText(const QString& text)
 {
@@ -316,6 +335,32 @@ TEST(DatabaseTreeEntry, ThePickersCopyOfARootHoldsTheChosenDatabases)
     ASSERT_TRUE(copy->dbc());
     EXPECT_NE(copy->dbc(), root->dbc());
     EXPECT_EQ(copy->dbc()->connectionId(), QStringLiteral("picked"));
+}
+
+TEST(DatabaseTreeEntry, TheServerMenuTakesTheConnectorsItemsInTheirPlace)
+{
+    auto root = QBDatabaseTreeEntry::create<ServerMenuRoot>();
+    auto details = std::make_shared<TreeTestDBC>();
+    root->setDbc(details);
+    const QStringList connection{QStringLiteral("Connect..."), QStringLiteral("Disconnect"), QStringLiteral("Close open connections"),
+                                 QStringLiteral("-")};
+    EXPECT_EQ(serverMenuTitles(*root), (QStringList{QStringLiteral("New query"), QStringLiteral("-")} + connection
+                                        + QStringList{QStringLiteral("Create database..."), QStringLiteral("-"), QStringLiteral("Refresh")}));
+    root->items.newQuery = false;
+    root->items.refresh = false;
+    root->items.extra = [](QMenu* menu) {
+        menu->addAction(QStringLiteral("Flush"));
+        menu->addSeparator();
+    };
+    EXPECT_EQ(serverMenuTitles(*root),
+              (connection + QStringList{QStringLiteral("Create database..."), QStringLiteral("-"), QStringLiteral("Flush"), QStringLiteral("-")}));
+    // A read-only connection creates no database, nor does a connector that offers none.
+    root->items.extra = {};
+    details->setReadOnly(1);
+    EXPECT_EQ(serverMenuTitles(*root), connection);
+    details->setReadOnly(0);
+    root->items.createDatabase = false;
+    EXPECT_EQ(serverMenuTitles(*root), connection);
 }
 
 TEST(DatabaseTreeDisplay, ConnectionTexts)

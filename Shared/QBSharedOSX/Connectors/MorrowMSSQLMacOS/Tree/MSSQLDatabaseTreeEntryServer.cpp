@@ -265,21 +265,7 @@ QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::loadAgent(const std::sh
 
 QMenu* MSSQLDatabaseTreeEntryServer::menu(QWidget* parent)
 {
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    made->addAction(connectMenuItem(made));
-    made->addAction(disconnectMenuItem(made));
-    made->addAction(closeConnectionsMenuItem(made));
-    made->addSeparator();
-    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("Create database..."), "openCreateDatabaseDialog",
-                                     QVariant::fromValue(shared_from_this()), made));
-        made->addSeparator();
-    }
-    made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
+    return serverMenu(parent, {});
 }
 
 void MSSQLDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,

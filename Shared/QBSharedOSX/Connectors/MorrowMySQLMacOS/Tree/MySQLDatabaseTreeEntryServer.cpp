@@ -230,29 +230,21 @@ QBDatabaseTreeEntryList MySQLDatabaseTreeEntryServer::loadDatabases(const std::s
 
 QMenu* MySQLDatabaseTreeEntryServer::menu(QWidget* parent)
 {
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(makeMenuItem(QStringLiteral("Connect..."), "openConnectionDialog", QVariant(), made));
-    made->addAction(disconnectMenuItem(made));
-    made->addAction(closeConnectionsMenuItem(made));
-    made->addSeparator();
-    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("Create database..."), "openCreateDatabaseDialog",
-                                     QVariant::fromValue(shared_from_this()), made));
+    ServerMenuItems items;
+    items.newQuery = false;
+    items.extra = [this](QMenu* made) {
+        const auto flush = [&](const QString& item, const QString& title, const QString& query) {
+            made->addAction(makeMenuItem(item, "executeQueryTab",
+                                         QVariantMap{{QBApplicationIdentifier + QStringLiteral(".executeQueryTitle"), title},
+                                                     {QBApplicationIdentifier + QStringLiteral(".executeQueryQuery"), query}},
+                                         made));
+        };
+        flush(QStringLiteral("Flush Hosts"), QStringLiteral("Flush hosts"), QStringLiteral("FLUSH HOSTS;"));
+        flush(QStringLiteral("Flush Tables"), QStringLiteral("Flush tables"), QStringLiteral("FLUSH TABLES;"));
+        flush(QStringLiteral("Flush logs"), QStringLiteral("Flush logs"), QStringLiteral("FLUSH LOGS;"));
         made->addSeparator();
-    }
-    const auto flush = [&](const QString& item, const QString& title, const QString& query) {
-        made->addAction(makeMenuItem(item, "executeQueryTab",
-                                     QVariantMap{{QBApplicationIdentifier + QStringLiteral(".executeQueryTitle"), title},
-                                                 {QBApplicationIdentifier + QStringLiteral(".executeQueryQuery"), query}},
-                                     made));
     };
-    flush(QStringLiteral("Flush Hosts"), QStringLiteral("Flush hosts"), QStringLiteral("FLUSH HOSTS;"));
-    flush(QStringLiteral("Flush Tables"), QStringLiteral("Flush tables"), QStringLiteral("FLUSH TABLES;"));
-    flush(QStringLiteral("Flush logs"), QStringLiteral("Flush logs"), QStringLiteral("FLUSH LOGS;"));
-    made->addSeparator();
-    made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
+    return serverMenu(parent, items);
 }
 
 void MySQLDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,

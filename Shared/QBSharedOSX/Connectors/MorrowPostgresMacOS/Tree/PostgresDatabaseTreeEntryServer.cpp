@@ -183,21 +183,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntryServer::loadDatabases(const std
 
 QMenu* PostgresDatabaseTreeEntryServer::menu(QWidget* parent)
 {
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    made->addAction(connectMenuItem(made));
-    made->addAction(disconnectMenuItem(made));
-    made->addAction(closeConnectionsMenuItem(made));
-    made->addSeparator();
-    if (!PostgresDatabaseTree::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("Create database..."), "openCreateDatabaseDialog",
-                                     QVariant::fromValue(shared_from_this()), made));
-        made->addSeparator();
-    }
-    made->addAction(refreshMenuItem(made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
-    return made;
+    return serverMenu(parent, {});
 }
 
 void PostgresDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,

@@ -238,22 +238,9 @@ bool SnowflakeDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeE
 
 QMenu* SnowflakeDatabaseTreeEntryServer::menu(QWidget* parent)
 {
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    made->addAction(makeMenuItem(QStringLiteral("Connect..."), "openConnectionDialog", QVariant(), made));
-    made->addAction(disconnectMenuItem(made));
-    made->addAction(closeConnectionsMenuItem(made));
-    made->addSeparator();
-    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("Create database..."), "openCreateDatabaseDialog",
-                                     QVariant::fromValue(shared_from_this()), made));
-        made->addSeparator();
-    }
-    if (m_canRefresh)
-        made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
+    ServerMenuItems items;
+    items.refresh = m_canRefresh;
+    return serverMenu(parent, items);
 }
 
 void SnowflakeDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,
