@@ -86,6 +86,22 @@ QBDatabaseTreeEntryPointer serverCopy(const MorrowDatabaseTreeEntryServerRoot& r
     return copy;
 }
 
+QList<QVariantMap> cachedDatabaseRows(const std::shared_ptr<MorrowDBC>& details)
+{
+    if (!details)
+        return {};
+    return MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(details->connectionId(), details->database(),
+                                                                                     details->username());
+}
+
+qsizetype cacheDatabaseRows(const QList<QVariantMap>& rows, const std::shared_ptr<MorrowDBC>& details)
+{
+    if (details)
+        MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(rows, details->connectionId(), details->database(),
+                                                                  details->username());
+    return rows.size();
+}
+
 QBDatabaseTreeEntryPointer pickerCopy(const MorrowDatabaseTreeEntryServerRoot& root,
                                       const std::function<std::shared_ptr<MorrowDatabaseTreeEntryServerRoot>()>& make,
                                       const QBDatabaseTreeEntryList& nodes)

@@ -12,7 +12,6 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
-#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Concurrency/QBSemaphore.h>
@@ -496,20 +495,12 @@ QList<QVariantMap> MSSQLDatabaseTreeEntryDatabase::fetchSearchEntries(QBError* e
 qsizetype MSSQLDatabaseTreeEntryDatabase::updateSearchResults(QBError* error)
 {
     const QList<QVariantMap> entries = fetchSearchEntries(error);
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    if (details)
-        MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(entries, details->connectionId(), details->database(),
-                                                                  details->username());
-    return entries.size();
+    return QBDatabaseTreeSearchCopy::cacheDatabaseRows(entries, dbc());
 }
 
 QList<QVariantMap> MSSQLDatabaseTreeEntryDatabase::searchResults()
 {
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    if (!details)
-        return {};
-    return MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(details->connectionId(), details->database(),
-                                                                                     details->username());
+    return QBDatabaseTreeSearchCopy::cachedDatabaseRows(dbc());
 }
 
 QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryDatabase::copyWithSearchResults(const QString& text,

@@ -12,7 +12,6 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
-#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Concurrency/QBSemaphore.h>
 #include <QBCore/Extensions/DateQBNX.h>
@@ -482,20 +481,12 @@ QList<QVariantMap> SnowflakeDatabaseTreeEntryDatabase::fetchSearchEntries(QBErro
 qsizetype SnowflakeDatabaseTreeEntryDatabase::updateSearchResults(QBError* error)
 {
     const QList<QVariantMap> entries = fetchSearchEntries(error);
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    if (details)
-        MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(entries, details->connectionId(), details->database(),
-                                                                  details->username());
-    return entries.size();
+    return QBDatabaseTreeSearchCopy::cacheDatabaseRows(entries, dbc());
 }
 
 QList<QVariantMap> SnowflakeDatabaseTreeEntryDatabase::searchResults()
 {
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    if (!details)
-        return {};
-    return MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(details->connectionId(), details->database(),
-                                                                                    details->username());
+    return QBDatabaseTreeSearchCopy::cachedDatabaseRows(dbc());
 }
 
 QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryDatabase::copyWithSearchResults(const QString& text,
