@@ -1,11 +1,25 @@
 #include "Designer/MorrowDesignerListPage.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
+#include <MorrowCore/Keys/MorrowForeignKeyModel.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Dialogs/AlertBlocks.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QPointer>
+
+namespace {
+
+const QString kForeignKeyGridName = QStringLiteral("Name");
+const QString kForeignKeyGridTarget = QStringLiteral("TargetTable");
+const QString kForeignKeyGridLocalFields = QStringLiteral("LocalFields");
+const QString kForeignKeyGridTargetFields = QStringLiteral("TargetFields");
+const QString kForeignKeyGridOnUpdate = QStringLiteral("OnUpdate");
+const QString kForeignKeyGridOnDelete = QStringLiteral("OnDelete");
+
+} // namespace
 
 MorrowDesignerListPage::MorrowDesignerListPage(QWidget* parent)
     : MorrowDesignerListPane(parent)
@@ -35,6 +49,50 @@ MorrowDesignerTableView* MorrowDesignerListPage::makeGrid(const QList<MorrowDesi
     m_grid = new MorrowDesignerTableView(model, this);
     installList(m_grid, itemName, emptyText);
     return m_grid;
+}
+
+MorrowDesignerTableView* MorrowDesignerListPage::makeForeignKeyGrid(std::function<int()> rows,
+                                                                    std::function<QVariant(int, const QString&)> value)
+{
+    makeGrid({{kForeignKeyGridName, tr("Name"), MorrowDesignerCellKind::Text, 200},
+              {kForeignKeyGridTarget, tr("Target table"), MorrowDesignerCellKind::Text, 180},
+              {kForeignKeyGridLocalFields, tr("Local fields"), MorrowDesignerCellKind::Text, 160},
+              {kForeignKeyGridTargetFields, tr("Target fields"), MorrowDesignerCellKind::Text, 160},
+              {kForeignKeyGridOnUpdate, tr("On update"), MorrowDesignerCellKind::Text, 100},
+              {kForeignKeyGridOnDelete, tr("On delete"), MorrowDesignerCellKind::Text, 100}},
+             std::move(rows),
+             [value = std::move(value)](int row, const QString& identifier, int role) {
+                 return role == Qt::DisplayRole ? value(row, identifier) : QVariant();
+             },
+             tr("foreign key"), tr("No foreign keys"));
+    m_grid->setObjectName(QStringLiteral("foreignKeyTableView"));
+    return m_grid;
+}
+
+QVariant MorrowDesignerListPage::foreignKeyGridText(const MorrowForeignKeyModel& key, const QString& name, const QString& onUpdate,
+                                                    const QString& onDelete, const QString& identifier)
+{
+    const auto is = [&](const QString& column) { return identifier.compare(column, Qt::CaseInsensitive) == 0; };
+    const auto columns = [&](bool local) {
+        QStringList names;
+        for (const auto& pair : key.columnMapping())
+            names.append(local ? pair->localColumn() : pair->targetColumn());
+        return names.join(QStringLiteral(", "));
+    };
+    if (is(kForeignKeyGridName))
+        return name;
+    if (is(kForeignKeyGridTarget))
+        return key.targetTablePath().join(u'.');
+    if (is(kForeignKeyGridLocalFields))
+        return columns(true);
+    if (is(kForeignKeyGridTargetFields))
+        return columns(false);
+    if (is(kForeignKeyGridOnUpdate))
+        return onUpdate;
+    if (is(kForeignKeyGridOnDelete))
+        return onDelete;
+    QBLog(QStringLiteral("Unknown identifier: %1").arg(identifier));
+    return QString();
 }
 
 int MorrowDesignerListPage::numberOfListRows() const
@@ -78,6 +136,24 @@ void MorrowDesignerListPage::showAlert(const QString& message, const QString& in
 {
     QBAlertBlocks::showSheetModalForWindow(window(), message, information, QBAlert::Style::Warning, QString(),
                                            {QStringLiteral("OK")}, {}, {});
+}
+
+void MorrowDesignerListPage::showAppendedRow(int row)
+{
+    m_grid->gridModel()->reload();
+    m_grid->selectRow(row);
+    m_grid->setFocus();
+}
+
+void MorrowDesignerListPage::warnPrimaryIndexCannotChange()
+{
+    showAlert(QStringLiteral("Unable to modify PRIMARY index"), QStringLiteral("The PRIMARY index cannot be modified."));
+}
+
+void MorrowDesignerListPage::warnPrimaryIndexCannotGo()
+{
+    showAlert(QStringLiteral("Unable to remove PRIMARY index"),
+              QStringLiteral("To remove the PRIMARY index, instead you must disable the primary key column."));
 }
 
 #include "moc_MorrowDesignerListPage.cpp"

@@ -10,6 +10,7 @@
 #include <memory>
 
 class MorrowDBC;
+class MorrowForeignKeyModel;
 class QBWindowController;
 class TableDesignerDelegate;
 
@@ -39,6 +40,12 @@ protected:
     virtual MorrowDesignerTableView* makeGrid(const QList<MorrowDesignerGridColumn>& columns, std::function<int()> rows,
                                               MorrowDesignerGridModel::ValueFunction value, const QString& itemName,
                                               const QString& emptyText);
+    // A foreign keys page's grid: name, target table, local and target
+    // columns and the two rules, by the keys' texts from `value`.
+    MorrowDesignerTableView* makeForeignKeyGrid(std::function<int()> rows, std::function<QVariant(int, const QString&)> value);
+    // A key's text in a column of that grid; the name and rules are the connector key's own.
+    static QVariant foreignKeyGridText(const MorrowForeignKeyModel& key, const QString& name, const QString& onUpdate,
+                                       const QString& onDelete, const QString& identifier);
     // Before a load: the busy notice, the list disabled. After it: the list
     // back and idle told.
     void beginLoading();
@@ -49,6 +56,11 @@ protected:
     void beginSheet(QBWindowController* sheet, std::function<void()> accepted);
     // A warning with OK over the page's window.
     void showAlert(const QString& message, const QString& information);
+    // The row the sheet appended: shown, chosen and the grid focused.
+    void showAppendedRow(int row);
+    // The warnings of an index page that keeps the PRIMARY index as it is.
+    void warnPrimaryIndexCannotChange();
+    void warnPrimaryIndexCannotGo();
 
     int numberOfListRows() const override;
     bool canAddListItem() const override { return m_loaded && !m_loading; }

@@ -2,6 +2,7 @@
 
 #include "TableDesignerDelegate.h"
 
+#include <MorrowCore/Theme/CoderTheme.h>
 #include <QBSharedOSX/Dialogs/QBCommentEditorViewController.h>
 
 #include <QAbstractItemView>
@@ -98,11 +99,27 @@ void MorrowDesignerViewController::displayCommentFromTableView(QAbstractItemView
 
     QWidget* editorView = m_commentEditorViewController->view();
     editorView->setMinimumSize(QBCommentEditorViewController::defaultWidth, QBCommentEditorViewController::defaultHeight);
-    auto* popover = new QBDesignerCommentPopover(editorView, window());
+    auto* popover = makePopover(editorView, false);
     m_commentPopover = popover;
     connect(popover, &QBDesignerCommentPopover::popoverWillClose, this, [this, popover] { popoverWillClose(popover); });
     connect(popover, &QBDesignerCommentPopover::popoverDidClose, this, [this, popover] { popoverDidClose(popover); });
+    showPopoverAtCell(popover, tableView, row, column, std::max(editorView->width(), editorView->minimumWidth()));
+}
 
+QBDesignerCommentPopover* MorrowDesignerViewController::makePopover(QWidget* content, bool whiteInLightTheme)
+{
+    auto* popover = new QBDesignerCommentPopover(content, window());
+    if (whiteInLightTheme && !CoderTheme::isOSDarkMode()) {
+        QPalette palette = popover->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        popover->setPalette(palette);
+    }
+    return popover;
+}
+
+void MorrowDesignerViewController::showPopoverAtCell(QBDesignerCommentPopover* popover, QAbstractItemView* tableView, int row,
+                                                     int column, int contentWidth)
+{
     QRect cell;
     if (tableView && tableView->model()) {
         const QModelIndex index = tableView->model()->index(row, column);
@@ -114,11 +131,10 @@ void MorrowDesignerViewController::displayCommentFromTableView(QAbstractItemView
         const QPoint topLeft = tableView->mapTo(tableView->window(), QPoint());
         gridInWindow = QRect(topLeft, tableView->size());
     }
-    const int editorWidth = std::max(editorView->width(), editorView->minimumWidth());
-    QPoint point = popoverPoint(gridInWindow, cell, editorWidth);
+    QPoint point = popoverPoint(gridInWindow, cell, contentWidth);
     const QWidget* host = tableView ? tableView->window() : window();
     // A cell at the window's right edge would push half the editor out of the window.
-    point.setX(std::max(0, std::min(point.x(), host->width() - editorWidth - 2)));
+    point.setX(std::max(0, std::min(point.x(), host->width() - contentWidth - 2)));
     popover->showAt(host->mapToGlobal(point));
 }
 

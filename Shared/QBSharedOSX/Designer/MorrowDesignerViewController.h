@@ -66,6 +66,14 @@ public:
     // centre near the cell's right edge, its top on the cell's bottom edge.
     static QPoint popoverPoint(const QRect& gridInWindow, const QRect& cellInGrid, int editorWidth);
 
+protected:
+    // A popover holding the content over the page's window; white in a light
+    // theme when asked (the editors that are no comment editor).
+    QBDesignerCommentPopover* makePopover(QWidget* content, bool whiteInLightTheme);
+    // Shows the popover at the grid's cell (see popoverPoint), kept inside
+    // the window for content of that width.
+    void showPopoverAtCell(QBDesignerCommentPopover* popover, QAbstractItemView* tableView, int row, int column, int contentWidth);
+
 private:
     QPointer<QBDesignerCommentPopover> m_commentPopover;
     QPointer<QBCommentEditorViewController> m_commentEditorViewController;

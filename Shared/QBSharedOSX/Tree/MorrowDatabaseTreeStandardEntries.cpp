@@ -18,6 +18,7 @@
 #include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <QAction>
 #include <QApplication>
@@ -94,6 +95,30 @@ void sendToHelper(QObject* helper, const char* action, const QVariant& sender)
 
 MorrowDatabaseTreeEntryServerRoot::MorrowDatabaseTreeEntryServerRoot() = default;
 MorrowDatabaseTreeEntryServerRoot::~MorrowDatabaseTreeEntryServerRoot() = default;
+
+QMenu* MorrowDatabaseTreeEntryServerRoot::serverMenu(QWidget* parent, const ServerMenuItems& items)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    if (items.newQuery) {
+        made->addAction(newQueryMenuItem(made));
+        made->addSeparator();
+    }
+    made->addAction(connectMenuItem(made));
+    made->addAction(disconnectMenuItem(made));
+    made->addAction(closeConnectionsMenuItem(made));
+    made->addSeparator();
+    if (items.createDatabase && !QBDatabaseTreeLoading::isReadOnly(dbc())) {
+        made->addAction(makeMenuItem(QStringLiteral("Create database..."), "openCreateDatabaseDialog",
+                                     QVariant::fromValue(shared_from_this()), made));
+        made->addSeparator();
+    }
+    if (items.extra)
+        items.extra(made);
+    if (items.refresh)
+        made->addAction(refreshMenuItem(made));
+    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    return made;
+}
 
 QString MorrowDatabaseTreeEntryServerRoot::connectionHasChangedNotificationName()
 {

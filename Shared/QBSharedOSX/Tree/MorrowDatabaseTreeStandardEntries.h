@@ -42,6 +42,21 @@ public:
     // "<application identifier>.connectionHasChanged".
     static QString connectionHasChangedNotificationName();
 
+protected:
+    // The parts of a server root's menu that differ between connectors.
+    struct ServerMenuItems {
+        bool newQuery = true;
+        // Only where the connection may write.
+        bool createDatabase = true;
+        // The connector's own items after "Create database...", ending with their separator.
+        std::function<void(QMenu* menu)> extra;
+        bool refresh = true;
+    };
+    // "New query", the connect, disconnect and close-connections items,
+    // "Create database...", the connector's items and "Refresh"; items whose
+    // action nothing answers stay, disabled.
+    QMenu* serverMenu(QWidget* parent, const ServerMenuItems& items);
+
 private:
     std::vector<QBNotificationObservation> m_observations;
 };

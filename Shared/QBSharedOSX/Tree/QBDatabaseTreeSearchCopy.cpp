@@ -86,6 +86,36 @@ QBDatabaseTreeEntryPointer serverCopy(const MorrowDatabaseTreeEntryServerRoot& r
     return copy;
 }
 
+QList<QVariantMap> cachedDatabaseRows(const std::shared_ptr<MorrowDBC>& details)
+{
+    if (!details)
+        return {};
+    return MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(details->connectionId(), details->database(),
+                                                                                     details->username());
+}
+
+qsizetype cacheDatabaseRows(const QList<QVariantMap>& rows, const std::shared_ptr<MorrowDBC>& details)
+{
+    if (details)
+        MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(rows, details->connectionId(), details->database(),
+                                                                  details->username());
+    return rows.size();
+}
+
+QBDatabaseTreeEntryPointer pickerCopy(const MorrowDatabaseTreeEntryServerRoot& root,
+                                      const std::function<std::shared_ptr<MorrowDatabaseTreeEntryServerRoot>()>& make,
+                                      const QBDatabaseTreeEntryList& nodes)
+{
+    const std::shared_ptr<MorrowDatabaseTreeEntryServerRoot> copy = make();
+    copy->setDbc(QBDatabaseTreeLoading::copyOf(root.dbc()));
+    copy->setDetails(root.QBDatabaseTreeEntry::details());
+    copy->setDelegate(root.weakDelegate());
+    for (const QBDatabaseTreeEntryPointer& node : nodes)
+        node->setParent(copy);
+    copy->setChildTreeEntries(nodes);
+    return copy;
+}
+
 void refreshInBackground(std::shared_ptr<QBSemaphore>* gate, const QString& gateName, std::function<void()> refresh,
                          QBDispatch::QualityOfService qos)
 {

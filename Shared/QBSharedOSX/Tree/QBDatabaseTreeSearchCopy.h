@@ -53,6 +53,19 @@ QBSHARED_EXPORT QBDatabaseTreeEntryPointer serverCopy(const MorrowDatabaseTreeEn
                                                       const QString& text, const QBDatabaseTreeSearchScopeList& scope,
                                                       qint32 searchType, bool ignoreCase);
 
+// The rows the database-search cache keeps for the details' database (of
+// its connection and account); none without details.
+QBSHARED_EXPORT QList<QVariantMap> cachedDatabaseRows(const std::shared_ptr<MorrowDBC>& details);
+// The database's rows into that cache (nothing without details); their number.
+QBSHARED_EXPORT qsizetype cacheDatabaseRows(const QList<QVariantMap>& rows, const std::shared_ptr<MorrowDBC>& details);
+
+// A server root's copy for the database picker: a new root of its class
+// (`make`) holding the nodes, now its children, with the root's details,
+// version text and delegate.
+QBSHARED_EXPORT QBDatabaseTreeEntryPointer pickerCopy(const MorrowDatabaseTreeEntryServerRoot& root,
+                                                      const std::function<std::shared_ptr<MorrowDatabaseTreeEntryServerRoot>()>& make,
+                                                      const QBDatabaseTreeEntryList& nodes);
+
 // Runs a refresh of a server's search cache on a background queue, unless
 // one of the same server still runs: `gate` is the server's, made (with
 // `gateName`) on first use and tried without waiting.

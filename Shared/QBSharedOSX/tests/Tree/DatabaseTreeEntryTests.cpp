@@ -4,6 +4,8 @@
 
 #include <QBSharedOSX/Tree/MorrowDBCTreeDisplay.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
 #include <MorrowCore/Connections/SQLRecentConnection.h>
@@ -13,11 +15,14 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowTestSupport.h>
 
+#include <QAction>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -57,6 +62,22 @@ protected:
         return next.isNull();
     }
 };
+
+// A root whose menu is the kit's server menu with the items a test gives.
+class ServerMenuRoot : public SearchableRoot {
+public:
+    QMenu* menu(QWidget* parent) override { return serverMenu(parent, items); }
+    ServerMenuItems items;
+};
+
+QStringList serverMenuTitles(QBDatabaseTreeEntry& entry)
+{
+    std::unique_ptr<QMenu> menu(entry.menu(nullptr));
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return titles;
+}
 
 QBError errorWithText(const QString& text)
 {
@@ -277,6 +298,69 @@ TEST(DatabaseTreeEntry, ASecondLoadWhileOneRunsStartsNothing)
     EXPECT_EQ(names(entry->childTreeEntries()), QStringList{QStringLiteral("x")});
     EXPECT_EQ(entry->childTreeEntries()->first()->parent(), entry);
     EXPECT_FALSE(entry->loadEntriesAsync(false));
+}
+
+TEST(DatabaseTreeEntry, TheNoDatabasesPlaceholderReloadsItsServerAfterTheCall)
+{
+    auto server = QBDatabaseTreeEntry::create<GatedEntry>();
+    server->childNames = {QStringLiteral("sales")};
+    auto none = QBDatabaseTreeEntry::create<QBDatabaseTreeNoDatabasesEntry>();
+    none->setParent(server);
+    EXPECT_EQ(none->displayName(), QStringLiteral("No databases"));
+    EXPECT_EQ(none->details(), QStringLiteral("Double click to create a database"));
+    EXPECT_TRUE(none->loadEntriesAsync(false));
+    // The server's children change on the main thread, after this call.
+    EXPECT_EQ(server->loads.load(), 0);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return server->loads.load() == 1 && !server->isLoadingAsync(); }));
+    EXPECT_EQ(names(server->childTreeEntries()), QStringList{QStringLiteral("sales")});
+}
+
+TEST(DatabaseTreeEntry, ThePickersCopyOfARootHoldsTheChosenDatabases)
+{
+    auto root = QBDatabaseTreeEntry::create<SearchableRoot>();
+    root->setDbc(std::make_shared<TreeTestDBC>(QStringLiteral("picked")));
+    root->setDetails(QStringLiteral("Server 15.2"));
+    auto first = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
+    auto second = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
+    const QBDatabaseTreeEntryList nodes{first, second};
+    const QBDatabaseTreeEntryPointer copy =
+        QBDatabaseTreeSearchCopy::pickerCopy(*root, [] { return QBDatabaseTreeEntry::create<SearchableRoot>(); }, nodes);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->className(), QStringLiteral("SearchableRoot"));
+    EXPECT_EQ(copy->childTreeEntries().value_or(QBDatabaseTreeEntryList()), nodes);
+    EXPECT_EQ(first->parent(), copy);
+    EXPECT_EQ(second->parent(), copy);
+    EXPECT_EQ(copy->details(), QStringLiteral("Server 15.2"));
+    // The copy's details are its own.
+    ASSERT_TRUE(copy->dbc());
+    EXPECT_NE(copy->dbc(), root->dbc());
+    EXPECT_EQ(copy->dbc()->connectionId(), QStringLiteral("picked"));
+}
+
+TEST(DatabaseTreeEntry, TheServerMenuTakesTheConnectorsItemsInTheirPlace)
+{
+    auto root = QBDatabaseTreeEntry::create<ServerMenuRoot>();
+    auto details = std::make_shared<TreeTestDBC>();
+    root->setDbc(details);
+    const QStringList connection{QStringLiteral("Connect..."), QStringLiteral("Disconnect"), QStringLiteral("Close open connections"),
+                                 QStringLiteral("-")};
+    EXPECT_EQ(serverMenuTitles(*root), (QStringList{QStringLiteral("New query"), QStringLiteral("-")} + connection
+                                        + QStringList{QStringLiteral("Create database..."), QStringLiteral("-"), QStringLiteral("Refresh")}));
+    root->items.newQuery = false;
+    root->items.refresh = false;
+    root->items.extra = [](QMenu* menu) {
+        menu->addAction(QStringLiteral("Flush"));
+        menu->addSeparator();
+    };
+    EXPECT_EQ(serverMenuTitles(*root),
+              (connection + QStringList{QStringLiteral("Create database..."), QStringLiteral("-"), QStringLiteral("Flush"), QStringLiteral("-")}));
+    // A read-only connection creates no database, nor does a connector that offers none.
+    root->items.extra = {};
+    details->setReadOnly(1);
+    EXPECT_EQ(serverMenuTitles(*root), connection);
+    details->setReadOnly(0);
+    root->items.createDatabase = false;
+    EXPECT_EQ(serverMenuTitles(*root), connection);
 }
 
 TEST(DatabaseTreeDisplay, ConnectionTexts)

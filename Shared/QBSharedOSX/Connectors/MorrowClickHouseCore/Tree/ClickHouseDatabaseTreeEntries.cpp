@@ -91,16 +91,9 @@ QIcon ClickHouseDatabaseTreeEntryServerRoot::image() const
 
 QMenu* ClickHouseDatabaseTreeEntryServerRoot::menu(QWidget* parent)
 {
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    made->addAction(connectMenuItem(made));
-    made->addAction(disconnectMenuItem(made));
-    made->addAction(closeConnectionsMenuItem(made));
-    made->addSeparator();
-    made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
+    ServerMenuItems items;
+    items.createDatabase = false;
+    return serverMenu(parent, items);
 }
 
 QStringList ClickHouseDatabaseTreeEntryServerRoot::loadDatabases(const std::shared_ptr<MorrowDBC>& dbc, QString* version,

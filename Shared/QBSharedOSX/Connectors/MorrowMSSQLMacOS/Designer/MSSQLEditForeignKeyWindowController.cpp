@@ -3,127 +3,19 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
-#include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
-#include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
-#include <QBSharedOSX/Dialogs/AlertBlocks.h>
-
-#include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPointer>
-#include <QProgressBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
-namespace {
-
-const QString kMSSQLKeySheetLocal = QStringLiteral("localColumn");
-const QString kMSSQLKeySheetTarget = QStringLiteral("targetColumn");
-
-void sortWithoutCase(QStringList& names)
-{
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-}
-
-void selectMSSQLKeyRules(QComboBox* onUpdate, QComboBox* onDelete, const MSSQLForeignKeyModel& key)
-{
-    onUpdate->setCurrentIndex(0);
-    onDelete->setCurrentIndex(0);
-    for (int i = 1; i < onUpdate->count(); ++i) {
-        const QString title = onUpdate->itemText(i);
-        if (title.isEmpty())
-            continue;
-        if (key.onUpdate.compare(title, Qt::CaseInsensitive) == 0)
-            onUpdate->setCurrentIndex(i);
-        if (key.onDelete.compare(title, Qt::CaseInsensitive) == 0)
-            onDelete->setCurrentIndex(i);
-    }
-}
-
-QString mssqlKeyRuleOf(const QComboBox* popup)
-{
-    return popup->currentIndex() <= 0 ? QString() : popup->currentText();
-}
-
-} // namespace
-
 MSSQLEditForeignKeyWindowController::MSSQLEditForeignKeyWindowController(std::shared_ptr<MSSQLForeignKeyModel> key,
                                                                          const QStringList& tablePath, QWidget* parent)
-    : QBWindowController(parent)
+    : MorrowDesignerForeignKeySheet(key, tablePath, {ruleTitles(), &loadTargetTables, &loadColumnsForTable, true}, parent)
     , m_localEntry(std::move(key))
-    , m_tablePath(tablePath)
 {
-    for (const auto& pair : m_localEntry->columnMapping())
-        m_columnMapping.append(pair->copyWithZone());
-    if (m_columnMapping.isEmpty())
-        m_columnMapping.append(std::make_shared<MorrowForeignKeyColumnMapModel>());
-    setWindowTitle(tr("Edit Foreign Key"));
-    m_foreignKeyNameTextField = new QLineEdit(this);
-    m_localTablePopupButton = new QComboBox(this);
-    m_localTablePopupButton->setEnabled(false);
-    m_targetTablePopupButton = new QComboBox(this);
-    m_targetTablePopupButton->setMinimumContentsLength(24);
-    connect(m_targetTablePopupButton, &QComboBox::activated, this, [this] { targetTableChanged(); });
-    m_onUpdatePopupButton = new QComboBox(this);
-    m_onDeletePopupButton = new QComboBox(this);
-    for (QComboBox* rules : {m_onUpdatePopupButton, m_onDeletePopupButton})
-        rules->addItems(ruleTitles());
-    m_progressIndicator = new QProgressBar(this);
-    m_progressIndicator->setRange(0, 0);
-    m_progressIndicator->setTextVisible(false);
-    m_progressIndicator->setFixedWidth(80);
-    m_progressIndicator->hide();
-    m_foreignKeySegmentedControl =
-        new MorrowSegmentedControl({QStringLiteral("+"), QStringLiteral("−")}, {tr("Add column pair"), tr("Remove column pair")}, this);
-    connect(m_foreignKeySegmentedControl, &MorrowSegmentedControl::segmentClicked, this, [this](int segment) {
-        if (segment == 0)
-            addColumns();
-        else if (segment == 1)
-            removeColumnsAtIndex(m_foreignKeyDataTableView->selectedRow());
-    });
-
-    auto* model = new MorrowDesignerGridModel({{kMSSQLKeySheetLocal, tr("Local column"), MorrowDesignerCellKind::PopUp, 220},
-                                               {kMSSQLKeySheetTarget, tr("Target column"), MorrowDesignerCellKind::PopUp, 220}});
-    model->setRowCountFunction([this] { return int(m_columnMapping.size()); });
-    model->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
-        return role == Qt::DisplayRole || role == Qt::EditRole ? objectValue(row, identifier) : QVariant();
-    });
-    model->setCommitFunction([this](int row, const QString& identifier, const QVariant& value) { setObjectValue(row, identifier, value); });
-    model->setEditableFunction([](int, const QString&) { return true; });
-    model->setItemsFunction([this](int, const QString& identifier) {
-        return identifier == kMSSQLKeySheetLocal ? m_possibleColumnsInLocalTable : m_possibleColumnsInTargetTable;
-    });
-    m_foreignKeyDataTableView = new MorrowDesignerTableView(model, this);
-    m_foreignKeyDataTableView->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    connect(m_foreignKeyDataTableView, &MorrowDesignerTableView::selectionDidChange, this, [this] { updateUI(); });
-
-    auto* form = new QFormLayout;
-    form->addRow(tr("Name:"), m_foreignKeyNameTextField);
-    form->addRow(tr("Table:"), m_localTablePopupButton);
-    auto* target = new QHBoxLayout;
-    target->addWidget(m_targetTablePopupButton, 1);
-    target->addWidget(m_progressIndicator);
-    form->addRow(tr("References:"), target);
-    form->addRow(tr("On update:"), m_onUpdatePopupButton);
-    form->addRow(tr("On delete:"), m_onDeletePopupButton);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_foreignKeySegmentedControl);
-    addCancelOKButtons(buttons, this, [this] { onCancel(); }, [this] { onAccept(); });
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(m_foreignKeyDataTableView, 1);
-    layout->addLayout(buttons);
-    resize(520, 420);
 }
 
 MSSQLEditForeignKeyWindowController::~MSSQLEditForeignKeyWindowController() = default;
@@ -136,49 +28,16 @@ const QStringList& MSSQLEditForeignKeyWindowController::ruleTitles()
     return titles;
 }
 
-void MSSQLEditForeignKeyWindowController::windowDidLoad()
+MorrowDesignerForeignKeySheet::KeyTexts MSSQLEditForeignKeyWindowController::keyTexts() const
 {
-    m_foreignKeyNameTextField->setText(m_localEntry->keyName);
-    // Each item keeps its path, so a name holding a dot stays whole.
-    m_localTablePopupButton->clear();
-    m_localTablePopupButton->addItem(m_tablePath.join(u'.'), m_tablePath);
-    m_targetTablePopupButton->clear();
-    m_targetTablePopupButton->addItem(m_tablePath.join(u'.'), m_tablePath);
-    selectMSSQLKeyRules(m_onUpdatePopupButton, m_onDeletePopupButton, *m_localEntry);
-    disableUI();
-    ++m_loads;
-    QPointer<MSSQLEditForeignKeyWindowController> self(this);
-    QBDispatch::globalQueue()->async([self, dbc = m_dbc] {
-        QBError error;
-        const QList<QStringList> tables = loadTargetTables(dbc, &error);
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, tables, error] {
-            if (!self)
-                return;
-            if (error.isNull()) {
-                for (const QStringList& table : tables) {
-                    // A title the list holds already moves to its new place.
-                    const int held = self->m_targetTablePopupButton->findData(table);
-                    if (held >= 0)
-                        self->m_targetTablePopupButton->removeItem(held);
-                    self->m_targetTablePopupButton->addItem(table.join(u'.'), table);
-                }
-            }
-            const QString wanted = self->m_localEntry->targetTablePath().join(u'.');
-            int chosen = 0;
-            if (!wanted.isEmpty())
-                for (int i = 0; i < self->m_targetTablePopupButton->count(); ++i)
-                    if (self->m_targetTablePopupButton->itemText(i).compare(wanted, Qt::CaseInsensitive) == 0) {
-                        chosen = i;
-                        break;
-                    }
-            self->m_targetTablePopupButton->setCurrentIndex(chosen);
-            self->loadColumns(true, [self] {
-                if (self)
-                    self->loadColumns(false, {});
-            });
-            --self->m_loads;
-        });
-    });
+    return {m_localEntry->keyName, m_localEntry->onUpdate, m_localEntry->onDelete};
+}
+
+void MSSQLEditForeignKeyWindowController::storeKeyTexts(const KeyTexts& texts)
+{
+    m_localEntry->keyName = texts.name;
+    m_localEntry->onUpdate = texts.onUpdate;
+    m_localEntry->onDelete = texts.onDelete;
 }
 
 QList<QStringList> MSSQLEditForeignKeyWindowController::loadTargetTables(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
@@ -230,158 +89,6 @@ QStringList MSSQLEditForeignKeyWindowController::loadColumnsForTable(const QStri
         QStringLiteral("MSSQLEditForeignKeyWindowController:loadColumnsForTable:"), dbc, error);
     sortWithoutCase(names);
     return names;
-}
-
-QStringList MSSQLEditForeignKeyWindowController::selectedTargetTablePath() const
-{
-    return m_targetTablePopupButton->currentData().toStringList();
-}
-
-void MSSQLEditForeignKeyWindowController::loadColumns(bool local, std::function<void()> done)
-{
-    if (local && m_localColumnNames) {
-        m_possibleColumnsInLocalTable = *m_localColumnNames;
-        sortWithoutCase(m_possibleColumnsInLocalTable);
-        if (done)
-            done();
-        return;
-    }
-    disableUI();
-    ++m_loads;
-    const QStringList path = local ? m_tablePath : selectedTargetTablePath();
-    QPointer<MSSQLEditForeignKeyWindowController> self(this);
-    QBDispatch::globalQueue()->async([self, path, local, done, dbc = m_dbc] {
-        QBError error;
-        const QStringList names = loadColumnsForTable(path, dbc, &error);
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, names, local, done] {
-            if (!self)
-                return;
-            (local ? self->m_possibleColumnsInLocalTable : self->m_possibleColumnsInTargetTable) = names;
-            --self->m_loads;
-            if (self->m_loads == 0)
-                self->enableUI();
-            self->m_foreignKeyDataTableView->gridModel()->reload();
-            if (done)
-                done();
-        });
-    });
-}
-
-void MSSQLEditForeignKeyWindowController::targetTableChanged()
-{
-    // Other columns: the pairs keep their number and lose their choices.
-    for (auto& pair : m_columnMapping)
-        pair = std::make_shared<MorrowForeignKeyColumnMapModel>();
-    m_possibleColumnsInTargetTable.clear();
-    loadColumns(false, {});
-}
-
-void MSSQLEditForeignKeyWindowController::disableUI()
-{
-    for (QWidget* control : std::initializer_list<QWidget*>{m_targetTablePopupButton, m_onUpdatePopupButton, m_onDeletePopupButton,
-                                                           m_foreignKeySegmentedControl, m_foreignKeyDataTableView,
-                                                           m_foreignKeyNameTextField})
-        control->setEnabled(false);
-    m_progressIndicator->show();
-}
-
-void MSSQLEditForeignKeyWindowController::enableUI()
-{
-    for (QWidget* control : std::initializer_list<QWidget*>{m_targetTablePopupButton, m_onUpdatePopupButton, m_onDeletePopupButton,
-                                                           m_foreignKeySegmentedControl, m_foreignKeyDataTableView,
-                                                           m_foreignKeyNameTextField})
-        control->setEnabled(true);
-    m_progressIndicator->hide();
-    updateUI();
-}
-
-void MSSQLEditForeignKeyWindowController::updateUI()
-{
-    m_foreignKeySegmentedControl->setEnabled(true, 0);
-    m_foreignKeySegmentedControl->setEnabled(m_foreignKeyDataTableView->selectedRow() >= 0, 1);
-}
-
-void MSSQLEditForeignKeyWindowController::addColumns()
-{
-    m_columnMapping.append(std::make_shared<MorrowForeignKeyColumnMapModel>());
-    m_foreignKeyDataTableView->gridModel()->reload();
-    updateUI();
-}
-
-void MSSQLEditForeignKeyWindowController::removeColumnsAtIndex(int index)
-{
-    if (index < 0 || index >= m_columnMapping.size())
-        return;
-    m_columnMapping.removeAt(index);
-    m_foreignKeyDataTableView->deselectAll();
-    m_foreignKeyDataTableView->gridModel()->reload();
-    updateUI();
-}
-
-QVariant MSSQLEditForeignKeyWindowController::objectValue(int row, const QString& identifier) const
-{
-    if (row < 0 || row >= m_columnMapping.size())
-        return QString();
-    if (identifier == kMSSQLKeySheetLocal)
-        return m_columnMapping.at(row)->localColumn();
-    if (identifier == kMSSQLKeySheetTarget)
-        return m_columnMapping.at(row)->targetColumn();
-    QBLog(QStringLiteral("Want row for column id: %1").arg(identifier));
-    return QString();
-}
-
-void MSSQLEditForeignKeyWindowController::setObjectValue(int row, const QString& identifier, const QVariant& value)
-{
-    if (row < 0 || row >= m_columnMapping.size())
-        return;
-    const int index = value.toInt();
-    const QStringList& names = identifier == kMSSQLKeySheetLocal ? m_possibleColumnsInLocalTable : m_possibleColumnsInTargetTable;
-    if (index < 0 || index >= names.size())
-        return;
-    if (identifier == kMSSQLKeySheetLocal)
-        m_columnMapping.at(row)->setLocalColumn(names.at(index));
-    else if (identifier == kMSSQLKeySheetTarget)
-        m_columnMapping.at(row)->setTargetColumn(names.at(index));
-    m_foreignKeyDataTableView->gridModel()->reload();
-}
-
-void MSSQLEditForeignKeyWindowController::showAlert(const QString& message, const QString& information)
-{
-    QBAlertBlocks::showSheetModalForWindow(this, message, information, QBAlert::Style::Warning, QString(),
-                                           {QStringLiteral("OK")}, {}, {});
-}
-
-void MSSQLEditForeignKeyWindowController::onAccept()
-{
-    if (m_columnMapping.isEmpty()) {
-        showAlert(QStringLiteral("Foreign keys must have atleast one column."),
-                  QStringLiteral("All foreign keys must have atleast one column."));
-        return;
-    }
-    const bool incomplete = std::any_of(m_columnMapping.cbegin(), m_columnMapping.cend(), [](const auto& pair) {
-        return pair->localColumn().isEmpty() || pair->targetColumn().isEmpty();
-    });
-    if (incomplete) {
-        showAlert(QStringLiteral("Not all columns specified."),
-                  QStringLiteral("You must specify the local and target column names before creating a foreign key."));
-        return;
-    }
-    if (m_foreignKeyNameTextField->text().isEmpty()) {
-        showAlert(QStringLiteral("Foreign key name required"), QStringLiteral("A name is required to create a foreign key."));
-        return;
-    }
-    m_localEntry->keyName = m_foreignKeyNameTextField->text();
-    m_localEntry->setTargetTablePath(selectedTargetTablePath());
-    m_localEntry->setColumnMapping(m_columnMapping);
-    m_localEntry->onUpdate = mssqlKeyRuleOf(m_onUpdatePopupButton);
-    m_localEntry->onDelete = mssqlKeyRuleOf(m_onDeletePopupButton);
-    disableUI();
-    endSheetWithReturnCode(QBModalResponseOK);
-}
-
-void MSSQLEditForeignKeyWindowController::onCancel()
-{
-    endSheetWithReturnCode(QBModalResponseCancel);
 }
 
 #include "moc_MSSQLEditForeignKeyWindowController.cpp"

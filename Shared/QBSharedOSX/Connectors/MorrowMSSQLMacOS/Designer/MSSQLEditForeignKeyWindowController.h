@@ -1,30 +1,23 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
-#include <QBSharedOSX/Windows/QBWindowController.h>
+#include <QBSharedOSX/Designer/MorrowDesignerForeignKeySheet.h>
 
 #include <QList>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 class MorrowDBC;
-class MorrowDesignerTableView;
-class MorrowForeignKeyColumnMapModel;
-class MorrowSegmentedControl;
 class MSSQLForeignKeyModel;
 class QBError;
-class QComboBox;
-class QLineEdit;
-class QProgressBar;
 
 // The sheet that edits one SQL Server foreign key: its name, the referenced
 // table (any table of the database, or the designed one), the column pairs
 // and the two rules. Tables and columns load on a worker while the controls
 // wait; OK checks and writes the record.
-class MORROWMSSQLMACOS_EXPORT MSSQLEditForeignKeyWindowController : public QBWindowController {
+class MORROWMSSQLMACOS_EXPORT MSSQLEditForeignKeyWindowController : public MorrowDesignerForeignKeySheet {
     Q_OBJECT
 
 public:
@@ -32,17 +25,9 @@ public:
                                         QWidget* parent = nullptr);
     ~MSSQLEditForeignKeyWindowController() override;
 
-    void setDbc(const std::shared_ptr<MorrowDBC>& dbc) { m_dbc = dbc; }
     // The designed table's column names when the server cannot have them
     // yet (a table not yet created); otherwise they are loaded.
     void setLocalColumnNames(const QStringList& names) { m_localColumnNames = names; }
-    void windowDidLoad();
-    bool isLoading() const { return m_loads > 0; }
-    void onAccept();
-    void onCancel();
-    void targetTableChanged();
-    void addColumns();
-    void removeColumnsAtIndex(int index);
 
     // Every table of the database as [schema, table], sorted by "schema.table" without case.
     static QList<QStringList> loadTargetTables(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
@@ -51,43 +36,12 @@ public:
     // The rule titles; item 0 stands for no rule.
     static const QStringList& ruleTitles();
 
-    // The chosen referenced table's path.
-    QStringList selectedTargetTablePath() const;
-    QVariant objectValue(int row, const QString& identifier) const;
-    // The index of the chosen name in the cell's list.
-    void setObjectValue(int row, const QString& identifier, const QVariant& value);
-
-    const QList<std::shared_ptr<MorrowForeignKeyColumnMapModel>>& columnMapping() const { return m_columnMapping; }
-    const QStringList& possibleColumnsInLocalTable() const { return m_possibleColumnsInLocalTable; }
-    const QStringList& possibleColumnsInTargetTable() const { return m_possibleColumnsInTargetTable; }
-    QLineEdit* foreignKeyNameTextField() const { return m_foreignKeyNameTextField; }
-    QComboBox* targetTablePopupButton() const { return m_targetTablePopupButton; }
-    QComboBox* localTablePopupButton() const { return m_localTablePopupButton; }
-    QComboBox* onUpdatePopupButton() const { return m_onUpdatePopupButton; }
-    QComboBox* onDeletePopupButton() const { return m_onDeletePopupButton; }
-    MorrowDesignerTableView* foreignKeyDataTableView() const { return m_foreignKeyDataTableView; }
+protected:
+    KeyTexts keyTexts() const override;
+    void storeKeyTexts(const KeyTexts& texts) override;
+    std::optional<QStringList> knownLocalColumns() const override { return m_localColumnNames; }
 
 private:
-    void disableUI();
-    void enableUI();
-    void updateUI();
-    void loadColumns(bool local, std::function<void()> done);
-    void showAlert(const QString& message, const QString& information);
-
-    QLineEdit* m_foreignKeyNameTextField = nullptr;
-    QComboBox* m_localTablePopupButton = nullptr;
-    QComboBox* m_targetTablePopupButton = nullptr;
-    QComboBox* m_onUpdatePopupButton = nullptr;
-    QComboBox* m_onDeletePopupButton = nullptr;
-    MorrowSegmentedControl* m_foreignKeySegmentedControl = nullptr;
-    MorrowDesignerTableView* m_foreignKeyDataTableView = nullptr;
-    QProgressBar* m_progressIndicator = nullptr;
     std::shared_ptr<MSSQLForeignKeyModel> m_localEntry;
-    QStringList m_tablePath;
-    QList<std::shared_ptr<MorrowForeignKeyColumnMapModel>> m_columnMapping;
-    QStringList m_possibleColumnsInLocalTable;
-    QStringList m_possibleColumnsInTargetTable;
-    std::shared_ptr<MorrowDBC> m_dbc;
     std::optional<QStringList> m_localColumnNames;
-    int m_loads = 0;
 };

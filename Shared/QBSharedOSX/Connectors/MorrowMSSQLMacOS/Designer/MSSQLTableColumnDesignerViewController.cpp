@@ -4,7 +4,6 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Schema/SQLTableColumn.h>
-#include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowMSSQLCore/Designer/MSSQLAlterTableActions.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerLoaders.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
@@ -446,23 +445,11 @@ void MSSQLTableColumnDesignerViewController::displayIdentityFromTableView(
     m_identityEditorViewController = editor;
     QWidget* view = editor->view();
     editor->loadViewIfNeeded();
-    auto* popover = new QBDesignerCommentPopover(view, window());
-    if (!CoderTheme::isOSDarkMode()) {
-        QPalette palette = popover->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        popover->setPalette(palette);
-    }
+    auto* popover = makePopover(view, true);
     m_identityPopover = popover;
     connect(popover, &QBDesignerCommentPopover::popoverWillClose, this, [this, popover] { identityPopoverWillClose(popover); });
     connect(popover, &QBDesignerCommentPopover::popoverDidClose, this, [this, popover] { identityPopoverDidClose(popover); });
-    const QModelIndex index = m_columnTableView->gridModel()->index(row, column);
-    QRect cell = m_columnTableView->visualRect(index);
-    cell.translate(m_columnTableView->viewport()->mapTo(m_columnTableView, QPoint()));
-    const QRect grid(m_columnTableView->mapTo(m_columnTableView->window(), QPoint()), m_columnTableView->size());
-    QPoint point = popoverPoint(grid, cell, view->sizeHint().width());
-    QWidget* host = m_columnTableView->window();
-    point.setX(std::max(0, std::min(point.x(), host->width() - view->sizeHint().width() - 2)));
-    popover->showAt(host->mapToGlobal(point));
+    showPopoverAtCell(popover, m_columnTableView, row, column, view->sizeHint().width());
 }
 
 void MSSQLTableColumnDesignerViewController::identityPopoverWillClose(QBDesignerCommentPopover* popover)

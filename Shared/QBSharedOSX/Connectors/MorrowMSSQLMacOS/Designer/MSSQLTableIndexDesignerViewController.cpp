@@ -106,9 +106,7 @@ void MSSQLTableIndexDesignerViewController::addNewIndex()
     index->setModifiedIndex(index);
     openSheet(index, [this, index] {
         m_indexes.append(index);
-        m_grid->gridModel()->reload();
-        m_grid->selectRow(int(m_indexes.size()) - 1);
-        m_grid->setFocus();
+        showAppendedRow(int(m_indexes.size()) - 1);
         recordAction(std::make_shared<MSSQLAlterTableAlterIndexAction>(m_tablePath, index, m_dbc));
     });
 }
@@ -121,7 +119,7 @@ void MSSQLTableIndexDesignerViewController::indexTableViewDoubleClicked(int row)
     if (!base->modifiedIndex())
         base->setModifiedIndex(base->copy());
     if (isMSSQLPrimaryIndex(*base)) {
-        showAlert(QStringLiteral("Unable to modify PRIMARY index"), QStringLiteral("The PRIMARY index cannot be modified."));
+        warnPrimaryIndexCannotChange();
         return;
     }
     openSheet(base->modifiedIndex(), [this, base] {
@@ -136,8 +134,7 @@ void MSSQLTableIndexDesignerViewController::handleDeleteIndex(int row)
         return;
     const auto base = m_indexes.at(row);
     if (isMSSQLPrimaryIndex(*base)) {
-        showAlert(QStringLiteral("Unable to remove PRIMARY index"),
-                  QStringLiteral("To remove the PRIMARY index, instead you must disable the primary key column."));
+        warnPrimaryIndexCannotGo();
         return;
     }
     recordAction(std::make_shared<MSSQLAlterTableDropIndexAction>(m_tablePath, base, m_dbc));

@@ -1,24 +1,11 @@
 #include "Designer/MSSQLTableListForeignKeysViewController.h"
 
-#include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowMSSQLCore/Designer/MSSQLAlterTableActions.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerLoaders.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
-
-namespace {
-
-const QString kMSSQLKeyGridName = QStringLiteral("Name");
-const QString kMSSQLKeyGridTarget = QStringLiteral("TargetTable");
-const QString kMSSQLKeyGridLocalFields = QStringLiteral("LocalFields");
-const QString kMSSQLKeyGridTargetFields = QStringLiteral("TargetFields");
-const QString kMSSQLKeyGridOnUpdate = QStringLiteral("OnUpdate");
-const QString kMSSQLKeyGridOnDelete = QStringLiteral("OnDelete");
-
-} // namespace
 
 MSSQLTableListForeignKeysViewController::MSSQLTableListForeignKeysViewController(QWidget* parent)
     : MSSQLDesignerListPage(parent)
@@ -29,18 +16,8 @@ MSSQLTableListForeignKeysViewController::~MSSQLTableListForeignKeysViewControlle
 
 void MSSQLTableListForeignKeysViewController::loadView()
 {
-    makeGrid({{kMSSQLKeyGridName, tr("Name"), MorrowDesignerCellKind::Text, 200},
-              {kMSSQLKeyGridTarget, tr("Target table"), MorrowDesignerCellKind::Text, 180},
-              {kMSSQLKeyGridLocalFields, tr("Local fields"), MorrowDesignerCellKind::Text, 160},
-              {kMSSQLKeyGridTargetFields, tr("Target fields"), MorrowDesignerCellKind::Text, 160},
-              {kMSSQLKeyGridOnUpdate, tr("On update"), MorrowDesignerCellKind::Text, 100},
-              {kMSSQLKeyGridOnDelete, tr("On delete"), MorrowDesignerCellKind::Text, 100}},
-             [this] { return int(m_foreignKeys.size()); },
-             [this](int row, const QString& identifier, int role) {
-                 return role == Qt::DisplayRole ? objectValue(row, identifier) : QVariant();
-             },
-             tr("foreign key"), tr("No foreign keys"));
-    m_grid->setObjectName(QStringLiteral("foreignKeyTableView"));
+    makeForeignKeyGrid([this] { return int(m_foreignKeys.size()); },
+                       [this](int row, const QString& identifier) { return objectValue(row, identifier); });
 }
 
 void MSSQLTableListForeignKeysViewController::setFocus()
@@ -74,27 +51,7 @@ QVariant MSSQLTableListForeignKeysViewController::objectValue(int row, const QSt
         return QVariant();
     const auto& base = m_foreignKeys.at(row);
     const auto key = base->modifiedKey() ? base->modifiedKey() : base;
-    const auto is = [&](const QString& name) { return identifier.compare(name, Qt::CaseInsensitive) == 0; };
-    const auto columns = [&](bool local) {
-        QStringList names;
-        for (const auto& pair : key->columnMapping())
-            names.append(local ? pair->localColumn() : pair->targetColumn());
-        return names.join(QStringLiteral(", "));
-    };
-    if (is(kMSSQLKeyGridName))
-        return key->keyName;
-    if (is(kMSSQLKeyGridTarget))
-        return key->targetTablePath().join(u'.');
-    if (is(kMSSQLKeyGridLocalFields))
-        return columns(true);
-    if (is(kMSSQLKeyGridTargetFields))
-        return columns(false);
-    if (is(kMSSQLKeyGridOnUpdate))
-        return key->onUpdate;
-    if (is(kMSSQLKeyGridOnDelete))
-        return key->onDelete;
-    QBLog(QStringLiteral("Unknown identifier: %1").arg(identifier));
-    return QString();
+    return foreignKeyGridText(*key, key->keyName, key->onUpdate, key->onDelete, identifier);
 }
 
 void MSSQLTableListForeignKeysViewController::openSheet(const std::shared_ptr<MSSQLForeignKeyModel>& edited,
@@ -117,9 +74,7 @@ void MSSQLTableListForeignKeysViewController::onAddForeignKey()
     key->setModifiedKey(key);
     openSheet(key, [this, key] {
         m_foreignKeys.append(key);
-        m_grid->gridModel()->reload();
-        m_grid->selectRow(int(m_foreignKeys.size()) - 1);
-        m_grid->setFocus();
+        showAppendedRow(int(m_foreignKeys.size()) - 1);
         recordAction(std::make_shared<MSSQLAlterTableAlterForeignKeyAction>(m_tablePath, key));
     });
 }

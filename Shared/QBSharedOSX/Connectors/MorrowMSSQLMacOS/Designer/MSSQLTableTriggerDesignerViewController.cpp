@@ -119,9 +119,7 @@ void MSSQLTableTriggerDesignerViewController::handleAddTrigger()
     trigger->setModifiedTrigger(trigger);
     openSheet(trigger, [this, trigger] {
         m_triggers.append(trigger);
-        m_grid->gridModel()->reload();
-        m_grid->selectRow(int(m_triggers.size()) - 1);
-        m_grid->setFocus();
+        showAppendedRow(int(m_triggers.size()) - 1);
         recordAction(std::make_shared<MSSQLAlterTableAlterTriggerAction>(m_tablePath, trigger));
     });
 }

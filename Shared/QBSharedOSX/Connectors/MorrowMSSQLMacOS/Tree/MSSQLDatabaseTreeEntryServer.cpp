@@ -12,7 +12,6 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
-#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Concurrency/QBSemaphore.h>
@@ -265,21 +264,7 @@ QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::loadAgent(const std::sh
 
 QMenu* MSSQLDatabaseTreeEntryServer::menu(QWidget* parent)
 {
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    made->addAction(connectMenuItem(made));
-    made->addAction(disconnectMenuItem(made));
-    made->addAction(closeConnectionsMenuItem(made));
-    made->addSeparator();
-    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("Create database..."), "openCreateDatabaseDialog",
-                                     QVariant::fromValue(shared_from_this()), made));
-        made->addSeparator();
-    }
-    made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
+    return serverMenu(parent, {});
 }
 
 void MSSQLDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,
@@ -510,20 +495,12 @@ QList<QVariantMap> MSSQLDatabaseTreeEntryDatabase::fetchSearchEntries(QBError* e
 qsizetype MSSQLDatabaseTreeEntryDatabase::updateSearchResults(QBError* error)
 {
     const QList<QVariantMap> entries = fetchSearchEntries(error);
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    if (details)
-        MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(entries, details->connectionId(), details->database(),
-                                                                  details->username());
-    return entries.size();
+    return QBDatabaseTreeSearchCopy::cacheDatabaseRows(entries, dbc());
 }
 
 QList<QVariantMap> MSSQLDatabaseTreeEntryDatabase::searchResults()
 {
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    if (!details)
-        return {};
-    return MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(details->connectionId(), details->database(),
-                                                                                     details->username());
+    return QBDatabaseTreeSearchCopy::cachedDatabaseRows(dbc());
 }
 
 QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryDatabase::copyWithSearchResults(const QString& text,
@@ -636,30 +613,4 @@ QVariantMap MSSQLDatabaseTreeEntryDatabase::dictionaryRepresentation() const
     dictionary.insert(QStringLiteral("userHasAccess"), m_userHasAccess);
     dictionary.insert(QStringLiteral("isOffline"), m_isOffline);
     return dictionary;
-}
-
-// "No databases".
-
-QIcon MSSQLDatabaseTreeEntryNoDatabases::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
-}
-
-void MSSQLDatabaseTreeEntryNoDatabases::openCreateDatabase()
-{
-    if (QObject* helper = contextHelper())
-        QMetaObject::invokeMethod(helper, "openCreateDatabaseDialog", Q_ARG(QVariant, QVariant()));
-}
-
-bool MSSQLDatabaseTreeEntryNoDatabases::loadEntriesAsync(bool)
-{
-    // Entries change on the main thread: the server reloads from there.
-    const std::weak_ptr<QBDatabaseTreeEntry> weakParent = parent();
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakParent] {
-        fc_executeOnMainThread([weakParent] {
-            if (const QBDatabaseTreeEntryPointer server = weakParent.lock())
-                server->loadEntriesAsync(true);
-        });
-    });
-    return true;
 }

@@ -124,17 +124,7 @@ private:
 };
 
 // Shown when the server lists no database the connection may see.
-class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeEntryNoDatabases : public QBDatabaseTreeEntry {
+class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeEntryNoDatabases : public QBDatabaseTreeNoDatabasesEntry {
 public:
     QString className() const override { return QStringLiteral("MSSQLDatabaseTreeEntryNoDatabases"); }
-    QString displayName() const override { return QStringLiteral("No databases"); }
-    QString details() const override { return QStringLiteral("Double click to create a database"); }
-    QIcon image() const override;
-    double tableCellHeight() const override { return 26; }
-    QString tableCellIdentifier() const override { return QStringLiteral("MorrowColumnDetailsTableCellView"); }
-    void openCreateDatabase();
-    void onDoubleClicked() override { openCreateDatabase(); }
-    void cmdDown() override { openCreateDatabase(); }
-    // Reloads the server entry instead.
-    bool loadEntriesAsync(bool force) override;
 };

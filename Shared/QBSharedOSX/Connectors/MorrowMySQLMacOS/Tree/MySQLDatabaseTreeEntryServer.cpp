@@ -230,29 +230,21 @@ QBDatabaseTreeEntryList MySQLDatabaseTreeEntryServer::loadDatabases(const std::s
 
 QMenu* MySQLDatabaseTreeEntryServer::menu(QWidget* parent)
 {
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(makeMenuItem(QStringLiteral("Connect..."), "openConnectionDialog", QVariant(), made));
-    made->addAction(disconnectMenuItem(made));
-    made->addAction(closeConnectionsMenuItem(made));
-    made->addSeparator();
-    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("Create database..."), "openCreateDatabaseDialog",
-                                     QVariant::fromValue(shared_from_this()), made));
+    ServerMenuItems items;
+    items.newQuery = false;
+    items.extra = [this](QMenu* made) {
+        const auto flush = [&](const QString& item, const QString& title, const QString& query) {
+            made->addAction(makeMenuItem(item, "executeQueryTab",
+                                         QVariantMap{{QBApplicationIdentifier + QStringLiteral(".executeQueryTitle"), title},
+                                                     {QBApplicationIdentifier + QStringLiteral(".executeQueryQuery"), query}},
+                                         made));
+        };
+        flush(QStringLiteral("Flush Hosts"), QStringLiteral("Flush hosts"), QStringLiteral("FLUSH HOSTS;"));
+        flush(QStringLiteral("Flush Tables"), QStringLiteral("Flush tables"), QStringLiteral("FLUSH TABLES;"));
+        flush(QStringLiteral("Flush logs"), QStringLiteral("Flush logs"), QStringLiteral("FLUSH LOGS;"));
         made->addSeparator();
-    }
-    const auto flush = [&](const QString& item, const QString& title, const QString& query) {
-        made->addAction(makeMenuItem(item, "executeQueryTab",
-                                     QVariantMap{{QBApplicationIdentifier + QStringLiteral(".executeQueryTitle"), title},
-                                                 {QBApplicationIdentifier + QStringLiteral(".executeQueryQuery"), query}},
-                                     made));
     };
-    flush(QStringLiteral("Flush Hosts"), QStringLiteral("Flush hosts"), QStringLiteral("FLUSH HOSTS;"));
-    flush(QStringLiteral("Flush Tables"), QStringLiteral("Flush tables"), QStringLiteral("FLUSH TABLES;"));
-    flush(QStringLiteral("Flush logs"), QStringLiteral("Flush logs"), QStringLiteral("FLUSH LOGS;"));
-    made->addSeparator();
-    made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
+    return serverMenu(parent, items);
 }
 
 void MySQLDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,
@@ -293,14 +285,7 @@ QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::copyWithSearchResults(c
 
 QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
 {
-    auto copy = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryServer>();
-    copy->setDbc(QBDatabaseTreeLoading::copyOf(dbc()));
-    copy->setDetails(QBDatabaseTreeEntry::details());
-    copy->setDelegate(weakDelegate());
-    for (const QBDatabaseTreeEntryPointer& node : nodes)
-        node->setParent(copy);
-    copy->setChildTreeEntries(nodes);
-    return copy;
+    return QBDatabaseTreeSearchCopy::pickerCopy(*this, [] { return QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryServer>(); }, nodes);
 }
 
 QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::treeEntryForMetadataObject(const MorrowMetadataObject& object)
@@ -575,17 +560,6 @@ QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryDatabase::copyWithSearchResults
 }
 
 // The placeholder of a server without a database shown.
-
-QIcon MySQLDatabaseTreeEntryNoDatabases::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
-}
-
-void MySQLDatabaseTreeEntryNoDatabases::onDoubleClicked()
-{
-    if (QObject* helper = contextHelper())
-        QMetaObject::invokeMethod(helper, "openCreateDatabaseDialog", Q_ARG(QVariant, QVariant()));
-}
 
 bool MySQLDatabaseTreeEntryNoDatabases::loadEntriesAsync(bool)
 {

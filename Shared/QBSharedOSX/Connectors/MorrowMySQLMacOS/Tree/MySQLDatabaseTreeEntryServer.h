@@ -2,6 +2,7 @@
 
 #include "MorrowMySQLMacOSExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QSet>
@@ -114,16 +115,9 @@ private:
     std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };
 
-class MORROWMYSQLMACOS_EXPORT MySQLDatabaseTreeEntryNoDatabases : public QBDatabaseTreeEntry {
+class MORROWMYSQLMACOS_EXPORT MySQLDatabaseTreeEntryNoDatabases : public QBDatabaseTreeNoDatabasesEntry {
 public:
     QString className() const override { return QStringLiteral("MySQLDatabaseTreeEntryNoDatabases"); }
-    QString displayName() const override { return QStringLiteral("No databases"); }
-    QString details() const override { return QStringLiteral("Double click to create a database"); }
-    QIcon image() const override;
-    double tableCellHeight() const override { return 26; }
-    QString tableCellIdentifier() const override { return QStringLiteral("MorrowColumnDetailsTableCellView"); }
-    void onDoubleClicked() override;
-    void cmdDown() override { onDoubleClicked(); }
-    // Reloads the server entry instead.
+    // Reloads the server entry at once.
     bool loadEntriesAsync(bool force) override;
 };

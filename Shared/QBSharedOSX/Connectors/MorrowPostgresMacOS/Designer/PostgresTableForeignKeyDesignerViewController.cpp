@@ -135,9 +135,7 @@ void PostgresTableForeignKeyDesignerViewController::onAddForeignKey()
     key->setParentTablePath(m_tablePath);
     openSheet(key, [this, key] {
         m_foreignKeys.append(key);
-        m_grid->gridModel()->reload();
-        m_grid->selectRow(int(m_foreignKeys.size()) - 1);
-        m_grid->setFocus();
+        showAppendedRow(int(m_foreignKeys.size()) - 1);
         recordAlter(key);
     });
 }

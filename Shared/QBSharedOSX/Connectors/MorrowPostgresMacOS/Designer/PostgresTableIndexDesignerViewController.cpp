@@ -8,7 +8,6 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/Dialogs/AlertBlocks.h>
 
 namespace {
 
@@ -100,12 +99,6 @@ bool PostgresTableIndexDesignerViewController::isPrimaryIndex(const PostgresInde
     return false;
 }
 
-void PostgresTableIndexDesignerViewController::showAlert(const QString& message, const QString& information)
-{
-    QBAlertBlocks::showSheetModalForWindow(window(), message, information, QBAlert::Style::Warning, QString(),
-                                           {QStringLiteral("OK")}, {}, {});
-}
-
 void PostgresTableIndexDesignerViewController::recordAlter(const std::shared_ptr<PostgresIndexModel>& base)
 {
     recordAction(std::make_shared<PostgresAlterTableAlterIndexAction>(m_tablePath, base, m_dbc));
@@ -130,9 +123,7 @@ void PostgresTableIndexDesignerViewController::addNewIndex()
     index->setModifiedIndex(index);
     openSheet(index, [this, index] {
         m_indexes.append(index);
-        m_grid->gridModel()->reload();
-        m_grid->selectRow(int(m_indexes.size()) - 1);
-        m_grid->setFocus();
+        showAppendedRow(int(m_indexes.size()) - 1);
         recordAlter(index);
     });
 }
@@ -143,7 +134,7 @@ void PostgresTableIndexDesignerViewController::indexTableViewDoubleClicked(int r
         return;
     const auto base = m_indexes.at(row);
     if (isPrimaryIndex(*base)) {
-        showAlert(QStringLiteral("Unable to modify PRIMARY index"), QStringLiteral("The PRIMARY index cannot be modified."));
+        warnPrimaryIndexCannotChange();
         return;
     }
     if (!base->modifiedIndex())
@@ -160,8 +151,7 @@ void PostgresTableIndexDesignerViewController::handleDeleteIndex(int row)
         return;
     const auto base = m_indexes.at(row);
     if (isPrimaryIndex(*base)) {
-        showAlert(QStringLiteral("Unable to remove PRIMARY index"),
-                  QStringLiteral("To remove the PRIMARY index, instead you must disable the primary key column."));
+        warnPrimaryIndexCannotGo();
         return;
     }
     recordAction(std::make_shared<PostgresAlterTableDropIndexAction>(m_tablePath, base, m_dbc));

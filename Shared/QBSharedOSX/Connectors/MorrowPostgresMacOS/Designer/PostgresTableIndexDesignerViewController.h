@@ -50,7 +50,6 @@ protected:
 private:
     void openSheet(const std::shared_ptr<PostgresIndexModel>& edited, std::function<void()> accepted);
     void recordAlter(const std::shared_ptr<PostgresIndexModel>& base);
-    void showAlert(const QString& message, const QString& information);
 
     QList<std::shared_ptr<PostgresIndexModel>> m_indexes;
     QPointer<PostgresEditIndexWindowController> m_editIndexWindowController;

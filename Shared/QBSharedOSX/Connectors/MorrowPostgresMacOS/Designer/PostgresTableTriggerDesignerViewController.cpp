@@ -134,9 +134,7 @@ void PostgresTableTriggerDesignerViewController::handleAddTrigger()
     trigger->statement = QStringLiteral("EXECUTE PROCEDURE someProcedure();");
     openSheet(trigger, [this, trigger] {
         m_triggers.append(trigger);
-        m_grid->gridModel()->reload();
-        m_grid->selectRow(int(m_triggers.size()) - 1);
-        m_grid->setFocus();
+        showAppendedRow(int(m_triggers.size()) - 1);
         recordAlter(trigger);
     });
 }

@@ -183,21 +183,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntryServer::loadDatabases(const std
 
 QMenu* PostgresDatabaseTreeEntryServer::menu(QWidget* parent)
 {
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    made->addAction(connectMenuItem(made));
-    made->addAction(disconnectMenuItem(made));
-    made->addAction(closeConnectionsMenuItem(made));
-    made->addSeparator();
-    if (!PostgresDatabaseTree::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("Create database..."), "openCreateDatabaseDialog",
-                                     QVariant::fromValue(shared_from_this()), made));
-        made->addSeparator();
-    }
-    made->addAction(refreshMenuItem(made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
-    return made;
+    return serverMenu(parent, {});
 }
 
 void PostgresDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,
@@ -649,30 +635,4 @@ QVariantMap PostgresDatabaseTreeEntrySchema::dictionaryRepresentation() const
     dictionary.insert(QStringLiteral("defaultSchema"),
                       m_defaultSchemaName.isNull() ? QString(QStringLiteral("")) : m_defaultSchemaName);
     return dictionary;
-}
-
-// No databases.
-
-QIcon PostgresDatabaseTreeEntryNoDatabases::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
-}
-
-void PostgresDatabaseTreeEntryNoDatabases::openCreateDatabase()
-{
-    if (QObject* helper = contextHelper())
-        QMetaObject::invokeMethod(helper, "openCreateDatabaseDialog", Q_ARG(QVariant, QVariant()));
-}
-
-bool PostgresDatabaseTreeEntryNoDatabases::loadEntriesAsync(bool)
-{
-    // Entries change on the main thread: the server reloads from there.
-    const std::weak_ptr<QBDatabaseTreeEntry> weakParent = parent();
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakParent] {
-        fc_executeOnMainThread([weakParent] {
-            if (const QBDatabaseTreeEntryPointer server = weakParent.lock())
-                server->loadEntriesAsync(true);
-        });
-    });
-    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "MorrowPostgresMacOSExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QBCore/Platform/QBNotificationCenter.h>
@@ -144,17 +145,7 @@ private:
     std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };
 
-class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntryNoDatabases : public QBDatabaseTreeEntry {
+class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntryNoDatabases : public QBDatabaseTreeNoDatabasesEntry {
 public:
     QString className() const override { return QStringLiteral("PostgresDatabaseTreeEntryNoDatabases"); }
-    QString displayName() const override { return QStringLiteral("No databases"); }
-    QString details() const override { return QStringLiteral("Double click to create a database"); }
-    QIcon image() const override;
-    double tableCellHeight() const override { return 26; }
-    QString tableCellIdentifier() const override { return QStringLiteral("MorrowColumnDetailsTableCellView"); }
-    void openCreateDatabase();
-    void onDoubleClicked() override { openCreateDatabase(); }
-    void cmdDown() override { openCreateDatabase(); }
-    // Reloads the server entry instead.
-    bool loadEntriesAsync(bool force) override;
 };

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "MorrowSnowflakeMacOSExport.h"
-#include <QBSharedOSX/Windows/QBWindowController.h>
+#include <QBSharedOSX/Designer/MorrowDesignerIndexSheet.h>
 
 #include <QList>
 #include <QStringList>
 
 #include <memory>
 
-class MorrowDesignerTableView;
-class QCheckBox;
-class QLineEdit;
 class SnowflakeColumnModel;
 class SnowflakeIndexColumnEntry;
 class SnowflakeIndexModel;
@@ -18,7 +15,7 @@ class SnowflakeIndexModel;
 // The sheet that edits one Snowflake index: its name, unique flag and
 // columns in order, one row per column plus an adding row while columns are
 // left. The unique box changes the model at once; Accept writes the rest.
-class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeEditIndexWindowController : public QBWindowController {
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeEditIndexWindowController : public MorrowDesignerIndexSheet {
     Q_OBJECT
 
 public:
@@ -27,31 +24,24 @@ public:
 
     void setAllColumns(const QList<std::shared_ptr<SnowflakeColumnModel>>& columns) { m_allColumns = columns; }
     void setTablePath(const QStringList& tablePath) { m_tablePath = tablePath; }
-    void windowDidLoad();
-    void onToggleUnique();
-    void onAccept();
-    void onCancel();
 
-    int numberOfRows() const;
-    // "Add column to index" or "Remove column from index", then the names the row may use.
-    QStringList entriesForColumnRow(int row) const;
-    QVariant objectValue(int row, const QString& identifier) const;
-    // The chosen item's position in entriesForColumnRow.
-    void setObjectValue(int row, const QString& identifier, const QVariant& value);
     std::shared_ptr<SnowflakeColumnModel> tableColumnFromIndexColumn(const SnowflakeIndexColumnEntry& entry) const;
 
     const QList<std::shared_ptr<SnowflakeIndexColumnEntry>>& columnEntries() const { return m_columnEntries; }
-    QLineEdit* indexNameTextField() const { return m_indexNameTextField; }
-    QCheckBox* uniqueButton() const { return m_uniqueButton; }
-    MorrowDesignerTableView* indexTableView() const { return m_indexTableView; }
+
+protected:
+    QString indexName() const override;
+    bool isUnique() const override;
+    void setUnique(bool unique) override;
+    int entryCount() const override { return int(m_columnEntries.size()); }
+    QString entryName(int row) const override;
+    void setEntryName(int row, const QString& name) override;
+    void removeEntry(int row) override { m_columnEntries.removeAt(row); }
+    void appendEntry(const QString& name) override;
+    QStringList columnNames() const override;
+    void storeIndex(const QString& name) override;
 
 private:
-    QStringList sortedColumnNames() const;
-    void showAlert(const QString& message, const QString& information);
-
-    QLineEdit* m_indexNameTextField = nullptr;
-    MorrowDesignerTableView* m_indexTableView = nullptr;
-    QCheckBox* m_uniqueButton = nullptr;
     std::shared_ptr<SnowflakeIndexModel> m_editIndexEntry;
     QList<std::shared_ptr<SnowflakeIndexColumnEntry>> m_columnEntries;
     QList<std::shared_ptr<SnowflakeColumnModel>> m_allColumns;

@@ -118,9 +118,7 @@ void SnowflakeTableIndexDesignerViewController::addNewIndex()
     index->isNewIndex = true;
     openSheet(index, [this, index] {
         m_indexes.append(index);
-        m_grid->gridModel()->reload();
-        m_grid->selectRow(int(m_indexes.size()) - 1);
-        m_grid->setFocus();
+        showAppendedRow(int(m_indexes.size()) - 1);
         recordAction(index, false);
         updateListState();
     });
@@ -134,7 +132,7 @@ void SnowflakeTableIndexDesignerViewController::indexTableViewDoubleClicked(int 
     if (!base->isNewIndex && !base->modifiedIndex)
         base->modifiedIndex = std::make_shared<SnowflakeIndexModel>(*base);
     if (isSnowflakePrimaryIndex(*base)) {
-        showAlert(QStringLiteral("Unable to modify PRIMARY index"), QStringLiteral("The PRIMARY index cannot be modified."));
+        warnPrimaryIndexCannotChange();
         return;
     }
     openSheet(base->isNewIndex ? base : base->modifiedIndex, [this, base] {
@@ -149,8 +147,7 @@ void SnowflakeTableIndexDesignerViewController::handleDeleteIndex(int row)
         return;
     const auto base = m_indexes.at(row);
     if (isSnowflakePrimaryIndex(*base)) {
-        showAlert(QStringLiteral("Unable to remove PRIMARY index"),
-                  QStringLiteral("To remove the PRIMARY index, instead you must disable the primary key column."));
+        warnPrimaryIndexCannotGo();
         return;
     }
     recordAction(base, true);

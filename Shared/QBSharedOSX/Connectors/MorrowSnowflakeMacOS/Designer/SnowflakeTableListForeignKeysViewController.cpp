@@ -2,24 +2,11 @@
 
 #include "Designer/SnowflakeTableDesignerDelegate.h"
 
-#include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterForeignKeysLogic.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableLogic.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeForeignKeyModel.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
-
-namespace {
-
-const QString kSnowflakeKeyGridName = QStringLiteral("Name");
-const QString kSnowflakeKeyGridTarget = QStringLiteral("TargetTable");
-const QString kSnowflakeKeyGridLocalFields = QStringLiteral("LocalFields");
-const QString kSnowflakeKeyGridTargetFields = QStringLiteral("TargetFields");
-const QString kSnowflakeKeyGridOnUpdate = QStringLiteral("OnUpdate");
-const QString kSnowflakeKeyGridOnDelete = QStringLiteral("OnDelete");
-
-} // namespace
 
 SnowflakeTableListForeignKeysViewController::SnowflakeTableListForeignKeysViewController(QWidget* parent)
     : MorrowDesignerListPage(parent)
@@ -30,18 +17,8 @@ SnowflakeTableListForeignKeysViewController::~SnowflakeTableListForeignKeysViewC
 
 void SnowflakeTableListForeignKeysViewController::loadView()
 {
-    makeGrid({{kSnowflakeKeyGridName, tr("Name"), MorrowDesignerCellKind::Text, 200},
-              {kSnowflakeKeyGridTarget, tr("Target table"), MorrowDesignerCellKind::Text, 180},
-              {kSnowflakeKeyGridLocalFields, tr("Local fields"), MorrowDesignerCellKind::Text, 160},
-              {kSnowflakeKeyGridTargetFields, tr("Target fields"), MorrowDesignerCellKind::Text, 160},
-              {kSnowflakeKeyGridOnUpdate, tr("On update"), MorrowDesignerCellKind::Text, 100},
-              {kSnowflakeKeyGridOnDelete, tr("On delete"), MorrowDesignerCellKind::Text, 100}},
-             [this] { return int(m_foreignKeys.size()); },
-             [this](int row, const QString& identifier, int role) {
-                 return role == Qt::DisplayRole ? objectValue(row, identifier) : QVariant();
-             },
-             tr("foreign key"), tr("No foreign keys"));
-    m_grid->setObjectName(QStringLiteral("foreignKeyTableView"));
+    makeForeignKeyGrid([this] { return int(m_foreignKeys.size()); },
+                       [this](int row, const QString& identifier) { return objectValue(row, identifier); });
 }
 
 void SnowflakeTableListForeignKeysViewController::setFocus()
@@ -75,27 +52,7 @@ QVariant SnowflakeTableListForeignKeysViewController::objectValue(int row, const
         return QVariant();
     const auto& base = m_foreignKeys.at(row);
     const auto key = base->modifiedKey ? base->modifiedKey : base;
-    const auto is = [&](const QString& name) { return identifier.compare(name, Qt::CaseInsensitive) == 0; };
-    const auto columns = [&](bool local) {
-        QStringList names;
-        for (const auto& pair : key->columnMapping())
-            names.append(local ? pair->localColumn() : pair->targetColumn());
-        return names.join(QStringLiteral(", "));
-    };
-    if (is(kSnowflakeKeyGridName))
-        return key->keyName;
-    if (is(kSnowflakeKeyGridTarget))
-        return key->targetTablePath().join(u'.');
-    if (is(kSnowflakeKeyGridLocalFields))
-        return columns(true);
-    if (is(kSnowflakeKeyGridTargetFields))
-        return columns(false);
-    if (is(kSnowflakeKeyGridOnUpdate))
-        return key->onUpdate;
-    if (is(kSnowflakeKeyGridOnDelete))
-        return key->onDelete;
-    QBLog(QStringLiteral("Unknown identifier: %1").arg(identifier));
-    return QString();
+    return foreignKeyGridText(*key, key->keyName, key->onUpdate, key->onDelete, identifier);
 }
 
 void SnowflakeTableListForeignKeysViewController::recordAction(const std::shared_ptr<SnowflakeForeignKeyModel>& key, bool drop)
@@ -124,9 +81,7 @@ void SnowflakeTableListForeignKeysViewController::onAddForeignKey()
     key->isNewKey = true;
     openSheet(key, [this, key] {
         m_foreignKeys.append(key);
-        m_grid->gridModel()->reload();
-        m_grid->selectRow(int(m_foreignKeys.size()) - 1);
-        m_grid->setFocus();
+        showAppendedRow(int(m_foreignKeys.size()) - 1);
         recordAction(key, false);
         updateListState();
     });

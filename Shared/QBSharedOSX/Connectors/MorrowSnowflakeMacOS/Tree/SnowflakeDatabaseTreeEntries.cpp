@@ -12,7 +12,6 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
-#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Concurrency/QBSemaphore.h>
 #include <QBCore/Extensions/DateQBNX.h>
@@ -238,22 +237,9 @@ bool SnowflakeDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeE
 
 QMenu* SnowflakeDatabaseTreeEntryServer::menu(QWidget* parent)
 {
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    made->addAction(makeMenuItem(QStringLiteral("Connect..."), "openConnectionDialog", QVariant(), made));
-    made->addAction(disconnectMenuItem(made));
-    made->addAction(closeConnectionsMenuItem(made));
-    made->addSeparator();
-    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("Create database..."), "openCreateDatabaseDialog",
-                                     QVariant::fromValue(shared_from_this()), made));
-        made->addSeparator();
-    }
-    if (m_canRefresh)
-        made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
+    ServerMenuItems items;
+    items.refresh = m_canRefresh;
+    return serverMenu(parent, items);
 }
 
 void SnowflakeDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,
@@ -280,17 +266,7 @@ void SnowflakeDatabaseTreeEntryServer::initWithSearchResults(const QBDatabaseTre
 
 QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
 {
-    auto made = QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryServer>();
-    made->setDbc(QBDatabaseTreeLoading::copyOf(dbc()));
-    made->setDetails(QBDatabaseTreeEntry::details());
-    made->setDelegate(weakDelegate());
-    QBDatabaseTreeEntryList children;
-    for (const QBDatabaseTreeEntryPointer& node : nodes) {
-        node->setParent(made);
-        children.append(node);
-    }
-    made->setChildTreeEntries(children);
-    return made;
+    return QBDatabaseTreeSearchCopy::pickerCopy(*this, [] { return QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryServer>(); }, nodes);
 }
 
 QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
@@ -505,20 +481,12 @@ QList<QVariantMap> SnowflakeDatabaseTreeEntryDatabase::fetchSearchEntries(QBErro
 qsizetype SnowflakeDatabaseTreeEntryDatabase::updateSearchResults(QBError* error)
 {
     const QList<QVariantMap> entries = fetchSearchEntries(error);
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    if (details)
-        MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(entries, details->connectionId(), details->database(),
-                                                                  details->username());
-    return entries.size();
+    return QBDatabaseTreeSearchCopy::cacheDatabaseRows(entries, dbc());
 }
 
 QList<QVariantMap> SnowflakeDatabaseTreeEntryDatabase::searchResults()
 {
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    if (!details)
-        return {};
-    return MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(details->connectionId(), details->database(),
-                                                                                    details->username());
+    return QBDatabaseTreeSearchCopy::cachedDatabaseRows(dbc());
 }
 
 QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryDatabase::copyWithSearchResults(const QString& text,
@@ -617,31 +585,4 @@ QVariantMap SnowflakeDatabaseTreeEntrySchema::dictionaryRepresentation() const
     dictionary.insert(QStringLiteral("schema"), m_schema);
     dictionary.insert(QStringLiteral("defaultSchemaName"), m_defaultSchemaName);
     return dictionary;
-}
-
-// The placeholder.
-
-QIcon SnowflakeDatabaseTreeEntryNoDatabases::image() const
-{
-    static const QIcon icon = databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
-    return icon;
-}
-
-void SnowflakeDatabaseTreeEntryNoDatabases::openCreateDatabase()
-{
-    if (QObject* helper = contextHelper())
-        QMetaObject::invokeMethod(helper, "openCreateDatabaseDialog", Q_ARG(QVariant, QVariant()));
-}
-
-bool SnowflakeDatabaseTreeEntryNoDatabases::loadEntriesAsync(bool)
-{
-    // Refreshing the placeholder refreshes the server, whose children change on the main thread.
-    const std::weak_ptr<QBDatabaseTreeEntry> weakParent = parent();
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakParent] {
-        fc_executeOnMainThread([weakParent] {
-            if (const QBDatabaseTreeEntryPointer server = weakParent.lock())
-                server->loadEntriesAsync(true);
-        });
-    });
-    return true;
 }

@@ -131,17 +131,7 @@ private:
 };
 
 // Shown when the account lists no database.
-class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntryNoDatabases : public QBDatabaseTreeEntry {
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntryNoDatabases : public QBDatabaseTreeNoDatabasesEntry {
 public:
     QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntryNoDatabases"); }
-    QString displayName() const override { return QStringLiteral("No databases"); }
-    QString details() const override { return QStringLiteral("Double click to create a database"); }
-    QIcon image() const override;
-    double tableCellHeight() const override { return 26; }
-    QString tableCellIdentifier() const override { return QStringLiteral("MorrowColumnDetailsTableCellView"); }
-    void openCreateDatabase();
-    void onDoubleClicked() override { openCreateDatabase(); }
-    void cmdDown() override { openCreateDatabase(); }
-    // Reloads the server entry instead.
-    bool loadEntriesAsync(bool force) override;
 };

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/Windows/QBWindowController.h>
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MorrowDBC;
+class MorrowDesignerTableView;
+class MorrowForeignKeyColumnMapModel;
+class MorrowForeignKeyModel;
+class MorrowSegmentedControl;
+class QBError;
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+
+// The sheet that edits one foreign key of a designed table: its name, the
+// referenced table (the designed one until the database's list arrives),
+// the column pairs and the ON UPDATE and ON DELETE rules. Tables and columns
+// load on a worker through the connector's loaders while the controls wait;
+// OK checks the pairs and the name and writes the key.
+class QBSHARED_EXPORT MorrowDesignerForeignKeySheet : public QBWindowController {
+    Q_OBJECT
+
+public:
+    // What differs between connectors. The loaders run on a worker.
+    struct Options {
+        // Item 0 stands for no rule.
+        QStringList ruleTitles;
+        // Every table of the database as [schema, table].
+        std::function<QList<QStringList>(const std::shared_ptr<MorrowDBC>&, QBError*)> loadTargetTables;
+        // The column names of a table.
+        std::function<QStringList(const QStringList&, const std::shared_ptr<MorrowDBC>&, QBError*)> loadColumnsForTable;
+        // A listed table the popup holds already (the designed one) moves to
+        // its place in the list instead of standing twice.
+        bool listedTableMoves = false;
+    };
+
+    ~MorrowDesignerForeignKeySheet() override;
+
+    void setDbc(const std::shared_ptr<MorrowDBC>& dbc) { m_dbc = dbc; }
+    void windowDidLoad();
+    bool isLoading() const { return m_loads > 0; }
+    void onAccept();
+    void onCancel();
+    void targetTableChanged();
+    void addColumns();
+    void removeColumnsAtIndex(int index);
+
+    QStringList selectedTargetTablePath() const;
+    QVariant objectValue(int row, const QString& identifier) const;
+    // The index of the chosen name in the cell's list.
+    void setObjectValue(int row, const QString& identifier, const QVariant& value);
+
+    const QList<std::shared_ptr<MorrowForeignKeyColumnMapModel>>& columnMapping() const { return m_columnMapping; }
+    const QStringList& possibleColumnsInLocalTable() const { return m_possibleColumnsInLocalTable; }
+    const QStringList& possibleColumnsInTargetTable() const { return m_possibleColumnsInTargetTable; }
+    QLineEdit* foreignKeyNameTextField() const { return m_foreignKeyNameTextField; }
+    QComboBox* targetTablePopupButton() const { return m_targetTablePopupButton; }
+    QComboBox* localTablePopupButton() const { return m_localTablePopupButton; }
+    QComboBox* onUpdatePopupButton() const { return m_onUpdatePopupButton; }
+    QComboBox* onDeletePopupButton() const { return m_onDeletePopupButton; }
+    MorrowDesignerTableView* foreignKeyDataTableView() const { return m_foreignKeyDataTableView; }
+
+protected:
+    // The connector key's own texts, which its model keeps beside the paths.
+    struct KeyTexts {
+        QString name;
+        QString onUpdate;
+        QString onDelete;
+    };
+
+    MorrowDesignerForeignKeySheet(std::shared_ptr<MorrowForeignKeyModel> key, const QStringList& tablePath, Options options,
+                                  QWidget* parent);
+
+    virtual KeyTexts keyTexts() const = 0;
+    // After OK, with the target path and the pairs already written.
+    virtual void storeKeyTexts(const KeyTexts& texts) = 0;
+    // The designed table's column names when they are known without the
+    // server; otherwise they are loaded.
+    virtual std::optional<QStringList> knownLocalColumns() const { return std::nullopt; }
+
+    MorrowSegmentedControl* foreignKeySegmentedControl() const { return m_foreignKeySegmentedControl; }
+    // The order of the sheet's name lists.
+    static void sortWithoutCase(QStringList& names);
+
+private:
+    void disableUI();
+    void enableUI();
+    void updateUI();
+    void loadColumns(bool local, std::function<void()> done);
+    void showAlert(const QString& message, const QString& information);
+
+    Options m_options;
+    QLineEdit* m_foreignKeyNameTextField = nullptr;
+    QComboBox* m_localTablePopupButton = nullptr;
+    QComboBox* m_targetTablePopupButton = nullptr;
+    QComboBox* m_onUpdatePopupButton = nullptr;
+    QComboBox* m_onDeletePopupButton = nullptr;
+    MorrowSegmentedControl* m_foreignKeySegmentedControl = nullptr;
+    MorrowDesignerTableView* m_foreignKeyDataTableView = nullptr;
+    QProgressBar* m_progressIndicator = nullptr;
+    std::shared_ptr<MorrowForeignKeyModel> m_key;
+    QStringList m_tablePath;
+    QList<std::shared_ptr<MorrowForeignKeyColumnMapModel>> m_columnMapping;
+    QStringList m_possibleColumnsInLocalTable;
+    QStringList m_possibleColumnsInTargetTable;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    int m_loads = 0;
+};

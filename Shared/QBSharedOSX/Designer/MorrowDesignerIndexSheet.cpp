@@ -1,0 +1,165 @@
+#include "Designer/MorrowDesignerIndexSheet.h"
+
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Dialogs/AlertBlocks.h>
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kIndexSheetColumnIdentifier = QStringLiteral("Column");
+
+} // namespace
+
+MorrowDesignerIndexSheet::MorrowDesignerIndexSheet(const Options& options, QWidget* parent)
+    : QBWindowController(parent)
+{
+    setWindowTitle(tr("Edit Index"));
+    m_indexNameTextField = new QLineEdit(this);
+    m_uniqueButton = new QCheckBox(tr("Unique"), this);
+    for (const QString& title : options.flagTitles)
+        m_flagButtons.append(new QCheckBox(title, this));
+    connect(m_uniqueButton, &QCheckBox::clicked, this, [this] { onToggleUnique(); });
+    auto* model = new MorrowDesignerGridModel({{kIndexSheetColumnIdentifier, tr("Column"), MorrowDesignerCellKind::PopUp, 300}});
+    model->setRowCountFunction([this] { return numberOfRows(); });
+    model->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
+        if (role == Qt::ForegroundRole && row >= entryCount())
+            return palette().color(QPalette::PlaceholderText);
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return QVariant();
+        return objectValue(row, identifier);
+    });
+    model->setCommitFunction([this](int row, const QString& identifier, const QVariant& value) { setObjectValue(row, identifier, value); });
+    model->setEditableFunction([](int, const QString&) { return true; });
+    model->setItemsFunction([this](int row, const QString&) { return entriesForColumnRow(row); });
+    m_indexTableView = new MorrowDesignerTableView(model, this);
+    m_indexTableView->setEditTriggers(QAbstractItemView::AllEditTriggers);
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Name:"), m_indexNameTextField);
+    form->addRow(QString(), m_uniqueButton);
+    for (QCheckBox* flag : std::as_const(m_flagButtons))
+        form->addRow(QString(), flag);
+    auto* buttons = new QHBoxLayout;
+    addCancelOKButtons(buttons, this, [this] { onCancel(); }, [this] { onAccept(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(new QLabel(tr("Columns:"), this));
+    layout->addWidget(m_indexTableView, 1);
+    layout->addLayout(buttons);
+    resize(460, options.height);
+}
+
+MorrowDesignerIndexSheet::~MorrowDesignerIndexSheet()
+{
+    // The grid goes while this class still answers for the connector's rows.
+    delete m_indexTableView;
+}
+
+void MorrowDesignerIndexSheet::windowDidLoad()
+{
+    m_indexNameTextField->setText(indexName());
+    m_uniqueButton->setChecked(isUnique());
+    loadFlags();
+    m_indexTableView->gridModel()->reload();
+}
+
+void MorrowDesignerIndexSheet::onToggleUnique()
+{
+    setUnique(m_uniqueButton->isChecked());
+}
+
+QStringList MorrowDesignerIndexSheet::sortedColumnNames() const
+{
+    QStringList names = columnNames();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
+}
+
+int MorrowDesignerIndexSheet::numberOfRows() const
+{
+    return int(std::min<qsizetype>(entryCount() + 1, columnNames().size()));
+}
+
+QStringList MorrowDesignerIndexSheet::entriesForColumnRow(int row) const
+{
+    const int entries = entryCount();
+    const bool addRow = row >= entries;
+    const QString own = addRow ? QString() : entryName(row);
+    QStringList titles{addRow ? QStringLiteral("Add column to index") : QStringLiteral("Remove column from index")};
+    for (const QString& name : sortedColumnNames()) {
+        bool used = false;
+        for (int i = 0; i < entries && !used; ++i) {
+            const QString entry = entryName(i);
+            // An entry's own row keeps offering its name.
+            used = entry == name && (addRow || entry.compare(own, Qt::CaseInsensitive) != 0);
+        }
+        if (!used)
+            titles.append(name);
+    }
+    return titles;
+}
+
+QVariant MorrowDesignerIndexSheet::objectValue(int row, const QString& identifier) const
+{
+    if (identifier != kIndexSheetColumnIdentifier)
+        return QString();
+    return row >= entryCount() ? QStringLiteral("Add column to index") : entryName(row);
+}
+
+void MorrowDesignerIndexSheet::setObjectValue(int row, const QString& identifier, const QVariant& value)
+{
+    QBLog(QStringLiteral("Want to set %1 to be %2. Thread: %3")
+              .arg(identifier, value.toString(),
+                   QThread::currentThread() == thread() ? QStringLiteral("MAIN") : QStringLiteral("Background")));
+    if (identifier.compare(kIndexSheetColumnIdentifier, Qt::CaseInsensitive) != 0)
+        return;
+    const bool addRow = row >= entryCount();
+    const int chosen = value.toInt();
+    const QStringList titles = entriesForColumnRow(row);
+    if (!addRow) {
+        if (chosen == 0)
+            removeEntry(row);
+        else if (chosen < titles.size())
+            setEntryName(row, titles.at(chosen));
+    } else if (chosen > 0 && chosen < titles.size()) {
+        appendEntry(titles.at(chosen));
+    }
+    m_indexTableView->gridModel()->reload();
+}
+
+void MorrowDesignerIndexSheet::showAlert(const QString& message, const QString& information)
+{
+    QBAlertBlocks::showSheetModalForWindow(this, message, information, QBAlert::Style::Warning, QString(),
+                                           {QStringLiteral("OK")}, {}, {});
+}
+
+void MorrowDesignerIndexSheet::onAccept()
+{
+    if (m_indexNameTextField->text().isEmpty()) {
+        showAlert(QStringLiteral("Index name is required."), QStringLiteral("You must specify an index name."));
+        return;
+    }
+    if (entryCount() == 0) {
+        showAlert(QStringLiteral("You must specify at least one column."), QStringLiteral("Please add a column, or cancel the index."));
+        return;
+    }
+    storeIndex(m_indexNameTextField->text());
+    endSheetWithReturnCode(QBModalResponseOK);
+}
+
+void MorrowDesignerIndexSheet::onCancel()
+{
+    endSheetWithReturnCode(QBModalResponseCancel);
+}
+
+#include "moc_MorrowDesignerIndexSheet.cpp"
