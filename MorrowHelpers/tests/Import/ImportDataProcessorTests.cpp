@@ -4,6 +4,8 @@
 #include "Import/QBImportColumnMapping.h"
 #include <QBCore/Platform/QBNull.h>
 
+#include <algorithm>
+
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -137,8 +139,11 @@ TEST(ImportDataProcessor, AFailingExpressionIsReportedWithItsRowWhileTheOtherRow
     EXPECT_TRUE(messages.at(1).startsWith(QStringLiteral("Failed to evaluate expression '") + expression
                                           + QStringLiteral("' in row 6. ReferenceError")))
         << messages.at(1).toStdString();
-    // Every other row was mapped.
-    EXPECT_EQ(outcome.progress.size(), 8);
+    // Every other row was mapped: the reports reach 8 of 10. Workers crossing
+    // steps together share one report, so there may be fewer than 8.
+    ASSERT_FALSE(outcome.progress.isEmpty());
+    EXPECT_DOUBLE_EQ(*std::max_element(outcome.progress.cbegin(), outcome.progress.cend()), 0.8);
+    EXPECT_LE(outcome.progress.size(), 8);
 }
 
 TEST(ImportDataProcessor, AnEndlessExpressionFailsOnlyItsRow)
