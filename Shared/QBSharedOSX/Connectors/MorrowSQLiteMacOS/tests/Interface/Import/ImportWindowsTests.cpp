@@ -405,7 +405,8 @@ TEST(QBCSVImportHelper, AHundredThousandRowsAreReadAndInsertedInPiecesAndArriveW
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return helper.importTableColumnMappingWindowController() != nullptr; },
                                       std::chrono::seconds(240)));
     ImportColumnMappingViewModel* model = helper.importTableColumnMappingWindowController()->viewModel();
-    ASSERT_TRUE(waitLoaded(*model));
+    // The recorded sheet is never shown: it appears here as on a screen.
+    ASSERT_TRUE(appear(*model));
     ASSERT_EQ(model->selectedTableID(), QStringLiteral("big"));
     model->performImport();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return calls == 1; }, std::chrono::seconds(240)));
