@@ -5,9 +5,10 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
-#include <future>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <time.h>
 
@@ -53,30 +54,61 @@ int poolPriority(QualityOfService qos)
 #if defined(__SANITIZE_THREAD__)
 extern "C" void __tsan_acquire(void* address);
 extern "C" void __tsan_release(void* address);
-#endif
 
 // Qt hands work to its threads under its own futex-based locks, which
-// ThreadSanitizer cannot see; tell it that submitting happens before running.
-std::function<void()> handedOver(std::function<void()> work)
+// ThreadSanitizer cannot see. The carrier says so itself, on its own address
+// so that unrelated hand-overs stay unordered: the last write the submitting
+// thread makes to it (constructing it where Qt keeps it) releases, and the
+// running thread acquires before reading anything it holds. Qt may destroy it
+// on either thread, whichever lets go last: the run releases again for that.
+template <typename Work>
+class HandedOver {
+public:
+    explicit HandedOver(Work work)
+        : m_work(std::move(work))
+    {
+        __tsan_release(this);
+    }
+    HandedOver(const HandedOver& other)
+        : m_work(other.m_work)
+    {
+        __tsan_release(this);
+    }
+    HandedOver(HandedOver&& other) noexcept
+        : m_work(std::move(other.m_work))
+    {
+        __tsan_release(this);
+    }
+    ~HandedOver() { __tsan_acquire(this); }
+    HandedOver& operator=(const HandedOver&) = delete;
+    HandedOver& operator=(HandedOver&&) = delete;
+    void operator()()
+    {
+        __tsan_acquire(this);
+        m_work();
+        __tsan_release(this);
+    }
+
+private:
+    Work m_work;
+};
+
+template <typename Work>
+HandedOver<Work> handedOver(Work work)
 {
-#if defined(__SANITIZE_THREAD__)
-    // One clock for every hand-over: the work's captures cannot be read
-    // before the acquire, so the address must not come from them.
-    static char handOverClock;
-    std::function<void()> wrapped = [work = std::move(work)] {
-        __tsan_acquire(&handOverClock);
-        work();
-    };
-    __tsan_release(&handOverClock);
-    return wrapped;
-#else
-    return work;
-#endif
+    return HandedOver<Work>(std::move(work));
 }
+#else
+template <typename Work>
+Work handedOver(Work work)
+{
+    return work;
+}
+#endif
 
 void startOnPool(QualityOfService qos, std::function<void()> work)
 {
-    workerPool().start(handedOver(std::move(work)), poolPriority(qos));
+    workerPool().start(std::function<void()>(handedOver(std::move(work))), poolPriority(qos));
 }
 
 std::atomic<bool>& applicationSeen()
@@ -100,6 +132,45 @@ QCoreApplication* requireApplication()
     return nullptr;
 }
 
+// Opened once, waited for by a thread that hands work to another queue and
+// waits for it. Not std::future: its wait sleeps inside libstdc++, where
+// ThreadSanitizer sees no order between the work and what the waiter does next.
+class Gate {
+public:
+    void open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_condition.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_condition.wait(lock, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_open = false;
+};
+
+// Opens the gate when the last copy of the work is gone: after it ran, or
+// when Qt drops it unrun because the application goes away.
+class GateOpener {
+public:
+    explicit GateOpener(std::shared_ptr<Gate> gate)
+        : m_gate(std::move(gate))
+    {
+    }
+    GateOpener(const GateOpener&) = delete;
+    GateOpener& operator=(const GateOpener&) = delete;
+    ~GateOpener() { m_gate->open(); }
+
+private:
+    std::shared_ptr<Gate> m_gate;
+};
+
 class MainQueue final : public Queue {
 public:
     MainQueue()
@@ -111,8 +182,8 @@ public:
         QCoreApplication* application = requireApplication();
         if (!application)
             return;
-        QMetaObject::invokeMethod(
-            application, [this, work = handedOver(std::move(work))] { perform(work); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(application, handedOver([this, work = std::move(work)] { perform(work); }),
+                                  Qt::QueuedConnection);
     }
     void sync(Work work) override
     {
@@ -123,7 +194,12 @@ public:
         QCoreApplication* application = requireApplication();
         if (!application)
             return;
-        QMetaObject::invokeMethod(application, [this, &work] { perform(work); }, Qt::BlockingQueuedConnection);
+        // A gate rather than Qt's blocking connection, whose wait (and the
+        // reads Qt makes of the caller's stack after the work) ThreadSanitizer
+        // cannot see.
+        auto gate = std::make_shared<Gate>();
+        async([&work, opener = std::make_shared<GateOpener>(gate)] { work(); });
+        gate->wait();
     }
     bool isCurrent() const override { return isMainThread(); }
     bool isSerial() const override { return true; }
@@ -170,12 +246,12 @@ public:
     {
         if (isCurrent())
             qFatal("QBDispatch: sync onto the current serial queue '%s' would deadlock", qPrintable(label()));
-        std::promise<void> done;
-        async([&work, &done] {
+        auto gate = std::make_shared<Gate>();
+        async([&work, gate] {
             work();
-            done.set_value();
+            gate->open();
         });
-        done.get_future().wait();
+        gate->wait();
     }
     bool isSerial() const override { return true; }
 

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QFile>
 #include <QFileInfo>
@@ -199,6 +200,44 @@ TEST(QBGridCopyTests, CopyCommandsUseTheSelectionOrEverything)
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return grid->copiedToastCount() == 1; }));
     MorrowTest::pumpEvents(std::chrono::milliseconds(600));
     EXPECT_EQ(grid->copiedToastCount(), 1);
+}
+
+TEST(QBGridCopyTests, AMillionCellsCopyInTheBackgroundBehindASheetAndArriveWhole)
+{
+    constexpr int rows = 100000;
+    constexpr int columns = 10;
+    QStringList names;
+    for (int column = 0; column < columns; ++column)
+        names.append(QStringLiteral("c%1").arg(column));
+    QList<QVariantList> data;
+    data.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        QVariantList values;
+        for (int column = 0; column < columns; ++column)
+            values.append(qint64(row) * columns + column);
+        data.append(values);
+    }
+    auto grid = showGrid(makeResultSet(names, data, true), 900, 600);
+    QBResultsTableView* table = grid->resultsTableView();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QSignalSpy copied(table, &QBCopyPasteTableView::copiedToClipboard);
+
+    grid->onCopyRowsAsCSV();
+    EXPECT_TRUE(table->isCopyingInBackground());
+    EXPECT_NE(table->copyProgressSheet(), nullptr);
+    // The grid stays usable while the worker formats the text.
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return copied.count() == 1; }, std::chrono::seconds(240)));
+
+    EXPECT_FALSE(table->isCopyingInBackground());
+    EXPECT_EQ(table->copyProgressSheet(), nullptr);
+    EXPECT_EQ(table->selectedCellCount(), 0u);
+    const QString text = QApplication::clipboard()->text();
+    const QStringList lines = text.split(u'\n');
+    ASSERT_EQ(lines.size(), rows);
+    EXPECT_EQ(lines.first(), QStringLiteral("0,1,2,3,4,5,6,7,8,9"));
+    EXPECT_EQ(lines.at(54321).section(u',', 9, 9), QString::number(54321 * columns + 9));
+    EXPECT_EQ(lines.last().section(u',', 0, 0), QString::number(qint64(rows - 1) * columns));
 }
 
 TEST(QBGridCopyTests, UpdatesThroughTheConnectionsEscaper)

@@ -4,6 +4,7 @@
 #include "Document/SQLiteTempDatabaseHandler.h"
 #include "Document/SQLiteUserFileGuard.h"
 #include "MorrowSQLiteMacOSRegistration.h"
+#include "MorrowChildProcess.h"
 #include "MorrowTestSupport.h"
 #include "SQLiteUITestSupport.h"
 
@@ -31,7 +32,6 @@
 #include <QLabel>
 #include <QLockFile>
 #include <QPointer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -57,20 +57,14 @@ class SQLiteShell {
 public:
     explicit SQLiteShell(const QString& path)
     {
-        m_process.setProgram(QStringLiteral("sqlite3"));
-        m_process.setArguments({QStringLiteral("-batch"), path});
-        m_process.start();
-        m_started = m_process.waitForStarted(5000);
+        m_started = m_process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path});
     }
     ~SQLiteShell()
     {
         if (!m_started)
             return;
         m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
+        m_process.waitForFinished(5s);
     }
     bool started() const { return m_started; }
 
@@ -83,7 +77,7 @@ public:
         QElapsedTimer timer;
         timer.start();
         while (!answer.contains(mark) && timer.elapsed() < 10000) {
-            m_process.waitForReadyRead(100);
+            m_process.waitForReadyRead(100ms);
             answer += m_process.readAllStandardOutput();
         }
         answer.truncate(answer.indexOf(mark));
@@ -91,16 +85,18 @@ public:
     }
 
 private:
-    QProcess m_process;
+    MorrowTest::ChildProcess m_process;
     bool m_started = false;
 };
 
 // One sqlite3 run of its own, with the statements as its argument.
 QString sqliteOnce(const QString& path, const QString& sql)
 {
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, sql});
-    process.waitForFinished(10000);
+    MorrowTest::ChildProcess process;
+    if (!process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, sql}))
+        return QString();
+    process.closeWriteChannel();
+    process.waitForFinished(10s);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 

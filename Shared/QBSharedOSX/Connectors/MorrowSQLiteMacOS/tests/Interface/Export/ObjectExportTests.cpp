@@ -6,6 +6,7 @@
 
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <QBCore/Archive/QBCkoZip.h>
+#include <MorrowChildProcess.h>
 #include <MorrowTestSupport.h>
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,17 +43,16 @@ const QString kShop = QStringLiteral(
 // The sqlite3 shell on the file: options, then the command (or the input on stdin).
 QString shell(const QString& database, const QStringList& arguments, const QString& input = QString())
 {
-    QProcess process;
+    MorrowTest::ChildProcess process;
     QStringList options;
     QStringList commands;
     for (const QString& argument : arguments)
         (argument.startsWith(u'-') ? options : commands).append(argument);
-    process.start(QStringLiteral("sqlite3"), options + QStringList{database} + commands);
-    if (!input.isNull()) {
+    EXPECT_TRUE(process.start(QStringLiteral("sqlite3"), options + QStringList{database} + commands));
+    if (!input.isNull())
         process.write(input.toUtf8());
-        process.closeWriteChannel();
-    }
-    process.waitForFinished(30000);
+    process.closeWriteChannel();
+    process.waitForFinished(std::chrono::seconds(30));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }

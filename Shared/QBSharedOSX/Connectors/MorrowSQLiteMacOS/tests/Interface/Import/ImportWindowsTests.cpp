@@ -379,3 +379,42 @@ TEST(QBCSVImportHelper, JSONAndXMLRoadsHandTheFirstReadingToTheMappingWindow)
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     EXPECT_TRUE(dialogs.alerts.isEmpty());
 }
+
+TEST(QBCSVImportHelper, AHundredThousandRowsAreReadAndInsertedInPiecesAndArriveWhole)
+{
+    QTemporaryDir folder;
+    const QString database = folder.filePath(QStringLiteral("big.sqlite"));
+    QByteArray csv = "id,name,amount\n";
+    for (int i = 1; i <= 100000; ++i)
+        csv += QByteArray::number(i) + ",name " + QByteArray::number(i) + "," + QByteArray::number(i) + ".25\n";
+    const QString path = writeFile(folder.path(), QStringLiteral("big.csv"), csv);
+    ImportDialogs dialogs;
+    dialogs.response = QBAlertFirstButtonReturn;
+    dialogs.openAnswer = {path};
+    std::unique_ptr<QWidget> host(makeHostWindow());
+    QBCSVImportHelper helper(sqliteDatabase(database, {QStringLiteral("CREATE TABLE big (id integer primary key, name text, amount real)")}),
+                             host.get());
+    int calls = 0;
+    bool success = false;
+    QBError failure;
+    helper.showCSVImportDialogDefaultTablePath({{QStringLiteral("big")}}, [&](bool ok, const QString&, const QBError& error) {
+        ++calls;
+        success = ok;
+        failure = error;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return helper.importTableColumnMappingWindowController() != nullptr; },
+                                      std::chrono::seconds(240)));
+    ImportColumnMappingViewModel* model = helper.importTableColumnMappingWindowController()->viewModel();
+    // The recorded sheet is never shown: it appears here as on a screen.
+    ASSERT_TRUE(appear(*model));
+    ASSERT_EQ(model->selectedTableID(), QStringLiteral("big"));
+    model->performImport();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return calls == 1; }, std::chrono::seconds(240)));
+    EXPECT_TRUE(success) << failure.localizedDescription().toStdString();
+    EXPECT_EQ(queryFile(database, QStringLiteral("SELECT count(*), sum(id) FROM big")).first(),
+              (QVariantList{qint64(100000), qint64(5000050000)}));
+    EXPECT_EQ(queryFile(database, QStringLiteral("SELECT name, amount FROM big WHERE id = 54321")).first(),
+              (QVariantList{QStringLiteral("name 54321"), 54321.25}));
+    EXPECT_EQ(queryFile(database, QStringLiteral("SELECT name FROM big WHERE id = 100000")).first().first(),
+              QVariant(QStringLiteral("name 100000")));
+}

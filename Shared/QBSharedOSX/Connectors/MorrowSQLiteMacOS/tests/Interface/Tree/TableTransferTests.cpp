@@ -102,11 +102,11 @@ protected:
         table = tableEntry({QStringLiteral("orders")}, dbc);
         showAndSelect(root, {table}, table);
     }
-    void waitFor(QBDatabaseTreeContextHelper& helper, const std::function<void()>& start)
+    void waitFor(QBDatabaseTreeContextHelper& helper, const std::function<void()>& start, int timeoutMs = 15000)
     {
         QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
         start();
-        ASSERT_TRUE(finished.wait(15000));
+        ASSERT_TRUE(finished.wait(timeoutMs));
     }
     // The export job's private folders now in the temporary directory.
     static QStringList exportFolders()
@@ -309,6 +309,25 @@ TEST_F(TableTransfer, AFailedReadOrMoveShowsItsErrorAndKeepsTheOldFile)
         EXPECT_EQ(exportFolders(), foldersBefore);
         ++index;
     }
+}
+
+TEST_F(TableTransfer, AHundredThousandRowsExportWhole)
+{
+    auto dbc = openDatabase(QStringLiteral("CREATE TABLE orders(id INTEGER, note TEXT);"
+                                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                                           "INSERT INTO orders SELECT i, CASE WHEN i % 1000 = 0 THEN NULL ELSE 'note, ' || i END FROM n;"));
+    select(dbc);
+    QBDatabaseTreeContextHelper helper(&panel);
+    const QString file = folder.filePath(QStringLiteral("orders.csv"));
+    waitFor(helper, [&] { helper.beginExportTableAsCSV({QStringLiteral("orders")}, dbc, file, {}); }, 240000);
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+    const QStringList lines = readFile(file).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 100001);
+    EXPECT_EQ(lines.first(), QStringLiteral("id,note"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("1,\"note, 1\""));
+    EXPECT_EQ(lines.at(1000), QStringLiteral("1000,NULL"));
+    EXPECT_EQ(lines.last(), QStringLiteral("100000,NULL"));
+    EXPECT_EQ(files.revealed.last(), file);
 }
 
 TEST_F(TableTransfer, JSONExportWritesTheRows)
