@@ -598,6 +598,12 @@ QStringList QBNoSQLTabViewController::databasesForDBC(const std::shared_ptr<Morr
     return names;
 }
 
+QBServerDatabaseCollectionPickerViewControllerDelegate::CollectionsLoader
+QBNoSQLTabViewController::collectionsLoaderForDBC(const std::shared_ptr<MorrowDBC>& details)
+{
+    return [details] { return collectionsForDBC(details); };
+}
+
 std::optional<QStringList> QBNoSQLTabViewController::collectionsForDBC(const std::shared_ptr<MorrowDBC>& details)
 {
     QBLog(QStringLiteral("collectionsForDBC:"));

@@ -73,6 +73,10 @@ public:
     explicit QBNoSQLTabViewController(QWidget* parent = nullptr);
     ~QBNoSQLTabViewController() override;
 
+    // The collections of the details' database through the pool; blocks, so
+    // on a worker. Nothing when the server could not be asked.
+    static std::optional<QStringList> collectionsForDBC(const std::shared_ptr<MorrowDBC>& dbc);
+
     QBNoSQLTabViewControllerDelegate* serverDelegate() const { return m_serverDelegate; }
     // The window's Document, or any object answering the delegate's calls.
     void setServerDelegate(QObject* delegate) override;
@@ -124,7 +128,7 @@ public:
     // QBServerDatabaseCollectionPickerViewControllerDelegate
     QList<std::shared_ptr<MorrowDBC>> allRootConnections(const QBDBCProtocolTest& protocol) override;
     QStringList databasesForDBC(const std::shared_ptr<MorrowDBC>& dbc) override;
-    std::optional<QStringList> collectionsForDBC(const std::shared_ptr<MorrowDBC>& dbc) override;
+    CollectionsLoader collectionsLoaderForDBC(const std::shared_ptr<MorrowDBC>& dbc) override;
     void changeServerByConnectionPath(const QStringList& connectionPath, bool apply) override;
     void closeServerDatabasePicker(QBServerDatabaseCollectionPickerViewController* picker) override;
 

@@ -349,15 +349,15 @@ void QBServerDatabaseCollectionPickerViewController::updateCollections()
         return;
     const std::shared_ptr<MorrowDBC> details = connections.at(server)->copyWithZone();
     details->setDatabase(m_allDatabasesForServer.at(m_databasesTableView->selectedRow()));
+    const QBServerDatabaseCollectionPickerViewControllerDelegate::CollectionsLoader loader =
+        delegate->collectionsLoaderForDBC(details);
+    if (!loader)
+        return;
     QPointer<QObject> weakSelf(this);
-    QPointer<QObject> weakDelegate = m_delegateObject;
-    const bool delegateIsObject = dynamic_cast<QObject*>(delegate) != nullptr;
     const QString request = *lookup;
+    // The worker gets the loader alone: the delegate and the picker belong to the main thread.
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([=] {
-        // The delegate is asked only while the picker is up; it holds the picker strongly.
-        if (delegateIsObject && !weakDelegate)
-            return;
-        const std::optional<QStringList> answer = delegate->collectionsForDBC(details);
+        const std::optional<QStringList> answer = loader();
         fc_executeOnMainThread(weakSelf, [weakSelf, request, answer] {
             auto* self = static_cast<QBServerDatabaseCollectionPickerViewController*>(weakSelf.data());
             if (answer)

@@ -76,8 +76,11 @@ public:
     virtual ~QBServerDatabaseCollectionPickerViewControllerDelegate();
     virtual QList<std::shared_ptr<MorrowDBC>> allRootConnections(const QBDBCProtocolTest& protocol) = 0;
     virtual QStringList databasesForDBC(const std::shared_ptr<MorrowDBC>& dbc) = 0;
-    // Called on a worker; nothing (not an empty list) when it could not ask.
-    virtual std::optional<QStringList> collectionsForDBC(const std::shared_ptr<MorrowDBC>& dbc) = 0;
+    // Runs on a worker; nothing (not an empty list) when it could not ask.
+    using CollectionsLoader = std::function<std::optional<QStringList>()>;
+    // Asked on the main thread for each request. The loader it gives holds
+    // values only, since it may run after the delegate is gone.
+    virtual CollectionsLoader collectionsLoaderForDBC(const std::shared_ptr<MorrowDBC>& dbc) = 0;
     // The choice changed: connection id, then database, then collection.
     virtual void changeServerByConnectionPath(const QStringList& connectionPath, bool apply) = 0;
     virtual void closeServerDatabasePicker(QBServerDatabaseCollectionPickerViewController* picker) = 0;

@@ -59,7 +59,12 @@ public:
         return dbc->connectionId() == QStringLiteral("c1") ? QStringList{QStringLiteral("shop"), QStringLiteral("logs")}
                                                            : QStringList{QStringLiteral("only")};
     }
-    std::optional<QStringList> collectionsForDBC(const std::shared_ptr<MorrowDBC>& dbc) override
+    // The test's tab outlives every request it is asked.
+    CollectionsLoader collectionsLoaderForDBC(const std::shared_ptr<MorrowDBC>& dbc) override
+    {
+        return [this, dbc] { return collectionsForDBC(dbc); };
+    }
+    std::optional<QStringList> collectionsForDBC(const std::shared_ptr<MorrowDBC>& dbc)
     {
         {
             std::unique_lock lock(mutex);

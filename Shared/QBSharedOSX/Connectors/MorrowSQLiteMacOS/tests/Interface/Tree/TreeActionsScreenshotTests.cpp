@@ -31,9 +31,12 @@ public:
         return dbc->connectionId() == QStringLiteral("prod") ? QStringList{QStringLiteral("analytics"), QStringLiteral("shop"), QStringLiteral("users")}
                                                              : QStringList{QStringLiteral("staging")};
     }
-    std::optional<QStringList> collectionsForDBC(const std::shared_ptr<MorrowDBC>&) override
+    CollectionsLoader collectionsLoaderForDBC(const std::shared_ptr<MorrowDBC>&) override
     {
-        return QStringList{QStringLiteral("carts"), QStringLiteral("orders"), QStringLiteral("products"), QStringLiteral("reviews")};
+        return [] {
+            return std::optional<QStringList>(QStringList{QStringLiteral("carts"), QStringLiteral("orders"),
+                                                          QStringLiteral("products"), QStringLiteral("reviews")});
+        };
     }
     void changeServerByConnectionPath(const QStringList&, bool) override {}
     void closeServerDatabasePicker(QBServerDatabaseCollectionPickerViewController*) override {}
