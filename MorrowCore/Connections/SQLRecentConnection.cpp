@@ -172,7 +172,12 @@ bool writeKeptList(const MorrowRecentConnectionClass& recentConnectionClass, con
     bool dropped = false;
     for (const SQLRecentConnectionPointer& connection : list.connections) {
         QVariantMap secureDetails;
-        array.append(connection->dictionaryRepresention(&secureDetails));
+        QVariantMap dictionary = connection->dictionaryRepresention(&secureDetails);
+        // A password that could not be kept is asked for at the next connect,
+        // as the notice promises, instead of being tried empty.
+        if (!secureDetails.value(SecureKey::password).toString().isEmpty())
+            dictionary.remove(Key::rememberPassword);
+        array.append(dictionary);
         dropped = dropped || hasSecret(secureDetails);
     }
     QBError failure;

@@ -74,6 +74,8 @@ TEST(WithoutKeyring, SavesKeepTheConnectionPrivatelyAndNeverItsSecrets)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->serverHost(), QStringLiteral("db.example"));
     EXPECT_TRUE(read->password().value_or(QString()).isEmpty());
+    // The password was not kept, so connecting asks for it.
+    EXPECT_FALSE(read->rememberPassword());
     EXPECT_TRUE(persistance.recentConnectionForId(QStringLiteral("O")));
 
     ASSERT_TRUE(persistance.removeConnection(read, &error)) << error.localizedDescription().toStdString();
