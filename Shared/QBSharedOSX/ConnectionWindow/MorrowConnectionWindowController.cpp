@@ -523,13 +523,15 @@ void MorrowConnectionWindowController::onEditConnection()
     controller->setRecentConnection(recent);
     const QString connectionId = recent->connectionId();
     QPointer<MorrowConnectionWindowController> self(this);
-    showConnectionWindowSheet(controller, [self, connectionId](int code) {
+    QPointer<ConnectionWindowController> guard(controller);
+    showConnectionWindowSheet(controller, [self, guard, connectionId](int code) {
         if (self && code != QBModalResponseCancel)
-            self->handleEditedConnection(code, connectionId);
+            self->handleEditedConnection(code, connectionId, guard ? guard->dbc() : nullptr);
     });
 }
 
-void MorrowConnectionWindowController::handleEditedConnection(int returnCode, const QString& connectionId)
+void MorrowConnectionWindowController::handleEditedConnection(int returnCode, const QString& connectionId,
+                                                              const std::shared_ptr<MorrowDBC>& windowDetails)
 {
     if (!m_connectionsListView)
         return;
@@ -539,8 +541,17 @@ void MorrowConnectionWindowController::handleEditedConnection(int returnCode, co
     updateServersDisplay();
     m_connectionsListView->selectConnectionModelById(connectionId);
     updateButtonStates();
-    if (returnCode != QBModalResponseSaveWithoutConnecting)
-        onConnect();
+    if (returnCode == QBModalResponseSaveWithoutConnecting)
+        return;
+    // The window's trial connected with these; the saved connection may lack
+    // the password (no keyring kept it), so it is not read back from the store.
+    if (windowDetails && windowDetails->connectionId() == connectionId) {
+        QBLogHelper::sharedInstance().logEvent(QStringLiteral("Connect2"), std::nullopt);
+        setConnectedToDBC(windowDetails);
+        endSheetWithReturnCode(QBModalResponseOK);
+        return;
+    }
+    onConnect();
 }
 
 void MorrowConnectionWindowController::onDuplicateSelectedConnection()

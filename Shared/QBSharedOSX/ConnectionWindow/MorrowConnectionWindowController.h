@@ -76,7 +76,10 @@ public:
     // New and edited connections.
     void addNewConnection(ConnectionWindowController* targetConnectionWindowController);
     void saveNewDBC(const std::shared_ptr<MorrowDBC>& dbc);
-    void handleEditedConnection(int returnCode, const QString& connectionId);
+    // windowDetails: what the edit window connected with (its typed password
+    // included); a save and connect opens those, as a new connection does.
+    void handleEditedConnection(int returnCode, const QString& connectionId,
+                                const std::shared_ptr<MorrowDBC>& windowDetails = nullptr);
     // Stops the port tester and drops the list view as the sheet ends.
     void endSheetWithReturnCode(int returnCode);
     void done(int returnCode) override;

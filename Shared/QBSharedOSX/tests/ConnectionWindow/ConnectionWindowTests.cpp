@@ -232,6 +232,26 @@ TEST_F(ConnectionWindowSheet, RememberedEmptyPasswordConnectsWithoutAPrompt)
     MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(MorrowConnectionWindowController::connectedToDBC());
 }
 
+TEST_F(ConnectionWindowSheet, AnEditedConnectionOpensWithWhatItsWindowConnectedWith)
+{
+    // Saved without its password, as where no keyring keeps it.
+    save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("a"), QStringLiteral("A")));
+    open();
+    int code = -1;
+    window->beginSheetModalForWindow(nullptr, [&](int returnCode) { code = returnCode; });
+    auto typed = std::make_shared<TestEngineDetails>();
+    typed->setConnectionId(QStringLiteral("A"));
+    typed->setHost(QStringLiteral("127.0.0.2"));
+    typed->setPassword(QStringLiteral("typed-pass"));
+    window->handleEditedConnection(QBModalResponseSaveAndConnect, QStringLiteral("A"), typed);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return code != -1; }));
+    EXPECT_EQ(code, 1);
+    for (const QPointer<QDialog>& sheet : dialogs.sheets)
+        EXPECT_EQ(qobject_cast<QBPasswordRequiredWindowController*>(sheet.data()), nullptr);
+    ASSERT_NE(MorrowConnectionWindowController::connectedToDBC(), nullptr);
+    EXPECT_EQ(MorrowConnectionWindowController::connectedToDBC()->password(), QStringLiteral("typed-pass"));
+}
+
 TEST_F(ConnectionWindowSheet, AFastFailureKeepsTheSheetUpForASecondAndLeavesTheWindowIdle)
 {
     auto connection = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("a"), QStringLiteral("A"));
