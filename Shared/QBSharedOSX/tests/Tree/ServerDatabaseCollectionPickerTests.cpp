@@ -59,19 +59,17 @@ public:
         return dbc->connectionId() == QStringLiteral("c1") ? QStringList{QStringLiteral("shop"), QStringLiteral("logs")}
                                                            : QStringList{QStringLiteral("only")};
     }
-    // The test's tab outlives every request it is asked.
+    // Loaders may outlive the tab: they hold the gate, not the tab.
     CollectionsLoader collectionsLoaderForDBC(const std::shared_ptr<MorrowDBC>& dbc) override
     {
-        return [this, dbc] { return collectionsForDBC(dbc); };
-    }
-    std::optional<QStringList> collectionsForDBC(const std::shared_ptr<MorrowDBC>& dbc)
-    {
-        {
-            std::unique_lock lock(mutex);
-            condition.wait(lock, [this] { return open; });
-        }
-        ++requests;
-        return QStringList{dbc->database() + QStringLiteral(".a"), dbc->database() + QStringLiteral(".b")};
+        return [gate = gate, database = dbc->database()]() -> std::optional<QStringList> {
+            {
+                std::unique_lock lock(gate->mutex);
+                gate->condition.wait(lock, [&gate] { return gate->open; });
+            }
+            ++gate->requests;
+            return QStringList{database + QStringLiteral(".a"), database + QStringLiteral(".b")};
+        };
     }
     void changeServerByConnectionPath(const QStringList& path, bool apply) override
     {
@@ -81,18 +79,24 @@ public:
     void closeServerDatabasePicker(QBServerDatabaseCollectionPickerViewController*) override { ++closes; }
     void setOpen(bool value)
     {
-        std::lock_guard lock(mutex);
-        open = value;
-        condition.notify_all();
+        std::lock_guard lock(gate->mutex);
+        gate->open = value;
+        gate->condition.notify_all();
     }
+    int requests() const { return gate->requests.load(); }
+    // A loader still waiting is let go with the tab.
+    ~PickerTab() override { setOpen(true); }
 
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable condition;
+        bool open = true;
+        std::atomic<int> requests{0};
+    };
     QList<std::shared_ptr<MorrowDBC>> servers;
     QStringList paths;
     int closes = 0;
-    std::atomic<int> requests{0};
-    std::mutex mutex;
-    std::condition_variable condition;
-    bool open = true;
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
 };
 
 bool isDocumentDatabase(const MorrowDBC& dbc)
@@ -149,12 +153,12 @@ TEST_F(Picker, EachChangeReportsItsPathAndVisitedDatabasesComeFromTheCache)
     EXPECT_EQ(tab.paths, (QStringList{QStringLiteral("c1/logs"), QStringLiteral("c1/logs/logs.a"), QStringLiteral("c2")}))
         << tab.paths.join(u' ').toStdString();
 
-    const int asked = tab.requests.load();
+    const int asked = tab.requests();
     picker->serverTableView()->setCurrentRow(0);
     picker->databasesTableView()->setCurrentRow(0);
     EXPECT_EQ(picker->collectionsForServerDatabase(), (QStringList{QStringLiteral("shop.a"), QStringLiteral("shop.b")}));
     EXPECT_EQ(picker->collectionTableView()->selectedRow(), -1);
-    EXPECT_EQ(tab.requests.load(), asked);
+    EXPECT_EQ(tab.requests(), asked);
 }
 
 TEST_F(Picker, AnAnswerForAnEarlierChoiceIsOnlyCached)
