@@ -1,5 +1,7 @@
 #include "QBDispatch.h"
 
+#include "Concurrency/QBGate.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
@@ -132,34 +134,11 @@ QCoreApplication* requireApplication()
     return nullptr;
 }
 
-// Opened once, waited for by a thread that hands work to another queue and
-// waits for it. Not std::future: its wait sleeps inside libstdc++, where
-// ThreadSanitizer sees no order between the work and what the waiter does next.
-class Gate {
-public:
-    void open()
-    {
-        std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_condition.notify_all();
-    }
-    void wait()
-    {
-        std::unique_lock lock(m_mutex);
-        m_condition.wait(lock, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    bool m_open = false;
-};
-
 // Opens the gate when the last copy of the work is gone: after it ran, or
 // when Qt drops it unrun because the application goes away.
 class GateOpener {
 public:
-    explicit GateOpener(std::shared_ptr<Gate> gate)
+    explicit GateOpener(std::shared_ptr<QBGate> gate)
         : m_gate(std::move(gate))
     {
     }
@@ -168,7 +147,7 @@ public:
     ~GateOpener() { m_gate->open(); }
 
 private:
-    std::shared_ptr<Gate> m_gate;
+    std::shared_ptr<QBGate> m_gate;
 };
 
 class MainQueue final : public Queue {
@@ -197,7 +176,7 @@ public:
         // A gate rather than Qt's blocking connection, whose wait (and the
         // reads Qt makes of the caller's stack after the work) ThreadSanitizer
         // cannot see.
-        auto gate = std::make_shared<Gate>();
+        auto gate = std::make_shared<QBGate>();
         async([&work, opener = std::make_shared<GateOpener>(gate)] { work(); });
         gate->wait();
     }
@@ -246,7 +225,7 @@ public:
     {
         if (isCurrent())
             qFatal("QBDispatch: sync onto the current serial queue '%s' would deadlock", qPrintable(label()));
-        auto gate = std::make_shared<Gate>();
+        auto gate = std::make_shared<QBGate>();
         async([&work, gate] {
             work();
             gate->open();

@@ -8,10 +8,10 @@
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 
+#include <QBCore/Concurrency/QBGate.h>
+
 #include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 
 // Details that compare by connection id and database.
 class TreeTestDBC : public TestConnectionDetails {
@@ -39,25 +39,7 @@ public:
 };
 
 // A load that waits until the test opens it, so a test sees the entry while it loads.
-class LoadGate {
-public:
-    void open()
-    {
-        std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_condition.notify_all();
-    }
-    void wait()
-    {
-        std::unique_lock lock(m_mutex);
-        m_condition.wait(lock, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    bool m_open = false;
-};
+using LoadGate = QBGate;
 
 // An entry whose children are made on a worker from a list of names; each
 // child is itself such an entry (so it can be expanded and refreshed).
