@@ -381,6 +381,7 @@ public:
             m_exact.insert(names.at(i), i);
         }
     }
+    qsizetype count() const { return m_names.size(); }
     qsizetype operator()(const QString& name)
     {
         const auto found = m_exact.constFind(name);
@@ -493,10 +494,15 @@ QVariantList jsonRow(const QJsonObject& object, qsizetype width, Position&& posi
     return row;
 }
 
-class JSONRecordRowStream : public QBImportRowStream {
+// The second reading of a JSON or XML file: the file checked against the
+// first reading's stamp, then its records read into batches by the format's
+// own reading. The reading gets the open file, the columns' positions, the
+// batches and the file's size.
+class RecordRowStream : public QBImportRowStream {
 public:
-    JSONRecordRowStream(QString path, QStringList names, FileStamp stamp)
-        : m_path(std::move(path)), m_names(std::move(names)), m_stamp(std::move(stamp))
+    using Reading = std::function<bool(QFile&, NamePositions&, RecordBatches&, double size, QBError*)>;
+    RecordRowStream(QString path, QStringList names, FileStamp stamp, Reading reading)
+        : m_path(std::move(path)), m_names(std::move(names)), m_stamp(std::move(stamp)), m_reading(std::move(reading))
     {
     }
     bool readBatches(const BatchHandler& handler, QBError* error) const override
@@ -504,19 +510,9 @@ public:
         QFile file(m_path);
         if (!openRecordFile(file, &m_stamp, error))
             return false;
-        const double size = double(std::max<qint64>(1, m_stamp.size));
         NamePositions positions(m_names);
         RecordBatches batches(handler, m_names.size());
-        QBImportRecordFiles::JSONRecordScanner scanner(file);
-        scanner.setLogsSkipped(false);
-        qint64 lastRead = 0;
-        const bool read = scanner.scan(
-            [&](const QJsonObject& object, qint64 bytesRead) {
-                const qint64 bytes = bytesRead - std::exchange(lastRead, bytesRead);
-                return batches.add(jsonRow(object, m_names.size(), positions), bytes, double(bytesRead) / size * 100.0);
-            },
-            error);
-        if (!read)
+        if (!m_reading(file, positions, batches, double(std::max<qint64>(1, m_stamp.size)), error))
             return false;
         batches.flush(100.0);
         return true;
@@ -526,7 +522,21 @@ private:
     QString m_path;
     QStringList m_names;
     FileStamp m_stamp;
+    Reading m_reading;
 };
+
+bool readJSONRecordBatches(QFile& file, NamePositions& positions, RecordBatches& batches, double size, QBError* error)
+{
+    QBImportRecordFiles::JSONRecordScanner scanner(file);
+    scanner.setLogsSkipped(false);
+    qint64 lastRead = 0;
+    return scanner.scan(
+        [&](const QJsonObject& object, qint64 bytesRead) {
+            const qint64 bytes = bytesRead - std::exchange(lastRead, bytesRead);
+            return batches.add(jsonRow(object, positions.count(), positions), bytes, double(bytesRead) / size * 100.0);
+        },
+        error);
+}
 
 enum class XMLReading { read, noRoot, failed };
 
@@ -583,44 +593,21 @@ QVariantList xmlRow(const QXmlStreamAttributes& attributes, qsizetype width, Pos
     return row;
 }
 
-class XMLRecordRowStream : public QBImportRowStream {
-public:
-    XMLRecordRowStream(QString path, QStringList names, FileStamp stamp)
-        : m_path(std::move(path)), m_names(std::move(names)), m_stamp(std::move(stamp))
-    {
-    }
-    bool readBatches(const BatchHandler& handler, QBError* error) const override
-    {
-        QFile file(m_path);
-        if (!openRecordFile(file, &m_stamp, error))
-            return false;
-        const double size = double(std::max<qint64>(1, m_stamp.size));
-        NamePositions positions(m_names);
-        RecordBatches batches(handler, m_names.size());
-        qint64 lastRead = 0;
-        const XMLReading read = streamXMLRecords(
-            file,
-            [&](const QXmlStreamAttributes& attributes, qint64 charactersRead) {
-                const qint64 characters = charactersRead - std::exchange(lastRead, charactersRead);
-                return batches.add(xmlRow(attributes, m_names.size(), positions), characters * 2,
-                                   double(charactersRead) / size * 100.0);
-            },
-            error);
-        if (read == XMLReading::failed)
-            return false;
-        if (read == XMLReading::noRoot) {
-            QBSetError(error, QBCSVImportHelper::importError(QStringLiteral("The XML file has no root element any more.")));
-            return false;
-        }
-        batches.flush(100.0);
-        return true;
-    }
-
-private:
-    QString m_path;
-    QStringList m_names;
-    FileStamp m_stamp;
-};
+bool readXMLRecordBatches(QFile& file, NamePositions& positions, RecordBatches& batches, double size, QBError* error)
+{
+    qint64 lastRead = 0;
+    const XMLReading read = streamXMLRecords(
+        file,
+        [&](const QXmlStreamAttributes& attributes, qint64 charactersRead) {
+            const qint64 characters = charactersRead - std::exchange(lastRead, charactersRead);
+            return batches.add(xmlRow(attributes, positions.count(), positions), characters * 2,
+                               double(charactersRead) / size * 100.0);
+        },
+        error);
+    if (read == XMLReading::noRoot)
+        QBSetError(error, QBCSVImportHelper::importError(QStringLiteral("The XML file has no root element any more.")));
+    return read == XMLReading::read;
+}
 
 } // namespace
 
@@ -645,7 +632,7 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readJSONFirstPass(const QSt
         return std::nullopt;
     QBImportSourceData data = summary.finish();
     QBLog(QStringLiteral("importFromJSON - JSON file has %1 rows.").arg(data.rowCount));
-    data.rowStream = std::make_shared<JSONRecordRowStream>(path, data.columnNames, stamp);
+    data.rowStream = std::make_shared<RecordRowStream>(path, data.columnNames, stamp, readJSONRecordBatches);
     return data;
 }
 
@@ -670,6 +657,6 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readXMLFirstPass(const QStr
         return std::nullopt;
     QBImportSourceData data = summary.finish();
     QBLog(QStringLiteral("importFromXML - XML file has %1 rows.").arg(data.rowCount));
-    data.rowStream = std::make_shared<XMLRecordRowStream>(path, data.columnNames, stamp);
+    data.rowStream = std::make_shared<RecordRowStream>(path, data.columnNames, stamp, readXMLRecordBatches);
     return data;
 }
