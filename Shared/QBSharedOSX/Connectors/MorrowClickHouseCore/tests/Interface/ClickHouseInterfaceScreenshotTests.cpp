@@ -72,6 +72,8 @@ TEST_P(ClickHouseScreenshot, TheConnectionWindowEmptyAndFilledTheRenameSheetAndT
     table->setDbc(dbc);
     table->setTablePath(QStringList{QStringLiteral("page views")});
     const auto model = table->dropPreviewModel();
+    // The preview's editor takes the editor theme, as a query tab does.
+    const MorrowTest::EditorScreenshotTheme theme(dark(), false);
     std::unique_ptr<QBSQLPreviewSQLConfirmWindowController> drop(
         QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(dbc));
     drop->setTitle(model->title, model->information, model->acceptTitle, model->progressTitle, model->queryHistoryTitle);
