@@ -476,7 +476,10 @@ void Document::updateTitle()
     }
     if (!m_window)
         return;
-    m_window->setWindowTitle(documentTitleString());
+    // Qt puts the application's name after every window's title on Linux
+    // ("Query 5 — Morrow Bench"), so the window is given the part after it.
+    const TabDocument* titled = m_mainTabController->currentlySelectedDocument();
+    m_window->setWindowTitle(titled ? titled->tabTitle() : QBAppDetailsHelper::sharedInstance().appName());
     QString rich = QBAppDetailsHelper::sharedInstance().appName().toHtmlEscaped();
     if (const TabDocument* selected = m_mainTabController->currentlySelectedDocument()) {
         const QColor secondary = m_window->palette().color(QPalette::PlaceholderText);

@@ -53,8 +53,10 @@ TEST(Document, ANumberSenderSelectsThatTabAndAnythingElseIsIgnored)
     document->globalSwitchToSpecificTabEvent(QVariant(8));
     document->globalSwitchToSpecificTabEvent(QVariant());
     EXPECT_EQ(document->mainTabController()->selectedIndex(), 4);
-    EXPECT_EQ(document->window()->windowTitle(), QApplication::applicationDisplayName() + QStringLiteral(" — Query 5"));
-    // The window's own title field shows the same, after the application's icon.
+    EXPECT_EQ(document->documentTitleString(), QApplication::applicationDisplayName() + QStringLiteral(" — Query 5"));
+    // The platform adds the application's name after the window's own title.
+    EXPECT_EQ(document->window()->windowTitle(), QStringLiteral("Query 5"));
+    // The window's own title field shows the whole title, after the application's icon.
     const QString shown = document->documentTitleTextField()->text();
     EXPECT_TRUE(shown.startsWith(QApplication::applicationDisplayName().toHtmlEscaped())) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("— Query 5"))) << shown.toStdString();
