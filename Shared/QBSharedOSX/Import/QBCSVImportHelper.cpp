@@ -35,7 +35,6 @@
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <atomic>
@@ -1187,60 +1186,35 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readJSON(const QString& pat
 std::optional<QBImportSourceData> QBCSVImportHelper::readXML(const QString& path, const ProgressBlock& progress,
                                                              QBError* error)
 {
-    using QBImportRecordFiles::nameIndex;
+    using namespace QBImportRecordFiles;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         QBSetError(error, importError(QStringLiteral("The file could not be opened: %1").arg(file.errorString())));
         return std::nullopt;
     }
     const qint64 size = file.size();
-    // One streaming pass: names are appended as first met, so earlier rows
-    // are padded with NULL at the end.
-    QXmlStreamReader reader(&file);
+    // One pass: names are appended as first met, so earlier rows are padded
+    // with NULL at the end.
     QBImportSourceData data;
     QHash<QString, qsizetype> lookup;
-    bool sawRoot = false;
     double lastShown = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (!sawRoot) {
-            sawRoot = true;
-            continue;
-        }
-        QVariantList row(data.columnNames.size(), QBNull());
-        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-            const qsizetype index = nameIndex(data.columnNames, lookup, attribute.qualifiedName().toString(), true);
-            if (index >= row.size())
-                row.resize(index + 1, QBNull());
-            row[index] = attribute.value().toString();
-        }
-        data.rows.append(std::move(row));
-        // A record's own text and children are not read.
-        reader.skipCurrentElement();
-        if (progress && size > 0) {
-            const double percent = double(reader.characterOffset()) / double(size) * 100.0;
-            if (percent - lastShown >= 0.1) {
-                lastShown = percent;
-                progress(std::min(percent, 100.0));
+    const XMLReading read = streamXMLRecords(
+        file,
+        [&](const QXmlStreamAttributes& attributes, qint64 charactersRead) {
+            data.rows.append(xmlRow(attributes, data.columnNames.size(),
+                                    [&](const QString& name) { return nameIndex(data.columnNames, lookup, name, true); }));
+            if (progress && size > 0) {
+                const double percent = double(charactersRead) / double(size) * 100.0;
+                if (percent - lastShown >= 0.1) {
+                    lastShown = percent;
+                    progress(std::min(percent, 100.0));
+                }
             }
-        }
-    }
-    if (reader.hasError() && reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
-        QBSetError(error, importError(QStringLiteral("The XML file is malformed at line %1, column %2: %3")
-                                          .arg(reader.lineNumber())
-                                          .arg(reader.columnNumber())
-                                          .arg(reader.errorString())));
+            return true;
+        },
+        error);
+    if (read != XMLReading::read)
         return std::nullopt;
-    }
-    if (!sawRoot)
-        return std::nullopt;
-    if (reader.hasError()) {
-        QBSetError(error, importError(QStringLiteral("The XML file ends before its root element is closed (line %1).")
-                                          .arg(reader.lineNumber())));
-        return std::nullopt;
-    }
     for (QVariantList& row : data.rows)
         row.resize(data.columnNames.size(), QBNull());
     return data;

@@ -281,6 +281,40 @@ bool JSONRecordScanner::scan(const ObjectHandler& handler, QBError* error)
     return true;
 }
 
+XMLReading streamXMLRecords(QFile& file, const XMLRecordHandler& record, QBError* error)
+{
+    QXmlStreamReader reader(&file);
+    bool sawRoot = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (!sawRoot) {
+            sawRoot = true;
+            continue;
+        }
+        if (!record(reader.attributes(), reader.characterOffset()))
+            return XMLReading::read;
+        reader.skipCurrentElement();
+    }
+    if (reader.hasError() && reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+        QBSetError(error, QBCSVImportHelper::importError(QStringLiteral("The XML file is malformed at line %1, column %2: %3")
+                                                             .arg(reader.lineNumber())
+                                                             .arg(reader.columnNumber())
+                                                             .arg(reader.errorString())));
+        return XMLReading::failed;
+    }
+    if (!sawRoot)
+        return XMLReading::noRoot;
+    if (reader.hasError()) {
+        QBSetError(error, QBCSVImportHelper::importError(
+                              QStringLiteral("The XML file ends before its root element is closed (line %1).")
+                                  .arg(reader.lineNumber())));
+        return XMLReading::failed;
+    }
+    return XMLReading::read;
+}
+
 } // namespace QBImportRecordFiles
 
 namespace {
@@ -538,75 +572,20 @@ bool readJSONRecordBatches(QFile& file, NamePositions& positions, RecordBatches&
         error);
 }
 
-enum class XMLReading { read, noRoot, failed };
-
-// Streams the records of an XML file: each child element of the root, by
-// its attributes alone (a record's own text and children are not read).
-// The handler gets the attributes and the characters read; false stops.
-XMLReading streamXMLRecords(QFile& file, const std::function<bool(const QXmlStreamAttributes&, qint64)>& record,
-                            QBError* error)
-{
-    QXmlStreamReader reader(&file);
-    bool sawRoot = false;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (!sawRoot) {
-            sawRoot = true;
-            continue;
-        }
-        if (!record(reader.attributes(), reader.characterOffset()))
-            return XMLReading::read;
-        reader.skipCurrentElement();
-    }
-    if (reader.hasError() && reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
-        QBSetError(error, QBCSVImportHelper::importError(QStringLiteral("The XML file is malformed at line %1, column %2: %3")
-                                                             .arg(reader.lineNumber())
-                                                             .arg(reader.columnNumber())
-                                                             .arg(reader.errorString())));
-        return XMLReading::failed;
-    }
-    if (!sawRoot)
-        return XMLReading::noRoot;
-    if (reader.hasError()) {
-        QBSetError(error, QBCSVImportHelper::importError(
-                              QStringLiteral("The XML file ends before its root element is closed (line %1).")
-                                  .arg(reader.lineNumber())));
-        return XMLReading::failed;
-    }
-    return XMLReading::read;
-}
-
-template <typename Position>
-QVariantList xmlRow(const QXmlStreamAttributes& attributes, qsizetype width, Position&& position)
-{
-    QVariantList row(width, QBNull());
-    for (const QXmlStreamAttribute& attribute : attributes) {
-        const qsizetype index = position(attribute.qualifiedName().toString());
-        if (index < 0)
-            continue;
-        if (index >= row.size())
-            row.resize(index + 1, QBNull());
-        row[index] = attribute.value().toString();
-    }
-    return row;
-}
-
 bool readXMLRecordBatches(QFile& file, NamePositions& positions, RecordBatches& batches, double size, QBError* error)
 {
     qint64 lastRead = 0;
-    const XMLReading read = streamXMLRecords(
+    const QBImportRecordFiles::XMLReading read = QBImportRecordFiles::streamXMLRecords(
         file,
         [&](const QXmlStreamAttributes& attributes, qint64 charactersRead) {
             const qint64 characters = charactersRead - std::exchange(lastRead, charactersRead);
-            return batches.add(xmlRow(attributes, positions.count(), positions), characters * 2,
+            return batches.add(QBImportRecordFiles::xmlRow(attributes, positions.count(), positions), characters * 2,
                                double(charactersRead) / size * 100.0);
         },
         error);
-    if (read == XMLReading::noRoot)
+    if (read == QBImportRecordFiles::XMLReading::noRoot)
         QBSetError(error, QBCSVImportHelper::importError(QStringLiteral("The XML file has no root element any more.")));
-    return read == XMLReading::read;
+    return read == QBImportRecordFiles::XMLReading::read;
 }
 
 } // namespace
@@ -645,15 +624,15 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readXMLFirstPass(const QStr
         return std::nullopt;
     RecordSummary summary;
     ReadProgress report(progress, stamp.size);
-    const XMLReading read = streamXMLRecords(
+    const QBImportRecordFiles::XMLReading read = QBImportRecordFiles::streamXMLRecords(
         file,
         [&](const QXmlStreamAttributes& attributes, qint64 charactersRead) {
-            summary.add(xmlRow(attributes, summary.width(), [&](const QString& name) { return summary.index(name); }));
+            summary.add(QBImportRecordFiles::xmlRow(attributes, summary.width(), [&](const QString& name) { return summary.index(name); }));
             report(charactersRead);
             return true;
         },
         error);
-    if (read != XMLReading::read)
+    if (read != QBImportRecordFiles::XMLReading::read)
         return std::nullopt;
     QBImportSourceData data = summary.finish();
     QBLog(QStringLiteral("importFromXML - XML file has %1 rows.").arg(data.rowCount));

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QXmlStreamAttributes>
+
+#include <QBCore/Platform/QBNull.h>
 
 #include <functional>
 
@@ -64,5 +67,32 @@ private:
     bool m_readFailed = false;
     bool m_logsSkipped = true;
 };
+
+enum class XMLReading { read, noRoot, failed };
+// Takes each record's attributes and the characters read so far; false stops the reading.
+using XMLRecordHandler = std::function<bool(const QXmlStreamAttributes& attributes, qint64 charactersRead)>;
+
+// Streams the records of an XML file: each child element of the root, by
+// its attributes alone (a record's own text and children are not read).
+// Malformed text and a root left open fail with the error; a file without
+// a root answers noRoot and sets none.
+QBSHARED_EXPORT XMLReading streamXMLRecords(QFile& file, const XMLRecordHandler& record, QBError* error);
+
+// A record's row: each attribute at the position its name takes (-1 drops
+// it), NULL where a record has no attribute of that name.
+template <typename Position>
+QVariantList xmlRow(const QXmlStreamAttributes& attributes, qsizetype width, Position&& position)
+{
+    QVariantList row(width, QBNull());
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const qsizetype index = position(attribute.qualifiedName().toString());
+        if (index < 0)
+            continue;
+        if (index >= row.size())
+            row.resize(index + 1, QBNull());
+        row[index] = attribute.value().toString();
+    }
+    return row;
+}
 
 } // namespace QBImportRecordFiles
