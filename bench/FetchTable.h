@@ -12,6 +12,28 @@ namespace FetchTable {
 
 constexpr qint64 kRows = 1'000'000;
 
+// Runs SQL on the database at the path (made when missing).
+inline void execute(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The rows of table "t" in the database at the path; -1 when it cannot be read.
+inline qint64 rowCount(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM t", -1, &statement, nullptr);
+    const qint64 count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return count;
+}
+
 // Writes the table "t" of that many rows into a new database at the path;
 // answers the bytes of row data written.
 inline qint64 make(const QString& path, qint64 rows = kRows)

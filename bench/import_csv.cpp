@@ -27,6 +27,7 @@
 #include <QBCore/Platform/QBSystemLog.h>
 
 #include "BenchSupport.h"
+#include "FetchTable.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,7 +37,6 @@
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 
@@ -79,24 +79,10 @@ struct Fixture {
     QString freshDatabase(const QString& name) const
     {
         const QString path = emptyDatabase(name);
-        sqlite3* db = nullptr;
-        sqlite3_open(path.toUtf8().constData(), &db);
-        sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        FetchTable::execute(path, kCreate);
         return path;
     }
 
-    static qint64 rowCount(const QString& path)
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.toUtf8().constData(), &db);
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM t", -1, &statement, nullptr);
-        qint64 count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return count;
-    }
 
     // Seconds the shell takes to .import the file into a new table of an
     // in-memory database (the header names the columns), checked by the
@@ -249,7 +235,7 @@ void BM_ImportRun(benchmark::State& state)
         seconds += BenchSupport::secondsSince(start);
         state.PauseTiming();
         // Counted outside the time: the check is no part of the import.
-        if (Fixture::rowCount(database) != kRows) {
+        if (FetchTable::rowCount(database) != kRows) {
             state.SkipWithError("the table lacks rows");
             break;
         }

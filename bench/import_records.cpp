@@ -29,6 +29,7 @@
 #include <QBCore/Platform/QBSystemLog.h>
 
 #include "BenchSupport.h"
+#include "FetchTable.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,7 +38,6 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <map>
@@ -93,24 +93,10 @@ struct Fixture {
     {
         const QString path = dir.filePath(QStringLiteral("run.sqlite"));
         QFile::remove(path);
-        sqlite3* db = nullptr;
-        sqlite3_open(path.toUtf8().constData(), &db);
-        sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        FetchTable::execute(path, kCreate);
         return path;
     }
 
-    static qint64 rowCount(const QString& path)
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.toUtf8().constData(), &db);
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM t", -1, &statement, nullptr);
-        const qint64 count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return count;
-    }
 };
 
 Fixture& fixture()
@@ -188,7 +174,7 @@ bool importRun(FirstPass firstPass, const QString& path, const QString& database
         }
     }
     MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
-    return Fixture::rowCount(databasePath) == rows;
+    return FetchTable::rowCount(databasePath) == rows;
 }
 
 void streamedRun(benchmark::State& state, bool isJSON)
