@@ -108,16 +108,10 @@ QIcon MongoDBDatabaseTreeEntryServer::image() const
 
 QMenu* MongoDBDatabaseTreeEntryServer::menu(QWidget* parent)
 {
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    made->addAction(connectMenuItem(made));
-    made->addAction(disconnectMenuItem(made));
-    made->addAction(closeConnectionsMenuItem(made));
-    made->addSeparator();
-    made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
+    ServerMenuItems items;
+    // Databases come into being with their first collection.
+    items.createDatabase = false;
+    return serverMenu(parent, items);
 }
 
 bool MongoDBDatabaseTreeEntryServer::loadEntriesAsync(bool force)
