@@ -84,6 +84,14 @@ bool MorrowDocumentController::tryOpenSQLiteURL(const QUrl& url)
     if (!QBSecurityBookmarkHelper::saveBookmark(url, &error))
         QBLog(QStringLiteral("saveBookmark error: %1").arg(error.localizedDescription()));
     MorrowSQLiteHelper::openSQLiteURL(url);
+    // The main window the file went to may be behind the one it was opened from.
+    for (QObject* object : documents()) {
+        auto* document = qobject_cast<Document*>(object);
+        if (document && document->hasConnectionToConnectionFileURL(url)) {
+            document->showWindows();
+            break;
+        }
+    }
     return true;
 }
 

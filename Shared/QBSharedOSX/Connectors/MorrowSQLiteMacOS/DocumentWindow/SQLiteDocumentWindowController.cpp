@@ -162,6 +162,9 @@ void SQLiteDocumentWindowController::registerWindowFactory()
                 guard->close();
         });
         window->show();
+        // A file handed over by another launch comes in front of the window the user was in.
+        window->raise();
+        window->activateWindow();
         document->windowControllerDidLoad();
         if (screenshotMode()) {
             QTimer::singleShot(1000, window, [guard] {
