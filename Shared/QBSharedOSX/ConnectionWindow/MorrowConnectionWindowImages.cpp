@@ -2,10 +2,8 @@
 
 #include "Controls/QBSharedImages.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QHash>
-#include <QIcon>
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
@@ -59,27 +57,6 @@ QPixmap glyph(const std::function<void(QPainter&)>& draw)
     painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     draw(painter);
-    return pixmap;
-}
-
-QPixmap appIcon(int size)
-{
-    const QIcon icon = QApplication::windowIcon();
-    if (!icon.isNull()) {
-        const QPixmap pixmap = icon.pixmap(size, size);
-        if (!pixmap.isNull())
-            return pixmap;
-    }
-    QPixmap pixmap = canvas(size, size);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double unit = size / 128.0;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x2f, 0x6f, 0xd0));
-    painter.drawRoundedRect(QRectF(8 * unit, 8 * unit, 112 * unit, 112 * unit), 26 * unit, 26 * unit);
-    painter.setBrush(QColor(255, 255, 255, 235));
-    for (int disc = 0; disc < 3; ++disc)
-        painter.drawEllipse(QRectF(34 * unit, (30 + disc * 22) * unit, 60 * unit, 22 * unit));
     return pixmap;
 }
 
@@ -167,7 +144,7 @@ QPixmap imageNamed(const QString& name)
     }
     // The application's icon is not cached: it may be set after first use.
     if (pixmap.isNull() && name == u"AppIcon")
-        return appIcon(256);
+        return QBSharedImages::applicationIcon().pixmap(256, 256);
     if (pixmap.isNull() && name == u"AppIcon128")
         return QPixmap();
     if (!pixmap.isNull()) {

@@ -1,6 +1,8 @@
 #include "Controls/QBSharedImages.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -116,7 +118,48 @@ QPixmap jsonResultsImage()
     return pixmap;
 }
 
+// The application's mark as the shipped SVG draws it (128 units square): a
+// blue tile with a database cylinder.
+QPixmap drawnApplicationIcon(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 128.0, size / 128.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x2b, 0x5f, 0x8f));
+    painter.drawRoundedRect(QRectF(8, 8, 112, 112), 24, 24);
+    const QColor light(0xe8, 0xf1, 0xf8);
+    painter.setBrush(light);
+    painter.drawEllipse(QPointF(64, 38), 34, 12);
+    QPainterPath sides(QPointF(30, 38));
+    sides.lineTo(30, 90);
+    sides.cubicTo(30, 96.6, 45.2, 102, 64, 102);
+    sides.cubicTo(82.8, 102, 98, 96.6, 98, 90);
+    sides.lineTo(98, 38);
+    QPainterPath middle(QPointF(30, 64));
+    middle.cubicTo(30, 70.6, 45.2, 76, 64, 76);
+    middle.cubicTo(82.8, 76, 98, 70.6, 98, 64);
+    painter.setPen(QPen(light, 8));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(sides);
+    painter.drawPath(middle);
+    return pixmap;
+}
+
 } // namespace
+
+QIcon applicationIcon()
+{
+    const QIcon set = QApplication::windowIcon();
+    if (!set.pixmap(32, 32).isNull())
+        return set;
+    QIcon drawn;
+    for (const int size : {16, 32, 64, 128, 256})
+        drawn.addPixmap(drawnApplicationIcon(size));
+    return drawn;
+}
 
 QPixmap imageNamed(const QString& name)
 {

@@ -2,6 +2,7 @@
 
 #include "QBSharedExport.h"
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -12,4 +13,6 @@
 // "SidebarBottom-Off", "SidebarRight-Off", and the results tab image "QueryResultsJSON"); a null pixmap for any other name.
 namespace QBSharedImages {
 QBSHARED_EXPORT QPixmap imageNamed(const QString& name);
+// The application's icon: the one the application set, else its mark drawn.
+QBSHARED_EXPORT QIcon applicationIcon();
 }

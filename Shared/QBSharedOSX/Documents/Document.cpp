@@ -1,5 +1,6 @@
 #include "Document.h"
 
+#include "Controls/QBSharedImages.h"
 #include "Dialogs/QBDialogProvider.h"
 #include "Documents/DocumentWindow.h"
 #include "Documents/MainTabViewController.h"
@@ -140,9 +141,7 @@ Document::Document(QObject* parent)
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->addStretch(1);
     auto* icon = new QLabel(title);
-    const QIcon appIcon = QApplication::windowIcon().isNull() ? m_window->style()->standardIcon(QStyle::SP_ComputerIcon)
-                                                               : QApplication::windowIcon();
-    icon->setPixmap(appIcon.pixmap(16, 16));
+    icon->setPixmap(QBSharedImages::applicationIcon().pixmap(16, 16));
     titleRow->addWidget(icon);
     m_documentTitleTextField = new QLabel(title);
     m_documentTitleTextField->setTextFormat(Qt::RichText);

@@ -1,5 +1,6 @@
 #include "MainTabViewController.h"
 
+#include "Controls/QBSharedImages.h"
 #include "Dialogs/MorrowRenameTabWindowController.h"
 #include "Dialogs/QBDialogProvider.h"
 #include "Documents/MainTabViewDelegate.h"
@@ -290,8 +291,7 @@ MainTabViewController::MainTabViewController(QWidget* parent)
     m_addButton->setToolTip(tr("New query tab"));
 
     // The faded application icon of the empty strip.
-    const QIcon appIcon = QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon)
-                                                               : QApplication::windowIcon();
+    const QIcon appIcon = QBSharedImages::applicationIcon();
     // Icons may hold only small sizes; the watermark is always 300 points.
     m_appIconImageView->setPixmap(appIcon.pixmap(300, 300).scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_appIconImageView->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #include "Sheets/QBSQLPreviewSQLConfirmWindowController.h"
 
+#include "Controls/QBSharedImages.h"
 #include "Dialogs/QBDialogProvider.h"
 #include "Editor/QBTextView.h"
 #include "Grid/Editing/QBSQLStatementRunner.h"
@@ -150,7 +151,7 @@ void QBSQLPreviewSQLConfirmWindowController::buildInterface()
     if (!icon.isNull())
         m_iconImageView->setPixmap(QPixmap::fromImage(icon).scaled(iconSize, iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else
-        m_iconImageView->setPixmap(qApp->windowIcon().pixmap(iconSize, iconSize));
+        m_iconImageView->setPixmap(QBSharedImages::applicationIcon().pixmap(iconSize, iconSize));
     m_iconImageView->setFixedSize(iconSize, iconSize);
 
     m_titleTextField = new QLabel(this);

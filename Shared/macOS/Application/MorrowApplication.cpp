@@ -11,6 +11,7 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/QBCoreConstants.h>
+#include <QBSharedOSX/Controls/QBSharedImages.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QPixmap>
 #include <QTimer>
 
@@ -149,6 +151,9 @@ int runMorrowBench(int argc, char** argv)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Morrow Bench"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(MorrowBuildInfo::version));
     QGuiApplication::setDesktopFileName(QBApplicationIdentifier);
+    // Every window's icon: the shipped mark where Qt reads SVG, else the same mark drawn.
+    const QIcon shipped(QStringLiteral(":/MorrowBench/AppIcon.svg"));
+    QApplication::setWindowIcon(shipped.pixmap(32, 32).isNull() ? QBSharedImages::applicationIcon() : shipped);
 
     MorrowSingleInstance instance;
     if (!options.screenshot()) {
