@@ -49,6 +49,47 @@ TEST(MorrowDocumentController, FilesOpenInOrderAndAMissingOneDoesNotStopTheOther
     EXPECT_TRUE(shell.logText().contains(QStringLiteral("Open files: ") + first));
 }
 
+// Opened from a window in front of it (File > Open in an SQLite window), or
+// handed over by another launch, a file's window comes to the front.
+TEST(MorrowDocumentController, AnOpenedFileBringsItsWindowToTheFront)
+{
+    LaunchedShell shell;
+    MorrowDocumentController* controller = shell.delegate().documentController();
+    const QString first = makeDatabase(shell.m_folder.filePath(QStringLiteral("first.sqlite")));
+    ASSERT_TRUE(controller->tryOpenSQLiteURL(QUrl::fromLocalFile(first)));
+    ASSERT_EQ(controller->documents().size(), 1);
+    QWidget* mainWindow = qobject_cast<Document*>(controller->documents().first())->windowForSheet();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    QWidget front;
+    front.show();
+    front.activateWindow();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::activeWindow() == &front; }));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    ASSERT_EQ(QApplication::activeWindow(), &front);
+
+    const QString second = makeDatabase(shell.m_folder.filePath(QStringLiteral("second.sqlite")));
+    ASSERT_TRUE(controller->tryOpenSQLiteURL(QUrl::fromLocalFile(second)));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return QApplication::activeWindow() == mainWindow; }));
+
+    front.activateWindow();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::activeWindow() == &front; }));
+    const QString handed = makeDatabase(shell.m_folder.filePath(QStringLiteral("handed.sqlite")));
+    controller->openFiles({handed}, true);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] {
+        auto* window = qobject_cast<SQLiteDocumentWindowController*>(QApplication::activeWindow());
+        return window && window->document() && window->document()->fileURL() == QUrl::fromLocalFile(handed);
+    }));
+    const QAbstractItemModel* tree = qobject_cast<Document*>(controller->documents().first())->databaseTreeViewController()->outlineView()->model();
+    EXPECT_TRUE(MorrowTest::waitUntil([tree] { return tree->rowCount() == 2 && tree->rowCount(tree->index(1, 0)) > 0; },
+                                      std::chrono::seconds(20)));
+    if (auto* window = qobject_cast<SQLiteDocumentWindowController*>(QApplication::activeWindow())) {
+        QPointer<SQLiteDocumentWindowController> guard(window);
+        EXPECT_TRUE(MorrowTest::waitUntil([window] { return !window->document()->tables().isEmpty(); }, std::chrono::seconds(20)));
+        window->close();
+        EXPECT_TRUE(MorrowTest::waitUntil([guard] { return guard.isNull(); }, std::chrono::seconds(5)));
+    }
+}
+
 TEST(MorrowDocumentController, AFileWithoutTheSQLiteHeaderIsNotOpenedAsADatabase)
 {
     LaunchedShell shell;
