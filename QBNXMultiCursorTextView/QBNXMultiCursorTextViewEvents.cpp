@@ -42,6 +42,12 @@ void QBNXMultiCursorTextView::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // With one insertion there is nothing to cancel here: the key goes on
+        // to the window, whose Escape ends a sheet.
+        if (!hasMultipleInsertions()) {
+            event->ignore();
+            return;
+        }
         cancelOperation();
         event->accept();
         return;

@@ -1,4 +1,5 @@
 #include "QBSharedTestSupport.h"
+#include "Editor/QBTextView.h"
 #include "Windows/QBDimView.h"
 #include "Windows/QBFlatWindow.h"
 #include "Windows/QBScreenGeometry.h"
@@ -167,6 +168,23 @@ TEST_F(QBWindowControllerTest, EscapeAndRejectEndThroughTheSameStepsWithCancel)
     EXPECT_EQ(received, 0);
     EXPECT_EQ(sheet.dimView(), nullptr);
     EXPECT_TRUE(log.hasMessage(QStringLiteral("SampleSheet endSheetWithReturnCode: Cancel")));
+}
+
+// A read-only text in a sheet (the SQL preview's) has nothing of its own for
+// Escape: the key ends the sheet, as Cancel does.
+TEST_F(QBWindowControllerTest, EscapeInAReadOnlyTextOfTheSheetEndsItWithCancel)
+{
+    SampleSheet sheet;
+    auto* text = new QBTextView(&sheet);
+    text->setReadOnly(true);
+    text->setPlainText(QStringLiteral("DROP TABLE t;"));
+    sheet.layout()->addWidget(text);
+    int received = -1;
+    sheet.beginSheetModalForWindow(host.get(), [&](int code) { received = code; });
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_EQ(received, 0);
+    EXPECT_TRUE(sheet.windowHasClosed());
 }
 
 TEST_F(QBWindowControllerTest, EndingFromAWorkerIsQueuedToTheMainThreadWithoutWaiting)
