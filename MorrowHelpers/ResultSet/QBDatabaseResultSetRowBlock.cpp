@@ -58,10 +58,10 @@ unsigned char* mapAligned(size_t size)
 // to the system lazily (MADV_FREE): it takes their pages back whenever memory
 // runs short, and until then a fetch reuses them without faulting.
 //
-// A fetch filling huge blocks also has the next one faulted in ahead, on
-// another thread, so zeroing fresh pages runs beside the fetch instead of
-// inside it. Never destroyed, so blocks outliving static destruction still
-// find it.
+// A fetch filling huge blocks, or about to, also has the next one faulted
+// in ahead, on another thread, so zeroing fresh pages runs beside the fetch
+// instead of inside it. Never destroyed, so blocks outliving static
+// destruction still find it.
 class FreeRegions {
 public:
     static FreeRegions& shared()
@@ -163,6 +163,9 @@ QBDatabaseResultSetRowBlock::QBDatabaseResultSetRowBlock(size_t size)
             m_memory = mapAligned(m_size);
         m_mapped = true;
     } else {
+        // The last block before the huge ones: the first of those is readied too.
+        if (mapHugeBlocks && size * 4 >= hugeSize)
+            FreeRegions::shared().prepareAhead();
         m_size = roundUp(size, cellAlignment);
         m_memory = static_cast<unsigned char*>(std::malloc(m_size));
         if (!m_memory)
