@@ -31,6 +31,7 @@
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Popover/QBResizablePopover.h>
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -41,6 +42,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -197,6 +199,7 @@ void SQLiteDataViewController::loadView()
     connect(m_resizeDebounce, &QTimer::timeout, this, &SQLiteDataViewController::handleTableColumnsResized);
     if (QBResultsTableView* table = resultsTableView()) {
         connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, &SQLiteDataViewController::tableColumnsResized);
+        table->viewport()->installEventFilter(this);
         if (table->selectionModel())
             connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                     &SQLiteDataViewController::tableViewRowSelectionDidChange);
@@ -204,6 +207,18 @@ void SQLiteDataViewController::loadView()
     m_filterSegmentedControl->setEnabled(false);
     updateUIButtons();
     updateRecordCount();
+}
+
+bool SQLiteDataViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    QBResultsTableView* view = resultsTableView();
+    if (event->type() == QEvent::Resize && m_columnsShareWidth && view && watched == view->viewport()
+        && !m_columnWidths.isEmpty()) {
+        const double width = std::clamp(defaultColumnWidth(int(m_columnWidths.size()), view->viewport()->width()), 30.0, 1000.0);
+        m_columnWidths = QList<double>(m_columnWidths.size(), width);
+        applyColumnWidths();
+    }
+    return QBViewController::eventFilter(watched, event);
 }
 
 QBResultsTableView* SQLiteDataViewController::resultsTableView() const
@@ -265,6 +280,7 @@ void SQLiteDataViewController::setTable(const std::shared_ptr<SQLiteTable>& tabl
     updateUIButtons();
     m_columnNames.clear();
     m_columnWidths.clear();
+    m_columnsShareWidth = false;
     reloadColumns();
     doLoadForeignKeys();
     if (!selectedRows.empty()) {
@@ -475,6 +491,7 @@ void SQLiteDataViewController::reloadColumns()
                     widths.append(std::clamp(i < saved.size() ? saved.at(i) : fallback, 30.0, 1000.0));
                 self->m_columnNames = names;
                 self->m_columnWidths = widths;
+                self->m_columnsShareWidth = saved.isEmpty() && names.size() <= 4;
                 self->applyColumnWidths();
             }
             self->m_allowColumnSizeSaving = true;
@@ -524,6 +541,7 @@ void SQLiteDataViewController::handleTableColumnsResized()
         widths.append(view->columnWidth(i));
     m_columnSizer.setSizes(widths, key);
     m_columnWidths = widths;
+    m_columnsShareWidth = false;
     QBLog(QStringLiteral("Saving tableColumnWidths: (%1) [%2] %3").arg(key).arg(widths.size()).arg(joinedWidths(widths)));
 }
 

@@ -122,6 +122,7 @@ Q_SIGNALS:
 
 protected:
     void loadView() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void runQuery(const QString& statement);
@@ -147,6 +148,9 @@ private:
     QTimer* m_resizeDebounce = nullptr;
     QStringList m_columnNames;
     QList<double> m_columnWidths;
+    // The widths are the default share of the grid's width, none saved: they
+    // follow the grid, whose width drops once the rows need a scroll bar.
+    bool m_columnsShareWidth = false;
     quint64 m_rowGeneration = 0;
     QElapsedTimer m_loadTimer;
     // The ruler's selection when the rows of a reload began to show.

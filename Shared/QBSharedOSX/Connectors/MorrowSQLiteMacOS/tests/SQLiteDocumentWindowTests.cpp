@@ -26,6 +26,7 @@
 #include <QBSharedOSX/Grid/QBResultSetTableModel.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
@@ -36,6 +37,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -258,6 +260,33 @@ TEST_F(SQLiteDocumentWindowTest, TreeStateSurvivesAReloadAndSelectionReachesTheT
     // A restore without a stored state changes nothing.
     tree->restoreDatabaseTreeState();
     EXPECT_EQ(SQLiteDatabaseTreeViewController::itemIdentifier(tree->currentlySelectedItem()), QStringLiteral("Table-customers"));
+}
+
+TEST_F(SQLiteDocumentWindowTest, FewColumnsShareTheGridWidthLeftBesideItsScrollBar)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("orders"));
+    window->onData(QVariant());
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(waitForRows(data, 1234));
+    MorrowTest::pumpEvents(100ms);
+    QBResultsTableView* view = data->resultSetViewController()->resultsTableView();
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+    // The last column ends inside the grid, not under the scroll bar.
+    const int columns = view->model()->columnCount();
+    EXPECT_EQ(columns, 3);
+    EXPECT_LE(view->columnViewportPosition(columns - 1) + view->columnWidth(columns - 1), view->viewport()->width());
+    EXPECT_GE(view->columnWidth(0) * columns, view->viewport()->width() - columns);
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+
+    // A width the user set stays when the grid's width changes.
+    view->setColumnWidth(0, 90);
+    MorrowTest::pumpEvents(400ms);
+    window->resize(window->width() - 120, window->height());
+    MorrowTest::pumpEvents(100ms);
+    EXPECT_EQ(view->columnWidth(0), 90);
 }
 
 TEST_F(SQLiteDocumentWindowTest, Screenshot_DataTabCountsFilteredRecords)
