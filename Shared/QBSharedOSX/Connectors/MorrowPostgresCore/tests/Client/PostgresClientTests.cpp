@@ -133,31 +133,94 @@ TEST_F(PostgresClient, AnErrorMarksItsWordAndStopsTheRun)
 
 TEST_F(PostgresClient, ACancelStopsTheStatementAndKeepsTheSession)
 {
-    const int pid = m_client->serverProcessId();
-    ASSERT_TRUE(m_client->executeNonQuery(QStringLiteral("BEGIN")));
-    std::atomic<bool> rowsArrived{false};
-    TabRun cancelled;
-    std::thread worker([&] {
+    // Early, and after many hand-overs.
+    for (const quint64 rowsBeforeCancel : {quint64(1), quint64(20000)}) {
+        SCOPED_TRACE(rowsBeforeCancel);
+        const int pid = m_client->serverProcessId();
+        ASSERT_TRUE(m_client->executeNonQuery(QStringLiteral("BEGIN")));
+        std::atomic<quint64> rowsArrived{0};
+        TabRun cancelled;
         cancelled.holder = std::make_shared<QBDatabaseResultSetHelper>();
-        const auto statement =
-            QBQueryDetails::detailsWithQuery(QStringLiteral("SELECT generate_series(1, 1000000000000)"), 0, QBRange{0, 10});
-        m_client->executeQueryDetails({statement}, cancelled.holder, {nullptr, [&] { rowsArrived = true; }, nullptr},
-                                      &cancelled.error);
-    });
-    while (!rowsArrived)
-        std::this_thread::yield();
-    EXPECT_TRUE(m_client->cancelCurrentQuery());
-    worker.join();
-    const quint64 rows = cancelled.holder->totalResultCount();
-    EXPECT_GT(rows, 0u);
-    EXPECT_EQ(rows % 100, 0u);
-    m_client->prepareForPool(nullptr, true);
-    ASSERT_TRUE(m_client->isConnected());
-    EXPECT_EQ(m_client->serverProcessId(), pid);
-    QBError error;
-    EXPECT_TRUE(m_client->executeNonQuery(QStringLiteral("ROLLBACK"), &error)) << error.localizedDescription().toStdString();
-    const TabRun after = run(*m_client, {QStringLiteral("SELECT 1")});
-    EXPECT_TRUE(after.error.isNull());
+        std::thread worker([&] {
+            const auto statement = QBQueryDetails::detailsWithQuery(QStringLiteral("SELECT generate_series(1, 1000000000000)"), 0,
+                                                                    QBRange{0, 10});
+            m_client->executeQueryDetails(
+                {statement}, cancelled.holder,
+                {nullptr, [&] { rowsArrived = std::max<quint64>(1, cancelled.holder->totalResultCount()); }, nullptr},
+                &cancelled.error);
+        });
+        while (rowsArrived < rowsBeforeCancel)
+            std::this_thread::yield();
+        EXPECT_TRUE(m_client->cancelCurrentQuery());
+        worker.join();
+        const quint64 rows = cancelled.holder->totalResultCount();
+        EXPECT_GE(rows, rowsBeforeCancel);
+        EXPECT_EQ(rows % 100, 0u);
+        m_client->prepareForPool(nullptr, true);
+        ASSERT_TRUE(m_client->isConnected());
+        EXPECT_EQ(m_client->serverProcessId(), pid);
+        QBError error;
+        EXPECT_TRUE(m_client->executeNonQuery(QStringLiteral("ROLLBACK"), &error)) << error.localizedDescription().toStdString();
+        const TabRun after = run(*m_client, {QStringLiteral("SELECT 1")});
+        EXPECT_TRUE(after.error.isNull());
+    }
+}
+
+TEST_F(PostgresClient, LongResultsKeepEveryValueAndAnErrorKeepsTheRowsBeforeIt)
+{
+    const QString rows = QStringLiteral(
+        "SELECT i, CASE WHEN i %% 7 = 0 THEN NULL ELSE i %% 2 = 0 END, i * 0.25, 'row ' || i, ''"
+        " FROM generate_series(1, %1) AS i");
+    const TabRun read = run(*m_client, {rows.arg(5000).replace(QStringLiteral("%%"), QStringLiteral("%"))});
+    ASSERT_TRUE(read.error.isNull()) << read.error.localizedDescription().toStdString();
+    const auto set = read.holder->resultSets().first();
+    ASSERT_EQ(set->numberOfRows(), 5000u);
+    for (const qint64 i : {qint64(1), qint64(999), qint64(1001), qint64(2800), qint64(4998), qint64(5000)}) {
+        SCOPED_TRACE(i);
+        const auto cells = set->rows().at(qsizetype(i - 1))->asArray();
+        EXPECT_EQ(cells.at(0), QVariant(i));
+        if (i % 7 == 0)
+            EXPECT_TRUE(isQBNull(cells.at(1)));
+        else
+            EXPECT_EQ(cells.at(1), QVariant(i % 2 == 0 ? QStringLiteral("True") : QStringLiteral("False")));
+        EXPECT_EQ(QBVariant::numberText(cells.at(2)), QString::number(double(i) * 0.25, 'f', 2));
+        EXPECT_EQ(cells.at(3), QVariant(QStringLiteral("row %1").arg(i)));
+        EXPECT_EQ(cells.at(4), QVariant(QString()));
+    }
+    for (qsizetype index = 0; index + 1 < read.handOvers.size(); ++index)
+        EXPECT_EQ(read.handOvers.at(index) % 100, 0) << index;
+
+    // The cursor road; then a statement left unread is stopped and the
+    // session goes on.
+    {
+        const auto cursor = m_client->executeQuery(rows.arg(3000).replace(QStringLiteral("%%"), QStringLiteral("%")));
+        ASSERT_TRUE(cursor);
+        for (int i = 1; i <= 2500; ++i)
+            ASSERT_TRUE(cursor->next()) << i;
+        EXPECT_EQ(cursor->objectForColumnIndex(0), QVariant(qint64(2500)));
+        EXPECT_EQ(cursor->objectForColumnIndex(3), QVariant(QStringLiteral("row 2500")));
+        EXPECT_EQ(cursor->objectForColumnIndex(1), QVariant(QStringLiteral("True")));
+    }
+    {
+        const auto endless = m_client->executeQuery(QStringLiteral("SELECT generate_series(1, 1000000000000)"));
+        ASSERT_TRUE(endless);
+        for (int i = 1; i <= 5000; ++i)
+            ASSERT_TRUE(endless->next()) << i;
+    }
+    const TabRun two = run(*m_client, {QStringLiteral("SELECT generate_series(1, 1500); SELECT generate_series(1, 2500)")});
+    ASSERT_TRUE(two.error.isNull()) << two.error.localizedDescription().toStdString();
+    ASSERT_EQ(two.holder->resultSets().size(), 2);
+    EXPECT_EQ(two.holder->resultSets().at(0)->numberOfRows(), 1500u);
+    EXPECT_EQ(two.holder->resultSets().at(1)->numberOfRows(), 2500u);
+
+    // An error in the middle keeps the rows before it.
+    const TabRun failed = run(*m_client, {QStringLiteral("SELECT 1 / (2500 - i) FROM generate_series(1, 3000) AS i"),
+                                          QStringLiteral("SELECT 1")});
+    ASSERT_FALSE(failed.error.isNull());
+    EXPECT_TRUE(failed.error.localizedDescription().contains(QStringLiteral("division by zero")));
+    ASSERT_EQ(failed.holder->resultSets().size(), 1);
+    EXPECT_EQ(failed.holder->resultSets().first()->numberOfRows(), 2499u);
+    EXPECT_TRUE(run(*m_client, {QStringLiteral("SELECT 1")}).error.isNull());
 }
 
 TEST_F(PostgresClient, ExecuteNonQueryAnswersFalseWithTheError)
