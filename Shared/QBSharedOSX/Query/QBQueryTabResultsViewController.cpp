@@ -81,8 +81,10 @@ void QBQueryTabResultsViewController::loadView()
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("resultsHeader"));
+    // The strip keeps its height, so a collapsed pane still shows it whole.
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(4, 2, 4, 2);
+    headerLayout->setContentsMargins(4, 1, 4, 1);
     headerLayout->setSpacing(4);
     m_disclosureButton = new QToolButton(header);
     m_disclosureButton->setAutoRaise(true);
@@ -108,6 +110,8 @@ void QBQueryTabResultsViewController::loadView()
     layout->addWidget(header);
 
     m_tabView = new QStackedWidget(this);
+    // Whatever the pages need, a collapsed pane leaves them no room.
+    m_tabView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     layout->addWidget(m_tabView, 1);
 
     m_rootView = new QWidget(m_tabView);

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -337,6 +338,13 @@ TEST_F(QueryTab, CollapsedResultsKeepThirtyPointsThroughWindowResizes)
     tab->collapseResults();
     EXPECT_EQ(tab->resultsPaneHeight(), 30);
     EXPECT_FALSE(tab->areResultsVisible());
+    // The strip shows its tabs whole.
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    QBQueryTabResultsViewController* results = tab->queryTabResultsViewController();
+    const auto* tabs = results->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    EXPECT_GE(tabs->height(), tabs->sizeHint().height());
+    EXPECT_LE(tabs->mapTo(results, QPoint(0, tabs->height())).y(), results->height());
     for (int height : {600, 900, 500}) {
         tab->resize(1280, height);
         MorrowTest::pumpEvents(std::chrono::milliseconds(50));
