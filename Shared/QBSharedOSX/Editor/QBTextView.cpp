@@ -296,8 +296,12 @@ void QBTextView::updateLineWrap()
     if (!allowsLineWrapDisabled())
         return;
     setLineWrapMode(m_lineWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    // A horizontal scroller exactly when lines are not wrapped.
-    setHorizontalScrollBarPolicy(m_lineWrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    // A horizontal scroller exactly when lines are not wrapped, shown as
+    // this platform shows scrollers (when a line is wider than the view)
+    // unless the preference asks for it always.
+    setHorizontalScrollBarPolicy(m_lineWrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (!m_lineWrap)
+        applyScrollbarPreferences();
     m_highlightCache->invalidate();
     viewport()->update();
 }

@@ -79,11 +79,20 @@ TEST_F(QBTextViewTest, ThemeAndColouringLeaveTheTextAlone)
 
 TEST_F(QBTextViewTest, LineWrapOffShowsAHorizontalScroller)
 {
-    view->setLineWrap(false);
-    EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(view->lineWrapMode(), QPlainTextEdit::NoWrap);
-    view->setLineWrap(true);
-    EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    auto& preferences = MorrowApplicationPreferences::sharedInstance();
+    const qint32 visibility = preferences.scrollbarVisibility();
+    // Shown for lines wider than the view, or always when the preference says so.
+    for (const auto& [preference, policy] : {std::pair{0, Qt::ScrollBarAsNeeded}, std::pair{1, Qt::ScrollBarAsNeeded},
+                                             std::pair{2, Qt::ScrollBarAlwaysOn}}) {
+        SCOPED_TRACE(preference);
+        preferences.setScrollbarVisibility(preference);
+        view->setLineWrap(false);
+        EXPECT_EQ(view->horizontalScrollBarPolicy(), policy);
+        EXPECT_EQ(view->lineWrapMode(), QPlainTextEdit::NoWrap);
+        view->setLineWrap(true);
+        EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+    preferences.setScrollbarVisibility(visibility);
 }
 
 TEST_F(QBTextViewTest, TheGutterCountsAsVisibleOnlyWhenScrolledFullyLeftWithoutWrapping)
