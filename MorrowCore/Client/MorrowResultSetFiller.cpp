@@ -45,6 +45,11 @@ MorrowResultSetFiller::Outcome MorrowResultSetFiller::fillRows(MorrowDatabaseRes
         if (m_callbacks.newResults)
             m_callbacks.newResults();
     };
+    // A cancelled set stays unfinished, but the time it ran still counts.
+    const auto cancelled = [&set] {
+        set.fixElapsedSeconds();
+        return Outcome::Cancelled;
+    };
     QBError readError;
     qint64 rowsRead = 0;
     qint64 handOverAt = m_rule.nextHandOverAfter(0);
@@ -54,7 +59,7 @@ MorrowResultSetFiller::Outcome MorrowResultSetFiller::fillRows(MorrowDatabaseRes
         if (rowsRead == 0 && m_rule.firstHandOver == 0) {
             handOver();
             if (isCancelled())
-                return Outcome::Cancelled;
+                return cancelled();
         }
         cursor.addCurrentRowTo(batch);
         ++rowsRead;
@@ -64,7 +69,7 @@ MorrowResultSetFiller::Outcome MorrowResultSetFiller::fillRows(MorrowDatabaseRes
             handOverAt = m_rule.nextHandOverAfter(rowsRead);
             handOver();
             if (isCancelled())
-                return Outcome::Cancelled;
+                return cancelled();
         }
     }
     const bool lastHandOver = !batch.isEmpty();
@@ -77,7 +82,7 @@ MorrowResultSetFiller::Outcome MorrowResultSetFiller::fillRows(MorrowDatabaseRes
     if (!readError.isNull())
         QBSetError(error, readError);
     if (lastHandOver && isCancelled())
-        return Outcome::Cancelled;
+        return cancelled();
     return readError.isNull() ? Outcome::Completed : Outcome::Failed;
 }
 

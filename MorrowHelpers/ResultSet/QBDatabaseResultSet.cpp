@@ -309,3 +309,9 @@ void QBDatabaseResultSet::setFinished(bool finished)
     if (finished)
         m_elapsedSeconds = m_queryTimer.elapsedSeconds();
 }
+
+void QBDatabaseResultSet::fixElapsedSeconds()
+{
+    std::unique_lock lock(m_finishedLock);
+    m_elapsedSeconds = m_queryTimer.elapsedSeconds();
+}

@@ -104,6 +104,9 @@ public:
     virtual bool finished() const;
     // True also fixes the elapsed time from the set's timer, which keeps running.
     virtual void setFinished(bool finished);
+    // Fixes the elapsed time as setFinished(true) does, leaving the set
+    // unfinished: a statement stopped in its rows took this long.
+    void fixElapsedSeconds();
 
     // Times the statement from construction on.
     MachTimer& queryTimer() { return m_queryTimer; }

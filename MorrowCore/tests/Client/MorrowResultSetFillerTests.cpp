@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 struct Result {
@@ -222,6 +225,11 @@ TEST(MorrowResultSetFillerTest, ACancelStopsReadingAfterTheNextHandOver)
         filler.finish(*set, MorrowResultSetFiller::Outcome::Cancelled, [] { return QStringLiteral("done"); });
         EXPECT_FALSE(set->finished());
         EXPECT_TRUE(set->messages().isEmpty());
+        // The time it ran counts in the run's total, and stays what it was.
+        const double seconds = set->elapsedSeconds();
+        EXPECT_GT(seconds, 0.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_DOUBLE_EQ(holder->totalElapsedSeconds(), seconds + holder->connectingTimerElapsedSeconds());
     }
 }
 
