@@ -126,6 +126,94 @@ int QBResultGridCompareValues(const QVariant& a, const QVariant& b)
     return order(descriptionOf(a), descriptionOf(b));
 }
 
+namespace {
+
+// A column of NULLs and one kind of value is sorted on plain values, in the
+// order QBResultGridCompareValues gives them: NULLs first, then the values,
+// then (doubles only) NaN. Answers false for any other column.
+bool sortTyped(const std::vector<QVariant>& keys, std::vector<quint64>& index)
+{
+    enum class Column { Unknown, Integers, Doubles, Texts };
+    Column column = Column::Unknown;
+    for (const QVariant& key : keys) {
+        Column kind;
+        switch (key.metaType().id()) {
+        case QMetaType::Nullptr:
+            continue;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            kind = Column::Integers;
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            kind = Column::Doubles;
+            break;
+        case QMetaType::QString:
+            kind = Column::Texts;
+            break;
+        default:
+            return false;
+        }
+        if (column != Column::Unknown && column != kind)
+            return false;
+        column = kind;
+    }
+    const size_t count = keys.size();
+    // 0 NULL, 1 a value, 2 NaN.
+    std::vector<quint8> ranks(count, 0);
+    const auto byRank = [&ranks](quint64 x, quint64 y) { return ranks[size_t(x)] < ranks[size_t(y)]; };
+    switch (column) {
+    case Column::Unknown:
+        return true;
+    case Column::Integers: {
+        std::vector<qint64> values(count, 0);
+        for (size_t row = 0; row < count; ++row) {
+            if (keys[row].metaType().id() != QMetaType::Nullptr) {
+                ranks[row] = 1;
+                values[row] = keys[row].toLongLong();
+            }
+        }
+        std::stable_sort(index.begin(), index.end(), [&](quint64 x, quint64 y) {
+            return ranks[size_t(x)] != ranks[size_t(y)] ? byRank(x, y) : values[size_t(x)] < values[size_t(y)];
+        });
+        return true;
+    }
+    case Column::Doubles: {
+        std::vector<double> values(count, 0);
+        for (size_t row = 0; row < count; ++row) {
+            if (keys[row].metaType().id() != QMetaType::Nullptr) {
+                values[row] = keys[row].toDouble();
+                ranks[row] = std::isnan(values[row]) ? 2 : 1;
+            }
+        }
+        std::stable_sort(index.begin(), index.end(), [&](quint64 x, quint64 y) {
+            return ranks[size_t(x)] != ranks[size_t(y)] ? byRank(x, y)
+                                                         : ranks[size_t(x)] == 1 && values[size_t(x)] < values[size_t(y)];
+        });
+        return true;
+    }
+    case Column::Texts: {
+        std::vector<const QString*> values(count, nullptr);
+        for (size_t row = 0; row < count; ++row) {
+            if (keys[row].metaType().id() == QMetaType::QString) {
+                ranks[row] = 1;
+                values[row] = static_cast<const QString*>(keys[row].constData());
+            }
+        }
+        std::stable_sort(index.begin(), index.end(), [&](quint64 x, quint64 y) {
+            return ranks[size_t(x)] != ranks[size_t(y)]
+                       ? byRank(x, y)
+                       : ranks[size_t(x)] == 1 && QBResultGridCompareTexts(*values[size_t(x)], *values[size_t(y)]) < 0;
+        });
+        return true;
+    }
+    }
+    return false;
+}
+
+} // namespace
+
 std::vector<quint64> QBResultGridSortIndex(const QBDatabaseResultSet& resultSet, quint64 column, bool ascending,
                                            quint64 rowCount)
 {
@@ -138,9 +226,11 @@ std::vector<quint64> QBResultGridSortIndex(const QBDatabaseResultSet& resultSet,
     std::vector<quint64> index(static_cast<size_t>(rowCount));
     for (quint64 row = 0; row < rowCount; ++row)
         index[size_t(row)] = row;
-    std::stable_sort(index.begin(), index.end(), [&keys](quint64 x, quint64 y) {
-        return QBResultGridCompareValues(keys[size_t(x)], keys[size_t(y)]) < 0;
-    });
+    if (!sortTyped(keys, index)) {
+        std::stable_sort(index.begin(), index.end(), [&keys](quint64 x, quint64 y) {
+            return QBResultGridCompareValues(keys[size_t(x)], keys[size_t(y)]) < 0;
+        });
+    }
     if (!ascending)
         std::reverse(index.begin(), index.end());
     return index;

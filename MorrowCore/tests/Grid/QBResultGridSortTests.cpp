@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <numeric>
+#include <random>
 
 namespace {
 
@@ -74,6 +77,35 @@ TEST(QBResultGridSortTests, SortsAnIndexWithNullsFirstAscendingAndLastDescending
     EXPECT_EQ(set.cellAt(0, 0).toString(), QStringLiteral("item10"));
     // Only the rows asked for are ordered.
     EXPECT_EQ(QBResultGridSortIndex(set, 0, true, 2), (std::vector<quint64>{1, 0}));
+}
+
+TEST(QBResultGridSortTests, ColumnsOfOneKindSortAsTheComparisonOrdersThem)
+{
+    // Integers, doubles with NaN, texts with digit runs and case, each with
+    // NULLs and repeats; and a mixed column.
+    std::mt19937 random(7);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const std::function<QVariant()> makers[] = {
+        [&] { return QVariant(qint64(pick(50)) - 25); },
+        [&] { return pick(10) == 0 ? QVariant(std::numeric_limits<double>::quiet_NaN()) : QVariant(double(pick(40)) / 4 - 5); },
+        [&] { return QVariant((pick(2) ? QStringLiteral("Item") : QStringLiteral("item")) + QString::number(pick(30))); },
+        [&] { return pick(2) ? QVariant(qint64(pick(9))) : QVariant(QString::number(pick(9))); },
+    };
+    for (const auto& make : makers) {
+        QVariantList values;
+        for (int row = 0; row < 400; ++row)
+            values.append(pick(8) == 0 ? QVariant(QBNull()) : make());
+        QBDatabaseResultSet set;
+        fill(set, values);
+        std::vector<quint64> expected(size_t(values.size()));
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](quint64 x, quint64 y) {
+            return QBResultGridCompareValues(values.at(qsizetype(x)), values.at(qsizetype(y))) < 0;
+        });
+        EXPECT_EQ(QBResultGridSortIndex(set, 0, true, quint64(values.size())), expected);
+        std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(QBResultGridSortIndex(set, 0, false, quint64(values.size())), expected);
+    }
 }
 
 } // namespace
