@@ -12,6 +12,7 @@
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,6 +57,15 @@ SQLDocument::SQLDocument(QObject* parent)
     m_autosaveTimer->setSingleShot(true);
     m_autosaveTimer->setInterval(autosaveDelayMs);
     connect(m_autosaveTimer, &QTimer::timeout, this, [this] {
+        QBError error;
+        if (!autosave(&error))
+            QBLog(QStringLiteral("Autosave failed: %1").arg(error.localizedDescription()));
+    });
+    // An autosave still waiting is made before the application ends.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!m_autosaveTimer->isActive())
+            return;
+        m_autosaveTimer->stop();
         QBError error;
         if (!autosave(&error))
             QBLog(QStringLiteral("Autosave failed: %1").arg(error.localizedDescription()));

@@ -293,7 +293,15 @@ void QBQueryTabViewController::loadView()
                                           if (self)
                                               self->preferencesChanged();
                                       });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_applicationIsTerminating = true; });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        // Text typed since the last write of the recovery file is written now:
+        // the timer would not fire again.
+        if (m_cacheDebounce->isActive()) {
+            m_cacheDebounce->stop();
+            updateCachedQuery();
+        }
+        m_applicationIsTerminating = true;
+    });
 
     m_isRunning = false;
     m_queryTabResultsViewController = new QBQueryTabResultsViewController(m_resultsView);

@@ -78,7 +78,10 @@ AppDelegate::AppDelegate(Options options, QObject* parent)
 {
     initialize();
     buildMenuItems();
-    m_terminator = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+    // The event loop ends with every window as it is, for the state saved
+    // after it: Qt's quit would close the windows first, and a main window
+    // with unsaved tabs would ask again what the quit has settled.
+    m_terminator = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
     QBResponderChain::addApplicationTarget(this);
     // The items that follow the window follow the one in front, whatever kind it is.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {

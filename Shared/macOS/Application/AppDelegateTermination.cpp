@@ -47,6 +47,13 @@ void AppDelegate::requestTermination()
 
 void AppDelegate::terminateWithoutQuestions()
 {
+    // Nobody is asked, so the tabs keep their text the way a quit keeps it.
+    if (!MorrowApplicationPreferences::sharedInstance().disableAutosaveFiles() && m_documentController) {
+        for (QObject* object : m_documentController->documents()) {
+            if (auto* document = qobject_cast<Document*>(object))
+                document->doAutosaveTabs();
+        }
+    }
     settleDocumentsThenTerminate(false);
 }
 
