@@ -128,6 +128,34 @@ int QBResultGridCompareValues(const QVariant& a, const QVariant& b)
 
 namespace {
 
+// The text case-folded, each digit run as "0", its length without leading
+// zeros and those digits. A run and any other character compare as a digit
+// and that character would (no other character lies among the digits); two
+// runs compare by length, then digit by digit, as the text comparison does.
+QString textSortKey(const QString& text)
+{
+    QString key;
+    key.reserve(text.size() + 2);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        if (!isDigit(text[i])) {
+            key.append(text[i].toCaseFolded());
+            ++i;
+            continue;
+        }
+        const qsizetype runStart = i;
+        while (i < size && isDigit(text[i]))
+            ++i;
+        qsizetype first = runStart;
+        while (first < i && text[first] == QLatin1Char('0'))
+            ++first;
+        key.append(QLatin1Char('0'));
+        key.append(QChar(char16_t(std::min<qsizetype>(i - first, 0xFFFF))));
+        key.append(QStringView(text).mid(first, i - first));
+    }
+    return key;
+}
+
 // A column of NULLs and one kind of value is sorted on plain values, in the
 // order QBResultGridCompareValues gives them: NULLs first, then the values,
 // then (doubles only) NaN. Answers false for any other column.
@@ -194,17 +222,18 @@ bool sortTyped(const std::vector<QVariant>& keys, std::vector<quint64>& index)
         return true;
     }
     case Column::Texts: {
-        std::vector<const QString*> values(count, nullptr);
+        // Each text once into a key that orders as QBResultGridCompareTexts
+        // does, then plain comparisons of the keys.
+        std::vector<QString> values(count);
         for (size_t row = 0; row < count; ++row) {
             if (keys[row].metaType().id() == QMetaType::QString) {
                 ranks[row] = 1;
-                values[row] = static_cast<const QString*>(keys[row].constData());
+                values[row] = textSortKey(*static_cast<const QString*>(keys[row].constData()));
             }
         }
         std::stable_sort(index.begin(), index.end(), [&](quint64 x, quint64 y) {
-            return ranks[size_t(x)] != ranks[size_t(y)]
-                       ? byRank(x, y)
-                       : ranks[size_t(x)] == 1 && QBResultGridCompareTexts(*values[size_t(x)], *values[size_t(y)]) < 0;
+            return ranks[size_t(x)] != ranks[size_t(y)] ? byRank(x, y)
+                                                         : ranks[size_t(x)] == 1 && values[size_t(x)] < values[size_t(y)];
         });
         return true;
     }

@@ -89,6 +89,16 @@ TEST(QBResultGridSortTests, ColumnsOfOneKindSortAsTheComparisonOrdersThem)
         [&] { return QVariant(qint64(pick(50)) - 25); },
         [&] { return pick(10) == 0 ? QVariant(std::numeric_limits<double>::quiet_NaN()) : QVariant(double(pick(40)) / 4 - 5); },
         [&] { return QVariant((pick(2) ? QStringLiteral("Item") : QStringLiteral("item")) + QString::number(pick(30))); },
+        // Leading zeros, several runs, runs against letters and punctuation, prefixes.
+        [&] {
+            const QString parts[] = {QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("0"), QStringLiteral("007"),
+                                     QStringLiteral("7"), QStringLiteral("10"), QStringLiteral("-"), QStringLiteral("é"),
+                                     QStringLiteral("00"), QStringLiteral("z9")};
+            QString text;
+            for (int part = pick(4); part >= 0; --part)
+                text += parts[pick(10)];
+            return QVariant(text);
+        },
         [&] { return pick(2) ? QVariant(qint64(pick(9))) : QVariant(QString::number(pick(9))); },
     };
     for (const auto& make : makers) {
