@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -19,6 +20,12 @@ public:
     {
         std::unique_lock lock(m_mutex);
         m_condition.wait(lock, [this] { return m_open; });
+    }
+    // Whether it opened within the bound.
+    bool waitFor(std::chrono::milliseconds bound)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_condition.wait_for(lock, bound, [this] { return m_open; });
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "Scripted/ScriptedClient.h"
 
+#include <QBCore/Concurrency/QBGate.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Logging/QBLogHelperDelegate.h>
 #include "MorrowTestSupport.h"
@@ -15,7 +16,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -416,27 +417,6 @@ std::thread startThread(std::function<void()> work)
     return std::thread(std::move(work));
 }
 
-// Meets another thread: wait answers whether signal came within the bound.
-class Latch {
-public:
-    void signal()
-    {
-        std::lock_guard lock(m_mutex);
-        m_signalled = true;
-        m_condition.notify_all();
-    }
-    bool wait(std::chrono::milliseconds bound = std::chrono::seconds(5))
-    {
-        std::unique_lock lock(m_mutex);
-        return m_condition.wait_for(lock, bound, [this] { return m_signalled; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    bool m_signalled = false;
-};
-
 bool runOnThread(const std::shared_ptr<MorrowDBC>& dbc, const MorrowPoolBlock& block, const QString& clientUUID = {},
                  QBError* error = nullptr)
 {
@@ -487,16 +467,16 @@ TEST(MorrowDatabaseConnectionPoolConcurrency, SlowDisconnectDoesNotHoldUpOtherCo
         if (test.loseIdleClient)
             std::static_pointer_cast<ScriptedClient>(idle)->loseConnection();
 
-        Latch inside;
-        Latch otherBlockRan;
+        QBGate inside;
+        QBGate otherBlockRan;
         std::atomic<bool> first{true};
         std::atomic<bool> met{false};
         const std::function<void()> slowCall = [&] {
             if (!first.exchange(false))
                 return;
-            inside.signal();
+            inside.open();
             // At most a second, as a slow server would take.
-            met = otherBlockRan.wait(std::chrono::seconds(1));
+            met = otherBlockRan.waitFor(std::chrono::seconds(1));
         };
         if (test.slow == Slow::Disconnect)
             slowDbc->server()->duringDisconnect = slowCall;
@@ -504,8 +484,8 @@ TEST(MorrowDatabaseConnectionPoolConcurrency, SlowDisconnectDoesNotHoldUpOtherCo
             slowDbc->server()->duringPrepareForPool = slowCall;
 
         std::thread slowThread = startThread([&] { test.action(slowDbc); });
-        ASSERT_TRUE(inside.wait());
-        EXPECT_TRUE(runOnThread(otherDbc, [&](const auto&, QBError*) { otherBlockRan.signal(); }));
+        ASSERT_TRUE(inside.waitFor(std::chrono::seconds(5)));
+        EXPECT_TRUE(runOnThread(otherDbc, [&](const auto&, QBError*) { otherBlockRan.open(); }));
         slowThread.join();
         EXPECT_TRUE(met.load());
         slowDbc->server()->duringDisconnect = nullptr;
@@ -519,8 +499,8 @@ TEST(MorrowDatabaseConnectionPoolConcurrency, TabClientServesOneThreadAtATime)
 {
     const auto dbc = ScriptedDBC::make(uniqueId());
     const QString tab = uniqueId();
-    Latch queryInside;
-    Latch loaderRan;
+    QBGate queryInside;
+    QBGate loaderRan;
     std::atomic<int> running{0};
     std::atomic<bool> overlapped{false};
     std::shared_ptr<MorrowDatabaseClient> clients[2];
@@ -531,14 +511,14 @@ TEST(MorrowDatabaseConnectionPoolConcurrency, TabClientServesOneThreadAtATime)
             [&](const auto& client, QBError*) {
                 clients[0] = client;
                 ++running;
-                queryInside.signal();
+                queryInside.open();
                 // The loader cannot come in while this runs; a bound keeps the test short.
-                loaderRan.wait(std::chrono::milliseconds(500));
+                loaderRan.waitFor(std::chrono::milliseconds(500));
                 --running;
             },
             tab);
     });
-    ASSERT_TRUE(queryInside.wait());
+    ASSERT_TRUE(queryInside.waitFor(std::chrono::seconds(5)));
     QBError error;
     std::thread loader = startThread([&] {
         Pool::executeQuery(
@@ -546,7 +526,7 @@ TEST(MorrowDatabaseConnectionPoolConcurrency, TabClientServesOneThreadAtATime)
                 clients[1] = client;
                 if (running.load() > 0)
                     overlapped = true;
-                loaderRan.signal();
+                loaderRan.open();
             },
             QStringLiteral("autocompleteHelper"), dbc, &error, {.clientUUID = tab});
     });
