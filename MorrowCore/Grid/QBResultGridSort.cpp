@@ -156,6 +156,17 @@ QString textSortKey(const QString& text)
     return key;
 }
 
+// Orders by rank (0 NULL, 1 a value, 2 NaN), values of rank 1 by less.
+template <typename Less>
+void sortRanked(std::vector<quint64>& index, const std::vector<quint8>& ranks, Less less)
+{
+    std::stable_sort(index.begin(), index.end(), [&](quint64 x, quint64 y) {
+        const quint8 rx = ranks[size_t(x)];
+        const quint8 ry = ranks[size_t(y)];
+        return rx != ry ? rx < ry : rx == 1 && less(size_t(x), size_t(y));
+    });
+}
+
 // A column of NULLs and one kind of value is sorted on plain values, in the
 // order QBResultGridCompareValues gives them: NULLs first, then the values,
 // then (doubles only) NaN. Answers false for any other column.
@@ -188,9 +199,7 @@ bool sortTyped(const std::vector<QVariant>& keys, std::vector<quint64>& index)
         column = kind;
     }
     const size_t count = keys.size();
-    // 0 NULL, 1 a value, 2 NaN.
     std::vector<quint8> ranks(count, 0);
-    const auto byRank = [&ranks](quint64 x, quint64 y) { return ranks[size_t(x)] < ranks[size_t(y)]; };
     switch (column) {
     case Column::Unknown:
         return true;
@@ -202,9 +211,7 @@ bool sortTyped(const std::vector<QVariant>& keys, std::vector<quint64>& index)
                 values[row] = keys[row].toLongLong();
             }
         }
-        std::stable_sort(index.begin(), index.end(), [&](quint64 x, quint64 y) {
-            return ranks[size_t(x)] != ranks[size_t(y)] ? byRank(x, y) : values[size_t(x)] < values[size_t(y)];
-        });
+        sortRanked(index, ranks, [&values](size_t x, size_t y) { return values[x] < values[y]; });
         return true;
     }
     case Column::Doubles: {
@@ -215,10 +222,7 @@ bool sortTyped(const std::vector<QVariant>& keys, std::vector<quint64>& index)
                 ranks[row] = std::isnan(values[row]) ? 2 : 1;
             }
         }
-        std::stable_sort(index.begin(), index.end(), [&](quint64 x, quint64 y) {
-            return ranks[size_t(x)] != ranks[size_t(y)] ? byRank(x, y)
-                                                         : ranks[size_t(x)] == 1 && values[size_t(x)] < values[size_t(y)];
-        });
+        sortRanked(index, ranks, [&values](size_t x, size_t y) { return values[x] < values[y]; });
         return true;
     }
     case Column::Texts: {
@@ -231,10 +235,7 @@ bool sortTyped(const std::vector<QVariant>& keys, std::vector<quint64>& index)
                 values[row] = textSortKey(*static_cast<const QString*>(keys[row].constData()));
             }
         }
-        std::stable_sort(index.begin(), index.end(), [&](quint64 x, quint64 y) {
-            return ranks[size_t(x)] != ranks[size_t(y)] ? byRank(x, y)
-                                                         : ranks[size_t(x)] == 1 && values[size_t(x)] < values[size_t(y)];
-        });
+        sortRanked(index, ranks, [&values](size_t x, size_t y) { return values[x] < values[y]; });
         return true;
     }
     }

@@ -214,7 +214,8 @@ bool SQLiteDataViewController::eventFilter(QObject* watched, QEvent* event)
     QBResultsTableView* view = resultsTableView();
     if (event->type() == QEvent::Resize && m_columnsShareWidth && view && watched == view->viewport()
         && !m_columnWidths.isEmpty()) {
-        const double width = std::clamp(defaultColumnWidth(int(m_columnWidths.size()), view->viewport()->width()), 30.0, 1000.0);
+        const double width = std::clamp(defaultColumnWidth(int(m_columnWidths.size()), view->viewport()->width()),
+                                        kMinimumColumnWidth, kMaximumColumnWidth);
         m_columnWidths = QList<double>(m_columnWidths.size(), width);
         applyColumnWidths();
     }
@@ -488,7 +489,7 @@ void SQLiteDataViewController::reloadColumns()
                     QBLog(QStringLiteral("Restore tableColumnWidths: (%1) [%2] %3").arg(key).arg(saved.size()).arg(joinedWidths(saved)));
                 QList<double> widths;
                 for (qsizetype i = 0; i < names.size(); ++i)
-                    widths.append(std::clamp(i < saved.size() ? saved.at(i) : fallback, 30.0, 1000.0));
+                    widths.append(std::clamp(i < saved.size() ? saved.at(i) : fallback, kMinimumColumnWidth, kMaximumColumnWidth));
                 self->m_columnNames = names;
                 self->m_columnWidths = widths;
                 self->m_columnsShareWidth = saved.isEmpty() && names.size() <= 4;

@@ -49,6 +49,8 @@ class MORROWSQLITEMACOS_EXPORT SQLiteDataViewController : public QBViewControlle
 
 public:
     static constexpr double kDefaultColumnWidth = 120;
+    static constexpr double kMinimumColumnWidth = 30;
+    static constexpr double kMaximumColumnWidth = 1000;
 
     explicit SQLiteDataViewController(QWidget* parent = nullptr);
     ~SQLiteDataViewController() override;
