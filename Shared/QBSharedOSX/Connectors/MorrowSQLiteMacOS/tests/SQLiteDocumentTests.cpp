@@ -93,7 +93,9 @@ private:
 QString sqliteOnce(const QString& path, const QString& sql)
 {
     MorrowTest::ChildProcess process;
-    if (!process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, sql}))
+    // Waits out a lock another connection still holds a moment, as a reader would.
+    if (!process.start(QStringLiteral("sqlite3"),
+                       {QStringLiteral("-batch"), QStringLiteral("-cmd"), QStringLiteral(".timeout 5000"), path, sql}))
         return QString();
     process.closeWriteChannel();
     process.waitForFinished(10s);
