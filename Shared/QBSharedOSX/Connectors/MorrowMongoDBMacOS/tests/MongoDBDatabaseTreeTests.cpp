@@ -521,6 +521,10 @@ TEST_F(MongoDBDatabaseTreeTest, SelectTopRowsAndCtrlDoubleClickOpenARunningNoSQL
     tree->outlineView()->selectionModel()->select(model->indexForEntry(zeta.get()),
                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_EQ(opensARunningTab([&] { QTest::keyClick(tree->outlineView(), Qt::Key_Down, Qt::ControlModifier); }), std::string());
+    // The application keeps the last event's modifiers: a Ctrl left held
+    // would make the next test's selections toggle.
+    QTest::keyRelease(tree->outlineView(), Qt::Key_Control);
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
     document->window()->close();
 }
 
