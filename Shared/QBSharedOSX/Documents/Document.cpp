@@ -17,6 +17,7 @@
 #include "Windows/QBWindowController.h"
 #include "Controls/QBSharedImages.h"
 #include "QBSharedNotifications.h"
+#include "Routing/QBResponderChain.h"
 #include "Tree/QBDatabaseTreeViewController.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
@@ -633,6 +634,33 @@ void Document::onFilterResultsMainMenuItem(const QVariant& sender)
     m_mainTabController->onFilterResults(sender);
 }
 
+void Document::onCopySelectedResultsWithHeadersAsCSVMainMenuItem(const QVariant& sender)
+{
+    sendToSelectedTab("onCopySelectedResultsWithHeadersAsCSVMainMenuItem", sender);
+}
+
+void Document::onExportResultSetAsCSVMainMenuItem(const QVariant& sender)
+{
+    sendToSelectedTab("onExportResultSetAsCSVMainMenuItem", sender);
+}
+
+void Document::onExportResultSetAsJSONMainMenuItem(const QVariant& sender)
+{
+    sendToSelectedTab("onExportResultSetAsJSONMainMenuItem", sender);
+}
+
+void Document::onExportResultSetAsXMLMainMenuItem(const QVariant& sender)
+{
+    sendToSelectedTab("onExportResultSetAsXMLMainMenuItem", sender);
+}
+
+void Document::sendToSelectedTab(const QByteArray& action, const QVariant& sender)
+{
+    TabDocument* selected = m_mainTabController->currentlySelectedDocument();
+    if (selected && QBResponderChain::answers(selected, action))
+        QMetaObject::invokeMethod(selected, action.constData(), Q_ARG(QVariant, sender));
+}
+
 void Document::onCommentUncommentMenuItem(const QVariant& sender)
 {
     m_mainTabController->onCommentUncomment(sender);
@@ -919,10 +947,8 @@ bool Document::validateMenuItem(const QByteArray& action, const QString& title) 
     };
     if (action == "printDocument" || action == "customSaveDocument" || action == "customSaveDocumentAs")
         return type == QStringLiteral("SQLDocument");
-    if (NoSQLDocument::isResultCommand(action)) {
-        const auto* noSQL = qobject_cast<const NoSQLDocument*>(selected);
-        return !noSQL || noSQL->validateMenuItem(action, title);
-    }
+    if (TabDocument::isResultCommand(action))
+        return selected && QBResponderChain::answers(selected, action) && selected->validateMenuItem(action, title);
     if (action == "onConnect")
         return canOpenConnectDialog();
     static const QSet<QByteArray> tabCommands = {"onFormatQueryMainMenuItem", "onShowHistoryMenuItem",

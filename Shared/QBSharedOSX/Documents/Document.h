@@ -147,6 +147,11 @@ public:
     Q_INVOKABLE void onNewTab(const QVariant& sender);
     Q_INVOKABLE void onExecuteQueryMenuItem(const QVariant& sender);
     Q_INVOKABLE void onFilterResultsMainMenuItem(const QVariant& sender);
+    // The main menu's result commands go to the selected tab's document.
+    Q_INVOKABLE void onCopySelectedResultsWithHeadersAsCSVMainMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onExportResultSetAsCSVMainMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onExportResultSetAsJSONMainMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onExportResultSetAsXMLMainMenuItem(const QVariant& sender);
     Q_INVOKABLE void onCommentUncommentMenuItem(const QVariant& sender);
     Q_INVOKABLE void onFormatQueryMainMenuItem(const QVariant& sender);
     Q_INVOKABLE void onUppercaseText(const QVariant& sender);
@@ -232,6 +237,7 @@ Q_SIGNALS:
     void sidebarToggled();
 
 private:
+    void sendToSelectedTab(const QByteArray& action, const QVariant& sender);
     void attachTabDocument(TabDocument* document, const std::shared_ptr<MorrowDBC>& dbc);
     void openDroppedFile(const QUrl& url);
     void onSplitViewDidResize();

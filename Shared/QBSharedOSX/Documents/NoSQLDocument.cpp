@@ -1,6 +1,7 @@
 #include "NoSQLDocument.h"
 
 #include "Documents/QBNoSQLTabViewController.h"
+#include "Query/QBQueryTabResultsViewController.h"
 
 namespace {
 
@@ -41,18 +42,36 @@ void NoSQLDocument::showServerDatabaseSelector()
         controller->showServerDatabaseSelector();
 }
 
-bool NoSQLDocument::isResultCommand(const QByteArray& action)
-{
-    return action == "onCopySelectedResultsWithHeadersAsCSVMainMenuItem" || action == "onExportResultSetAsCSVMainMenuItem"
-        || action == "onExportResultSetAsJSONMainMenuItem" || action == "onExportResultSetAsXMLMainMenuItem";
-}
-
 bool NoSQLDocument::validateMenuItem(const QByteArray& action, const QString&) const
 {
     if (!isResultCommand(action))
         return true;
     const QBNoSQLTabViewController* controller = noSQLTabViewController();
     return controller && controller->hasResults();
+}
+
+void NoSQLDocument::onCopySelectedResultsWithHeadersAsCSVMainMenuItem(const QVariant& sender)
+{
+    if (QBNoSQLTabViewController* controller = noSQLTabViewController())
+        controller->queryTabResultsViewController()->onCopySelectedResultsWithHeadersAsCSV(sender);
+}
+
+void NoSQLDocument::onExportResultSetAsCSVMainMenuItem(const QVariant& sender)
+{
+    if (QBNoSQLTabViewController* controller = noSQLTabViewController())
+        controller->queryTabResultsViewController()->onExportCSV(sender);
+}
+
+void NoSQLDocument::onExportResultSetAsJSONMainMenuItem(const QVariant& sender)
+{
+    if (QBNoSQLTabViewController* controller = noSQLTabViewController())
+        controller->queryTabResultsViewController()->onExportJson(sender);
+}
+
+void NoSQLDocument::onExportResultSetAsXMLMainMenuItem(const QVariant& sender)
+{
+    if (QBNoSQLTabViewController* controller = noSQLTabViewController())
+        controller->queryTabResultsViewController()->onExportXML(sender);
 }
 
 #include "moc_NoSQLDocument.cpp"

@@ -30,14 +30,11 @@ public:
     void loadFromFileIfNeeded() {}
     bool isDocumentEdited() const override { return false; }
 
-    // The four result commands of the main menu: copy with headers as CSV,
-    // export as CSV, JSON, XML.
-    static bool isResultCommand(const QByteArray& action);
     // The result commands only while the tab has results; everything else.
-    Q_INVOKABLE bool validateMenuItem(const QByteArray& action, const QString& title) const;
-    // Nothing for a NoSQL tab: its grids carry their own copy and export commands.
-    Q_INVOKABLE void onCopySelectedResultsWithHeadersAsCSVMainMenuItem(const QVariant&) {}
-    Q_INVOKABLE void onExportResultSetAsCSVMainMenuItem(const QVariant&) {}
-    Q_INVOKABLE void onExportResultSetAsJSONMainMenuItem(const QVariant&) {}
-    Q_INVOKABLE void onExportResultSetAsXMLMainMenuItem(const QVariant&) {}
+    bool validateMenuItem(const QByteArray& action, const QString& title) const override;
+    // As a query tab's: the first grid of the results copies or exports.
+    Q_INVOKABLE void onCopySelectedResultsWithHeadersAsCSVMainMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onExportResultSetAsCSVMainMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onExportResultSetAsJSONMainMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onExportResultSetAsXMLMainMenuItem(const QVariant& sender);
 };

@@ -82,6 +82,13 @@ public:
     bool areResultsVisible() const;
     void toggleResults();
 
+    // The main menu's result commands, only while the tab has results.
+    bool validateMenuItem(const QByteArray& action, const QString& title) const override;
+    Q_INVOKABLE void onCopySelectedResultsWithHeadersAsCSVMainMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onExportResultSetAsCSVMainMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onExportResultSetAsJSONMainMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onExportResultSetAsXMLMainMenuItem(const QVariant& sender);
+
     void loadQueryFromFileIfNeeded() override;
     void reloadDocumentFromFile() { loadQueryFromFileIfNeeded(); }
     // Reads a regular file of at most maximumScriptSize bytes as UTF-8, else

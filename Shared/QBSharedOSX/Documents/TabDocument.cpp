@@ -10,6 +10,17 @@
 #include <QMetaObject>
 #include <QWidget>
 
+bool TabDocument::isResultCommand(const QByteArray& action)
+{
+    return action == "onCopySelectedResultsWithHeadersAsCSVMainMenuItem" || action == "onExportResultSetAsCSVMainMenuItem"
+        || action == "onExportResultSetAsJSONMainMenuItem" || action == "onExportResultSetAsXMLMainMenuItem";
+}
+
+bool TabDocument::validateMenuItem(const QByteArray&, const QString&) const
+{
+    return true;
+}
+
 TabDocument::TabDocument(QObject* parent)
     : QObject(parent)
 {

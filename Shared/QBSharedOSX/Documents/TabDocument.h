@@ -30,6 +30,12 @@ public:
     // "SQLDocument", "NoSQLDocument", "TableDesignerDocument"; empty in the base.
     virtual QString typeName() const { return QString(); }
 
+    // The four result commands of the main menu: copy with headers as CSV,
+    // export as CSV, JSON, XML. A tab with results answers them.
+    static bool isResultCommand(const QByteArray& action);
+    // Whether a main-menu command the tab answers is enabled; all are in the base.
+    Q_INVOKABLE virtual bool validateMenuItem(const QByteArray& action, const QString& title) const;
+
     // The main window's document (a `Document`).
     QObject* parentDocument() const { return m_parentDocument; }
     void setParentDocument(QObject* document) { m_parentDocument = document; }

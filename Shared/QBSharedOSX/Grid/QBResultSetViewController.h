@@ -179,7 +179,8 @@ public:
     void onSortDescending(QAction* sender);
     void onClearSort();
     void onFind();
-    void onFindColumnContextMenu();
+    // Also the main menu's Find Column, routed to the focused grid.
+    Q_INVOKABLE void onFindColumnContextMenu(const QVariant& sender = {});
     void performFindPanelAction() { onFind(); }
     void performTextFinderAction() { onFind(); }
     void onFilterResultsContextMenuItem() { filterResults(); }
@@ -190,7 +191,8 @@ public:
     void onCopyRowsAsTSV();
     void onCopyRowsWithHeadersAsCSV();
     void onCopyRowsWithHeadersAsTSV();
-    void onCopySelectedResultsWithHeadersAsCSV() { onCopyRowsWithHeadersAsCSV(); }
+    // The main menu's copy and export commands, sent by the query tab's results.
+    Q_INVOKABLE void onCopySelectedResultsWithHeadersAsCSV(const QVariant& = {}) { onCopyRowsWithHeadersAsCSV(); }
     void onCopyRowsAsFormattedText();
     void onCopyRowsAsFormattedTextMarkdown();
     void onCopyAsSQLInserts();
@@ -214,9 +216,9 @@ public:
     void onExportSelectedRowsAsCSV() { promptForExportResultSetAsCSV(true); }
     void onExportSelectedRowsAsXML() { promptForExportResultSetAsXML(true); }
     void onExportSelectedRowsAsJson() { promptForExportResultSetAsJson(true); }
-    void onExportCSV() { promptForExportResultSetAsCSV(false); }
-    void onExportXML() { promptForExportResultSetAsXML(false); }
-    void onExportJson() { promptForExportResultSetAsJson(false); }
+    Q_INVOKABLE void onExportCSV(const QVariant& = {}) { promptForExportResultSetAsCSV(false); }
+    Q_INVOKABLE void onExportXML(const QVariant& = {}) { promptForExportResultSetAsXML(false); }
+    Q_INVOKABLE void onExportJson(const QVariant& = {}) { promptForExportResultSetAsJson(false); }
     void promptForExportResultSetAsCSV(bool selectedRowsOnly);
     void promptForExportResultSetAsXML(bool selectedRowsOnly);
     void promptForExportResultSetAsJson(bool selectedRowsOnly);

@@ -377,7 +377,7 @@ void QBResultSetViewController::onFind()
     resultTableViewToggleFinder(m_table, QBSearchTableViewController::SearchContents);
 }
 
-void QBResultSetViewController::onFindColumnContextMenu()
+void QBResultSetViewController::onFindColumnContextMenu(const QVariant&)
 {
     resultTableViewToggleFinder(m_table, QBSearchTableViewController::SearchColumns);
 }

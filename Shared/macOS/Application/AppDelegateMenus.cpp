@@ -81,11 +81,11 @@ void AppDelegate::buildMenuItems()
     items.focusDatabaseTreeMenuItem = addRoutedAction(tr("Focus Database Tree"), "onFocusDatabaseTreeMenu");
     items.focusDatabaseTreeSearchMenuItem = addRoutedAction(tr("Focus Database Tree Search"), "onFocusDatabaseTreeSearchMenu");
 
-    items.findColumnMenuItem = addRoutedAction(tr("Find Column"), "onFindColumn");
-    items.doCopyResultsAsCSVWithHeadersMenuItem = addRoutedAction(tr("Copy as CSV with Headers"), "doCopyResultsAsCSVWithHeaders");
-    items.exportResultsAsCSVMenuItem = addRoutedAction(tr("Export as CSV…"), "onExportResultsAsCSV");
-    items.exportResultsAsJSONMenuItem = addRoutedAction(tr("Export as JSON…"), "onExportResultsAsJSON");
-    items.exportResultsAsXMLMenuItem = addRoutedAction(tr("Export as XML…"), "onExportResultsAsXML");
+    items.findColumnMenuItem = addRoutedAction(tr("Find Column"), "onFindColumnContextMenu");
+    items.doCopyResultsAsCSVWithHeadersMenuItem = addRoutedAction(tr("Copy as CSV with Headers"), "onCopySelectedResultsWithHeadersAsCSVMainMenuItem");
+    items.exportResultsAsCSVMenuItem = addRoutedAction(tr("Export as CSV…"), "onExportResultSetAsCSVMainMenuItem");
+    items.exportResultsAsJSONMenuItem = addRoutedAction(tr("Export as JSON…"), "onExportResultSetAsJSONMainMenuItem");
+    items.exportResultsAsXMLMenuItem = addRoutedAction(tr("Export as XML…"), "onExportResultSetAsXMLMainMenuItem");
 
     items.findMenuItem = addRoutedAction(tr("Find…"), "performFindPanelAction");
     items.findMenuItem->setShortcut(QKeySequence::Find);

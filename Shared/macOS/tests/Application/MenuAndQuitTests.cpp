@@ -18,7 +18,12 @@
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
+#include <QBSharedOSX/Grid/QBGridFileServices.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Grid/QBResultsTableView.h>
+#include <QBSharedOSX/Grid/QBSearchTableViewController.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
@@ -27,6 +32,7 @@
 #include <MorrowSQLiteMacOS/Tabs/SQLiteQueryViewController.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -420,6 +426,110 @@ TEST(Menus, TheSQLiteDocumentWindowCarriesTheMenuAndItsShortcutsWorkThere)
     }
 
     window->close();
+}
+
+namespace {
+
+// Answers every save panel with one path and records the titles asked.
+class AnsweringSavePanels : public QBGridFileServices {
+public:
+    explicit AnsweringSavePanels(QString path) : m_path(std::move(path)) { QBGridFileServices::setShared(this); }
+    ~AnsweringSavePanels() override { QBGridFileServices::setShared(nullptr); }
+    void beginSavePanel(QWidget*, const QString& title, const QString&, const QStringList&, QWidget* accessory,
+                        SaveCompletion completion) override
+    {
+        titles.append(title);
+        completion(m_path);
+        delete accessory;
+    }
+    QStringList titles;
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+// The Results menu's items reach the selected query tab's grid: disabled
+// until the tab has results, then Find Column (on the focused grid), copy
+// with headers and the exports act on its first grid.
+TEST(Menus, TheResultsItemsActOnTheGridOfTheSelectedQueryTab)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("shop.sqlite"));
+    {
+        SQLiteDatabase db(path);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)")));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO t VALUES (1, 'ant'), (2, 'bee')")));
+        db.close();
+    }
+    const QUrl url = QUrl::fromLocalFile(path);
+    const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("results-menu"));
+    LaunchedShell shell;
+    Document* document = shell.delegate().documentController()->newDocument();
+    document->openDBC(dbc);
+    SQLDocument* script = document->addQueryTabWithText(QStringLiteral("SELECT id, name FROM t"), QStringLiteral("Menu.sql"), dbc);
+    ASSERT_TRUE(script);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(activate(document));
+    const AppDelegate::MenuItems& items = shell.delegate().menuItems();
+    const QList<QAction*> resultItems{items.doCopyResultsAsCSVWithHeadersMenuItem, items.exportResultsAsCSVMenuItem,
+                                      items.exportResultsAsJSONMenuItem, items.exportResultsAsXMLMenuItem};
+    for (QAction* item : resultItems)
+        EXPECT_FALSE(shell.delegate().validateMenuItem(item)) << qPrintable(item->text());
+
+    QSignalSpy finished(tab, &QBQueryTabViewController::queryExecutionDidFinish);
+    tab->onExecute(QVariant());
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    const auto grids = tab->queryTabResultsViewController()->resultViewHolder();
+    ASSERT_EQ(grids.size(), 1);
+    QBResultSetViewController* grid = grids.first();
+    for (QAction* item : resultItems)
+        EXPECT_TRUE(shell.delegate().validateMenuItem(item)) << qPrintable(item->text());
+
+    // Find Column needs the grid in the focus chain; its shortcut is the item's.
+    EXPECT_FALSE(shell.delegate().validateMenuItem(items.findColumnMenuItem));
+    grid->resultsTableView()->setFocus();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->resultsTableView()->hasFocus(); }));
+    EXPECT_TRUE(shell.delegate().validateMenuItem(items.findColumnMenuItem));
+    ASSERT_EQ(items.findColumnMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+    QTest::keyClick(grid->resultsTableView(), Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(grid->searchController());
+    EXPECT_EQ(grid->searchController()->searchType(), QBSearchTableViewController::SearchColumns);
+
+    grid->resultsTableView()->clearSelection();
+    QApplication::clipboard()->clear();
+    items.doCopyResultsAsCSVWithHeadersMenuItem->trigger();
+    EXPECT_TRUE(MorrowTest::waitUntil([] { return QApplication::clipboard()->text().startsWith(QStringLiteral("id,name")); }))
+        << qPrintable(QApplication::clipboard()->text());
+
+    struct Export {
+        QAction* item;
+        QString file;
+        QString expected;
+    };
+    for (const Export& run : {Export{items.exportResultsAsCSVMenuItem, QStringLiteral("out.csv"), QStringLiteral("bee")},
+                              Export{items.exportResultsAsJSONMenuItem, QStringLiteral("out.json"), QStringLiteral("\"bee\"")},
+                              Export{items.exportResultsAsXMLMenuItem, QStringLiteral("out.xml"), QStringLiteral("name=\"bee\"")}}) {
+        const QString target = folder.filePath(run.file);
+        AnsweringSavePanels panels(target);
+        // The previous export's progress sheet holds the menu until it ends.
+        ASSERT_TRUE(MorrowTest::waitUntil([&] {
+            QApplication::setActiveWindow(document->window());
+            return shell.delegate().validateMenuItem(run.item);
+        }, std::chrono::seconds(20)));
+        run.item->trigger();
+        EXPECT_EQ(panels.titles.size(), 1) << qPrintable(run.item->text());
+        const auto written = [&] {
+            QFile file(target);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return written().contains(run.expected); }, std::chrono::seconds(20)))
+            << qPrintable(run.file) << ": " << qPrintable(written());
+    }
+    document->window()->close();
 }
 
 // The document window has no tab strip: "Close Tab" (Ctrl+W) closes the
