@@ -3,10 +3,12 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -61,6 +63,13 @@ void QBDialogProvider::beginAlert(QWidget* parent, const QBAlert& alert, AlertCo
 {
     auto* box = new QMessageBox(iconFor(alert.style), QString(), alert.messageText, QMessageBox::NoButton, parent);
     box->setInformativeText(alert.informativeText);
+    // The box is as wide as its message: after a short one the informative
+    // text would wrap into a narrow column of a few words a line.
+    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        const QFontMetrics metrics = informative->fontMetrics();
+        informative->setMinimumWidth(
+            std::min(metrics.horizontalAdvance(alert.informativeText), metrics.averageCharWidth() * 50));
+    }
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const QStringList buttons = alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -135,4 +136,31 @@ TEST(AlertBlocks, ARealAlertMapsItsButtonsAndEscapeAndShowsTheAccessoryView)
     EXPECT_EQ(escaped.cancels, 1);
     EXPECT_TRUE(escaped.dismissed.isEmpty());
     EXPECT_EQ(outcome.cancels, 0);
+}
+
+// A short message does not squeeze a long informative text into a column of
+// a few words a line.
+TEST(AlertBlocks, AShortMessageLeavesTheInformativeTextItsWidth)
+{
+    std::unique_ptr<QWidget> host(makeHostWindow());
+    host->show();
+    const QString informative = QStringLiteral("The session is encrypted, but the server's certificate was not verified.");
+    QBAlertBlocks::showSheetModalForWindow(host.get(), QStringLiteral("Connection succeeded."), informative,
+                                           QBAlert::Style::Informational, QString(), {QStringLiteral("OK")},
+                                           [](int) {}, [] {});
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        box = host->findChild<QMessageBox*>();
+        return box && box->isVisible();
+    }));
+    QLabel* label = nullptr;
+    for (QLabel* candidate : box->findChildren<QLabel*>())
+        if (candidate->text() == informative)
+            label = candidate;
+    ASSERT_TRUE(label);
+    const QFontMetrics metrics = label->fontMetrics();
+    // A few lines (it was five or more at the message's width).
+    const int lines = label->heightForWidth(label->width()) / metrics.lineSpacing();
+    EXPECT_LE(lines, 3) << label->width();
+    box->buttons().first()->click();
 }
