@@ -671,6 +671,16 @@ void Document::onFormatQueryMainMenuItem(const QVariant& sender)
     m_mainTabController->onFormatQuery(sender);
 }
 
+void Document::onFocusDatabaseTreeSearchMenu(const QVariant& sender)
+{
+    m_databaseTreeViewController->onFocusDatabaseTreeSearchMenu(sender);
+}
+
+void Document::onFocusDatabaseTreeMenu(const QVariant& sender)
+{
+    m_databaseTreeViewController->onFocusDatabaseTreeMenu(sender);
+}
+
 void Document::onUppercaseText(const QVariant& sender)
 {
     m_mainTabController->onUppercaseText(sender);

@@ -155,6 +155,9 @@ public:
     Q_INVOKABLE void onCommentUncommentMenuItem(const QVariant& sender);
     Q_INVOKABLE void onFormatQueryMainMenuItem(const QVariant& sender);
     Q_INVOKABLE void onUppercaseText(const QVariant& sender);
+    // The tree panel's, from wherever the focus is in the window.
+    Q_INVOKABLE void onFocusDatabaseTreeSearchMenu(const QVariant& sender);
+    Q_INVOKABLE void onFocusDatabaseTreeMenu(const QVariant& sender);
     Q_INVOKABLE void onLowercaseText(const QVariant& sender);
     Q_INVOKABLE void globalSwitchToSpecificTabEvent(const QVariant& sender);
     Q_INVOKABLE void onSelectNextTab(const QVariant& sender);

@@ -382,6 +382,8 @@ void QBDatabaseTreeViewController::focusDatabaseTree()
 {
     m_tabBar->setCurrentIndex(0);
     m_tabView->setCurrentIndex(0);
+    // As the search page's field does: the keys go to the tree now.
+    m_treeWrapperViewController->databaseOutlineView()->setFocus(Qt::ShortcutFocusReason);
 }
 
 QString QBDatabaseTreeViewController::databaseTreeNeedsUpdateNotificationName()

@@ -93,6 +93,8 @@ public:
 
     QBDatabaseTreeWrapperViewController* treeWrapperViewController() const { return m_treeWrapperViewController; }
     QBDatabaseTreeScopeTabViewController* searchViewController() const { return m_searchViewController; }
+    // The search page, not the tree, is in front.
+    bool searchPageShown() const;
     QBOutlineView* outlineView() const { return m_treeWrapperViewController->databaseOutlineView(); }
     QTabBar* tabBar() const { return m_tabBar; }
 
@@ -140,7 +142,6 @@ Q_SIGNALS:
 private:
     void setRoots(const QBDatabaseTreeEntryList& roots);
     QBDatabaseTreeEntryList withAppUpdateEntry(const QBDatabaseTreeEntryList& roots) const;
-    bool searchPageShown() const;
 
     QTabBar* m_tabBar;
     QStackedWidget* m_tabView;

@@ -26,6 +26,8 @@
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
@@ -530,6 +532,35 @@ TEST(Menus, TheResultsItemsActOnTheGridOfTheSelectedQueryTab)
             << qPrintable(run.file) << ": " << qPrintable(written());
     }
     document->window()->close();
+}
+
+// From the query editor, the View menu's focus items move the keys to the
+// tree panel's search field and back to its tree.
+TEST(Menus, TheFocusItemsReachTheTreePanelFromTheEditor)
+{
+    LaunchedShell shell;
+    Document* document = shell.delegate().documentController()->newDocument();
+    SQLDocument* script = document->addQueryTabWithText(QString(), QStringLiteral("Focus.sql"), nullptr);
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(activate(document));
+    auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
+    ASSERT_TRUE(tab && tab->queryTextView());
+    tab->queryTextView()->setFocus();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tab->queryTextView()->hasFocus(); }));
+    const AppDelegate::MenuItems& items = shell.delegate().menuItems();
+    QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
+
+    ASSERT_TRUE(shell.delegate().validateMenuItem(items.focusDatabaseTreeSearchMenuItem));
+    items.focusDatabaseTreeSearchMenuItem->trigger();
+    EXPECT_TRUE(tree->searchPageShown());
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return tree->isAncestorOf(QApplication::focusWidget()); }));
+
+    ASSERT_TRUE(shell.delegate().validateMenuItem(items.focusDatabaseTreeMenuItem));
+    items.focusDatabaseTreeMenuItem->trigger();
+    EXPECT_FALSE(tree->searchPageShown());
+    EXPECT_TRUE(MorrowTest::waitUntil([&] {
+        return QApplication::focusWidget() == tree->treeWrapperViewController()->databaseOutlineView();
+    }));
 }
 
 // The document window has no tab strip: "Close Tab" (Ctrl+W) closes the
