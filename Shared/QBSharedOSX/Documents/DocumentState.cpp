@@ -180,11 +180,17 @@ void Document::restoreState(const QJsonObject& state)
         const QString databaseName = tab.value(QStringLiteral("databaseName")).toString();
         if (dbc && !databaseName.isEmpty())
             dbc->setDatabase(databaseName);
-        if (!tabURL.isEmpty())
+        if (!tabURL.isEmpty()) {
             addQueryTabWithURL(QUrl::fromLocalFile(tabURL), dbc, identifier);
-        else
-            addQueryTabWithQueryLoader(std::make_shared<MorrowStaticQueryLoader>(tabQuery),
-                                       tab.value(QStringLiteral("tabName")).toString(), dbc, false, identifier);
+            continue;
+        }
+        const QString tabName = tab.value(QStringLiteral("tabName")).toString();
+        SQLDocument* restored = addQueryTabWithQueryLoader(std::make_shared<MorrowStaticQueryLoader>(tabQuery), tabName,
+                                                           dbc, false, identifier);
+        // Text that was never saved stays unsaved: closing the tab asks, as
+        // its " *" says, rather than dropping it.
+        if (restored && tabName.endsWith(QStringLiteral(" *")) && !tabQuery.isEmpty())
+            restored->updateChangeCount(TabDocument::ChangeType::Done);
     }
     const QString active = state.value(kActiveTabId).toString();
     if (!active.isEmpty())

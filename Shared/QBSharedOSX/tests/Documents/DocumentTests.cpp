@@ -1,6 +1,7 @@
 #include "Documents/Document.h"
 #include "Documents/DocumentWindow.h"
 #include "Documents/MainTabViewController.h"
+#include "Documents/MorrowAppStateHelper.h"
 #include "Documents/NoSQLDocument.h"
 #include "Documents/QBNoSQLTabViewController.h"
 #include "Documents/QBDocumentController.h"
@@ -9,6 +10,8 @@
 #include "Documents/QBTableDesignerViewController.h"
 #include "Documents/SQLDocument.h"
 #include "QBSharedTestSupport.h"
+#include "Query/QBQueryTabViewController.h"
+#include "MorrowTestSupport.h"
 #include "Routing/QBResponderChain.h"
 #include "Windows/QBWindowController.h"
 
@@ -21,6 +24,10 @@
 #include <QBCore/QBCoreConstants.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -564,4 +571,53 @@ TEST(Document, ATableDesignerSheetAnnouncesOnlyANewTableItSaved)
     // A connector without a designer window shows no sheet.
     document->alterTable(table, true, {}, std::make_shared<TestConnectionDetails>(QStringLiteral("x")));
     EXPECT_FALSE(document->tableWindowController());
+}
+
+// A restored tab whose text was never saved stays unsaved, so closing it asks
+// instead of dropping the text; a tab saved clean restores clean.
+TEST(Document, ARestoredUnsavedTabStaysUnsaved)
+{
+    QTemporaryDir folder;
+    const QString savedBase = MorrowAppStateHelper::recoverPathBaseDirectory();
+    MorrowAppStateHelper::setRecoverPathBaseDirectory(folder.path());
+    struct Restore {
+        QString base;
+        ~Restore() { MorrowAppStateHelper::setRecoverPathBaseDirectory(base); }
+    } restore{savedBase};
+    struct Saved {
+        QString title;
+        QString text;
+        bool edited;
+    };
+    const QList<Saved> saved{{QStringLiteral("Draft.sql *"), QStringLiteral("SELECT 1"), true},
+                             {QStringLiteral("Clean.sql"), QStringLiteral("SELECT 2"), false},
+                             {QStringLiteral("Empty.sql *"), QString(), false}};
+    QJsonArray identifiers;
+    for (const Saved& tab : saved) {
+        const QString identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QDir().mkpath(QFileInfo(MorrowAppStateHelper::tabRecoveryPath(identifier)).absolutePath());
+        ASSERT_TRUE(MorrowAppStateHelper::writePrivateFile(
+            MorrowAppStateHelper::tabRecoveryPath(identifier),
+            QJsonDocument(QJsonObject{{QStringLiteral("tabName"), tab.title}, {QStringLiteral("tabQuery"), tab.text}}).toJson()));
+        identifiers.append(identifier);
+    }
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    struct Factory {
+        ~Factory() { SQLDocument::setTabFactory({}); }
+    } factory;
+    RecordingDialogProvider dialogs;
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    document->restoreState(QJsonObject{{QStringLiteral("RestorableTabIdentifiers"), identifiers}});
+    const QList<TabDocument*> tabs = document->mainTabController()->tabDocuments();
+    ASSERT_EQ(tabs.size(), saved.size());
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return tabs[i]->tabViewController()->currentQuery() == saved[i].text; }));
+        EXPECT_EQ(tabs[i]->isDocumentEdited(), saved[i].edited) << qPrintable(saved[i].title);
+    }
+    dialogs.response = QBAlertSecondButtonReturn; // Cancel
+    bool closes = true;
+    tabs[0]->canCloseDocument([&](bool shouldClose) { closes = shouldClose; });
+    EXPECT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_FALSE(closes);
 }
