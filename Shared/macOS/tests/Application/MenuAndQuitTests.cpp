@@ -245,10 +245,15 @@ TEST(Quit, DocumentsWriteTheirLastChangesBackAndLeaveNoWorkingCopyBehind)
     // The next tests of this program start afresh.
     MorrowDatabaseConnectionPool::endDraining();
     SQLiteChangeNotification::setDebounceInterval(0.25);
+    // The working copies went at the end, so a window closed now cannot write
+    // back: its question is answered "Close Anyway" (retrying would ask again
+    // until the test is over, and leave a real alert open for later tests).
+    dialogs.response = QBAlertFirstButtonReturn + 2;
     for (SQLiteDocument* document : SQLiteDocument::documents()) {
         if (document->window())
             document->window()->close();
     }
+    SQLiteDocument::waitForBackgroundWork(30000);
     MorrowTest::pumpEvents(std::chrono::milliseconds(300));
     SQLiteTempDatabaseHandler::setRootFolderForTesting(QString());
 }
