@@ -49,9 +49,18 @@ QLabel* displayText(QWidget* parent)
     return label;
 }
 
-QString greyColor()
+// The secondary lines' colour; on a selected row a paler shade of the
+// selection's text, as grey would hardly show on the highlight.
+QString greyColor(bool selected)
 {
     const QPalette palette = QApplication::palette();
+    if (selected) {
+        const QColor text = palette.color(QPalette::HighlightedText);
+        const QColor highlight = palette.color(QPalette::Highlight);
+        const auto mix = [](int a, int b) { return (a * 3 + b) / 4; };
+        return QColor(mix(text.red(), highlight.red()), mix(text.green(), highlight.green()), mix(text.blue(), highlight.blue()))
+            .name();
+    }
     const bool dark = palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
     return dark ? QStringLiteral("#9a9a9a") : QStringLiteral("#7a7a7a");
 }
@@ -166,6 +175,9 @@ void MorrowConnectionViewCell::setSelected(bool selected)
         palette.setColor(QPalette::WindowText, m_view->palette().color(role));
         label->setPalette(palette);
     }
+    // The secondary lines carry their colour in their text.
+    if (m_model)
+        configureWithModel(m_model);
 }
 
 void MorrowConnectionViewCell::setEnabled(bool enabled)
@@ -383,7 +395,7 @@ QString MorrowConnectionViewListCell::detailsText(const MorrowConnectionModel& m
 void MorrowConnectionViewListCell::configureWithModel(const MorrowConnectionModelPtr& model)
 {
     m_view->setAccessibleName(model->alias().value_or(model->serverHost()));
-    const QString grey = greyColor();
+    const QString grey = greyColor(m_view->isSelected());
     const QString status = statusPlainText(*model);
     if (status.startsWith(QStringLiteral("Online\r\n")))
         m_statusTextField->setText(QStringLiteral("Online<br><span style=\"color:%1;\">%2</span>")

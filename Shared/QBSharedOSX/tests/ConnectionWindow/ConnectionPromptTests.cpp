@@ -437,6 +437,34 @@ TEST(ConnectionCells, ANarrowRowEndsLongTextsWithAnEllipsisAndAWideOneShowsThemW
     EXPECT_FALSE(cell->statusTextField()->text().contains(QChar(0x2026)));
 }
 
+// The secondary lines change colour with the selection: grey on the row,
+// close to the selection's text colour on the highlight, where grey hardly shows.
+TEST(ConnectionCells, TheSecondaryLinesFollowTheSelection)
+{
+    auto connection = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("db.example.com"), QStringLiteral("Prod"));
+    auto model = std::make_shared<MorrowConnectionModel>(connection);
+    model->setPingStatus(std::make_shared<MorrowConnectionPortTesterResult>(
+        QStringLiteral("10.0.0.5"), true, 5432, MorrowConnectionResultStatus::online, QStringLiteral("10.0.0.5:5432"), QBError()));
+    auto* cell = new MorrowConnectionViewListCell;
+    std::unique_ptr<QWidget> view(cell->view());
+    cell->setRepresentedObject(model);
+    cell->configureWithModel(model);
+    const auto secondaryColour = [&] {
+        const QString text = cell->statusTextField()->text();
+        const qsizetype at = text.indexOf(QStringLiteral("color:"));
+        return at < 0 ? QColor() : QColor(text.mid(at + 6, 7));
+    };
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    const auto contrast = [&](const QColor& colour) { return std::abs(colour.lightness() - highlight.lightness()); };
+    const QColor unselected = secondaryColour();
+    cell->setSelected(true);
+    const QColor selected = secondaryColour();
+    ASSERT_TRUE(unselected.isValid() && selected.isValid());
+    EXPECT_GT(contrast(selected), contrast(unselected) + 40) << qPrintable(selected.name()) << " " << qPrintable(unselected.name());
+    cell->setSelected(false);
+    EXPECT_EQ(secondaryColour(), unselected);
+}
+
 TEST(ConnectingSheet, ShowsTagsNameAndHostAndCancelsOnlyThroughItsCallback)
 {
     auto connection = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("db.example.com"));
