@@ -328,7 +328,7 @@ QString SQLDocument::proposedSaveName() const
 {
     if (!fileURL().isEmpty())
         return QFileInfo(fileURL().toLocalFile()).fileName();
-    const QString title = tabTitle();
+    const QString title = tabTitleWithoutEditedMark();
     return title.endsWith(QStringLiteral(".sql")) ? title : title + QStringLiteral(".sql");
 }
 

@@ -10,6 +10,12 @@
 #include <QMetaObject>
 #include <QWidget>
 
+QString TabDocument::tabTitleWithoutEditedMark() const
+{
+    const QString title = tabTitle();
+    return title.endsWith(QStringLiteral(" *")) ? title.chopped(2) : title;
+}
+
 bool TabDocument::isResultCommand(const QByteArray& action)
 {
     return action == "onCopySelectedResultsWithHeadersAsCSVMainMenuItem" || action == "onExportResultSetAsCSVMainMenuItem"
@@ -119,7 +125,7 @@ void TabDocument::canCloseDocument(const std::function<void(bool shouldClose)>& 
     }
     const bool canSave = (fileURL().isValid() && !fileURL().isEmpty()) || canSaveAs();
     QBAlert alert;
-    alert.messageText = tr("Do you want to save the changes made to the document “%1”?").arg(tabTitle());
+    alert.messageText = tr("Do you want to save the changes made to the document “%1”?").arg(tabTitleWithoutEditedMark());
     alert.informativeText = tr("Your changes will be lost if you don’t save them.");
     alert.buttons = canSave ? QStringList{tr("Save"), tr("Cancel"), tr("Don’t Save")}
                             : QStringList{tr("Cancel"), tr("Don’t Save")};

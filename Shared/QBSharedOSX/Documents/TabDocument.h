@@ -46,6 +46,9 @@ public:
 
     // The tab's model title once the tab exists, else the display name.
     virtual QString tabTitle() const;
+    // The title without the " *" a query tab adds while it has unsaved text:
+    // the document's name in questions and file names.
+    QString tabTitleWithoutEditedMark() const;
     virtual QString displayName() const;
     void setDisplayName(const QString& name) { m_displayName = name; }
     virtual QUrl fileURL() const { return m_fileURL; }

@@ -228,7 +228,10 @@ TEST(SQLDocument, ProposesTheTitleWithTheExtension)
     MainTabViewController tabs;
     const std::pair<QString, QString> cases[] = {{QStringLiteral("Orders"), QStringLiteral("Orders.sql")},
                                                  {QStringLiteral("Orders.sql"), QStringLiteral("Orders.sql")},
-                                                 {QStringLiteral("Orders.SQL"), QStringLiteral("Orders.SQL.sql")}};
+                                                 {QStringLiteral("Orders.SQL"), QStringLiteral("Orders.SQL.sql")},
+                                                 // The unsaved mark is no part of the name.
+                                                 {QStringLiteral("Orders *"), QStringLiteral("Orders.sql")},
+                                                 {QStringLiteral("Orders.sql *"), QStringLiteral("Orders.sql")}};
     for (const auto& [title, proposed] : cases) {
         auto* document = new SQLDocument();
         document->setDisplayName(title);
