@@ -5,6 +5,8 @@
 #include <QBCore/Logging/QBLogHelper.h>
 
 #include <QGuiApplication>
+
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -161,7 +163,14 @@ void QBResizablePopover::placeUnderAnchor()
 {
     if (!m_anchor)
         return;
-    move(m_anchor->x() + m_anchor->width() / 2 - width() / 2, m_anchor->y() + m_anchor->height());
+    QPoint origin(m_anchor->x() + m_anchor->width() / 2 - width() / 2, m_anchor->y() + m_anchor->height());
+    // Centred under its anchor, but kept on the anchor's screen, as the
+    // platform's popovers are: near a screen edge it shifts sideways.
+    if (const QScreen* screen = QGuiApplication::screenAt(m_anchor->center())) {
+        const QRect visible = screen->availableGeometry();
+        origin.setX(std::max(visible.left(), std::min(origin.x(), visible.right() + 1 - width())));
+    }
+    move(origin);
 }
 
 QRect QBResizablePopover::trackerRect(int region) const

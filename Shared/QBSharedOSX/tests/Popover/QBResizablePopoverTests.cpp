@@ -58,8 +58,13 @@ TEST(QBResizablePopover, DragsResizeTheContentWithinItsLimits)
 
 TEST(QBResizablePopover, StaysCentredUnderItsAnchorWhileTheDraggedEdgeFollowsTheMouse)
 {
-    auto popover = makePopover();
+    // Small enough to stay whole on the screen around the anchor.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto popover = std::make_unique<QBResizablePopover>(QSize(200, 100), QSize(600, 500), 0);
+    popover->setContentViewController(new QLabel(QStringLiteral("History")), QSize(300, 200));
+    popover->showRelativeToRect(QRect(screen.center().x() - 20, screen.top() + 40, 40, 20));
     const QRect before = popover->frameGeometry();
+    EXPECT_EQ(before.x() + before.width() / 2, screen.center().x());
     popover->mouseEntered(QBResizablePopover::RightEdge);
     popover->mouseDown(QPoint(before.right(), 200));
     popover->mouseDragged(QPoint(before.right() + 30, 200));
@@ -67,6 +72,22 @@ TEST(QBResizablePopover, StaysCentredUnderItsAnchorWhileTheDraggedEdgeFollowsThe
     EXPECT_EQ(after.width(), before.width() + 60);
     EXPECT_EQ(after.x() + after.width() / 2, before.x() + before.width() / 2);
     EXPECT_EQ(after.right(), before.right() + 30);
+}
+
+// Anchored near the screen's right edge, the popover shifts left to stay whole
+// on the screen instead of reaching past it; at its left edge, right.
+TEST(QBResizablePopover, NearAScreenEdgeItShiftsToStayOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int anchorX : {screen.right() - 30, screen.left() + 10}) {
+        auto popover = std::make_unique<QBResizablePopover>(QSize(200, 100), QSize(600, 500), 0);
+        popover->setContentViewController(new QLabel(QStringLiteral("History")), QSize(300, 200));
+        popover->showRelativeToRect(QRect(anchorX, screen.top() + 40, 20, 20));
+        const QRect frame = popover->frameGeometry();
+        EXPECT_GE(frame.left(), screen.left()) << anchorX;
+        EXPECT_LE(frame.right(), screen.right()) << anchorX;
+        EXPECT_EQ(frame.top(), screen.top() + 60) << anchorX;
+    }
 }
 
 TEST(QBResizablePopover, NothingHappensWithoutAZoneOrAPress)
