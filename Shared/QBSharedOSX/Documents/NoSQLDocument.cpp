@@ -50,28 +50,34 @@ bool NoSQLDocument::validateMenuItem(const QByteArray& action, const QString&) c
     return controller && controller->hasResults();
 }
 
+QBQueryTabResultsViewController* NoSQLDocument::resultsArea() const
+{
+    const QBNoSQLTabViewController* controller = noSQLTabViewController();
+    return controller ? controller->queryTabResultsViewController() : nullptr;
+}
+
 void NoSQLDocument::onCopySelectedResultsWithHeadersAsCSVMainMenuItem(const QVariant& sender)
 {
-    if (QBNoSQLTabViewController* controller = noSQLTabViewController())
-        controller->queryTabResultsViewController()->onCopySelectedResultsWithHeadersAsCSV(sender);
+    if (QBQueryTabResultsViewController* results = resultsArea())
+        results->onCopySelectedResultsWithHeadersAsCSV(sender);
 }
 
 void NoSQLDocument::onExportResultSetAsCSVMainMenuItem(const QVariant& sender)
 {
-    if (QBNoSQLTabViewController* controller = noSQLTabViewController())
-        controller->queryTabResultsViewController()->onExportCSV(sender);
+    if (QBQueryTabResultsViewController* results = resultsArea())
+        results->onExportCSV(sender);
 }
 
 void NoSQLDocument::onExportResultSetAsJSONMainMenuItem(const QVariant& sender)
 {
-    if (QBNoSQLTabViewController* controller = noSQLTabViewController())
-        controller->queryTabResultsViewController()->onExportJson(sender);
+    if (QBQueryTabResultsViewController* results = resultsArea())
+        results->onExportJson(sender);
 }
 
 void NoSQLDocument::onExportResultSetAsXMLMainMenuItem(const QVariant& sender)
 {
-    if (QBNoSQLTabViewController* controller = noSQLTabViewController())
-        controller->queryTabResultsViewController()->onExportXML(sender);
+    if (QBQueryTabResultsViewController* results = resultsArea())
+        results->onExportXML(sender);
 }
 
 #include "moc_NoSQLDocument.cpp"

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QBNoSQLTabViewController;
+class QBQueryTabResultsViewController;
 
 // The document of a document-database tab. It has no file: it is never
 // written and closing it never asks.
@@ -37,4 +38,7 @@ public:
     Q_INVOKABLE void onExportResultSetAsCSVMainMenuItem(const QVariant& sender);
     Q_INVOKABLE void onExportResultSetAsJSONMainMenuItem(const QVariant& sender);
     Q_INVOKABLE void onExportResultSetAsXMLMainMenuItem(const QVariant& sender);
+
+private:
+    QBQueryTabResultsViewController* resultsArea() const;
 };
