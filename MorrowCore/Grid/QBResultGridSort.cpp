@@ -2,9 +2,11 @@
 
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <QDate>
+#include <QThread>
 #include <QDateTime>
 #include <QTime>
 
@@ -156,11 +158,72 @@ QString textSortKey(const QString& text)
     return key;
 }
 
+// Below this many rows one thread is quicker than sharing the work out.
+constexpr size_t parallelRows = 100000;
+
+// How many parts a job of that many rows is cut into: one per core, at most 8.
+size_t partsFor(size_t rows)
+{
+    if (rows < parallelRows)
+        return 1;
+    return size_t(std::clamp(QThread::idealThreadCount(), 1, 8));
+}
+
+// Runs work(first, last) over consecutive ranges of [0, count), the first on
+// the calling thread and the others on the global queue, and waits for all.
+template <typename Work>
+void forEachRange(size_t count, size_t parts, const Work& work)
+{
+    if (parts <= 1) {
+        work(size_t(0), count);
+        return;
+    }
+    const auto group = QBDispatch::Group::create();
+    const size_t step = (count + parts - 1) / parts;
+    for (size_t first = step; first < count; first += step) {
+        const size_t last = std::min(count, first + step);
+        group->async(QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated),
+                     [&work, first, last] { work(first, last); });
+    }
+    work(size_t(0), std::min(count, step));
+    group->wait(QBDispatchTimeForever);
+}
+
+// A stable sort: the parts sorted side by side, then merged pairwise, each
+// merge keeping equal elements in their order.
+template <typename Less>
+void parallelStableSort(std::vector<quint64>& index, const Less& less)
+{
+    const size_t count = index.size();
+    const size_t parts = partsFor(count);
+    if (parts <= 1) {
+        std::stable_sort(index.begin(), index.end(), less);
+        return;
+    }
+    const size_t step = (count + parts - 1) / parts;
+    forEachRange(count, parts, [&](size_t first, size_t last) {
+        std::stable_sort(index.begin() + qptrdiff(first), index.begin() + qptrdiff(last), less);
+    });
+    for (size_t width = step; width < count; width *= 2) {
+        const size_t pairs = (count + 2 * width - 1) / (2 * width);
+        forEachRange(pairs, std::min(pairs, parts), [&](size_t firstPair, size_t lastPair) {
+            for (size_t pair = firstPair; pair < lastPair; ++pair) {
+                const size_t first = pair * 2 * width;
+                const size_t middle = std::min(count, first + width);
+                const size_t last = std::min(count, first + 2 * width);
+                if (middle < last)
+                    std::inplace_merge(index.begin() + qptrdiff(first), index.begin() + qptrdiff(middle),
+                                       index.begin() + qptrdiff(last), less);
+            }
+        });
+    }
+}
+
 // Orders by rank (0 NULL, 1 a value, 2 NaN), values of rank 1 by less.
 template <typename Less>
 void sortRanked(std::vector<quint64>& index, const std::vector<quint8>& ranks, Less less)
 {
-    std::stable_sort(index.begin(), index.end(), [&](quint64 x, quint64 y) {
+    parallelStableSort(index, [&](quint64 x, quint64 y) {
         const quint8 rx = ranks[size_t(x)];
         const quint8 ry = ranks[size_t(y)];
         return rx != ry ? rx < ry : rx == 1 && less(size_t(x), size_t(y));
@@ -229,12 +292,14 @@ bool sortTyped(const std::vector<QVariant>& keys, std::vector<quint64>& index)
         // Each text once into a key that orders as QBResultGridCompareTexts
         // does, then plain comparisons of the keys.
         std::vector<QString> values(count);
-        for (size_t row = 0; row < count; ++row) {
-            if (keys[row].metaType().id() == QMetaType::QString) {
-                ranks[row] = 1;
-                values[row] = textSortKey(*static_cast<const QString*>(keys[row].constData()));
+        forEachRange(count, partsFor(count), [&](size_t first, size_t last) {
+            for (size_t row = first; row < last; ++row) {
+                if (keys[row].metaType().id() == QMetaType::QString) {
+                    ranks[row] = 1;
+                    values[row] = textSortKey(*static_cast<const QString*>(keys[row].constData()));
+                }
             }
-        }
+        });
         sortRanked(index, ranks, [&values](size_t x, size_t y) { return values[x] < values[y]; });
         return true;
     }
@@ -249,15 +314,16 @@ std::vector<quint64> QBResultGridSortIndex(const QBDatabaseResultSet& resultSet,
 {
     // One column's values are read once, so the comparisons take no lock;
     // they are dropped when the order is known.
-    std::vector<QVariant> keys;
-    keys.reserve(size_t(rowCount));
-    for (quint64 row = 0; row < rowCount; ++row)
-        keys.push_back(resultSet.cellAt(row, column));
+    std::vector<QVariant> keys(static_cast<size_t>(rowCount));
+    forEachRange(keys.size(), partsFor(keys.size()), [&](size_t first, size_t last) {
+        for (size_t row = first; row < last; ++row)
+            keys[row] = resultSet.cellAt(row, column);
+    });
     std::vector<quint64> index(static_cast<size_t>(rowCount));
     for (quint64 row = 0; row < rowCount; ++row)
         index[size_t(row)] = row;
     if (!sortTyped(keys, index)) {
-        std::stable_sort(index.begin(), index.end(), [&keys](quint64 x, quint64 y) {
+        parallelStableSort(index, [&keys](quint64 x, quint64 y) {
             return QBResultGridCompareValues(keys[size_t(x)], keys[size_t(y)]) < 0;
         });
     }

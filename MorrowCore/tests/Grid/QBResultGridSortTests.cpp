@@ -101,9 +101,13 @@ TEST(QBResultGridSortTests, ColumnsOfOneKindSortAsTheComparisonOrdersThem)
         },
         [&] { return pick(2) ? QVariant(qint64(pick(9))) : QVariant(QString::number(pick(9))); },
     };
-    for (const auto& make : makers) {
+    // Every kind in a few hundred rows; texts and the mixed column also in
+    // enough rows to be sorted in parts side by side and merged.
+    const std::pair<int, int> runs[] = {{0, 400}, {1, 400}, {2, 400}, {3, 400}, {4, 400}, {3, 110000}, {4, 110000}};
+    for (const auto& [maker, rows] : runs) {
+        const auto& make = makers[maker];
         QVariantList values;
-        for (int row = 0; row < 400; ++row)
+        for (int row = 0; row < rows; ++row)
             values.append(pick(8) == 0 ? QVariant(QBNull()) : make());
         QBDatabaseResultSet set;
         fill(set, values);
@@ -112,9 +116,9 @@ TEST(QBResultGridSortTests, ColumnsOfOneKindSortAsTheComparisonOrdersThem)
         std::stable_sort(expected.begin(), expected.end(), [&](quint64 x, quint64 y) {
             return QBResultGridCompareValues(values.at(qsizetype(x)), values.at(qsizetype(y))) < 0;
         });
-        EXPECT_EQ(QBResultGridSortIndex(set, 0, true, quint64(values.size())), expected);
+        EXPECT_EQ(QBResultGridSortIndex(set, 0, true, quint64(values.size())), expected) << maker << " " << rows;
         std::reverse(expected.begin(), expected.end());
-        EXPECT_EQ(QBResultGridSortIndex(set, 0, false, quint64(values.size())), expected);
+        EXPECT_EQ(QBResultGridSortIndex(set, 0, false, quint64(values.size())), expected) << maker << " " << rows;
     }
 }
 
