@@ -6,8 +6,8 @@
 #include <QBCore/Platform/QBNull.h>
 
 #include <QDate>
-#include <QThread>
 #include <QDateTime>
+#include <QThread>
 #include <QTime>
 
 #include <algorithm>
