@@ -168,6 +168,8 @@ QString MorrowConnectionViewCell::editButtonNotificationName()
 
 void MorrowConnectionViewCell::setSelected(bool selected)
 {
+    // Every item hears of each new selection; only those it changes are redone.
+    const bool changed = m_view->isSelected() != selected;
     m_view->setSelected(selected);
     const QPalette::ColorRole role = selected ? QPalette::HighlightedText : QPalette::WindowText;
     for (QLabel* label : m_view->findChildren<QLabel*>()) {
@@ -176,7 +178,7 @@ void MorrowConnectionViewCell::setSelected(bool selected)
         label->setPalette(palette);
     }
     // The secondary lines carry their colour in their text.
-    if (m_model)
+    if (changed && m_model)
         configureWithModel(m_model);
 }
 

@@ -4,6 +4,7 @@
 #include "Documents/MainTabViewController.h"
 #include "Documents/MorrowAppStateHelper.h"
 #include "Documents/SQLDocument.h"
+#include "Documents/TabModel.h"
 #include "Documents/TabViewController.h"
 #include "Query/QBQueryTabViewController.h"
 #include "Tree/QBDatabaseTreeViewController.h"
@@ -189,7 +190,7 @@ void Document::restoreState(const QJsonObject& state)
                                                            dbc, false, identifier);
         // Text that was never saved stays unsaved: closing the tab asks, as
         // its " *" says, rather than dropping it.
-        if (restored && tabName.endsWith(QStringLiteral(" *")) && !tabQuery.isEmpty())
+        if (restored && TabModel::hasEditedMark(tabName) && !tabQuery.isEmpty())
             restored->updateChangeCount(TabDocument::ChangeType::Done);
     }
     const QString active = state.value(kActiveTabId).toString();

@@ -12,8 +12,7 @@
 
 QString TabDocument::tabTitleWithoutEditedMark() const
 {
-    const QString title = tabTitle();
-    return title.endsWith(QStringLiteral(" *")) ? title.chopped(2) : title;
+    return TabModel::withoutEditedMark(tabTitle());
 }
 
 bool TabDocument::isResultCommand(const QByteArray& action)

@@ -28,6 +28,10 @@ public:
 
     QString title() const;
     void setTitle(const QString& title);
+    // The " *" a query tab's title ends with while its text is unsaved.
+    static bool hasEditedMark(const QString& title) { return title.endsWith(QLatin1String(" *")); }
+    static QString withEditedMark(const QString& title) { return title + QLatin1String(" *"); }
+    static QString withoutEditedMark(const QString& title) { return hasEditedMark(title) ? title.chopped(2) : title; }
     QIcon icon() const;
     void setIcon(const QIcon& icon);
     QIcon largeImage() const;

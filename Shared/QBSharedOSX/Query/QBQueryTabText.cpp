@@ -382,16 +382,16 @@ void QBQueryTabViewController::textDidChange()
     TabModel* model = tabModel();
     const bool clean = editor->string() == m_cleanQueryText;
     const QString title = model ? model->title() : QString();
-    const bool marked = title.endsWith(QStringLiteral(" *"));
+    const bool marked = TabModel::hasEditedMark(title);
     auto* mainDocument = document() ? qobject_cast<Document*>(document()->parentDocument()) : nullptr;
     if (model && clean && marked) {
-        model->setTitle(title.left(title.size() - 2));
+        model->setTitle(TabModel::withoutEditedMark(title));
         if (mainDocument && mainDocument->windowForSheet())
             mainDocument->windowForSheet()->setWindowModified(mainDocument->isDocumentEdited());
     } else if (model && !clean && !marked) {
         QBLog(QStringLiteral("textDidChange: marking tab dirty. Title: %1").arg(title));
         if (!title.isEmpty())
-            model->setTitle(QStringLiteral("%1 *").arg(title));
+            model->setTitle(TabModel::withEditedMark(title));
         if (mainDocument && mainDocument->windowForSheet())
             mainDocument->windowForSheet()->setWindowModified(true);
     }
