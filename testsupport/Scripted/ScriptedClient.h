@@ -153,8 +153,6 @@ public:
                              std::shared_ptr<QBDatabaseResultSetHelper>& resultSet, const QVariantMap& parameters,
                              const MorrowRunCallbacks& callbacks, QBError* error = nullptr) override;
 
-    // The rows the last statement of executeNonQuery changed.
-    std::optional<qint64> changedRowCount() const override { return m_changedRows; }
     bool beginTransaction(QBError* error = nullptr) override;
     bool commitTransaction(QBError* error = nullptr) override;
     bool rollbackTransaction(QBError* error = nullptr) override;
@@ -173,7 +171,6 @@ private:
     // Shared with the cursors, which stop their rows on a cancel.
     std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
     std::atomic<int> m_blocksRunning{0};
-    std::optional<qint64> m_changedRows;
     std::shared_ptr<QBChilkatSSHTunnelHelper> m_tunnel;
 };
 

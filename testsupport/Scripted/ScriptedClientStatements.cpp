@@ -111,7 +111,7 @@ std::shared_ptr<DatabaseResultSet> ScriptedClient::executeQuery(const QString& s
 
 bool ScriptedClient::executeNonQuery(const QString& sql, QBError* error)
 {
-    m_changedRows.reset();
+    setChangedRowCount(-1);
     const auto cursor = run(sql, error);
     if (!cursor)
         return false;
@@ -120,7 +120,7 @@ bool ScriptedClient::executeNonQuery(const QString& sql, QBError* error)
     }
     QBSetError(error, readError);
     if (readError.isNull())
-        m_changedRows = std::max<qint64>(cursor->numberOfAffectedRows(), 0);
+        setChangedRowCount(std::max<qint64>(cursor->numberOfAffectedRows(), 0));
     return readError.isNull();
 }
 

@@ -485,8 +485,8 @@ void Document::updateTitle()
         const QColor secondary = m_window->palette().color(QPalette::PlaceholderText);
         rich += QStringLiteral(" <span style=\"color:%1\">— %2</span>").arg(secondary.name(), selected->tabTitle().toHtmlEscaped());
     }
+    // The row's layout sizes the label: adjustSize would lift the text to the bar's top.
     m_documentTitleTextField->setText(rich);
-    m_documentTitleTextField->adjustSize();
 }
 
 bool Document::fitWindowToScreen()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowMSSQLCoreExport.h"
+#include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowFillRule.h>
 #include <MorrowCore/Client/MorrowResultSetFiller.h>
@@ -29,7 +30,9 @@ class QBChilkatSSHTunnelHelper;
 // only raises a flag: the reading thread sends the attention itself (between
 // rows, or from FreeTDS's interrupt check while it waits), which stops the
 // statement and keeps the session and its transaction.
-class MORROWMSSQLCORE_EXPORT MSSQLClient : public MorrowDatabaseClient, public MorrowSQLClient {
+class MORROWMSSQLCORE_EXPORT MSSQLClient : public MorrowDatabaseClient,
+                                           public MorrowSQLClient,
+                                           public MorrowChangedRowsClient {
 public:
     explicit MSSQLClient(std::shared_ptr<MorrowDBC> dbc);
     ~MSSQLClient() override;
@@ -94,6 +97,8 @@ private:
     LoginOutcome login(qint64 tdsVersion, bool ntlm, bool useIP, QBError* error);
     bool setUpSession(QBError* error);
     QStringList loadDefaultSchemas();
+    // The statement's result sets, read whole; none when it failed.
+    std::shared_ptr<QBDatabaseResultSetHelper> runOneStatement(const QString& sql, QBError* error);
     MorrowResultSetFiller::StatementResult runStatement(QBQueryDetails& statement, const MorrowResultSetFiller& filler,
                                                         QBError* error);
 

@@ -119,7 +119,7 @@ bool MSSQLClient::rollbackTransaction(QBError* error)
     return executeNonQuery(QStringLiteral("ROLLBACK TRANSACTION"), error);
 }
 
-std::shared_ptr<DatabaseResultSet> MSSQLClient::executeQuery(const QString& sql, QBError* error)
+std::shared_ptr<QBDatabaseResultSetHelper> MSSQLClient::runOneStatement(const QString& sql, QBError* error)
 {
     {
         std::lock_guard lock(m_handleLock);
@@ -139,6 +139,14 @@ std::shared_ptr<DatabaseResultSet> MSSQLClient::executeQuery(const QString& sql,
         QBSetError(error, failure);
         return nullptr;
     }
+    return holder;
+}
+
+std::shared_ptr<DatabaseResultSet> MSSQLClient::executeQuery(const QString& sql, QBError* error)
+{
+    const auto holder = runOneStatement(sql, error);
+    if (!holder)
+        return nullptr;
     std::shared_ptr<QBDatabaseResultSet> chosen;
     for (const auto& set : holder->resultSets()) {
         if (!set->columnNames().isEmpty()) {
@@ -153,10 +161,16 @@ std::shared_ptr<DatabaseResultSet> MSSQLClient::executeQuery(const QString& sql,
 
 bool MSSQLClient::executeNonQuery(const QString& sql, QBError* error)
 {
-    QBError failure;
-    executeQuery(sql, &failure);
-    QBSetError(error, failure);
-    return failure.isNull();
+    setChangedRowCount(-1);
+    const auto holder = runOneStatement(sql, error);
+    if (!holder)
+        return false;
+    // A trigger's counts come before the statement's own, which ends it.
+    for (const auto& set : holder->resultSets()) {
+        if (const auto affected = set->numberOfRowsAffected(); affected && *affected >= 0)
+            setChangedRowCount(*affected);
+    }
+    return true;
 }
 
 bool MSSQLClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowMySQLCoreExport.h"
+#include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowFillRule.h>
 #include <MorrowCore/Client/MorrowSQLClient.h>
@@ -26,7 +27,9 @@ class SQLMetadataTokenizerOptions;
 // passwords are refused outside TLS, the tunnel and this machine. After the
 // server accepts, the session is set up (expired password, database,
 // version, time zone). Statements stream their rows unbuffered.
-class MORROWMYSQLCORE_EXPORT MySQLClient : public MorrowDatabaseClient, public MorrowSQLClient {
+class MORROWMYSQLCORE_EXPORT MySQLClient : public MorrowDatabaseClient,
+                                           public MorrowSQLClient,
+                                           public MorrowChangedRowsClient {
 public:
     explicit MySQLClient(std::shared_ptr<MorrowDBC> dbc);
     ~MySQLClient() override;

@@ -153,11 +153,18 @@ std::shared_ptr<DatabaseResultSet> MySQLClient::executeQuery(const QString& sql,
 
 bool MySQLClient::executeNonQuery(const QString& sql, QBError* error)
 {
+    setChangedRowCount(-1);
     QBError failure;
+    qint64 changed = -1;
     if (auto cursor = executeQuery(sql, &failure)) {
+        const auto* mysqlCursor = static_cast<const MySQLClientResultSet*>(cursor.get());
         do {
             while (cursor->next(&failure)) {
             }
+            // An UPDATE to the values a row already holds changes nothing
+            // but still found the row: its matched count is the one asked for.
+            changed = mysqlCursor->numberOfMatchedRows() >= 0 ? mysqlCursor->numberOfMatchedRows()
+                                                               : cursor->numberOfAffectedRows();
         } while (failure.isNull() && cursor->nextResultSet(&failure));
     }
     {
@@ -169,6 +176,7 @@ bool MySQLClient::executeNonQuery(const QString& sql, QBError* error)
         QBSetError(error, failure);
         return false;
     }
+    setChangedRowCount(changed);
     return true;
 }
 

@@ -534,6 +534,7 @@ std::shared_ptr<DatabaseResultSet> NewOracleClient::executeQuery(const QString& 
 
 bool NewOracleClient::executeNonQuery(const QString& sql, QBError* error)
 {
+    setChangedRowCount(-1);
     const uintptr_t conn = m_conn.load();
     int32_t* count = qbnx_oracle_execute_non_query(conn, prepareQueryForExecute(sql).toUtf8().constData());
     if (conn)
@@ -542,6 +543,7 @@ bool NewOracleClient::executeNonQuery(const QString& sql, QBError* error)
         QBSetError(error, makeError(takeBridgeError(QStringLiteral("Unknown error"))));
         return false;
     }
+    setChangedRowCount(*count);
     qbnx_oracle_free_int(count);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "MorrowOracleExport.h"
 
+#include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowFillRule.h>
 #include <MorrowCore/Client/MorrowSQLClient.h>
@@ -27,7 +28,9 @@ MORROWORACLE_EXPORT QString sanitizeOracleDSN(const QString& url);
 // message follow as messages, and the first failing statement ends the run
 // with its error place marked. A cancel interrupts the running statement in
 // the bridge; the statement gets no success message.
-class MORROWORACLE_EXPORT NewOracleClient : public MorrowDatabaseClient, public MorrowSQLClient {
+class MORROWORACLE_EXPORT NewOracleClient : public MorrowDatabaseClient,
+                                            public MorrowSQLClient,
+                                            public MorrowChangedRowsClient {
 public:
     explicit NewOracleClient(std::shared_ptr<MorrowDBC> dbc);
     ~NewOracleClient() override;

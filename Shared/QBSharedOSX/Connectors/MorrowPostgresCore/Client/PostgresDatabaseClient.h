@@ -94,7 +94,6 @@ public:
     bool executeNonQuery(const QString& sql, QBError* error = nullptr) override;
     using MorrowDatabaseClient::executeNonQuery;
     // The rows the last statement of executeNonQuery changed, from its command tag.
-    std::optional<qint64> changedRowCount() const override;
     using MorrowDatabaseClient::executeQueryDetails;
     bool executeQueryDetails(const MorrowQueryDetailsList& queryDetails,
                              std::shared_ptr<QBDatabaseResultSetHelper>& resultSet, const QVariantMap& parameters,
@@ -158,8 +157,6 @@ private:
     std::atomic<bool> m_supportsForeignTables{false};
     std::atomic<bool> m_supportsMaterializedViews{false};
     std::atomic<bool> m_isEncrypted{false};
-    // -1 while the last executeNonQuery failed or told no count.
-    std::atomic<qint64> m_changedRows{-1};
     std::atomic<bool> m_isVerified{false};
     std::atomic<bool> m_backslashLiterals{false};
 };

@@ -131,7 +131,7 @@ PostgresDatabaseClient::executeQuery(const QString& sql, const CommandTagBlock& 
 
 bool PostgresDatabaseClient::executeNonQuery(const QString& sql, QBError* error)
 {
-    m_changedRows.store(-1);
+    setChangedRowCount(-1);
     QBError failure;
     const auto cursor = executeQuery(sql, CommandTagBlock(), &failure);
     if (!cursor) {
@@ -151,14 +151,8 @@ bool PostgresDatabaseClient::executeNonQuery(const QString& sql, QBError* error)
         QBSetError(error, failure);
         return false;
     }
-    m_changedRows.store(changed);
+    setChangedRowCount(changed);
     return true;
-}
-
-std::optional<qint64> PostgresDatabaseClient::changedRowCount() const
-{
-    const qint64 changed = m_changedRows.load();
-    return changed >= 0 ? std::optional<qint64>(changed) : std::nullopt;
 }
 
 std::optional<QVariantMap> PostgresDatabaseClient::getLastInsertedRowForTable(const QStringList&, QBError*)

@@ -85,7 +85,6 @@ public:
     std::optional<QVariantMap> getLastInsertedRowForTable(const QStringList& tablePath, QBError* error = nullptr) override;
 
     qint64 lastInsertRowId() const { return m_lastInsertRowId.load(); }
-    std::optional<qint64> changedRowCount() const override;
 
 private:
     explicit SQLiteClient(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc);
@@ -99,6 +98,4 @@ private:
     std::atomic<bool> m_isCancelled{false};
     std::atomic<bool> m_alreadyConnected{false};
     std::atomic<qint64> m_lastInsertRowId{0};
-    // -1 until a statement ran without error.
-    std::atomic<qint64> m_changedRows{-1};
 };

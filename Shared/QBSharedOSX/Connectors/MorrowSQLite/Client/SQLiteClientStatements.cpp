@@ -181,7 +181,7 @@ bool SQLiteClient::executeNonQuery(const QString& sql, const QVariantMap& parame
     if (db->sqliteHandle())
         m_lastInsertRowId.store(db->lastInsertRowId());
     const bool failed = error ? !error->isNull() : !ok;
-    m_changedRows.store(failed || !db->sqliteHandle() ? -1 : sqlite3_changes64(db->sqliteHandle()));
+    setChangedRowCount(failed || !db->sqliteHandle() ? -1 : sqlite3_changes64(db->sqliteHandle()));
     if (!failed && !SQLHighlighter::isQuerySelectStatement(sql, details->createPreParserOptions())) {
         fc_executeOnMainThread([details] {
             SQLiteChangeNotification::postChangeNotificationForDBC(details, true,
@@ -189,12 +189,6 @@ bool SQLiteClient::executeNonQuery(const QString& sql, const QVariantMap& parame
         });
     }
     return ok;
-}
-
-std::optional<qint64> SQLiteClient::changedRowCount() const
-{
-    const qint64 changed = m_changedRows.load();
-    return changed < 0 ? std::nullopt : std::optional<qint64>(changed);
 }
 
 bool SQLiteClient::executeUpdates(const QStringList& statements, QBError* error)

@@ -396,6 +396,7 @@ std::shared_ptr<DatabaseResultSet> SnowflakeClient::executeQuery(const QString& 
 
 bool SnowflakeClient::executeNonQuery(const QString& sql, QBError* error)
 {
+    setChangedRowCount(-1);
     const auto cursor = executeQuery(sql, error);
     if (!cursor)
         return false;
@@ -406,6 +407,7 @@ bool SnowflakeClient::executeNonQuery(const QString& sql, QBError* error)
         QBSetError(error, readError);
         return false;
     }
+    setChangedRowCount(cursor->numberOfAffectedRows());
     return true;
 }
 

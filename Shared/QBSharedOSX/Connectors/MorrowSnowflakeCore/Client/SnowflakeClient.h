@@ -2,6 +2,7 @@
 
 #include "MorrowSnowflakeCoreExport.h"
 
+#include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowFillRule.h>
 #include <MorrowCore/Client/MorrowSQLClient.h>
@@ -33,7 +34,9 @@ enum class SFAttribute : int;
 // every hundred; the first failed statement ends the run. A cancel asks the
 // service on another pooled client to cancel the query and, when that does
 // not stop it, aborts the statement here.
-class MORROWSNOWFLAKECORE_EXPORT SnowflakeClient : public MorrowDatabaseClient, public MorrowSQLClient {
+class MORROWSNOWFLAKECORE_EXPORT SnowflakeClient : public MorrowDatabaseClient,
+                                                   public MorrowSQLClient,
+                                                   public MorrowChangedRowsClient {
 public:
     explicit SnowflakeClient(std::shared_ptr<MorrowDBC> dbc);
     ~SnowflakeClient() override;

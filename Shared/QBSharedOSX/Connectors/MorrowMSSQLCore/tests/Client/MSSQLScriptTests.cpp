@@ -65,6 +65,26 @@ TEST_F(MSSQLScript, RowsAreHandedOverAndCounted)
     EXPECT_EQ(sets.at(0)->numberOfRows(), 250u);
 }
 
+// The grid's edits check that each UPDATE and DELETE hit one row: the
+// statement's own count ends its answer, after any a trigger sent.
+TEST_F(MSSQLScript, AStatementTellsHowManyRowsItChanged)
+{
+    m_server->script(QStringLiteral("UPDATE t SET n = 1"), TdsReply().count(1));
+    m_server->script(QStringLiteral("UPDATE audited SET n = 1"), TdsReply().count(5).count(1));
+    m_server->script(QStringLiteral("DELETE FROM t WHERE n = 9"), TdsReply().count(0));
+    m_server->script(QStringLiteral("UPDATE gone SET n = 1"), TdsReply().error(208, QStringLiteral("Invalid object name 'gone'.")));
+    const struct {
+        const char* statement;
+        std::optional<qint64> changed;
+    } cases[] = {{"UPDATE t SET n = 1", 1}, {"UPDATE audited SET n = 1", 1}, {"DELETE FROM t WHERE n = 9", 0},
+                 {"UPDATE gone SET n = 1", std::nullopt}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.statement);
+        EXPECT_EQ(m_client->executeNonQuery(QString::fromLatin1(row.statement)), row.changed.has_value());
+        EXPECT_EQ(m_client->changedRowCount(), row.changed);
+    }
+}
+
 TEST_F(MSSQLScript, MessagesBelongToTheResultTheyFollow)
 {
     m_server->script(QStringLiteral("SELECT 1 PRINT 'between' SELECT 2"),

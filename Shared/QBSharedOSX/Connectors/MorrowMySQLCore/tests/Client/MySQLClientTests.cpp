@@ -82,6 +82,36 @@ TEST(MySQLClient, SessionTimeZoneIsTheZonesOffset)
 }
 
 // Each value as the cursor gives it and as the grid's row stores it.
+// The grid's edits check that each UPDATE and DELETE hit one row: an
+// UPDATE to the values a row holds already still found it.
+TEST(MySQLClient, AStatementTellsHowManyRowsItFound)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const QString table = MySQLTest::uniqueName(QStringLiteral("changes"));
+    QBError error;
+    const auto client = MySQLTest::connectedClient(MySQLTest::serverDetails(), &error);
+    ASSERT_TRUE(client) << text(error.localizedDescription());
+    ASSERT_TRUE(client->executeNonQuery(QStringLiteral("CREATE TABLE %1 (v TEXT)").arg(table)));
+    const struct {
+        QString statement;
+        std::optional<qint64> changed;
+    } cases[] = {
+        {QStringLiteral("INSERT INTO %1 VALUES ('a'), ('b'), ('b')"), 3},
+        {QStringLiteral("UPDATE %1 SET v = 'b' WHERE v = 'b'"), 2},
+        {QStringLiteral("UPDATE %1 SET v = 'c' WHERE v = 'b' LIMIT 1"), 1},
+        {QStringLiteral("UPDATE %1 SET v = 'd' WHERE v = 'none'"), 0},
+        {QStringLiteral("DELETE FROM %1 WHERE v <> 'c'"), 2},
+        {QStringLiteral("UPDATE %1 SET no_such_column = 1"), std::nullopt},
+    };
+    for (const auto& row : cases) {
+        const QString statement = row.statement.arg(table);
+        SCOPED_TRACE(text(statement));
+        EXPECT_EQ(client->executeNonQuery(statement), row.changed.has_value());
+        EXPECT_EQ(client->changedRowCount(), row.changed);
+    }
+    client->executeNonQuery(QStringLiteral("DROP TABLE %1").arg(table));
+}
+
 TEST(MySQLClientResultSet, ValuesKeepTheirExactForm)
 {
     MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");

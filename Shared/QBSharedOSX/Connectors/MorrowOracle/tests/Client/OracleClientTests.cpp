@@ -129,6 +129,28 @@ TEST(OracleClient, RowsArriveInHundredsWithTheirCompletionMessages)
     EXPECT_TRUE(fake.statements().contains(QStringLiteral("SELECT n FROM many"))) << "sent without its semicolon";
 }
 
+// The grid's edits check that each UPDATE and DELETE hit one row.
+TEST(OracleClient, AStatementTellsHowManyRowsItChanged)
+{
+    OracleTest::FakeDriver fake;
+    const auto counted = [](const char* match, int rows) {
+        return QJsonObject{{QStringLiteral("match"), QLatin1String(match)}, {QStringLiteral("rowCount"), rows}};
+    };
+    fake.script({{QStringLiteral("rules"), QJsonArray{counted("UPDATE one", 1), counted("DELETE two", 2), counted("UPDATE none", 0),
+                                                       clientErrorRule("bad_col", QStringLiteral("ORA-00904"))}}});
+    NewOracleClient client(fake.details());
+    ASSERT_TRUE(client.connect());
+    const struct {
+        const char* statement;
+        std::optional<qint64> changed;
+    } cases[] = {{"UPDATE one SET n = 1", 1}, {"DELETE two", 2}, {"UPDATE none SET n = 1", 0}, {"UPDATE t SET bad_col = 1", std::nullopt}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.statement);
+        EXPECT_EQ(client.executeNonQuery(QString::fromLatin1(row.statement)), row.changed.has_value());
+        EXPECT_EQ(client.changedRowCount(), row.changed);
+    }
+}
+
 TEST(OracleClient, AFailingStatementEndsTheScriptWithItsPlaceMarked)
 {
     OracleTest::FakeDriver fake;

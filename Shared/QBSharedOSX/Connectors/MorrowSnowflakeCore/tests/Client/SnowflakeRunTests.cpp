@@ -97,6 +97,25 @@ TEST_F(SnowflakeRunTest, EmptyStatementsAreSkippedAndCountsAreReported)
     EXPECT_EQ(holder->resultSets().size(), 1);
 }
 
+// The grid's edits check that each UPDATE and DELETE hit one row.
+TEST_F(SnowflakeRunTest, AStatementTellsHowManyRowsItChanged)
+{
+    using SnowflakeTest::ScriptedAnswers;
+    m_answers.insert(QStringLiteral("update one"), ScriptedAnswers::changed(1));
+    m_answers.insert(QStringLiteral("update none"), ScriptedAnswers::changed(0));
+    m_answers.insert(QStringLiteral("update bad"), ScriptedAnswers::failure(QStringLiteral("Numeric value 'x' is not recognized")));
+    m_answers.insert(QStringLiteral("select 1"), rowsAnswer({{QStringLiteral("1"), QStringLiteral("fixed")}}, {{"1"}}));
+    const struct {
+        const char* statement;
+        std::optional<qint64> changed;
+    } cases[] = {{"update one", 1}, {"update none", 0}, {"update bad", std::nullopt}, {"select 1", std::nullopt}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.statement);
+        EXPECT_EQ(m_client->executeNonQuery(QString::fromLatin1(row.statement)), row.statement != std::string_view("update bad"));
+        EXPECT_EQ(m_client->changedRowCount(), row.changed);
+    }
+}
+
 TEST_F(SnowflakeRunTest, AStatusRowIsAMessageWithoutColumns)
 {
     Answer created = rowsAnswer({{QStringLiteral("status")}}, {{"Table T successfully created."}});
