@@ -3,6 +3,7 @@
 #include "ConnectionWindow/MorrowDatabaseListField.h"
 #include "ConnectionWindow/QBSSHTunnelWindowController.h"
 #include "ConnectionWindow/QBSpinningIndicator.h"
+#include "Controls/QBElidingLabel.h"
 #include "Dialogs/QBDialogProvider.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -186,7 +187,7 @@ void MorrowServerConnectionForm::addSSHSection(QFormLayout* form)
     m_sshSection = new QGroupBox(tr("SSH tunnel"), this);
     m_sshToggle = new QCheckBox(tr("Connect through an SSH tunnel"), m_sshSection);
     m_sshToggle->setObjectName(QStringLiteral("sshToggle"));
-    m_sshSummary = new QLabel(m_sshSection);
+    m_sshSummary = new QBElidingLabel(m_sshSection);
     m_sshSummary->setObjectName(QStringLiteral("sshSummary"));
     m_sshSettingsButton = new QPushButton(tr("Settings..."), m_sshSection);
     m_sshSettingsButton->setAutoDefault(false);
@@ -249,13 +250,13 @@ void MorrowServerConnectionForm::updateSSHSummary()
     m_sshToggle->setChecked(on);
     m_sshSettingsButton->setEnabled(on);
     if (!on) {
-        m_sshSummary->setText(QString());
+        m_sshSummary->setFullText(QString());
         return;
     }
     const QString user = m_sshTunnelModel->sshUsername().value_or(QString());
     const QString host = m_sshTunnelModel->sshHost().value_or(QString());
     const qint64 port = m_sshTunnelModel->sshPort() > 0 ? m_sshTunnelModel->sshPort() : 22;
-    m_sshSummary->setText(QStringLiteral("%1%2:%3").arg(user.isEmpty() ? QString() : user + QLatin1Char('@'), host).arg(port));
+    m_sshSummary->setFullText(QStringLiteral("%1%2:%3").arg(user.isEmpty() ? QString() : user + QLatin1Char('@'), host).arg(port));
 }
 
 QLineEdit* MorrowServerConnectionForm::lineEdit(const QString& key) const

@@ -19,6 +19,7 @@ class MorrowDatabaseListField;
 class MorrowSSHTunnelModel;
 class QAction;
 class QBColorPickerBar;
+class QBElidingLabel;
 class QBSpinningIndicator;
 class QCheckBox;
 class QComboBox;
@@ -125,7 +126,7 @@ public:
     QBColorPickerBar* colorPickerBar() const { return m_colorPickerBar; }
     QGroupBox* sshSection() const { return m_sshSection; }
     QCheckBox* sshToggle() const { return m_sshToggle; }
-    QLabel* sshSummaryLabel() const { return m_sshSummary; }
+    QBElidingLabel* sshSummaryLabel() const { return m_sshSummary; }
     QPushButton* sshSettingsButton() const { return m_sshSettingsButton; }
     QBSSHTunnelWindowController* sshTunnelWindowController() const { return m_sshTunnelWindowController; }
     QGroupBox* tlsSection() const { return m_tlsSection; }
@@ -204,7 +205,7 @@ private:
     QBColorPickerBar* m_colorPickerBar = nullptr;
     QGroupBox* m_sshSection = nullptr;
     QCheckBox* m_sshToggle = nullptr;
-    QLabel* m_sshSummary = nullptr;
+    QBElidingLabel* m_sshSummary = nullptr;
     QPushButton* m_sshSettingsButton = nullptr;
     QPointer<QBSSHTunnelWindowController> m_sshTunnelWindowController;
     QGroupBox* m_tlsSection = nullptr;

@@ -5,6 +5,7 @@
 
 #include "ConnectionWindow/MorrowServerConnectionForm.h"
 #include "ConnectionWindow/QBSSHTunnelWindowController.h"
+#include "Controls/QBElidingLabel.h"
 #include "MorrowTestSupport.h"
 
 #include <Scripted/ScriptedClient.h>
@@ -270,7 +271,7 @@ TEST_F(ServerConnectionFormTest, FieldsRoundTripThroughTheSavedConnectionAndAnEd
     EXPECT_EQ(edit.comboBox(ScriptedConnectionFields::schemaGroupingKey)->currentText(), QStringLiteral("Yes"));
     ASSERT_TRUE(edit.sshTunnelModel());
     EXPECT_EQ(edit.sshTunnelModel()->sshPort(), 2222);
-    EXPECT_EQ(edit.sshSummaryLabel()->text(), QStringLiteral("deploy@bastion.example.com:2222"));
+    EXPECT_EQ(edit.sshSummaryLabel()->fullText(), QStringLiteral("deploy@bastion.example.com:2222"));
     EXPECT_EQ(edit.colorPickerBar()->selectedColor(), form.colorPickerBar()->color(6));
 
     // An edit replaces the connection: the same identifier, still one entry,
@@ -351,19 +352,31 @@ TEST_F(ServerConnectionFormTest, TheSSHSectionTurnsTheTunnelOnAndOffThroughItsSh
     MorrowTest::pumpEvents(std::chrono::milliseconds(20));
     EXPECT_TRUE(form.sshToggle()->isChecked());
     EXPECT_TRUE(form.sshSettingsButton()->isEnabled());
-    EXPECT_EQ(form.sshSummaryLabel()->text(), QStringLiteral("deploy@bastion.example.com:2222"));
+    EXPECT_EQ(form.sshSummaryLabel()->fullText(), QStringLiteral("deploy@bastion.example.com:2222"));
     ASSERT_TRUE(form.connectionDetailsForCurrentState()->sshTunnelModel());
 
     // Off: no tunnel is saved, and on again brings the settings back without the sheet.
     QTest::mouseClick(form.sshToggle(), Qt::LeftButton);
     EXPECT_EQ(form.sshTunnelModel(), nullptr);
     EXPECT_EQ(form.recentConnectionForCurrentState()->sshTunnelModel(), nullptr);
-    EXPECT_TRUE(form.sshSummaryLabel()->text().isEmpty());
+    EXPECT_TRUE(form.sshSummaryLabel()->fullText().isEmpty());
     QPointer<QBSSHTunnelWindowController> lastSheet = form.sshTunnelWindowController();
     QTest::mouseClick(form.sshToggle(), Qt::LeftButton);
     EXPECT_EQ(form.sshTunnelWindowController(), lastSheet);
     ASSERT_TRUE(form.sshTunnelModel());
     EXPECT_EQ(form.sshTunnelModel()->sshHost().value_or(QString()), QStringLiteral("bastion.example.com"));
+
+    // A long address is shortened in the room the row has; the toggle's words stay whole.
+    const QString longHost = QStringLiteral("a-bastion-with-a-long-name.").repeated(8) + QStringLiteral("example.com");
+    form.setFixedWidth(form.minimumSizeHint().width() + 150);
+    QTest::mouseClick(form.sshSettingsButton(), Qt::LeftButton);
+    ASSERT_TRUE(form.sshTunnelWindowController());
+    form.sshTunnelWindowController()->onAcceptWithHost(longHost, QStringLiteral("deploy"), QString(), QStringLiteral("22"),
+                                                       true, QString(), QString(), false, QString());
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    EXPECT_GE(form.sshToggle()->width(), form.sshToggle()->sizeHint().width());
+    EXPECT_TRUE(form.sshSummaryLabel()->text().endsWith(QChar(0x2026))) << form.sshSummaryLabel()->text().toStdString();
+    EXPECT_EQ(form.sshSummaryLabel()->toolTip(), QStringLiteral("deploy@%1:22").arg(longHost));
 
     // A field list without SSH has no section and no tunnel.
     MorrowConnectionFieldList list = ScriptedConnectionFields::fieldList();
