@@ -298,36 +298,52 @@ void QBDatabaseTreeWrapperViewController::toggleTreeNodeExpanded(const QBDatabas
         m_outline->expand(index);
 }
 
-void QBDatabaseTreeWrapperViewController::databaseTreeEntryDidBeginLoading(const QBDatabaseTreeEntryPointer& entry)
+QBDatabaseTreeWrapperViewController::KeptSelection QBDatabaseTreeWrapperViewController::keptSelection() const
 {
     const QModelIndexList selected = m_outline->selectionModel()->selectedRows();
-    const int row = selected.isEmpty() ? -1 : flatRow(m_outline, selected.first());
+    if (selected.isEmpty())
+        return {};
+    return {m_model->entryForIndex(selected.first()), flatRow(m_outline, selected.first())};
+}
+
+void QBDatabaseTreeWrapperViewController::restoreSelection(const KeptSelection& kept)
+{
+    if (kept.row < 0)
+        return;
+    // The selected entry stays selected when it is still shown: rows loaded
+    // above it move it down. Only a row that went with the reload falls back
+    // to the same place.
+    QModelIndex again = kept.entry ? m_model->indexForEntry(kept.entry.get()) : QModelIndex();
+    for (QModelIndex up = again.parent(); again.isValid() && up.isValid(); up = up.parent()) {
+        if (!m_outline->isExpanded(up))
+            again = QModelIndex();
+    }
+    if (!again.isValid())
+        again = indexAtFlatRow(m_outline, kept.row);
+    if (again.isValid())
+        m_outline->selectionModel()->select(again, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void QBDatabaseTreeWrapperViewController::databaseTreeEntryDidBeginLoading(const QBDatabaseTreeEntryPointer& entry)
+{
+    const KeptSelection kept = keptSelection();
     reloadKeepingFlags(entry);
     if (entry->isLoadingAsync() && entry->expanded())
         m_outline->showSpinnerForEntry(entry.get());
-    if (row >= 0) {
-        const QModelIndex again = indexAtFlatRow(m_outline, row);
-        if (again.isValid())
-            m_outline->selectionModel()->select(again, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
+    restoreSelection(kept);
 }
 
 void QBDatabaseTreeWrapperViewController::databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer& entry)
 {
-    const QModelIndexList selected = m_outline->selectionModel()->selectedRows();
-    const int row = selected.isEmpty() ? -1 : flatRow(m_outline, selected.first());
+    const KeptSelection kept = keptSelection();
     m_outline->hideSpinnerForDatabaseTreeEntry(entry.get());
     reloadKeepingFlags(entry);
     const QPointer<QBDatabaseTreeWrapperViewController> weak(this);
-    QTimer::singleShot(0, this, [weak, entry, row] {
+    QTimer::singleShot(0, this, [weak, entry, kept] {
         if (!weak)
             return;
         weak->m_outline->recursiveExpandIfNeeded(entry);
-        if (row >= 0) {
-            const QModelIndex again = indexAtFlatRow(weak->m_outline, row);
-            if (again.isValid())
-                weak->m_outline->selectionModel()->select(again, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        }
+        weak->restoreSelection(kept);
     });
     if (m_delegate)
         m_delegate->databaseTreeEntryDidFinishLoading(entry);

@@ -106,6 +106,13 @@ private:
     void onCollapsed(const QModelIndex& index);
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void reloadKeepingFlags(const QBDatabaseTreeEntryPointer& entry);
+    // The selected row's entry and its place among the shown rows.
+    struct KeptSelection {
+        QBDatabaseTreeEntryPointer entry;
+        int row = -1;
+    };
+    KeptSelection keptSelection() const;
+    void restoreSelection(const KeptSelection& kept);
     bool windowShowsSheet() const;
 
     QBDatabaseTreeViewController* m_databaseTreeViewController;

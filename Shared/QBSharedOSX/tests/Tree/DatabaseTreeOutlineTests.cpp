@@ -155,6 +155,40 @@ TEST_F(TreeOutlineTest, ACollapseClearsTheSubtreeFlagsAndSelectionFollowsTheEntr
     EXPECT_FALSE(child->expanded());
 }
 
+// Rows loaded above the selection move it down with its entry: a click on
+// a disclosure must not leave another object selected.
+TEST_F(TreeOutlineTest, RowsLoadedAboveTheSelectionKeepItsEntrySelected)
+{
+    auto dbc = std::make_shared<TreeTestDBC>();
+    auto users = gatedEntry(QStringLiteral("Users"), {QStringLiteral("mysql"), QStringLiteral("root")}, dbc);
+    users->gate = std::make_shared<LoadGate>();
+    auto tables = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
+    tables->setDisplayName(QStringLiteral("Tables"));
+    tables->setCanHaveChildren(true);
+    tables->setExpanded(true);
+    tables->setDbc(dbc);
+    auto people = gatedEntry(QStringLiteral("people"), {}, dbc);
+    people->setChildTreeEntries(QBDatabaseTreeEntryList{});
+    people->setParent(tables);
+    tables->setChildTreeEntries(QBDatabaseTreeEntryList{people});
+    for (const auto& root : {std::static_pointer_cast<QBDatabaseTreeEntry>(users), tables})
+        root->setDelegate(wrapper().entryDelegate());
+    wrapper().setDatabaseTreeEntries({users, tables});
+    wrapper().reloadData();
+    wrapper().recursiveExpandIfNeeded(tables);
+    QBDatabaseTreeModel* model = wrapper().treeModel();
+    QBOutlineView* outline = wrapper().databaseOutlineView();
+    outline->selectionModel()->select(model->indexForEntry(people.get()), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(wrapper().currentlySelectedDatabaseTreeEntry(), people);
+
+    outline->expand(model->indexForEntry(users.get()));
+    users->gate->open();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return model->rowCount(model->indexForEntry(users.get())) == 2; }));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    EXPECT_EQ(wrapper().currentlySelectedDatabaseTreeEntry(), people);
+    EXPECT_EQ(outline->selectionModel()->selectedRows().size(), 1);
+}
+
 TEST_F(TreeOutlineTest, AnEntryAddedFromAWorkerAppears)
 {
     auto dbc = std::make_shared<TreeTestDBC>();
