@@ -1,7 +1,10 @@
 #include "SQLDocument.h"
 
 #include "Dialogs/QBDialogProvider.h"
+#include "Documents/Document.h"
+#include "Documents/MainTabViewController.h"
 #include "Documents/MorrowAppStateHelper.h"
+#include "Documents/QBDocumentController.h"
 #include "Documents/QBScriptTabViewController.h"
 #include "Documents/TabModel.h"
 #include "Documents/TabViewController.h"
@@ -29,6 +32,24 @@
 namespace {
 
 long untitledCounter = 0;
+
+// Whether a tab of an open main window shows that title.
+bool isTabTitleShown(const QString& title)
+{
+    QBDocumentController* controller = QBDocumentController::sharedDocumentController();
+    if (!controller)
+        return false;
+    for (QObject* object : controller->documents()) {
+        auto* window = qobject_cast<Document*>(object);
+        if (!window || window->hasClosed() || !window->mainTabController())
+            continue;
+        for (const TabDocument* tab : window->mainTabController()->tabDocuments()) {
+            if (tab->tabTitleWithoutEditedMark() == title)
+                return true;
+        }
+    }
+    return false;
+}
 
 quint64 nextEditRevision()
 {
@@ -96,7 +117,13 @@ SQLDocument* SQLDocument::makeForURL(const QUrl& url, QBError* error)
 
 QString SQLDocument::titleForUntitledDocument(bool)
 {
-    return QStringLiteral("Untitled %1.sql").arg(++untitledCounter);
+    // Restored tabs keep the titles of the last run, whose count started at 1
+    // too: a number such a tab shows is passed over, so no two tabs share a title.
+    QString title;
+    do
+        title = QStringLiteral("Untitled %1.sql").arg(++untitledCounter);
+    while (isTabTitleShown(title));
+    return title;
 }
 
 bool SQLDocument::autosavesInPlace()

@@ -260,6 +260,11 @@ TEST(Document, NewTabsAreNumberedUntitledScripts)
     EXPECT_EQ(tabs[0]->tabTitle(), QStringLiteral("Untitled %1.sql").arg(first));
     EXPECT_EQ(tabs[1]->tabTitle(), QStringLiteral("Untitled %1.sql").arg(first + 1));
     EXPECT_EQ(tabs[0]->typeName(), QStringLiteral("SQLDocument"));
+
+    // A tab restored from the last run may hold the next number: it is passed over.
+    document->addQueryTabWithText(QString(), QStringLiteral("Untitled %1.sql").arg(first + 2), nullptr, QString());
+    document->onNewTab(QVariant());
+    EXPECT_EQ(document->mainTabController()->tabDocuments().value(3)->tabTitle(), QStringLiteral("Untitled %1.sql").arg(first + 3));
 }
 
 TEST(Document, ANewTabOnADocumentDatabaseIsADocumentTabOnItsDatabase)
