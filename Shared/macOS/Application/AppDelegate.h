@@ -243,6 +243,7 @@ Q_SIGNALS:
 
 private:
     QAction* addRoutedAction(const QString& title, const QByteArray& action);
+    void addStandardEditItems(QMenu* menu);
     void buildMenuItems();
     void startObserving();
     void openAtLaunch();

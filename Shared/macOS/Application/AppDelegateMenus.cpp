@@ -14,8 +14,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace {
 
@@ -156,6 +158,51 @@ void AppDelegate::buildMenuItems()
     ShortcutRecorderView::setMenuProvider([self] { return self ? self->findChildren<QAction*>() : QList<QAction*>(); });
 }
 
+void AppDelegate::addStandardEditItems(QMenu* menu)
+{
+    // The platform's editing items. Each is its key pressed in the focused
+    // widget, which does what that key does there (an editor, a field, the
+    // grid's own copy and paste); the keys stay the widgets' own, so the menu
+    // only shows them rather than taking them.
+    const struct {
+        const char* title;
+        QKeySequence::StandardKey key;
+    } standard[] = {
+        {QT_TR_NOOP("Undo"), QKeySequence::Undo},
+        {QT_TR_NOOP("Redo"), QKeySequence::Redo},
+        {nullptr, QKeySequence::UnknownKey},
+        {QT_TR_NOOP("Cut"), QKeySequence::Cut},
+        {QT_TR_NOOP("Copy"), QKeySequence::Copy},
+        {QT_TR_NOOP("Paste"), QKeySequence::Paste},
+        {QT_TR_NOOP("Select All"), QKeySequence::SelectAll},
+        {nullptr, QKeySequence::UnknownKey},
+    };
+    QAction* before = menu->actions().value(0);
+    for (const auto& item : standard) {
+        if (!item.title) {
+            menu->insertSeparator(before);
+            continue;
+        }
+        auto* action = new QAction(tr(item.title), menu);
+        action->setShortcut(item.key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        const QKeyCombination keys = QKeySequence(item.key)[0];
+        connect(action, &QAction::triggered, menu, [keys] {
+            // After the menu has closed and given the focus back.
+            QTimer::singleShot(0, qApp, [keys] {
+                QWidget* focused = QApplication::focusWidget();
+                if (!focused)
+                    return;
+                QKeyEvent press(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
+                QCoreApplication::sendEvent(focused, &press);
+                QKeyEvent release(QEvent::KeyRelease, keys.key(), keys.keyboardModifiers());
+                QCoreApplication::sendEvent(focused, &release);
+            });
+        });
+        menu->insertAction(before, action);
+    }
+}
+
 void AppDelegate::populateMenuBar(QMenuBar* menuBar)
 {
     m_menuBars.removeAll(nullptr);
@@ -163,7 +210,7 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
         return;
     m_menuBars.append(menuBar);
     const MenuItems& items = m_items;
-    auto addMenu = [this, menuBar](const QString& title, const QList<QAction*>& actions) {
+    auto addMenu = [this, menuBar](const QString& title, const QList<QAction*>& actions) -> QMenu* {
         QMenu* menu = menuBar->addMenu(title);
         for (QAction* action : actions) {
             if (action)
@@ -192,11 +239,13 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
                     action->setEnabled(true);
             }
         });
+        return menu;
     };
     addMenu(tr("&File"), {items.newWindowMenuItem, items.openMenuItem, items.connectMenuItem, nullptr, items.closeTabMenuItem,
                           items.closeWindowMenuItem, nullptr, items.printMenuItem, nullptr, items.preferencesMenuItem, nullptr,
                           items.quitMenuItem});
-    addMenu(tr("&Edit"), {items.findMenuItem, items.goToLineMenuItem, nullptr, items.shiftLeftMenuItem, items.shiftRightMenuItem});
+    addStandardEditItems(
+        addMenu(tr("&Edit"), {items.findMenuItem, items.goToLineMenuItem, nullptr, items.shiftLeftMenuItem, items.shiftRightMenuItem}));
     addMenu(tr("&Query"), {items.executeQueryMenuItem, items.executeAllQueriesMenuItem, items.executeCurrentQueryMenuItem,
                            items.formatQueryMenuItem, items.commentUncommentQueryMenuItem, nullptr, items.makeUppercaseMenuItem,
                            items.makeLowercaseMenuItem, nullptr, items.showHistoryMenuItem});

@@ -568,6 +568,58 @@ TEST(Menus, TheFocusItemsReachTheTreePanelFromTheEditor)
     }));
 }
 
+// The Edit menu's platform items act as their keys in the focused widget.
+TEST(Menus, TheEditItemsUndoCopyAndPasteInTheFocusedEditor)
+{
+    LaunchedShell shell;
+    Document* document = shell.delegate().documentController()->newDocument();
+    SQLDocument* script = document->addQueryTabWithText(QStringLiteral("SELECT 1"), QStringLiteral("Edit.sql"), nullptr);
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(activate(document));
+    auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
+    ASSERT_TRUE(tab && tab->queryTextView());
+    QBTextView* editor = tab->queryTextView();
+    editor->setFocus();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editor->hasFocus(); }));
+    QMenu* edit = nullptr;
+    for (QAction* menu : document->window()->menuBar()->actions()) {
+        if (menu->text() == QStringLiteral("&Edit"))
+            edit = menu->menu();
+    }
+    ASSERT_TRUE(edit);
+    const auto item = [&](const QString& title) -> QAction* {
+        for (QAction* action : edit->actions()) {
+            if (action->text() == title)
+                return action;
+        }
+        ADD_FAILURE() << "no item " << title.toStdString();
+        return nullptr;
+    };
+    QStringList titles;
+    for (QAction* action : edit->actions())
+        titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles.mid(0, 8), (QStringList{QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("-"),
+                                              QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"),
+                                              QStringLiteral("Select All"), QStringLiteral("-")}));
+    EXPECT_EQ(item(QStringLiteral("Copy"))->shortcut(), QKeySequence(QKeySequence::Copy));
+
+    const auto choose = [&](const QString& title) {
+        item(title)->trigger();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    };
+    choose(QStringLiteral("Select All"));
+    choose(QStringLiteral("Copy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("SELECT 1"));
+    choose(QStringLiteral("Cut"));
+    EXPECT_TRUE(editor->toPlainText().isEmpty());
+    choose(QStringLiteral("Paste"));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("SELECT 1"));
+    choose(QStringLiteral("Undo"));
+    EXPECT_TRUE(editor->toPlainText().isEmpty());
+    choose(QStringLiteral("Redo"));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("SELECT 1"));
+}
+
 // The document window has no tab strip: "Close Tab" (Ctrl+W) closes the
 // window, through the same routing as every menu item.
 TEST(Menus, CtrlWClosesTheSQLiteDocumentWindowThatHasNoTabToClose)
