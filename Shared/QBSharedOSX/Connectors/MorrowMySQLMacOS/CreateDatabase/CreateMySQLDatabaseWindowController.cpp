@@ -287,8 +287,11 @@ void CreateMySQLDatabaseWindowController::onAccept()
     const QString name = databaseNameTextField()->text();
     const bool alter = m_databaseAction == static_cast<int>(MySQLDatabaseAction::alter);
     // A new name keeps to the plain characters; an existing one is the server's and is quoted.
-    if (!alter && !isValidNewDatabaseName(name))
+    if (!alter && !isValidNewDatabaseName(name)) {
+        showError(tr("A new database's name may hold only the letters A to Z and a to z, the digits 0 to 9 and "
+                     "underscores (\"_\"); \"%1\" holds others.").arg(name));
         return;
+    }
     if (!m_selectedCharacterSet || !m_selectedCollation)
         return;
     const std::shared_ptr<CreateMySQLDatabaseDelegate> delegate = m_delegate.lock();

@@ -221,14 +221,19 @@ TEST(MySQLDatabaseSheet, CreateStartsEmptyListsTheDefaultOnceAndKeepsToPlainName
     EXPECT_FALSE(sheet.acceptButton()->isEnabled());
     sheet.selectCharacterSet(QStringLiteral("latin1"));
 
-    // Names beyond letters, digits and "_" are ignored without a word, blanks included.
+    // Names beyond letters, digits and "_" are not sent, blanks included; the user is told why.
     for (const QString& refused : {QStringLiteral("my-db"), QStringLiteral(" shop"), QStringLiteral("a`b")}) {
         sheet.databaseNameTextField()->setText(refused);
         EXPECT_TRUE(sheet.acceptButton()->isEnabled());
         EXPECT_FALSE(mySQLDatabaseSheetAccept(sheet)) << refused.toStdString();
+        ASSERT_FALSE(dialogs.alerts.isEmpty());
+        EXPECT_TRUE(dialogs.alerts.last().startsWith(QStringLiteral("Error creating database | A new database's name may hold only")));
+        EXPECT_TRUE(dialogs.alerts.last().contains(QLatin1Char('"') + refused + QLatin1Char('"')));
+        EXPECT_FALSE(sheet.windowHasClosed());
     }
+    EXPECT_EQ(dialogs.alerts.size(), 3);
     EXPECT_TRUE(delegate->appliedSoFar().isEmpty());
-    EXPECT_TRUE(dialogs.alerts.isEmpty());
+    dialogs.alerts.clear();
 
     // A refusal shows its reason under the action's title and keeps every value.
     delegate->answer = false;
