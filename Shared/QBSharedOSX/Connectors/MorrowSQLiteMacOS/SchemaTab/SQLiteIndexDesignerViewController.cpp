@@ -8,6 +8,7 @@
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
 #include <MorrowSQLite/Schema/SQLiteTableIndex.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -171,8 +172,18 @@ void ColumnIndexEditorWindowController::onAccept()
         return;
     m_index->setIndexName(m_indexNameTextField->text());
     m_index->setUnique(m_indexUniqueButton->isChecked());
-    if (m_index->numberOfColumns() > 0)
+    if (m_index->numberOfColumns() > 0) {
         endSheetWithReturnCode(QBModalResponseOK);
+        return;
+    }
+    // The sheet stays open; the user is told what it lacks.
+    QBAlert alert;
+    alert.messageText = QStringLiteral("An index needs at least one column.");
+    alert.informativeText = QStringLiteral("Add a column to the index with the + button below its list.");
+    alert.buttons = {QStringLiteral("OK")};
+    alert.cancelButton = 0;
+    alert.style = QBAlert::Style::Warning;
+    QBDialogProvider::shared().beginAlert(this, alert, {});
 }
 
 void ColumnIndexEditorWindowController::onCancel()

@@ -375,6 +375,9 @@ TEST_F(SQLiteSchemaTabTest, IndexDesignerProposesTheFirstFreeNameAndSavesTheInde
     EXPECT_EQ(editor->numberOfRows(), 0);
     editor->onAccept();
     EXPECT_FALSE(editor->windowHasClosed());
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(m_dialogs.alerts.first().messageText, QStringLiteral("An index needs at least one column."));
+    m_dialogs.alerts.clear();
     editor->indexNameTextField()->setText(QStringLiteral("renamed"));
     editor->onCancel();
     MorrowTest::pumpEvents(std::chrono::milliseconds(200));
