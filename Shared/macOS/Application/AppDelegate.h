@@ -65,6 +65,7 @@ public:
     // The menu items whose shortcuts and titles the delegate keeps.
     struct MenuItems {
         QAction* newWindowMenuItem = nullptr;
+        QAction* newQueryMenuItem = nullptr;
         QAction* openMenuItem = nullptr;
         QAction* closeTabMenuItem = nullptr;
         QAction* closeWindowMenuItem = nullptr;

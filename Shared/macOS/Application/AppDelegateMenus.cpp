@@ -55,6 +55,8 @@ void AppDelegate::buildMenuItems()
     MenuItems& items = m_items;
     items.newWindowMenuItem = addRoutedAction(tr("New Window"), "newDocument");
     items.newWindowMenuItem->setShortcut(QKeySequence::New);
+    items.newQueryMenuItem = addRoutedAction(tr("New Query"), "onNewQuery");
+    items.newQueryMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     items.openMenuItem = addRoutedAction(tr("Open…"), "openDocument");
     items.openMenuItem->setShortcut(QKeySequence::Open);
     items.closeTabMenuItem = addRoutedAction(tr("Close Tab"), "onCloseTab");
@@ -241,9 +243,9 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
         });
         return menu;
     };
-    addMenu(tr("&File"), {items.newWindowMenuItem, items.openMenuItem, items.connectMenuItem, nullptr, items.closeTabMenuItem,
-                          items.closeWindowMenuItem, nullptr, items.printMenuItem, nullptr, items.preferencesMenuItem, nullptr,
-                          items.quitMenuItem});
+    addMenu(tr("&File"), {items.newWindowMenuItem, items.newQueryMenuItem, items.openMenuItem, items.connectMenuItem, nullptr,
+                          items.closeTabMenuItem, items.closeWindowMenuItem, nullptr, items.printMenuItem, nullptr,
+                          items.preferencesMenuItem, nullptr, items.quitMenuItem});
     addStandardEditItems(
         addMenu(tr("&Edit"), {items.findMenuItem, items.goToLineMenuItem, nullptr, items.shiftLeftMenuItem, items.shiftRightMenuItem}));
     addMenu(tr("&Query"), {items.executeQueryMenuItem, items.executeAllQueriesMenuItem, items.executeCurrentQueryMenuItem,

@@ -568,6 +568,21 @@ TEST(Menus, TheFocusItemsReachTheTreePanelFromTheEditor)
     }));
 }
 
+// "New Query" (Ctrl+T) opens an empty query tab in the window in front.
+TEST(Menus, NewQueryOpensAQueryTab)
+{
+    LaunchedShell shell;
+    Document* document = shell.delegate().documentController()->newDocument();
+    ASSERT_TRUE(activate(document));
+    const AppDelegate::MenuItems& items = shell.delegate().menuItems();
+    EXPECT_EQ(items.newQueryMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    const qsizetype before = document->mainTabController()->tabDocuments().size();
+    ASSERT_TRUE(shell.delegate().validateMenuItem(items.newQueryMenuItem));
+    items.newQueryMenuItem->trigger();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->mainTabController()->tabDocuments().size() == before + 1; }));
+    EXPECT_TRUE(document->mainTabController()->tabDocuments().last()->tabTitle().startsWith(QStringLiteral("Untitled ")));
+}
+
 // The Edit menu's platform items act as their keys in the focused widget.
 TEST(Menus, TheEditItemsUndoCopyAndPasteInTheFocusedEditor)
 {
