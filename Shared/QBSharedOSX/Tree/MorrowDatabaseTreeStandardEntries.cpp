@@ -339,6 +339,25 @@ bool QBDatabaseTreeEntryErrorDetails::prepareCell(QVariantMap* cell)
     return true;
 }
 
+// The description rides along in the saved tree, so a restored error can
+// still tell what went wrong.
+void QBDatabaseTreeEntryErrorDetails::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                       const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    const QString description = dictionary.value(QStringLiteral("errorDescription")).toString();
+    if (!description.isEmpty())
+        m_errorDetails = QBError::withDescription(QStringLiteral("QBDatabaseTreeEntryErrorDetails"), 0, description);
+}
+
+QVariantMap QBDatabaseTreeEntryErrorDetails::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    if (m_errorDetails && !m_errorDetails->localizedDescription().isEmpty())
+        dictionary.insert(QStringLiteral("errorDescription"), m_errorDetails->localizedDescription());
+    return dictionary;
+}
+
 void QBDatabaseTreeEntryErrorDetails::onDoubleClicked()
 {
     sendToHelper(contextHelper(), "showErrorDetails", QVariant::fromValue(shared_from_this()));

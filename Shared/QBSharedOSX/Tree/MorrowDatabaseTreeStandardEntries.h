@@ -116,9 +116,12 @@ private:
 class QBSHARED_EXPORT QBDatabaseTreeEntryErrorDetails : public QBDatabaseTreeEntry {
 public:
     QString className() const override { return QStringLiteral("QBDatabaseTreeEntryErrorDetails"); }
-    // Null for an entry rebuilt from a saved tree.
+    // For an entry rebuilt from a saved tree, the saved description alone (null
+    // from a tree saved without one).
     const std::optional<QBError>& errorDetails() const { return m_errorDetails; }
     void setErrorDetails(const QBError& error) { m_errorDetails = error; }
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
     bool canHaveChildren() const override { return false; }
     double tableCellHeight() const override { return 23; }
     QString tableCellIdentifier() const override { return QStringLiteral("MorrowErrorDetailsTableCellView"); }

@@ -463,11 +463,15 @@ void QBDatabaseTreeViewController::doRefreshDatabaseTreeEntry(const QBDatabaseTr
 void QBDatabaseTreeViewController::showErrorDetails(const QVariant&)
 {
     auto error = std::dynamic_pointer_cast<QBDatabaseTreeEntryErrorDetails>(currentlySelectedDatabaseTreeEntry());
-    // An error rebuilt from a saved tree has no error object: nothing to show.
-    if (!error || !error->errorDetails())
+    if (!error)
         return;
     QBAlert alert;
-    alert.messageText = error->errorDetails()->localizedDescription();
+    // A tree saved before errors kept their text has no error to show.
+    alert.messageText = error->errorDetails()
+                            ? error->errorDetails()->localizedDescription()
+                            : QStringLiteral("This error happened in an earlier session; its details were not kept.");
+    if (!error->errorDetails())
+        alert.informativeText = QStringLiteral("Refresh the folder above it to load it again.");
     alert.style = QBAlert::Style::Critical;
     QBDialogProvider::shared().beginAlert(this, alert, [](int) {});
 }

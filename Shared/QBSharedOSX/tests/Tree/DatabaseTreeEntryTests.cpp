@@ -217,19 +217,30 @@ TEST(DatabaseTreeEntry, TablePathsAndColumnNamesFromTheSavedForm)
     EXPECT_EQ(column->dictionaryRepresentation().value(QStringLiteral("columnName")), QVariant(QStringLiteral("")));
 }
 
-TEST(DatabaseTreeEntry, ASavedErrorEntryComesBackWithoutItsError)
+// A restored error still tells what went wrong; one saved without its text has none.
+TEST(DatabaseTreeEntry, ASavedErrorEntryComesBackWithItsText)
 {
     auto parent = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
     parent->setDbc(std::make_shared<TreeTestDBC>());
     const auto error = parent->createErrorDetailsTreeEntry(errorWithText(QStringLiteral("no such table")));
     parent->setChildTreeEntries(QBDatabaseTreeEntryList{error});
     EXPECT_EQ(error->parent(), parent);
-    const auto restored = restore(parent->dictionaryRepresentation());
+    QVariantMap saved = parent->dictionaryRepresentation();
+    const auto restored = restore(saved);
     ASSERT_EQ(restored->childTreeEntries()->size(), 1);
     auto restoredError = std::dynamic_pointer_cast<QBDatabaseTreeEntryErrorDetails>(restored->childTreeEntries()->first());
+    ASSERT_TRUE(restoredError && restoredError->errorDetails());
+    EXPECT_EQ(restoredError->errorDetails()->localizedDescription(), errorWithText(QStringLiteral("no such table")).localizedDescription());
+    EXPECT_EQ(restoredError->tableCellIdentifier(), QStringLiteral("MorrowErrorDetailsTableCellView"));
+
+    QVariantList children = saved.value(QStringLiteral("children")).toList();
+    ASSERT_EQ(children.size(), 1);
+    QVariantMap older = children.first().toMap();
+    older.remove(QStringLiteral("errorDescription"));
+    saved.insert(QStringLiteral("children"), QVariantList{older});
+    restoredError = std::dynamic_pointer_cast<QBDatabaseTreeEntryErrorDetails>(restore(saved)->childTreeEntries()->first());
     ASSERT_TRUE(restoredError);
     EXPECT_FALSE(restoredError->errorDetails().has_value());
-    EXPECT_EQ(restoredError->tableCellIdentifier(), QStringLiteral("MorrowErrorDetailsTableCellView"));
 }
 
 TEST(DatabaseTreeEntry, ARemovedObjectTakesOnlyItsOwnEntry)
