@@ -38,6 +38,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextCursor>
@@ -184,7 +185,7 @@ bool QBQueryTabViewController::queryTabResultsViewControllerHandlesCustomQuerySo
     if (!MorrowApplicationPreferences::sharedInstance().serverBasedResultsSorting())
         return false;
     QBLog(QStringLiteral("allowsCustomSorting is enabled. Going to attempt custom sorting."));
-    if (m_isRunning)
+    if (m_isRunning || m_customSortPending)
         return true;
     if (grid && grid->haveColumnsBeenReordered()) {
         QBLog(QStringLiteral("Columns have been reordered. Not doing server based sorting."));
@@ -246,7 +247,16 @@ bool QBQueryTabViewController::queryTabResultsViewControllerHandlesCustomQuerySo
             clause.append(QLatin1Char(' '));
         m_queryViewController->insertTemporaryString(clause, QBRange{at, 0});
     }
-    startQueryExecution(0, modifiers);
+    // The sort comes from inside the grid header's click, and a run replaces
+    // the grid: it starts once that click is over.
+    m_customSortPending = true;
+    const QPointer<QBQueryTabViewController> self(this);
+    QTimer::singleShot(0, this, [self, modifiers] {
+        if (!self)
+            return;
+        self->m_customSortPending = false;
+        self->startQueryExecution(0, modifiers);
+    });
     return true;
 }
 

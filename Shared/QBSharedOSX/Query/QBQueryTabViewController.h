@@ -371,6 +371,8 @@ private:
     QList<QBNotificationCenter::ObserverId> m_observers;
     QString m_recordSetTextFieldBackup;
     bool m_isRunning = false;
+    // A server-side sort waits for the next turn of the event loop to run.
+    bool m_customSortPending = false;
     bool m_isClosed = false;
     bool m_isCurrentlySettingQuery = false;
     bool m_initialQueryHasBeenSet = false;

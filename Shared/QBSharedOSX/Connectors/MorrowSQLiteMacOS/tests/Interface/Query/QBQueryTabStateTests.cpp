@@ -9,6 +9,7 @@
 #include "Documents/TabModel.h"
 #include "Editor/QBTextView.h"
 #include "Grid/QBResultSetViewController.h"
+#include "Grid/QBResultsTableView.h"
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabViewController.h"
 #include "Query/SQLDatabasePickerDataManager.h"
@@ -29,12 +30,15 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QUuid>
 
@@ -341,6 +345,20 @@ TEST_F(QueryTabState, ServerSideSortOnlyForAResultCutByItsLimit)
     EXPECT_TRUE(tab->queryTabResultsViewControllerHandlesCustomQuerySort(nullptr, grid, {{QStringLiteral("0"), true}}));
     EXPECT_EQ(tab->currentQuery(), QStringLiteral("SELECT * FROM t ORDER BY id ASC LIMIT 100"));
     ASSERT_TRUE(again.wait(20000));
+
+    // A click on a header runs the sorted query after the header's own click
+    // handling is over: the run replaces the grid the header belongs to.
+    grid = tab->queryTabResultsViewController()->resultViewHolder().value(0);
+    ASSERT_TRUE(grid);
+    QHeaderView* header = grid->resultsTableView()->horizontalHeader();
+    ASSERT_TRUE(header->sectionsClickable());
+    QSignalSpy clicked(tab, &QBQueryTabViewController::queryExecutionDidFinish);
+    const QPointer<QHeaderView> watched(header);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2));
+    EXPECT_TRUE(watched) << "the header was destroyed inside its own click";
+    ASSERT_TRUE(clicked.wait(20000));
+    EXPECT_TRUE(tab->currentQuery().contains(QStringLiteral("ORDER BY name"))) << tab->currentQuery().toStdString();
     preferences.setServerBasedResultsSorting(previous);
 }
 
