@@ -114,6 +114,8 @@ public:
     void removeTemporaryString();
     const QString& temporaryString() const { return m_temporaryString; }
     QBRange temporaryStringRange() const;
+    // The text as the user wrote it: without the temporary string.
+    QString stringWithoutTemporaryString() const;
     QBRange lastEditedRange() const { return m_lastEditedRange; }
     const QString& selectedText() const { return m_selectedText; }
     // The selection's text is taken 0.1 s after the last selection change.

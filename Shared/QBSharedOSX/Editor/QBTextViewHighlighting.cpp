@@ -286,6 +286,15 @@ QBRange QBTextView::temporaryStringRange() const
     return QBRange{start, m_temporaryStringCursor.selectionEnd() - start};
 }
 
+QString QBTextView::stringWithoutTemporaryString() const
+{
+    QString text = string();
+    const QBRange range = temporaryStringRange();
+    if (range.location != QBNotFound && range.length > 0 && range.location + range.length <= text.size())
+        text.remove(range.location, range.length);
+    return text;
+}
+
 void QBTextView::forgetTemporaryString()
 {
     m_temporaryString.clear();

@@ -465,8 +465,11 @@ QJsonObject QBQueryTabViewController::tabState() const
     const QUrl file = tabDocument ? tabDocument->fileURL() : QUrl();
     if (!file.isEmpty())
         state.insert(QStringLiteral("tabURL"), file.toLocalFile());
+    else if (QBTextView* editor = queryTextView())
+        // A server-side sort's clause is the program's, shown only while it lasts.
+        state.insert(QStringLiteral("tabQuery"), editor->stringWithoutTemporaryString());
     else
-        state.insert(QStringLiteral("tabQuery"), currentQuery());
+        state.insert(QStringLiteral("tabQuery"), QString());
     return state;
 }
 

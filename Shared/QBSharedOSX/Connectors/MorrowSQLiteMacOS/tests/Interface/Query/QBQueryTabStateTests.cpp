@@ -336,6 +336,10 @@ TEST_F(QueryTabState, ServerSideSortOnlyForAResultCutByItsLimit)
     QSignalSpy finished(tab, &QBQueryTabViewController::queryExecutionDidFinish);
     EXPECT_TRUE(tab->queryTabResultsViewControllerHandlesCustomQuerySort(nullptr, grid, {{QStringLiteral("1"), false}}));
     EXPECT_EQ(tab->currentQuery(), QStringLiteral("SELECT * FROM t ORDER BY name DESC LIMIT 100"));
+    // The tab's saved state keeps the text the user wrote, not the program's clause.
+    tab->updateCachedQuery();
+    EXPECT_EQ(readJson(tab->pathForRecoveryFile()).value(QStringLiteral("tabQuery")).toString(),
+              QStringLiteral("SELECT * FROM t LIMIT 100"));
     ASSERT_TRUE(finished.wait(20000));
     grid = tab->queryTabResultsViewController()->resultViewHolder().value(0);
     ASSERT_TRUE(grid);
