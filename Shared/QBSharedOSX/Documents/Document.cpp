@@ -17,7 +17,6 @@
 #include "Windows/QBWindowController.h"
 #include "Controls/QBSharedImages.h"
 #include "QBSharedNotifications.h"
-#include "Routing/QBResponderChain.h"
 #include "Tree/QBDatabaseTreeViewController.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
@@ -636,29 +635,26 @@ void Document::onFilterResultsMainMenuItem(const QVariant& sender)
 
 void Document::onCopySelectedResultsWithHeadersAsCSVMainMenuItem(const QVariant& sender)
 {
-    sendToSelectedTab("onCopySelectedResultsWithHeadersAsCSVMainMenuItem", sender);
+    if (TabDocument* selected = m_mainTabController->currentlySelectedDocument())
+        selected->onCopySelectedResultsWithHeadersAsCSVMainMenuItem(sender);
 }
 
 void Document::onExportResultSetAsCSVMainMenuItem(const QVariant& sender)
 {
-    sendToSelectedTab("onExportResultSetAsCSVMainMenuItem", sender);
+    if (TabDocument* selected = m_mainTabController->currentlySelectedDocument())
+        selected->onExportResultSetAsCSVMainMenuItem(sender);
 }
 
 void Document::onExportResultSetAsJSONMainMenuItem(const QVariant& sender)
 {
-    sendToSelectedTab("onExportResultSetAsJSONMainMenuItem", sender);
+    if (TabDocument* selected = m_mainTabController->currentlySelectedDocument())
+        selected->onExportResultSetAsJSONMainMenuItem(sender);
 }
 
 void Document::onExportResultSetAsXMLMainMenuItem(const QVariant& sender)
 {
-    sendToSelectedTab("onExportResultSetAsXMLMainMenuItem", sender);
-}
-
-void Document::sendToSelectedTab(const QByteArray& action, const QVariant& sender)
-{
-    TabDocument* selected = m_mainTabController->currentlySelectedDocument();
-    if (selected && QBResponderChain::answers(selected, action))
-        QMetaObject::invokeMethod(selected, action.constData(), Q_ARG(QVariant, sender));
+    if (TabDocument* selected = m_mainTabController->currentlySelectedDocument())
+        selected->onExportResultSetAsXMLMainMenuItem(sender);
 }
 
 void Document::onCommentUncommentMenuItem(const QVariant& sender)
@@ -958,7 +954,7 @@ bool Document::validateMenuItem(const QByteArray& action, const QString& title) 
     if (action == "printDocument" || action == "customSaveDocument" || action == "customSaveDocumentAs")
         return type == QStringLiteral("SQLDocument");
     if (TabDocument::isResultCommand(action))
-        return selected && QBResponderChain::answers(selected, action) && selected->validateMenuItem(action, title);
+        return selected && selected->validateMenuItem(action, title);
     if (action == "onConnect")
         return canOpenConnectDialog();
     static const QSet<QByteArray> tabCommands = {"onFormatQueryMainMenuItem", "onShowHistoryMenuItem",

@@ -240,7 +240,6 @@ Q_SIGNALS:
     void sidebarToggled();
 
 private:
-    void sendToSelectedTab(const QByteArray& action, const QVariant& sender);
     void attachTabDocument(TabDocument* document, const std::shared_ptr<MorrowDBC>& dbc);
     void openDroppedFile(const QUrl& url);
     void onSplitViewDidResize();

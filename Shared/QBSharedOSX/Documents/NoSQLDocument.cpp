@@ -1,7 +1,6 @@
 #include "NoSQLDocument.h"
 
 #include "Documents/QBNoSQLTabViewController.h"
-#include "Query/QBQueryTabResultsViewController.h"
 
 namespace {
 
@@ -42,10 +41,8 @@ void NoSQLDocument::showServerDatabaseSelector()
         controller->showServerDatabaseSelector();
 }
 
-bool NoSQLDocument::validateMenuItem(const QByteArray& action, const QString&) const
+bool NoSQLDocument::hasResults() const
 {
-    if (!isResultCommand(action))
-        return true;
     const QBNoSQLTabViewController* controller = noSQLTabViewController();
     return controller && controller->hasResults();
 }
@@ -56,28 +53,5 @@ QBQueryTabResultsViewController* NoSQLDocument::resultsArea() const
     return controller ? controller->queryTabResultsViewController() : nullptr;
 }
 
-void NoSQLDocument::onCopySelectedResultsWithHeadersAsCSVMainMenuItem(const QVariant& sender)
-{
-    if (QBQueryTabResultsViewController* results = resultsArea())
-        results->onCopySelectedResultsWithHeadersAsCSV(sender);
-}
-
-void NoSQLDocument::onExportResultSetAsCSVMainMenuItem(const QVariant& sender)
-{
-    if (QBQueryTabResultsViewController* results = resultsArea())
-        results->onExportCSV(sender);
-}
-
-void NoSQLDocument::onExportResultSetAsJSONMainMenuItem(const QVariant& sender)
-{
-    if (QBQueryTabResultsViewController* results = resultsArea())
-        results->onExportJson(sender);
-}
-
-void NoSQLDocument::onExportResultSetAsXMLMainMenuItem(const QVariant& sender)
-{
-    if (QBQueryTabResultsViewController* results = resultsArea())
-        results->onExportXML(sender);
-}
 
 #include "moc_NoSQLDocument.cpp"

@@ -31,14 +31,6 @@ public:
     void loadFromFileIfNeeded() {}
     bool isDocumentEdited() const override { return false; }
 
-    // The result commands only while the tab has results; everything else.
-    bool validateMenuItem(const QByteArray& action, const QString& title) const override;
-    // As a query tab's: the first grid of the results copies or exports.
-    Q_INVOKABLE void onCopySelectedResultsWithHeadersAsCSVMainMenuItem(const QVariant& sender);
-    Q_INVOKABLE void onExportResultSetAsCSVMainMenuItem(const QVariant& sender);
-    Q_INVOKABLE void onExportResultSetAsJSONMainMenuItem(const QVariant& sender);
-    Q_INVOKABLE void onExportResultSetAsXMLMainMenuItem(const QVariant& sender);
-
-private:
-    QBQueryTabResultsViewController* resultsArea() const;
+    QBQueryTabResultsViewController* resultsArea() const override;
+    bool hasResults() const override;
 };

@@ -437,36 +437,16 @@ void SQLDocument::toggleResults()
         tab->setResultsVisible(!tab->areResultsVisible());
 }
 
-bool SQLDocument::validateMenuItem(const QByteArray& action, const QString&) const
+QBQueryTabResultsViewController* SQLDocument::resultsArea() const
 {
-    if (!isResultCommand(action))
-        return true;
+    const auto* tab = qobject_cast<const QBQueryTabViewController*>(tabViewController());
+    return tab ? tab->queryTabResultsViewController() : nullptr;
+}
+
+bool SQLDocument::hasResults() const
+{
     const auto* tab = qobject_cast<const QBQueryTabViewController*>(tabViewController());
     return tab && tab->hasResults();
-}
-
-void SQLDocument::onCopySelectedResultsWithHeadersAsCSVMainMenuItem(const QVariant&)
-{
-    if (auto* tab = qobject_cast<QBQueryTabViewController*>(tabViewController()))
-        tab->onCopySelectedResultsWithHeadersAsCSV();
-}
-
-void SQLDocument::onExportResultSetAsCSVMainMenuItem(const QVariant&)
-{
-    if (auto* tab = qobject_cast<QBQueryTabViewController*>(tabViewController()))
-        tab->exportResultSetAsCSV();
-}
-
-void SQLDocument::onExportResultSetAsJSONMainMenuItem(const QVariant&)
-{
-    if (auto* tab = qobject_cast<QBQueryTabViewController*>(tabViewController()))
-        tab->exportResultSetAsJSON();
-}
-
-void SQLDocument::onExportResultSetAsXMLMainMenuItem(const QVariant&)
-{
-    if (auto* tab = qobject_cast<QBQueryTabViewController*>(tabViewController()))
-        tab->exportResultSetAsXML();
 }
 
 #include "moc_SQLDocument.cpp"

@@ -82,12 +82,8 @@ public:
     bool areResultsVisible() const;
     void toggleResults();
 
-    // The main menu's result commands, only while the tab has results.
-    bool validateMenuItem(const QByteArray& action, const QString& title) const override;
-    Q_INVOKABLE void onCopySelectedResultsWithHeadersAsCSVMainMenuItem(const QVariant& sender);
-    Q_INVOKABLE void onExportResultSetAsCSVMainMenuItem(const QVariant& sender);
-    Q_INVOKABLE void onExportResultSetAsJSONMainMenuItem(const QVariant& sender);
-    Q_INVOKABLE void onExportResultSetAsXMLMainMenuItem(const QVariant& sender);
+    QBQueryTabResultsViewController* resultsArea() const override;
+    bool hasResults() const override;
 
     void loadQueryFromFileIfNeeded() override;
     void reloadDocumentFromFile() { loadQueryFromFileIfNeeded(); }

@@ -3,6 +3,7 @@
 #include "Dialogs/QBDialogProvider.h"
 #include "Documents/TabModel.h"
 #include "Documents/TabViewController.h"
+#include "Query/QBQueryTabResultsViewController.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 
 #include <QApplication>
@@ -21,9 +22,33 @@ bool TabDocument::isResultCommand(const QByteArray& action)
         || action == "onExportResultSetAsJSONMainMenuItem" || action == "onExportResultSetAsXMLMainMenuItem";
 }
 
-bool TabDocument::validateMenuItem(const QByteArray&, const QString&) const
+bool TabDocument::validateMenuItem(const QByteArray& action, const QString&) const
 {
-    return true;
+    return !isResultCommand(action) || (resultsArea() && hasResults());
+}
+
+void TabDocument::onCopySelectedResultsWithHeadersAsCSVMainMenuItem(const QVariant& sender)
+{
+    if (QBQueryTabResultsViewController* results = resultsArea())
+        results->onCopySelectedResultsWithHeadersAsCSV(sender);
+}
+
+void TabDocument::onExportResultSetAsCSVMainMenuItem(const QVariant& sender)
+{
+    if (QBQueryTabResultsViewController* results = resultsArea())
+        results->onExportCSV(sender);
+}
+
+void TabDocument::onExportResultSetAsJSONMainMenuItem(const QVariant& sender)
+{
+    if (QBQueryTabResultsViewController* results = resultsArea())
+        results->onExportJson(sender);
+}
+
+void TabDocument::onExportResultSetAsXMLMainMenuItem(const QVariant& sender)
+{
+    if (QBQueryTabResultsViewController* results = resultsArea())
+        results->onExportXML(sender);
 }
 
 TabDocument::TabDocument(QObject* parent)

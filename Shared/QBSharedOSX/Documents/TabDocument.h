@@ -11,6 +11,7 @@
 #include <memory>
 
 class MorrowDBC;
+class QBQueryTabResultsViewController;
 class TabViewController;
 class QWidget;
 
@@ -31,10 +32,17 @@ public:
     virtual QString typeName() const { return QString(); }
 
     // The four result commands of the main menu: copy with headers as CSV,
-    // export as CSV, JSON, XML. A tab with results answers them.
+    // export as CSV, JSON, XML. They act on the first grid of the tab's
+    // results area, and are enabled only while the tab has results.
     static bool isResultCommand(const QByteArray& action);
-    // Whether a main-menu command the tab answers is enabled; all are in the base.
-    Q_INVOKABLE virtual bool validateMenuItem(const QByteArray& action, const QString& title) const;
+    Q_INVOKABLE bool validateMenuItem(const QByteArray& action, const QString& title) const;
+    Q_INVOKABLE void onCopySelectedResultsWithHeadersAsCSVMainMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onExportResultSetAsCSVMainMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onExportResultSetAsJSONMainMenuItem(const QVariant& sender);
+    Q_INVOKABLE void onExportResultSetAsXMLMainMenuItem(const QVariant& sender);
+    // The tab's results area and whether it holds results; none in the base.
+    virtual QBQueryTabResultsViewController* resultsArea() const { return nullptr; }
+    virtual bool hasResults() const { return false; }
 
     // The main window's document (a `Document`).
     QObject* parentDocument() const { return m_parentDocument; }

@@ -528,25 +528,25 @@ void QBQueryTabResultsViewController::onFilterResults(const QVariant& sender)
 void QBQueryTabResultsViewController::onCopySelectedResultsWithHeadersAsCSV(const QVariant& sender)
 {
     if (QBResultSetViewController* first = resultViewHolder().value(0))
-        QMetaObject::invokeMethod(first, "onCopySelectedResultsWithHeadersAsCSV", Q_ARG(QVariant, sender));
+        first->onCopySelectedResultsWithHeadersAsCSV(sender);
 }
 
 void QBQueryTabResultsViewController::onExportCSV(const QVariant& sender)
 {
     if (QBResultSetViewController* first = resultViewHolder().value(0))
-        QMetaObject::invokeMethod(first, "onExportCSV", Q_ARG(QVariant, sender));
+        first->onExportCSV(sender);
 }
 
 void QBQueryTabResultsViewController::onExportJson(const QVariant& sender)
 {
     if (QBResultSetViewController* first = resultViewHolder().value(0))
-        QMetaObject::invokeMethod(first, "onExportJson", Q_ARG(QVariant, sender));
+        first->onExportJson(sender);
 }
 
 void QBQueryTabResultsViewController::onExportXML(const QVariant& sender)
 {
     if (QBResultSetViewController* first = resultViewHolder().value(0))
-        QMetaObject::invokeMethod(first, "onExportXML", Q_ARG(QVariant, sender));
+        first->onExportXML(sender);
 }
 
 // ---- Grid delegate ----

@@ -964,28 +964,4 @@ void QBQueryTabViewController::onFilterResults(const QVariant& sender)
         m_queryTabResultsViewController->onFilterResults(sender);
 }
 
-void QBQueryTabViewController::onCopySelectedResultsWithHeadersAsCSV()
-{
-    if (m_queryTabResultsViewController)
-        m_queryTabResultsViewController->onCopySelectedResultsWithHeadersAsCSV(QVariant::fromValue<QObject*>(this));
-}
-
-void QBQueryTabViewController::exportResultSetAsCSV()
-{
-    if (m_queryTabResultsViewController)
-        m_queryTabResultsViewController->onExportCSV(QVariant::fromValue<QObject*>(this));
-}
-
-void QBQueryTabViewController::exportResultSetAsJSON()
-{
-    if (m_queryTabResultsViewController)
-        m_queryTabResultsViewController->onExportJson(QVariant::fromValue<QObject*>(this));
-}
-
-void QBQueryTabViewController::exportResultSetAsXML()
-{
-    if (m_queryTabResultsViewController)
-        m_queryTabResultsViewController->onExportXML(QVariant::fromValue<QObject*>(this));
-}
-
 #include "moc_QBQueryTabViewController.cpp"

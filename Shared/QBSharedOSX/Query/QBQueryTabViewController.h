@@ -175,11 +175,6 @@ public:
     QBNoSQLJsonResultsViewController* noSQLJsonResultsViewController() const;
     QBTextView* queryTextView() const;
     Q_INVOKABLE void onFilterResults(const QVariant& sender) override;
-    // The main menu's result commands, for the first grid of the results.
-    void onCopySelectedResultsWithHeadersAsCSV();
-    void exportResultSetAsCSV();
-    void exportResultSetAsJSON();
-    void exportResultSetAsXML();
 
     // QBQueryTabResultsViewControllerDelegate
     void queryTabResultsViewControllerRequrestsHighlightRange(QBQueryTabResultsViewController* area,
