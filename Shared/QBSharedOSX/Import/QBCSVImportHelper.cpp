@@ -1200,11 +1200,11 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readXML(const QString& path
     double lastShown = 0;
     const XMLReading read = streamXMLRecords(
         file,
-        [&](const QXmlStreamAttributes& attributes, qint64 charactersRead) {
+        [&](const XMLAttributes& attributes, qint64 bytesRead) {
             data.rows.append(xmlRow(attributes, data.columnNames.size(),
                                     [&](const QString& name) { return nameIndex(data.columnNames, lookup, name, true); }));
             if (progress && size > 0) {
-                const double percent = double(charactersRead) / double(size) * 100.0;
+                const double percent = double(bytesRead) / double(size) * 100.0;
                 if (percent - lastShown >= 0.1) {
                     lastShown = percent;
                     progress(std::min(percent, 100.0));
@@ -1212,7 +1212,7 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readXML(const QString& path
             }
             return true;
         },
-        error);
+        nullptr, error);
     if (read != XMLReading::read)
         return std::nullopt;
     for (QVariantList& row : data.rows)

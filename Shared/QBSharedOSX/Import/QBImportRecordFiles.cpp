@@ -15,9 +15,14 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
 
 namespace QBImportRecordFiles {
 
@@ -281,38 +286,137 @@ bool JSONRecordScanner::scan(const ObjectHandler& handler, QBError* error)
     return true;
 }
 
-XMLReading streamXMLRecords(QFile& file, const XMLRecordHandler& record, QBError* error)
-{
-    QXmlStreamReader reader(&file);
+namespace {
+
+// One streaming reading: libxml2's push parser calls back for each element
+// and each error; only the root's children and their attributes are kept.
+// The callbacks get the parser's context (libxml2's own ones need it), which
+// carries the reader.
+struct XMLRecordReader {
+    const XMLRecordHandler& record;
+    XMLRepairs& repairs;
+    xmlParserCtxtPtr context = nullptr;
+    int depth = 0;
     bool sawRoot = false;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (!sawRoot) {
-            sawRoot = true;
-            continue;
+    bool stopped = false;
+
+    static XMLRecordReader* of(void* context) { return static_cast<XMLRecordReader*>(static_cast<xmlParserCtxtPtr>(context)->_private); }
+    static void startElement(void* data, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int attributeCount,
+                             int, const xmlChar** attributes)
+    {
+        auto* reader = of(data);
+        ++reader->depth;
+        if (reader->depth == 1)
+            reader->sawRoot = true;
+        if (reader->depth != 2 || reader->stopped)
+            return;
+        XMLAttributes values;
+        values.reserve(attributeCount);
+        // Five pointers each: local name, prefix, namespace, value start and end.
+        for (int index = 0; index < attributeCount; ++index) {
+            const xmlChar** attribute = attributes + index * 5;
+            QString name = QString::fromUtf8(reinterpret_cast<const char*>(attribute[0]));
+            if (attribute[1])
+                name = QString::fromUtf8(reinterpret_cast<const char*>(attribute[1])) + u':' + name;
+            values.append({name, reader->attributeValue(attribute[3], attribute[4])});
         }
-        if (!record(reader.attributes(), reader.characterOffset()))
-            return XMLReading::read;
-        reader.skipCurrentElement();
+        if (!reader->record(values, qint64(xmlByteConsumed(reader->context)))) {
+            reader->stopped = true;
+            xmlStopParser(reader->context);
+        }
     }
-    if (reader.hasError() && reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
-        QBSetError(error, QBCSVImportHelper::importError(QStringLiteral("The XML file is malformed at line %1, column %2: %3")
-                                                             .arg(reader.lineNumber())
-                                                             .arg(reader.columnNumber())
-                                                             .arg(reader.errorString())));
+    // Substituting no entities while parsing, libxml2 leaves "&#38;" for an
+    // "&" and the references to the document's own entities in a value.
+    QString attributeValue(const xmlChar* start, const xmlChar* end) const
+    {
+        const auto length = int(end - start);
+        if (!std::memchr(start, '&', size_t(length)))
+            return QString::fromUtf8(reinterpret_cast<const char*>(start), length);
+        xmlChar* decoded = xmlStringLenDecodeEntities(context, start, length, XML_SUBSTITUTE_REF, 0, 0, 0);
+        if (!decoded)
+            return QString::fromUtf8(reinterpret_cast<const char*>(start), length);
+        QString value = QString::fromUtf8(reinterpret_cast<const char*>(decoded));
+        xmlFree(decoded);
+        return value;
+    }
+    static void endElement(void* data, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        --of(data)->depth;
+    }
+    static void error(void* data, xmlErrorPtr error)
+    {
+        auto* reader = of(data);
+        if (!error || error->level < XML_ERR_ERROR || reader->stopped)
+            return;
+        if (reader->repairs.count++ == 0)
+            reader->repairs.first = QStringLiteral("The XML file is malformed at line %1, column %2: %3")
+                                        .arg(error->line)
+                                        .arg(error->int2)
+                                        .arg(QString::fromUtf8(error->message).trimmed());
+    }
+};
+
+} // namespace
+
+XMLReading streamXMLRecords(QFile& file, const XMLRecordHandler& record, XMLRepairs* repairs, QBError* error)
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { xmlInitParser(); });
+
+    XMLRepairs counted;
+    XMLRecordReader reader{record, repairs ? *repairs : counted};
+    xmlSAXHandler handler;
+    xmlSAXVersion(&handler, 2);
+    handler.startElementNs = &XMLRecordReader::startElement;
+    handler.endElementNs = &XMLRecordReader::endElement;
+    handler.serror = &XMLRecordReader::error;
+    handler.characters = nullptr;
+    handler.ignorableWhitespace = nullptr;
+    handler.cdataBlock = nullptr;
+    handler.comment = nullptr;
+    handler.processingInstruction = nullptr;
+    handler.reference = nullptr;
+    handler.warning = nullptr;
+    handler.error = nullptr;
+
+    constexpr qint64 chunkSize = 256 * 1024;
+    QByteArray chunk(chunkSize, Qt::Uninitialized);
+    qint64 read = file.read(chunk.data(), chunkSize);
+    if (read < 0) {
+        QBSetError(error, QBCSVImportHelper::importError(QStringLiteral("The file could not be read: %1").arg(file.errorString())));
         return XMLReading::failed;
     }
-    if (!sawRoot)
-        return XMLReading::noRoot;
-    if (reader.hasError()) {
-        QBSetError(error, QBCSVImportHelper::importError(
-                              QStringLiteral("The XML file ends before its root element is closed (line %1).")
-                                  .arg(reader.lineNumber())));
+    // The first bytes tell the encoding. Repairs as the recovering parser
+    // does; never loads anything from the network, substitutes no entities.
+    reader.context = xmlCreatePushParserCtxt(&handler, nullptr, chunk.constData(), int(read), nullptr);
+    if (!reader.context) {
+        QBSetError(error, QBCSVImportHelper::importError(QStringLiteral("The XML reader could not be started.")));
         return XMLReading::failed;
     }
-    return XMLReading::read;
+    reader.context->_private = &reader;
+    xmlCtxtUseOptions(reader.context, XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    bool readFailed = false;
+    while (!reader.stopped) {
+        read = file.read(chunk.data(), chunkSize);
+        if (read < 0) {
+            readFailed = true;
+            break;
+        }
+        xmlParseChunk(reader.context, chunk.constData(), int(read), read == 0 ? 1 : 0);
+        if (read == 0)
+            break;
+    }
+    // Entity declarations went into a document of their own.
+    if (reader.context->myDoc)
+        xmlFreeDoc(reader.context->myDoc);
+    xmlFreeParserCtxt(reader.context);
+    if (readFailed) {
+        QBSetError(error, QBCSVImportHelper::importError(QStringLiteral("The file could not be read: %1").arg(file.errorString())));
+        return XMLReading::failed;
+    }
+    if (reader.stopped)
+        return XMLReading::read;
+    return reader.sawRoot ? XMLReading::read : XMLReading::noRoot;
 }
 
 } // namespace QBImportRecordFiles
@@ -572,20 +676,35 @@ bool readJSONRecordBatches(QFile& file, NamePositions& positions, RecordBatches&
         error);
 }
 
-bool readXMLRecordBatches(QFile& file, NamePositions& positions, RecordBatches& batches, double size, QBError* error)
+// The second reading takes what the first repaired; a repair the first did
+// not make means the file is not the one the first reading saw.
+bool readXMLRecordBatches(QFile& file, NamePositions& positions, RecordBatches& batches, double size,
+                          const QBImportRecordFiles::XMLRepairs& firstRepairs, QBError* error)
 {
     qint64 lastRead = 0;
+    bool stopped = false;
+    QBImportRecordFiles::XMLRepairs repairs;
     const QBImportRecordFiles::XMLReading read = QBImportRecordFiles::streamXMLRecords(
         file,
-        [&](const QXmlStreamAttributes& attributes, qint64 charactersRead) {
-            const qint64 characters = charactersRead - std::exchange(lastRead, charactersRead);
-            return batches.add(QBImportRecordFiles::xmlRow(attributes, positions.count(), positions), characters * 2,
-                               double(charactersRead) / size * 100.0);
+        [&](const QBImportRecordFiles::XMLAttributes& attributes, qint64 bytesRead) {
+            const qint64 bytes = bytesRead - std::exchange(lastRead, bytesRead);
+            stopped = !batches.add(QBImportRecordFiles::xmlRow(attributes, positions.count(), positions), bytes,
+                                   double(bytesRead) / size * 100.0);
+            return !stopped;
         },
-        error);
+        &repairs, error);
     if (read == QBImportRecordFiles::XMLReading::noRoot)
         QBSetError(error, QBCSVImportHelper::importError(QStringLiteral("The XML file has no root element any more.")));
-    return read == QBImportRecordFiles::XMLReading::read;
+    if (read != QBImportRecordFiles::XMLReading::read)
+        return false;
+    if (!stopped && repairs.count != firstRepairs.count) {
+        QBSetError(error, QBCSVImportHelper::importError(
+                              repairs.count > 0 && repairs.first != firstRepairs.first
+                                  ? repairs.first
+                                  : QStringLiteral("The XML file changed since it was first read.")));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -624,18 +743,25 @@ std::optional<QBImportSourceData> QBCSVImportHelper::readXMLFirstPass(const QStr
         return std::nullopt;
     RecordSummary summary;
     ReadProgress report(progress, stamp.size);
+    QBImportRecordFiles::XMLRepairs repairs;
     const QBImportRecordFiles::XMLReading read = QBImportRecordFiles::streamXMLRecords(
         file,
-        [&](const QXmlStreamAttributes& attributes, qint64 charactersRead) {
+        [&](const QBImportRecordFiles::XMLAttributes& attributes, qint64 bytesRead) {
             summary.add(QBImportRecordFiles::xmlRow(attributes, summary.width(), [&](const QString& name) { return summary.index(name); }));
-            report(charactersRead);
+            report(bytesRead);
             return true;
         },
-        error);
+        &repairs, error);
     if (read != QBImportRecordFiles::XMLReading::read)
         return std::nullopt;
     QBImportSourceData data = summary.finish();
     QBLog(QStringLiteral("importFromXML - XML file has %1 rows.").arg(data.rowCount));
-    data.rowStream = std::make_shared<RecordRowStream>(path, data.columnNames, stamp, readXMLRecordBatches);
+    if (repairs.count > 0)
+        QBLog(QStringLiteral("importFromXML - %1 errors repaired; the first: %2").arg(repairs.count).arg(repairs.first));
+    data.rowStream = std::make_shared<RecordRowStream>(
+        path, data.columnNames, stamp,
+        [repairs](QFile& file, NamePositions& positions, RecordBatches& batches, double size, QBError* error) {
+            return readXMLRecordBatches(file, positions, batches, size, repairs, error);
+        });
     return data;
 }

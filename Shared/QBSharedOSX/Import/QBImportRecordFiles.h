@@ -8,11 +8,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QXmlStreamAttributes>
 
 #include <QBCore/Platform/QBNull.h>
 
 #include <functional>
+#include <utility>
 
 class QBError;
 class QFile;
@@ -69,28 +69,38 @@ private:
 };
 
 enum class XMLReading { read, noRoot, failed };
-// Takes each record's attributes and the characters read so far; false stops the reading.
-using XMLRecordHandler = std::function<bool(const QXmlStreamAttributes& attributes, qint64 charactersRead)>;
+// A record's attributes in document order: qualified name, value.
+using XMLAttributes = QList<std::pair<QString, QString>>;
+// Takes each record's attributes and the file's bytes read so far; false stops the reading.
+using XMLRecordHandler = std::function<bool(const XMLAttributes& attributes, qint64 bytesRead)>;
+
+// The errors a reading repaired: how many, and the first one in words.
+struct XMLRepairs {
+    int count = 0;
+    QString first;
+};
 
 // Streams the records of an XML file: each child element of the root, by
 // its attributes alone (a record's own text and children are not read).
-// Malformed text and a root left open fail with the error; a file without
-// a root answers noRoot and sets none.
-QBSHARED_EXPORT XMLReading streamXMLRecords(QFile& file, const XMLRecordHandler& record, QBError* error);
+// Malformed text is repaired as libxml2's recovering parser repairs it, each
+// repair counted in repairs; a file that cannot be read fails with the
+// error, and one without a root answers noRoot and sets none.
+QBSHARED_EXPORT XMLReading streamXMLRecords(QFile& file, const XMLRecordHandler& record, XMLRepairs* repairs,
+                                            QBError* error);
 
 // A record's row: each attribute at the position its name takes (-1 drops
 // it), NULL where a record has no attribute of that name.
 template <typename Position>
-QVariantList xmlRow(const QXmlStreamAttributes& attributes, qsizetype width, Position&& position)
+QVariantList xmlRow(const XMLAttributes& attributes, qsizetype width, Position&& position)
 {
     QVariantList row(width, QBNull());
-    for (const QXmlStreamAttribute& attribute : attributes) {
-        const qsizetype index = position(attribute.qualifiedName().toString());
+    for (const auto& [name, value] : attributes) {
+        const qsizetype index = position(name);
         if (index < 0)
             continue;
         if (index >= row.size())
             row.resize(index + 1, QBNull());
-        row[index] = attribute.value().toString();
+        row[index] = value;
     }
     return row;
 }

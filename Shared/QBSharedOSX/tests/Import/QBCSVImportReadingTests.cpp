@@ -419,10 +419,43 @@ TEST(QBCSVImportHelper, XMLRecordsAreTheRootsChildrenWithAttributes)
     error = QBError();
     EXPECT_FALSE(QBCSVImportHelper::readXML(writeFile(folder.path(), QStringLiteral("empty.xml"), ""), nullptr, &error));
     EXPECT_TRUE(error.isNull());
-    EXPECT_FALSE(QBCSVImportHelper::readXML(
-        writeFile(folder.path(), QStringLiteral("bad.xml"), "<rows>\n<row a=\"1\"/>\n<row a=\"2\" b/>\n</rows>"), nullptr,
-        &error));
-    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("line 3"))) << error.localizedDescription().toStdString();
+    EXPECT_FALSE(QBCSVImportHelper::readXML(writeFile(folder.path(), QStringLiteral("text.xml"), "no XML at all"), nullptr, &error));
+    EXPECT_TRUE(error.isNull());
+}
+
+// Values take the document's own entities; a reference to a file stays as
+// written, the file unread. Malformed text is repaired, as the recovering
+// parser does: a bare attribute and a stray "&" are dropped, an element left
+// open is closed by its parent's end, and a root left open ends with the file.
+TEST(QBCSVImportHelper, XMLValuesAreDecodedAndMalformedTextRepaired)
+{
+    QTemporaryDir folder;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"the document's own entities", "<!DOCTYPE rows [<!ENTITY co \"Co &amp; Sons\">]><rows><row a=\"&co; &lt;1&gt; &#233;\"/></rows>",
+         {{"Co & Sons <1> \u00e9"}}},
+        {"no external entity", "<!DOCTYPE rows [<!ENTITY f SYSTEM \"/etc/hostname\">]><rows><row a=\"[&f;]\"/></rows>", {{"[&f;]"}}},
+        {"bare attribute", "<rows>\n<row a=\"1\"/>\n<row a=\"2\" b/>\n</rows>", {{"1"}, {"2"}}},
+        {"stray ampersand", "<rows><row a=\"x & y\"/><row a=\"z\"/></rows>", {{"x  y"}, {"z"}}},
+        {"element left open", "<rows><row a=\"1\"/><row a=\"2\"></rows>", {{"1"}, {"2"}}},
+        {"root left open", "<rows><row a=\"1\"/><row a=\"2\"/>", {{"1"}, {"2"}}},
+    };
+    int index = 0;
+    for (const auto& file : cases) {
+        SCOPED_TRACE(file.name);
+        QBError error;
+        const auto data =
+            QBCSVImportHelper::readXML(writeFile(folder.path(), QStringLiteral("bad%1.xml").arg(index++), file.bytes), nullptr, &error);
+        ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+        EXPECT_EQ(data->columnNames, QStringList{QStringLiteral("a")});
+        QList<QStringList> rows;
+        for (const QVariantList& row : data->rows)
+            rows.append({text(row.value(0))});
+        EXPECT_EQ(rows, file.rows);
+    }
 }
 
 TEST(QBCSVImportHelper, WarningsAreCutForTheAlert)

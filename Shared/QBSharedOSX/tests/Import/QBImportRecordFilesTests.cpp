@@ -1,6 +1,7 @@
 #include "Import/ImportTestSupport.h"
 
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
+#include <QBSharedOSX/Import/QBImportRecordFiles.h>
 
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
 #include <MorrowCore/Import/QBCSVDataTypeDetector.h>
@@ -289,9 +290,20 @@ TEST(QBImportRecordFiles, TheSecondReadingReadsTheFileAsTheFirstSawIt)
             },
             &error));
         EXPECT_GT(rows, 0);
-        // As the reading that holds the file whole words it.
+        // As the reading that holds the file whole words it; an XML reading
+        // repairs the text, and the repair the first reading did not make fails.
         QBError wholeError;
-        EXPECT_FALSE(isJSON ? wholeJSON(path, &wholeError) : wholeXML(path, &wholeError));
+        if (isJSON) {
+            EXPECT_FALSE(wholeJSON(path, &wholeError));
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QBImportRecordFiles::XMLRepairs repairs;
+            EXPECT_EQ(QBImportRecordFiles::streamXMLRecords(file, [](const auto&, qint64) { return true; }, &repairs, &wholeError),
+                      QBImportRecordFiles::XMLReading::read);
+            EXPECT_GT(repairs.count, 0);
+            wholeError = QBCSVImportHelper::importError(repairs.first);
+        }
         EXPECT_FALSE(wholeError.isNull());
         EXPECT_EQ(error.localizedDescription(), wholeError.localizedDescription());
 
