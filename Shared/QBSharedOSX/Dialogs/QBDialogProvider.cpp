@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 #include <atomic>
@@ -46,13 +47,21 @@ void insertAccessoryView(QMessageBox* box, QWidget* view)
     grid->addWidget(buttons, row + 1, column, rowSpan, columnSpan);
 }
 
-// Below the panel's own rows, across all its columns.
+// Below the panel's own rows, across all its columns; the panel grows by
+// the view's height, so its file list keeps the room it had.
 void insertAccessoryView(QFileDialog* dialog, QWidget* view)
 {
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
+    int height = dialog->sizeHint().height() + std::max(view->sizeHint().height(), view->minimumHeight());
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
         grid->addWidget(view, grid->rowCount(), 0, 1, grid->columnCount());
-    else
+        height += std::max(0, grid->verticalSpacing());
+    } else {
         view->setParent(dialog);
+    }
+    // A minimum, as Qt's panel sets its own size when it is shown.
+    if (const QScreen* screen = dialog->screen())
+        height = std::min(height, screen->availableGeometry().height() * 9 / 10);
+    dialog->setMinimumHeight(height);
 }
 
 } // namespace
