@@ -1702,7 +1702,15 @@ void SQLiteDocument::reloadSchema(bool fromLoadedTables)
     }
     QPointer<SQLiteDocument> self = this;
     loadSchemaWithFinishedLoadingBlock([self](const std::optional<QBError>&) {
-        if (!self || !self->m_hooks)
+        if (!self)
+            return;
+        // The editor's completion follows the schema: a column the designer
+        // added is offered, a dropped one is not.
+        if (self->m_dbc) {
+            if (const auto helper = self->m_dbc->sharedAutocompleteHelper())
+                helper->debounceRequestEntriesForDBC(self->m_dbc);
+        }
+        if (!self->m_hooks)
             return;
         self->m_hooks->reloadDatabaseTree();
         self->m_hooks->restoreDatabaseTreeState();

@@ -16,6 +16,8 @@
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
+#include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
@@ -37,6 +39,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -401,6 +404,39 @@ TEST_F(SQLiteDocumentWindowTest, RowNotificationsOfThisConnectionOnlyChangeTheCo
     post(window->document()->dbc(), 1233);
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("single")) == QStringLiteral("1,234 rows"); }, 5s))
         << detailsOfTable(QStringLiteral("single")).toStdString();
+}
+
+// A table changed in the document (as the designer changes one: the working
+// copy altered, then the schema-change notice) is offered with its new
+// column by the editor's completion.
+TEST_F(SQLiteDocumentWindowTest, CompletionFollowsATableChangedInTheDocument)
+{
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool enabled = preferences.enableAutocomplete();
+    preferences.setEnableAutocomplete(true);
+    const auto restore = qScopeGuard([&] { preferences.setEnableAutocomplete(enabled); });
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    const auto dbc = window->document()->dbc();
+    const auto helper = dbc->sharedAutocompleteHelper();
+    const auto offersColumn = [&](const QString& name) {
+        for (const auto& entry : helper->columnsForDatabaseConnectionDetails(dbc, {}))
+            if (entry->entryName() == name)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return offersColumn(QStringLiteral("country")); }, 10s));
+    ASSERT_FALSE(offersColumn(QStringLiteral("phone")));
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            client->executeNonQuery(QStringLiteral("ALTER TABLE customers ADD COLUMN phone TEXT"), blockError);
+        },
+        QStringLiteral("SQLiteDocumentWindowTests:alter"), dbc, &error);
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    SQLiteChangeNotification::postChangeNotificationForDBC(window->document()->dbcSQLite(), true,
+                                                           QStringLiteral("SQLiteDocumentWindowTests:alter"));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return offersColumn(QStringLiteral("phone")); }, 10s));
 }
 
 TEST_F(SQLiteDocumentWindowTest, QueryTextIsKeptPerDatabaseUpToItsLimit)
