@@ -387,7 +387,7 @@ XMLReading streamXMLRecords(QFile& file, const XMLRecordHandler& record, XMLRepa
         return XMLReading::failed;
     }
     // The first bytes tell the encoding. Repairs as the recovering parser
-    // does; never loads anything from the network, substitutes no entities.
+    // does; loads nothing from the network and no external entity.
     reader.context = xmlCreatePushParserCtxt(&handler, nullptr, chunk.constData(), int(read), nullptr);
     if (!reader.context) {
         QBSetError(error, QBCSVImportHelper::importError(QStringLiteral("The XML reader could not be started.")));
