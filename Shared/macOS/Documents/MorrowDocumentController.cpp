@@ -1,6 +1,7 @@
 #include "MorrowDocumentController.h"
 
 #include <MorrowHelpers/Connections/QBSecurityBookmarkHelper.h>
+#include <MorrowSQLite/Conversion/AccessHelper.h>
 #include <MorrowSQLite/Opening/MorrowSQLiteHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -76,6 +77,11 @@ void MorrowDocumentController::openDocument(const QVariant&)
     Q_EMIT openPanelShown();
 }
 
+bool MorrowDocumentController::tryOpenConvertedURL(const QUrl& url)
+{
+    return sqliteEnabledFlag && sqliteDocumentOpener && AccessHelper::isFileMDB(url) && sqliteDocumentOpener(url);
+}
+
 bool MorrowDocumentController::tryOpenSQLiteURL(const QUrl& url)
 {
     if (!sqliteEnabledFlag || !MorrowSQLiteHelper::isURLSQLite(url))
@@ -97,7 +103,7 @@ bool MorrowDocumentController::tryOpenSQLiteURL(const QUrl& url)
 
 void MorrowDocumentController::openDocumentWithContentsOfURL(const QUrl& url, bool display, const OpenCompletion& completion)
 {
-    if (sqliteEnabledFlag && tryOpenSQLiteURL(url)) {
+    if (sqliteEnabledFlag && (tryOpenSQLiteURL(url) || tryOpenConvertedURL(url))) {
         if (completion)
             completion(nullptr, false);
         return;
@@ -132,6 +138,9 @@ void MorrowDocumentController::openFiles(const QStringList& paths, bool sqliteAs
         const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
         if (sqliteAsDocuments && sqliteEnabledFlag && sqliteDocumentOpener && MorrowSQLiteHelper::isURLSQLite(url)
             && sqliteDocumentOpener(url))
+            continue;
+        // An Access file opens only in the document that converts it.
+        if (tryOpenConvertedURL(url))
             continue;
         bool taken = false;
         for (QObject* object : documents()) {

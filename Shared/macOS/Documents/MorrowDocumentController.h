@@ -32,6 +32,9 @@ public:
     Q_INVOKABLE void openDocument(const QVariant& sender);
     // True when the file is an SQLite database and was opened as a connection.
     bool tryOpenSQLiteURL(const QUrl& url) override;
+    // True when the file is one the SQLite document converts (an Access
+    // database) and its document window opened it.
+    bool tryOpenConvertedURL(const QUrl& url);
     using OpenCompletion = std::function<void(QObject* document, bool wasAlreadyOpen)>;
     void openDocumentWithContentsOfURL(const QUrl& url, bool display, const OpenCompletion& completion);
     // Files handed over by the desktop or the command line, in order. With

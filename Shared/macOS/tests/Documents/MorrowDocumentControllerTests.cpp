@@ -1,4 +1,5 @@
 #include "Documents/MorrowDocumentController.h"
+#include "../../QBSharedOSX/Connectors/MorrowSQLite/tests/Conversion/AccessTestFile.h"
 #include "MorrowBenchTestSupport.h"
 #include "MorrowTestSupport.h"
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
@@ -146,4 +147,41 @@ TEST(MorrowDocumentController, AnSQLiteFileFromTheCommandLineOpensAsADocumentWin
     QPointer<SQLiteDocumentWindowController> guard(window);
     window->close();
     EXPECT_TRUE(MorrowTest::waitUntil([guard] { return guard.isNull(); }, std::chrono::seconds(5)));
+}
+
+// An Access file, from the command line or the Open command, opens in the
+// SQLite document, which converts it; it never lands in a query tab as text.
+TEST(MorrowDocumentController, AnAccessFileOpensAsAConvertedSQLiteDocument)
+{
+    LaunchedShell shell;
+    MorrowDocumentController* controller = shell.delegate().documentController();
+    const QString path = shell.m_folder.filePath(QStringLiteral("Shop.mdb"));
+    ASSERT_TRUE(AccessTestFile::write(path, {{QStringLiteral("Items"),
+                                              {{QStringLiteral("id"), AccessTestFile::LongInteger}},
+                                              {{1}, {2}}}}));
+    const QUrl url = QUrl::fromLocalFile(path);
+    const auto windowOfFile = [&]() -> SQLiteDocumentWindowController* {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* candidate = qobject_cast<SQLiteDocumentWindowController*>(widget))
+                if (candidate->document() && candidate->document()->fileURL() == url)
+                    return candidate;
+        return nullptr;
+    };
+    const qsizetype documentsBefore = controller->documents().size();
+    for (const bool fromCommandLine : {true, false}) {
+        SCOPED_TRACE(fromCommandLine ? "command line" : "Open command");
+        if (fromCommandLine)
+            controller->openFiles({path}, true);
+        else
+            controller->openDocumentWithContentsOfURL(url, true, {});
+        SQLiteDocumentWindowController* window = windowOfFile();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(MorrowTest::waitUntil([window] { return !window->document()->tables().isEmpty(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(window->document()->tables().first()->name(), QStringLiteral("Items"));
+        // No main window and no query tab took it.
+        EXPECT_EQ(controller->documents().size(), documentsBefore);
+        QPointer<SQLiteDocumentWindowController> guard(window);
+        window->close();
+        EXPECT_TRUE(MorrowTest::waitUntil([guard] { return guard.isNull(); }, std::chrono::seconds(5)));
+    }
 }
