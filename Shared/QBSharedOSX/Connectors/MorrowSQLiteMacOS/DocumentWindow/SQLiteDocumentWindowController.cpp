@@ -455,6 +455,16 @@ void SQLiteDocumentWindowController::onFormatQueryMainMenuItem(const QVariant&)
     m_tabViewController->queryViewController()->onFormatQuery(QVariant());
 }
 
+void SQLiteDocumentWindowController::onUppercaseText(const QVariant& sender)
+{
+    m_tabViewController->queryViewController()->onUppercaseText(sender);
+}
+
+void SQLiteDocumentWindowController::onLowercaseText(const QVariant& sender)
+{
+    m_tabViewController->queryViewController()->onLowercaseText(sender);
+}
+
 void SQLiteDocumentWindowController::onShowHistoryMenuItem(const QVariant&)
 {
     m_tabViewController->queryViewController()->onHistoryButton();
@@ -597,8 +607,9 @@ bool SQLiteDocumentWindowController::validateMenuItem(const QByteArray& action, 
     const int tab = selectedTab();
     if (action == "onFilterResultsMainMenuItem")
         return tab == 2 || tab == 3;
+    // The case commands act on the query editor, which only the Query tab shows.
     if (action == "onFormatQueryMainMenuItem" || action == "onFormatQuery" || action == "onShowHistoryMenuItem"
-        || action == "onHideShowResults")
+        || action == "onHideShowResults" || action == "onUppercaseText" || action == "onLowercaseText")
         return tab == 3;
     if (action == "printDocument") {
         QWidget* focus = QApplication::focusWidget();

@@ -93,6 +93,9 @@ public:
     Q_INVOKABLE void onExecuteQueryMenuItem(const QVariant& sender);
     Q_INVOKABLE void onCommentUncommentMenuItem(const QVariant& sender);
     Q_INVOKABLE void onFormatQueryMainMenuItem(const QVariant& sender);
+    // The Query menu's case commands, for the query editor's selection.
+    Q_INVOKABLE void onUppercaseText(const QVariant& sender);
+    Q_INVOKABLE void onLowercaseText(const QVariant& sender);
     Q_INVOKABLE void onShowHistoryMenuItem(const QVariant& sender);
     Q_INVOKABLE void onFilterResultsMainMenuItem(const QVariant& sender);
     Q_INVOKABLE void onHideShowResults(const QVariant& sender);

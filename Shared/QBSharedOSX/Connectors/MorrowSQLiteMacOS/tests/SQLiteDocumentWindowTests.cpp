@@ -27,6 +27,7 @@
 #include <QBSharedOSX/Grid/QBFilterTableViewLogic.h>
 #include <QBSharedOSX/Grid/QBResultSetTableModel.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
@@ -45,6 +46,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -437,6 +439,32 @@ TEST_F(SQLiteDocumentWindowTest, CompletionFollowsATableChangedInTheDocument)
     SQLiteChangeNotification::postChangeNotificationForDBC(window->document()->dbcSQLite(), true,
                                                            QStringLiteral("SQLiteDocumentWindowTests:alter"));
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return offersColumn(QStringLiteral("phone")); }, 10s));
+}
+
+// The Query menu's case commands reach the Query tab's editor, and only
+// while that tab is in front.
+TEST_F(SQLiteDocumentWindowTest, TheCaseCommandsChangeTheQueryEditorsSelection)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    const auto enabled = [window](const char* action) { return QBResponderChain::validateAction(action, QString(), window); };
+    window->onSchema(QVariant());
+    EXPECT_FALSE(enabled("onUppercaseText"));
+    EXPECT_FALSE(enabled("onLowercaseText"));
+    window->onQuery(QVariant());
+    ASSERT_TRUE(enabled("onUppercaseText"));
+    SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
+    query->setCurrentQuery(QStringLiteral("select name from customers"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return query->currentQuery() == QStringLiteral("select name from customers"); }));
+    QTextCursor cursor = query->queryTextView()->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(11, QTextCursor::KeepAnchor);
+    query->queryTextView()->setTextCursor(cursor);
+    ASSERT_TRUE(QBResponderChain::sendAction("onUppercaseText", QVariant(), window));
+    EXPECT_EQ(query->currentQuery(), QStringLiteral("SELECT NAME from customers"));
+    ASSERT_TRUE(enabled("onLowercaseText"));
+    ASSERT_TRUE(QBResponderChain::sendAction("onLowercaseText", QVariant(), window));
+    EXPECT_EQ(query->currentQuery(), QStringLiteral("select name from customers"));
 }
 
 TEST_F(SQLiteDocumentWindowTest, QueryTextIsKeptPerDatabaseUpToItsLimit)
