@@ -200,9 +200,10 @@ void SQLiteDataViewController::loadView()
     if (QBResultsTableView* table = resultsTableView()) {
         connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, &SQLiteDataViewController::tableColumnsResized);
         table->viewport()->installEventFilter(this);
-        if (table->selectionModel())
-            connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                    &SQLiteDataViewController::tableViewRowSelectionDidChange);
+        // The grid keeps its own selection (not Qt's selection model, which
+        // a new model replaces) and says when its rows change.
+        connect(table, &QBSpreadSheetTable::rowSelectionDidChange, this,
+                &SQLiteDataViewController::tableViewRowSelectionDidChange);
     }
     m_filterSegmentedControl->setEnabled(false);
     updateUIButtons();
@@ -623,9 +624,9 @@ void SQLiteDataViewController::updateUIButtons()
     m_dataButtonsSegmentedControl->setVisible(!(m_document && m_document->isMDB()));
     m_dataButtonsSegmentedControl->button(0)->setEnabled(bool(m_table));
     bool rowSelected = false;
-    if (QBResultsTableView* view = resultsTableView(); view && view->selectionModel()) {
-        const QModelIndexList cells = view->selectionModel()->selectedIndexes();
-        rowSelected = !cells.isEmpty() && cells.first().row() >= 0;
+    if (QBResultsTableView* view = resultsTableView(); view && view->model()) {
+        const QList<QBRowAndCol> cells = view->selectedCells();
+        rowSelected = !cells.isEmpty() && cells.first().row() >= 0 && cells.first().row() < view->model()->rowCount();
     }
     m_dataButtonsSegmentedControl->button(1)->setEnabled(rowSelected);
     m_dataButtonsSegmentedControl->button(2)->setEnabled(rowSelected);

@@ -294,6 +294,32 @@ TEST_F(SQLiteDocumentWindowTest, FewColumnsShareTheGridWidthLeftBesideItsScrollB
     EXPECT_EQ(view->columnWidth(0), 90);
 }
 
+// Delete and Edit under the Data tab follow the cells clicked in the grid,
+// also after the rows were loaded again.
+TEST_F(SQLiteDocumentWindowTest, DataTabRowButtonsFollowTheClickedCell)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("customers"));
+    window->onData(QVariant());
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load == 0 ? "first load" : "reloaded");
+        if (load == 1)
+            data->reloadData();
+        ASSERT_TRUE(waitForRows(data, 10));
+        MorrowTest::pumpEvents(100ms);
+        QBResultsTableView* view = data->resultSetViewController()->resultsTableView();
+        view->clearSelection();
+        EXPECT_TRUE(data->dataButtonsSegmentedControl()->button(0)->isEnabled());
+        EXPECT_FALSE(data->dataButtonsSegmentedControl()->button(1)->isEnabled());
+        const QRect cell = view->visualRect(view->model()->index(2, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return data->dataButtonsSegmentedControl()->button(1)->isEnabled(); }, 2s));
+        EXPECT_TRUE(data->dataButtonsSegmentedControl()->button(2)->isEnabled());
+    }
+}
+
 TEST_F(SQLiteDocumentWindowTest, Screenshot_DataTabCountsFilteredRecords)
 {
     SQLiteDocumentWindowController* window = open();
