@@ -23,9 +23,16 @@ namespace {
 
 void update(SQLiteDocument* document, const std::shared_ptr<SQLiteTable>& table,
             const std::shared_ptr<SQLiteTable>& copy, const QString& progressTitle, QObject* owner, Change change,
-            std::function<void()> success)
+            std::function<void()> success, std::function<void()> failure = nullptr)
 {
     QPointer<QObject> self(owner);
+    SQLiteDocument::FailureHandler failed;
+    if (failure) {
+        failed = [self, failure = std::move(failure)](const QBError&) {
+            if (self)
+                failure();
+        };
+    }
     document->updateTable(
         table, progressTitle,
         [copy, change = std::move(change)](QVariantMap* mappedColumns) {
@@ -38,7 +45,7 @@ void update(SQLiteDocument* document, const std::shared_ptr<SQLiteTable>& table,
             if (self && success)
                 success();
         },
-        nullptr);
+        failed);
 }
 
 } // namespace
@@ -66,12 +73,19 @@ void runSheet(QBWindowController* sheet, SQLiteDocument* document, QWidget* owne
 {
     QPointer<QWidget> self(owner);
     QPointer<SQLiteDocument> sqlDocument(document);
+    QPointer<QBWindowController> again(sheet);
     sheet->beginSheetModalForWindow(
         document ? document->windowForSheet() : owner->window(),
-        [self, sqlDocument, table, copy, progressTitle, success = std::move(success)](int code) {
-            if (!self || code != QBModalResponseOK)
+        [self, sqlDocument, again, table, copy, progressTitle, success = std::move(success)](int code) {
+            if (!self || !sqlDocument || !table || !copy || code != QBModalResponseOK)
                 return;
-            applyCopy(sqlDocument, table, copy, progressTitle, self.data(), success);
+            // What the database refuses brings the sheet back with the user's
+            // edits (a trigger's text, say), under the document's alert.
+            update(sqlDocument, table, copy, progressTitle, self.data(), nullptr, success,
+                   [self, sqlDocument, again, table, copy, progressTitle, success] {
+                       if (again)
+                           runSheet(again, sqlDocument, self, table, copy, progressTitle, success);
+                   });
         });
 }
 

@@ -37,7 +37,8 @@ MORROWSQLITEMACOS_EXPORT void applyCopy(SQLiteDocument* document, const std::sha
                                         const std::shared_ptr<SQLiteTable>& copy, const QString& progressTitle,
                                         QObject* owner, std::function<void()> success);
 // Shows the sheet that edits the copy on the document's window (the owner's
-// without a document); an accepted sheet hands the copy to applyCopy.
+// without a document); an accepted sheet hands the copy to the table update,
+// and a refused update shows the sheet again with its edits.
 MORROWSQLITEMACOS_EXPORT void runSheet(QBWindowController* sheet, SQLiteDocument* document, QWidget* owner,
                                        const std::shared_ptr<SQLiteTable>& table,
                                        const std::shared_ptr<SQLiteTable>& copy, const QString& progressTitle,

@@ -404,6 +404,37 @@ TEST_F(SQLiteSchemaTabTest, IndexDesignerProposesTheFirstFreeNameAndSavesTheInde
         EXPECT_FALSE(designer.indexButtonsSegmentedControl()->isEnabledForSegment(segment));
 }
 
+// A trigger the database refuses: its error is shown, and its sheet comes
+// back with the text as typed, so nothing typed is lost; a corrected text
+// then saves.
+TEST_F(SQLiteSchemaTabTest, ARefusedTriggerComesBackInItsSheet)
+{
+    SQLiteTriggersViewController designer;
+    designer.setDocument(m_document);
+    designer.setTable(table(QStringLiteral("pets")));
+    designer.addTrigger();
+    SQLiteTriggerWindowController* sheet = designer.triggerWindowController();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(MorrowTest::waitUntil([sheet] { return !sheet->triggerQueryTextView()->string().isEmpty(); }));
+    const QString typed = QStringLiteral("CREATE TRIGGER pets_typo AFTER INSERT ON pets\nBEGIN\n  SELEC 1;\nEND");
+    sheet->triggerQueryTextView()->setString(typed);
+    sheet->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !m_dialogs.alerts.isEmpty(); }, 20s));
+    EXPECT_TRUE(m_dialogs.alerts.first().messageText.contains(QStringLiteral("syntax error")))
+        << m_dialogs.alerts.first().messageText.toStdString();
+    EXPECT_FALSE(sheet->windowHasClosed());
+    EXPECT_EQ(designer.triggerWindowController(), sheet);
+    EXPECT_EQ(sheet->triggerQueryTextView()->string(), typed);
+    EXPECT_EQ(storedSQL(QStringLiteral("pets_typo")), QString());
+
+    sheet->triggerQueryTextView()->setString(QString(typed).replace(QStringLiteral("SELEC "), QStringLiteral("SELECT ")));
+    sheet->onAccept();
+    ASSERT_TRUE(waitForSchema([&] { return !storedSQL(QStringLiteral("pets_typo")).isEmpty(); }));
+    EXPECT_TRUE(sheet->windowHasClosed());
+    EXPECT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(table(QStringLiteral("pets"))->triggers().size(), 1);
+}
+
 TEST_F(SQLiteSchemaTabTest, TriggerDesignerDefaultTriggerLetsInsertWork)
 {
     SQLiteTriggersViewController designer;
