@@ -58,15 +58,6 @@ void apply(SQLiteDocument* document, const std::shared_ptr<SQLiteTable>& table, 
     update(document, table, table->copyTable(), progressTitle, owner, std::move(change), std::move(success));
 }
 
-void applyCopy(SQLiteDocument* document, const std::shared_ptr<SQLiteTable>& table,
-               const std::shared_ptr<SQLiteTable>& copy, const QString& progressTitle, QObject* owner,
-               std::function<void()> success)
-{
-    if (!document || !table || !copy)
-        return;
-    update(document, table, copy, progressTitle, owner, nullptr, std::move(success));
-}
-
 void runSheet(QBWindowController* sheet, SQLiteDocument* document, QWidget* owner,
               const std::shared_ptr<SQLiteTable>& table, const std::shared_ptr<SQLiteTable>& copy,
               const QString& progressTitle, std::function<void()> success)

@@ -32,10 +32,6 @@ using Change = std::function<void(const std::shared_ptr<SQLiteTable>& copy, QVar
 MORROWSQLITEMACOS_EXPORT void apply(SQLiteDocument* document, const std::shared_ptr<SQLiteTable>& table,
                                     const QString& progressTitle, QObject* owner, Change change,
                                     std::function<void()> success);
-// The same with a copy already made (and edited in a sheet): only renamed.
-MORROWSQLITEMACOS_EXPORT void applyCopy(SQLiteDocument* document, const std::shared_ptr<SQLiteTable>& table,
-                                        const std::shared_ptr<SQLiteTable>& copy, const QString& progressTitle,
-                                        QObject* owner, std::function<void()> success);
 // Shows the sheet that edits the copy on the document's window (the owner's
 // without a document); an accepted sheet hands the copy to the table update,
 // and a refused update shows the sheet again with its edits.
