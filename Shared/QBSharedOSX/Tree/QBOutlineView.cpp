@@ -279,11 +279,26 @@ void QBOutlineView::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
+namespace {
+
+const char* const keptMenuProperty = "qbOutlineViewKeptMenu";
+
+} // namespace
+
+void QBOutlineView::keepMenu(QMenu* menu)
+{
+    if (menu)
+        menu->setProperty(keptMenuProperty, true);
+}
+
 void QBOutlineView::showMenu(QMenu* menu, const QPoint& globalPosition)
 {
     if (!menu)
         return;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // A menu made for this event goes when it closes; a kept one is handed
+    // out again, so deleting it would leave its owner a dangling pointer.
+    if (!menu->property(keptMenuProperty).toBool())
+        menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPosition);
 }
 

@@ -31,7 +31,8 @@ public:
 class QBSHARED_EXPORT OutlineViewWithMenuDelegate {
 public:
     virtual ~OutlineViewWithMenuDelegate();
-    // The context menu at the view position; null for none.
+    // The context menu at the view position; null for none. The view deletes
+    // it once closed, unless it was marked kept (QBOutlineView::keepMenu).
     virtual QMenu* menuForEvent(const QPoint& viewportPosition, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) = 0;
     virtual bool tableViewDidRecieveDeleteKey(QBOutlineView*) { return false; }
     virtual bool tableDidRecieveEnterOrSpaceKey(QBOutlineView*) { return false; }
@@ -52,6 +53,9 @@ public:
     QBOutlineViewDelegate* qbOutlineViewDelegate() const { return m_qbDelegate; }
     void setMenuDelegate(OutlineViewWithMenuDelegate* delegate) { m_menuDelegate = delegate; }
     OutlineViewWithMenuDelegate* menuDelegate() const { return m_menuDelegate; }
+    // Marks a menu its delegate keeps and hands out again: the view then
+    // leaves it alive when it closes.
+    static void keepMenu(QMenu* menu);
     // The application menu's Find: the search panel, when the delegate offers it.
     Q_INVOKABLE void performFindPanelAction(const QVariant& sender);
 

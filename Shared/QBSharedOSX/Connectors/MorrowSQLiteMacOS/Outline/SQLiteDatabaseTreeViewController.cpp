@@ -121,6 +121,8 @@ QMenu* SQLiteDatabaseTreeViewController::makeMenu(const QString& title,
                                                   const QList<std::pair<QString, void (SQLiteDatabaseTreeViewController::*)()>>& items)
 {
     auto* menu = new QMenu(title, this);
+    // Shown again at every right-click: the outline must not delete it.
+    QBOutlineView::keepMenu(menu);
     for (const auto& [text, action] : items) {
         if (text.isEmpty()) {
             menu->addSeparator();

@@ -37,6 +37,8 @@
 #include "MorrowEditorScreenshotTheme.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -230,6 +232,33 @@ TEST_F(SQLiteDocumentWindowTest, ClicksMadeWhileTheFileOpensAreKept)
     EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("1,234 records"));
     EXPECT_EQ(firstShows, 1);
     EXPECT_GE(rowsAtFirstShow, 1u);
+}
+
+// The outline's table menu opens at every right-click: closing it once
+// does not delete the menu the outline hands out again.
+TEST_F(SQLiteDocumentWindowTest, TheTableMenuOpensAgainAfterItClosed)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+    QBOutlineView* outline = tree->databaseOutlineView();
+    const int row = tree->rowOfEntry(tree->tablesListItem()->childTreeEntries()->first().get());
+    ASSERT_GE(row, 0);
+    tree->selectRow(row);
+    ASSERT_FALSE(outline->selectionModel()->selectedIndexes().isEmpty());
+    const QPoint position = outline->visualRect(outline->selectionModel()->selectedIndexes().first()).center();
+    QPointer<QMenu> menu = tree->tableMenu();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, position, outline->viewport()->mapToGlobal(position));
+        QApplication::sendEvent(outline->viewport(), &event);
+        ASSERT_TRUE(menu);
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return menu && menu->isVisible(); }));
+        menu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MorrowTest::pumpEvents(50ms);
+    }
+    EXPECT_TRUE(menu);
 }
 
 TEST_F(SQLiteDocumentWindowTest, TreeStateSurvivesAReloadAndSelectionReachesTheTabs)
