@@ -16,6 +16,13 @@
 #include <utility>
 #include <QTimer>
 
+namespace {
+
+// Marks the menus a delegate keeps and hands out again.
+const char* const keptMenuProperty = "qbOutlineViewKeptMenu";
+
+} // namespace
+
 QBOutlineViewDelegate::~QBOutlineViewDelegate() = default;
 OutlineViewWithMenuDelegate::~OutlineViewWithMenuDelegate() = default;
 
@@ -278,12 +285,6 @@ void QBOutlineView::contextMenuEvent(QContextMenuEvent* event)
     showMenu(menu, event->globalPos());
     event->accept();
 }
-
-namespace {
-
-const char* const keptMenuProperty = "qbOutlineViewKeptMenu";
-
-} // namespace
 
 void QBOutlineView::keepMenu(QMenu* menu)
 {
