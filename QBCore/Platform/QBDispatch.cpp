@@ -225,6 +225,22 @@ public:
     {
         if (isCurrent())
             qFatal("QBDispatch: sync onto the current serial queue '%s' would deadlock", qPrintable(label()));
+        {
+            // An idle queue runs the work on the caller's thread, as dispatch
+            // does: no hand-over to a worker and back for a short critical part.
+            std::unique_lock lock(m_mutex);
+            if (!m_draining) {
+                m_draining = true;
+                lock.unlock();
+                perform(work);
+                lock.lock();
+                if (m_pending.empty())
+                    m_draining = false;
+                else
+                    startOnPool(m_qos, [self = shared_from_this()] { static_cast<SerialQueue*>(self.get())->drain(); });
+                return;
+            }
+        }
         auto gate = std::make_shared<QBGate>();
         async([&work, gate] {
             work();

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 using namespace QBDispatch;
 
@@ -27,6 +29,34 @@ TEST(QBDispatch, SerialQueueRunsInOrderOneAtATime)
     ASSERT_EQ(order.size(), 200u);
     for (int i = 0; i < 200; ++i)
         EXPECT_EQ(order[i], i);
+    EXPECT_FALSE(overlapped);
+}
+
+TEST(QBDispatch, SyncOnAnIdleSerialQueueRunsOnTheCallersThreadAndStillSerialises)
+{
+    auto queue = createSerialQueue(QStringLiteral("test.inline"));
+    std::thread::id ranOn;
+    std::vector<int> order;
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    const auto step = [&](int i) {
+        if (running.fetch_add(1) != 0)
+            overlapped = true;
+        order.push_back(i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        running.fetch_sub(1);
+    };
+    queue->sync([&] {
+        ranOn = std::this_thread::get_id();
+        step(0);
+        // Submitted while the queue is held: runs after this work, not beside it.
+        for (int i = 1; i <= 3; ++i)
+            queue->async([&, i] { step(i); });
+    });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    // A sync behind queued work waits its turn.
+    queue->sync([&] { step(4); });
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_FALSE(overlapped);
 }
 
