@@ -77,6 +77,10 @@ QString timestampExpression(const QString& name, qint32 style)
 constexpr quint64 kRowsShownAtOnce = 1000;
 // How often the grid and the count follow a longer read.
 constexpr qint64 kLoadingUpdateMilliseconds = 100;
+// The grid takes the first rows at once but paints them only after this
+// time, or when the read ends sooner: a small table appears whole in one
+// paint, and painting does not hold up the rows still to come.
+constexpr int kFirstPaintGraceMilliseconds = 30;
 
 QString joinedWidths(const QList<double>& widths)
 {
@@ -334,8 +338,8 @@ void SQLiteDataViewController::runQuery(const QString& statement)
     if (!dbc)
         return;
     // Read on a worker and shown as it comes: the first hand-over of rows
-    // puts the set in the grid, which paints the first screen at once while
-    // the rest of the table is still being read.
+    // puts the set in the grid, which paints the first screen within the
+    // grace time while the rest of the table is still being read.
     const quint64 generation = ++m_rowGeneration;
     ++m_pendingLoads;
     m_loadTimer.start();
@@ -363,9 +367,10 @@ void SQLiteDataViewController::runQuery(const QString& statement)
             const QList<QBDatabaseResultSetPtr> sets = holder->resultSets();
             if (sets.isEmpty())
                 return;
-            if (!shown->exchange(true))
+            if (!shown->exchange(true)) {
+                self->holdGridPainting();
                 self->showFirstRows(statement, sets.first());
-            else
+            } else
                 self->m_resultSetViewController->resultSetDidReceiveRows();
             self->updateRecordCount();
         });
@@ -384,6 +389,18 @@ void SQLiteDataViewController::runQuery(const QString& statement)
                 self->showRows(statement, holder, generation, shown->load());
         });
     });
+}
+
+void SQLiteDataViewController::holdGridPainting()
+{
+    m_resultSetViewController->setUpdatesEnabled(false);
+    QTimer::singleShot(kFirstPaintGraceMilliseconds, this, &SQLiteDataViewController::releaseGridPainting);
+}
+
+void SQLiteDataViewController::releaseGridPainting()
+{
+    if (!m_resultSetViewController->updatesEnabled())
+        m_resultSetViewController->setUpdatesEnabled(true);
 }
 
 void SQLiteDataViewController::showFirstRows(const QString& statement, const QBDatabaseResultSetPtr& set)
@@ -448,6 +465,7 @@ void SQLiteDataViewController::showRows(const QString& statement, const std::sha
     if (!selection.empty())
         m_resultSetViewController->setRulerSelectedLineNumbers(selection);
     updateUIButtons();
+    releaseGridPainting();
     QBLog(QStringLiteral("Data tab: all %1 rows of %2 after %3 seconds.")
               .arg(m_resultSetViewController->totalRecordsCount())
               .arg(m_table ? m_table->name() : QString())

@@ -128,6 +128,9 @@ protected:
 
 private:
     void runQuery(const QString& statement);
+    // No paint of the grid until the grace time is over (or the rows are all read).
+    void holdGridPainting();
+    void releaseGridPainting();
     void showFirstRows(const QString& statement, const std::shared_ptr<QBDatabaseResultSet>& set);
     void showRows(const QString& statement, const std::shared_ptr<QBDatabaseResultSetHelper>& holder, quint64 generation,
                   bool rowsShown);

@@ -296,6 +296,42 @@ TEST_F(SQLiteDocumentWindowTest, TreeStateSurvivesAReloadAndSelectionReachesTheT
     EXPECT_EQ(SQLiteDatabaseTreeViewController::itemIdentifier(tree->currentlySelectedItem()), QStringLiteral("Table-customers"));
 }
 
+// Counts the paints of a widget that show rows.
+class RowPaintCounter : public QObject {
+public:
+    explicit RowPaintCounter(QAbstractItemView* view) : m_view(view) { view->viewport()->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_view->model() && m_view->model()->rowCount() > 0)
+            ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QAbstractItemView* m_view;
+};
+
+// The grid holds its first paint while the rows come, but never for good:
+// also when a reload replaces a load whose paint it held.
+TEST_F(SQLiteDocumentWindowTest, TheDataTabPaintsItsRowsWhenTheyAreReadOrSoonAfterTheFirst)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    data->loadViewIfNeeded();
+    RowPaintCounter paints(data->resultSetViewController()->resultsTableView());
+    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("orders"));
+    window->onData(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] { return data->resultSetViewController()->totalRecordsCount() > 0; }, 20s));
+    data->reloadData();
+    ASSERT_TRUE(waitForRows(data, 1234));
+    EXPECT_TRUE(data->resultSetViewController()->updatesEnabled());
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return paints.count > 0; }, 2s));
+}
+
 TEST_F(SQLiteDocumentWindowTest, FewColumnsShareTheGridWidthLeftBesideItsScrollBar)
 {
     SQLiteDocumentWindowController* window = open();
