@@ -117,6 +117,11 @@ std::optional<QList<QVariantList>> mappedByProcessor(QList<QVariantList> rows,
     return mapped;
 }
 
+QBError cancelledError()
+{
+    return QBError::withDescription(QBApplicationIdentifier, 0, QStringLiteral("The import was cancelled."));
+}
+
 // Batches mapped ahead of the inserter at most: enough to keep both sides
 // busy, few enough that the file is never held whole.
 constexpr size_t batchesAhead = 4;
@@ -126,8 +131,10 @@ constexpr size_t batchesAhead = 4;
 // order, to the inserter that pulls them. Destroying it stops the reading.
 class ImportRowPipeline {
 public:
-    ImportRowPipeline(QBImportRowStreamPtr stream, QList<QBImportColumnMappingPtr> mappings, QStringList fields)
+    ImportRowPipeline(QBImportRowStreamPtr stream, QList<QBImportColumnMappingPtr> mappings, QStringList fields,
+                      std::function<bool()> isCancelled)
         : m_stream(std::move(stream)), m_mappings(std::move(mappings)), m_fields(std::move(fields))
+        , m_isCancelled(std::move(isCancelled))
     {
         // A name that occurs twice maps to its last position, as in the row processor.
         QHash<QString, qsizetype> lookup;
@@ -169,6 +176,10 @@ private:
     {
         if (!m_stream)
             return std::nullopt;
+        if (m_isCancelled && m_isCancelled()) {
+            QBSetError(error, cancelledError());
+            return std::nullopt;
+        }
         std::unique_lock guard(m_lock);
         m_changed.wait(guard, [&] { return !m_ready.empty() || m_finished; });
         if (m_ready.empty()) {
@@ -249,6 +260,7 @@ private:
     const QBImportRowStreamPtr m_stream;
     const QList<QBImportColumnMappingPtr> m_mappings;
     const QStringList m_fields;
+    const std::function<bool()> m_isCancelled;
     // The field each mapping takes, or -1 for an expression or a missing field.
     QList<qsizetype> m_picks;
     bool m_fieldsOnly = true;
@@ -374,7 +386,7 @@ QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, 
     const QBImportRowStreamPtr stream = source->rowStream() ? source->rowStream() : QBImportRowStream::ofRows(source->data());
     // The file is read, its rows mapped, on a thread of the pipeline's own
     // while the inserter writes the batches before them.
-    ImportRowPipeline pipeline(stream, used, fields);
+    ImportRowPipeline pipeline(stream, used, fields, [&settings] { return settings.isCancelled(); });
     const MachTimer timer = MachTimer::startTimer();
 
     QBError error;

@@ -9,6 +9,7 @@
 
 #include <QList>
 
+#include <atomic>
 #include <memory>
 
 class QIODevice;
@@ -40,6 +41,10 @@ public:
     // Rows per insert batch; 0 leaves the choice to the bulk inserter.
     quint64 batchSize() const { return m_batchSize; }
     void setBatchSize(quint64 value) { m_batchSize = value; }
+    // Set from another thread to stop the run before its next batch; the
+    // run then fails as if the source had, and leaves the table as it was.
+    void setCancellation(std::shared_ptr<std::atomic<bool>> flag) { m_cancellation = std::move(flag); }
+    bool isCancelled() const { return m_cancellation && m_cancellation->load(); }
 
 private:
     QBImportFieldsAndDataPtr m_fieldsAndData;
@@ -49,5 +54,6 @@ private:
     SQLBulkInsertMode m_insertMode;
     std::shared_ptr<QIODevice> m_generateOnlyFileHandle;
     quint64 m_batchSize;
+    std::shared_ptr<std::atomic<bool>> m_cancellation;
 };
 using ImportHelperSettingsPtr = std::shared_ptr<ImportHelperSettings>;

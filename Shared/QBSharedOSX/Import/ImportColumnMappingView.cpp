@@ -145,6 +145,9 @@ ImportColumnMappingView::ImportColumnMappingView(ImportColumnMappingViewModel* m
     m_progressBar->setFixedWidth(300);
     m_progressBar->setTextVisible(false);
     cardLayout->addWidget(m_progressBar, 0, Qt::AlignHCenter);
+    m_progressCancelButton = new QPushButton(tr("Cancel"), card);
+    m_progressCancelButton->setAutoDefault(false);
+    cardLayout->addWidget(m_progressCancelButton, 0, Qt::AlignHCenter);
     overlayLayout->addWidget(card, 0, Qt::AlignCenter);
     m_overlay->hide();
 
@@ -153,6 +156,7 @@ ImportColumnMappingView::ImportColumnMappingView(ImportColumnMappingViewModel* m
     connect(m_insertModeMenu, &QComboBox::activated, this, [this](int index) { m_model->setInsertModeIndex(index); });
     m_tablePicker->setOnSelectionChanged([this](const QString& id) { m_model->setSelectedTableID(id); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_model->cancel(); });
+    connect(m_progressCancelButton, &QPushButton::clicked, this, [this] { m_model->cancel(); });
     connect(m_generateButton, &QPushButton::clicked, this, [this] { m_model->generateScript(); });
     connect(m_importButton, &QPushButton::clicked, this, [this] { m_model->performImport(); });
     connect(m_model, &ImportColumnMappingViewModel::changed, this, &ImportColumnMappingView::refresh);

@@ -48,6 +48,8 @@ public:
     QLabel* progressTitle() const { return m_progressTitle; }
     QLabel* progressLabel() const { return m_progressLabel; }
     QProgressBar* progressBar() const { return m_progressBar; }
+    // The overlay's own Cancel: the bar's buttons lie under the overlay.
+    QPushButton* progressCancelButton() const { return m_progressCancelButton; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -73,5 +75,6 @@ private:
     QLabel* m_progressTitle;
     QLabel* m_progressLabel;
     QProgressBar* m_progressBar;
+    QPushButton* m_progressCancelButton;
     bool m_alertShown = false;
 };

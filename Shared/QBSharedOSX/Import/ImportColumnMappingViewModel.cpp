@@ -505,6 +505,9 @@ void ImportColumnMappingViewModel::generateScript()
 
 void ImportColumnMappingViewModel::cancel()
 {
+    // Ending the sheet alone would leave the rows coming in unseen.
+    if (m_isImporting && m_runCancelled)
+        m_runCancelled->store(true);
     if (m_onComplete)
         m_onComplete(0);
 }
@@ -591,6 +594,8 @@ void ImportColumnMappingViewModel::startImport(const QBImportTableModelPtr& tabl
     }
     auto settings = std::make_shared<ImportHelperSettings>(source, m_truncateBeforeImport, mappings, table, insertMode,
                                                            parsedBatchSize(m_batchSizeString), script);
+    m_runCancelled = std::make_shared<std::atomic<bool>>(false);
+    settings->setCancellation(m_runCancelled);
     m_isImporting = true;
     m_importProgress = 0;
     if (generateOnly)
@@ -664,6 +669,13 @@ void ImportColumnMappingViewModel::finishImport(const QBError& error, const QStr
                                                                                m_dbConnectionDetails);
         if (m_selectedTable)
             m_selectedTable->setIsCreationTable(true);
+    }
+    if (m_runCancelled && m_runCancelled->load()) {
+        // The sheet ended with the cancel already.
+        QBLog(error.isNull() ? QStringLiteral("Import finished before it could be cancelled.")
+                             : QStringLiteral("Import cancelled: %1").arg(error.localizedDescription()));
+        Q_EMIT changed();
+        return;
     }
     if (!error.isNull()) {
         const QString description = error.localizedDescription();

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -150,6 +151,8 @@ public:
     SourceDisplay sourceDisplay(const QBImportColumnMappingPtr& mapping) const;
     void performImport();
     void generateScript();
+    // Ends the sheet; a run under way stops before its next batch and leaves
+    // the table as it was.
     void cancel();
 
     // A name lower-cased without spaces and underscores.
@@ -206,6 +209,8 @@ private:
     QBImportTableModelPtr m_selectedTable;
     QString m_generatedSQLURL;
     std::function<void(int)> m_onComplete;
+    // The run under way's stop flag.
+    std::shared_ptr<std::atomic<bool>> m_runCancelled;
     PresentCreateTableSheet m_presentCreateTableSheet;
     std::shared_ptr<QBDatabaseImportHelper> m_importHelper;
     qint64 m_availableInsertModes = 0;

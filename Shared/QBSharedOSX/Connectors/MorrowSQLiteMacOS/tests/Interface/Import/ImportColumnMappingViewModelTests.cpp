@@ -1,5 +1,6 @@
 #include "Import/SQLiteImportTestSupport.h"
 
+#include <QBSharedOSX/Import/ImportColumnMappingView.h>
 #include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -445,6 +447,44 @@ TEST_F(ImportIntoSQLite, AFailedRunLeavesTheTableAsItWasAndNamesTheRow)
     model->setErrorMessage(std::nullopt);
     ASSERT_TRUE(importAndWait(*model, &response));
     EXPECT_EQ(model->errorMessage(), QStringLiteral("All columns marked as skipped. No data will be imported."));
+}
+
+// Cancel during a run stops it: the sheet ends with cancel at once, and the
+// table keeps what it had (emptied in the same transaction or not). The
+// overlay that covers the sheet's buttons has a Cancel of its own.
+TEST_F(ImportIntoSQLite, CancelDuringARunStopsItAndLeavesTheTableAsItWas)
+{
+    const auto dbc = sqliteDatabase(databasePath, {QStringLiteral("CREATE TABLE t (id integer, v text)"),
+                                                   QStringLiteral("INSERT INTO t VALUES (-1, 'kept')")});
+    QBImportSourceData data;
+    data.columnNames = {QStringLiteral("id"), QStringLiteral("v")};
+    for (int i = 1; i <= 400000; ++i)
+        data.rows.append({QString::number(i), QStringLiteral("v%1").arg(i)});
+    for (const bool truncate : {false, true}) {
+        SCOPED_TRACE(truncate);
+        auto model = modelFor(QStringLiteral("CSV"), data, dbc);
+        ImportColumnMappingView view(model.get());
+        ASSERT_TRUE(appear(*model));
+        ASSERT_EQ(model->selectedTableID(), QStringLiteral("t"));
+        model->setTruncateBeforeImport(truncate);
+        QList<int> responses;
+        model->setOnComplete([&responses](int code) { responses.append(code); });
+        bool progressed = false;
+        QObject::connect(model.get(), &ImportColumnMappingViewModel::changed, model.get(),
+                         [&] { progressed = progressed || model->importProgress() > 0; });
+        model->performImport();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return progressed || !model->isImporting(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(model->isImporting()) << "the run ended before it could be cancelled";
+        ASSERT_TRUE(view.progressCancelButton()->isVisibleTo(&view));
+        view.progressCancelButton()->click();
+        EXPECT_EQ(responses, QList<int>{0});
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->isImporting(); }, std::chrono::seconds(60)));
+        MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+        EXPECT_EQ(responses, QList<int>{0});
+        EXPECT_FALSE(model->errorMessage());
+        EXPECT_EQ(queryFile(databasePath, QStringLiteral("SELECT id, v FROM t")),
+                  (QList<QVariantList>{{-1, QStringLiteral("kept")}}));
+    }
 }
 
 TEST_F(ImportIntoSQLite, AFailedImportIntoANewTableRemovesTheTableAndSaysSo)
