@@ -25,6 +25,7 @@
 
 class MorrowDBC;
 class MorrowResultSetViewControllerHelper;
+class QBProgressWindowController;
 class QBDatabaseResultSet;
 class QBResultSetEditController;
 class QBResultSetTableModel;
@@ -224,8 +225,13 @@ public:
     void promptForExportResultSetAsJson(bool selectedRowsOnly);
     void doExport(const std::shared_ptr<QBExporter>& exporter, bool selectedRowsOnly, const QString& title,
                   const QString& path);
+    void startExportJob(const std::shared_ptr<QBExporter>& exporter, const QString& path, const QVariantList& data,
+                        const QPointer<QBProgressWindowController>& progress);
     // The rows an export writes: displayed rows, raw values, NULL as the null object.
     QVariantList exportData(bool selectedRowsOnly) const;
+    // The result set's rows behind the displayed rows to export, in order;
+    // nothing while edits are pending (their values live on this thread).
+    std::optional<std::vector<quint64>> exportRowIndexes(bool selectedRowsOnly) const;
     const std::shared_ptr<QBResultSetExportHelper>& exportHelper() const;
 
     // The bars above and below the table.

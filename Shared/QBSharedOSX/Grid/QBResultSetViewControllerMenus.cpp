@@ -22,6 +22,7 @@
 #include <MorrowCore/Export/XMLExporter.h>
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 #include <MorrowCore/Grid/QBEditRowHelper.h>
+#include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
 #include <MorrowCore/Grid/SQLCopyAsInsertHelper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Schema/QBDefaultValue.h>
@@ -30,6 +31,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <QApplication>
@@ -689,6 +691,27 @@ QVariantList QBResultSetViewController::exportData(bool selectedRowsOnly) const
     return data;
 }
 
+std::optional<std::vector<quint64>> QBResultSetViewController::exportRowIndexes(bool selectedRowsOnly) const
+{
+    // Pending edits are read from the edit controller, on this thread only.
+    const auto& edits = m_editController ? m_editController->updateHelper() : nullptr;
+    if (!m_resultSet || !m_model || (edits && edits->numberOfUpdates() > 0))
+        return std::nullopt;
+    const quint64 rows = resultTableRowCount();
+    std::vector<quint64> indexes;
+    if (selectedRowsOnly) {
+        for (quint64 row : rulerSelectedLineNumbers()) {
+            if (row < rows)
+                indexes.push_back(m_model->rowIndexForDisplayedRow(row));
+        }
+    } else {
+        indexes.reserve(size_t(rows));
+        for (quint64 row = 0; row < rows; ++row)
+            indexes.push_back(m_model->rowIndexForDisplayedRow(row));
+    }
+    return indexes;
+}
+
 void QBResultSetViewController::doExport(const std::shared_ptr<QBExporter>& exporter, bool selectedRowsOnly,
                                          const QString& title, const QString& path)
 {
@@ -699,7 +722,42 @@ void QBResultSetViewController::doExport(const std::shared_ptr<QBExporter>& expo
     sheet->setLabelString(title);
     sheet->setProgress(0);
     sheet->beginSheetModalForWindow(this, [sheet](int) { sheet->deleteLater(); });
-    const QVariantList data = exportData(selectedRowsOnly);
+    QPointer<QBResultSetViewController> self(this);
+    const auto start = [self, progress, exporter, path](const QVariantList& data) {
+        if (self)
+            self->startExportJob(exporter, path, data, progress);
+    };
+    // Without pending edits the rows' values are read on a worker from the
+    // finished result set, so a large result does not hold up the window;
+    // the sheet keeps the grid from changing meanwhile.
+    if (std::optional<std::vector<quint64>> indexes = exportRowIndexes(selectedRowsOnly)) {
+        QBDispatch::globalQueue()->async([set = m_resultSet, indexes = std::move(*indexes), start] {
+            const qint64 columns = set->columnNames().size();
+            QVariantList data;
+            data.reserve(qsizetype(indexes.size()));
+            for (const quint64 index : indexes) {
+                QVariantList values;
+                values.reserve(columns);
+                for (qint64 column = 0; column < columns; ++column) {
+                    const QVariant value = set->cellAt(index, quint64(column));
+                    values.append(!value.isValid() ? QVariant(QBNull())
+                                  : isQBDefaultValue(value) ? QVariant(QStringLiteral("DEFAULT"))
+                                                            : value);
+                }
+                data.append(QVariant(values));
+            }
+            fc_executeOnMainThread([start, data = std::move(data)] { start(data); });
+        });
+        return;
+    }
+    start(exportData(selectedRowsOnly));
+}
+
+void QBResultSetViewController::startExportJob(const std::shared_ptr<QBExporter>& exporter, const QString& path,
+                                               const QVariantList& data, const QPointer<QBProgressWindowController>& progress)
+{
+    if (!m_resultSet)
+        return;
     QPointer<QBResultSetViewController> self(this);
     auto finish = [self, progress] {
         if (progress)

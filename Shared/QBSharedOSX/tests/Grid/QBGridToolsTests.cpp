@@ -290,6 +290,39 @@ TEST(QBGridExportTests, FilteredExportWritesTheVisibleRowsWithBlankNulls)
     EXPECT_EQ(grid->exportHelper(), nullptr);
 }
 
+// The rows are read on a worker when nothing is pending; a pending edit is
+// exported with its edited value, read where the edit lives.
+TEST(QBGridExportTests, AnExportWritesPendingEditsAndOtherwiseEveryStoredRow)
+{
+    QTemporaryDir folder;
+    FakeFileServices files;
+    files.configure = [](QWidget* accessory) {
+        static_cast<QBExportCSVViewController*>(accessory)->includeColumnNamesButton()->setChecked(false);
+    };
+    auto dbc = scriptedTable(QStringLiteral("t"), {{QStringLiteral("id"), QStringLiteral("v")},
+                                                   {QStringLiteral("integer"), QStringLiteral("text")},
+                                                   {QStringLiteral("id")},
+                                                   {{qint64(1), QStringLiteral("a")}, {qint64(2), QStringLiteral("b")}}});
+    auto holder = poolFetch(dbc, QStringLiteral("SELECT * FROM t"));
+    auto set = holder->resultSets().first();
+    set->setPrimaryKeyColumnNames({QStringLiteral("id")});
+    auto grid = gridWithDbc(set, dbc);
+    grid->editController()->loadedPrimaryKeysForTablePath({QStringLiteral("t")}, {QStringLiteral("id")});
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited);
+        if (edited)
+            grid->editController()->setObjectValue(QStringLiteral("changed"), 1, 1);
+        files.answer = folder.filePath(QStringLiteral("out%1.csv").arg(int(edited)));
+        files.revealed.clear();
+        grid->onExportCSV();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !files.revealed.isEmpty(); }, std::chrono::seconds(10)));
+        QFile file(files.answer);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()),
+                  edited ? QStringLiteral("1,a\r\n2,changed\r\n") : QStringLiteral("1,a\r\n2,b\r\n"));
+    }
+}
+
 TEST(QBGridExportTests, AFailedExportLeavesTheOldFile)
 {
     QTemporaryDir folder;
