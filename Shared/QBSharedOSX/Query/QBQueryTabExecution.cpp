@@ -440,7 +440,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
                 return;
             controller->queryExecutionFinished(outputs.executionError, expanding, outputs.client);
             if (outputs.processError.isNull() && outputs.dbc)
-                controller->setDbc(outputs.dbc);
+                controller->adoptRunDetails(outputs.dbc);
             if (QWidget* w = controller->window())
                 QApplication::alert(w);
             if (!outputs.processError.isNull())

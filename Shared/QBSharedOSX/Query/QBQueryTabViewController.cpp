@@ -540,12 +540,20 @@ void QBQueryTabViewController::setServerDatabaseButtonTitle()
     updateServerDatabaseDisplay();
 }
 
+void QBQueryTabViewController::adoptRunDetails(const std::shared_ptr<MorrowDBC>& details)
+{
+    m_adoptingRunDetails = true;
+    setDbc(details);
+    m_adoptingRunDetails = false;
+}
+
 void QBQueryTabViewController::setDbc(const std::shared_ptr<MorrowDBC>& newDbc)
 {
     const std::shared_ptr<MorrowDBC> old = TabViewController::dbc();
     const bool same = old && newDbc && old->isEqualToDatabaseConnectionDetails(*newDbc);
     std::shared_ptr<MorrowDBC> incoming = newDbc;
-    if (old && !same && !old->clientUUID().isEmpty()) {
+    const bool ownClient = m_adoptingRunDetails && incoming && old && incoming->clientUUID() == old->clientUUID();
+    if (old && !same && !ownClient && !old->clientUUID().isEmpty()) {
         // Another connection: the old dedicated client goes, and with it its
         // open transaction and locks, rather than idling until the tab closes.
         const QString uuid = old->clientUUID();

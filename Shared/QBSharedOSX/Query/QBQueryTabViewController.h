@@ -101,6 +101,9 @@ public:
 
     // ---- Owner ----
     void setDbc(const std::shared_ptr<MorrowDBC>& dbc) override;
+    // The details the tab's own client just ran with: that client serves
+    // them, whatever the connector's equality says, so it stays.
+    void adoptRunDetails(const std::shared_ptr<MorrowDBC>& dbc);
     std::shared_ptr<MorrowDBC> dbc() const override { return TabViewController::dbc(); }
     void setServerDelegate(QObject* delegate) override;
     void setServerDelegate(QueryTabViewControllerDelegate* delegate);
@@ -369,6 +372,7 @@ private:
     // A server-side sort waits for the next turn of the event loop to run.
     bool m_customSortPending = false;
     bool m_isClosed = false;
+    bool m_adoptingRunDetails = false;
     bool m_isCurrentlySettingQuery = false;
     bool m_initialQueryHasBeenSet = false;
     bool m_executeOnQueryLoaded = false;

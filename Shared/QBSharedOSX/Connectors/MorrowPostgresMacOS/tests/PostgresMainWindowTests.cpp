@@ -133,6 +133,18 @@ TEST(PostgresMainWindow, AConnectionFromTheWindowRunsASelectWritesAnEditedCellBa
         EXPECT_EQ(firstColumn(*admin, QStringLiteral("SELECT name FROM public.%1 WHERE id = 1").arg(table)),
                   QStringList{QStringLiteral("Ada Lovelace")});
 
+        // One session from run to run, on details without a password too: a
+        // transaction begun in one run is there in the next.
+        const auto runAndWait = [&](const QString& text) {
+            tab->setQueryText(text);
+            tab->onExecute(QVariant());
+            return MorrowTest::waitUntil([&] { return !tab->isRunning(); }, std::chrono::seconds(20));
+        };
+        ASSERT_TRUE(runAndWait(QStringLiteral("BEGIN; CREATE TEMP TABLE tab_session (x int)")));
+        ASSERT_TRUE(runAndWait(QStringLiteral("INSERT INTO tab_session VALUES (1)")));
+        EXPECT_FALSE(tab->statusText().contains(QStringLiteral("error"))) << tab->statusText().toStdString();
+        ASSERT_TRUE(runAndWait(QStringLiteral("ROLLBACK")));
+
         // The tab loads the server's catalogue in the background.
         const std::shared_ptr<QBAutocompleteHelper> catalogue = dbc->sharedAutocompleteHelper();
         ASSERT_TRUE(catalogue);
