@@ -148,6 +148,8 @@ bool QBProgressWindowController::isUpdateTimerActive() const
     return m_updateTimer->isActive();
 }
 
+void QBProgressWindowController::reject() {}
+
 void QBProgressWindowController::hideEvent(QHideEvent* event)
 {
     // Ended or closed: nothing is shown any more.

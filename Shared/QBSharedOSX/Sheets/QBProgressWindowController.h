@@ -42,6 +42,10 @@ public:
     QLabel* appIconImageView() const { return m_appIconImageView; }
     bool isUpdateTimerActive() const;
 
+    // Escape and the window's close button leave it: the sheet offers no
+    // cancel, so only the work it shows ends it (endSheetWithReturnCode).
+    void reject() override;
+
 protected:
     void hideEvent(QHideEvent* event) override;
 

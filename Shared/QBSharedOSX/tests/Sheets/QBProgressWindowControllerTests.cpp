@@ -3,6 +3,8 @@
 
 #include "MorrowTestSupport.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -118,4 +120,26 @@ TEST(QBProgressWindowController, StopsUpdatingWhenEnded)
     sheet.setProgress(90);
     MorrowTest::pumpEvents(std::chrono::milliseconds(400));
     EXPECT_EQ(sheet.progressIndicator()->value(), 70);
+}
+
+// The sheet has no cancel: Escape and a close leave it over the work it shows.
+TEST(QBProgressWindowController, EscapeAndCloseLeaveTheSheetUntilTheWorkEndsIt)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    QBProgressWindowController sheet;
+    int ended = -1;
+    sheet.beginSheetModalForWindow(&parent, [&](int code) { ended = code; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return sheet.isVisible(); }));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&sheet, &escape);
+    sheet.close();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_FALSE(sheet.windowHasClosed());
+    EXPECT_EQ(ended, -1);
+    sheet.endSheetWithReturnCode(0);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return ended == 0; }));
+    EXPECT_FALSE(sheet.isVisible());
 }
