@@ -220,7 +220,10 @@ TEST_F(ConnectionGroupTest, ABurstOfSavesWritesTheChangeStampOnce)
     QBNotificationObservation observation(
         QBNotificationCenter::defaultCenter(),
         QBNotificationCenter::defaultCenter().addObserver(QBUserDefaultsDidChangeNotification, [&](const QBNotification& notification) {
-            if (notification.userInfo.value(QStringLiteral("key")) == QStringLiteral("lastConnectionSaved"))
+            // Only this test's stores: an earlier test's stamp may still land
+            // in the stores it left behind.
+            const QString key = QStringLiteral("lastConnectionSaved");
+            if (notification.userInfo.value(QStringLiteral("key")) == key && !stores->userDefaults().stringForKey(key).isEmpty())
                 ++stamps;
         }));
     for (int i = 0; i < 3; ++i)
