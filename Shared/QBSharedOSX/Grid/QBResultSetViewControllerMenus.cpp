@@ -661,6 +661,20 @@ void QBResultSetViewController::promptForExportResultSetAsJson(bool selectedRows
                                                 });
 }
 
+namespace {
+
+// A cell as the exporters take it: NULL as the null object, a column default as DEFAULT.
+QVariant exportValue(const QVariant& value)
+{
+    if (!value.isValid() || isQBNull(value))
+        return QBNull();
+    if (isQBDefaultValue(value))
+        return QStringLiteral("DEFAULT");
+    return value;
+}
+
+} // namespace
+
 QVariantList QBResultSetViewController::exportData(bool selectedRowsOnly) const
 {
     QVariantList data;
@@ -673,10 +687,8 @@ QVariantList QBResultSetViewController::exportData(bool selectedRowsOnly) const
     auto exportRow = [&](quint64 row) {
         QVariantList values;
         values.reserve(columns);
-        for (qint64 column = 0; column < columns; ++column) {
-            const QVariant value = self->tableViewRawValueForTableColumnIndex(m_table, column, row);
-            values.append(value.isValid() ? value : QBNull());
-        }
+        for (qint64 column = 0; column < columns; ++column)
+            values.append(exportValue(self->tableViewRawValueForTableColumnIndex(m_table, column, row)));
         data.append(QVariant(values));
     };
     if (selectedRowsOnly) {
@@ -738,12 +750,8 @@ void QBResultSetViewController::doExport(const std::shared_ptr<QBExporter>& expo
             for (const quint64 index : indexes) {
                 QVariantList values;
                 values.reserve(columns);
-                for (qint64 column = 0; column < columns; ++column) {
-                    const QVariant value = set->cellAt(index, quint64(column));
-                    values.append(!value.isValid() ? QVariant(QBNull())
-                                  : isQBDefaultValue(value) ? QVariant(QStringLiteral("DEFAULT"))
-                                                            : value);
-                }
+                for (qint64 column = 0; column < columns; ++column)
+                    values.append(exportValue(set->cellAt(index, quint64(column))));
                 data.append(QVariant(values));
             }
             fc_executeOnMainThread([start, data = std::move(data)] { start(data); });

@@ -542,17 +542,20 @@ void QBQueryTabViewController::setServerDatabaseButtonTitle()
 
 void QBQueryTabViewController::adoptRunDetails(const std::shared_ptr<MorrowDBC>& details)
 {
-    m_adoptingRunDetails = true;
-    setDbc(details);
-    m_adoptingRunDetails = false;
+    applyDbc(details, true);
 }
 
 void QBQueryTabViewController::setDbc(const std::shared_ptr<MorrowDBC>& newDbc)
 {
+    applyDbc(newDbc, false);
+}
+
+void QBQueryTabViewController::applyDbc(const std::shared_ptr<MorrowDBC>& newDbc, bool fromOwnRun)
+{
     const std::shared_ptr<MorrowDBC> old = TabViewController::dbc();
     const bool same = old && newDbc && old->isEqualToDatabaseConnectionDetails(*newDbc);
     std::shared_ptr<MorrowDBC> incoming = newDbc;
-    const bool ownClient = m_adoptingRunDetails && incoming && old && incoming->clientUUID() == old->clientUUID();
+    const bool ownClient = fromOwnRun && incoming && old && incoming->clientUUID() == old->clientUUID();
     if (old && !same && !ownClient && !old->clientUUID().isEmpty()) {
         // Another connection: the old dedicated client goes, and with it its
         // open transaction and locks, rather than idling until the tab closes.

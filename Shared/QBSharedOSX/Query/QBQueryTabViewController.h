@@ -313,6 +313,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // setDbc, keeping the tab's client for the details its own run reports.
+    void applyDbc(const std::shared_ptr<MorrowDBC>& dbc, bool fromOwnRun);
     void loadToolbarControls();
     void themeChanged();
     void preferencesChanged();
@@ -372,7 +374,6 @@ private:
     // A server-side sort waits for the next turn of the event loop to run.
     bool m_customSortPending = false;
     bool m_isClosed = false;
-    bool m_adoptingRunDetails = false;
     bool m_isCurrentlySettingQuery = false;
     bool m_initialQueryHasBeenSet = false;
     bool m_executeOnQueryLoaded = false;
