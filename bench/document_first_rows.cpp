@@ -1,7 +1,8 @@
 // Opens a large SQLite file as a document in its window, offscreen, and
 // shows its one table on the Data tab, as a user would: the time until the
-// window answers input, until the outline lists the table, until the Data
-// tab paints its first rows and until it holds them all, beside the raw
+// window answers input, until the outline lists the table, for the choice of
+// the table in the outline, and from the Data tab's choice until it paints
+// its first rows and until it holds them all, beside the raw
 // sqlite3_step loop over the same file in the same run (the first 100 rows
 // and all of them). Also the longest stall of the main thread from opening
 // to the last row, and the resident memory the Data tab adds against the
@@ -11,6 +12,7 @@
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
 #include <MorrowSQLiteMacOS/Outline/SQLiteDatabaseTreeViewController.h>
 #include <MorrowSQLiteMacOS/Tabs/SQLiteDataViewController.h>
+#include <MorrowSQLiteMacOS/Tabs/SQLiteSchemaTabPanes.h>
 #include <MorrowSQLiteMacOS/Tabs/SQLiteTabViewController.h>
 
 #include <QBSharedOSX/Grid/QBResultSetTableModel.h>
@@ -180,6 +182,15 @@ void BM_DocumentFirstRows(benchmark::State& state)
         }
         const double outlineSeconds = BenchSupport::secondsSince(openStart);
 
+        // The user picks the table in the outline (the Schema tab shows it),
+        // then the Data tab: two clicks, the first answered before the second.
+        const auto choiceStart = Clock::now();
+        tree->selectTableNamed(QStringLiteral("t"));
+        bool chosen = false;
+        QTimer::singleShot(0, window, [&chosen] { chosen = true; });
+        pumpUntil([&] { return chosen; });
+        const double choiceSeconds = BenchSupport::secondsSince(choiceStart);
+
         malloc_trim(0);
         const long long before = residentKilobytes();
         SQLiteDataViewController* data = window->tabViewController()->dataViewController();
@@ -197,7 +208,6 @@ void BM_DocumentFirstRows(benchmark::State& state)
             if (loaded && allRowsSeconds < 0)
                 allRowsSeconds = BenchSupport::secondsSince(dataStart);
         });
-        tree->selectTableNamed(QStringLiteral("t"));
         window->onData(QVariant());
         if (!pumpUntil([&] { return watcher.seconds >= 0; })) {
             state.SkipWithError("the Data tab never painted rows");
@@ -214,6 +224,7 @@ void BM_DocumentFirstRows(benchmark::State& state)
 
         state.counters["open_to_input_ms"] = inputSeconds * 1e3;
         state.counters["open_to_outline_ms"] = outlineSeconds * 1e3;
+        state.counters["outline_choice_ms"] = choiceSeconds * 1e3;
         state.counters["data_tab_first_rows_ms"] = firstRowsSeconds * 1e3;
         state.counters["data_tab_all_rows_ms"] = allRowsSeconds * 1e3;
         state.counters["raw_first_100_ms"] = raw.first100 * 1e3;
@@ -247,5 +258,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The Schema and DDL tabs the program shows.
+    registerSQLiteSchemaTabPanes();
     return BenchSupport::runBenchmarks(argc, argv);
 }

@@ -90,7 +90,9 @@ void QBTableLineNumberRulerView::updateLines(bool full)
 
 QSize QBTableLineNumberRulerView::sizeHint() const
 {
-    return QSize(m_thickness, QHeaderView::sizeHint().height());
+    // The table asks only for the width. The base would measure the contents
+    // of two hundred rows again after every reset, on each hand-over.
+    return QSize(m_thickness, defaultSectionSize());
 }
 
 void QBTableLineNumberRulerView::setSelectedLineNumbers(const std::set<quint64>& rows)

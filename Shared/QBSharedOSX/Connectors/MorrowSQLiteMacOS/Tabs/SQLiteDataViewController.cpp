@@ -94,6 +94,7 @@ QString joinedWidths(const QList<double>& widths)
 
 SQLiteDataViewController::SQLiteDataViewController(QWidget* parent)
     : QBViewController(parent)
+    , m_readQueue(QBDispatch::createSerialQueue(QStringLiteral("SQLiteDataViewController.reads")))
 {
 }
 
@@ -375,19 +376,27 @@ void SQLiteDataViewController::runQuery(const QString& statement)
             self->updateRecordCount();
         });
     };
-    QBDispatch::globalQueue()->async([self, dbc, statement, generation, holder, rowsArrived, shown] {
+    // Shown once, as soon as the statement has ended: the client closes the
+    // file meanwhile. A run that never reached its statement shows after it.
+    const auto ended = std::make_shared<std::atomic<bool>>(false);
+    const auto showAllRows = [self, statement, holder, generation, shown, ended] {
+        if (ended->exchange(true))
+            return;
+        fc_executeOnMainThread([self, statement, holder, generation, shown] {
+            if (self)
+                self->showRows(statement, holder, generation, shown->load());
+        });
+    };
+    m_readQueue->async([dbc, statement, holder, rowsArrived, showAllRows] {
         QBError error;
         std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
                 MorrowQueryDetailsList details{std::make_shared<QBQueryDetails>(statement, 0, QBRange{0, statement.size()})};
-                client->executeQueryDetails(details, target, {{}, rowsArrived, {}}, blockError);
+                client->executeQueryDetails(details, target, {showAllRows, rowsArrived, {}}, blockError);
             },
             QStringLiteral("MorrowPopoverResultsViewController"), dbc, &error);
-        fc_executeOnMainThread([self, statement, holder, generation, shown] {
-            if (self)
-                self->showRows(statement, holder, generation, shown->load());
-        });
+        showAllRows();
     });
 }
 
@@ -485,7 +494,7 @@ void SQLiteDataViewController::reloadColumns()
     QPointer<SQLiteDataViewController> self(this);
     m_allowColumnSizeSaving = false;
     ++m_pendingLoads;
-    QBDispatch::globalQueue()->async([self, dbc, statement, noted] {
+    m_readQueue->async([self, dbc, statement, noted] {
         QStringList names;
         QBError error;
         MorrowDatabaseConnectionPool::executeQuery(

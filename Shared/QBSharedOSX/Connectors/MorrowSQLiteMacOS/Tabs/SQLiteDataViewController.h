@@ -5,6 +5,7 @@
 #include <QBSharedOSX/Windows/QBViewController.h>
 
 #include <MorrowSQLite/Grid/SQLiteDataTabColumnSizer.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBSortDescriptor.h>
 
 #include <QElapsedTimer>
@@ -161,4 +162,7 @@ private:
     // The ruler's selection when the rows of a reload began to show.
     std::set<quint64> m_selectionBeforeLoad;
     int m_pendingLoads = 0;
+    // The column query and the rows' query, in the order asked: the columns
+    // come first, and the rows follow on the same worker.
+    QBDispatch::QueuePtr m_readQueue;
 };

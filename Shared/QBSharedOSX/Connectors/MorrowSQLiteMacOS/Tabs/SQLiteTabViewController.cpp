@@ -5,6 +5,7 @@
 #include "Tabs/SQLiteQueryViewController.h"
 
 #include <QFrame>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -97,6 +98,8 @@ int SQLiteTabViewController::tabForPlace(int place)
 
 int SQLiteTabViewController::currentTab() const
 {
+    if (m_placeBeingSelected)
+        return tabForPlace(*m_placeBeingSelected);
     return m_tabView ? tabForPlace(m_tabView->currentIndex()) : 1;
 }
 
@@ -126,6 +129,12 @@ bool SQLiteTabViewController::selectPlace(int place)
         return false;
     if (!tabViewShouldSelectPlace(place))
         return false;
+    if (tabForPlace(place) == 2 && m_dataViewController->requiresUpdate()) {
+        // Hiding one page and showing another takes longer than the worker
+        // needs to begin: the Data tab's read starts first.
+        QScopedValueRollback<std::optional<int>> selecting(m_placeBeingSelected, place);
+        m_dataViewController->setIsSelected(true);
+    }
     m_tabView->setCurrentIndex(place);
     tabViewDidSelectPlace(place);
     return true;

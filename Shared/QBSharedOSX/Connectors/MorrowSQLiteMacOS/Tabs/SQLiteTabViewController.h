@@ -97,6 +97,9 @@ private:
     SQLiteQueryViewController* m_queryViewController = nullptr;
     std::unique_ptr<SQLiteDocumentTabPane> m_ddlViewController;
     QStackedWidget* m_tabView = nullptr;
+    // The place being switched to, answered as current while the Data tab
+    // starts its read ahead of the page change.
+    std::optional<int> m_placeBeingSelected;
     SQLiteDocumentToolbarViewController* m_toolbarViewController = nullptr;
     QFrame* m_divider = nullptr;
 };

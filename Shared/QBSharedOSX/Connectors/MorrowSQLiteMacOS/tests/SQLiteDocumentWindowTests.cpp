@@ -19,6 +19,7 @@
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Grid/SQLiteDataTabColumnSizer.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBUserDefaults.h>
@@ -38,6 +39,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QDir>
 #include <QLabel>
@@ -330,6 +332,49 @@ TEST_F(SQLiteDocumentWindowTest, TheDataTabPaintsItsRowsWhenTheyAreReadOrSoonAft
     ASSERT_TRUE(waitForRows(data, 1234));
     EXPECT_TRUE(data->resultSetViewController()->updatesEnabled());
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return paints.count > 0; }, 2s));
+}
+
+// Notes a value as a widget is first shown.
+class ShowWatcher : public QObject {
+public:
+    ShowWatcher(QWidget* widget, std::function<int()> value) : m_value(std::move(value)) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && valueAtFirstShow < 0)
+            valueAtFirstShow = m_value();
+        return false;
+    }
+    int valueAtFirstShow = -1;
+
+private:
+    std::function<int()> m_value;
+};
+
+// Choosing the Data tab starts its reads before the page shows, and the
+// column query runs ahead of the rows: saved widths are in place when the
+// first rows show, however long the read of the rows takes.
+TEST_F(SQLiteDocumentWindowTest, TheDataTabReadsAheadOfThePageChangeWithItsColumnsFirst)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    const QString key = SQLiteDataViewController::columnKey(QFileInfo(m_path).fileName(), QStringLiteral("orders"));
+    SQLiteDataTabColumnSizer().setSizes({70, 140, 210}, key);
+    const auto forget = qScopeGuard([&] { QBUserDefaults::standardUserDefaults().removeObjectForKey(key); });
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    data->loadViewIfNeeded();
+    // The column query and the rows' query both under way as the page shows.
+    ShowWatcher shows(data, [data] { return data->pendingLoads(); });
+    QList<int> widthsAtFirstRows;
+    QObject::connect(data, &SQLiteDataViewController::firstRowsShown, window, [&] {
+        QBResultsTableView* view = data->resultSetViewController()->resultsTableView();
+        for (int column = 0; column < view->model()->columnCount(); ++column)
+            widthsAtFirstRows.append(view->columnWidth(column));
+    });
+    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("orders"));
+    QTest::mouseClick(window->tabViewController()->toolbarViewController()->tabControl()->button(1), Qt::LeftButton);
+    EXPECT_EQ(shows.valueAtFirstShow, 2);
+    ASSERT_TRUE(waitForRows(data, 1234));
+    EXPECT_EQ(widthsAtFirstRows, (QList<int>{70, 140, 210}));
 }
 
 TEST_F(SQLiteDocumentWindowTest, FewColumnsShareTheGridWidthLeftBesideItsScrollBar)
