@@ -98,7 +98,17 @@ SQLiteDataViewController::SQLiteDataViewController(QWidget* parent)
 {
 }
 
-SQLiteDataViewController::~SQLiteDataViewController() = default;
+SQLiteDataViewController::~SQLiteDataViewController()
+{
+    stopReadingRows();
+}
+
+void SQLiteDataViewController::stopReadingRows()
+{
+    if (m_readingHolder)
+        m_readingHolder->cancel();
+    m_readingHolder.reset();
+}
 
 QList<qint64> SQLiteDataViewController::timestampColumns(const SQLiteTable& table)
 {
@@ -276,6 +286,8 @@ void SQLiteDataViewController::setTable(const std::shared_ptr<SQLiteTable>& tabl
         m_resultSetViewController->setResultSetHelper(helper);
     }
     m_resultSetViewController->setDbc(dbc);
+    // The rows of the table left are no longer read.
+    stopReadingRows();
     std::set<quint64> selectedRows;
     const bool sameTable = m_table && table && m_table->name() == table->name();
     if (sameTable)
@@ -346,6 +358,8 @@ void SQLiteDataViewController::runQuery(const QString& statement)
     m_loadTimer.start();
     QPointer<SQLiteDataViewController> self(this);
     auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+    stopReadingRows();
+    m_readingHolder = holder;
     const auto queued = std::make_shared<std::atomic<bool>>(false);
     const auto shown = std::make_shared<std::atomic<bool>>(false);
     const auto lastUpdate = std::make_shared<std::atomic<qint64>>(0);
@@ -388,12 +402,22 @@ void SQLiteDataViewController::runQuery(const QString& statement)
         });
     };
     m_readQueue->async([dbc, statement, holder, rowsArrived, showAllRows] {
+        // A later load or another table replaced this one before it began.
+        if (holder->cancelledPtr()->load())
+            return showAllRows();
         QBError error;
         std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
                 MorrowQueryDetailsList details{std::make_shared<QBQueryDetails>(statement, 0, QBRange{0, statement.size()})};
-                client->executeQueryDetails(details, target, {showAllRows, rowsArrived, {}}, blockError);
+                const auto handedOver = [&] {
+                    // Replaced while it reads: the statement stops at its next
+                    // step, and the connection is free for the next read.
+                    if (holder->cancelledPtr()->load())
+                        client->cancelCurrentQuery();
+                    rowsArrived();
+                };
+                client->executeQueryDetails(details, target, {showAllRows, handedOver, {}}, blockError);
             },
             QStringLiteral("MorrowPopoverResultsViewController"), dbc, &error);
         showAllRows();

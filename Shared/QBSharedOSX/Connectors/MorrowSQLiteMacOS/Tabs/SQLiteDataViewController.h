@@ -129,6 +129,8 @@ protected:
 
 private:
     void runQuery(const QString& statement);
+    // Ends the read under way, whose rows are no longer wanted.
+    void stopReadingRows();
     // No paint of the grid until the grace time is over (or the rows are all read).
     void holdGridPainting();
     void releaseGridPainting();
@@ -165,4 +167,6 @@ private:
     // The column query and the rows' query, in the order asked: the columns
     // come first, and the rows follow on the same worker.
     QBDispatch::QueuePtr m_readQueue;
+    // The holder of the rows being read, cancelled when they are no longer wanted.
+    std::shared_ptr<QBDatabaseResultSetHelper> m_readingHolder;
 };

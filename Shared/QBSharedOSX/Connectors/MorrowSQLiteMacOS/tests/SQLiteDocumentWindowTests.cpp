@@ -26,6 +26,7 @@
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <QBSharedOSX/Grid/MorrowFilterEditorViewController.h>
 #include <QBSharedOSX/Grid/QBFilterTableViewLogic.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <QBSharedOSX/Grid/QBResultSetTableModel.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
@@ -110,7 +111,7 @@ protected:
     }
 
     // Opens the document and waits for its outline and row counts.
-    SQLiteDocumentWindowController* open()
+    SQLiteDocumentWindowController* open(qsizetype tableCount = 3)
     {
         m_window = SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(m_path));
         if (!m_window)
@@ -121,7 +122,7 @@ protected:
         const bool loaded = MorrowTest::waitUntil(
             [&] {
                 const auto tables = m_window->document() ? m_window->document()->tables() : SQLiteDocument::Tables();
-                return !tables.isEmpty() && tree->tablesListItem()->childTreeEntries() && tree->tablesListItem()->childTreeEntries()->size() == 3;
+                return !tables.isEmpty() && tree->tablesListItem()->childTreeEntries() && tree->tablesListItem()->childTreeEntries()->size() == tableCount;
             },
             20s);
         return loaded ? m_window.data() : nullptr;
@@ -375,6 +376,39 @@ TEST_F(SQLiteDocumentWindowTest, TheDataTabReadsAheadOfThePageChangeWithItsColum
     EXPECT_EQ(shows.valueAtFirstShow, 2);
     ASSERT_TRUE(waitForRows(data, 1234));
     EXPECT_EQ(widthsAtFirstRows, (QList<int>{70, 140, 210}));
+}
+
+// Another table chosen while the rows of a long table are still being read:
+// that read stops, and the new table's rows come at once, not after it.
+TEST_F(SQLiteDocumentWindowTest, ChoosingAnotherTableStopsTheReadUnderWay)
+{
+    {
+        SQLiteDatabase db(m_path);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral(
+            "CREATE TABLE big AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000000) "
+            "SELECT i, i * 2 AS j FROM n")));
+        db.close();
+    }
+    SQLiteDocumentWindowController* window = open(4);
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    std::shared_ptr<QBDatabaseResultSet> bigRows;
+    QObject::connect(data, &SQLiteDataViewController::firstRowsShown, window, [&] {
+        if (!bigRows) {
+            bigRows = data->resultSetViewController()->resultSet();
+            window->databaseTreeViewController()->selectTableNamed(QStringLiteral("orders"));
+        }
+    });
+    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("big"));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 1234));
+    EXPECT_EQ(data->table()->name(), QStringLiteral("orders"));
+    ASSERT_TRUE(bigRows);
+    EXPECT_LT(bigRows->numberOfRows(), 2000000u);
+    // The connection is free again: the table reloads.
+    data->reloadData();
+    ASSERT_TRUE(waitForRows(data, 1234));
 }
 
 TEST_F(SQLiteDocumentWindowTest, FewColumnsShareTheGridWidthLeftBesideItsScrollBar)
