@@ -77,6 +77,9 @@ std::shared_ptr<SQLMetadataTokenizerOptions> ClickHouseDatabaseConnectionDetails
 {
     auto options = std::make_shared<SQLMetadataTokenizerOptions>();
     options->setIncludeSlashSlashComment(true);
+    // ClickHouse reads \' inside a string as a quote, and the escaper writes
+    // quotes so: such a string neither ends there nor splits the script.
+    options->setBackslashEscapesInStrings(true);
     return options;
 }
 

@@ -1,6 +1,8 @@
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
 
+#include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/QueryLoaders/QBQueryLoader.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
 
 #include <gtest/gtest.h>
 
@@ -57,4 +59,16 @@ TEST(ClickHouseConnectionDetails, TlsIsOnUnlessTheHostIsLoopback)
     auto chosen = makeDetails(QStringLiteral("127.0.0.1"), {}, 0);
     chosen->setUseTLS(true);
     EXPECT_TRUE(std::static_pointer_cast<ClickHouseDatabaseConnectionDetails>(chosen->copyWithZone())->usesTLS());
+}
+
+// A quote behind a backslash stays inside its string, as the server and the
+// escaper read it: the semicolon after it does not end the statement.
+TEST(ClickHouseConnectionDetails, TheSplitterKeepsABackslashEscapedQuoteInsideItsString)
+{
+    auto details = makeDetails(QStringLiteral("db1"), QStringLiteral("u"), 9000);
+    const QString first = QStringLiteral("SELECT 'x\\';y' AS v, 'a\\\\' AS w");
+    const auto statements = details->createQuerySplitter(true)->doSplitQuery(first + QStringLiteral(";\nSELECT 2"));
+    ASSERT_EQ(statements.size(), 2);
+    EXPECT_EQ(statements[0]->targetQuery(), first + u';');
+    EXPECT_EQ(statements[1]->targetQuery(), QStringLiteral("SELECT 2"));
 }
