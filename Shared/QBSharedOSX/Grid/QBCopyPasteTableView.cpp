@@ -324,18 +324,18 @@ void QBCopyPasteTableView::copySelectionWithHeaders(bool headers, QChar separato
     ++m_backgroundCopies;
     QPointer<QBCopyPasteTableView> self(this);
     QPointer<QBProgressWindowController> progress(sheet);
-    // A map from cell position to snapshot index, for the block.
-    auto order = std::make_shared<QHash<QPair<qint64, qint64>, qsizetype>>();
-    order->reserve(cells.size());
-    for (qsizetype i = 0; i < cells.size(); ++i)
-        order->insert({cells[i].row(), cells[i].col()}, i);
     QBDispatch::globalQueue()->async([=] {
+        // The text asks for each cell once, in the order of the cells, so the
+        // next snapshot entry is the one asked for.
+        qsizetype next = 0;
+        const auto valueAt = [&](qint64 row, qint64 column) {
+            Q_ASSERT(next < cells.size() && cells[next].row() == row && cells[next].col() == column);
+            Q_UNUSED(row);
+            Q_UNUSED(column);
+            return (*snapshot)[size_t(next++)];
+        };
         const std::optional<QString> text = delimitedText(
-            cells,
-            [&](qint64 row, qint64 column) {
-                const auto it = order->constFind({row, column});
-                return it == order->constEnd() ? QVariant() : (*snapshot)[size_t(*it)];
-            },
+            cells, valueAt,
             titles, headers, separator, qualifier, quote, [&](double percent, const std::optional<QString>&) {
                 // At most about 2,000 reports; the sheet may be gone with its window.
                 const QString label = QStringLiteral("Copying %1 row%2 to clipboard. %3% complete.")

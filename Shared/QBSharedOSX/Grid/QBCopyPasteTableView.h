@@ -68,7 +68,8 @@ public:
     QBProgressWindowController* copyProgressSheet() const { return m_progress; }
 
     // The texts, without the clipboard. cells in selection order.
-    // Delimited text streams through a private temporary file; nothing when it fails.
+    // Delimited text streams through a private temporary file; nothing when it
+    // fails. It asks for each cell's value once, in the order of the cells.
     static std::optional<QString> delimitedText(const QList<QBRowAndCol>& cells, const RawValueBlock& value,
                                                 const QStringList& titles, bool headers, QChar separator,
                                                 QChar qualifier, bool quote, const ProgressBlock& progressBlock);

@@ -561,6 +561,13 @@ bool QBSpreadSheetTable::handleArrowKeys(int key, const ArrowContext& c, QBSprea
 
 void QBSpreadSheetTable::keyPressEvent(QKeyEvent* event)
 {
+    // Edit > Select All reaches the grid as its key: every cell, also with
+    // none selected before.
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
     // A modifier pressed alone is no key of the grid's; it must not collapse the selection.
     const int pressed = event->key();
     const bool modifierOnly = pressed == Qt::Key_Shift || pressed == Qt::Key_Control || pressed == Qt::Key_Alt ||

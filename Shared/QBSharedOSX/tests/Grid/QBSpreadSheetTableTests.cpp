@@ -69,6 +69,28 @@ TEST(QBSpreadSheetTableTests, ClicksBuildACellSelection)
     EXPECT_EQ(table->selectedCells(), (QList<QBRowAndCol>{QBRowAndCol(7, 0)}));
 }
 
+// Edit > Select All sends its key to the focused grid, which selects every
+// cell as one rectangle, with or without a selection before.
+TEST(QBSpreadSheetTableTests, TheSelectAllKeySelectsEveryCell)
+{
+    auto grid = gridOf(20, 6);
+    QBResultsTableView* table = grid->resultsTableView();
+    table->setFocus();
+    for (const bool cellBefore : {false, true}) {
+        SCOPED_TRACE(cellBefore);
+        table->deselectAll();
+        if (cellBefore)
+            table->selectRowColumn(4, 2);
+        QTest::keySequence(table, QKeySequence::SelectAll);
+        EXPECT_EQ(table->selectedCellCount(), 120u);
+        qint64 height = 0;
+        qint64 width = 0;
+        ASSERT_TRUE(table->isSelectionAdjacent(&height, &width));
+        EXPECT_EQ(height, 20);
+        EXPECT_EQ(width, 6);
+    }
+}
+
 TEST(QBSpreadSheetTableTests, ShiftArrowsGrowAndShrinkTheRectangle)
 {
     auto grid = gridOf(20, 6);
