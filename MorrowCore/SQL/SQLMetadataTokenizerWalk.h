@@ -84,6 +84,13 @@ inline bool continuesVariable(char16_t c)
     return isLetter(c) || isDigit(c) || c == u'@' || c == u'_';
 }
 
+// A character that can be inside a name, so that a letter before it ends a
+// longer word rather than standing alone.
+inline bool continuesName(char16_t c)
+{
+    return isLetter(c) || isDigit(c) || c == u'_' || c == u'$';
+}
+
 // A dollar-quote tag's name as PostgreSQL reads it: an ASCII letter, "_" or
 // any non-ASCII character first, digits too after that.
 inline bool startsDollarTag(char16_t c)
@@ -129,6 +136,7 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
     const bool slashSlash = options && options->includeSlashSlashComment();
     const bool dashNeedsSpace = options && options->singleLineCommentsRequireSpace();
     const bool backslashEscapes = options && options->backslashEscapesInStrings();
+    const bool postgres = options && options->isPostgres();
     const bool oracle = options && options->isOracle();
     const bool dollarQuotes = m_readsDollarQuotes;
     const qint64 stopIndex = options ? options->stopPreParserAtIndex() : QBNotFound;
@@ -145,6 +153,8 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
     qint64 skip = 0;
     qint64 depth = 0;
     qint64 backslashes = 0;
+    // Whether the single-quoted string being read takes backslash escapes.
+    bool stringEscapes = backslashEscapes;
     bool hexadecimal = false;
     bool consumerStopped = false;
 
@@ -225,6 +235,12 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
                 startAt(p - 1, SQLParsingStateSingleQuoteString);
             else
                 startAt(p, SQLParsingStateSingleQuoteString);
+            // PostgreSQL reads backslash escapes in an E'...' string only; a
+            // doubled quote goes on in the same string.
+            if (previous != u'\'') {
+                const bool escapePrefix = (previous == u'E' || previous == u'e') && !(p >= 2 && continuesName(text[p - 2]));
+                stringEscapes = backslashEscapes || (postgres && escapePrefix);
+            }
         } else if (current == u'$' && dollarQuotes) {
             readDollarQuote(previous, p);
         } else if (current == u'@' && variables && (p == 0 || startsVariableAfter(previous))) {
@@ -323,16 +339,18 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
         case SQLParsingStateDoubleQuoteString: {
             // An odd run of backslashes escapes the quote, where the dialect
             // has backslash escapes at all.
-            const char16_t quote = state == SQLParsingStateSingleQuoteString ? u'\'' : u'"';
+            const bool single = state == SQLParsingStateSingleQuoteString;
+            const char16_t quote = single ? u'\'' : u'"';
+            const bool escapes = single ? stringEscapes : backslashEscapes;
             if (current == quote) {
                 if (backslashes % 2 == 0)
                     closeThrough(p);
                 backslashes = 0;
-            } else if (current == u'\\' && backslashEscapes) {
+            } else if (current == u'\\' && escapes) {
                 ++backslashes;
             } else {
                 backslashes = 0;
-                p = SQLTextScan::findEither(text, p + 1, limit, quote, backslashEscapes ? u'\\' : quote);
+                p = SQLTextScan::findEither(text, p + 1, limit, quote, escapes ? u'\\' : quote);
                 continue;
             }
             break;

@@ -1,5 +1,7 @@
 #include "Connection/PostgresDatabaseConnectionDetails.h"
 
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 
 #include <gtest/gtest.h>
@@ -73,4 +75,28 @@ TEST(PostgresDatabaseConnectionDetails, EqualityCopiesAndFactsBeforeAnyConnectio
     EXPECT_FALSE(dbc->isRedshift() || dbc->supportsExternalTables() || dbc->supportsForeignTables()
                  || dbc->supportsMaterlaizedViews() || dbc->supportsInheritedTables() || dbc->commentsEnabled());
     EXPECT_EQ(dbc->availableInsertModes(), 3);
+}
+
+// Backslashes escape only inside E'...' strings, as the server reads them:
+// there the quote after one stays in the string; in a plain string, and in
+// a word that merely ends in "e", a backslash is a character.
+TEST(PostgresDatabaseConnectionDetails, TheSplitterReadsBackslashEscapesInEStringsOnly)
+{
+    const struct {
+        const char* script;
+        QStringList statements;
+    } cases[] = {
+        {"SELECT E'x\\';y' AS v;\nSELECT 2", {QStringLiteral("SELECT E'x\\';y' AS v;"), QStringLiteral("SELECT 2")}},
+        {"SELECT e'a''b\\';c';\nSELECT 2", {QStringLiteral("SELECT e'a''b\\';c';"), QStringLiteral("SELECT 2")}},
+        {"SELECT 'a\\';\nSELECT 2", {QStringLiteral("SELECT 'a\\';"), QStringLiteral("SELECT 2")}},
+        {"SELECT type'a\\';\nSELECT 2", {QStringLiteral("SELECT type'a\\';"), QStringLiteral("SELECT 2")}},
+    };
+    const auto details = sample();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        QStringList texts;
+        for (const auto& statement : details->createQuerySplitter(true)->doSplitQuery(QString::fromUtf8(c.script)))
+            texts.append(statement->targetQuery());
+        EXPECT_EQ(texts, c.statements);
+    }
 }
