@@ -232,6 +232,8 @@ public:
     // The result set's rows behind the displayed rows to export, in order;
     // nothing while edits are pending (their values live on this thread).
     std::optional<std::vector<quint64>> exportRowIndexes(bool selectedRowsOnly) const;
+    // The displayed rows an export writes: the ruler's selection or all, in order.
+    std::vector<quint64> exportedDisplayedRows(bool selectedRowsOnly) const;
     const std::shared_ptr<QBResultSetExportHelper>& exportHelper() const;
 
     // The bars above and below the table.

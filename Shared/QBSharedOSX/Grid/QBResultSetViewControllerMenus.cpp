@@ -673,7 +673,35 @@ QVariant exportValue(const QVariant& value)
     return value;
 }
 
+// One row as the exporters take it, from its cells in column order.
+template <typename Cell>
+QVariant exportRow(qint64 columns, Cell&& cell)
+{
+    QVariantList values;
+    values.reserve(columns);
+    for (qint64 column = 0; column < columns; ++column)
+        values.append(exportValue(cell(column)));
+    return QVariant(values);
+}
+
 } // namespace
+
+std::vector<quint64> QBResultSetViewController::exportedDisplayedRows(bool selectedRowsOnly) const
+{
+    const quint64 rows = resultTableRowCount();
+    std::vector<quint64> displayed;
+    if (selectedRowsOnly) {
+        for (quint64 row : rulerSelectedLineNumbers()) {
+            if (row < rows)
+                displayed.push_back(row);
+        }
+    } else {
+        displayed.reserve(size_t(rows));
+        for (quint64 row = 0; row < rows; ++row)
+            displayed.push_back(row);
+    }
+    return displayed;
+}
 
 QVariantList QBResultSetViewController::exportData(bool selectedRowsOnly) const
 {
@@ -681,25 +709,11 @@ QVariantList QBResultSetViewController::exportData(bool selectedRowsOnly) const
     if (!m_resultSet)
         return data;
     const qint64 columns = m_resultSet->columnNames().size();
-    const quint64 rows = resultTableRowCount();
-    const std::set<quint64> selected = selectedRowsOnly ? rulerSelectedLineNumbers() : std::set<quint64>();
     auto* self = const_cast<QBResultSetViewController*>(this);
-    auto exportRow = [&](quint64 row) {
-        QVariantList values;
-        values.reserve(columns);
-        for (qint64 column = 0; column < columns; ++column)
-            values.append(exportValue(self->tableViewRawValueForTableColumnIndex(m_table, column, row)));
-        data.append(QVariant(values));
-    };
-    if (selectedRowsOnly) {
-        for (quint64 row : selected) {
-            if (row < rows)
-                exportRow(row);
-        }
-    } else {
-        for (quint64 row = 0; row < rows; ++row)
-            exportRow(row);
-    }
+    for (const quint64 row : exportedDisplayedRows(selectedRowsOnly))
+        data.append(exportRow(columns, [&](qint64 column) {
+            return self->tableViewRawValueForTableColumnIndex(m_table, column, row);
+        }));
     return data;
 }
 
@@ -709,18 +723,9 @@ std::optional<std::vector<quint64>> QBResultSetViewController::exportRowIndexes(
     const auto& edits = m_editController ? m_editController->updateHelper() : nullptr;
     if (!m_resultSet || !m_model || (edits && edits->numberOfUpdates() > 0))
         return std::nullopt;
-    const quint64 rows = resultTableRowCount();
-    std::vector<quint64> indexes;
-    if (selectedRowsOnly) {
-        for (quint64 row : rulerSelectedLineNumbers()) {
-            if (row < rows)
-                indexes.push_back(m_model->rowIndexForDisplayedRow(row));
-        }
-    } else {
-        indexes.reserve(size_t(rows));
-        for (quint64 row = 0; row < rows; ++row)
-            indexes.push_back(m_model->rowIndexForDisplayedRow(row));
-    }
+    std::vector<quint64> indexes = exportedDisplayedRows(selectedRowsOnly);
+    for (quint64& row : indexes)
+        row = m_model->rowIndexForDisplayedRow(row);
     return indexes;
 }
 
@@ -747,13 +752,8 @@ void QBResultSetViewController::doExport(const std::shared_ptr<QBExporter>& expo
             const qint64 columns = set->columnNames().size();
             QVariantList data;
             data.reserve(qsizetype(indexes.size()));
-            for (const quint64 index : indexes) {
-                QVariantList values;
-                values.reserve(columns);
-                for (qint64 column = 0; column < columns; ++column)
-                    values.append(exportValue(set->cellAt(index, quint64(column))));
-                data.append(QVariant(values));
-            }
+            for (const quint64 index : indexes)
+                data.append(exportRow(columns, [&](qint64 column) { return set->cellAt(index, quint64(column)); }));
             fc_executeOnMainThread([start, data = std::move(data)] { start(data); });
         });
         return;
