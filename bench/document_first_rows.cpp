@@ -19,6 +19,10 @@
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 
+#include <Logging/MorrowLogHelperDelegateCrashReporter.h>
+
+#include <QBCore/Logging/QBLogHelper.h>
+
 #include "BenchSupport.h"
 #include "FetchTable.h"
 #include "FirstPaintWatcher.h"
@@ -28,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -258,7 +263,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    // The Schema and DDL tabs the program shows.
+    // The Schema and DDL tabs the program shows, and its log (a file written
+    // on a thread of its own), in a folder of the run.
     registerSQLiteSchemaTabPanes();
-    return BenchSupport::runBenchmarks(argc, argv);
+    const QTemporaryDir logs;
+    MorrowLogHelperDelegateCrashReporter log(logs.filePath(QStringLiteral("Logs")), logs.filePath(QStringLiteral("Reports")));
+    QBLogHelper::sharedInstance().setDelegate(&log);
+    const int status = BenchSupport::runBenchmarks(argc, argv);
+    QBLogHelper::sharedInstance().setDelegate(nullptr);
+    return status;
 }

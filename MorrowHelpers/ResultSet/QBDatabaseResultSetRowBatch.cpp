@@ -34,7 +34,7 @@ QBDatabaseResultSetRowBatch::~QBDatabaseResultSetRowBatch()
     m_rows.clear();
     m_rowBlocks.clear();
     if (m_block && m_block.use_count() > 1)
-        m_block->releaseUnused();
+        QBDatabaseResultSetRowBlock::releaseUnusedLater(std::move(m_block));
 }
 
 QBDatabaseResultSetRow* QBDatabaseResultSetRowBatch::placeRow(size_t cellBytes, unsigned char** cells)

@@ -24,6 +24,8 @@ constexpr bool mapHugeBlocks = true;
 #endif
 
 constexpr size_t cellAlignment = 8;
+// Blocks from this size on are fresh pages of the system (malloc maps them).
+constexpr size_t populatedBlockBytes = size_t(128) * 1024;
 static_assert(alignof(QBDatabaseResultSetRow) <= cellAlignment);
 static_assert(sizeof(QBDatabaseResultSetRow) % alignof(QBDatabaseResultSetRow) == 0);
 
@@ -52,6 +54,21 @@ unsigned char* mapAligned(size_t size)
     // Only advice: without huge pages the block still works, page by page.
     madvise(memory, size, MADV_HUGEPAGE);
     return memory;
+}
+
+// Faults the whole pages of the memory in on another thread, beside the
+// fetch writing to it. Populating maps pages without writing to them, so
+// memory the owner moved or freed meanwhile comes to no harm.
+void populateLater(const void* memory, size_t bytes)
+{
+    static const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = roundUp(reinterpret_cast<uintptr_t>(memory), pageSize);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + bytes) / pageSize * pageSize;
+    if (end <= start)
+        return;
+    QBDispatch::globalQueue()->async([start, end] {
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    });
 }
 
 // Huge blocks of finished fetches, kept for the next fetch. They are handed
@@ -170,6 +187,9 @@ QBDatabaseResultSetRowBlock::QBDatabaseResultSetRowBlock(size_t size)
         m_memory = static_cast<unsigned char*>(std::malloc(m_size));
         if (!m_memory)
             throw std::bad_alloc();
+        // Large ones are fresh pages: faulted in beside the fetch that fills them.
+        if (m_size >= populatedBlockBytes)
+            populateLater(m_memory, m_size);
     }
     m_cellsStart = m_size;
 }
@@ -198,11 +218,7 @@ void QBDatabaseResultSetRowBlock::adviseHugePages(const void* memory, size_t byt
         return;
     madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
     const uintptr_t populateEnd = std::min<uintptr_t>(end, roundUp(start + std::min(populateBytes, bytes), hugeSize));
-    // Faulted in beside the fetch. Populating maps pages without writing to
-    // them, so memory the owner moved or freed meanwhile comes to no harm.
-    QBDispatch::globalQueue()->async([start, populateEnd] {
-        madvise(reinterpret_cast<void*>(start), populateEnd - start, MADV_POPULATE_WRITE);
-    });
+    populateLater(reinterpret_cast<const void*>(start), populateEnd - start);
 }
 
 size_t QBDatabaseResultSetRowBlock::footprint(size_t cellBytes)
@@ -225,15 +241,22 @@ QBDatabaseResultSetRow* QBDatabaseResultSetRowBlock::placeRow(size_t cellBytes, 
     return row;
 }
 
-void QBDatabaseResultSetRowBlock::releaseUnused()
+bool QBDatabaseResultSetRowBlock::unusedPages(size_t* from, size_t* to) const
 {
     if (!m_mapped)
-        return;
+        return false;
     static const auto pageSize = size_t(sysconf(_SC_PAGESIZE));
-    const size_t from = roundUp(m_rowCount * sizeof(QBDatabaseResultSetRow), pageSize);
-    const size_t to = m_cellsStart / pageSize * pageSize;
+    *from = roundUp(m_rowCount * sizeof(QBDatabaseResultSetRow), pageSize);
+    *to = m_cellsStart / pageSize * pageSize;
     // Small gaps are not worth splitting a huge page for.
-    if (to <= from || to - from < hugeSize / 8)
+    return *to > *from && *to - *from >= hugeSize / 8;
+}
+
+void QBDatabaseResultSetRowBlock::releaseUnused()
+{
+    size_t from = 0;
+    size_t to = 0;
+    if (!unusedPages(&from, &to))
         return;
     // Taken out of huge pages first, or the kernel would fill the gap again
     // when it collapses the block back into one.
@@ -241,4 +264,14 @@ void QBDatabaseResultSetRowBlock::releaseUnused()
     madvise(m_memory + from, to - from, MADV_DONTNEED);
     m_cellsStart = from;
     m_released = true;
+}
+
+void QBDatabaseResultSetRowBlock::releaseUnusedLater(std::shared_ptr<QBDatabaseResultSetRowBlock> block)
+{
+    size_t from = 0;
+    size_t to = 0;
+    if (!block || !block->unusedPages(&from, &to))
+        return;
+    // The job's reference keeps the block, so its destructor sees the release.
+    QBDispatch::globalQueue()->async([block = std::move(block)] { block->releaseUnused(); });
 }

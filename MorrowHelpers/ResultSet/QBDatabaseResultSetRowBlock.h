@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 class QBDatabaseResultSetRow;
 
@@ -37,8 +38,15 @@ public:
     QBDatabaseResultSetRow* placeRow(size_t cellBytes, unsigned char** cells);
     // Hands the pages no row uses back to the system; no row is placed after it.
     void releaseUnused();
+    // The same for a filled block, on another thread: the system calls take
+    // longer than the rest of a small fetch's end, and the block's rows are
+    // read meanwhile (the gap holds none of them).
+    static void releaseUnusedLater(std::shared_ptr<QBDatabaseResultSetRowBlock> block);
 
 private:
+    // The whole pages between the row objects and the cells, when worth releasing.
+    bool unusedPages(size_t* from, size_t* to) const;
+
     unsigned char* m_memory = nullptr;
     size_t m_size = 0;
     // Front: row objects; back: cells, from m_cellsStart on.

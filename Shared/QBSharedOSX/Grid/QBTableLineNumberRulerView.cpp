@@ -60,9 +60,13 @@ int QBTableLineNumberRulerView::digitsOf(quint64 value)
 int QBTableLineNumberRulerView::requiredThickness() const
 {
     const quint64 n = quint64(std::max<qint64>(m_table->rowCountInTable(), 100));
-    const QString eights(digitsOf(n), QLatin1Char('8'));
-    const double w = QFontMetricsF(m_font).horizontalAdvance(eights);
-    return int(std::ceil(std::max(w + 10, 22.0)));
+    const int digits = digitsOf(n);
+    int& thickness = m_thicknessForDigits[size_t(digits)];
+    if (thickness == 0) {
+        const double w = QFontMetricsF(m_font).horizontalAdvance(QString(digits, QLatin1Char('8')));
+        thickness = int(std::ceil(std::max(w + 10, 22.0)));
+    }
+    return thickness;
 }
 
 void QBTableLineNumberRulerView::updateThickness()

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <set>
 
@@ -83,4 +84,6 @@ private:
     QColor m_backgroundColor;
     quint64 m_rowCount = 0;
     int m_thickness = 0;
+    // Measured once per number of digits (0: not yet): the font never changes.
+    mutable std::array<int, 21> m_thicknessForDigits{};
 };
