@@ -7,6 +7,7 @@
 #include "Grid/QBResultsGridChangesViewController.h"
 #include "Grid/QBResultsTableView.h"
 #include "Grid/QBTableLineNumberRulerView.h"
+#include "Sheets/QBProgressWindowController.h"
 
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 #include <MorrowCore/Grid/QBResultGridSort.h>
@@ -16,6 +17,7 @@
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/Timing/MachTimer.h>
 
@@ -23,11 +25,13 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -482,16 +486,71 @@ void QBResultSetViewController::updateFilteredSortedTableSet()
 {
     if (!m_model || !m_resultSet)
         return;
+    // Whatever this rebuild gives replaces a sort still under way.
+    ++m_sortGeneration;
+    if (QBProgressWindowController* sheet = std::exchange(m_sortProgress, nullptr))
+        sheet->endSheetWithReturnCode(0);
     const auto descriptors = sortDescriptors();
     if (descriptors.isEmpty()) {
         m_model->setDisplayedRows(filteredRows(std::nullopt));
         return;
     }
-    MachTimer timer;
     const quint64 column = descriptors.first().key.toULongLong();
-    m_model->setDisplayedRows(filteredRows(QBResultGridSortIndex(*m_resultSet, column, descriptors.first().ascending,
-                                                                 m_resultSet->numberOfRows())));
+    const bool ascending = descriptors.first().ascending;
+    const quint64 rows = m_resultSet->numberOfRows();
+    // A filter's rows come from the sorted list on the main thread, so only
+    // a plain sort of many rows moves to a worker.
+    if (rows >= backgroundSortRows && !(filterViewController() && filterViewController()->hasActiveFilter())) {
+        sortInBackground(column, ascending, rows);
+        return;
+    }
+    MachTimer timer;
+    m_model->setDisplayedRows(filteredRows(QBResultGridSortIndex(*m_resultSet, column, ascending, rows)));
     QBLog(QStringLiteral("Sort took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
+}
+
+QBProgressWindowController* QBResultSetViewController::sortProgress() const
+{
+    return m_sortProgress;
+}
+
+void QBResultSetViewController::sortInBackground(quint64 column, bool ascending, quint64 rows)
+{
+    // Seconds of work for millions of texts: the window keeps answering
+    // behind a progress sheet, and the rows take their order when it ends.
+    const quint64 generation = m_sortGeneration;
+    auto* sheet = new QBProgressWindowController;
+    m_sortProgress = sheet;
+    sheet->setLabelString(QStringLiteral("Sorting %1 rows. Please wait.").arg(QLocale().toString(rows)));
+    sheet->beginSheetModalForWindow(window(), [sheet](int) { sheet->deleteLater(); });
+    QPointer<QBResultSetViewController> self(this);
+    QPointer<QBProgressWindowController> progress(sheet);
+    const std::shared_ptr<QBDatabaseResultSet> set = m_resultSet;
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated)->async([=] {
+        MachTimer timer;
+        auto order = std::make_shared<std::vector<quint64>>(QBResultGridSortIndex(*set, column, ascending, rows));
+        const double seconds = timer.elapsedSeconds();
+        fc_executeOnMainThread([=] {
+            if (progress && !progress->windowHasClosed())
+                progress->endSheetWithReturnCode(0);
+            if (self && self->m_sortProgress == progress)
+                self->m_sortProgress = nullptr;
+            // Another sort, a filter, the stored order or another result set
+            // came meanwhile: this order is no longer wanted.
+            if (!self || generation != self->m_sortGeneration || self->m_resultSet != set || !self->m_model)
+                return;
+            // Rows that left the set meanwhile would point past its end.
+            if (set->numberOfRows() < rows) {
+                self->updateFilteredSortedTableSet();
+                return;
+            }
+            self->m_model->setDisplayedRows(std::move(*order));
+            if (self->m_table)
+                self->m_table->viewport()->update();
+            QBLog(QStringLiteral("Sort took %1").arg(seconds, 0, 'f', 2));
+            Q_EMIT self->sortFinished();
+        });
+    });
 }
 
 void QBResultSetViewController::sortDescriptorsDidChange()

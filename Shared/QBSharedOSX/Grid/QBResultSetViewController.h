@@ -126,7 +126,12 @@ public:
     quint64 activeRecordsCount() const { return resultTableRowCount(); }
     quint64 totalRecordsCount() const;
     bool hasDisplayedList() const;
+    // From this many rows a sort without a filter runs on a worker behind a
+    // progress sheet (sortFinished when its order is shown).
+    static constexpr quint64 backgroundSortRows = 200000;
     void updateFilteredSortedTableSet();
+    // The progress sheet of a sort under way, or none.
+    QBProgressWindowController* sortProgress() const;
     QList<QBSortDescriptor> sortDescriptors() const;
     // Sorts as a header click does (the table's first descriptor).
     void setSortDescriptor(std::optional<QBSortDescriptor> descriptor);
@@ -317,6 +322,8 @@ public:
 
 Q_SIGNALS:
     void filterToggled(bool shown);
+    // A sort that ran on a worker put its order on the rows.
+    void sortFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -328,6 +335,7 @@ private:
     void reloadTable();
     void updateColumnAlignments();
     bool isDarkPalette() const;
+    void sortInBackground(quint64 column, bool ascending, quint64 rows);
 
     std::shared_ptr<QBDatabaseResultSet> m_resultSet;
     std::shared_ptr<MorrowResultSetViewControllerHelper> m_helper;
@@ -353,6 +361,10 @@ private:
     bool m_filterShown = false;
     QBResultSetEditController* m_editController = nullptr;
     quint64 m_reloadCount = 0;
+    // Counts rebuilds of the displayed rows: a background sort shows its
+    // order only when no rebuild came after it began.
+    quint64 m_sortGeneration = 0;
+    QPointer<QBProgressWindowController> m_sortProgress;
     double m_rowHeight = 0;
     QFont m_font;
     // Taken on the main thread, for the notifications that come from workers.

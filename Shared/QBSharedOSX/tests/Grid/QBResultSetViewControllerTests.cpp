@@ -224,6 +224,41 @@ TEST(QBResultSetViewControllerTests, AFinishedSetReloadsOnceAndThenSortsDescendi
     EXPECT_EQ(grid->tableModel()->displayText(0, 0), QStringLiteral("2"));
 }
 
+// A sort of many rows runs behind a progress sheet: the window answers
+// meanwhile, only the last sort asked for is shown, and a sort cleared while
+// one runs leaves the stored order.
+TEST(QBResultSetViewControllerTests, ASortOfManyRowsRunsBehindASheetAndOnlyTheLastOneShows)
+{
+    const int count = int(QBResultSetViewController::backgroundSortRows) + 1000;
+    QList<QVariantList> rows;
+    for (int value = 0; value < count; ++value)
+        rows.append({QVariant(qint64((value * 7919) % count)), QStringLiteral("item%1").arg(count - value)});
+    auto grid = showGrid(makeResultSet({QStringLiteral("n"), QStringLiteral("t")}, rows, true));
+    finishAndTick(*grid);
+    int finished = 0;
+    QObject::connect(grid.get(), &QBResultSetViewController::sortFinished, grid.get(), [&] { ++finished; });
+
+    grid->setSortDescriptor(QBSortDescriptor{QStringLiteral("0"), true});
+    EXPECT_TRUE(grid->sortProgress());
+    // Asked again before the first ends: only this one is shown.
+    grid->setSortDescriptor(QBSortDescriptor{QStringLiteral("1"), false});
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !grid->sortProgress(); }, std::chrono::seconds(60)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(grid->tableModel()->displayText(0, 1), QStringLiteral("item%1").arg(count));
+    EXPECT_EQ(grid->tableModel()->displayText(1, 1), QStringLiteral("item%1").arg(count - 1));
+    EXPECT_EQ(grid->tableModel()->displayText(quint64(count - 1), 1), QStringLiteral("item1"));
+
+    grid->setSortDescriptor(QBSortDescriptor{QStringLiteral("0"), true});
+    ASSERT_TRUE(grid->sortProgress());
+    grid->onClearSort();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !grid->sortProgress(); }, std::chrono::seconds(60)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(grid->hasDisplayedList());
+    EXPECT_EQ(grid->rowIndexForDisplayedRow(1), 1u);
+}
+
 TEST(QBResultSetViewControllerTests, AnOwnerSortingOnTheServerKeepsTheRowsAsTheyAre)
 {
     RecordingOwner owner;
