@@ -224,9 +224,9 @@ TEST(QBResultSetViewControllerTests, AFinishedSetReloadsOnceAndThenSortsDescendi
     EXPECT_EQ(grid->tableModel()->displayText(0, 0), QStringLiteral("2"));
 }
 
-// A sort of many rows runs behind a progress sheet: the window answers
-// meanwhile, only the last sort asked for is shown, and a sort cleared while
-// one runs leaves the stored order.
+// A sort of many rows returns at once with a progress sheet and orders the
+// rows when its worker ends; only the last sort asked for is shown, and a
+// sort cleared while one runs leaves the stored order.
 TEST(QBResultSetViewControllerTests, ASortOfManyRowsRunsBehindASheetAndOnlyTheLastOneShows)
 {
     const int count = int(QBResultSetViewController::backgroundSortRows) + 1000;
