@@ -500,7 +500,7 @@ void QBResultSetViewController::updateFilteredSortedTableSet()
     const quint64 rows = m_resultSet->numberOfRows();
     // A filter's rows come from the sorted list on the main thread, so only
     // a plain sort of many rows moves to a worker.
-    if (rows >= backgroundSortRows && !(filterViewController() && filterViewController()->hasActiveFilter())) {
+    if (rows >= backgroundSortRows && !hasActiveFilter()) {
         sortInBackground(column, ascending, rows);
         return;
     }

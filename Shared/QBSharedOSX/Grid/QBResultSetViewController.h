@@ -264,6 +264,8 @@ public:
     // The gaps above and below the table, in points.
     double topConstraint() const;
     double bottomConstraint() const;
+    // Whether the filter bar narrows the rows now.
+    bool hasActiveFilter() const;
     // The displayed order after the filter in force; none keeps every row.
     std::optional<std::vector<quint64>> filteredRows(std::optional<std::vector<quint64>> rows) const;
 

@@ -234,11 +234,17 @@ std::shared_ptr<QBFilterTableViewFilterModel> QBResultSetViewController::activeF
     return filterViewController() ? filterViewController()->currentFilter() : nullptr;
 }
 
+bool QBResultSetViewController::hasActiveFilter() const
+{
+    const QBFilterTableViewController* filter = m_tools ? m_tools->filterViewController.data() : nullptr;
+    return filter && filter->hasActiveFilter();
+}
+
 std::optional<std::vector<quint64>> QBResultSetViewController::filteredRows(std::optional<std::vector<quint64>> rows) const
 {
-    QBFilterTableViewController* filter = m_tools ? m_tools->filterViewController.data() : nullptr;
-    if (!filter || !filter->hasActiveFilter() || !m_resultSet)
+    if (!hasActiveFilter() || !m_resultSet)
         return rows;
+    QBFilterTableViewController* filter = m_tools->filterViewController.data();
     const quint64 count = rows ? quint64(rows->size()) : m_resultSet->numberOfRows();
     const quint64 columns = m_resultSet->columnCount();
     std::vector<quint64> kept;

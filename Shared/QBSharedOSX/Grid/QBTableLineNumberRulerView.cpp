@@ -85,9 +85,12 @@ void QBTableLineNumberRulerView::updateThickness()
 
 void QBTableLineNumberRulerView::updateLines(bool full)
 {
-    if (full && m_thickness != requiredThickness()) {
-        m_thickness = requiredThickness();
-        Q_EMIT geometriesChanged();
+    if (full) {
+        const int required = requiredThickness();
+        if (m_thickness != required) {
+            m_thickness = required;
+            Q_EMIT geometriesChanged();
+        }
     }
     updateThickness();
 }
