@@ -119,6 +119,11 @@ bool SQLiteDatabase::openHandle(const QString& path, int flags)
 {
     if (m_db)
         return true;
+    // One thread uses a handle at a time, so unless the caller asks for
+    // SQLite's own lock it goes without: a lock and unlock per row and per
+    // value read cost a fifth of a large read.
+    if (!(flags & OpenFullMutex))
+        flags |= OpenNoMutex;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(pathForOpen(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

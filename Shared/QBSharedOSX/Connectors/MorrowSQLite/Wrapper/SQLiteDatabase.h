@@ -25,6 +25,7 @@ public:
     static constexpr int OpenReadOnly = 0x00000001;
     static constexpr int OpenReadWrite = 0x00000002;
     static constexpr int OpenCreate = 0x00000004;
+    static constexpr int OpenNoMutex = 0x00008000;
     static constexpr int OpenFullMutex = 0x00010000;
     static constexpr int OpenSharedCache = 0x00020000;
     // Storage classes of a value.
