@@ -196,7 +196,13 @@ void BM_DocumentFirstRows(benchmark::State& state)
         pumpUntil([&] { return chosen; });
         const double choiceSeconds = BenchSupport::secondsSince(choiceStart);
 
-        malloc_trim(0);
+        // No malloc_trim here: the program never hands its free heap back,
+        // and pages handed back just before the timed step are faulted in
+        // again inside it (on the main thread, each with a TLB flush on
+        // every core the process runs on). A run starts in a fresh process or
+        // after the previous run's trim instead; the rows' blocks are
+        // mappings of their own, so the memory counted below is what the
+        // Data tab adds.
         const long long before = residentKilobytes();
         SQLiteDataViewController* data = window->tabViewController()->dataViewController();
         data->loadViewIfNeeded();
