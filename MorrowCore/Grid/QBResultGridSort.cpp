@@ -11,9 +11,16 @@
 #include <QTime>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
+
+// Whether the caller gave the sort up; looked at between its steps.
+struct StopFlag {
+    const std::atomic<bool>* flag = nullptr;
+    bool operator()() const { return flag && flag->load(std::memory_order_relaxed); }
+};
 
 enum class Kind { Null, Number, Text, Date, Other };
 
@@ -190,9 +197,10 @@ void forEachRange(size_t count, size_t parts, const Work& work)
 }
 
 // A stable sort: the parts sorted side by side, then merged pairwise, each
-// merge keeping equal elements in their order.
+// merge keeping equal elements in their order. A stop leaves the index
+// unsorted.
 template <typename Less>
-void parallelStableSort(std::vector<quint64>& index, const Less& less)
+void parallelStableSort(std::vector<quint64>& index, const Less& less, StopFlag stopped)
 {
     const size_t count = index.size();
     const size_t parts = partsFor(count);
@@ -204,7 +212,7 @@ void parallelStableSort(std::vector<quint64>& index, const Less& less)
     forEachRange(count, parts, [&](size_t first, size_t last) {
         std::stable_sort(index.begin() + qptrdiff(first), index.begin() + qptrdiff(last), less);
     });
-    for (size_t width = step; width < count; width *= 2) {
+    for (size_t width = step; width < count && !stopped(); width *= 2) {
         const size_t pairs = (count + 2 * width - 1) / (2 * width);
         forEachRange(pairs, std::min(pairs, parts), [&](size_t firstPair, size_t lastPair) {
             for (size_t pair = firstPair; pair < lastPair; ++pair) {
@@ -221,19 +229,24 @@ void parallelStableSort(std::vector<quint64>& index, const Less& less)
 
 // Orders by rank (0 NULL, 1 a value, 2 NaN), values of rank 1 by less.
 template <typename Less>
-void sortRanked(std::vector<quint64>& index, const std::vector<quint8>& ranks, Less less)
+void sortRanked(std::vector<quint64>& index, const std::vector<quint8>& ranks, Less less, StopFlag stopped)
 {
-    parallelStableSort(index, [&](quint64 x, quint64 y) {
-        const quint8 rx = ranks[size_t(x)];
-        const quint8 ry = ranks[size_t(y)];
-        return rx != ry ? rx < ry : rx == 1 && less(size_t(x), size_t(y));
-    });
+    if (stopped())
+        return;
+    parallelStableSort(
+        index,
+        [&](quint64 x, quint64 y) {
+            const quint8 rx = ranks[size_t(x)];
+            const quint8 ry = ranks[size_t(y)];
+            return rx != ry ? rx < ry : rx == 1 && less(size_t(x), size_t(y));
+        },
+        stopped);
 }
 
 // A column of NULLs and one kind of value is sorted on plain values, in the
 // order QBResultGridCompareValues gives them: NULLs first, then the values,
 // then (doubles only) NaN. Answers false for any other column.
-bool sortTyped(const std::vector<QVariant>& keys, std::vector<quint64>& index)
+bool sortTyped(const std::vector<QVariant>& keys, std::vector<quint64>& index, StopFlag stopped)
 {
     enum class Column { Unknown, Integers, Doubles, Texts };
     Column column = Column::Unknown;
@@ -274,7 +287,7 @@ bool sortTyped(const std::vector<QVariant>& keys, std::vector<quint64>& index)
                 values[row] = keys[row].toLongLong();
             }
         }
-        sortRanked(index, ranks, [&values](size_t x, size_t y) { return values[x] < values[y]; });
+        sortRanked(index, ranks, [&values](size_t x, size_t y) { return values[x] < values[y]; }, stopped);
         return true;
     }
     case Column::Doubles: {
@@ -285,7 +298,7 @@ bool sortTyped(const std::vector<QVariant>& keys, std::vector<quint64>& index)
                 ranks[row] = std::isnan(values[row]) ? 2 : 1;
             }
         }
-        sortRanked(index, ranks, [&values](size_t x, size_t y) { return values[x] < values[y]; });
+        sortRanked(index, ranks, [&values](size_t x, size_t y) { return values[x] < values[y]; }, stopped);
         return true;
     }
     case Column::Texts: {
@@ -293,14 +306,14 @@ bool sortTyped(const std::vector<QVariant>& keys, std::vector<quint64>& index)
         // does, then plain comparisons of the keys.
         std::vector<QString> values(count);
         forEachRange(count, partsFor(count), [&](size_t first, size_t last) {
-            for (size_t row = first; row < last; ++row) {
+            for (size_t row = first; row < last && !stopped(); ++row) {
                 if (keys[row].metaType().id() == QMetaType::QString) {
                     ranks[row] = 1;
                     values[row] = textSortKey(*static_cast<const QString*>(keys[row].constData()));
                 }
             }
         });
-        sortRanked(index, ranks, [&values](size_t x, size_t y) { return values[x] < values[y]; });
+        sortRanked(index, ranks, [&values](size_t x, size_t y) { return values[x] < values[y]; }, stopped);
         return true;
     }
     }
@@ -310,23 +323,30 @@ bool sortTyped(const std::vector<QVariant>& keys, std::vector<quint64>& index)
 } // namespace
 
 std::vector<quint64> QBResultGridSortIndex(const QBDatabaseResultSet& resultSet, quint64 column, bool ascending,
-                                           quint64 rowCount)
+                                           quint64 rowCount, const std::atomic<bool>* cancelled)
 {
+    const StopFlag stopped{cancelled};
     // One column's values are read once, so the comparisons take no lock;
     // they are dropped when the order is known.
     std::vector<QVariant> keys(static_cast<size_t>(rowCount));
     forEachRange(keys.size(), partsFor(keys.size()), [&](size_t first, size_t last) {
-        for (size_t row = first; row < last; ++row)
+        for (size_t row = first; row < last; ++row) {
+            if ((row & 0xFFFF) == 0 && stopped())
+                return;
             keys[row] = resultSet.cellAt(row, column);
+        }
     });
     std::vector<quint64> index(static_cast<size_t>(rowCount));
     for (quint64 row = 0; row < rowCount; ++row)
         index[size_t(row)] = row;
-    if (!sortTyped(keys, index)) {
-        parallelStableSort(index, [&keys](quint64 x, quint64 y) {
-            return QBResultGridCompareValues(keys[size_t(x)], keys[size_t(y)]) < 0;
-        });
+    if (!stopped() && !sortTyped(keys, index, stopped)) {
+        parallelStableSort(
+            index,
+            [&keys](quint64 x, quint64 y) { return QBResultGridCompareValues(keys[size_t(x)], keys[size_t(y)]) < 0; },
+            stopped);
     }
+    if (stopped())
+        return {};
     if (!ascending)
         std::reverse(index.begin(), index.end());
     return index;

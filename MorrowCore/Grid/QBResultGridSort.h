@@ -4,6 +4,7 @@
 
 #include <QVariant>
 
+#include <atomic>
 #include <vector>
 
 class QBDatabaseResultSet;
@@ -19,6 +20,8 @@ MORROWCORE_EXPORT int QBResultGridCompareTexts(const QString& a, const QString& 
 
 // The displayed order of the first rowCount rows of the set by one column:
 // a list of row positions, the rows themselves untouched. Descending is the
-// ascending order reversed, so NULLs come last.
+// ascending order reversed, so NULLs come last. Once cancelled is set the
+// sort stops at its next step and answers an empty list.
 MORROWCORE_EXPORT std::vector<quint64> QBResultGridSortIndex(const QBDatabaseResultSet& resultSet, quint64 column,
-                                                             bool ascending, quint64 rowCount);
+                                                             bool ascending, quint64 rowCount,
+                                                             const std::atomic<bool>* cancelled = nullptr);

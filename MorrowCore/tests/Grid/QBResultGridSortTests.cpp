@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -77,6 +78,9 @@ TEST(QBResultGridSortTests, SortsAnIndexWithNullsFirstAscendingAndLastDescending
     EXPECT_EQ(set.cellAt(0, 0).toString(), QStringLiteral("item10"));
     // Only the rows asked for are ordered.
     EXPECT_EQ(QBResultGridSortIndex(set, 0, true, 2), (std::vector<quint64>{1, 0}));
+    // A sort given up answers no order rather than half of one.
+    const std::atomic<bool> cancelled{true};
+    EXPECT_TRUE(QBResultGridSortIndex(set, 0, true, 4, &cancelled).empty());
 }
 
 TEST(QBResultGridSortTests, ColumnsOfOneKindSortAsTheComparisonOrdersThem)

@@ -370,6 +370,7 @@ void QBResultSetViewController::onUpdateResults()
             m_restoringUserSpecifiedSortDescriptors = true;
             setSortDescriptor(modifiers->userSpecifiedSortDescriptors().first());
             m_restoringUserSpecifiedSortDescriptors = false;
+            m_shownSort = modifiers->userSpecifiedSortDescriptors().first();
             m_table->horizontalHeader()->setSectionsMovable(false);
         }
     }
@@ -488,11 +489,14 @@ void QBResultSetViewController::updateFilteredSortedTableSet()
         return;
     // Whatever this rebuild gives replaces a sort still under way.
     ++m_sortGeneration;
+    if (const auto cancel = std::exchange(m_sortCancel, nullptr))
+        cancel->store(true);
     if (QBProgressWindowController* sheet = std::exchange(m_sortProgress, nullptr))
         sheet->endSheetWithReturnCode(0);
     const auto descriptors = sortDescriptors();
     if (descriptors.isEmpty()) {
         m_model->setDisplayedRows(filteredRows(std::nullopt));
+        m_shownSort.reset();
         return;
     }
     const quint64 column = descriptors.first().key.toULongLong();
@@ -506,6 +510,7 @@ void QBResultSetViewController::updateFilteredSortedTableSet()
     }
     MachTimer timer;
     m_model->setDisplayedRows(filteredRows(QBResultGridSortIndex(*m_resultSet, column, ascending, rows)));
+    m_shownSort = descriptors.first();
     QBLog(QStringLiteral("Sort took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
 }
 
@@ -514,27 +519,54 @@ QBProgressWindowController* QBResultSetViewController::sortProgress() const
     return m_sortProgress;
 }
 
+void QBResultSetViewController::cancelSort()
+{
+    QBProgressWindowController* sheet = std::exchange(m_sortProgress, nullptr);
+    if (!sheet)
+        return;
+    ++m_sortGeneration;
+    if (const auto cancel = std::exchange(m_sortCancel, nullptr))
+        cancel->store(true);
+    sheet->endSheetWithReturnCode(0);
+    m_restoringUserSpecifiedSortDescriptors = true;
+    setSortDescriptor(m_shownSort);
+    m_restoringUserSpecifiedSortDescriptors = false;
+    QBLog(QStringLiteral("Sort cancelled"));
+}
+
 void QBResultSetViewController::sortInBackground(quint64 column, bool ascending, quint64 rows)
 {
     // Seconds of work for millions of texts: the window keeps answering
     // behind a progress sheet, and the rows take their order when it ends.
     const quint64 generation = m_sortGeneration;
+    const auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_sortCancel = cancel;
+    QPointer<QBResultSetViewController> self(this);
     auto* sheet = new QBProgressWindowController;
     m_sortProgress = sheet;
     sheet->setLabelString(QStringLiteral("Sorting %1 rows. Please wait.").arg(QLocale().toString(rows)));
+    // Shown with its text at once, not at the first tick.
+    sheet->onTimerTick();
+    sheet->setCancelBlock([self] {
+        if (self)
+            self->cancelSort();
+    });
     sheet->beginSheetModalForWindow(window(), [sheet](int) { sheet->deleteLater(); });
-    QPointer<QBResultSetViewController> self(this);
     QPointer<QBProgressWindowController> progress(sheet);
     const std::shared_ptr<QBDatabaseResultSet> set = m_resultSet;
+    const QBSortDescriptor descriptor{columnIdentifier(int(column)), ascending};
     QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated)->async([=] {
         MachTimer timer;
-        auto order = std::make_shared<std::vector<quint64>>(QBResultGridSortIndex(*set, column, ascending, rows));
+        auto order =
+            std::make_shared<std::vector<quint64>>(QBResultGridSortIndex(*set, column, ascending, rows, cancel.get()));
         const double seconds = timer.elapsedSeconds();
         fc_executeOnMainThread([=] {
             if (progress && !progress->windowHasClosed())
                 progress->endSheetWithReturnCode(0);
-            if (self && self->m_sortProgress == progress)
+            if (self && self->m_sortProgress == progress) {
                 self->m_sortProgress = nullptr;
+                self->m_sortCancel = nullptr;
+            }
             // Another sort, a filter, the stored order or another result set
             // came meanwhile: this order is no longer wanted.
             if (!self || generation != self->m_sortGeneration || self->m_resultSet != set || !self->m_model)
@@ -545,6 +577,7 @@ void QBResultSetViewController::sortInBackground(quint64 column, bool ascending,
                 return;
             }
             self->m_model->setDisplayedRows(std::move(*order));
+            self->m_shownSort = descriptor;
             if (self->m_table)
                 self->m_table->viewport()->update();
             QBLog(QStringLiteral("Sort took %1").arg(seconds, 0, 'f', 2));
@@ -602,6 +635,10 @@ void QBResultSetViewController::tableViewColumnDidMove(int oldIndex, int newInde
         header->setSortIndicator(moved, sortOrder);
     }
     m_table->handleColumnIndexMoved(quint64(oldIndex), quint64(newIndex));
+    if (const auto descriptors = sortDescriptors(); !descriptors.isEmpty())
+        m_shownSort = descriptors.first();
+    else
+        m_shownSort.reset();
     updateSortDescriptors();
     m_model->reload();
     updateColumnAlignments();

@@ -132,6 +132,9 @@ public:
     void updateFilteredSortedTableSet();
     // The progress sheet of a sort under way, or none.
     QBProgressWindowController* sortProgress() const;
+    // The sheet's Cancel: the sort under way stops, the rows keep the order
+    // they show and the header shows that order's column again.
+    void cancelSort();
     QList<QBSortDescriptor> sortDescriptors() const;
     // Sorts as a header click does (the table's first descriptor).
     void setSortDescriptor(std::optional<QBSortDescriptor> descriptor);
@@ -367,6 +370,10 @@ private:
     // order only when no rebuild came after it began.
     quint64 m_sortGeneration = 0;
     QPointer<QBProgressWindowController> m_sortProgress;
+    // Set when the sort under way is no longer wanted.
+    std::shared_ptr<std::atomic<bool>> m_sortCancel;
+    // The sort whose order the rows show (while no sort runs, the header's).
+    std::optional<QBSortDescriptor> m_shownSort;
     double m_rowHeight = 0;
     QFont m_font;
     // Taken on the main thread, for the notifications that come from workers.

@@ -7,8 +7,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -31,6 +34,7 @@ QBProgressWindowController::QBProgressWindowController(QWidget* parent)
     , m_progressIndicator(new QProgressBar(this))
     , m_label(new QLabel(this))
     , m_appIconImageView(new QLabel(this))
+    , m_cancelButton(new QPushButton(tr("Cancel"), this))
     , m_updateTimer(new QTimer(this))
 {
     setWindowTitle(tr("Progress"));
@@ -40,12 +44,19 @@ QBProgressWindowController::QBProgressWindowController(QWidget* parent)
     m_appIconImageView->setFixedSize(iconSide, iconSide);
     m_appIconImageView->setAlignment(Qt::AlignCenter);
     m_progressIndicator->setTextVisible(false);
+    m_cancelButton->setAutoDefault(false);
+    m_cancelButton->hide();
+    connect(m_cancelButton, &QPushButton::clicked, this, &QBProgressWindowController::reject);
 
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancelButton);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(10);
     texts->addStretch(1);
     texts->addWidget(m_label);
     texts->addWidget(m_progressIndicator);
+    texts->addLayout(buttons);
     texts->addStretch(1);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
@@ -148,7 +159,19 @@ bool QBProgressWindowController::isUpdateTimerActive() const
     return m_updateTimer->isActive();
 }
 
-void QBProgressWindowController::reject() {}
+void QBProgressWindowController::setCancelBlock(std::function<void()> block)
+{
+    m_cancelBlock = std::move(block);
+    m_cancelButton->setVisible(bool(m_cancelBlock));
+}
+
+void QBProgressWindowController::reject()
+{
+    if (const std::function<void()> block = std::exchange(m_cancelBlock, nullptr)) {
+        m_cancelButton->setEnabled(false);
+        block();
+    }
+}
 
 void QBProgressWindowController::hideEvent(QHideEvent* event)
 {

@@ -5,10 +5,12 @@
 
 #include <QString>
 
+#include <functional>
 #include <mutex>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
 // The progress sheet of long work: an application icon, a label and a bar.
@@ -37,13 +39,19 @@ public:
     // Stops the timer: no tick runs afterwards.
     void stopUpdates();
 
+    // Work that can stop offers a Cancel button: it, Escape and the close
+    // button run the block once (main thread); the block stops the work and
+    // ends the sheet.
+    void setCancelBlock(std::function<void()> block);
+    QPushButton* cancelButton() const { return m_cancelButton; }
+
     QProgressBar* progressIndicator() const { return m_progressIndicator; }
     QLabel* label() const { return m_label; }
     QLabel* appIconImageView() const { return m_appIconImageView; }
     bool isUpdateTimerActive() const;
 
-    // Escape and the window's close button leave it: the sheet offers no
-    // cancel, so only the work it shows ends it (endSheetWithReturnCode).
+    // Escape and the window's close button leave it unless a cancel block
+    // was set: only the work it shows ends it (endSheetWithReturnCode).
     void reject() override;
 
 protected:
@@ -55,7 +63,9 @@ private:
     QProgressBar* m_progressIndicator;
     QLabel* m_label;
     QLabel* m_appIconImageView;
+    QPushButton* m_cancelButton;
     QTimer* m_updateTimer;
+    std::function<void()> m_cancelBlock;
 
     // The pending update, shared with the workers.
     std::mutex m_mutex;

@@ -4,6 +4,7 @@
 #include <QBSharedOSX/Grid/QBResultSetViewControllerDelegate.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Grid/QBTableLineNumberRulerView.h>
+#include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <MorrowHelpers/ResultSet/QBSpecifiedQueryModifiers.h>
 #include <QBCore/Platform/QBNull.h>
@@ -15,6 +16,7 @@
 #include "Scripted/ScriptedClient.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -248,6 +250,18 @@ TEST(QBResultSetViewControllerTests, ASortOfManyRowsRunsBehindASheetAndOnlyTheLa
     EXPECT_EQ(grid->tableModel()->displayText(0, 1), QStringLiteral("item%1").arg(count));
     EXPECT_EQ(grid->tableModel()->displayText(1, 1), QStringLiteral("item%1").arg(count - 1));
     EXPECT_EQ(grid->tableModel()->displayText(quint64(count - 1), 1), QStringLiteral("item1"));
+
+    // Cancelled from its sheet: the rows keep their order, the header its column.
+    grid->setSortDescriptor(QBSortDescriptor{QStringLiteral("0"), true});
+    ASSERT_TRUE(grid->sortProgress());
+    QPushButton* cancel = grid->sortProgress()->cancelButton();
+    ASSERT_TRUE(cancel->isVisible());
+    cancel->click();
+    EXPECT_FALSE(grid->sortProgress());
+    EXPECT_EQ(grid->sortDescriptors(), (QList<QBSortDescriptor>{{QStringLiteral("1"), false}}));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(grid->tableModel()->displayText(0, 1), QStringLiteral("item%1").arg(count));
 
     grid->setSortDescriptor(QBSortDescriptor{QStringLiteral("0"), true});
     ASSERT_TRUE(grid->sortProgress());

@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTableWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,17 @@ TEST_P(QBSharedDialogScreenshot, ProgressSheet)
     sheet->move(QBWindowController::centeredOrigin(host->geometry(), sheet->size()));
     save(compose({sheet}), QStringLiteral("progress-sheet"));
     sheet->endSheetWithReturnCode(1);
+
+    // Work that can stop: a Cancel button under the bar.
+    auto* sorting = new QBProgressWindowController;
+    sorting->setLabelString(QStringLiteral("Sorting 10,000,000 rows. Please wait."));
+    sorting->setCancelBlock([sorting] { sorting->endSheetWithReturnCode(0); });
+    sorting->beginSheetModalForWindow(host.get(), nullptr);
+    sorting->onTimerTick();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sorting));
+    sorting->move(QBWindowController::centeredOrigin(host->geometry(), sorting->size()));
+    save(compose({sorting}), QStringLiteral("progress-sheet-cancel"));
+    sorting->cancelButton()->click();
 }
 
 TEST_P(QBSharedDialogScreenshot, Bezels)
