@@ -1,6 +1,7 @@
 #include "Grid/QBResultGridSort.h"
 
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
@@ -164,6 +165,9 @@ QString textSortKey(const QString& text)
     }
     return key;
 }
+
+// Rows taken from the set under one lock by a worker.
+constexpr size_t rowsPerRead = 1024;
 
 // Below this many rows one thread is quicker than sharing the work out.
 constexpr size_t parallelRows = 100000;
@@ -330,10 +334,13 @@ std::vector<quint64> QBResultGridSortIndex(const QBDatabaseResultSet& resultSet,
     // they are dropped when the order is known.
     std::vector<QVariant> keys(static_cast<size_t>(rowCount));
     forEachRange(keys.size(), partsFor(keys.size()), [&](size_t first, size_t last) {
-        for (size_t row = first; row < last; ++row) {
-            if ((row & 0xFFFF) == 0 && stopped())
-                return;
-            keys[row] = resultSet.cellAt(row, column);
+        for (size_t start = first; start < last && !stopped(); start += rowsPerRead) {
+            const size_t count = std::min(rowsPerRead, last - start);
+            const auto rows = resultSet.rowsAt(count, [start](size_t i) { return quint64(start + i); });
+            for (size_t i = 0; i < count; ++i) {
+                if (rows[i])
+                    keys[start + i] = rows[i]->objectAtIndex(qint64(column));
+            }
         }
     });
     std::vector<quint64> index(static_cast<size_t>(rowCount));
@@ -350,4 +357,48 @@ std::vector<quint64> QBResultGridSortIndex(const QBDatabaseResultSet& resultSet,
     if (!ascending)
         std::reverse(index.begin(), index.end());
     return index;
+}
+
+std::vector<quint64> QBResultGridFilterIndex(const QBDatabaseResultSet& resultSet, quint64 rowCount,
+                                             const std::vector<quint64>* order,
+                                             const std::function<QBResultGridRowMatcher()>& makeMatcher,
+                                             const std::atomic<bool>* cancelled)
+{
+    const StopFlag stopped{cancelled};
+    const size_t count = order ? std::min(order->size(), size_t(rowCount)) : size_t(rowCount);
+    if (count == 0)
+        return {};
+    const quint64 columns = resultSet.columnCount();
+    // The same cut as forEachRange's, so each range fills its own list.
+    const size_t parts = partsFor(count);
+    const size_t step = std::max<size_t>(1, (count + parts - 1) / parts);
+    std::vector<std::vector<quint64>> kept((count + step - 1) / step);
+    forEachRange(count, parts, [&](size_t first, size_t last) {
+        const QBResultGridRowMatcher matches = makeMatcher();
+        std::vector<quint64>& own = kept[first / step];
+        QVariantList values;
+        values.reserve(qsizetype(columns));
+        for (size_t start = first; start < last && !stopped(); start += rowsPerRead) {
+            const size_t count = std::min(rowsPerRead, last - start);
+            const auto positionOf = [&](size_t i) { return order ? (*order)[start + i] : quint64(start + i); };
+            const auto rows = resultSet.rowsAt(count, positionOf);
+            for (size_t i = 0; i < count; ++i) {
+                values.clear();
+                for (quint64 column = 0; column < columns; ++column)
+                    values.append(rows[i] ? rows[i]->objectAtIndex(qint64(column)) : QVariant());
+                if (matches(values))
+                    own.push_back(positionOf(i));
+            }
+        }
+    });
+    if (stopped())
+        return {};
+    std::vector<quint64> rows;
+    size_t total = 0;
+    for (const auto& part : kept)
+        total += part.size();
+    rows.reserve(total);
+    for (const auto& part : kept)
+        rows.insert(rows.end(), part.begin(), part.end());
+    return rows;
 }

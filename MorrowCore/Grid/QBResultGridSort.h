@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 class QBDatabaseResultSet;
@@ -25,3 +26,14 @@ MORROWCORE_EXPORT int QBResultGridCompareTexts(const QString& a, const QString& 
 MORROWCORE_EXPORT std::vector<quint64> QBResultGridSortIndex(const QBDatabaseResultSet& resultSet, quint64 column,
                                                              bool ascending, quint64 rowCount,
                                                              const std::atomic<bool>* cancelled = nullptr);
+
+// A test of one row's values; each worker of a filter gets one of its own.
+using QBResultGridRowMatcher = std::function<bool(const QVariantList& values)>;
+
+// The positions that pass the test, in the order of order when given (row
+// positions), else of the first rowCount rows. Large sets are tested in parts
+// side by side. Once cancelled is set it stops and answers an empty list.
+MORROWCORE_EXPORT std::vector<quint64> QBResultGridFilterIndex(const QBDatabaseResultSet& resultSet, quint64 rowCount,
+                                                               const std::vector<quint64>* order,
+                                                               const std::function<QBResultGridRowMatcher()>& makeMatcher,
+                                                               const std::atomic<bool>* cancelled = nullptr);

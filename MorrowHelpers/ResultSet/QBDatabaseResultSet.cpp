@@ -133,6 +133,19 @@ quint64 QBDatabaseResultSet::numberOfRows() const
     return m_rowCount;
 }
 
+std::vector<QBDatabaseResultSetRowPtr> QBDatabaseResultSet::rowsAt(size_t count,
+                                                                  const std::function<quint64(size_t)>& position) const
+{
+    std::vector<QBDatabaseResultSetRowPtr> rows(count);
+    std::shared_lock lock(m_resultsLock);
+    for (size_t i = 0; i < count; ++i) {
+        const quint64 row = position(i);
+        if (row < m_rowCount)
+            rows[i] = m_actualRows.at(qsizetype(row));
+    }
+    return rows;
+}
+
 QVariant QBDatabaseResultSet::cellAt(quint64 row, quint64 column) const
 {
     std::shared_lock lock(m_resultsLock);

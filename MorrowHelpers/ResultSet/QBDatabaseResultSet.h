@@ -13,10 +13,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <shared_mutex>
+#include <vector>
 
 // The result of one statement: columns, rows, messages and the facts the
 // query tab shows beside them. A connector fills it on its worker thread
@@ -58,6 +60,10 @@ public:
     // outside the rows or the row's cells. Cheap enough for every cell a
     // grid paints.
     QVariant cellAt(quint64 row, quint64 column) const;
+    // The rows at count positions (position(i) for each i below count, null
+    // past the end) under one lock: for workers that read many rows side by
+    // side, where a lock per cell would be their contention.
+    std::vector<QBDatabaseResultSetRowPtr> rowsAt(size_t count, const std::function<quint64(size_t)>& position) const;
     // The number of column names, without copying them.
     quint64 columnCount() const;
     // Removes the rows at the positions (those past the end are ignored) and

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <limits>
@@ -124,6 +125,28 @@ TEST(QBResultGridSortTests, ColumnsOfOneKindSortAsTheComparisonOrdersThem)
         std::reverse(expected.begin(), expected.end());
         EXPECT_EQ(QBResultGridSortIndex(set, 0, false, quint64(values.size())), expected) << maker << " " << rows;
     }
+}
+
+TEST(QBResultGridSortTests, AFilterKeepsThePassingRowsInTheGivenOrderAcrossItsParts)
+{
+    // Enough rows to be tested in parts side by side.
+    QVariantList values;
+    for (int row = 0; row < 150000; ++row)
+        values.append(qint64(row));
+    QBDatabaseResultSet set;
+    fill(set, values);
+    const auto everyThird = [] {
+        return QBResultGridRowMatcher([](const QVariantList& row) { return row.first().toLongLong() % 3 == 0; });
+    };
+    const std::vector<quint64> kept = QBResultGridFilterIndex(set, 150000, nullptr, everyThird);
+    ASSERT_EQ(kept.size(), 50000u);
+    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+    EXPECT_EQ(kept.back(), 149997u);
+    const std::vector<quint64> reversed = QBResultGridSortIndex(set, 0, false, 150000);
+    const std::vector<quint64> keptReversed = QBResultGridFilterIndex(set, 150000, &reversed, everyThird);
+    EXPECT_EQ(keptReversed, std::vector<quint64>(kept.rbegin(), kept.rend()));
+    const std::atomic<bool> cancelled{true};
+    EXPECT_TRUE(QBResultGridFilterIndex(set, 150000, nullptr, everyThird, &cancelled).empty());
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -46,6 +48,9 @@ bool isFilterText(const QVariant& value)
 // Case and diacritics folded away, for the text operators.
 QString fold(const QString& text)
 {
+    // ASCII has no marks to drop and folds to its lower case.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLower();
     const QString decomposed = text.normalized(QString::NormalizationForm_KD);
     QString out;
     out.reserve(decomposed.size());
@@ -221,6 +226,29 @@ QVariant QBFilterTableViewLogic::leadingDecimal(const QString& text)
     return QVariant(qint64(0));
 }
 
+QBFilterPredicatePtr QBFilterTestCache::testFor(qint64 columnType, const QVariant& value,
+                                                const std::function<QBFilterPredicatePtr()>& make)
+{
+    // The kinds in the order predicateForFilterClause looks at them.
+    const qint64 kind = isQBNull(value) ? 0 : isFilterText(value) ? 1 : QBVariant::isNumber(value) ? 2 : 3;
+    const qint64 key = columnType * 4 + kind;
+    if (const auto found = m_tests.constFind(key); found != m_tests.cend())
+        return *found;
+    QBFilterPredicatePtr test = make();
+    m_tests.insert(key, test);
+    return test;
+}
+
+QBFilterTableViewLogic QBFilterTableViewLogic::copyForMatching() const
+{
+    QBFilterTableViewLogic copy;
+    copy.m_columnNames = m_columnNames;
+    copy.m_columnTypes = m_columnTypes;
+    copy.m_matchAnyFilters = m_matchAnyFilters;
+    copy.setPredicateValues(m_predicateValues);
+    return copy;
+}
+
 void QBFilterTableViewLogic::setPredicateValues(const std::optional<QList<Rule>>& rules)
 {
     m_predicateValues = rules;
@@ -313,14 +341,15 @@ bool QBFilterTableViewLogic::doesRowMatchFilter(const QVariantList& row)
     for (qsizetype c = 0; c < row.size(); ++c) {
         const QVariant& v = row[c];
         if (c < m_columnFilters.size()) {
-            for (const Entry& entry : m_columnFilters[c]) {
+            for (const Entry& entry : std::as_const(m_columnFilters)[c]) {
                 QBFilterPredicatePtr predicate = entry.predicate;
                 bool nullCheck = predicate && predicate->QBIsNullCheckPredicate;
                 if (!predicate && entry.metadata) {
-                    predicate = predicateForFilterClause(entry.metadata->filterClause, entry.metadata->filterValue,
-                                                         MorrowGridDataTypeOther, v);
-                    const QString op = entry.metadata->filterClause.toLower();
-                    nullCheck = op == QLatin1String("is null") || op == QLatin1String("is not null");
+                    QBFilterPredicateMetadata& rule = *entry.metadata;
+                    predicate = rule.tests.testFor(MorrowGridDataTypeOther, v, [&] {
+                        return predicateForFilterClause(rule.filterClause, rule.filterValue, MorrowGridDataTypeOther, v);
+                    });
+                    nullCheck = predicate && predicate->QBIsNullCheckPredicate;
                 }
                 if (!predicate)
                     continue;
@@ -336,7 +365,8 @@ bool QBFilterTableViewLogic::doesRowMatchFilter(const QVariantList& row)
         for (const auto& any : m_matchAnyColumnFilters) {
             if (any->hasMatched)
                 continue;
-            const QBFilterPredicatePtr predicate = predicateForFilterClause(any->filterClause, any->filterValue, type, v);
+            const QBFilterPredicatePtr predicate = any->tests.testFor(
+                type, v, [&] { return predicateForFilterClause(any->filterClause, any->filterValue, type, v); });
             if (predicate && v.metaType().id() != QMetaType::QByteArray && predicate->evaluate(v)) {
                 any->hasMatched = true;
                 matched = true;

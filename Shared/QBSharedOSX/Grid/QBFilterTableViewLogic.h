@@ -2,6 +2,7 @@
 
 #include "QBSharedExport.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,12 +23,26 @@ struct QBSHARED_EXPORT QBFilterPredicate {
 };
 using QBFilterPredicatePtr = std::shared_ptr<QBFilterPredicate>;
 
+// The tests a rule built for the cells it tried: a test depends only on the
+// column's type and the kind of the cell's value (NULL, text, number,
+// other), so it is built once per pair rather than per cell.
+class QBSHARED_EXPORT QBFilterTestCache {
+public:
+    // The test for the pair, built with make the first time (maybe null).
+    QBFilterPredicatePtr testFor(qint64 columnType, const QVariant& value,
+                                 const std::function<QBFilterPredicatePtr()>& make);
+
+private:
+    QHash<qint64, QBFilterPredicatePtr> m_tests;
+};
+
 // A rule whose test depends on the kind of the cell value, so it is built
 // when a cell is tried.
 class QBSHARED_EXPORT QBFilterPredicateMetadata {
 public:
     QString filterClause;
     QString filterValue;
+    QBFilterTestCache tests;
 };
 
 // A rule on "any column", with its per-row matched flag.
@@ -36,6 +51,7 @@ public:
     bool hasMatched = false;
     QString filterClause;
     QString filterValue;
+    QBFilterTestCache tests;
 };
 
 // The filter as the editor holds it: all or any, and the editor's rows.
@@ -47,7 +63,8 @@ public:
 };
 
 // The rules of a client-side filter, compiled into tests, and the matching
-// of one row. Main thread only: matching writes per-row scratch state.
+// of one row. One thread at a time: matching writes per-row scratch state
+// (a worker matches with a copy of its own, copyForMatching).
 class QBSHARED_EXPORT QBFilterTableViewLogic {
 public:
     // A rule: column name, operator title, value.
@@ -67,6 +84,8 @@ public:
     void clear() { m_predicateValues.reset(); }
     bool hasActiveFilter() const { return m_predicateValues && !m_predicateValues->isEmpty(); }
     bool doesRowMatchFilter(const QVariantList& row);
+    // The same rules with scratch state of their own.
+    QBFilterTableViewLogic copyForMatching() const;
 
     // The test for one rule on a column of the given data type; the cell
     // value, when given, decides by its kind. Null when none can be built.

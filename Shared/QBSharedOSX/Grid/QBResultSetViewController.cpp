@@ -488,100 +488,138 @@ void QBResultSetViewController::updateFilteredSortedTableSet()
     if (!m_model || !m_resultSet)
         return;
     // Whatever this rebuild gives replaces a sort still under way.
-    ++m_sortGeneration;
-    if (const auto cancel = std::exchange(m_sortCancel, nullptr))
+    ++m_rebuildGeneration;
+    if (const auto cancel = std::exchange(m_rebuildCancel, nullptr))
         cancel->store(true);
-    if (QBProgressWindowController* sheet = std::exchange(m_sortProgress, nullptr))
+    if (QBProgressWindowController* sheet = std::exchange(m_rebuildProgress, nullptr))
         sheet->endSheetWithReturnCode(0);
     const auto descriptors = sortDescriptors();
-    if (descriptors.isEmpty()) {
-        m_model->setDisplayedRows(filteredRows(std::nullopt));
-        m_shownSort.reset();
+    const std::optional<QBSortDescriptor> sort =
+        descriptors.isEmpty() ? std::nullopt : std::optional<QBSortDescriptor>(descriptors.first());
+    const quint64 rows = m_resultSet->numberOfRows();
+    if (rows >= backgroundRows && (sort || hasActiveFilter())) {
+        rebuildInBackground(sort, rows);
         return;
     }
-    const quint64 column = descriptors.first().key.toULongLong();
-    const bool ascending = descriptors.first().ascending;
-    const quint64 rows = m_resultSet->numberOfRows();
-    // A filter's rows come from the sorted list on the main thread, so only
-    // a plain sort of many rows moves to a worker.
-    if (rows >= backgroundSortRows && !hasActiveFilter()) {
-        sortInBackground(column, ascending, rows);
+    m_shownSort = sort;
+    m_shownFilter = filterState();
+    if (!sort) {
+        m_model->setDisplayedRows(filteredRows(std::nullopt));
         return;
     }
     MachTimer timer;
-    m_model->setDisplayedRows(filteredRows(QBResultGridSortIndex(*m_resultSet, column, ascending, rows)));
-    m_shownSort = descriptors.first();
+    m_model->setDisplayedRows(
+        filteredRows(QBResultGridSortIndex(*m_resultSet, sort->key.toULongLong(), sort->ascending, rows)));
     QBLog(QStringLiteral("Sort took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
 }
 
-QBProgressWindowController* QBResultSetViewController::sortProgress() const
+QBResultSetViewController::FilterState QBResultSetViewController::filterState() const
 {
-    return m_sortProgress;
+    if (!hasActiveFilter())
+        return {};
+    const QBFilterTableViewLogic& logic = filterViewController()->filterLogic();
+    return {logic.predicateValues(), logic.matchAnyFilters()};
 }
 
-void QBResultSetViewController::cancelSort()
+QBProgressWindowController* QBResultSetViewController::rebuildProgress() const
 {
-    QBProgressWindowController* sheet = std::exchange(m_sortProgress, nullptr);
+    return m_rebuildProgress;
+}
+
+void QBResultSetViewController::cancelRebuild()
+{
+    QBProgressWindowController* sheet = std::exchange(m_rebuildProgress, nullptr);
     if (!sheet)
         return;
-    ++m_sortGeneration;
-    if (const auto cancel = std::exchange(m_sortCancel, nullptr))
+    ++m_rebuildGeneration;
+    if (const auto cancel = std::exchange(m_rebuildCancel, nullptr))
         cancel->store(true);
     sheet->endSheetWithReturnCode(0);
     m_restoringUserSpecifiedSortDescriptors = true;
     setSortDescriptor(m_shownSort);
     m_restoringUserSpecifiedSortDescriptors = false;
-    QBLog(QStringLiteral("Sort cancelled"));
+    // The rules the shown rows passed hold again; the editor keeps the
+    // user's unapplied ones.
+    if (QBFilterTableViewController* filter = filterViewController()) {
+        QBFilterTableViewLogic& logic = filter->filterLogic();
+        logic.setMatchAnyFilters(m_shownFilter.matchAny);
+        logic.setPredicateValues(m_shownFilter.rules);
+    }
+    QBLog(QStringLiteral("Sorting or filtering cancelled"));
 }
 
-void QBResultSetViewController::sortInBackground(quint64 column, bool ascending, quint64 rows)
+void QBResultSetViewController::rebuildInBackground(std::optional<QBSortDescriptor> sort, quint64 rows)
 {
-    // Seconds of work for millions of texts: the window keeps answering
-    // behind a progress sheet, and the rows take their order when it ends.
-    const quint64 generation = m_sortGeneration;
+    // Seconds of work for millions of rows: the window keeps answering
+    // behind a progress sheet, and the rows change when it ends.
+    const quint64 generation = m_rebuildGeneration;
+    const FilterState filter = filterState();
+    // Each worker matches with rules of its own: matching writes scratch state.
+    std::shared_ptr<const QBFilterTableViewLogic> rules;
+    if (filter.rules)
+        rules = std::make_shared<QBFilterTableViewLogic>(filterViewController()->filterLogic().copyForMatching());
     const auto cancel = std::make_shared<std::atomic<bool>>(false);
-    m_sortCancel = cancel;
+    m_rebuildCancel = cancel;
     QPointer<QBResultSetViewController> self(this);
     auto* sheet = new QBProgressWindowController;
-    m_sortProgress = sheet;
-    sheet->setLabelString(QStringLiteral("Sorting %1 rows. Please wait.").arg(QLocale().toString(rows)));
+    m_rebuildProgress = sheet;
+    sheet->setLabelString((rules ? QStringLiteral("Filtering %1 rows. Please wait.") : QStringLiteral("Sorting %1 rows. Please wait."))
+                              .arg(QLocale().toString(rows)));
     // Shown with its text at once, not at the first tick.
     sheet->onTimerTick();
     sheet->setCancelBlock([self] {
         if (self)
-            self->cancelSort();
+            self->cancelRebuild();
     });
     sheet->beginSheetModalForWindow(window(), [sheet](int) { sheet->deleteLater(); });
     QPointer<QBProgressWindowController> progress(sheet);
     const std::shared_ptr<QBDatabaseResultSet> set = m_resultSet;
-    const QBSortDescriptor descriptor{columnIdentifier(int(column)), ascending};
     QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated)->async([=] {
         MachTimer timer;
-        auto order =
-            std::make_shared<std::vector<quint64>>(QBResultGridSortIndex(*set, column, ascending, rows, cancel.get()));
+        std::optional<std::vector<quint64>> order;
+        if (sort)
+            order = QBResultGridSortIndex(*set, sort->key.toULongLong(), sort->ascending, rows, cancel.get());
+        const double sortSeconds = timer.elapsedSeconds();
+        if (rules) {
+            order = QBResultGridFilterIndex(*set, rows, order ? &*order : nullptr, [rules] {
+                auto own = std::make_shared<QBFilterTableViewLogic>(rules->copyForMatching());
+                return [own](const QVariantList& values) { return own->doesRowMatchFilter(values); };
+            }, cancel.get());
+        }
+        const auto shown = std::make_shared<std::optional<std::vector<quint64>>>(std::move(order));
         const double seconds = timer.elapsedSeconds();
         fc_executeOnMainThread([=] {
             if (progress && !progress->windowHasClosed())
                 progress->endSheetWithReturnCode(0);
-            if (self && self->m_sortProgress == progress) {
-                self->m_sortProgress = nullptr;
-                self->m_sortCancel = nullptr;
+            if (self && self->m_rebuildProgress == progress) {
+                self->m_rebuildProgress = nullptr;
+                self->m_rebuildCancel = nullptr;
             }
             // Another sort, a filter, the stored order or another result set
-            // came meanwhile: this order is no longer wanted.
-            if (!self || generation != self->m_sortGeneration || self->m_resultSet != set || !self->m_model)
+            // came meanwhile: these rows are no longer wanted.
+            if (!self || generation != self->m_rebuildGeneration || self->m_resultSet != set || !self->m_model)
                 return;
             // Rows that left the set meanwhile would point past its end.
             if (set->numberOfRows() < rows) {
                 self->updateFilteredSortedTableSet();
                 return;
             }
-            self->m_model->setDisplayedRows(std::move(*order));
-            self->m_shownSort = descriptor;
+            self->m_model->setDisplayedRows(std::move(*shown));
+            self->m_shownSort = sort;
+            self->m_shownFilter = filter;
             if (self->m_table)
                 self->m_table->viewport()->update();
-            QBLog(QStringLiteral("Sort took %1").arg(seconds, 0, 'f', 2));
-            Q_EMIT self->sortFinished();
+            if (sort)
+                QBLog(QStringLiteral("Sort took %1").arg(sortSeconds, 0, 'f', 2));
+            if (rules) {
+                QBLog(QStringLiteral("Filter took %1").arg(seconds - sortSeconds, 0, 'f', 2));
+                if (self->m_ruler)
+                    self->m_ruler->updateLines();
+                // The owner counts the rows the filter kept.
+                if (self->m_delegate)
+                    self->m_delegate->resultSetViewControllerAppliedFilter(self, self->activeFilter());
+            }
+            Q_EMIT self->rebuildFinished();
         });
     });
 }

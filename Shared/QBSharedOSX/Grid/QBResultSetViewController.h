@@ -126,15 +126,15 @@ public:
     quint64 activeRecordsCount() const { return resultTableRowCount(); }
     quint64 totalRecordsCount() const;
     bool hasDisplayedList() const;
-    // From this many rows a sort without a filter runs on a worker behind a
-    // progress sheet (sortFinished when its order is shown).
-    static constexpr quint64 backgroundSortRows = 200000;
+    // From this many rows the sort and the filter of the displayed rows run
+    // on workers behind a progress sheet (rebuildFinished once they show).
+    static constexpr quint64 backgroundRows = 200000;
     void updateFilteredSortedTableSet();
-    // The progress sheet of a sort under way, or none.
-    QBProgressWindowController* sortProgress() const;
-    // The sheet's Cancel: the sort under way stops, the rows keep the order
-    // they show and the header shows that order's column again.
-    void cancelSort();
+    // The progress sheet of a sort or filter under way, or none.
+    QBProgressWindowController* rebuildProgress() const;
+    // The sheet's Cancel: the work under way stops, the rows stay as they
+    // are shown and the header shows their sort's column again.
+    void cancelRebuild();
     QList<QBSortDescriptor> sortDescriptors() const;
     // Sorts as a header click does (the table's first descriptor).
     void setSortDescriptor(std::optional<QBSortDescriptor> descriptor);
@@ -327,8 +327,8 @@ public:
 
 Q_SIGNALS:
     void filterToggled(bool shown);
-    // A sort that ran on a worker put its order on the rows.
-    void sortFinished();
+    // A sort or filter that ran on workers put its rows on the grid.
+    void rebuildFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -340,7 +340,7 @@ private:
     void reloadTable();
     void updateColumnAlignments();
     bool isDarkPalette() const;
-    void sortInBackground(quint64 column, bool ascending, quint64 rows);
+    void rebuildInBackground(std::optional<QBSortDescriptor> sort, quint64 rows);
 
     std::shared_ptr<QBDatabaseResultSet> m_resultSet;
     std::shared_ptr<MorrowResultSetViewControllerHelper> m_helper;
@@ -366,14 +366,21 @@ private:
     bool m_filterShown = false;
     QBResultSetEditController* m_editController = nullptr;
     quint64 m_reloadCount = 0;
-    // Counts rebuilds of the displayed rows: a background sort shows its
-    // order only when no rebuild came after it began.
-    quint64 m_sortGeneration = 0;
-    QPointer<QBProgressWindowController> m_sortProgress;
+    // Counts rebuilds of the displayed rows: a background rebuild shows its
+    // rows only when no rebuild came after it began.
+    quint64 m_rebuildGeneration = 0;
+    QPointer<QBProgressWindowController> m_rebuildProgress;
     // Set when the sort under way is no longer wanted.
-    std::shared_ptr<std::atomic<bool>> m_sortCancel;
-    // The sort whose order the rows show (while no sort runs, the header's).
+    std::shared_ptr<std::atomic<bool>> m_rebuildCancel;
+    // The sort and the filter rules the shown rows have (while no rebuild
+    // runs, the header's and the filter's).
+    struct FilterState {
+        std::optional<QList<QStringList>> rules;
+        bool matchAny = false;
+    };
+    FilterState filterState() const;
     std::optional<QBSortDescriptor> m_shownSort;
+    FilterState m_shownFilter;
     double m_rowHeight = 0;
     QFont m_font;
     // Taken on the main thread, for the notifications that come from workers.

@@ -1,6 +1,8 @@
 #include "Grid/GridTestSupport.h"
 
 #include <QBSharedOSX/Grid/QBResultSetTableModel.h>
+#include <QBSharedOSX/Grid/QBFilterTableViewController.h>
+#include <QBSharedOSX/Grid/MorrowFilterEditorViewController.h>
 #include <QBSharedOSX/Grid/QBResultSetViewControllerDelegate.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Grid/QBTableLineNumberRulerView.h>
@@ -16,6 +18,7 @@
 #include "Scripted/ScriptedClient.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -47,9 +50,11 @@ public:
     void resultSetViewControllerAppliedFilter(QBResultSetViewController*,
                                               const std::shared_ptr<QBFilterTableViewFilterModel>&) override
     {
+        ++appliedFilters;
     }
 
     bool sortOnServer = false;
+    int appliedFilters = 0;
     QStringList labels;
     QList<QList<QBSortDescriptor>> sorts;
 };
@@ -231,20 +236,20 @@ TEST(QBResultSetViewControllerTests, AFinishedSetReloadsOnceAndThenSortsDescendi
 // sort cleared while one runs leaves the stored order.
 TEST(QBResultSetViewControllerTests, ASortOfManyRowsRunsBehindASheetAndOnlyTheLastOneShows)
 {
-    const int count = int(QBResultSetViewController::backgroundSortRows) + 1000;
+    const int count = int(QBResultSetViewController::backgroundRows) + 1000;
     QList<QVariantList> rows;
     for (int value = 0; value < count; ++value)
         rows.append({QVariant(qint64((value * 7919) % count)), QStringLiteral("item%1").arg(count - value)});
     auto grid = showGrid(makeResultSet({QStringLiteral("n"), QStringLiteral("t")}, rows, true));
     finishAndTick(*grid);
     int finished = 0;
-    QObject::connect(grid.get(), &QBResultSetViewController::sortFinished, grid.get(), [&] { ++finished; });
+    QObject::connect(grid.get(), &QBResultSetViewController::rebuildFinished, grid.get(), [&] { ++finished; });
 
     grid->setSortDescriptor(QBSortDescriptor{QStringLiteral("0"), true});
-    EXPECT_TRUE(grid->sortProgress());
+    EXPECT_TRUE(grid->rebuildProgress());
     // Asked again before the first ends: only this one is shown.
     grid->setSortDescriptor(QBSortDescriptor{QStringLiteral("1"), false});
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !grid->sortProgress(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !grid->rebuildProgress(); }, std::chrono::seconds(60)));
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(grid->tableModel()->displayText(0, 1), QStringLiteral("item%1").arg(count));
@@ -253,24 +258,72 @@ TEST(QBResultSetViewControllerTests, ASortOfManyRowsRunsBehindASheetAndOnlyTheLa
 
     // Cancelled from its sheet: the rows keep their order, the header its column.
     grid->setSortDescriptor(QBSortDescriptor{QStringLiteral("0"), true});
-    ASSERT_TRUE(grid->sortProgress());
-    QPushButton* cancel = grid->sortProgress()->cancelButton();
+    ASSERT_TRUE(grid->rebuildProgress());
+    QPushButton* cancel = grid->rebuildProgress()->cancelButton();
     ASSERT_TRUE(cancel->isVisible());
     cancel->click();
-    EXPECT_FALSE(grid->sortProgress());
+    EXPECT_FALSE(grid->rebuildProgress());
     EXPECT_EQ(grid->sortDescriptors(), (QList<QBSortDescriptor>{{QStringLiteral("1"), false}}));
     MorrowTest::pumpEvents(std::chrono::milliseconds(300));
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(grid->tableModel()->displayText(0, 1), QStringLiteral("item%1").arg(count));
 
     grid->setSortDescriptor(QBSortDescriptor{QStringLiteral("0"), true});
-    ASSERT_TRUE(grid->sortProgress());
+    ASSERT_TRUE(grid->rebuildProgress());
     grid->onClearSort();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !grid->sortProgress(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !grid->rebuildProgress(); }, std::chrono::seconds(60)));
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(grid->hasDisplayedList());
     EXPECT_EQ(grid->rowIndexForDisplayedRow(1), 1u);
+}
+
+TEST(QBResultSetViewControllerTests, AFilterOfManyRowsRunsBehindASheetAndACancelKeepsTheRowsShown)
+{
+    const int count = int(QBResultSetViewController::backgroundRows) + 1000;
+    QList<QVariantList> rows;
+    for (int value = 0; value < count; ++value)
+        rows.append({QVariant(qint64(value)), value % 1000 == 7 ? QStringLiteral("Seven%1").arg(value) : QStringLiteral("x")});
+    RecordingOwner owner;
+    auto grid = showGrid(makeResultSet({QStringLiteral("n"), QStringLiteral("t")}, rows, true));
+    grid->setDelegate(&owner);
+    finishAndTick(*grid);
+    grid->setSortDescriptor(QBSortDescriptor{QStringLiteral("0"), false});
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !grid->rebuildProgress(); }, std::chrono::seconds(60)));
+
+    // Any column, texts folded: one row in a thousand, in the sorted order.
+    grid->showFilterView();
+    QBFilterTableViewController* bar = grid->filterViewController();
+    MorrowFilterRow* row = bar->filterViewController()->filterRows().first().get();
+    row->setFilterAction(QStringLiteral("contains"));
+    row->setFilterValue(QStringLiteral("seven"));
+    const int appliedBefore = owner.appliedFilters;
+    bar->onApply();
+    ASSERT_TRUE(grid->rebuildProgress());
+    EXPECT_TRUE(grid->rebuildProgress()->label()->text().startsWith(QStringLiteral("Filtering")));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !grid->rebuildProgress(); }, std::chrono::seconds(60)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    const quint64 kept = quint64(count + 999 - 7) / 1000;
+    ASSERT_EQ(grid->activeRecordsCount(), kept);
+    EXPECT_EQ(grid->tableModel()->displayText(0, 1), QStringLiteral("Seven%1").arg((count - 1 - 7) / 1000 * 1000 + 7));
+    EXPECT_EQ(grid->tableModel()->displayText(kept - 1, 1), QStringLiteral("Seven7"));
+    EXPECT_GT(owner.appliedFilters, appliedBefore);
+
+    // A wider filter given up: the rows and the rules stay those shown.
+    row->setFilterValue(QStringLiteral("x"));
+    bar->onApply();
+    ASSERT_TRUE(grid->rebuildProgress());
+    grid->rebuildProgress()->cancelButton()->click();
+    EXPECT_FALSE(grid->rebuildProgress());
+    EXPECT_EQ(grid->activeRecordsCount(), kept);
+    EXPECT_EQ(bar->filterLogic().predicateValues()->first().value(2), QStringLiteral("seven"));
+    EXPECT_EQ(grid->sortDescriptors(), (QList<QBSortDescriptor>{{QStringLiteral("0"), false}}));
+    // A sort afterwards still filters with them.
+    grid->setSortDescriptor(QBSortDescriptor{QStringLiteral("0"), true});
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !grid->rebuildProgress(); }, std::chrono::seconds(60)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(grid->activeRecordsCount(), kept);
+    EXPECT_EQ(grid->tableModel()->displayText(0, 1), QStringLiteral("Seven7"));
 }
 
 TEST(QBResultSetViewControllerTests, AnOwnerSortingOnTheServerKeepsTheRowsAsTheyAre)
