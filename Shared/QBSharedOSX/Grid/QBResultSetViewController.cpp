@@ -487,7 +487,7 @@ void QBResultSetViewController::updateFilteredSortedTableSet()
 {
     if (!m_model || !m_resultSet)
         return;
-    // Whatever this rebuild gives replaces a sort still under way.
+    // Whatever this rebuild gives replaces a rebuild still under way.
     ++m_rebuildGeneration;
     if (const auto cancel = std::exchange(m_rebuildCancel, nullptr))
         cancel->store(true);
@@ -563,8 +563,9 @@ void QBResultSetViewController::rebuildInBackground(std::optional<QBSortDescript
     QPointer<QBResultSetViewController> self(this);
     auto* sheet = new QBProgressWindowController;
     m_rebuildProgress = sheet;
-    sheet->setLabelString((rules ? QStringLiteral("Filtering %1 rows. Please wait.") : QStringLiteral("Sorting %1 rows. Please wait."))
-                              .arg(QLocale().toString(rows)));
+    const QString label = rules ? QStringLiteral("Filtering %1 rows. Please wait.")
+                                : QStringLiteral("Sorting %1 rows. Please wait.");
+    sheet->setLabelString(label.arg(QLocale().toString(rows)));
     // Shown with its text at once, not at the first tick.
     sheet->onTimerTick();
     sheet->setCancelBlock([self] {
