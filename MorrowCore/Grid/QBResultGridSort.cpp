@@ -17,7 +17,7 @@
 
 namespace {
 
-// Whether the caller gave the sort up; looked at between its steps.
+// Whether the caller gave the work up; looked at between its steps.
 struct StopFlag {
     const std::atomic<bool>* flag = nullptr;
     bool operator()() const { return flag && flag->load(std::memory_order_relaxed); }
