@@ -49,6 +49,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QPointer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,6 +57,7 @@
 #include <QWindow>
 
 #include <csignal>
+#include <memory>
 #include <mutex>
 
 // The program's resources live in a static library: they are linked in only
@@ -313,6 +315,43 @@ void AppDelegate::postApplicationDidFinishLaunching()
     openAtLaunch();
 }
 
+namespace {
+
+QList<QPointer<Document>> documentsOf(MorrowDocumentController& controller)
+{
+    QList<QPointer<Document>> documents;
+    for (QObject* object : controller.documents()) {
+        if (auto* document = qobject_cast<Document*>(object))
+            documents.append(document);
+    }
+    return documents;
+}
+
+// Main windows restored without a connection show their connection sheet a
+// moment after the launch, and the window manager raises a sheet's window
+// when it maps the sheet: the window of a file asked for comes back in front
+// at the first focus change after that.
+void keepInFrontOfConnectionSheets(QWidget* window, const QList<QPointer<Document>>& documents)
+{
+    const QPointer<QWidget> front(window);
+    for (const QPointer<Document>& document : documents) {
+        if (!document)
+            continue;
+        QObject::connect(document, &Document::connectionSheetShown, window, [front] {
+            auto watch = std::make_shared<QMetaObject::Connection>();
+            *watch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, front, [front, watch](QWindow* focus) {
+                if (!focus || focus == front->windowHandle())
+                    return;
+                QObject::disconnect(*watch);
+                front->raise();
+                front->activateWindow();
+            });
+        }, Qt::SingleShotConnection);
+    }
+}
+
+} // namespace
+
 void AppDelegate::openAtLaunch()
 {
     MorrowAppStateHelper& state = MorrowAppStateHelper::sharedInstance();
@@ -320,8 +359,21 @@ void AppDelegate::openAtLaunch()
     m_launchFiles.clear();
     const bool restore = !m_options.screenshotMode && state.hasSavedState();
     auto finish = [this](const QStringList& toOpen) {
+        const QList<QPointer<Document>> restored = documentsOf(*m_documentController);
+        QList<QWidget*> shownBefore;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible())
+                shownBefore.append(widget);
+        }
         // A screenshot run renders the main window, so its files stay there.
         m_documentController->openFiles(toOpen, !m_options.screenshotMode);
+        QWidget* opened = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && !shownBefore.contains(widget))
+                opened = widget;
+        }
+        if (opened)
+            keepInFrontOfConnectionSheets(opened, restored);
         MorrowAppStateHelper::sharedInstance().markRestored();
         m_postLaunchDone = true;
         Q_EMIT launchFinished();

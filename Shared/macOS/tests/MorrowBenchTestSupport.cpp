@@ -12,9 +12,17 @@
 #include <QFile>
 #include <QLabel>
 
-LaunchedShell::LaunchedShell(const QStringList& files)
+LaunchedShell::LaunchedShell(const QStringList& files) : LaunchedShell(files, QByteArray()) {}
+
+LaunchedShell::LaunchedShell(const QStringList& files, const QByteArray& savedState)
 {
-    MorrowAppStateHelper::sharedInstance().setStateFilePath(m_folder.filePath(QStringLiteral("UIState.json")));
+    const QString statePath = m_folder.filePath(QStringLiteral("UIState.json"));
+    MorrowAppStateHelper::sharedInstance().setStateFilePath(statePath);
+    if (!savedState.isEmpty()) {
+        QFile state(statePath);
+        if (state.open(QIODevice::WriteOnly))
+            state.write(savedState);
+    }
     AppDelegate::Options options;
     options.logsDirectory = logsDirectory();
     options.reportsDirectory = m_folder.filePath(QStringLiteral("Reports"));

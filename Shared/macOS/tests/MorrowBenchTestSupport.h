@@ -57,6 +57,8 @@ public:
 class LaunchedShell {
 public:
     explicit LaunchedShell(const QStringList& files = {});
+    // Launched as after a last run that left this saved window state.
+    LaunchedShell(const QStringList& files, const QByteArray& savedState);
     ~LaunchedShell();
 
     AppDelegate& delegate() { return *m_delegate; }

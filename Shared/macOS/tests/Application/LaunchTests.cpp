@@ -11,6 +11,7 @@
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
+#include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
@@ -18,6 +19,10 @@
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -203,4 +208,49 @@ TEST(Launch, TheLogFileHoldsTheLaunchLineAndTheStartupPath)
     EXPECT_TRUE(log.contains(QStringLiteral(") has launched (from Website).")));
     EXPECT_TRUE(log.contains(QStringLiteral("App startup path is: ") + QCoreApplication::applicationDirPath()));
     EXPECT_TRUE(log.contains(QStringLiteral("Open files: ")));
+}
+
+TEST(Launch, AFileOpenedAtLaunchStaysInFrontOfTheRestoredWindowsConnectionSheet)
+{
+    // The last run left one main window without a connection.
+    QByteArray state;
+    {
+        LaunchedShell last;
+        Document* document = last.delegate().documentController()->newDocument();
+        document->window()->show();
+        MorrowAppStateHelper::sharedInstance().saveUIStateNow();
+        QFile file(MorrowAppStateHelper::sharedInstance().stateFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        state = file.readAll();
+        document->close();
+    }
+    ASSERT_FALSE(state.isEmpty());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("asked.sqlite"));
+    {
+        SQLiteDatabase db(path);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")));
+        db.close();
+    }
+
+    LaunchedShell shell({path}, state);
+    Document* restored = nullptr;
+    for (QObject* object : shell.delegate().documentController()->documents()) {
+        if (auto* document = qobject_cast<Document*>(object))
+            restored = document;
+    }
+    ASSERT_TRUE(restored);
+    bool sheetShown = false;
+    QObject::connect(restored, &Document::connectionSheetShown, restored, [&] { sheetShown = true; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return sheetShown; }, std::chrono::seconds(10)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    QWindow* focus = QGuiApplication::focusWindow();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(focus->title().contains(QStringLiteral("asked.sqlite"))) << qPrintable(focus->title());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle().contains(QStringLiteral("asked.sqlite")))
+            widget->close();
+    }
+    restored->close();
 }
