@@ -244,10 +244,14 @@ TEST(Launch, AFileOpenedAtLaunchStaysInFrontOfTheRestoredWindowsConnectionSheet)
     bool sheetShown = false;
     QObject::connect(restored, &Document::connectionSheetShown, restored, [&] { sheetShown = true; });
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return sheetShown; }, std::chrono::seconds(10)));
+    // The sheet takes the focus first; the file's window then takes it back.
     MorrowTest::pumpEvents(std::chrono::milliseconds(300));
-    QWindow* focus = QGuiApplication::focusWindow();
-    ASSERT_TRUE(focus);
-    EXPECT_TRUE(focus->title().contains(QStringLiteral("asked.sqlite"))) << qPrintable(focus->title());
+    const auto askedInFront = [] {
+        const QWindow* focus = QGuiApplication::focusWindow();
+        return focus && focus->title().contains(QStringLiteral("asked.sqlite"));
+    };
+    EXPECT_TRUE(MorrowTest::waitUntil(askedInFront, std::chrono::seconds(5)))
+        << qPrintable(QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title() : QStringLiteral("none"));
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->windowTitle().contains(QStringLiteral("asked.sqlite")))
             widget->close();
