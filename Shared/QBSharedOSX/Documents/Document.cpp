@@ -66,7 +66,9 @@ Document::ConnectionSheetFactory& connectionSheetFactory()
     return factory;
 }
 
-QList<Document*> allDocuments()
+} // namespace
+
+QList<Document*> Document::allDocuments()
 {
     QList<Document*> documents;
     if (QBDocumentController* controller = QBDocumentController::sharedDocumentController()) {
@@ -77,6 +79,8 @@ QList<Document*> allDocuments()
     }
     return documents;
 }
+
+namespace {
 
 QString className(const MorrowDBC& dbc)
 {

@@ -120,6 +120,8 @@ public:
     // The first main window whose tree holds the connection, else the first
     // main window; null without one.
     static Document* documentForConnectionId(const QString& connectionId);
+    // Every main window the document controller holds.
+    static QList<Document*> allDocuments();
     // Opens a query tab with the text (or the file) on the saved connection,
     // in the window that holds it (a new window when none is open), and
     // brings that window forward. False when no connection has the id.

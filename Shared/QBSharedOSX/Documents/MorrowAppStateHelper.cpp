@@ -48,13 +48,8 @@ QString& recoveryFolderOverride()
 
 QList<Document*> openMainWindows()
 {
-    QList<Document*> documents;
-    if (QBDocumentController* controller = QBDocumentController::sharedDocumentController()) {
-        for (QObject* object : controller->documents()) {
-            if (auto* document = qobject_cast<Document*>(object); document && !document->hasClosed())
-                documents.append(document);
-        }
-    }
+    QList<Document*> documents = Document::allDocuments();
+    documents.removeIf([](const Document* document) { return document->hasClosed(); });
     return documents;
 }
 

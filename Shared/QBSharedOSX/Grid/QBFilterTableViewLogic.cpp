@@ -249,6 +249,15 @@ QBFilterTableViewLogic QBFilterTableViewLogic::copyForMatching() const
     return copy;
 }
 
+std::function<QBResultGridRowMatcher()> QBFilterTableViewLogic::matcherPerWorker() const
+{
+    const auto rules = std::make_shared<const QBFilterTableViewLogic>(copyForMatching());
+    return [rules] {
+        const auto own = std::make_shared<QBFilterTableViewLogic>(rules->copyForMatching());
+        return QBResultGridRowMatcher([own](const QVariantList& values) { return own->doesRowMatchFilter(values); });
+    };
+}
+
 void QBFilterTableViewLogic::setPredicateValues(const std::optional<QList<Rule>>& rules)
 {
     m_predicateValues = rules;

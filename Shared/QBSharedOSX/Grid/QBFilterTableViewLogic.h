@@ -2,6 +2,8 @@
 
 #include "QBSharedExport.h"
 
+#include <MorrowCore/Grid/QBResultGridSort.h>
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -86,6 +88,9 @@ public:
     bool doesRowMatchFilter(const QVariantList& row);
     // The same rules with scratch state of their own.
     QBFilterTableViewLogic copyForMatching() const;
+    // A row's test for each worker of a filter (QBResultGridFilterIndex),
+    // from these rules as they are now.
+    std::function<QBResultGridRowMatcher()> matcherPerWorker() const;
 
     // The test for one rule on a column of the given data type; the cell
     // value, when given, decides by its kind. Null when none can be built.

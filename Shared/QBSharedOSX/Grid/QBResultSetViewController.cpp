@@ -488,11 +488,7 @@ void QBResultSetViewController::updateFilteredSortedTableSet()
     if (!m_model || !m_resultSet)
         return;
     // Whatever this rebuild gives replaces a rebuild still under way.
-    ++m_rebuildGeneration;
-    if (const auto cancel = std::exchange(m_rebuildCancel, nullptr))
-        cancel->store(true);
-    if (QBProgressWindowController* sheet = std::exchange(m_rebuildProgress, nullptr))
-        sheet->endSheetWithReturnCode(0);
+    stopRebuild();
     const auto descriptors = sortDescriptors();
     const std::optional<QBSortDescriptor> sort =
         descriptors.isEmpty() ? std::nullopt : std::optional<QBSortDescriptor>(descriptors.first());
@@ -526,15 +522,20 @@ QBProgressWindowController* QBResultSetViewController::rebuildProgress() const
     return m_rebuildProgress;
 }
 
-void QBResultSetViewController::cancelRebuild()
+void QBResultSetViewController::stopRebuild()
 {
-    QBProgressWindowController* sheet = std::exchange(m_rebuildProgress, nullptr);
-    if (!sheet)
-        return;
     ++m_rebuildGeneration;
     if (const auto cancel = std::exchange(m_rebuildCancel, nullptr))
         cancel->store(true);
-    sheet->endSheetWithReturnCode(0);
+    if (QBProgressWindowController* sheet = std::exchange(m_rebuildProgress, nullptr))
+        sheet->endSheetWithReturnCode(0);
+}
+
+void QBResultSetViewController::cancelRebuild()
+{
+    if (!m_rebuildProgress)
+        return;
+    stopRebuild();
     m_restoringUserSpecifiedSortDescriptors = true;
     setSortDescriptor(m_shownSort);
     m_restoringUserSpecifiedSortDescriptors = false;
@@ -554,20 +555,17 @@ void QBResultSetViewController::rebuildInBackground(std::optional<QBSortDescript
     // behind a progress sheet, and the rows change when it ends.
     const quint64 generation = m_rebuildGeneration;
     const FilterState filter = filterState();
-    // Each worker matches with rules of its own: matching writes scratch state.
-    std::shared_ptr<const QBFilterTableViewLogic> rules;
+    std::function<QBResultGridRowMatcher()> matchers;
     if (filter.rules)
-        rules = std::make_shared<QBFilterTableViewLogic>(filterViewController()->filterLogic().copyForMatching());
+        matchers = filterViewController()->filterLogic().matcherPerWorker();
     const auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_rebuildCancel = cancel;
     QPointer<QBResultSetViewController> self(this);
     auto* sheet = new QBProgressWindowController;
     m_rebuildProgress = sheet;
-    const QString label = rules ? QStringLiteral("Filtering %1 rows. Please wait.")
+    const QString label = matchers ? QStringLiteral("Filtering %1 rows. Please wait.")
                                 : QStringLiteral("Sorting %1 rows. Please wait.");
     sheet->setLabelString(label.arg(QLocale().toString(rows)));
-    // Shown with its text at once, not at the first tick.
-    sheet->onTimerTick();
     sheet->setCancelBlock([self] {
         if (self)
             self->cancelRebuild();
@@ -581,12 +579,8 @@ void QBResultSetViewController::rebuildInBackground(std::optional<QBSortDescript
         if (sort)
             order = QBResultGridSortIndex(*set, sort->key.toULongLong(), sort->ascending, rows, cancel.get());
         const double sortSeconds = timer.elapsedSeconds();
-        if (rules) {
-            order = QBResultGridFilterIndex(*set, rows, order ? &*order : nullptr, [rules] {
-                auto own = std::make_shared<QBFilterTableViewLogic>(rules->copyForMatching());
-                return [own](const QVariantList& values) { return own->doesRowMatchFilter(values); };
-            }, cancel.get());
-        }
+        if (matchers)
+            order = QBResultGridFilterIndex(*set, rows, order ? &*order : nullptr, matchers, cancel.get());
         const auto shown = std::make_shared<std::optional<std::vector<quint64>>>(std::move(order));
         const double seconds = timer.elapsedSeconds();
         fc_executeOnMainThread([=] {
@@ -612,7 +606,7 @@ void QBResultSetViewController::rebuildInBackground(std::optional<QBSortDescript
                 self->m_table->viewport()->update();
             if (sort)
                 QBLog(QStringLiteral("Sort took %1").arg(sortSeconds, 0, 'f', 2));
-            if (rules) {
+            if (matchers) {
                 QBLog(QStringLiteral("Filter took %1").arg(seconds - sortSeconds, 0, 'f', 2));
                 if (self->m_ruler)
                     self->m_ruler->updateLines();

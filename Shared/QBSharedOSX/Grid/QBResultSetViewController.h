@@ -341,6 +341,8 @@ private:
     void updateColumnAlignments();
     bool isDarkPalette() const;
     void rebuildInBackground(std::optional<QBSortDescriptor> sort, quint64 rows);
+    // Drops the rebuild under way, if any: its rows never show.
+    void stopRebuild();
 
     std::shared_ptr<QBDatabaseResultSet> m_resultSet;
     std::shared_ptr<MorrowResultSetViewControllerHelper> m_helper;
@@ -370,7 +372,7 @@ private:
     // rows only when no rebuild came after it began.
     quint64 m_rebuildGeneration = 0;
     QPointer<QBProgressWindowController> m_rebuildProgress;
-    // Set when the sort under way is no longer wanted.
+    // Set when the rebuild under way is no longer wanted.
     std::shared_ptr<std::atomic<bool>> m_rebuildCancel;
     // The sort and the filter rules the shown rows have (while no rebuild
     // runs, the header's and the filter's).

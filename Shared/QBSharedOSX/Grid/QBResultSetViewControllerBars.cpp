@@ -16,6 +16,7 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
+#include <MorrowCore/Grid/QBResultGridSort.h>
 #include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
 #include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
@@ -244,20 +245,9 @@ std::optional<std::vector<quint64>> QBResultSetViewController::filteredRows(std:
 {
     if (!hasActiveFilter() || !m_resultSet)
         return rows;
-    QBFilterTableViewController* filter = m_tools->filterViewController.data();
     const quint64 count = rows ? quint64(rows->size()) : m_resultSet->numberOfRows();
-    const quint64 columns = m_resultSet->columnCount();
-    std::vector<quint64> kept;
-    for (quint64 position = 0; position < count; ++position) {
-        const quint64 index = rows ? (*rows)[position] : position;
-        QVariantList values;
-        values.reserve(qsizetype(columns));
-        for (quint64 column = 0; column < columns; ++column)
-            values.append(m_resultSet->cellAt(index, column));
-        if (filter->doesRowMatchFilter(values))
-            kept.push_back(index);
-    }
-    return kept;
+    return QBResultGridFilterIndex(*m_resultSet, count, rows ? &*rows : nullptr,
+                                   filterViewController()->filterLogic().matcherPerWorker());
 }
 
 void QBResultSetViewController::addChangesViewController()

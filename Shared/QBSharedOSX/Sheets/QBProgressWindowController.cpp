@@ -173,6 +173,13 @@ void QBProgressWindowController::reject()
     }
 }
 
+void QBProgressWindowController::showEvent(QShowEvent* event)
+{
+    // What was set before it showed is there at once, not at the first tick.
+    onTimerTick();
+    QBWindowController::showEvent(event);
+}
+
 void QBProgressWindowController::hideEvent(QHideEvent* event)
 {
     // Ended or closed: nothing is shown any more.

@@ -317,16 +317,6 @@ void AppDelegate::postApplicationDidFinishLaunching()
 
 namespace {
 
-QList<QPointer<Document>> documentsOf(MorrowDocumentController& controller)
-{
-    QList<QPointer<Document>> documents;
-    for (QObject* object : controller.documents()) {
-        if (auto* document = qobject_cast<Document*>(object))
-            documents.append(document);
-    }
-    return documents;
-}
-
 // Main windows restored without a connection show their connection sheet a
 // moment after the launch, and the window manager raises a sheet's window
 // when it maps the sheet: the window of a file asked for comes back in front
@@ -359,7 +349,9 @@ void AppDelegate::openAtLaunch()
     m_launchFiles.clear();
     const bool restore = !m_options.screenshotMode && state.hasSavedState();
     auto finish = [this](const QStringList& toOpen) {
-        const QList<QPointer<Document>> restored = documentsOf(*m_documentController);
+        QList<QPointer<Document>> restored;
+        for (Document* document : Document::allDocuments())
+            restored.append(document);
         QList<QWidget*> shownBefore;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (widget->isVisible())

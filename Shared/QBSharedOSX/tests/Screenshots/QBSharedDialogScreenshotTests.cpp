@@ -147,7 +147,6 @@ TEST_P(QBSharedDialogScreenshot, ProgressSheet)
     sorting->setLabelString(QStringLiteral("Sorting 10,000,000 rows. Please wait."));
     sorting->setCancelBlock([sorting] { sorting->endSheetWithReturnCode(0); });
     sorting->beginSheetModalForWindow(host.get(), nullptr);
-    sorting->onTimerTick();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sorting));
     sorting->move(QBWindowController::centeredOrigin(host->geometry(), sorting->size()));
     save(compose({sorting}), QStringLiteral("progress-sheet-cancel"));
