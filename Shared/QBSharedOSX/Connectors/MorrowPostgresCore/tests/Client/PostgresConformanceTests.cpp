@@ -22,11 +22,18 @@ MorrowConformanceTarget postgresTarget()
         }
         auto dbc = PostgresTest::details();
         // The decimal case reads and edits a table of its own; made once, kept.
+        // The shards run at once, and two CREATE TABLE IF NOT EXISTS racing
+        // each other fail on the catalogue's unique index; the lock lasts
+        // the one implicit transaction these statements run in.
         const auto client = PostgresTest::connectedClient(dbc);
+        QBError error;
         EXPECT_TRUE(client->executeNonQuery(QStringLiteral(
+            "SELECT pg_advisory_xact_lock(7301);"
             "CREATE TABLE IF NOT EXISTS public.morrow_conformance_decimals (id integer PRIMARY KEY, amount numeric(38,10));"
             "INSERT INTO public.morrow_conformance_decimals VALUES (1, 1234567890123456789012345678.1234567890), "
-            "(2, -0.0000000001), (3, 0) ON CONFLICT (id) DO NOTHING")));
+            "(2, -0.0000000001), (3, 0) ON CONFLICT (id) DO NOTHING"),
+                                            &error))
+            << error.localizedDescription().toStdString();
         client->disconnect();
         return dbc;
     };
