@@ -401,14 +401,19 @@ void SQLiteDataViewController::runQuery(const QString& statement)
                 self->showRows(statement, holder, generation, shown->load());
         });
     };
-    m_readQueue->async([dbc, statement, holder, rowsArrived, showAllRows] {
+    std::shared_ptr<ColumnRead> columns = std::exchange(m_columnRead, nullptr);
+    m_readQueue->async([self, dbc, statement, holder, rowsArrived, showAllRows, columns] {
         // A later load or another table replaced this one before it began.
-        if (holder->cancelledPtr()->load())
+        if (holder->cancelledPtr()->load() && !columns)
             return showAllRows();
         QBError error;
         std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                if (columns)
+                    readColumnNames(self, *client, *columns);
+                if (holder->cancelledPtr()->load())
+                    return;
                 MorrowQueryDetailsList details{std::make_shared<QBQueryDetails>(statement, 0, QBRange{0, statement.size()})};
                 const auto handedOver = [&] {
                     // Replaced while it reads: the statement stops at its next
@@ -513,45 +518,69 @@ void SQLiteDataViewController::reloadColumns()
     const std::shared_ptr<MorrowDBC> dbc = m_document ? m_document->dbc() : nullptr;
     if (!dbc)
         return;
-    const QString noted = m_table->name();
-    const QString statement = QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(m_table->nameForQuery());
-    QPointer<SQLiteDataViewController> self(this);
+    auto read = std::make_shared<ColumnRead>();
+    read->noted = m_table->name();
+    read->statement = QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(m_table->nameForQuery());
     m_allowColumnSizeSaving = false;
-    ++m_pendingLoads;
-    m_readQueue->async([self, dbc, statement, noted] {
-        QStringList names;
-        QBError error;
-        MorrowDatabaseConnectionPool::executeQuery(
-            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                // Column names without stepping to a row: an empty table still names them.
-                if (const auto result = client->executeQuery(statement, blockError))
-                    names = result->columnNames();
-            },
-            QStringLiteral("SQLiteDataViewController:reloadColumns"), dbc, &error);
-        fc_executeOnMainThread([self, names, noted] {
-            if (!self)
-                return;
-            --self->m_pendingLoads;
-            if (self->m_table && self->m_table->name() == noted && !names.isEmpty()) {
-                const double tableWidth = self->resultsTableView() ? self->resultsTableView()->viewport()->width() : 0;
-                const double fallback = defaultColumnWidth(int(names.size()), tableWidth);
-                const QString key = self->columnKeyForCurrentTable();
-                const QList<double> saved = self->m_columnSizer.sizesForKey(key).value_or(QList<double>());
-                if (!saved.isEmpty())
-                    QBLog(QStringLiteral("Restore tableColumnWidths: (%1) [%2] %3").arg(key).arg(saved.size()).arg(joinedWidths(saved)));
-                QList<double> widths;
-                for (qsizetype i = 0; i < names.size(); ++i)
-                    widths.append(std::clamp(i < saved.size() ? saved.at(i) : fallback, kMinimumColumnWidth, kMaximumColumnWidth));
-                self->m_columnNames = names;
-                self->m_columnWidths = widths;
-                self->m_columnsShareWidth = saved.isEmpty() && names.size() <= 4;
-                self->applyColumnWidths();
-            }
-            self->m_allowColumnSizeSaving = true;
-            if (self->m_pendingLoads == 0)
-                Q_EMIT self->rowsLoaded();
+    // A read asked earlier in this turn and not begun is replaced by this one.
+    if (!m_columnRead)
+        ++m_pendingLoads;
+    // A row load asked in the same turn takes the read into its own block:
+    // the file is opened and its schema parsed once for both. Otherwise it
+    // reads alone.
+    m_columnRead = read;
+    QPointer<SQLiteDataViewController> self(this);
+    QTimer::singleShot(0, this, [self, dbc, read] {
+        if (!self || self->m_columnRead != read)
+            return;
+        self->m_columnRead.reset();
+        self->m_readQueue->async([self, dbc, read] {
+            QBError error;
+            MorrowDatabaseConnectionPool::executeQuery(
+                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
+                    readColumnNames(self, *client, *read);
+                },
+                QStringLiteral("SQLiteDataViewController:reloadColumns"), dbc, &error);
         });
     });
+}
+
+void SQLiteDataViewController::readColumnNames(const QPointer<SQLiteDataViewController>& self,
+                                               MorrowDatabaseClient& client, const ColumnRead& read)
+{
+    // Column names without stepping to a row: an empty table still names
+    // them. An error leaves the columns shown as they are.
+    QStringList names;
+    QBError error;
+    if (const auto result = client.executeQuery(read.statement, &error))
+        names = result->columnNames();
+    fc_executeOnMainThread([self, names, noted = read.noted] {
+        if (self)
+            self->showColumnNames(names, noted);
+    });
+}
+
+void SQLiteDataViewController::showColumnNames(const QStringList& names, const QString& noted)
+{
+    --m_pendingLoads;
+    if (m_table && m_table->name() == noted && !names.isEmpty()) {
+        const double tableWidth = resultsTableView() ? resultsTableView()->viewport()->width() : 0;
+        const double fallback = defaultColumnWidth(int(names.size()), tableWidth);
+        const QString key = columnKeyForCurrentTable();
+        const QList<double> saved = m_columnSizer.sizesForKey(key).value_or(QList<double>());
+        if (!saved.isEmpty())
+            QBLog(QStringLiteral("Restore tableColumnWidths: (%1) [%2] %3").arg(key).arg(saved.size()).arg(joinedWidths(saved)));
+        QList<double> widths;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            widths.append(std::clamp(i < saved.size() ? saved.at(i) : fallback, kMinimumColumnWidth, kMaximumColumnWidth));
+        m_columnNames = names;
+        m_columnWidths = widths;
+        m_columnsShareWidth = saved.isEmpty() && names.size() <= 4;
+        applyColumnWidths();
+    }
+    m_allowColumnSizeSaving = true;
+    if (m_pendingLoads == 0)
+        Q_EMIT rowsLoaded();
 }
 
 void SQLiteDataViewController::applyColumnWidths()

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class MorrowDatabaseClient;
 class QBDatabaseResultSet;
 class QBDatabaseResultSetHelper;
 class QBFilterTableViewFilterModel;
@@ -137,6 +138,15 @@ private:
     void showFirstRows(const QString& statement, const std::shared_ptr<QBDatabaseResultSet>& set);
     void showRows(const QString& statement, const std::shared_ptr<QBDatabaseResultSetHelper>& holder, quint64 generation,
                   bool rowsShown);
+    // The column query of a table: its statement and the table's name when asked.
+    struct ColumnRead {
+        QString statement;
+        QString noted;
+    };
+    // On the worker, inside a block of the pool; the names go to the main thread.
+    static void readColumnNames(const QPointer<SQLiteDataViewController>& self, MorrowDatabaseClient& client,
+                                const ColumnRead& read);
+    void showColumnNames(const QStringList& names, const QString& noted);
     void applyColumnWidths();
     void tableViewRowSelectionDidChange();
 
@@ -167,6 +177,8 @@ private:
     // The column query and the rows' query, in the order asked: the columns
     // come first, and the rows follow on the same worker.
     QBDispatch::QueuePtr m_readQueue;
+    // A column query asked and not yet handed to the worker.
+    std::shared_ptr<ColumnRead> m_columnRead;
     // The holder of the rows being read, cancelled when they are no longer wanted.
     std::shared_ptr<QBDatabaseResultSetHelper> m_readingHolder;
 };
