@@ -22,6 +22,7 @@ QBDatabaseResultSetRowBatch::QBDatabaseResultSetRowBatch() : m_nextBlockSize(fir
 {
     static_assert(nullTag == QBRowCells::Null);
     static_assert(integerTag == QBRowCells::LongLong);
+    static_assert(doubleTag == QBRowCells::Double);
     static_assert(textTag == QBRowCells::TextInline);
     static_assert(bytesTag == QBRowCells::BytesInline);
     static_assert(inlineDataRoom < size_t(QBRowCells::Encoded::areaLimit) - 8);
@@ -118,17 +119,6 @@ bool QBDatabaseResultSetRowBatch::addIntegerText(const char* text, qsizetype len
         return false;
     addInteger(negative ? qint64(0 - magnitude) : qint64(magnitude));
     return true;
-}
-
-void QBDatabaseResultSetRowBatch::addDouble(double value)
-{
-    using namespace QBRowCells;
-    const auto narrow = float(value);
-    // Kept in four bytes when a float holds it exactly (NaN never compares equal).
-    if (double(narrow) == value)
-        addCell(Double, &narrow, sizeof narrow);
-    else
-        addCell(Double, &value, sizeof value);
 }
 
 bool QBDatabaseResultSetRowBatch::addDecimal(const char* text, qsizetype length)

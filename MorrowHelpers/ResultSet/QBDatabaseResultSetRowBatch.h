@@ -49,7 +49,15 @@ public:
     // A server's decimal integer text (an optional '-', digits); false, and
     // nothing added, when it is none or does not fit 64 bits.
     bool addIntegerText(const char* text, qsizetype length);
-    void addDouble(double value);
+    void addDouble(double value)
+    {
+        const auto narrow = float(value);
+        // Kept in four bytes when a float holds it exactly (NaN never compares equal).
+        if (double(narrow) == value)
+            addCell(doubleTag, &narrow, sizeof narrow);
+        else
+            addCell(doubleTag, &value, sizeof value);
+    }
     // UTF-8 text, read back as a QString.
     void addText(const char* utf8, qsizetype length) { addCell(textTag, utf8, size_t(length)); }
     // Bytes, read back as a QByteArray (empty, never null).
@@ -76,6 +84,7 @@ private:
     // The packed tags of the cells added inline (QBRowCells' kinds).
     static constexpr quint8 nullTag = 0;
     static constexpr quint8 integerTag = 1;
+    static constexpr quint8 doubleTag = 5;
     static constexpr quint8 textTag = 7;
     static constexpr quint8 bytesTag = 9;
     // The room the current row's bytes may take before the slow road checks

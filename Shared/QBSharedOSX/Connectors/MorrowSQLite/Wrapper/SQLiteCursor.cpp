@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
 
 sqlite3_stmt* statementOf(void* statement)
@@ -17,7 +19,15 @@ sqlite3_stmt* statementOf(void* statement)
 
 bool isAscii(const unsigned char* bytes, int length)
 {
-    for (int index = 0; index < length; ++index) {
+    // Eight bytes at a time: every text cell of a read passes here.
+    int index = 0;
+    for (; index + 8 <= length; index += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + index, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; index < length; ++index) {
         if (bytes[index] & 0x80)
             return false;
     }
@@ -52,9 +62,11 @@ bool SQLiteCursor::next(QBError* error)
 {
     if (!m_statement)
         return false;
-    m_database->m_executing.fetch_add(1);
-    const int rc = sqlite3_step(statementOf(m_statement));
-    m_database->m_executing.fetch_sub(1);
+    int rc;
+    {
+        const SQLiteDatabase::ExecutingMark mark(m_database->m_executing);
+        rc = sqlite3_step(statementOf(m_statement));
+    }
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE && error) {

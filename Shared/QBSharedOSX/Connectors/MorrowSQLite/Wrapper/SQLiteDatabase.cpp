@@ -50,13 +50,6 @@ void bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
     sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-// Counts a running statement for isExecutingStatement().
-struct ExecutingMark {
-    explicit ExecutingMark(std::atomic<int>& counter) : m_counter(counter) { m_counter.fetch_add(1); }
-    ~ExecutingMark() { m_counter.fetch_sub(1); }
-    std::atomic<int>& m_counter;
-};
-
 // What every handle gets once open.
 void configureHandle(sqlite3* db)
 {
@@ -306,7 +299,7 @@ bool SQLiteDatabase::executeUpdate(const QString& sql, const QVariantMap& parame
     auto* statement = static_cast<sqlite3_stmt*>(prepare(sql, parameters));
     if (!statement)
         return false;
-    ExecutingMark mark(m_executing);
+    const ExecutingMark mark(m_executing);
     int rc;
     do {
         rc = sqlite3_step(statement);

@@ -100,6 +100,17 @@ public:
 
 private:
     friend class SQLiteCursor;
+    // Counts a running statement for isExecutingStatement(). Only the thread
+    // using the handle writes the count, so it takes no locked add: a read
+    // marks every row's step.
+    struct ExecutingMark {
+        explicit ExecutingMark(std::atomic<int>& counter) : m_counter(counter) { add(1); }
+        ~ExecutingMark() { add(-1); }
+        ExecutingMark(const ExecutingMark&) = delete;
+        ExecutingMark& operator=(const ExecutingMark&) = delete;
+        void add(int value) { m_counter.store(m_counter.load(std::memory_order_relaxed) + value, std::memory_order_relaxed); }
+        std::atomic<int>& m_counter;
+    };
     void forgetCursor(SQLiteCursor* cursor);
     void warnInUse() const;
     void* prepare(const QString& sql, const QVariantMap& parameters);

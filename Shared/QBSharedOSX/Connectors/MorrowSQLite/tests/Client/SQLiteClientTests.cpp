@@ -246,7 +246,12 @@ TEST_F(SQLiteClientTest, TextValuesAreNeverReadAsUuidsOrGuessedEncodings)
          QStringLiteral("123E4567-E89B-42D3-A456-426614174000")},
         {"16 UUID bytes stored as TEXT", QStringLiteral("CAST(X'123e4567e89b42d3a456426614174000' AS TEXT)"),
          QByteArray::fromHex("123e4567e89b42d3a456426614174000")},
+        // The ASCII check reads eight bytes at a time: a first non-ASCII byte
+        // in the second eight and in the bytes after the last whole eight.
+        {"UTF-8 after eight bytes", QStringLiteral("'Grand Hotel Méridien'"), QStringLiteral("Grand Hotel Méridien")},
+        {"UTF-8 in the tail", QStringLiteral("'Hotel Mar é'"), QStringLiteral("Hotel Mar é")},
         {"Latin-1 bytes", QStringLiteral("CAST(X'4dc3a9726964e9' AS TEXT)"), QByteArrayLiteral("M\xc3\xa9rid\xe9")},
+        {"Latin-1 byte after eight", QStringLiteral("CAST(X'486f74656c204d61e9' AS TEXT)"), QByteArrayLiteral("Hotel Ma\xe9")},
         {"encoded surrogate", QStringLiteral("CAST(X'eda080' AS TEXT)"), QByteArrayLiteral("\xed\xa0\x80")},
         {"overlong slash", QStringLiteral("CAST(X'c0af' AS TEXT)"), QByteArrayLiteral("\xc0\xaf")},
     };
