@@ -45,7 +45,8 @@ QBDatabaseResultSetRow* QBDatabaseResultSetRowBatch::placeRow(size_t cellBytes, 
         size_t size = m_nextBlockSize;
         while (size < needed * 4 && size < QBDatabaseResultSetRowBlock::hugeSize)
             size *= 4;
-        m_block = std::make_shared<QBDatabaseResultSetRowBlock>(std::max(size, needed));
+        const bool firstHuge = !m_block || m_block->size() < QBDatabaseResultSetRowBlock::hugeSize;
+        m_block = std::make_shared<QBDatabaseResultSetRowBlock>(std::max(size, needed), firstHuge);
         m_nextBlockSize = std::min(size * 4, QBDatabaseResultSetRowBlock::hugeSize);
     }
     QBDatabaseResultSetRow* row = m_block->placeRow(cellBytes, cells);

@@ -77,8 +77,10 @@ void populateLater(const void* memory, size_t bytes)
 //
 // A fetch filling huge blocks, or about to, also has the next one faulted
 // in ahead, on another thread, so zeroing fresh pages runs beside the fetch
-// instead of inside it. Never destroyed, so blocks outliving static
-// destruction still find it.
+// instead of inside it. Its first huge block asks for the second only when
+// half full: many fetches end in it, and zeroing pages they never use would
+// slow them down. Never destroyed, so blocks outliving static destruction
+// still find it.
 class FreeRegions {
 public:
     static FreeRegions& shared()
@@ -168,13 +170,16 @@ private:
 
 } // namespace
 
-QBDatabaseResultSetRowBlock::QBDatabaseResultSetRowBlock(size_t size)
+QBDatabaseResultSetRowBlock::QBDatabaseResultSetRowBlock(size_t size, bool firstHuge)
 {
     if (mapHugeBlocks && size >= hugeSize) {
         m_size = roundUp(size, hugeSize);
         if (m_size == hugeSize) {
             m_memory = FreeRegions::shared().take();
-            FreeRegions::shared().prepareAhead();
+            if (firstHuge)
+                m_readyNextAt = m_size / 2;
+            else
+                FreeRegions::shared().prepareAhead();
         }
         if (!m_memory)
             m_memory = mapAligned(m_size);
@@ -238,6 +243,10 @@ QBDatabaseResultSetRow* QBDatabaseResultSetRowBlock::placeRow(size_t cellBytes, 
     *cells = m_memory + m_cellsStart;
     auto* row = new (m_memory + m_rowCount * sizeof(QBDatabaseResultSetRow)) QBDatabaseResultSetRow();
     ++m_rowCount;
+    if (m_readyNextAt != 0 && m_rowCount * sizeof(QBDatabaseResultSetRow) + (m_size - m_cellsStart) >= m_readyNextAt) {
+        m_readyNextAt = 0;
+        FreeRegions::shared().prepareAhead();
+    }
     return row;
 }
 

@@ -20,8 +20,9 @@ class QBDatabaseResultSetRowBlock final {
 public:
     static constexpr size_t hugeSize = size_t(2) * 1024 * 1024;
 
-    // Throws std::bad_alloc when no memory is left.
-    explicit QBDatabaseResultSetRowBlock(size_t size);
+    // Throws std::bad_alloc when no memory is left. firstHuge: the fetch's
+    // first block of the huge size, which it may end in.
+    explicit QBDatabaseResultSetRowBlock(size_t size, bool firstHuge = false);
     ~QBDatabaseResultSetRowBlock();
     QBDatabaseResultSetRowBlock(const QBDatabaseResultSetRowBlock&) = delete;
     QBDatabaseResultSetRowBlock& operator=(const QBDatabaseResultSetRowBlock&) = delete;
@@ -33,6 +34,7 @@ public:
 
     // The room a row with the given cell bytes takes in a block.
     static size_t footprint(size_t cellBytes);
+    size_t size() const { return m_size; }
     bool fits(size_t cellBytes) const;
     // An empty row placed in the block, and where its cells go (cellBytes of them).
     QBDatabaseResultSetRow* placeRow(size_t cellBytes, unsigned char** cells);
@@ -54,4 +56,6 @@ private:
     size_t m_cellsStart = 0;
     bool m_mapped = false;
     bool m_released = false;
+    // The fill (rows and cells) at which the next huge block is readied; 0 once asked.
+    size_t m_readyNextAt = 0;
 };
