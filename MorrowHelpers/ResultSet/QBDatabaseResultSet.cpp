@@ -1,5 +1,6 @@
 #include "QBDatabaseResultSet.h"
 
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
 #include "ResultSet/QBDatabaseResultSetRowBlock.h"
 #include "Utilities/QBUnsharedCopy.h"
@@ -16,6 +17,10 @@ namespace {
 
 // From this many rows on, the list of rows is large enough for huge pages.
 constexpr qsizetype hugeListRows = qsizetype(QBDatabaseResultSetRowBlock::hugeSize / sizeof(QBDatabaseResultSetRowPtr));
+
+// From this many rows on, a set dropped on the main thread frees its rows on
+// a worker: ten million take about a fifth of a second.
+constexpr qsizetype rowsFreedElsewhere = 100000;
 
 // Numbers every set of the process, whatever its class.
 std::atomic<quint64> s_nextResultSetId{0};
@@ -55,7 +60,14 @@ QBDatabaseResultSet::QBDatabaseResultSet()
 {
 }
 
-QBDatabaseResultSet::~QBDatabaseResultSet() = default;
+QBDatabaseResultSet::~QBDatabaseResultSet()
+{
+    // The interface drops a grid's set when the user moves on; the window
+    // should not wait for its rows to go.
+    if (m_actualRows.size() >= rowsFreedElsewhere && QBDispatch::isMainThread())
+        QBDispatch::globalQueue(QBDispatch::QualityOfService::Utility)
+            ->async([rows = std::move(m_actualRows)]() mutable { rows.clear(); });
+}
 
 QString QBDatabaseResultSet::identifier() const
 {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QThread>
 
 namespace {
 
@@ -177,6 +178,29 @@ TEST(QBDatabaseResultSet, ALongListOfRowsGrowsWhileSnapshotsKeepTheirRows)
     EXPECT_EQ(set.dataRowForIndex(149999)->firstObject(), QVariant(qint64(150001)));
     EXPECT_EQ(set.dataRowForIndex(149999)->resultSetRowIndex(), 149999u);
     EXPECT_EQ(snapshot.first()->firstObject(), QVariant(qint64(0)));
+}
+
+// A large set dropped on the main thread (a grid moving to another table)
+// frees its rows on a worker; a row someone still holds stays whole.
+TEST(QBDatabaseResultSet, ALargeSetDroppedOnTheMainThreadFreesItsRowsOnAWorker)
+{
+    std::weak_ptr<QBDatabaseResultSetRow> last;
+    QBDatabaseResultSetRowPtr kept;
+    {
+        QBDatabaseResultSet set;
+        QBDatabaseResultSetRowBatch batch;
+        for (int row = 0; row < 150000; ++row) {
+            batch.addInteger(row);
+            batch.finishRow();
+        }
+        set.addRows(batch.takeRows());
+        last = set.dataRowForIndex(149999);
+        kept = set.dataRowForIndex(0);
+    }
+    for (int wait = 0; wait < 1000 && !last.expired(); ++wait)
+        QThread::msleep(5);
+    EXPECT_TRUE(last.expired());
+    EXPECT_EQ(kept->firstObject(), QVariant(qint64(0)));
 }
 
 // Only a missing value is NULL: the text "null" is data.
