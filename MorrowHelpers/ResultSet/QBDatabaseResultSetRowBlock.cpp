@@ -4,6 +4,8 @@
 #include "ResultSet/QBDatabaseResultSetRow.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -89,10 +91,16 @@ public:
         return *regions;
     }
 
-    // A region faulted in ahead, else a kept one, else null.
+    // A region faulted in ahead, else a kept one, else null. With neither
+    // but one being readied, a fetch's thread waits for it a while: the
+    // other thread began first, and a fresh region's pages would be faulted
+    // in twice over, here and there.
     unsigned char* take()
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        if (m_ready.empty() && m_kept.empty() && m_preparing > 0 && !QBDispatch::isMainThread())
+            m_readied.wait_for(lock, std::chrono::milliseconds(20),
+                               [this] { return !m_ready.empty() || m_preparing == 0; });
         std::vector<unsigned char*>& from = m_ready.empty() ? m_kept : m_ready;
         if (from.empty())
             return nullptr;
@@ -156,13 +164,17 @@ private:
         } catch (const std::bad_alloc&) {
             region = nullptr;
         }
-        std::lock_guard lock(m_mutex);
-        if (region)
-            m_ready.push_back(region);
-        --m_preparing;
+        {
+            std::lock_guard lock(m_mutex);
+            if (region)
+                m_ready.push_back(region);
+            --m_preparing;
+        }
+        m_readied.notify_all();
     }
 
     std::mutex m_mutex;
+    std::condition_variable m_readied;
     std::vector<unsigned char*> m_kept;
     std::vector<unsigned char*> m_ready;
     size_t m_preparing = 0;
