@@ -300,6 +300,14 @@ void SQLiteDataViewController::setTable(const std::shared_ptr<SQLiteTable>& tabl
     m_columnNames.clear();
     m_columnWidths.clear();
     m_columnsShareWidth = false;
+    if (!m_table) {
+        // The columns go with the table: no rows of the table left stay
+        // shown under no table (a group chosen in the outline).
+        m_resultSetViewController->setResultSet(nullptr);
+        if (QBResultSetTableModel* model = m_resultSetViewController->tableModel())
+            model->setResultSet(nullptr);
+        updateRecordCount();
+    }
     reloadColumns();
     doLoadForeignKeys();
     if (!selectedRows.empty()) {

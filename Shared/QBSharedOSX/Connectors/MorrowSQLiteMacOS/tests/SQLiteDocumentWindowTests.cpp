@@ -299,6 +299,31 @@ TEST_F(SQLiteDocumentWindowTest, TreeStateSurvivesAReloadAndSelectionReachesTheT
     EXPECT_EQ(SQLiteDatabaseTreeViewController::itemIdentifier(tree->currentlySelectedItem()), QStringLiteral("Table-customers"));
 }
 
+// A group chosen in the outline leaves the Data tab without a table: the
+// last table's rows and columns go with it, and come back with the table.
+TEST_F(SQLiteDocumentWindowTest, TheDataTabShowsNoRowsWithoutATable)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    tree->selectTableNamed(QStringLiteral("orders"));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 1234));
+    QAbstractItemModel* model = data->resultSetViewController()->tableModel();
+    ASSERT_GT(model->columnCount(), 0);
+
+    tree->selectRow(tree->rowOfEntry(tree->viewsListItem().get()));
+    EXPECT_FALSE(data->table());
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(model->columnCount(), 0);
+    EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("0 records"));
+
+    tree->selectTableNamed(QStringLiteral("orders"));
+    ASSERT_TRUE(waitForRows(data, 1234));
+    EXPECT_GT(model->columnCount(), 0);
+}
+
 // Counts the paints of a widget that show rows.
 class RowPaintCounter : public QObject {
 public:
