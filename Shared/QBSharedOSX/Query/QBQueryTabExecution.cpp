@@ -50,6 +50,8 @@ namespace {
 
 // How long a new run waits for the tab's earlier worker before it gives up.
 constexpr double kPreviousRunWaitSeconds = 5.0;
+// How often rows of a set already shown are reported to the main thread.
+constexpr quint64 kResultsReportMilliseconds = 100;
 
 std::atomic<qint64>& runningQueries()
 {
@@ -160,6 +162,7 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
             return;
         const quint64 sentBefore = client->startedStatementCount();
         holder->resetForQuery();
+        state->resultSetsReported = 0;
         state->setCurrentClient(client);
         outputs.client = client;
         QBPowerManagementHelper::sharedInstance().increase();
@@ -173,9 +176,20 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
                     {// Counted here: the status timer reads the counter; the
                      // worker never waits for the main thread.
                      [state] { ++state->currentQueryIndex; },
-                    [state, tab] {
+                    [state, tab, holder] {
+                        // The grids read their sets' new rows on their own
+                        // refresh tick: the main thread is told of a new set
+                        // at once, else at most every 100 ms, not woken for
+                        // each batch of rows.
+                        const qsizetype sets = holder->resultSets().size();
+                        const quint64 now = QBDispatch::monotonicNanoseconds() / 1000000;
+                        if (sets == state->resultSetsReported.load()
+                            && now - state->resultsReportedAt.load() < kResultsReportMilliseconds)
+                            return;
                         if (state->resultsUpdateQueued.exchange(true))
                             return;
+                        state->resultSetsReported = sets;
+                        state->resultsReportedAt = now;
                         fc_executeOnMainThread([state, tab] {
                             state->resultsUpdateQueued = false;
                             if (QBQueryTabResultsViewController* area = resultsAreaOf(tab))

@@ -77,6 +77,9 @@ struct QBSHARED_EXPORT QBQueryTabRunState {
     std::atomic<bool> workerActive{false};
     // Coalesce the client's reports: one main-thread update queued at a time.
     std::atomic<bool> resultsUpdateQueued{false};
+    // The sets of the run the main thread was last told of, and when (ms).
+    std::atomic<qsizetype> resultSetsReported{0};
+    std::atomic<quint64> resultsReportedAt{0};
     std::atomic<bool> messagesUpdateQueued{false};
 };
 
