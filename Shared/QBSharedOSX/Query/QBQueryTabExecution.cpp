@@ -50,8 +50,6 @@ namespace {
 
 // How long a new run waits for the tab's earlier worker before it gives up.
 constexpr double kPreviousRunWaitSeconds = 5.0;
-// How often rows of a set already shown are reported to the main thread.
-constexpr quint64 kResultsReportMilliseconds = 100;
 
 std::atomic<qint64>& runningQueries()
 {
@@ -179,28 +177,17 @@ void doExecute(const RunRequest& request, RunOutputs& outputs)
                     [state, tab, holder] {
                         // The grids read their sets' new rows on their own
                         // refresh tick: the main thread is told of a new set
-                        // at once, else at most every 100 ms, not woken for
+                        // at once, else a few times a second, not woken for
                         // each batch of rows.
                         const qsizetype sets = holder->resultSets().size();
-                        const quint64 now = QBDispatch::monotonicNanoseconds() / 1000000;
-                        if (sets == state->resultSetsReported.load()
-                            && now - state->resultsReportedAt.load() < kResultsReportMilliseconds)
-                            return;
-                        if (state->resultsUpdateQueued.exchange(true))
-                            return;
-                        state->resultSetsReported = sets;
-                        state->resultsReportedAt = now;
-                        fc_executeOnMainThread([state, tab] {
-                            state->resultsUpdateQueued = false;
-                            if (QBQueryTabResultsViewController* area = resultsAreaOf(tab))
-                                area->updateResultDataSet();
-                        });
+                        if (state->resultsReporter->report(sets == state->resultSetsReported.load(), [tab] {
+                                if (QBQueryTabResultsViewController* area = resultsAreaOf(tab))
+                                    area->updateResultDataSet();
+                            }))
+                            state->resultSetsReported = sets;
                     },
                     [state, tab] {
-                        if (state->messagesUpdateQueued.exchange(true))
-                            return;
-                        fc_executeOnMainThread([state, tab] {
-                            state->messagesUpdateQueued = false;
+                        state->messagesReporter->report(false, [tab] {
                             if (QBQueryTabResultsViewController* area = resultsAreaOf(tab))
                                 area->updateQueryResultMessage(false);
                         });

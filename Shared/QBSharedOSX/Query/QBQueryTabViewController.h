@@ -10,6 +10,7 @@
 #include <QBSharedOSX/Query/QBQueryTabResultsViewControllerDelegate.h>
 
 #include <MorrowHelpers/ResultSet/QBSpecifiedQueryModifiers.h>
+#include <QBCore/Concurrency/QBMainThreadReporter.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBRange.h>
@@ -75,12 +76,13 @@ struct QBSHARED_EXPORT QBQueryTabRunState {
     std::atomic<bool> closed{false};
     // A worker of this tab has not returned yet.
     std::atomic<bool> workerActive{false};
-    // Coalesce the client's reports: one main-thread update queued at a time.
-    std::atomic<bool> resultsUpdateQueued{false};
-    // The sets of the run the main thread was last told of, and when (ms).
+    // Coalesce the client's reports: one main-thread update queued at a
+    // time, and new rows of a set already shown a few times a second.
+    std::shared_ptr<QBMainThreadReporter> resultsReporter =
+        std::make_shared<QBMainThreadReporter>(std::chrono::milliseconds(100));
+    std::shared_ptr<QBMainThreadReporter> messagesReporter = std::make_shared<QBMainThreadReporter>();
+    // The sets of the run the main thread was last told of.
     std::atomic<qsizetype> resultSetsReported{0};
-    std::atomic<quint64> resultsReportedAt{0};
-    std::atomic<bool> messagesUpdateQueued{false};
 };
 
 // The controller of one SQL query tab: the editor pane above the results

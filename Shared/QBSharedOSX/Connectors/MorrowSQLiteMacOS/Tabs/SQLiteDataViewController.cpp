@@ -19,6 +19,7 @@
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Concurrency/QBMainThreadReporter.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
@@ -368,23 +369,13 @@ void SQLiteDataViewController::runQuery(const QString& statement)
     auto holder = std::make_shared<QBDatabaseResultSetHelper>();
     stopReadingRows();
     m_readingHolder = holder;
-    const auto queued = std::make_shared<std::atomic<bool>>(false);
     const auto shown = std::make_shared<std::atomic<bool>>(false);
-    const auto lastUpdate = std::make_shared<std::atomic<qint64>>(0);
-    const auto rowsArrived = [self, holder, statement, generation, queued, shown, lastUpdate] {
+    const auto reporter = std::make_shared<QBMainThreadReporter>(std::chrono::milliseconds(kLoadingUpdateMilliseconds));
+    const auto rowsArrived = [self, holder, statement, generation, shown, reporter] {
         // Every hand-over reaches the grid until the first screen is full;
         // after that the count and the grid follow a few times a second, so
         // the main thread paints for the user rather than per hundred rows.
-        const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now().time_since_epoch())
-                               .count();
-        if (holder->totalResultCount() > kRowsShownAtOnce && now - lastUpdate->load() < kLoadingUpdateMilliseconds)
-            return;
-        if (queued->exchange(true))
-            return;
-        lastUpdate->store(now);
-        fc_executeOnMainThread([self, holder, statement, generation, queued, shown] {
-            queued->store(false);
+        reporter->report(holder->totalResultCount() > kRowsShownAtOnce, [self, holder, statement, generation, shown] {
             if (!self || generation != self->m_rowGeneration)
                 return;
             const QList<QBDatabaseResultSetPtr> sets = holder->resultSets();
