@@ -256,12 +256,23 @@ void BM_DocumentFirstRows(benchmark::State& state)
 
 } // namespace
 
+// One run of 10,000 rows lasts a few milliseconds, less than this machine's
+// own spread between runs of the same raw loop: its figures are the medians
+// of many runs, each with its raw loop beside it. The large files are read
+// fewer times; a run of them lasts seconds.
 BENCHMARK(BM_DocumentFirstRows)
     ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(21)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_DocumentFirstRows)
     ->Arg(1'000'000)
     ->Arg(10'000'000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
