@@ -8,6 +8,8 @@
 #include "Query/QBNoSQLJsonResultsViewController.h"
 #include "Query/QBQueryTabResultsViewController.h"
 
+#include "Connection/MongoDBDatabaseConnectionDetails.h"
+#include "Grid/QBResultSetViewController.h"
 #include "MongoDBTestSupport.h"
 #include "MorrowEditorScreenshotTheme.h"
 #include "MorrowTestSupport.h"
@@ -19,6 +21,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
@@ -445,3 +448,29 @@ TEST_P(NoSQLTabScreenshots, GridAndJsonResults)
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, NoSQLTabScreenshots, ::testing::Bool());
+
+// The tree's "New query" opens a query tab on a MongoDB connection; its grid
+// offers the copies as SQL statements, which the connector has no helper for.
+TEST(NoSQLQueryTabGrid, CopiesRowsAsSQLStatementsWithoutAnEditHelper)
+{
+    auto set = std::make_shared<QBDatabaseResultSet>();
+    set->setColumnNames({QStringLiteral("_id"), QStringLiteral("b")});
+    set->addRows({QBDatabaseResultSetRow::rowWith({QStringLiteral("6b27aa52dc7cb34e9dd5256e"), QStringLiteral("it's")})});
+    set->setFinished(true);
+    QBResultSetViewController grid;
+    grid.setResultSet(set);
+    grid.setDbc(std::make_shared<MongoDBDatabaseConnectionDetails>());
+    grid.resize(800, 400);
+    grid.show();
+    grid.onUpdateResults();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(10));
+
+    grid.onCopyAsSQLUpdates();
+    const QString updates = QApplication::clipboard()->text();
+    EXPECT_TRUE(updates.startsWith(QStringLiteral("UPDATE "))) << qPrintable(updates);
+    EXPECT_TRUE(updates.contains(QStringLiteral("'it''s'"))) << qPrintable(updates);
+    grid.onCopyAsSQLInserts();
+    const QString inserts = QApplication::clipboard()->text();
+    EXPECT_TRUE(inserts.startsWith(QStringLiteral("INSERT INTO "))) << qPrintable(inserts);
+    EXPECT_TRUE(inserts.contains(QStringLiteral("'it''s'"))) << qPrintable(inserts);
+}

@@ -27,9 +27,17 @@ public:
     std::shared_ptr<MorrowDBC> copyWithZone() const override;
     // Documents are shown in the grid, not edited in place.
     std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
+    // None, for the same reason: the grid's copies as SQL statements take
+    // the plain form.
+    std::shared_ptr<QBEditRowHelper> createEditRowHelper() override { return nullptr; }
     // Commands in a query tab are split at ";" outside strings, as statements are.
     std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
     std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
+    // None: a query tab on this connection holds JSON commands, not SQL, so
+    // its highlighter and completion have no words of a dialect to offer.
+    QStringList sqlKeywords() const override { return {}; }
+    QStringList sqlFunctions() const override { return {}; }
+    QStringList functionsAndKeywords() const override { return {}; }
     bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override;
     // "General_ListDatabases" among them.
     std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;

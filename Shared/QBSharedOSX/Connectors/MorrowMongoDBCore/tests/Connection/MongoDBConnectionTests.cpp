@@ -4,6 +4,7 @@
 #include "Connection/MongoDBRecentConnection.h"
 #include "MongoDBTestSupport.h"
 
+#include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelperLogic.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
@@ -213,4 +214,28 @@ TEST(MongoDBConnection, CommandsOfATabAreSplitAtSemicolonsOutsideStrings)
     EXPECT_EQ(statements, (QStringList{QStringLiteral("{\"count\": \"t\"};"),
                                        QStringLiteral("{\"find\": \"x\", \"filter\": {\"a\": \"x;y\"}}")}))
         << MongoTest::text(statements.join(u'|'));
+}
+
+TEST(MongoDBConnection, AQueryTabsCompletionAndHighlightingHaveNoSQLWords)
+{
+    // The tree's "New query" opens a query tab on this connection; typing in
+    // it asks for completions, which read the dialect's word lists.
+    auto details = std::make_shared<MongoDBDatabaseConnectionDetails>();
+    EXPECT_TRUE(details->sqlKeywords().isEmpty());
+    EXPECT_TRUE(details->sqlFunctions().isEmpty());
+    EXPECT_TRUE(details->functionsAndKeywords().isEmpty());
+    const QString text = QStringLiteral("{\"find\": \"items\", \"filter\": {\"a\": se");
+    bool called = false;
+    QStringList words;
+    auto engine = std::make_shared<QBTextViewCompletionDelegateHelperLogic>(details, true);
+    engine->doGetCompletionsForString(text, QBRange{text.size(), 0}, true,
+                                      [&](const std::optional<QBAutocompleteEntryList>& entries, const QString&, QBRange) {
+                                          called = true;
+                                          for (const auto& entry : entries.value_or(QBAutocompleteEntryList()))
+                                              if (entry->completionType() == QBCompletionTypeKeywords
+                                                  || entry->completionType() == QBCompletionTypeFunctions)
+                                                  words.append(entry->text());
+                                      });
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(words.isEmpty()) << MongoTest::text(words.join(u'|'));
 }
