@@ -311,8 +311,20 @@ TEST_F(MongoDBConnectionWindowTest, TheDatabaseListIsTheServersOnceWithAHostAndE
     fillTestServer(window);
     window.onDatabasePopUp();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isListingDatabases(); }, std::chrono::seconds(20)));
-    // The server's order, not sorted again.
-    EXPECT_EQ(window.databaseItems(), expected);
+    // The server's order, not sorted again. The other shards make and drop
+    // databases of their own meanwhile, so only the names both listings hold
+    // are compared.
+    const QStringList shown = window.databaseItems();
+    EXPECT_TRUE(shown.contains(database));
+    QStringList shownOfBoth;
+    for (const QString& name : shown)
+        if (expected.contains(name))
+            shownOfBoth.append(name);
+    QStringList expectedOfBoth;
+    for (const QString& name : expected)
+        if (shown.contains(name))
+            expectedOfBoth.append(name);
+    EXPECT_EQ(shownOfBoth, expectedOfBoth);
     EXPECT_FALSE(window.databaseWarningAction()->isVisible());
 
     window.lineEdit(MongoDBRecentConnection::authenticationSourceKey)->setText(QStringLiteral("admin"));
