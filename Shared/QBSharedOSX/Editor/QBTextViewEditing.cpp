@@ -101,8 +101,13 @@ void QBTextView::handlePaste()
     QString text = QBTextViewLinePrefix::normalizeLines(pasteboard->text());
     if (m_preferencesDelegate && m_preferencesDelegate->tabsAsSpaceCount() != 0)
         text.replace(u'\t', tabString());
-    if (!handleMulticursorPaste(text))
-        QBVerticalIndentTextView::insertText(text);
+    // Inserted as typing, the text would merge with the letters typed before
+    // and after it, and one undo would take those too: a paste is an undo
+    // step of its own, as the multi-caret paste is.
+    if (!handleMulticursorPaste(text)) {
+        const QBNXRange selection = selectedRange();
+        replaceRanges({selection}, {selection}, text);
+    }
     fixScrollerPositionBug(false);
 }
 

@@ -346,6 +346,26 @@ TEST_F(EditorBehaviourTest, PasteIsDebouncedAndNormalisedInMemory)
     EXPECT_EQ(view->string(), QStringLiteral("a\nb\nc"));
 }
 
+TEST_F(EditorBehaviourTest, APasteIsAnUndoStepOfItsOwnBetweenTheTypingAroundIt)
+{
+    setText(QString(), 0);
+    type(QStringLiteral("abc"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("XYZ"));
+    view->pasteText();
+    QThread::msleep(150);
+    view->pasteText();
+    type(QStringLiteral("d"));
+    EXPECT_EQ(view->string(), QStringLiteral("abcXYZXYZd"));
+    view->undo();
+    EXPECT_EQ(view->string(), QStringLiteral("abcXYZXYZ"));
+    view->undo();
+    EXPECT_EQ(view->string(), QStringLiteral("abcXYZ"));
+    view->undo();
+    EXPECT_EQ(view->string(), QStringLiteral("abc"));
+    view->redo();
+    EXPECT_EQ(view->string(), QStringLiteral("abcXYZ"));
+}
+
 TEST_F(EditorBehaviourTest, PastedTabsBecomeSpaces)
 {
     preferences.tabs = 4;
