@@ -84,6 +84,7 @@ SQLDocument::SQLDocument(QObject* parent)
     });
     // An autosave still waiting is made before the application ends.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        m_quitting = true;
         if (!m_autosaveTimer->isActive())
             return;
         m_autosaveTimer->stop();
@@ -234,6 +235,9 @@ bool SQLDocument::writeSafelyToURL(const QUrl& url, const QString& typeName, Sav
     bool success = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
     QBLog(QStringLiteral("writeSafelyToURL - finished super writeSafelyToURL. Success: %1")
               .arg(success ? QStringLiteral("YES") : QStringLiteral("NO")));
+    // The file as this document left it, for the next write in place.
+    if (success && (target == fileURL() || operation == SaveOperation::SaveAs))
+        m_fileState = fileStateOf(path);
     if (!success) {
         const QString description = file.errorString().isEmpty() ? QStringLiteral("(unknown error)") : file.errorString();
         QBLog(QStringLiteral("Had an error saving to file: %1").arg(description));
@@ -288,15 +292,69 @@ void SQLDocument::saveWithCompletion(const std::function<void(bool saved)>& comp
         saveDocumentAs(completion);
         return;
     }
+    if (fileChangedElsewhere()) {
+        askAboutOutsideChange(completion);
+        return;
+    }
     TabDocument::saveWithCompletion(completion);
 }
 
-void SQLDocument::saveDocumentAs(const std::function<void(bool saved)>& completion)
+std::optional<SQLDocument::FileState> SQLDocument::fileStateOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return std::nullopt;
+    return FileState{info.size(), info.lastModified()};
+}
+
+bool SQLDocument::fileChangedElsewhere() const
+{
+    const std::optional<FileState> now = fileStateOf(fileURL().toLocalFile());
+    // A file that is gone holds nothing of anyone's to write over; one this
+    // document never read (its text still loading) is someone else's.
+    return now && (!m_fileState || *now != *m_fileState);
+}
+
+void SQLDocument::askAboutOutsideChange(const std::function<void(bool saved)>& completion)
+{
+    const QString path = fileURL().toLocalFile();
+    m_askingAboutOutsideChange = true;
+    m_outsideChangeAskedAbout = fileStateOf(path);
+    QBLog(QStringLiteral("%1 was changed by another program; the script is not written over it.").arg(path));
+    QBAlert alert;
+    alert.messageText = tr("“%1” was changed by another program.").arg(QFileInfo(path).fileName());
+    alert.informativeText = tr("Your changes to the script have not been written to it. Save them to another file and "
+                               "leave the file as the other program left it, or overwrite the other program's changes "
+                               "with yours.");
+    alert.buttons = {tr("Save Mine Elsewhere…"), tr("Overwrite Theirs"), tr("Cancel")};
+    alert.cancelButton = 2;
+    QPointer<SQLDocument> self(this);
+    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, path, completion](int response) {
+        if (!self) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        self->m_askingAboutOutsideChange = false;
+        if (response == QBAlertFirstButtonReturn) {
+            const QFileInfo info(path);
+            self->saveDocumentAs(completion, info.completeBaseName() + QStringLiteral(" (mine).") + info.suffix());
+        } else if (response == QBAlertSecondButtonReturn) {
+            // The user chose: the file as it is now is the one written over.
+            self->m_fileState = fileStateOf(path);
+            self->TabDocument::saveWithCompletion(completion);
+        } else if (completion) {
+            completion(false);
+        }
+    });
+}
+
+void SQLDocument::saveDocumentAs(const std::function<void(bool saved)>& completion, const QString& proposedName)
 {
     QBLog(QStringLiteral("SQLDocument saveDocumentAs:"));
     QBLog(QStringLiteral("SQLDocument::prepareSavePanel entered"));
     QBSavePanelOptions options;
-    options.nameFieldValue = proposedSaveName();
+    options.nameFieldValue = proposedName.isEmpty() ? proposedSaveName() : proposedName;
     options.directory = fileURL().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                                             : QFileInfo(fileURL().toLocalFile()).absolutePath();
     options.allowedExtensions = {QStringLiteral("sql")};
@@ -348,6 +406,15 @@ bool SQLDocument::autosave(QBError* error)
         setFileURL(autosavedContentsFileURL());
         return written;
     }
+    if (fileChangedElsewhere()) {
+        // Asked once for each change of theirs, and never while quitting:
+        // the tab keeps the text, and the next save asks again.
+        if (!m_quitting && !m_askingAboutOutsideChange
+            && m_outsideChangeAskedAbout != fileStateOf(fileURL().toLocalFile()))
+            askAboutOutsideChange({});
+        QBSetError(error, QBError::withDescription(QString(), 0, QStringLiteral("The file was changed by another program.")));
+        return false;
+    }
     return writeSafelyToURL(fileURL(), typeName(), SaveOperation::Autosave, error);
 }
 
@@ -379,12 +446,17 @@ void SQLDocument::loadQueryFromFileIfNeeded()
         return;
     QPointer<SQLDocument> self(this);
     QBDispatch::globalQueue()->async([self, path] {
+        // Taken before the read: a change made while reading shows later as
+        // a change, never as the text read.
+        const std::optional<FileState> state = fileStateOf(path);
         QString text;
         QString errorMessage;
         const bool read = readScriptFile(path, &text, &errorMessage);
-        fc_executeOnMainThread([self, read, text, errorMessage] {
+        fc_executeOnMainThread([self, read, text, errorMessage, state] {
             if (!self || !self->tabViewController())
                 return;
+            if (read)
+                self->m_fileState = state;
             self->m_savedText = read ? text : QString();
             self->tabViewController()->setQueryText(read ? text : QStringLiteral("-- %1").arg(errorMessage));
             self->updateChangeCount(ChangeType::Cleared);

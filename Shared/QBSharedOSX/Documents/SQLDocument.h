@@ -3,10 +3,12 @@
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Documents/TabDocument.h>
 
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class QBError;
 class QTimer;
@@ -62,9 +64,10 @@ public:
     bool canSaveAs() const override { return true; }
     // Without a file: asks where through the save panel, then saves there.
     void saveWithCompletion(const std::function<void(bool saved)>& completion) override;
-    // Asks where through the save panel (proposing proposedSaveName() in
-    // the file's folder) and saves there; the tab then shows the file.
-    void saveDocumentAs(const std::function<void(bool saved)>& completion = {});
+    // Asks where through the save panel (proposing the given name, else
+    // proposedSaveName(), in the file's folder) and saves there; the tab
+    // then shows the file.
+    void saveDocumentAs(const std::function<void(bool saved)>& completion = {}, const QString& proposedName = {});
     // Writes to the file and makes it the document's file, titling the tab
     // with its name; false with the error, leaving the document as it was.
     bool saveToURL(const QUrl& url, SaveOperation operation, QBError* error);
@@ -72,8 +75,12 @@ public:
     void customSaveDocument();
     void customSaveDocumentAs();
     // Writes an edited script: a file in place, an untitled one to its
-    // temporary copy. Nothing with autosave files off.
+    // temporary copy. Nothing with autosave files off. A file another
+    // program changed since this document read or wrote it is not written
+    // over: the user is asked, once for that change.
     bool autosave(QBError* error = nullptr);
+    // The file is there and is not as this document last read or wrote it.
+    bool fileChangedElsewhere() const;
     // The name the save panel proposes.
     QString proposedSaveName() const;
     void close() override;
@@ -96,7 +103,24 @@ Q_SIGNALS:
     void queryLoaded();
 
 private:
+    // What the document last saw of its file; another writer's change
+    // shows as a difference.
+    struct FileState {
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const FileState&) const = default;
+    };
+    static std::optional<FileState> fileStateOf(const QString& path);
+    // Save Mine Elsewhere, Overwrite Theirs or Cancel, before a write over
+    // another program's change.
+    void askAboutOutsideChange(const std::function<void(bool saved)>& completion);
+
     QTimer* m_autosaveTimer;
+    std::optional<FileState> m_fileState;
+    // The change last asked about, so an autosave asks only once for it.
+    std::optional<FileState> m_outsideChangeAskedAbout;
+    bool m_askingAboutOutsideChange = false;
+    bool m_quitting = false;
     QUrl m_autosaveURL;
     bool m_ignoreNextSetFileURL = false;
     QString m_savedText;

@@ -69,6 +69,8 @@ public:
         QAction* openMenuItem = nullptr;
         QAction* closeTabMenuItem = nullptr;
         QAction* closeWindowMenuItem = nullptr;
+        QAction* saveMenuItem = nullptr;
+        QAction* saveAsMenuItem = nullptr;
         QAction* quitMenuItem = nullptr;
         QAction* preferencesMenuItem = nullptr;
         QAction* connectMenuItem = nullptr;

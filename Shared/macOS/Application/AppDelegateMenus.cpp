@@ -63,6 +63,11 @@ void AppDelegate::buildMenuItems()
     items.closeTabMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     items.closeWindowMenuItem = addRoutedAction(tr("Close Window"), "onCloseWindow");
     items.closeWindowMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+    // The script tab's Save and Save As, which the platform's File menu holds.
+    items.saveMenuItem = addRoutedAction(tr("Save"), "customSaveDocument");
+    items.saveMenuItem->setShortcut(QKeySequence::Save);
+    items.saveAsMenuItem = addRoutedAction(tr("Save As…"), "customSaveDocumentAs");
+    items.saveAsMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     items.quitMenuItem = addRoutedAction(tr("Quit Morrow Bench"), "onTerminate");
     items.quitMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     items.quitMenuItem->setMenuRole(QAction::QuitRole);
@@ -244,7 +249,8 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
         return menu;
     };
     addMenu(tr("&File"), {items.newWindowMenuItem, items.newQueryMenuItem, items.openMenuItem, items.connectMenuItem, nullptr,
-                          items.closeTabMenuItem, items.closeWindowMenuItem, nullptr, items.printMenuItem, nullptr,
+                          items.closeTabMenuItem, items.closeWindowMenuItem, nullptr, items.saveMenuItem,
+                          items.saveAsMenuItem, nullptr, items.printMenuItem, nullptr,
                           items.preferencesMenuItem, nullptr, items.quitMenuItem});
     addStandardEditItems(
         addMenu(tr("&Edit"), {items.findMenuItem, items.goToLineMenuItem, nullptr, items.shiftLeftMenuItem, items.shiftRightMenuItem}));

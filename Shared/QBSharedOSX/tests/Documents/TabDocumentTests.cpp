@@ -223,6 +223,76 @@ TEST_F(SQLDocumentTest, AFolderIsRefusedAndAFileLoadsOffTheMainThread)
     EXPECT_EQ(document->proposedSaveName(), QStringLiteral("report.sql"));
 }
 
+TEST_F(SQLDocumentTest, AScriptAnotherProgramChangedIsNotWrittenOverUnlessTheUserSaysSo)
+{
+    const auto write = [](const QString& path, const QByteArray& data) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(data);
+    };
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString path = m_folder.filePath(QStringLiteral("ours.sql"));
+    write(path, "select 1;");
+    QBError error;
+    SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+    ASSERT_TRUE(document);
+    QSignalSpy loaded(document, &SQLDocument::queryLoaded);
+    m_tabs.addTabForDocument(document);
+    ASSERT_TRUE(loaded.wait(5000));
+    auto* tab = qobject_cast<QBScriptTabViewController*>(document->tabViewController());
+    ASSERT_TRUE(tab);
+    RecordingDialogProvider dialogs;
+
+    // Unchanged elsewhere: written in place without a question.
+    tab->textView()->setPlainText(QStringLiteral("select 2;"));
+    ASSERT_TRUE(document->autosave(&error));
+    EXPECT_EQ(read(path), QByteArray("select 2;"));
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+
+    // Another program writes the file: neither the autosave nor a cancelled
+    // save writes over it, and the autosave asks once for that change.
+    write(path, "select 'theirs';");
+    tab->textView()->setPlainText(QStringLiteral("select 3;"));
+    EXPECT_TRUE(document->fileChangedElsewhere());
+    dialogs.response = QBAlertFirstButtonReturn + 2; // Cancel
+    EXPECT_FALSE(document->autosave(&error));
+    EXPECT_FALSE(document->autosave(&error));
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("“ours.sql” was changed by another program."));
+    EXPECT_EQ(dialogs.alerts[0].buttons,
+              (QStringList{QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Overwrite Theirs"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(dialogs.alerts[0].cancelButton, 2);
+    document->customSaveDocument();
+    EXPECT_EQ(dialogs.alerts.size(), 2);
+    EXPECT_EQ(read(path), QByteArray("select 'theirs';"));
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    // Overwrite Theirs writes the script; the next save asks nothing.
+    dialogs.response = QBAlertSecondButtonReturn;
+    document->customSaveDocument();
+    EXPECT_EQ(read(path), QByteArray("select 3;"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    tab->textView()->setPlainText(QStringLiteral("select 4;"));
+    document->customSaveDocument();
+    EXPECT_EQ(dialogs.alerts.size(), 3);
+    EXPECT_EQ(read(path), QByteArray("select 4;"));
+
+    // Save Mine Elsewhere leaves their file as they left it.
+    write(path, "select 'theirs again';");
+    tab->textView()->setPlainText(QStringLiteral("select 5;"));
+    dialogs.response = QBAlertFirstButtonReturn;
+    dialogs.saveAnswer = m_folder.filePath(QStringLiteral("ours (mine).sql"));
+    document->customSaveDocument();
+    ASSERT_EQ(dialogs.savePanels.size(), 1);
+    EXPECT_EQ(dialogs.savePanels[0].nameFieldValue, QStringLiteral("ours (mine).sql"));
+    EXPECT_EQ(read(path), QByteArray("select 'theirs again';"));
+    EXPECT_EQ(read(dialogs.saveAnswer), QByteArray("select 5;"));
+    EXPECT_EQ(document->fileURL(), QUrl::fromLocalFile(dialogs.saveAnswer));
+}
+
 TEST(SQLDocument, ProposesTheTitleWithTheExtension)
 {
     MainTabViewController tabs;

@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -581,6 +582,67 @@ TEST(Menus, NewQueryOpensAQueryTab)
     items.newQueryMenuItem->trigger();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->mainTabController()->tabDocuments().size() == before + 1; }));
     EXPECT_TRUE(document->mainTabController()->tabDocuments().last()->tabTitle().startsWith(QStringLiteral("Untitled ")));
+}
+
+namespace {
+
+// Answers every script's save panel with one path.
+class AnsweringScriptPanels : public QBDialogProvider {
+public:
+    AnsweringScriptPanels() { QBDialogProvider::setShared(this); }
+    ~AnsweringScriptPanels() override { QBDialogProvider::setShared(nullptr); }
+    void beginSavePanel(QWidget*, const QBSavePanelOptions&, SaveCompletion completion) override
+    {
+        ++panels;
+        if (completion)
+            completion(answer);
+    }
+    QString answer;
+    int panels = 0;
+};
+
+QByteArray fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// "Save" (Ctrl+S) and "Save As…" (Ctrl+Shift+S) write the selected script;
+// Save asks where only while the script has no file.
+TEST(Menus, SaveAndSaveAsWriteTheSelectedScript)
+{
+    LaunchedShell shell;
+    Document* document = shell.delegate().documentController()->newDocument();
+    SQLDocument* script = document->addQueryTabWithText(QStringLiteral("SELECT 7"), QStringLiteral("Report.sql"), nullptr);
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(activate(document));
+    const AppDelegate::MenuItems& items = shell.delegate().menuItems();
+    EXPECT_EQ(items.saveMenuItem->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(items.saveAsMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    ASSERT_TRUE(shell.delegate().validateMenuItem(items.saveMenuItem));
+    ASSERT_TRUE(shell.delegate().validateMenuItem(items.saveAsMenuItem));
+
+    AnsweringScriptPanels panels;
+    panels.answer = shell.m_folder.filePath(QStringLiteral("report.sql"));
+    items.saveMenuItem->trigger();
+    EXPECT_EQ(panels.panels, 1);
+    EXPECT_EQ(fileText(panels.answer), QByteArray("SELECT 7"));
+    EXPECT_EQ(script->tabTitle(), QStringLiteral("report.sql"));
+
+    auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
+    ASSERT_TRUE(tab && tab->queryTextView());
+    tab->queryTextView()->setPlainText(QStringLiteral("SELECT 8"));
+    items.saveMenuItem->trigger();
+    EXPECT_EQ(panels.panels, 1);
+    EXPECT_EQ(fileText(panels.answer), QByteArray("SELECT 8"));
+
+    panels.answer = shell.m_folder.filePath(QStringLiteral("copy.sql"));
+    items.saveAsMenuItem->trigger();
+    EXPECT_EQ(panels.panels, 2);
+    EXPECT_EQ(fileText(panels.answer), QByteArray("SELECT 8"));
+    EXPECT_EQ(script->fileURL(), QUrl::fromLocalFile(panels.answer));
 }
 
 // The Edit menu's platform items act as their keys in the focused widget.
