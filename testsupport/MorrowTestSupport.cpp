@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 namespace MorrowTest {
@@ -38,6 +39,12 @@ bool runningInCI()
 QString serverAddress(const char* environmentVariable)
 {
     return qEnvironmentVariable(environmentVariable);
+}
+
+QByteArray fileContents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QPalette darkPalette()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPalette>
 #include <QString>
 #include <QTemporaryDir>
@@ -24,6 +25,9 @@ QString serverAddress(const char* environmentVariable);
 
 // The dark palette the screenshot tests render with.
 QPalette darkPalette();
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray fileContents(const QString& path);
 
 } // namespace MorrowTest
 

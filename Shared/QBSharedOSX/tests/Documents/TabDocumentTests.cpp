@@ -7,6 +7,7 @@
 #include "Documents/SQLDocument.h"
 #include "Documents/TabModel.h"
 #include "Documents/TabViewController.h"
+#include "MorrowTestSupport.h"
 #include "QBSharedTestSupport.h"
 
 #include <QBCore/Platform/QBError.h>
@@ -230,10 +231,7 @@ TEST_F(SQLDocumentTest, AScriptAnotherProgramChangedIsNotWrittenOverUnlessTheUse
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(data);
     };
-    const auto read = [](const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
+    const auto read = &MorrowTest::fileContents;
     const QString path = m_folder.filePath(QStringLiteral("ours.sql"));
     write(path, "select 1;");
     QBError error;

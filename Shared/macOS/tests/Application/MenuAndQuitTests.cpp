@@ -39,7 +39,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QDirIterator>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -601,12 +600,6 @@ public:
     int panels = 0;
 };
 
-QByteArray fileText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 // "Save" (Ctrl+S) and "Save As…" (Ctrl+Shift+S) write the selected script;
@@ -628,7 +621,7 @@ TEST(Menus, SaveAndSaveAsWriteTheSelectedScript)
     panels.answer = shell.m_folder.filePath(QStringLiteral("report.sql"));
     items.saveMenuItem->trigger();
     EXPECT_EQ(panels.panels, 1);
-    EXPECT_EQ(fileText(panels.answer), QByteArray("SELECT 7"));
+    EXPECT_EQ(MorrowTest::fileContents(panels.answer), QByteArray("SELECT 7"));
     EXPECT_EQ(script->tabTitle(), QStringLiteral("report.sql"));
 
     auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
@@ -636,12 +629,12 @@ TEST(Menus, SaveAndSaveAsWriteTheSelectedScript)
     tab->queryTextView()->setPlainText(QStringLiteral("SELECT 8"));
     items.saveMenuItem->trigger();
     EXPECT_EQ(panels.panels, 1);
-    EXPECT_EQ(fileText(panels.answer), QByteArray("SELECT 8"));
+    EXPECT_EQ(MorrowTest::fileContents(panels.answer), QByteArray("SELECT 8"));
 
     panels.answer = shell.m_folder.filePath(QStringLiteral("copy.sql"));
     items.saveAsMenuItem->trigger();
     EXPECT_EQ(panels.panels, 2);
-    EXPECT_EQ(fileText(panels.answer), QByteArray("SELECT 8"));
+    EXPECT_EQ(MorrowTest::fileContents(panels.answer), QByteArray("SELECT 8"));
     EXPECT_EQ(script->fileURL(), QUrl::fromLocalFile(panels.answer));
 }
 
