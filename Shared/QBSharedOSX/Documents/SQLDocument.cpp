@@ -281,8 +281,12 @@ bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* e
         tabViewController()->tabModel()->setTitle(QFileInfo(url.toLocalFile()).fileName());
         tabViewController()->tabModel()->setIsEdited(false);
     }
-    if (auto* queryTab = qobject_cast<QBQueryTabViewController*>(tabViewController()))
+    if (auto* queryTab = qobject_cast<QBQueryTabViewController*>(tabViewController())) {
         queryTab->markCurrentQueryAsClean();
+        // The tab is restored at the next launch from the file it now names.
+        if (operation == SaveOperation::SaveAs)
+            queryTab->updateCachedQuery();
+    }
     return true;
 }
 

@@ -636,6 +636,8 @@ TEST(Menus, SaveAndSaveAsWriteTheSelectedScript)
     EXPECT_EQ(panels.panels, 2);
     EXPECT_EQ(MorrowTest::fileContents(panels.answer), QByteArray("SELECT 8"));
     EXPECT_EQ(script->fileURL(), QUrl::fromLocalFile(panels.answer));
+    // The next launch restores the tab from the file it names now.
+    EXPECT_TRUE(MorrowTest::fileContents(tab->pathForRecoveryFile()).contains(panels.answer.toUtf8()));
 }
 
 // The Edit menu's platform items act as their keys in the focused widget.
