@@ -181,6 +181,10 @@ void SQLDocument::setFileURL(const QUrl& url)
     }
     QBLog(QStringLiteral("setFileURL called (%1).").arg(orNil(url)));
     TabDocument::setFileURL(url);
+    // A Save As or a rename: the next launch restores the tab from the file
+    // it names now.
+    if (auto* queryTab = qobject_cast<QBQueryTabViewController*>(tabViewController()))
+        queryTab->updateCachedQuery();
     QBLog(QStringLiteral("setFileURL finished"));
 }
 
@@ -281,12 +285,8 @@ bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* e
         tabViewController()->tabModel()->setTitle(QFileInfo(url.toLocalFile()).fileName());
         tabViewController()->tabModel()->setIsEdited(false);
     }
-    if (auto* queryTab = qobject_cast<QBQueryTabViewController*>(tabViewController())) {
+    if (auto* queryTab = qobject_cast<QBQueryTabViewController*>(tabViewController()))
         queryTab->markCurrentQueryAsClean();
-        // The tab is restored at the next launch from the file it now names.
-        if (operation == SaveOperation::SaveAs)
-            queryTab->updateCachedQuery();
-    }
     return true;
 }
 

@@ -636,7 +636,12 @@ TEST(Menus, SaveAndSaveAsWriteTheSelectedScript)
     EXPECT_EQ(panels.panels, 2);
     EXPECT_EQ(MorrowTest::fileContents(panels.answer), QByteArray("SELECT 8"));
     EXPECT_EQ(script->fileURL(), QUrl::fromLocalFile(panels.answer));
-    // The next launch restores the tab from the file it names now.
+    // The next launch restores the tab from the file it names now, also
+    // after a rename, which moves the file.
+    EXPECT_TRUE(MorrowTest::fileContents(tab->pathForRecoveryFile()).contains(panels.answer.toUtf8()));
+    panels.answer = shell.m_folder.filePath(QStringLiteral("renamed.sql"));
+    document->mainTabController()->renameTabViewItem(document->mainTabController()->items().last());
+    EXPECT_EQ(MorrowTest::fileContents(panels.answer), QByteArray("SELECT 8"));
     EXPECT_TRUE(MorrowTest::fileContents(tab->pathForRecoveryFile()).contains(panels.answer.toUtf8()));
 }
 
