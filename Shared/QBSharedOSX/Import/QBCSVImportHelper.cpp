@@ -1397,8 +1397,10 @@ void QBCSVImportHelper::showJSONImportDialogDefaultTablePath(const std::optional
             QStringLiteral("JSON"),
             [path](const ProgressBlock& progress, QBError* error, bool* showAlert) {
                 const auto started = std::chrono::steady_clock::now();
-                *showAlert = false;
                 std::optional<QBImportSourceData> data = readJSONFirstPass(path, progress, error);
+                // A file that cannot be read or parsed is named, with the
+                // place where the parse stopped, as a malformed XML file is.
+                *showAlert = !data && !error->isNull();
                 if (data)
                     waitOutProgressSheet(started, data->rowCount);
                 return data;

@@ -319,7 +319,7 @@ TEST(QBCSVImportHelper, OpensTheMappingWindowAfterReading)
 
 // JSON and XML files are read as CSV files are: the mapping window gets the
 // first reading's rows and the stream for the run; a malformed JSON text ends
-// the import without an alert, its position named.
+// the import with an alert naming its position.
 TEST(QBCSVImportHelper, JSONAndXMLRoadsHandTheFirstReadingToTheMappingWindow)
 {
     QTemporaryDir folder;
@@ -376,8 +376,9 @@ TEST(QBCSVImportHelper, JSONAndXMLRoadsHandTheFirstReadingToTheMappingWindow)
     EXPECT_EQ(failure.localizedDescription(), whole.localizedDescription());
     EXPECT_TRUE(failure.localizedDescription().startsWith(QStringLiteral("The JSON text is not valid at character 11")))
         << failure.localizedDescription().toStdString();
-    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
-    EXPECT_TRUE(dialogs.alerts.isEmpty());
+    // The user is told, as for a malformed XML file.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }));
+    EXPECT_EQ(dialogs.alerts.last().messageText, failure.localizedDescription());
 }
 
 TEST(QBCSVImportHelper, AHundredThousandRowsAreReadAndInsertedInPiecesAndArriveWhole)
