@@ -235,6 +235,43 @@ void QBSpreadSheetTable::startEditing(qint64 row, qint64 column)
     edit(index);
 }
 
+bool QBSpreadSheetTable::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool began = QTableView::edit(index, trigger, event);
+    if (began)
+        m_editedIndex = index;
+    return began;
+}
+
+void QBSpreadSheetTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+    if (!forward && hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    // Qt would move by its current index, which this table's selection does
+    // not follow: the move starts from the cell that was edited.
+    const QPersistentModelIndex edited = m_editedIndex;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (!edited.isValid())
+        return;
+    const QHeaderView* header = horizontalHeader();
+    const int step = forward ? 1 : -1;
+    for (int visual = header->visualIndex(edited.column()) + step; visual >= 0 && visual < header->count(); visual += step) {
+        const int column = header->logicalIndex(visual);
+        if (header->isSectionHidden(column))
+            continue;
+        selectRowColumn(edited.row(), column);
+        if (shouldEditCell(edited.row(), column))
+            startEditing(edited.row(), column);
+        else
+            scrollTo(model()->index(edited.row(), column));
+        viewport()->update();
+        return;
+    }
+}
+
 void QBSpreadSheetTable::handleMouseDownSelection(const QBRowAndCol& cell, bool valid, Qt::KeyboardModifiers modifiers)
 {
     if (!valid) {

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QPointer>
+#include <QPersistentModelIndex>
 #include <QTableView>
 #include <QTimer>
 
@@ -27,6 +28,8 @@ class QBSHARED_EXPORT QBSpreadSheetTable : public QTableView {
     Q_OBJECT
 
 public:
+    // The public edit(index) beside the override below.
+    using QTableView::edit;
     explicit QBSpreadSheetTable(QWidget* parent = nullptr);
     ~QBSpreadSheetTable() override;
 
@@ -103,6 +106,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // Tab and Shift+Tab end the edit and carry it to the cell beside in the
+    // row, as in a spreadsheet.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     // Rows fully or partly in view: the first whose top is in view, and the
     // count up to the last, partly visible, one.
     void visibleRowRange(quint64* start, quint64* length) const;
@@ -130,4 +137,6 @@ private:
     RowRuns m_rowsAtMouseDown;
     std::optional<QBRowAndCol> m_keyboardCell;
     QColor m_cellHighlightColor;
+    // The cell of the editor last opened.
+    QPersistentModelIndex m_editedIndex;
 };

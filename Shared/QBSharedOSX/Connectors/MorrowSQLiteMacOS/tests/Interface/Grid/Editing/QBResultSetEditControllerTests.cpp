@@ -412,3 +412,43 @@ TEST_F(EditingGridTest, TheEditorOfANarrowCellScrollsItsText)
     MorrowTest::pumpEvents(std::chrono::milliseconds(20));
     EXPECT_EQ(cell(1, 1).toString(), typed);
 }
+
+TEST_F(EditingGridTest, TabAndShiftTabCarryTheEditToTheCellBeside)
+{
+    QBResultsTableView* table = edit.grid->resultsTableView();
+    // The open editor, when it covers the cell of the first row at that column.
+    // (A closed editor lingers, hidden, until the event loop deletes it.)
+    const auto editorAt = [&](int column) -> QLineEdit* {
+        for (QLineEdit* editor : table->viewport()->findChildren<QLineEdit*>()) {
+            if (editor->isVisible()
+                && editor->geometry().topLeft() == table->visualRect(table->model()->index(0, column)).topLeft())
+                return editor;
+        }
+        return nullptr;
+    };
+    table->setFocus();
+    table->selectRowColumn(0, 1);
+    QTest::keyClick(table, Qt::Key_Return);
+    QLineEdit* editor = editorAt(1);
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("cap"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    EXPECT_EQ(cell(0, 1).toString(), QStringLiteral("cap"));
+    // The next cell of the row is selected and being edited.
+    EXPECT_TRUE(table->isCellSelected(0, 2));
+    editor = editorAt(2);
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("5"));
+    QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    EXPECT_EQ(cell(0, 2).toString(), QStringLiteral("5"));
+    EXPECT_TRUE(table->isCellSelected(0, 1));
+    editor = editorAt(1);
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(cell(0, 1).toString(), QStringLiteral("cap"));
+    EXPECT_EQ(pending().numberOfUpdates(), 2u);
+}
