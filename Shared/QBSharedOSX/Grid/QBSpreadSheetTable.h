@@ -6,8 +6,8 @@
 
 #include <QColor>
 #include <QDateTime>
-#include <QPointer>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 
