@@ -97,8 +97,10 @@ BackgroundWork& backgroundWork()
 }
 
 
-constexpr int openDelayMs = 500;
-constexpr int accessCheckDelayMs = 100;
+// The pauses after the window is built and before the Access check only let
+// an interface settle; here each is the next turn of the event loop.
+constexpr int openDelayMs = 0;
+constexpr int accessCheckDelayMs = 0;
 constexpr int watchResetDelayMs = 2500;
 constexpr int rearmAfterReloadMs = 500;
 constexpr int treeRedrawDebounceMs = 250;
