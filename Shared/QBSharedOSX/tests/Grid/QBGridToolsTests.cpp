@@ -8,6 +8,7 @@
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
 #include <QBSharedOSX/Grid/QBResultSetTableModel.h>
 #include <QBSharedOSX/Grid/QBResultSetViewControllerDelegate.h>
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/QBResultsGridChangesViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Grid/QBSearchTableViewController.h>
