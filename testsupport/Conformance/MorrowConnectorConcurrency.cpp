@@ -123,7 +123,7 @@ private:
     const std::shared_ptr<MorrowDBC> m_dbc;
     const QString m_clientUUID;
     MorrowQueryDetailsList m_statements;
-    const std::shared_ptr<QBDatabaseResultSetHelper> m_holder = std::make_shared<QBDatabaseResultSetHelper>();
+    std::shared_ptr<QBDatabaseResultSetHelper> m_holder = std::make_shared<QBDatabaseResultSetHelper>();
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_changed;
