@@ -181,25 +181,30 @@ TEST_P(MorrowConnectorConformance, ConcurrencyTwoTabsRunOnOneConnectionWhileOneI
 {
     const QString first = QUuid::createUuid().toString();
     const QString second = QUuid::createUuid().toString();
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    std::mt19937 random(1228);
+    std::uniform_int_distribution<int> pause(0, 10);
+    for (int attempt = 0; attempt < 10; ++attempt) {
         SCOPED_TRACE(attempt);
         const auto endless = ConcurrentRun::start(m_dbc, {target().endlessStatement}, first);
-        const auto finite = ConcurrentRun::start(m_dbc, {target().rowsStatement(500), target().rowsStatement(2)}, second);
+        ASSERT_TRUE(endless->waitForRows());
+        const auto finite = ConcurrentRun::start(m_dbc, {target().rowsStatement(40), target().rowsStatement(2)}, second);
         // A pooled run beside the tabs, as the tree's and completion's loads are.
         const auto pooled = ConcurrentRun::start(m_dbc, {target().rowsStatement(7)}, QString());
-        ASSERT_TRUE(endless->waitForRows());
-        ASSERT_TRUE(finite->waitForEnd());
-        ASSERT_TRUE(pooled->waitForEnd());
+        // The Stop of the first tab comes while the others start or stream
+        // (a connector that runs one statement of a file at a time has them wait).
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
         ASSERT_TRUE(cancelConcurrently(endless->client()));
         ASSERT_TRUE(endless->waitForEnd());
+        ASSERT_TRUE(finite->waitForEnd());
+        ASSERT_TRUE(pooled->waitForEnd());
 
+        EXPECT_TRUE(endless->cancelledAtEnd());
         EXPECT_NE(endless->client(), finite->client());
         EXPECT_TRUE(finite->error().isNull()) << finite->error().localizedDescription().toStdString();
         EXPECT_FALSE(finite->cancelledAtEnd());
-        EXPECT_EQ(finite->holder()->totalResultCount(), 502u);
+        EXPECT_EQ(finite->holder()->totalResultCount(), 42u);
         EXPECT_TRUE(pooled->error().isNull()) << pooled->error().localizedDescription().toStdString();
         EXPECT_EQ(pooled->holder()->totalResultCount(), 7u);
-        EXPECT_TRUE(endless->cancelledAtEnd());
     }
     MorrowDatabaseConnectionPool::releaseConnectionByUUID(first);
     MorrowDatabaseConnectionPool::releaseConnectionByUUID(second);
