@@ -176,13 +176,24 @@ QString SQLEscaper::escapeObject(const QString& name) const
 {
     if (name.isEmpty())
         return nonNull(name);
-    if (isQuotedIdentifier(name, preEscape(), postEscape()))
-        return name;
-    if (isInteger(name) || hasSpecialCharacters(name))
-        return quoteName(name);
-    if (m_keywords.isEmpty())
-        return name;
-    return isKeyword(name) ? quoteName(name) : name;
+    return isBareName(name) ? name : quoteName(name);
+}
+
+QString SQLEscaper::escapeTypedObject(const QString& text) const
+{
+    return isQuotedName(text) ? text : escapeObject(text);
+}
+
+bool SQLEscaper::isBareName(const QString& name) const
+{
+    if (name.isEmpty() || (name.front() >= u'0' && name.front() <= u'9'))
+        return false;
+    return !hasSpecialCharacters(name) && !isKeyword(name);
+}
+
+bool SQLEscaper::isQuotedName(const QString& text) const
+{
+    return isQuotedIdentifier(text, preEscape(), postEscape());
 }
 
 bool SQLEscaper::isKeyword(const QString& name) const

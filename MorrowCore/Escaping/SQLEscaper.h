@@ -31,10 +31,19 @@ public:
     QStringList keywords() const override;
     // The components escaped, empty results left out, joined with ".".
     QString escapeObjectPath(const QStringList& parts) const override;
-    // Empty names and names already in this dialect's quoting come back as
-    // they are; integers, names with anything but ASCII letters, digits and
-    // "_", and keywords (in any letter case) are quoted.
+    // Always a name, whatever its characters: bare only when isBareName,
+    // otherwise quoted, so a name that looks quoted is quoted again. An
+    // empty name comes back empty.
     QString escapeObject(const QString& name) const override;
+    // Text the user typed as SQL: kept when it is one whole, well-formed
+    // quoted identifier of this dialect, otherwise escaped as a name.
+    QString escapeTypedObject(const QString& text) const override;
+    // Whether the dialect reads the text unquoted as exactly this name: ASCII
+    // letters, digits and "_", not starting with a digit (1e5 and 0x10 read
+    // as numbers), and no keyword in any letter case.
+    virtual bool isBareName(const QString& name) const;
+    // Whether the text is one whole identifier in this dialect's quoting.
+    virtual bool isQuotedName(const QString& text) const;
     // Each element unescaped; null results are left out.
     QStringList unescapeTablePathsAsArray(const QStringList& paths) const override;
     // A possibly quoted name, or a dotted path of them, back to plain text:

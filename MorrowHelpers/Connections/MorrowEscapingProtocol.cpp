@@ -2,6 +2,11 @@
 
 MorrowEscapingProtocol::~MorrowEscapingProtocol() = default;
 
+QString MorrowEscapingProtocol::escapeTypedObject(const QString& text) const
+{
+    return escapeObject(text);
+}
+
 QString MorrowEscapingProtocol::escapeStringLiteral(const QString& text) const
 {
     QString inner = text;

@@ -15,8 +15,13 @@ public:
     virtual QStringList keywords() const = 0;
     // The parts escaped and joined into one object path.
     virtual QString escapeObjectPath(const QStringList& parts) const = 0;
-    // One name, escaped as needed.
+    // One name, escaped as needed. The text is always taken as a name, also
+    // when it looks quoted already: names come from servers and files.
     virtual QString escapeObject(const QString& name) const = 0;
+    // Text a user typed as SQL rather than a name (a path typed into a
+    // field): a dialect may keep one whole quoted identifier as it is. Never
+    // for names read from a catalogue.
+    virtual QString escapeTypedObject(const QString& text) const;
     virtual QStringList unescapeTablePathsAsArray(const QStringList& paths) const = 0;
     virtual QString unescapeObject(const QString& name) const = 0;
     // The path without its leading database part.

@@ -1,6 +1,7 @@
 #include "Escaping/MorrowDummyEscaper.h"
 #include "Escaping/SQLEscaper.h"
 
+#include "Escaping/MorrowCraftedNames.h"
 #include "Scripted/ScriptedClient.h"
 #include <MorrowHelpers/Connections/MorrowSpecializedEscapingProtocol.h>
 #include <QBCore/Platform/QBDecimal.h>
@@ -55,12 +56,13 @@ TEST(SQLEscaperTests, EscapeObjectQuotesWhatTheDialectNeeds)
         {"orders", "orders"},
         {"Orders_2", "Orders_2"},
         {"_", "_"},
-        {"2nd", "2nd"},
+        // A leading digit reads as a number (1e5, 0x10).
+        {"2nd", "`2nd`"},
         {"col1", "col1"},
-        // Already in this dialect's quoting.
-        {"`order items`", "`order items`"},
-        {"`a``b`", "`a``b`"},
-        {"``", "``"},
+        // Names in this dialect's quoting are names all the same.
+        {"`order items`", "```order items```"},
+        {"`a``b`", "```a````b```"},
+        {"``", "``````"},
         // Other dialects' quoting is just text here.
         {"[order items]", "`[order items]`"},
         {"\"orders\"", "`\"orders\"`"},
@@ -97,14 +99,14 @@ TEST(SQLEscaperTests, EscapeObjectQuotesWhatTheDialectNeeds)
     EXPECT_EQ(noKeywords.postEscape(), QStringLiteral("`"));
 }
 
-TEST(SQLEscaperTests, OwnQuotingTextsAreUsedForQuotingAndPassThrough)
+TEST(SQLEscaperTests, OwnQuotingTextsAreUsedForQuoting)
 {
     SQLEscaper brackets(QStringList{"KEY"});
     brackets.setPreEscape(QStringLiteral("["));
     brackets.setPostEscape(QStringLiteral("]"));
     const NameCase cases[] = {
-        {"[a b]", "[a b]"},
-        {"[a]]b]", "[a]]b]"},
+        {"[a b]", "[[a b]]]"},
+        {"[a]]b]", "[[a]]]]b]]]"},
         {"[a]b]", "[[a]]b]]]"},
         {"`a b`", "[`a b`]"},
         {"key", "[key]"},
@@ -177,6 +179,41 @@ TEST(SQLEscaperTests, EscapedNamesUnescapeToThemselves)
             EXPECT_EQ(escaper->unescapeObject(path), name + QStringLiteral(".t")) << path.toStdString();
         }
     }
+}
+
+TEST(SQLEscaperTests, CraftedNamesAreAlwaysNames)
+{
+    SQLEscaper backticks = keywordEscaper();
+    SQLEscaper doubleQuotes = keywordEscaper();
+    doubleQuotes.setPreEscape(QStringLiteral("\""));
+    doubleQuotes.setPostEscape(QStringLiteral("\""));
+    SQLEscaper brackets = keywordEscaper();
+    brackets.setPreEscape(QStringLiteral("["));
+    brackets.setPostEscape(QStringLiteral("]"));
+    MorrowCraftedNames::Dialect quoteDialect = MorrowCraftedNames::backticks();
+    quoteDialect.nameQuotes = {{u'"', u'"'}};
+    MorrowCraftedNames::Dialect bracketDialect = MorrowCraftedNames::backticks();
+    bracketDialect.nameQuotes = {{u'[', u']'}};
+    MorrowCraftedNames::expectEscaperKeepsNames(MorrowCraftedNames::backticks(), backticks);
+    MorrowCraftedNames::expectEscaperKeepsNames(quoteDialect, doubleQuotes);
+    MorrowCraftedNames::expectEscaperKeepsNames(bracketDialect, brackets);
+}
+
+TEST(SQLEscaperTests, TypedTextKeepsOnlyOneWholeQuotedName)
+{
+    const SQLEscaper escaper = keywordEscaper();
+    const NameCase cases[] = {
+        {"`order items`", "`order items`"},
+        {"`a``b`", "`a``b`"},
+        {"`x`;DROP TABLE t2;#", "```x``;DROP TABLE t2;#`"},
+        {"`a`.`b`", "```a``.``b```"},
+        {"`a`b`", "```a``b```"},
+        {"orders", "orders"},
+        {"select", "`select`"},
+        {"\"orders\"", "`\"orders\"`"},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(escaper.escapeTypedObject(QString::fromUtf8(c.name)), QString::fromUtf8(c.escaped)) << c.name;
 }
 
 TEST(SQLEscaperTests, RemovesTheDatabaseOfThreePartPaths)

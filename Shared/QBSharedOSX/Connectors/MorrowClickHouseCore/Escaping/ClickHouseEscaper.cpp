@@ -24,15 +24,17 @@ bool ClickHouseEscaper::isBacktickIdentifier(const QString& name)
 
 QString ClickHouseEscaper::escapeObject(const QString& name) const
 {
-    if (name.isEmpty() || isBacktickIdentifier(name))
-        return name;
-    const bool bare = !name.front().isDigit() && !hasSpecialCharacters(name) && !isKeyword(name);
-    if (bare)
+    if (name.isEmpty() || isBareName(name))
         return name;
     QString inner = name;
     inner.replace(u'\\', QStringLiteral("\\\\"));
     inner.replace(u'`', QStringLiteral("\\`"));
     return u'`' + inner + u'`';
+}
+
+bool ClickHouseEscaper::isQuotedName(const QString& text) const
+{
+    return isBacktickIdentifier(text);
 }
 
 QString ClickHouseEscaper::escapeStringLiteral(const QString& text) const

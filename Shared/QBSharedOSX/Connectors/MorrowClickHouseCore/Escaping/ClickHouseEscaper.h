@@ -8,9 +8,8 @@
 // bare when it is ASCII letters, digits and "_", does not begin with a
 // digit and is no keyword in any case; otherwise it goes in backticks with
 // backslashes doubled and backticks escaped. One name is one name: "a.b"
-// is quoted whole, paths are escaped part by part with escapeObjectPath. A
-// name passes unchanged only when it is exactly one well-formed backtick
-// identifier. Texts are single-quoted with backslash escapes (the text
+// is quoted whole, paths are escaped part by part with escapeObjectPath; a
+// name that looks quoted is quoted again. Texts are single-quoted with backslash escapes (the text
 // "NULL" too); bytes are 0x hex.
 class MORROWCLICKHOUSECORE_EXPORT ClickHouseEscaper : public SQLEscaper, public MorrowSpecializedEscapingProtocol {
 public:
@@ -18,6 +17,7 @@ public:
     ~ClickHouseEscaper() override;
 
     QString escapeObject(const QString& name) const override;
+    bool isQuotedName(const QString& text) const override;
     std::optional<QString> escapeColumnValueSpecial(const QVariant& value) const override;
     QString escapeStringLiteral(const QString& text) const override;
 

@@ -23,15 +23,6 @@ bool MSSQLEscaper::isBareName(const QString& name) const
     return !isKeyword(name);
 }
 
-QString MSSQLEscaper::escapeObject(const QString& name) const
-{
-    if (name.isEmpty())
-        return name;
-    if (name.size() > 2 && isQuotedIdentifier(name, preEscape(), postEscape()))
-        return name;
-    return isBareName(name) ? name : quoteName(name);
-}
-
 std::optional<QString> MSSQLEscaper::escapeColumnValueSpecial(const QVariant& value) const
 {
     switch (value.metaType().id()) {

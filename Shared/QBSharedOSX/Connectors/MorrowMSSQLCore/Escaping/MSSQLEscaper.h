@@ -17,10 +17,9 @@ public:
     explicit MSSQLEscaper(const QStringList& keywords);
     ~MSSQLEscaper() override;
 
-    QString escapeObject(const QString& name) const override;
     std::optional<QString> escapeColumnValueSpecial(const QVariant& value) const override;
     QString escapeStringLiteral(const QString& text) const override;
 
     // Whether SQL Server reads the name unquoted as written.
-    bool isBareName(const QString& name) const;
+    bool isBareName(const QString& name) const override;
 };

@@ -102,6 +102,9 @@ private:
     struct Attempt;
     bool connectAttempt(Attempt& attempt, QBError* error);
     bool openHandle(Attempt& attempt, const QString& host, QBError* error);
+    // Records whether the session's sql_mode has NO_BACKSLASH_ESCAPES, for
+    // the escaper of the connection.
+    void updateBackslashEscapes();
     bool handlePostConnect(const std::shared_ptr<MorrowDatabaseClientDelegate>& delegate, qint64 sslEnforceMode,
                            QBError* error);
     bool checkForExpiredPassword(const std::shared_ptr<MorrowDatabaseClientDelegate>& delegate, QBError* error);

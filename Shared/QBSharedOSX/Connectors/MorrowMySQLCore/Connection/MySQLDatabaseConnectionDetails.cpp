@@ -12,6 +12,7 @@
 #include "Scripts/MySQLScriptTableQueryLoaders.h"
 #include "Version/MySQLVersionHelper.h"
 
+#include <MorrowCore/Cache/MorrowDBCCache.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
@@ -153,15 +154,24 @@ const MorrowKeywordsHelper& MySQLDatabaseConnectionDetails::keywordsHelper()
     return helper;
 }
 
-std::shared_ptr<MySQLEscaper> MySQLDatabaseConnectionDetails::sharedEscaper()
+std::shared_ptr<MySQLEscaper> MySQLDatabaseConnectionDetails::sharedEscaper(bool noBackslashEscapes)
 {
-    static const auto escaper = std::make_shared<MySQLEscaper>(keywordsHelper().keywords());
-    return escaper;
+    static const auto backslashes = std::make_shared<MySQLEscaper>(keywordsHelper().keywords(), false);
+    static const auto plain = std::make_shared<MySQLEscaper>(keywordsHelper().keywords(), true);
+    return noBackslashEscapes ? plain : backslashes;
+}
+
+MorrowDBCCache& MySQLDatabaseConnectionDetails::noBackslashEscapesCache()
+{
+    static MorrowDBCCache cache;
+    return cache;
 }
 
 std::shared_ptr<MorrowEscapingProtocol> MySQLDatabaseConnectionDetails::escaper() const
 {
-    return sharedEscaper();
+    const QString id = connectionId();
+    const bool plain = !id.isEmpty() && noBackslashEscapesCache().objectForConnectionId(id, QVariant(false)).toBool();
+    return sharedEscaper(plain);
 }
 
 QStringList MySQLDatabaseConnectionDetails::sqlKeywords() const

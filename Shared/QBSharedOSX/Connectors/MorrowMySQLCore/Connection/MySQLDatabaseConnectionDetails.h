@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+class MorrowDBCCache;
 class MorrowKeywordsHelper;
 class MySQLEscaper;
 
@@ -63,8 +64,14 @@ public:
     std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
     std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
     std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;
+    // The shared escaper for the literals the connection's server reads.
     std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
-    static std::shared_ptr<MySQLEscaper> sharedEscaper();
+    // The escaper for servers reading backslash escapes in literals, and
+    // the one for servers with NO_BACKSLASH_ESCAPES.
+    static std::shared_ptr<MySQLEscaper> sharedEscaper(bool noBackslashEscapes = false);
+    // True where the server's sql_mode had NO_BACKSLASH_ESCAPES when a
+    // client connected, by connection id.
+    static MorrowDBCCache& noBackslashEscapesCache();
     static const MorrowKeywordsHelper& keywordsHelper();
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
     // Reads only the temporary tables the run's statements created or altered.

@@ -2,25 +2,15 @@
 
 #include <QByteArray>
 
-MySQLEscaper::MySQLEscaper(const QStringList& keywords)
+MySQLEscaper::MySQLEscaper(const QStringList& keywords, bool noBackslashEscapes)
     : SQLEscaper(keywords)
+    , m_noBackslashEscapes(noBackslashEscapes)
 {
     setPreEscape(QStringLiteral("`"));
     setPostEscape(QStringLiteral("`"));
 }
 
 MySQLEscaper::~MySQLEscaper() = default;
-
-QString MySQLEscaper::escapeObject(const QString& name) const
-{
-    if (name.isEmpty() || name.startsWith(u'`'))
-        return name;
-    const QChar first = name.front();
-    const bool startsPlain = first == u'_' || (first.unicode() < 128 && first.isLetter());
-    if (!startsPlain || isInteger(name) || hasSpecialCharacters(name) || isKeyword(name))
-        return quoteName(name);
-    return name;
-}
 
 std::optional<QString> MySQLEscaper::escapeColumnValueSpecial(const QVariant& value) const
 {
@@ -36,7 +26,8 @@ std::optional<QString> MySQLEscaper::escapeColumnValueSpecial(const QVariant& va
 QString MySQLEscaper::escapeStringLiteral(const QString& text) const
 {
     QString escaped = text;
-    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    if (!m_noBackslashEscapes)
+        escaped.replace(u'\\', QStringLiteral("\\\\"));
     escaped.replace(u'\'', QStringLiteral("''"));
     return u'\'' + escaped + u'\'';
 }

@@ -5,17 +5,21 @@
 #include <MorrowHelpers/Connections/MorrowSpecializedEscapingProtocol.h>
 
 // How names and values are written into MySQL statements: names in
-// backticks when MySQL could read them otherwise (keywords, other
-// characters, anything not starting with a letter or "_", which includes
-// every name MySQL reads as a number: 2024, 1e5, 0x1F), texts as literals
-// with backslashes and quotes doubled, bytes as 0x hex. Only the null marker
-// is NULL: the text "NULL" stays a quoted literal.
+// backticks (inner backticks doubled) when MySQL could read them otherwise
+// (keywords, other characters, anything not starting with a letter or "_",
+// which includes every name MySQL reads as a number: 2024, 1e5, 0x1F), a name
+// that starts with a backtick too; texts as literals with quotes doubled and,
+// unless the server runs with NO_BACKSLASH_ESCAPES, backslashes doubled; bytes
+// as 0x hex. Only the null marker is NULL: the text "NULL" stays a quoted
+// literal.
 class MORROWMYSQLCORE_EXPORT MySQLEscaper : public SQLEscaper, public MorrowSpecializedEscapingProtocol {
 public:
-    explicit MySQLEscaper(const QStringList& keywords);
+    // noBackslashEscapes: the server's sql_mode has NO_BACKSLASH_ESCAPES, so
+    // a backslash in a literal is an ordinary character.
+    explicit MySQLEscaper(const QStringList& keywords, bool noBackslashEscapes = false);
     ~MySQLEscaper() override;
 
-    QString escapeObject(const QString& name) const override;
+    bool noBackslashEscapes() const { return m_noBackslashEscapes; }
     std::optional<QString> escapeColumnValueSpecial(const QVariant& value) const override;
     QString escapeStringLiteral(const QString& text) const override;
     // A two-part path loses its database part.
@@ -23,4 +27,7 @@ public:
     // A three-part path gives its first part as the database; otherwise the
     // database is cleared and the path stays.
     QStringList removeDatabaseFromObjectPath(const QStringList& parts, QString* database) const override;
+
+private:
+    const bool m_noBackslashEscapes;
 };

@@ -43,11 +43,11 @@ QString OracleEditRowHelper::catalogueName(const QString& name)
 
 QStringList OracleEditRowHelper::cataloguePath(const QStringList& tablePath, const QString& userName)
 {
+    // The path's names are the catalogue's, exact: "MixedCase" is not
+    // MIXEDCASE. Only the login name is typed text, stored folded.
     QStringList path = tablePath.size() > 2 ? tablePath.mid(tablePath.size() - 2) : tablePath;
     if (path.size() == 1)
-        path.prepend(userName);
-    for (QString& name : path)
-        name = catalogueName(name);
+        path.prepend(catalogueName(userName));
     return path;
 }
 

@@ -17,7 +17,8 @@ public:
     // The name as Oracle stores it: a name that could stand unquoted reads
     // back upper-case; any other keeps its case (it was quoted).
     static QString catalogueName(const QString& name);
-    // [schema, table] in stored form; a lone table is in the user's schema.
+    // [schema, table] as the catalogue names them; a lone table is in the
+    // user's schema (the login name in stored form).
     static QStringList cataloguePath(const QStringList& tablePath, const QString& userName);
 
     // The path in stored form, so the catalogue and the statements name the same table.

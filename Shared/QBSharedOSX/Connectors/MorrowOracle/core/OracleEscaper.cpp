@@ -11,16 +11,10 @@ OracleEscaper::OracleEscaper(const QStringList& keywords)
 
 OracleEscaper::~OracleEscaper() = default;
 
-QString OracleEscaper::escapeObject(const QString& name) const
+bool OracleEscaper::isBareName(const QString& name) const
 {
-    if (name.isEmpty() || isQuotedIdentifier(name, QStringLiteral("\""), QStringLiteral("\"")))
-        return name;
     static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
-    if (plain.match(name).hasMatch() && !isKeyword(name))
-        return name;
-    QString inner = name;
-    inner.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + inner + u'"';
+    return plain.match(name).hasMatch() && !isKeyword(name);
 }
 
 QString OracleEscaper::unescapeObject(const QString& name) const

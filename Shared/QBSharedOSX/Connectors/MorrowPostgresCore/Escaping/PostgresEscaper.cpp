@@ -30,13 +30,6 @@ bool PostgresEscaper::isBareName(const QString& name) const
     return !isKeyword(name);
 }
 
-QString PostgresEscaper::escapeObject(const QString& name) const
-{
-    if (name.isEmpty() || isQuotedIdentifier(name, QStringLiteral("\""), QStringLiteral("\"")))
-        return name;
-    return isBareName(name) ? name : quoteName(name);
-}
-
 std::optional<QString> PostgresEscaper::escapeColumnValueSpecial(const QVariant& value) const
 {
     switch (value.metaType().id()) {

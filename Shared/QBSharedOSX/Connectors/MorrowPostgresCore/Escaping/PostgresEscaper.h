@@ -8,7 +8,8 @@
 
 // How the PostgreSQL connector writes names and values into SQL. A name stays
 // bare only when PostgreSQL would read it back unchanged (lower-case, no
-// keyword, not starting with a digit); anything else goes in double quotes.
+// keyword, not starting with a digit); anything else goes in double quotes,
+// inner ones doubled, so a name that looks quoted is quoted again.
 // Texts are always quoted literals (a text reading NULL stays a text), bytes
 // are decode('<hex>','hex') calls.
 //
@@ -22,12 +23,11 @@ public:
 
     bool backslashLiterals() const { return m_backslashLiterals; }
 
-    QString escapeObject(const QString& name) const override;
     std::optional<QString> escapeColumnValueSpecial(const QVariant& value) const override;
     QString escapeStringLiteral(const QString& text) const override;
 
     // Whether PostgreSQL reads the name unquoted as written.
-    bool isBareName(const QString& name) const;
+    bool isBareName(const QString& name) const override;
 
 private:
     const bool m_backslashLiterals;

@@ -66,9 +66,17 @@ bool SQLiteEscaper::isPlainName(const QString& name)
 
 QString SQLiteEscaper::escapeObject(const QString& name) const
 {
-    if (!isPlainName(name) || isKeyword(name))
-        return quoted(name);
-    return name;
+    return isBareName(name) ? name : quoted(name);
+}
+
+bool SQLiteEscaper::isBareName(const QString& name) const
+{
+    return isPlainName(name) && !isKeyword(name);
+}
+
+bool SQLiteEscaper::isQuotedName(const QString& text) const
+{
+    return isQuotedIdentifier(text, QStringLiteral("\""), QStringLiteral("\""));
 }
 
 std::optional<QString> SQLiteEscaper::escapeColumnValueSpecial(const QVariant& value) const

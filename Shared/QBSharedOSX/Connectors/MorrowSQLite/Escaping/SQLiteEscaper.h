@@ -18,8 +18,10 @@ public:
     SQLiteEscaper();
     ~SQLiteEscaper() override;
 
-    // Quotes even a text that already carries quotes.
+    // Quotes even a text that already carries quotes, and the empty name.
     QString escapeObject(const QString& name) const override;
+    bool isBareName(const QString& name) const override;
+    bool isQuotedName(const QString& text) const override;
     // Always a literal.
     std::optional<QString> escapeColumnValueSpecial(const QVariant& value) const override;
 

@@ -27,13 +27,16 @@ bool SnowflakeEscaper::isBareIdentifier(const QString& name)
 
 QString SnowflakeEscaper::escapeObject(const QString& name) const
 {
-    if (name.isEmpty() || isQuotedIdentifier(name, QStringLiteral("\""), QStringLiteral("\"")))
-        return name;
-    if (isBareIdentifier(name) && !isKeyword(name))
+    if (name.isEmpty() || isBareName(name))
         return name;
     QTextStream(stdout) << "SnowflakeClient is going to escape [" << name << "] ("
                         << (isBareIdentifier(name) ? "keyword match" : "regex") << ").\n";
     return quoteName(name);
+}
+
+bool SnowflakeEscaper::isBareName(const QString& name) const
+{
+    return isBareIdentifier(name) && !isKeyword(name);
 }
 
 QString SnowflakeEscaper::escapeStringLiteral(const QString& text) const

@@ -9,8 +9,7 @@
 // keyword; any other name goes in double quotes with inner double quotes
 // doubled, so its letter case is kept ("orders" never becomes ORDERS). One
 // name is one name: "a.b" is quoted whole; paths are escaped part by part
-// with escapeObjectPath. A name passes unchanged only when it is exactly one
-// well-formed double-quoted identifier. Texts are single-quoted with single
+// with escapeObjectPath; a name that looks quoted is quoted again. Texts are single-quoted with single
 // quotes and backslashes doubled (Snowflake reads backslash escapes), the
 // text "NULL" too; bytes are a hex constant, X'01AB'.
 class MORROWSNOWFLAKECORE_EXPORT SnowflakeEscaper : public SQLEscaper, public MorrowSpecializedEscapingProtocol {
@@ -19,6 +18,7 @@ public:
     ~SnowflakeEscaper() override;
 
     QString escapeObject(const QString& name) const override;
+    bool isBareName(const QString& name) const override;
     std::optional<QString> escapeColumnValueSpecial(const QVariant& value) const override;
     QString escapeStringLiteral(const QString& text) const override;
 

@@ -1,3 +1,4 @@
+#include "Escaping/MorrowCraftedNames.h"
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
 #include "Escaping/ClickHouseEscaper.h"
 
@@ -33,8 +34,9 @@ TEST(ClickHouseEscaper, QuotesNamesThatNeedIt)
         // One name is never split at a point.
         {"a.b", "`a.b`"},
         {"db.my table", "`db.my table`"},
-        {"`x`", "`x`"},
-        {"`a\\`b`", "`a\\`b`"},
+        // Names that look quoted are quoted again.
+        {"`x`", "`\\`x\\``"},
+        {"`a\\`b`", "`\\`a\\\\\\`b\\``"},
         {"`a\\\\`+1+`b`", "`\\`a\\\\\\\\\\`+1+\\`b\\``"},
         {"`open", "`\\`open`"},
         {"`", "`\\``"},
@@ -58,4 +60,13 @@ TEST(ClickHouseEscaper, WritesValuesAsLiterals)
     EXPECT_EQ(escaper().escapeColumnValue(QByteArray::fromHex("00FF")), QStringLiteral("0x00FF"));
     EXPECT_EQ(escaper().escapeColumnValue(QByteArray()), QStringLiteral("0x"));
     EXPECT_EQ(escaper().escapeColumnValue(42), QStringLiteral("42"));
+}
+
+TEST(ClickHouseCraftedNames, EveryEscaperAndBuilderNamesExactlyTheNameGiven)
+{
+    const auto dbc = std::make_shared<ClickHouseDatabaseConnectionDetails>();
+    const MorrowCraftedNames::Dialect dialect = MorrowCraftedNames::clickHouse();
+    MorrowCraftedNames::expectEscaperKeepsNames(dialect, escaper());
+    MorrowCraftedNames::expectSharedBuildersKeepNames(dialect, dbc, {QStringLiteral("analytics")});
+    EXPECT_EQ(escaper().escapeTypedObject(QStringLiteral("`a\\`b`")), QStringLiteral("`a\\`b`"));
 }

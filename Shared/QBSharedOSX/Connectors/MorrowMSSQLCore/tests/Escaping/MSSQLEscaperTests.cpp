@@ -1,3 +1,6 @@
+#include "Connection/MSSQLDatabaseConnectionDetails.h"
+#include "Escaping/MorrowCraftedNames.h"
+#include "Scripts/MSSQLScriptQueryLoaders.h"
 #include "Escaping/MSSQLEscaper.h"
 
 #include <QBCore/Platform/QBNull.h>
@@ -26,7 +29,7 @@ TEST(MSSQLEscaper, BracketsNamesSQLServerWouldReadOtherwise)
         {QStringLiteral("SELECT"), QStringLiteral("[SELECT]")},
         {QStringLiteral("a]b"), QStringLiteral("[a]]b]")},
         {QStringLiteral("[]"), QStringLiteral("[[]]]")},
-        {QStringLiteral("[Already Quoted]"), QStringLiteral("[Already Quoted]")},
+        {QStringLiteral("[Already Quoted]"), QStringLiteral("[[Already Quoted]]]")},
         // One name is one part, dots and all.
         {QStringLiteral("a.b"), QStringLiteral("[a.b]")},
         {QStringLiteral("Gr\u00f6\u00dfe"), QStringLiteral("Gr\u00f6\u00dfe")},
@@ -58,3 +61,18 @@ TEST(MSSQLEscaper, ValuesAreSQLServerLiterals)
 }
 
 } // namespace
+
+TEST(MSSQLCraftedNames, EveryEscaperAndBuilderNamesExactlyTheNameGiven)
+{
+    const auto dbc = std::make_shared<MSSQLDatabaseConnectionDetails>();
+    const MorrowCraftedNames::Dialect dialect = MorrowCraftedNames::sqlServer();
+    MorrowCraftedNames::expectEscaperKeepsNames(dialect, *dbc->escaper());
+    MorrowCraftedNames::expectSharedBuildersKeepNames(dialect, dbc, {QStringLiteral("dbo")});
+    MorrowCraftedNames::expectStatementKeepsNames(dialect, QStringLiteral("DROP TABLE"), [&](const QString& name) -> QString {
+        return MSSQLScriptQueryLoaders::dropTable({QStringLiteral("shop"), QStringLiteral("dbo"), name}, dbc);
+    });
+    MorrowCraftedNames::expectStatementKeepsNames(dialect, QStringLiteral("DROP COLUMN"), [&](const QString& name) -> QString {
+        return MSSQLScriptQueryLoaders::dropColumn(name, {QStringLiteral("dbo"), name}, dbc);
+    });
+    EXPECT_EQ(dbc->escaper()->escapeTypedObject(QStringLiteral("[Order Details]")), QStringLiteral("[Order Details]"));
+}

@@ -3,6 +3,7 @@
 #include "Connection/MongoDBDriverURI.h"
 #include "Connection/MongoDBRecentConnection.h"
 #include "MongoDBTestSupport.h"
+#include "Escaping/MorrowCraftedNames.h"
 
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelperLogic.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
@@ -238,4 +239,10 @@ TEST(MongoDBConnection, AQueryTabsCompletionAndHighlightingHaveNoSQLWords)
                                       });
     EXPECT_TRUE(called);
     EXPECT_TRUE(words.isEmpty()) << MongoTest::text(words.join(u'|'));
+}
+
+TEST(MongoDBConnection, CraftedNamesStayNamesInTheEscaper)
+{
+    const auto dbc = std::make_shared<MongoDBDatabaseConnectionDetails>();
+    MorrowCraftedNames::expectEscaperKeepsNames(MorrowCraftedNames::backticks(), *dbc->escaper());
 }

@@ -30,7 +30,7 @@ TEST(MySQLEscaper, QuotesNamesMySQLWouldReadOtherwise)
         {QStringLiteral("123456789012345678901234567890"), QStringLiteral("`123456789012345678901234567890`")},
         {QStringLiteral("na\u00efve"), QStringLiteral("`na\u00efve`")},
         {QStringLiteral("a`b"), QStringLiteral("`a``b`")},
-        {QStringLiteral("`already`"), QStringLiteral("`already`")},
+        {QStringLiteral("`already`"), QStringLiteral("```already```")},
         {QString(), QString()},
     };
     for (const NameCase& item : cases)

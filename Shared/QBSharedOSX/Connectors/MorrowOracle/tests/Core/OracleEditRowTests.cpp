@@ -82,7 +82,7 @@ TEST(OracleEditRow, ColumnsComeFromTheCatalogueInStoredCase)
 {
     OracleTest::FakeDriver fake;
     fake.script(empScript(false));
-    const auto helper = editRow(fake, {QStringLiteral("Emp")}, QVariantMap{{QStringLiteral("id"), QStringLiteral("7")}});
+    const auto helper = editRow(fake, {QStringLiteral("EMP")}, QVariantMap{{QStringLiteral("id"), QStringLiteral("7")}});
     ASSERT_EQ(helper->tableColumns().size(), 3);
     const auto id = helper->tableColumns().at(0);
     EXPECT_TRUE(id->isPrimaryKey());
@@ -96,9 +96,12 @@ TEST(OracleEditRow, ColumnsComeFromTheCatalogueInStoredCase)
     ASSERT_EQ(queries.size(), 1);
     EXPECT_TRUE(queries.first().contains(QStringLiteral("c.OWNER = 'SCOTT'")));
     EXPECT_TRUE(queries.first().contains(QStringLiteral("c.TABLE_NAME = 'EMP'")));
-    // A quoted name keeps its case.
-    EXPECT_EQ(OracleEditRowHelper::cataloguePath({QStringLiteral("hr"), QStringLiteral("my table")}, QString()),
-              (QStringList{QStringLiteral("HR"), QStringLiteral("my table")}));
+    // Catalogue names keep their case, whatever they look like; the login
+    // name is folded as Oracle stores it.
+    EXPECT_EQ(OracleEditRowHelper::cataloguePath({QStringLiteral("hr"), QStringLiteral("MixedCase")}, QString()),
+              (QStringList{QStringLiteral("hr"), QStringLiteral("MixedCase")}));
+    EXPECT_EQ(OracleEditRowHelper::cataloguePath({QStringLiteral("MixedCase")}, QStringLiteral("scott")),
+              (QStringList{QStringLiteral("SCOTT"), QStringLiteral("MixedCase")}));
 }
 
 TEST(OracleEditRow, StatementTexts)

@@ -1,3 +1,5 @@
+#include "Escaping/MorrowCraftedNames.h"
+#include "scripts/OracleScriptTableQueryLoaders.h"
 #include "connection/OracleDatabaseConnectionDetails.h"
 #include "core/OracleEscaper.h"
 
@@ -24,8 +26,8 @@ TEST(OracleEscaper, OnlyNamesOracleReadsBackUnchangedStayBare)
         {QStringLiteral("_TMP"), QStringLiteral("\"_TMP\"")},
         {QStringLiteral("1ABC"), QStringLiteral("\"1ABC\"")},
         {QStringLiteral(u"ÄRGER"), QStringLiteral(u"\"ÄRGER\"")},
-        {QStringLiteral("\"Quoted\""), QStringLiteral("\"Quoted\"")},
-        // Not one well-formed quoted name: quoted again, so nothing escapes.
+        // A name that looks quoted is a name: quoted again, so nothing escapes.
+        {QStringLiteral("\"Quoted\""), QStringLiteral("\"\"\"Quoted\"\"\"")},
         {QStringLiteral("\"a\" x \""), QStringLiteral("\"\"\"a\"\" x \"\"\"")},
         {QString(), QString()},
     };
@@ -54,4 +56,15 @@ TEST(OracleHelper, ColumnTypeDisplay)
     EXPECT_EQ(OracleHelper::columnDataTypeDisplay(QStringLiteral("NVARCHAR2"), 201), QStringLiteral("NVARCHAR2(100)"));
     EXPECT_EQ(OracleHelper::columnDataTypeDisplay(QStringLiteral("nchar"), 10), QStringLiteral("nchar(10)"));
     EXPECT_EQ(OracleHelper::columnDataTypeDisplay(QStringLiteral("NUMBER"), 22), QStringLiteral("NUMBER"));
+}
+
+TEST(OracleCraftedNames, EveryEscaperAndBuilderNamesExactlyTheNameGiven)
+{
+    const auto dbc = std::make_shared<OracleDatabaseConnectionDetails>();
+    const MorrowCraftedNames::Dialect dialect = MorrowCraftedNames::oracle();
+    MorrowCraftedNames::expectEscaperKeepsNames(dialect, *OracleDatabaseConnectionDetails::sharedEscaper());
+    MorrowCraftedNames::expectSharedBuildersKeepNames(dialect, dbc, {QStringLiteral("HR")});
+    MorrowCraftedNames::expectStatementKeepsNames(dialect, QStringLiteral("DROP TABLE"), [&](const QString& name) -> QString {
+        return OracleScriptDropTableQueryLoader({QStringLiteral("HR"), name}, dbc).loadQuery().value_or(QString());
+    });
 }

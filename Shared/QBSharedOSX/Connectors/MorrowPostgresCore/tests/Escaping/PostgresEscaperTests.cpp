@@ -23,7 +23,8 @@ TEST(PostgresEscaper, NamesStayBareOnlyWhenPostgresReadsThemBackUnchanged)
         {"x;drop/**/database/**/y", "\"x;drop/**/database/**/y\""},
         {"my table", "\"my table\""},
         {"a\"b", "\"a\"\"b\""},
-        {"\"Already\"", "\"Already\""},
+        // A name with quotes of its own is not the name inside them.
+        {"\"orders\"", "\"\"\"orders\"\"\""},
         {"übung", "übung"},
         {"", ""},
     };

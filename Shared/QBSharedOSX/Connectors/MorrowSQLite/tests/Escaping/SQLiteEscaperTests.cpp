@@ -1,3 +1,5 @@
+#include "Escaping/MorrowCraftedNames.h"
+#include "QueryLoaders/SQLiteScriptDropTableQueryLoader.h"
 #include "Escaping/SQLiteEscaper.h"
 #include "Escaping/SQLiteRegex.h"
 
@@ -8,6 +10,7 @@
 #include <MorrowCore/Schema/QBDefaultValue.h>
 
 #include <QDate>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <limits>
@@ -133,4 +136,16 @@ TEST(SQLiteRegex, CatalogueTexts)
               QStringLiteral("USING fts5(body)"));
     EXPECT_EQ(SQLiteRegex::triggerNameRegex().match(QStringLiteral("create trigger \"my trg\"x AFTER")).captured(1),
               QStringLiteral("\"my"));
+}
+
+TEST(SQLiteCraftedNames, EveryEscaperAndBuilderNamesExactlyTheNameGiven)
+{
+    const auto dbc = std::make_shared<SQLiteDatabaseConnectionDetails>(QUrl::fromLocalFile(QStringLiteral("/nonexistent/crafted.sqlite")),
+                                                                       QUrl::fromLocalFile(QStringLiteral("/nonexistent/crafted.sqlite")));
+    const MorrowCraftedNames::Dialect dialect = MorrowCraftedNames::sqlite();
+    MorrowCraftedNames::expectEscaperKeepsNames(dialect, *SQLiteDatabaseConnectionDetails::sharedEscaper());
+    MorrowCraftedNames::expectSharedBuildersKeepNames(dialect, dbc, {QStringLiteral("main")});
+    MorrowCraftedNames::expectStatementKeepsNames(dialect, QStringLiteral("DROP TABLE"), [&](const QString& name) -> QString {
+        return SQLiteScriptDropTableQueryLoader::dropQueryForTablePath({name}, false, dbc);
+    });
 }

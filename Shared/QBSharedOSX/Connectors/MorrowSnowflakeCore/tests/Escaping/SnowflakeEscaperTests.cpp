@@ -1,3 +1,5 @@
+#include "Escaping/MorrowCraftedNames.h"
+#include "Scripts/SnowflakeScriptQueryLoaders.h"
 #include "Connection/SnowflakeDatabaseConnectionDetails.h"
 #include "Escaping/SnowflakeEscaper.h"
 
@@ -16,7 +18,7 @@ TEST(SnowflakeEscaper, QuotesEveryNameSnowflakeWouldNotStoreAsWritten)
         {QStringLiteral("a\"b"), QStringLiteral("\"a\"\"b\"")},
         {QStringLiteral("1ABC"), QStringLiteral("\"1ABC\"")},
         {QStringLiteral("SALES.ORDERS"), QStringLiteral("\"SALES.ORDERS\"")},
-        {QStringLiteral("\"X\""), QStringLiteral("\"X\"")},
+        {QStringLiteral("\"X\""), QStringLiteral("\"\"\"X\"\"\"")},
         {QStringLiteral("\"x\"; drop table y; --\""), QStringLiteral("\"\"\"x\"\"; drop table y; --\"\"\"")},
         {QString(), QString()},
     };
@@ -37,4 +39,12 @@ TEST(SnowflakeEscaper, WritesValuesAsLiteralsSnowflakeReadsBack)
     EXPECT_EQ(escaper->escapeColumnValue(QVariant()), QStringLiteral("NULL"));
     EXPECT_EQ(escaper->escapeColumnValue(qint64(42)), QStringLiteral("42"));
     EXPECT_EQ(escaper->unescapeObject(QStringLiteral("SALES.\"my table\"")), QStringLiteral("SALES.my table"));
+}
+
+TEST(SnowflakeCraftedNames, EveryEscaperAndBuilderNamesExactlyTheNameGiven)
+{
+    const auto dbc = std::make_shared<SnowflakeDatabaseConnectionDetails>();
+    const MorrowCraftedNames::Dialect dialect = MorrowCraftedNames::snowflake();
+    MorrowCraftedNames::expectEscaperKeepsNames(dialect, *SnowflakeDatabaseConnectionDetails::sharedEscaper());
+    MorrowCraftedNames::expectSharedBuildersKeepNames(dialect, dbc, {QStringLiteral("SALES"), QStringLiteral("PUBLIC")});
 }
