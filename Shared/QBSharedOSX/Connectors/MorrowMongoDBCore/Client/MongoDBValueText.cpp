@@ -1,5 +1,7 @@
 #include "Client/MongoDBValueText.h"
 
+#include <QByteArray>
+
 #include <bson/bson.h>
 
 #include <algorithm>
