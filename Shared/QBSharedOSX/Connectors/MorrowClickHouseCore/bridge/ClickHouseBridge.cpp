@@ -241,9 +241,9 @@ size_t forEachLineField(char* line, size_t length, Field&& field)
 }
 
 // Splits the row's line at its tabs and renders each field in place; false
-// when the line has another number of fields (*fields) than the result has
-// columns.
-bool readRow(ClickHouseRows& rows, char* line, size_t length, size_t* fields)
+// with the reason when the line has another number of fields than the
+// result has columns, or a value does not read as its type.
+bool readRow(ClickHouseRows& rows, char* line, size_t length, std::string* error)
 {
     using Kind = ClickHouseValueText::Kind;
     const size_t columns = rows.columns.size();
@@ -251,6 +251,7 @@ bool readRow(ClickHouseRows& rows, char* line, size_t length, size_t* fields)
     rows.inScratch.clear();
     rows.current.resize(columns);
     size_t column = 0;
+    bool malformed = false;
     const size_t stop = forEachLineField(line, length, [&](char* field, size_t fieldLength, bool escaped) {
         if (column >= columns)
             return false;
@@ -262,6 +263,10 @@ bool readRow(ClickHouseRows& rows, char* line, size_t length, size_t* fields)
         } else {
             const ClickHouseValueText::Rendered value =
                 ClickHouseValueText::renderInPlace(field, fieldLength, type, &rows.scratch);
+            if (value.malformed) {
+                malformed = true;
+                return false;
+            }
             cell = {value.data, value.length};
             // Placed once the scratch has stopped growing.
             if (value.scratchOffset != ClickHouseValueText::Rendered::inField)
@@ -270,12 +275,18 @@ bool readRow(ClickHouseRows& rows, char* line, size_t length, size_t* fields)
         ++column;
         return true;
     });
-    if (column != columns || stop != length) {
-        // The rest is as it came: its tabs still part it.
-        *fields = column + (stop == length ? 0 : fieldCount(std::string_view(line + stop, length - stop)));
+    if (malformed) {
+        *error = "scan error: the value of column \"" + rows.columns[column] + "\" is not a valid " +
+                 (rows.types[column].kind == Kind::Map ? "map" : "array");
         return false;
     }
-    *fields = columns;
+    if (column != columns || stop != length) {
+        // The rest is as it came: its tabs still part it.
+        const size_t fields = column + (stop == length ? 0 : fieldCount(std::string_view(line + stop, length - stop)));
+        *error = "scan error: a row has " + std::to_string(fields) + " values for " + std::to_string(columns) +
+                 " columns";
+        return false;
+    }
     for (const auto& [placed, value] : rows.inScratch)
         rows.current[placed] = {rows.scratch.data() + value.scratchOffset, value.length};
     return true;
@@ -363,6 +374,23 @@ bool parseConfig(const char* json, ClickHouseHttpSettings* settings, bool* tls, 
     return true;
 }
 
+// The columns' names and types from the body's first two lines.
+bool readHeader(ClickHouseRows& rows, std::string_view names, std::string_view types, std::string* error)
+{
+    std::vector<std::string_view> fields;
+    ClickHouseValueText::splitLine(names, &fields);
+    for (const std::string_view name : fields)
+        rows.columns.push_back(ClickHouseValueText::unescapeField(name));
+    ClickHouseValueText::splitLine(types, &fields);
+    for (const std::string_view type : fields)
+        rows.types.push_back(ClickHouseValueText::parseType(ClickHouseValueText::unescapeField(type)));
+    if (rows.types.size() != rows.columns.size()) {
+        *error = "the response's names and types do not match";
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<ClickHouseRows> openRows(const std::shared_ptr<ClickHouseConnection>& connection,
                                          const std::string& statement, std::string* error)
 {
@@ -392,17 +420,8 @@ std::shared_ptr<ClickHouseRows> openRows(const std::shared_ptr<ClickHouseConnect
             *error = "the response ended before the column types";
         return nullptr;
     }
-    std::vector<std::string_view> fields;
-    ClickHouseValueText::splitLine(names, &fields);
-    for (const std::string_view name : fields)
-        rows->columns.push_back(ClickHouseValueText::unescapeField(name));
-    ClickHouseValueText::splitLine(types, &fields);
-    for (const std::string_view type : fields)
-        rows->types.push_back(ClickHouseValueText::parseType(ClickHouseValueText::unescapeField(type)));
-    if (rows->types.size() != rows->columns.size()) {
-        *error = "the response's names and types do not match";
+    if (!readHeader(*rows, names, types, error))
         return nullptr;
-    }
     return rows;
 }
 
@@ -442,7 +461,7 @@ void killQueries(const ClickHouseHttpSettings& settings, const std::set<std::str
     }
 }
 
-int32_t nextRow(const std::shared_ptr<ClickHouseRows>& rows)
+int32_t readNextRow(const std::shared_ptr<ClickHouseRows>& rows)
 {
     if (!rows || rows->ended)
         return 0;
@@ -471,52 +490,123 @@ int32_t nextRow(const std::shared_ptr<ClickHouseRows>& rows)
         line = rows->line.data();
         keepCurrentRow(*rows);
         if (fieldCount(rows->line) != rows->columns.size() || rows->stream->atEnd(&error))
-            return end(rows->line);
+            return end(ClickHouseHttpStream::errorTextStart(rows->line));
     }
     rows->rowKept = false;
-    size_t fields = 0;
-    if (!readRow(*rows, line, length, &fields)) {
+    std::string rowError;
+    if (!readRow(*rows, line, length, &rowError)) {
         // The line is partly rendered by now: no current row is left.
         rows->current.clear();
-        return end("scan error: a row has " + std::to_string(fields) + " values for " +
-                   std::to_string(rows->columns.size()) + " columns");
+        return end(rowError);
     }
     return 1;
 }
 
+// A failure while reading the rows (memory) ends them with its reason.
+int32_t nextRow(const std::shared_ptr<ClickHouseRows>& rows)
+{
+    try {
+        return readNextRow(rows);
+    } catch (const std::exception& exception) {
+        rows->ended = true;
+        rows->current.clear();
+        rows->error = std::string("driver error: ") + exception.what();
+    }
+    return 0;
+}
+
+// No exception leaves a C function of the bridge: one that escapes the
+// reading of a server's answer (memory, a length) fails that call.
+template <typename Result, typename Body>
+Result guarded(Result failure, Body&& body) noexcept
+{
+    try {
+        return body();
+    } catch (const std::exception& exception) {
+        lastErrorText() = std::string("driver error: ") + exception.what();
+    } catch (...) {
+        lastErrorText() = "driver error";
+    }
+    return failure;
+}
+
 } // namespace
+
+int64_t ClickHouseBridgeBody::readRows(std::string body, std::string* error, const RowCallback& row)
+{
+    std::vector<std::optional<std::string_view>> values;
+    ClickHouseRows rows;
+    rows.scope = std::make_shared<ClickHouseScope>();
+    std::string_view rest(body);
+    const auto nextLine = [&rest](std::string_view* line) {
+        if (rest.empty())
+            return false;
+        const size_t end = std::min(rest.find('\n'), rest.size());
+        *line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        return true;
+    };
+    std::string_view names;
+    std::string_view types;
+    if (!nextLine(&names))
+        return 0;
+    if (!nextLine(&types)) {
+        *error = "the response ended before the column types";
+        return -1;
+    }
+    if (!readHeader(rows, names, types, error))
+        return -1;
+    int64_t count = 0;
+    std::string_view line;
+    while (nextLine(&line)) {
+        char* const at = body.data() + (line.data() - body.data());
+        if (!readRow(rows, at, line.size(), error))
+            return -1;
+        if (row) {
+            values.clear();
+            for (const ClickHouseRows::Cell& cell : rows.current)
+                values.push_back(cell.data ? std::optional<std::string_view>(std::string_view(cell.data, cell.length))
+                                           : std::nullopt);
+            row(values);
+        }
+        ++count;
+    }
+    return count;
+}
 
 extern "C" {
 
 uintptr_t qbnx_clickhouse_connect(const char* configJson)
 {
-    ClickHouseHttpSettings settings;
-    bool tls = false;
-    std::string reason;
-    if (!parseConfig(configJson, &settings, &tls, &reason)) {
-        recordError("config parse error: ", reason);
-        return 0;
-    }
-    if (settings.database.empty())
-        settings.database = "default";
-    // The native ports name the matching HTTP ports.
-    if (settings.port == 0 || settings.port == 9000)
-        settings.port = tls ? 8443 : 8123;
-    else if (settings.port == 9440)
-        settings.port = 8443;
-    settings.tls = tls;
-    auto connection = std::make_shared<ClickHouseConnection>();
-    connection->settings = settings;
-    std::string error;
-    auto ping = ClickHouseHttpStream::start(settings, "SELECT 1", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(),
-                                            nullptr, 10000, &error);
-    if (ping)
-        ping->drain(&error);
-    if (!ping || !error.empty()) {
-        recordError("ping error: ", error, settings.password);
-        return 0;
-    }
-    return addHandle(connection);
+    return guarded(uintptr_t(0), [&]() -> uintptr_t {
+        ClickHouseHttpSettings settings;
+        bool tls = false;
+        std::string reason;
+        if (!parseConfig(configJson, &settings, &tls, &reason)) {
+            recordError("config parse error: ", reason);
+            return 0;
+        }
+        if (settings.database.empty())
+            settings.database = "default";
+        // The native ports name the matching HTTP ports.
+        if (settings.port == 0 || settings.port == 9000)
+            settings.port = tls ? 8443 : 8123;
+        else if (settings.port == 9440)
+            settings.port = 8443;
+        settings.tls = tls;
+        auto connection = std::make_shared<ClickHouseConnection>();
+        connection->settings = settings;
+        std::string error;
+        auto ping = ClickHouseHttpStream::start(settings, "SELECT 1", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(),
+                                                nullptr, 10000, &error);
+        if (ping)
+            ping->drain(&error);
+        if (!ping || !error.empty()) {
+            recordError("ping error: ", error, settings.password);
+            return 0;
+        }
+        return addHandle(connection);
+    });
 }
 
 void qbnx_clickhouse_disconnect(uintptr_t connectionHandle)
@@ -530,90 +620,101 @@ void qbnx_clickhouse_disconnect(uintptr_t connectionHandle)
 
 void qbnx_clickhouse_cancel(uintptr_t connectionHandle)
 {
-    const auto connection = findHandle<ClickHouseConnection>(connectionHandle);
-    if (!connection)
-        return;
-    std::shared_ptr<ClickHouseScope> fired;
-    {
-        std::lock_guard guard(connection->mu);
-        fired = connection->scope;
-        connection->scope = std::make_shared<ClickHouseScope>();
-    }
-    fired->fired->store(true);
-    std::set<std::string> queryIds;
-    {
-        std::lock_guard guard(fired->lock);
-        queryIds = fired->queryIds;
-    }
-    killQueries(connection->settings, queryIds);
+    guarded(0, [&] {
+        const auto connection = findHandle<ClickHouseConnection>(connectionHandle);
+        if (!connection)
+            return 0;
+        std::shared_ptr<ClickHouseScope> fired;
+        {
+            std::lock_guard guard(connection->mu);
+            fired = connection->scope;
+            connection->scope = std::make_shared<ClickHouseScope>();
+        }
+        fired->fired->store(true);
+        std::set<std::string> queryIds;
+        {
+            std::lock_guard guard(fired->lock);
+            queryIds = fired->queryIds;
+        }
+        killQueries(connection->settings, queryIds);
+        return 0;
+    });
 }
 
 uintptr_t qbnx_clickhouse_run_query(uintptr_t connectionHandle, const char* statement)
 {
-    const auto connection = findHandle<ClickHouseConnection>(connectionHandle);
-    if (!connection) {
-        recordError("not connected", {});
-        return 0;
-    }
-    std::string error;
-    auto rows = openRows(connection, statement ? statement : "", &error);
-    if (!rows) {
-        recordError("query error: ", error, connection->settings.password);
-        return 0;
-    }
-    return addHandle(rows);
+    return guarded(uintptr_t(0), [&]() -> uintptr_t {
+        const auto connection = findHandle<ClickHouseConnection>(connectionHandle);
+        if (!connection) {
+            recordError("not connected", {});
+            return 0;
+        }
+        std::string error;
+        auto rows = openRows(connection, statement ? statement : "", &error);
+        if (!rows) {
+            recordError("query error: ", error, connection->settings.password);
+            return 0;
+        }
+        return addHandle(rows);
+    });
 }
 
 int32_t qbnx_clickhouse_execute(uintptr_t connectionHandle, const char* statement)
 {
-    const auto connection = findHandle<ClickHouseConnection>(connectionHandle);
-    if (!connection) {
-        recordError("not connected", {});
-        return -1;
-    }
-    const auto scope = connection->currentScope();
-    const std::string queryId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    {
-        std::lock_guard guard(scope->lock);
-        scope->queryIds.insert(queryId);
-    }
-    std::string error;
-    auto stream = ClickHouseHttpStream::start(connection->settings, statement ? statement : "", queryId, scope->fired,
-                                              0, &error);
-    if (stream)
-        stream->drain(&error);
-    {
-        std::lock_guard guard(scope->lock);
-        scope->queryIds.erase(queryId);
-    }
-    if (!stream || !error.empty()) {
-        recordError("exec error: ", error, connection->settings.password);
-        return -1;
-    }
-    return 0;
+    return guarded(int32_t(-1), [&]() -> int32_t {
+        const auto connection = findHandle<ClickHouseConnection>(connectionHandle);
+        if (!connection) {
+            recordError("not connected", {});
+            return -1;
+        }
+        const auto scope = connection->currentScope();
+        const std::string queryId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        {
+            std::lock_guard guard(scope->lock);
+            scope->queryIds.insert(queryId);
+        }
+        std::string error;
+        auto stream = ClickHouseHttpStream::start(connection->settings, statement ? statement : "", queryId, scope->fired,
+                                                  0, &error);
+        if (stream)
+            stream->drain(&error);
+        {
+            std::lock_guard guard(scope->lock);
+            scope->queryIds.erase(queryId);
+        }
+        if (!stream || !error.empty()) {
+            recordError("exec error: ", error, connection->settings.password);
+            return -1;
+        }
+        return 0;
+    });
 }
 
 int32_t qbnx_clickhouse_next(uintptr_t resultSet)
 {
-    return nextRow(findRows(resultSet));
+    return guarded(int32_t(0), [&]() -> int32_t {
+        return nextRow(findRows(resultSet));
+    });
 }
 
 int32_t qbnx_clickhouse_next_row(uintptr_t resultSet, const char** values, int64_t* lengths, int32_t count,
                                  int32_t* filled)
 {
-    const auto rows = findRows(resultSet);
-    const int32_t answer = nextRow(rows);
-    size_t lent = 0;
-    if (rows && values && lengths && count > 0) {
-        lent = std::min(static_cast<size_t>(count), rows->current.size());
-        for (size_t i = 0; i < lent; ++i) {
-            values[i] = rows->current[i].data;
-            lengths[i] = static_cast<int64_t>(rows->current[i].length);
+    return guarded(int32_t(0), [&]() -> int32_t {
+        const auto rows = findRows(resultSet);
+        const int32_t answer = nextRow(rows);
+        size_t lent = 0;
+        if (rows && values && lengths && count > 0) {
+            lent = std::min(static_cast<size_t>(count), rows->current.size());
+            for (size_t i = 0; i < lent; ++i) {
+                values[i] = rows->current[i].data;
+                lengths[i] = static_cast<int64_t>(rows->current[i].length);
+            }
         }
-    }
-    if (filled)
-        *filled = static_cast<int32_t>(lent);
-    return answer;
+        if (filled)
+            *filled = static_cast<int32_t>(lent);
+        return answer;
+    });
 }
 
 int32_t qbnx_clickhouse_column_count(uintptr_t resultSet)
@@ -624,19 +725,23 @@ int32_t qbnx_clickhouse_column_count(uintptr_t resultSet)
 
 char* qbnx_clickhouse_column_name(uintptr_t resultSet, int32_t index)
 {
-    const auto rows = findRows(resultSet);
-    if (!rows || index < 0 || static_cast<size_t>(index) >= rows->columns.size())
-        return nullptr;
-    return copyText(rows->columns[static_cast<size_t>(index)]);
+    return guarded(static_cast<char*>(nullptr), [&]() -> char* {
+        const auto rows = findRows(resultSet);
+        if (!rows || index < 0 || static_cast<size_t>(index) >= rows->columns.size())
+            return nullptr;
+        return copyText(rows->columns[static_cast<size_t>(index)]);
+    });
 }
 
 char* qbnx_clickhouse_column_value(uintptr_t resultSet, int32_t index)
 {
-    const auto rows = findRows(resultSet);
-    if (!rows || index < 0 || static_cast<size_t>(index) >= rows->current.size())
-        return nullptr;
-    const ClickHouseRows::Cell& cell = rows->current[static_cast<size_t>(index)];
-    return cell.data ? copyText(cell.data, cell.length) : nullptr;
+    return guarded(static_cast<char*>(nullptr), [&]() -> char* {
+        const auto rows = findRows(resultSet);
+        if (!rows || index < 0 || static_cast<size_t>(index) >= rows->current.size())
+            return nullptr;
+        const ClickHouseRows::Cell& cell = rows->current[static_cast<size_t>(index)];
+        return cell.data ? copyText(cell.data, cell.length) : nullptr;
+    });
 }
 
 void qbnx_clickhouse_close_result_set(uintptr_t resultSet)
@@ -658,35 +763,45 @@ void qbnx_clickhouse_free_cstring(char* text)
 
 uintptr_t qbnx_clickhouse_list_databases(uintptr_t connectionHandle)
 {
-    return runListing(connectionHandle, "SHOW DATABASES");
+    return guarded(uintptr_t(0), [&]() -> uintptr_t {
+        return runListing(connectionHandle, "SHOW DATABASES");
+    });
 }
 
 uintptr_t qbnx_clickhouse_list_tables(uintptr_t connectionHandle, const char* database)
 {
-    return runListing(connectionHandle, "SHOW TABLES FROM " + quotedName(database));
+    return guarded(uintptr_t(0), [&]() -> uintptr_t {
+        return runListing(connectionHandle, "SHOW TABLES FROM " + quotedName(database));
+    });
 }
 
 uintptr_t qbnx_clickhouse_list_columns(uintptr_t connectionHandle, const char* database, const char* table)
 {
-    return runListing(connectionHandle, "DESCRIBE TABLE " + quotedName(database) + "." + quotedName(table));
+    return guarded(uintptr_t(0), [&]() -> uintptr_t {
+        return runListing(connectionHandle, "DESCRIBE TABLE " + quotedName(database) + "." + quotedName(table));
+    });
 }
 
 char* qbnx_clickhouse_server_version(uintptr_t connectionHandle)
 {
-    const auto connection = findHandle<ClickHouseConnection>(connectionHandle);
-    if (!connection)
-        return copyText({});
-    std::string error;
-    auto rows = openRows(connection, "SELECT version()", &error);
-    std::string line;
-    if (!rows || rows->ended || !rows->stream->readLine(&line, &error))
-        return copyText({});
-    return copyText(ClickHouseValueText::unescapeField(line));
+    return guarded(static_cast<char*>(nullptr), [&]() -> char* {
+        const auto connection = findHandle<ClickHouseConnection>(connectionHandle);
+        if (!connection)
+            return copyText({});
+        std::string error;
+        auto rows = openRows(connection, "SELECT version()", &error);
+        std::string line;
+        if (!rows || rows->ended || !rows->stream->readLine(&line, &error))
+            return copyText({});
+        return copyText(ClickHouseValueText::unescapeField(line));
+    });
 }
 
 char* qbnx_clickhouse_result_error(uintptr_t resultSet)
 {
-    const auto rows = findRows(resultSet);
-    return rows && !rows->error.empty() ? copyText(rows->error) : nullptr;
+    return guarded(static_cast<char*>(nullptr), [&]() -> char* {
+        const auto rows = findRows(resultSet);
+        return rows && !rows->error.empty() ? copyText(rows->error) : nullptr;
+    });
 }
 }

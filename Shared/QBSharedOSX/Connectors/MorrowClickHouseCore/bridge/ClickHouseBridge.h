@@ -4,6 +4,12 @@
 
 #include <stdint.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 // The ClickHouse driver bridge: plain functions over integer handles that
 // the generic client reaches through its driver table. Texts are
 // NUL-terminated UTF-8; every text answered belongs to the caller, who
@@ -52,4 +58,12 @@ MORROWCLICKHOUSECORE_EXPORT char* qbnx_clickhouse_result_error(uintptr_t resultS
 // next row or its close. Answers what qbnx_clickhouse_next answers.
 MORROWCLICKHOUSECORE_EXPORT int32_t qbnx_clickhouse_next_row(uintptr_t resultSet, const char** values,
                                                             int64_t* lengths, int32_t count, int32_t* filled);
+}
+
+// A whole TabSeparatedWithNamesAndTypes body read from memory as a query's
+// rows are read (for the fuzzer): the rows read, or -1 with the reason;
+// row, when given, sees each row's values (none for NULL).
+namespace ClickHouseBridgeBody {
+using RowCallback = std::function<void(const std::vector<std::optional<std::string_view>>& values)>;
+MORROWCLICKHOUSECORE_EXPORT int64_t readRows(std::string body, std::string* error, const RowCallback& row = {});
 }

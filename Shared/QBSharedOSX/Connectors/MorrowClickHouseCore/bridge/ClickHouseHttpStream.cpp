@@ -14,6 +14,10 @@ struct ClickHouseHttpStream::Private {
     std::string body;
     std::string statement;
     size_t consumed = 0;
+    // An answer other than 200 is an error text: only its start is kept.
+    bool statusKnown = false;
+    bool errorAnswer = false;
+    bool errorCut = false;
     bool headersDone = false;
     bool finished = false;
     CURLcode result = CURLE_OK;
@@ -31,6 +35,18 @@ void initializeCurlOnce()
 size_t writeBody(char* data, size_t size, size_t count, void* user)
 {
     auto* d = static_cast<ClickHouseHttpStream::Private*>(user);
+    if (!d->statusKnown) {
+        long status = 0;
+        curl_easy_getinfo(d->easy, CURLINFO_RESPONSE_CODE, &status);
+        d->statusKnown = true;
+        d->errorAnswer = status != 200;
+    }
+    if (d->errorAnswer && d->body.size() + size * count > ClickHouseHttpStream::errorTextLimit) {
+        // The rest is not read: the transfer stops here (a byte more tells the text was cut).
+        d->body.append(data, ClickHouseHttpStream::errorTextLimit + 1 - d->body.size());
+        d->errorCut = true;
+        return 0;
+    }
     d->body.append(data, size * count);
     return size * count;
 }
@@ -78,6 +94,17 @@ std::string ClickHouseHttpStream::percentEncoded(const std::string& text)
         }
     }
     return out;
+}
+
+std::string ClickHouseHttpStream::errorTextStart(std::string_view text)
+{
+    if (text.size() <= errorTextLimit)
+        return std::string(text);
+    size_t cut = errorTextLimit;
+    // Not inside a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + " …";
 }
 
 ClickHouseHttpStream::ClickHouseHttpStream() : d(std::make_unique<Private>()) {}
@@ -150,10 +177,15 @@ std::unique_ptr<ClickHouseHttpStream> ClickHouseHttpStream::start(const ClickHou
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_multi_add_handle(d->multi, easy);
 
-    while (!d->headersDone && !d->finished)
-        if (!stream->pump(error))
-            return nullptr;
-    if (d->finished && d->result != CURLE_OK) {
+    while (!d->headersDone && !d->finished) {
+        if (!stream->pump(error)) {
+            // An error answer cut short is told by its start.
+            if (!d->errorCut)
+                return nullptr;
+            error->clear();
+        }
+    }
+    if (d->finished && d->result != CURLE_OK && !d->errorCut) {
         stream->pump(error);
         return nullptr;
     }
@@ -162,7 +194,7 @@ std::unique_ptr<ClickHouseHttpStream> ClickHouseHttpStream::start(const ClickHou
     if (status != 200) {
         std::string ignored;
         stream->drain(&ignored);
-        const std::string text = trimmed(d->body);
+        const std::string text = trimmed(errorTextStart(d->body));
         *error = text.empty() ? "the server answered HTTP status " + std::to_string(status) : text;
         return nullptr;
     }

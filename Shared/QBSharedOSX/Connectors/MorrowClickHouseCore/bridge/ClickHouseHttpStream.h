@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // Where and as whom statements go: one server's HTTP interface.
 struct ClickHouseHttpSettings {
@@ -51,6 +52,12 @@ public:
     bool atEnd(std::string* error);
     // Reads the rest of the body.
     bool drain(std::string* error);
+
+    // How much of a server's error text is kept: an error answer is read
+    // no further, and an error line in the rows is cut there.
+    static constexpr size_t errorTextLimit = 4096;
+    // The text, or its first errorTextLimit bytes and " …".
+    static std::string errorTextStart(std::string_view text);
 
     // Every byte but ASCII letters, digits and "-._~" as %XX.
     static std::string percentEncoded(const std::string& text);

@@ -45,7 +45,8 @@ bool startsWith(std::string_view text, std::string_view prefix)
 
 // One value of ClickHouse's literal syntax inside an array or map text:
 // a quoted string (escapes undone), a nested [..], {..} or (..) kept as
-// its text, or a bare word or number up to the next separator.
+// its text, or a bare word or number up to the next separator. Every step
+// moves on or fails, so a malformed text ends the reading in one pass.
 struct LiteralReader {
     std::string_view text;
     size_t pos = 0;
@@ -58,27 +59,31 @@ struct LiteralReader {
     bool atEnd() const { return pos >= text.size(); }
     char peek() const { return pos < text.size() ? text[pos] : '\0'; }
 
-    // *quoted tells a quoted string from a bare one (NULL is bare).
-    std::string value(bool* quoted)
+    // *quoted tells a quoted string from a bare one (NULL is bare). False
+    // for a string or nesting that does not end, or no value at all.
+    bool value(std::string* out, bool* quoted)
     {
         skipBlanks();
         *quoted = false;
-        std::string out;
+        out->clear();
         if (peek() == '\'') {
             *quoted = true;
             ++pos;
             while (pos < text.size() && text[pos] != '\'') {
-                if (text[pos] == '\\' && pos + 1 < text.size()) {
-                    ++pos;
+                if (text[pos] == '\\') {
+                    if (++pos >= text.size())
+                        return false;
                     const char c = text[pos];
-                    out += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c == '0' ? '\0' : c;
+                    *out += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c == '0' ? '\0' : c;
                 } else {
-                    out += text[pos];
+                    *out += text[pos];
                 }
                 ++pos;
             }
+            if (pos >= text.size())
+                return false;
             ++pos;
-            return out;
+            return true;
         }
         if (peek() == '[' || peek() == '{' || peek() == '(') {
             const size_t start = pos;
@@ -97,17 +102,20 @@ struct LiteralReader {
                     inQuote = true;
                 else if (c == '[' || c == '{' || c == '(')
                     ++depth;
-                else if ((c == ']' || c == '}' || c == ')') && --depth == 0) {
-                    ++pos;
+                else if ((c == ']' || c == '}' || c == ')') && --depth == 0)
                     break;
-                }
             }
-            return std::string(text.substr(start, pos - start));
+            if (pos >= text.size())
+                return false;
+            ++pos;
+            out->assign(text.substr(start, pos - start));
+            return true;
         }
         const size_t start = pos;
         while (pos < text.size() && text[pos] != ',' && text[pos] != ':' && text[pos] != ']' && text[pos] != '}')
             ++pos;
-        return std::string(trimmedView(text.substr(start, pos - start)));
+        out->assign(trimmedView(text.substr(start, pos - start)));
+        return !out->empty();
     }
     bool take(char c)
     {
@@ -119,11 +127,14 @@ struct LiteralReader {
     }
 };
 
-// An element inside an array or map, as the element's type reads it.
-std::string renderElement(const std::string& value, bool quoted, const ClickHouseValueText::Type& type)
+// An element inside an array or map, as the element's type reads it; false
+// when it is malformed itself.
+bool renderElement(const std::string& value, bool quoted, const ClickHouseValueText::Type& type, std::string* out)
 {
-    if (!quoted && value == "NULL")
-        return "<nil>";
+    if (!quoted && value == "NULL") {
+        *out = "<nil>";
+        return true;
+    }
     // Element texts are already unescaped; render them as a field would be.
     std::string escaped;
     escaped.reserve(value.size());
@@ -132,36 +143,52 @@ std::string renderElement(const std::string& value, bool quoted, const ClickHous
             escaped += '\\';
         escaped += c == '\t' ? 't' : c == '\n' ? 'n' : c;
     }
-    return ClickHouseValueText::render(escaped, type).value_or("<nil>");
+    bool malformed = false;
+    *out = ClickHouseValueText::render(escaped, type, &malformed).value_or("<nil>");
+    return !malformed;
 }
 
-std::string renderArray(std::string_view text, const ClickHouseValueText::Type& type)
+// False when the text is no array literal.
+bool renderArray(std::string_view text, const ClickHouseValueText::Type& type, std::string* out)
 {
     const ClickHouseValueText::Type element = type.arguments.empty() ? ClickHouseValueText::Type{} : type.arguments[0];
     LiteralReader reader{text};
-    std::string out = "[";
     if (!reader.take('['))
-        return std::string(text);
+        return false;
+    *out = "[";
+    std::string value;
+    std::string rendered;
     bool first = true;
-    while (!reader.take(']') && !reader.atEnd()) {
-        bool quoted = false;
-        const std::string value = reader.value(&quoted);
-        if (!first)
-            out += ' ';
-        first = false;
-        out += renderElement(value, quoted, element);
-        reader.take(',');
+    if (!reader.take(']')) {
+        for (;;) {
+            bool quoted = false;
+            if (!reader.value(&value, &quoted) || !renderElement(value, quoted, element, &rendered))
+                return false;
+            if (!first)
+                *out += ' ';
+            first = false;
+            *out += rendered;
+            if (reader.take(']'))
+                break;
+            if (!reader.take(','))
+                return false;
+        }
     }
-    return out + "]";
+    reader.skipBlanks();
+    if (!reader.atEnd())
+        return false;
+    *out += ']';
+    return true;
 }
 
-std::string renderMap(std::string_view text, const ClickHouseValueText::Type& type)
+// False when the text is no map literal.
+bool renderMap(std::string_view text, const ClickHouseValueText::Type& type, std::string* out)
 {
     const ClickHouseValueText::Type keyType = type.arguments.size() > 0 ? type.arguments[0] : ClickHouseValueText::Type{};
     const ClickHouseValueText::Type valueType = type.arguments.size() > 1 ? type.arguments[1] : ClickHouseValueText::Type{};
     LiteralReader reader{text};
     if (!reader.take('{'))
-        return std::string(text);
+        return false;
     struct Entry {
         std::string key;
         std::string value;
@@ -169,32 +196,42 @@ std::string renderMap(std::string_view text, const ClickHouseValueText::Type& ty
         bool numeric = false;
     };
     std::vector<Entry> entries;
-    while (!reader.take('}') && !reader.atEnd()) {
-        bool quotedKey = false;
-        bool quotedValue = false;
-        Entry entry;
-        const std::string key = reader.value(&quotedKey);
-        reader.take(':');
-        const std::string value = reader.value(&quotedValue);
-        entry.key = renderElement(key, quotedKey, keyType);
-        entry.value = renderElement(value, quotedValue, valueType);
-        char* end = nullptr;
-        entry.number = std::strtod(entry.key.c_str(), &end);
-        entry.numeric = !entry.key.empty() && end && *end == '\0';
-        entries.push_back(std::move(entry));
-        reader.take(',');
+    std::string key;
+    std::string value;
+    if (!reader.take('}')) {
+        for (;;) {
+            bool quotedKey = false;
+            bool quotedValue = false;
+            Entry entry;
+            if (!reader.value(&key, &quotedKey) || !reader.take(':') || !reader.value(&value, &quotedValue) ||
+                !renderElement(key, quotedKey, keyType, &entry.key) ||
+                !renderElement(value, quotedValue, valueType, &entry.value))
+                return false;
+            char* end = nullptr;
+            entry.number = std::strtod(entry.key.c_str(), &end);
+            entry.numeric = !entry.key.empty() && end && *end == '\0' && !std::isnan(entry.number);
+            entries.push_back(std::move(entry));
+            if (reader.take('}'))
+                break;
+            if (!reader.take(','))
+                return false;
+        }
     }
+    reader.skipBlanks();
+    if (!reader.atEnd())
+        return false;
     const bool allNumeric = std::all_of(entries.begin(), entries.end(), [](const Entry& e) { return e.numeric; });
     std::stable_sort(entries.begin(), entries.end(), [allNumeric](const Entry& a, const Entry& b) {
         return allNumeric ? a.number < b.number : a.key < b.key;
     });
-    std::string out = "map[";
+    *out = "map[";
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i)
-            out += ' ';
-        out += entries[i].key + ':' + entries[i].value;
+            *out += ' ';
+        *out += entries[i].key + ':' + entries[i].value;
     }
-    return out + "]";
+    *out += ']';
+    return true;
 }
 
 // A decimal without the zeros after its point (and the point when nothing
@@ -277,6 +314,11 @@ ClickHouseValueText::Rendered renderedInScratch(std::string* scratch, std::strin
 
 ClickHouseValueText::Type ClickHouseValueText::parseType(std::string_view name)
 {
+    return parseType(name, 0);
+}
+
+ClickHouseValueText::Type ClickHouseValueText::parseType(std::string_view name, int depth)
+{
     name = trimmedView(name);
     Type type;
     const size_t open = name.find('(');
@@ -284,8 +326,11 @@ ClickHouseValueText::Type ClickHouseValueText::parseType(std::string_view name)
     std::string_view inside;
     if (open != std::string_view::npos && name.back() == ')')
         inside = name.substr(open + 1, name.size() - open - 2);
+    // Deeper levels are shown as the server wrote them.
+    if (depth >= maxTypeDepth)
+        return type;
     if (head == "Nullable" || head == "LowCardinality") {
-        Type inner = parseType(inside);
+        Type inner = parseType(inside, depth + 1);
         inner.nullable = inner.nullable || head == "Nullable";
         return inner;
     }
@@ -306,7 +351,7 @@ ClickHouseValueText::Type ClickHouseValueText::parseType(std::string_view name)
     else if (head == "Array" || head == "Map") {
         type.kind = head == "Array" ? Kind::Array : Kind::Map;
         for (const std::string_view argument : typeArguments(inside))
-            type.arguments.push_back(parseType(argument));
+            type.arguments.push_back(parseType(argument, depth + 1));
     }
     return type;
 }
@@ -346,11 +391,13 @@ size_t ClickHouseValueText::unescapeInPlace(char* field, size_t length)
     return size_t(to - field);
 }
 
-std::optional<std::string> ClickHouseValueText::render(std::string_view field, const Type& type)
+std::optional<std::string> ClickHouseValueText::render(std::string_view field, const Type& type, bool* malformed)
 {
     std::string copy(field);
     std::string scratch;
     const Rendered rendered = renderInPlace(copy.data(), copy.size(), type, &scratch);
+    if (malformed)
+        *malformed = rendered.malformed;
     if (rendered.isNull())
         return std::nullopt;
     if (rendered.scratchOffset != Rendered::inField)
@@ -401,9 +448,17 @@ ClickHouseValueText::Rendered ClickHouseValueText::renderInPlace(char* field, si
         return renderedSpan(word.data(), word.size());
     }
     case Kind::Array:
-        return renderedInScratch(scratch, renderArray(unescapeField(text), type));
-    case Kind::Map:
-        return renderedInScratch(scratch, renderMap(unescapeField(text), type));
+    case Kind::Map: {
+        std::string out;
+        const std::string literal = unescapeField(text);
+        const bool read = type.kind == Kind::Array ? renderArray(literal, type, &out) : renderMap(literal, type, &out);
+        if (!read) {
+            Rendered rendered = renderedSpan(field, unescapeInPlace(field, length));
+            rendered.malformed = true;
+            return rendered;
+        }
+        return renderedInScratch(scratch, out);
+    }
     case Kind::DateTime:
     case Kind::Text:
         break;

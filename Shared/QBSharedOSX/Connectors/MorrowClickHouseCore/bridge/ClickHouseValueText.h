@@ -28,14 +28,19 @@ public:
         const char* data = nullptr;
         size_t length = 0;
         size_t scratchOffset = inField;
+        // An array or map text that does not read as one: the field as it came.
+        bool malformed = false;
         bool isNull() const { return !data && scratchOffset == inField; }
     };
 
-    // "Nullable(Array(String))" and the like; unknown types read as text.
+    // "Nullable(Array(String))" and the like; unknown types read as text,
+    // and so do the levels below maxTypeDepth.
+    static constexpr int maxTypeDepth = 32;
     static Type parseType(std::string_view name);
     // The field as ClickHouse escapes it in tab-separated output (\t, \n,
-    // \\, \N for NULL …); nothing for NULL.
-    static std::optional<std::string> render(std::string_view field, const Type& type);
+    // \\, \N for NULL …); nothing for NULL. *malformed tells an array or map
+    // text that does not read as one (answered as it came).
+    static std::optional<std::string> render(std::string_view field, const Type& type, bool* malformed = nullptr);
     // The same, reading a row without copies: escapes are undone and cuts
     // made inside the field; only texts that grow (dates, floats written
     // again, arrays, maps) are appended to the scratch, which keeps its
@@ -53,4 +58,7 @@ public:
     static size_t writeShortestFloat(double value, bool single, char* out);
     // Splits one line of tab-separated output at its tabs.
     static void splitLine(std::string_view line, std::vector<std::string_view>* fields);
+
+private:
+    static Type parseType(std::string_view name, int depth);
 };

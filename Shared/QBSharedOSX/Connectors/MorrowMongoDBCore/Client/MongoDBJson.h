@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MorrowMongoDBCoreExport.h"
+
 #include <QString>
 
 class QBError;
@@ -12,6 +14,6 @@ namespace MongoDBJson {
 // Initialises the document from the text; an empty text, "{}" and "[]" give an
 // empty document and *given false. False with the error for text that is no
 // JSON object (the document is then empty, but still to be destroyed).
-bool read(const QString& text, _bson_t* document, bool* given, QBError* error = nullptr);
+MORROWMONGODBCORE_EXPORT bool read(const QString& text, _bson_t* document, bool* given, QBError* error = nullptr);
 
 } // namespace MongoDBJson

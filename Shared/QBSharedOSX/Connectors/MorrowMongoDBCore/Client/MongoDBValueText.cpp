@@ -1,5 +1,7 @@
 #include "Client/MongoDBValueText.h"
 
+#include <QByteArray>
+
 #include <bson/bson.h>
 
 #include <algorithm>
@@ -113,8 +115,15 @@ void appendHex(std::string& out, const uint8_t* bytes, size_t length)
     }
 }
 
-bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, int indent);
-bool appendChildren(std::string& out, bson_iter_t child, bool isArray, ValueLayout layout, int indent);
+bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, int indent, int depth);
+bool appendChildren(std::string& out, bson_iter_t child, bool isArray, ValueLayout layout, int indent, int depth);
+bool appendDocumentAt(std::string& out, const uint8_t* data, size_t length, bool isArray, ValueLayout layout, int indent,
+                      int depth);
+
+// Documents nest at most this deep (the server's own limit): deeper ones
+// are written as "{ ... }" or "[ ... ]", so a hostile document cannot
+// exhaust a worker's stack.
+constexpr int kMaxValueDepth = 100;
 
 // Where a member lies in its document: iterators are over-aligned, so a list
 // keeps these and makes the iterator again.
@@ -125,8 +134,12 @@ struct MemberPosition {
 };
 
 // The members of a document or array, the iterator standing before the first.
-bool appendChildren(std::string& out, bson_iter_t child, bool isArray, ValueLayout layout, int indent)
+bool appendChildren(std::string& out, bson_iter_t child, bool isArray, ValueLayout layout, int indent, int depth)
 {
+    if (depth >= kMaxValueDepth) {
+        out += isArray ? "[ ... ]" : "{ ... }";
+        return true;
+    }
     const uint8_t* data = child.raw;
     const size_t length = child.len;
     std::vector<MemberPosition> members;
@@ -150,7 +163,7 @@ bool appendChildren(std::string& out, bson_iter_t child, bool isArray, ValueLayo
         }
         bson_iter_t member;
         if (!bson_iter_init_from_data_at_offset(&member, data, length, members[index].offset, members[index].keyLength)
-            || !appendValue(out, member, layout, indent + 1))
+            || !appendValue(out, member, layout, indent + 1, depth + 1))
             return false;
         if (index + 1 < members.size())
             out += ',';
@@ -163,15 +176,16 @@ bool appendChildren(std::string& out, bson_iter_t child, bool isArray, ValueLayo
     return true;
 }
 
-bool appendContainer(std::string& out, const bson_iter_t& parent, bool isArray, ValueLayout layout, int indent)
+bool appendContainer(std::string& out, const bson_iter_t& parent, bool isArray, ValueLayout layout, int indent,
+                     int depth)
 {
     bson_iter_t child;
     if (!bson_iter_recurse(&parent, &child))
         return false;
-    return appendChildren(out, child, isArray, layout, indent);
+    return appendChildren(out, child, isArray, layout, indent, depth);
 }
 
-bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, int indent)
+bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, int indent, int depth)
 {
     switch (bson_iter_type(&iter)) {
     case BSON_TYPE_DOUBLE:
@@ -184,9 +198,9 @@ bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, 
         return true;
     }
     case BSON_TYPE_DOCUMENT:
-        return appendContainer(out, iter, false, layout, indent);
+        return appendContainer(out, iter, false, layout, indent, depth);
     case BSON_TYPE_ARRAY:
-        return appendContainer(out, iter, true, layout, indent);
+        return appendContainer(out, iter, true, layout, indent, depth);
     case BSON_TYPE_BINARY: {
         bson_subtype_t subtype;
         uint32_t length = 0;
@@ -278,7 +292,7 @@ bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, 
         const uint8_t* scope = nullptr;
         const char* code = bson_iter_codewscope(&iter, &length, &scopeLength, &scope);
         std::string scopeText;
-        if (!MongoDBValueText::appendDocument(scopeText, scope, scopeLength, false, layout, indent + 1))
+        if (!appendDocumentAt(scopeText, scope, scopeLength, false, layout, indent + 1, depth + 1))
             return false;
         std::vector<std::pair<std::string_view, std::string>> members{{"$code", quoted(std::string_view(code, length))},
                                                                       {"$scope", scopeText}};
@@ -322,6 +336,18 @@ bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, 
         break;
     }
     return false;
+}
+
+bool appendDocumentAt(std::string& out, const uint8_t* data, size_t length, bool isArray, ValueLayout layout, int indent,
+                      int depth)
+{
+    bson_t document;
+    if (!bson_init_static(&document, data, length))
+        return false;
+    bson_iter_t iter;
+    if (!bson_iter_init(&iter, &document))
+        return false;
+    return appendChildren(out, iter, isArray, layout, indent, depth);
 }
 
 } // namespace
@@ -416,13 +442,7 @@ std::string isoDate(qint64 milliseconds)
 
 bool appendDocument(std::string& out, const uint8_t* data, size_t length, bool isArray, Layout layout, int indent)
 {
-    bson_t document;
-    if (!bson_init_static(&document, data, length))
-        return false;
-    bson_iter_t iter;
-    if (!bson_iter_init(&iter, &document))
-        return false;
-    return appendChildren(out, iter, isArray, layout, indent);
+    return appendDocumentAt(out, data, length, isArray, layout, indent, 0);
 }
 
 bool appendElement(std::string& out, const uint8_t* data, size_t length, uint32_t offset, uint32_t keyLength,
@@ -431,7 +451,7 @@ bool appendElement(std::string& out, const uint8_t* data, size_t length, uint32_
     bson_iter_t iter;
     if (!bson_iter_init_from_data_at_offset(&iter, data, length, offset, keyLength))
         return false;
-    return appendValue(out, iter, layout, indent);
+    return appendValue(out, iter, layout, indent, 0);
 }
 
 } // namespace MongoDBValueText

@@ -3,6 +3,9 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -61,6 +64,54 @@ int readHex4(const char* p, const char* end)
 }
 
 } // namespace
+
+bool SFRowset::isGzip(const QByteArray& data)
+{
+    return data.size() >= 2 && uchar(data[0]) == 0x1f && uchar(data[1]) == 0x8b;
+}
+
+bool SFRowset::inflate(const QByteArray& data, qsizetype limit, QByteArray* out, QByteArray* error)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
+        *error = "cannot be inflated";
+        return false;
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    out->clear();
+    out->reserve(std::min(data.size() * 4, limit));
+    char buffer[1 << 16];
+    int result = Z_OK;
+    while (result != Z_STREAM_END || stream.avail_in > 0) {
+        if (result == Z_STREAM_END && inflateReset(&stream) != Z_OK)
+            break;
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        result = ::inflate(&stream, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END) {
+            inflateEnd(&stream);
+            *error = "is not valid gzip data";
+            return false;
+        }
+        const qsizetype produced = qsizetype(sizeof buffer - stream.avail_out);
+        if (out->size() + produced > limit) {
+            inflateEnd(&stream);
+            out->clear();
+            *error = "inflates to more than " + QByteArray::number(qint64(limit)) + " bytes";
+            return false;
+        }
+        out->append(buffer, produced);
+        if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
+            break;
+    }
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END) {
+        *error = "is not valid gzip data";
+        return false;
+    }
+    return true;
+}
 
 void SFRowset::clear()
 {

@@ -28,6 +28,14 @@ public:
     const char* cell(qsizetype row, int column, qsizetype* length = nullptr) const;
     void clear();
 
+    // The largest answer or inflated chunk read (the cells' offsets stay below 2 GiB).
+    static constexpr qsizetype maxChunkSize = qsizetype(1) << 30;
+    // Whether the data starts as gzip does.
+    static bool isGzip(const QByteArray& data);
+    // Every gzip member of the data, inflated into out; false with the reason
+    // for data that is not gzip or inflates beyond limit bytes.
+    static bool inflate(const QByteArray& data, qsizetype limit, QByteArray* out, QByteArray* error);
+
 private:
     struct Cell {
         // Start in the buffer, or with kSide set in the side storage.

@@ -1,5 +1,7 @@
 #include "Library/SnowflakeSession.h"
 
+#include "Library/SnowflakeRowset.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,7 +10,6 @@
 #include <QUuid>
 
 #include <curl/curl.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <string>
@@ -31,9 +32,35 @@ struct CurlList {
     void append(const QByteArray& line) { list = curl_slist_append(list, line.constData()); }
 };
 
+// A body as it arrives: an error answer (a status from 300 on) keeps only
+// its first kilobytes, any other stops at the size a result may have.
+struct SFBodySink {
+    CURL* easy = nullptr;
+    QByteArray* body = nullptr;
+    bool statusKnown = false;
+    qsizetype limit = SFRowset::maxChunkSize;
+    bool cut = false;
+};
+
+constexpr qsizetype kErrorBodyLimit = 4096;
+
 size_t appendBody(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<QByteArray*>(user)->append(data, qsizetype(size * count));
+    auto* sink = static_cast<SFBodySink*>(user);
+    if (!sink->statusKnown) {
+        long status = 0;
+        curl_easy_getinfo(sink->easy, CURLINFO_RESPONSE_CODE, &status);
+        sink->statusKnown = true;
+        if (status >= 300)
+            sink->limit = kErrorBodyLimit;
+    }
+    const qsizetype length = qsizetype(size * count);
+    if (sink->body->size() + length > sink->limit) {
+        sink->body->append(data, sink->limit - sink->body->size());
+        sink->cut = true;
+        return 0;
+    }
+    sink->body->append(data, length);
     return size * count;
 }
 
@@ -52,41 +79,6 @@ QByteArray withoutQuery(const QByteArray& url)
 {
     const qsizetype question = url.indexOf('?');
     return question < 0 ? url : url.left(question);
-}
-
-bool isGzipData(const QByteArray& data)
-{
-    return data.size() >= 2 && uchar(data[0]) == 0x1f && uchar(data[1]) == 0x8b;
-}
-
-// Every gzip member of the data, inflated; false when it is not gzip.
-bool gunzipChunk(const QByteArray& data, QByteArray* out)
-{
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return false;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    out->clear();
-    out->reserve(data.size() * 4);
-    char buffer[1 << 16];
-    int result = Z_OK;
-    while (result != Z_STREAM_END || stream.avail_in > 0) {
-        if (result == Z_STREAM_END && inflateReset(&stream) != Z_OK)
-            break;
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
-        result = inflate(&stream, Z_NO_FLUSH);
-        if (result != Z_OK && result != Z_STREAM_END) {
-            inflateEnd(&stream);
-            return false;
-        }
-        out->append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-        if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
-            break;
-    }
-    inflateEnd(&stream);
-    return result == Z_STREAM_END;
 }
 
 std::mutex& testTrustLock()
@@ -159,8 +151,9 @@ SFHttpReply performRequest(const char* method, const QByteArray& url, const QLis
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    SFBodySink sink{easy, &reply.body};
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, checkInterrupted);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(interrupted));
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -174,7 +167,12 @@ SFHttpReply performRequest(const char* method, const QByteArray& url, const QLis
     const CURLcode code = curl_easy_perform(easy);
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &reply.status);
     curl_easy_cleanup(easy);
-    if (code == CURLE_ABORTED_BY_CALLBACK) {
+    if (sink.cut && sink.limit == kErrorBodyLimit) {
+        // The error answer's start is its text.
+    } else if (sink.cut) {
+        reply.failure = SFStatus::BadResponse;
+        reply.failureText = "the answer is larger than " + QByteArray::number(qint64(sink.limit)) + " bytes";
+    } else if (code == CURLE_ABORTED_BY_CALLBACK) {
         reply.failure = SFStatus::Aborted;
         reply.failureText = "the request was interrupted";
     } else if (code != CURLE_OK) {
@@ -282,6 +280,8 @@ int SFSession::answerError(const SFHttpReply& reply, const QJsonObject& answer, 
     const int code = answer.value(QStringLiteral("code")).toString().toInt(&ok);
     error->code = ok && code != 0 ? code : SFStatus::BadResponse;
     error->message = answer.value(QStringLiteral("message")).toString().toUtf8();
+    if (error->message.size() > kErrorBodyLimit)
+        error->message = error->message.left(kErrorBodyLimit) + " …";
     error->sqlState = data.value(QStringLiteral("sqlState")).toString().toUtf8();
     if (error->message.isEmpty())
         error->message = "The service refused the request without a message.";
@@ -567,11 +567,12 @@ SFHttpReply SFSession::download(const QByteArray& address, const QMap<QByteArray
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         lines.append(it.key() + ": " + it.value());
     SFHttpReply reply = performRequest("GET", url(address), lines, {}, interrupted, connectToEntry());
-    if (!reply.failure && reply.status == 200 && isGzipData(reply.body)) {
+    if (!reply.failure && reply.status == 200 && SFRowset::isGzip(reply.body)) {
         QByteArray plain;
-        if (!gunzipChunk(reply.body, &plain)) {
+        QByteArray why;
+        if (!SFRowset::inflate(reply.body, SFRowset::maxChunkSize, &plain, &why)) {
             reply.failure = SFStatus::BadResponse;
-            reply.failureText = "a result chunk is not valid gzip data";
+            reply.failureText = "a result chunk " + why;
         } else {
             reply.body = std::move(plain);
         }

@@ -75,3 +75,73 @@ TEST(ClickHouseValueText, ReadsNumbersInTheCLocaleWhateverTheProcessLocale)
     EXPECT_EQ(ClickHouseValueText::shortestFloat(1234567.0, false), "1.234567e+06");
     std::setlocale(LC_NUMERIC, previous.c_str());
 }
+
+TEST(ClickHouseValueText, MalformedArraysAndMapsAreRefusedInOnePass)
+{
+    // Each once aborted the process, looped for ever or grew without end.
+    const std::pair<const char*, const char*> cases[] = {
+        {"Map(String, String)", "{'a"},
+        {"Map(String, String)", "{'a':'b"},
+        {"Map(String, String)", "{a]b}"},
+        {"Map(String, String)", "{'a' 'b'}"},
+        {"Map(String, String)", "{'a':}"},
+        {"Map(String, Array(String))", "{'a':['x',}"},
+        {"Array(String)", "['abc"},
+        {"Array(String)", "[a:b]"},
+        {"Array(String)", "[1,2"},
+        {"Array(String)", "['a' 'b']"},
+        {"Array(String)", "['a'],x"},
+        {"Array(String)", "['a\\\\"},
+        {"Array(Array(String))", "[[1,2]"},
+        {"Array(Array(String))", "[['a'}]"},
+        {"Array(String)", "x"},
+        {"Map(String, String)", ""},
+    };
+    for (const auto& [typeName, field] : cases) {
+        bool malformed = false;
+        const auto text = ClickHouseValueText::render(field, ClickHouseValueText::parseType(typeName), &malformed);
+        EXPECT_TRUE(malformed) << typeName << " " << field;
+        EXPECT_EQ(text.value_or("<null>"), ClickHouseValueText::unescapeField(field)) << typeName << " " << field;
+    }
+    bool malformed = true;
+    EXPECT_EQ(ClickHouseValueText::render("[ 'a' , NULL ]", ClickHouseValueText::parseType("Array(Nullable(String))"),
+                                          &malformed),
+              "[a <nil>]");
+    EXPECT_FALSE(malformed);
+}
+
+TEST(ClickHouseValueText, DeeplyNestedTypesReadTheirDeepLevelsAsText)
+{
+    std::string typeName;
+    std::string field;
+    for (int i = 0; i < 100000; ++i) {
+        typeName += "Array(";
+        field += '[';
+    }
+    typeName += "String";
+    field += "'x'";
+    for (int i = 0; i < 100000; ++i) {
+        typeName += ')';
+        field += ']';
+    }
+    const ClickHouseValueText::Type type = ClickHouseValueText::parseType(typeName);
+    size_t levels = 0;
+    for (const ClickHouseValueText::Type* at = &type; at->kind == ClickHouseValueText::Kind::Array; at = &at->arguments[0])
+        ++levels;
+    EXPECT_EQ(levels, size_t(ClickHouseValueText::maxTypeDepth));
+    bool malformed = true;
+    const auto text = ClickHouseValueText::render(field, type, &malformed);
+    EXPECT_FALSE(malformed);
+    ASSERT_TRUE(text.has_value());
+    // The levels read as arrays lose their quotes; the text below them is as it came.
+    EXPECT_EQ(text->substr(0, 3), "[[[");
+    EXPECT_NE(text->find("['x']"), std::string::npos);
+
+    std::string nullableName;
+    for (int i = 0; i < 100000; ++i)
+        nullableName += "Nullable(";
+    nullableName += "Float64" + std::string(100000, ')');
+    const ClickHouseValueText::Type nullable = ClickHouseValueText::parseType(nullableName);
+    EXPECT_EQ(nullable.kind, ClickHouseValueText::Kind::Text);
+    EXPECT_TRUE(nullable.nullable);
+}

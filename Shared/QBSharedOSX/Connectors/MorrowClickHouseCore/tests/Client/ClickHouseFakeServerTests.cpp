@@ -253,3 +253,55 @@ TEST(ClickHouseFakeServer, TheGridAndTheCursorReadValuesAlike)
         EXPECT_EQ(read.toString(), expected[column].toString()) << column;
     }
 }
+
+TEST(ClickHouseFakeServer, AMalformedArrayFailsItsQueryAndTheConnectionGoesOn)
+{
+    FakeClickHouseServer server(withLogin([](const Request& request) {
+        if (request.body == "SELECT good")
+            return Reply{200, {FakeClickHouseServer::tsvBody({"a"}, {"Array(String)"}, {{"['x','y']"}})}};
+        const QByteArray value = request.body == "SELECT broken map" ? "{'a" : "[a:b]";
+        const QByteArray type = request.body == "SELECT broken map" ? "Map(String, String)" : "Array(String)";
+        return Reply{200, {FakeClickHouseServer::tsvBody({"id", "v"}, {"UInt8", type}, {{"1", "['ok']"}, {"2", value}})}};
+    }));
+    ClickHouseClient client(fakeDetails(server));
+    QBError error;
+    ASSERT_TRUE(client.connect(&error)) << error.localizedDescription().toStdString();
+    const ClickHouseTest::TabRun run = ClickHouseTest::run(
+        client, {QStringLiteral("SELECT broken map"), QStringLiteral("SELECT broken array"), QStringLiteral("SELECT good")});
+    const auto sets = run.holder->resultSets();
+    ASSERT_GE(sets.size(), 1);
+    const QStringList messages = ClickHouseTest::messages(sets[0]);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("column \"v\" is not a valid map"))) << messages[0].toStdString();
+
+    for (const QString& statement : {QStringLiteral("SELECT broken array"), QStringLiteral("SELECT good")}) {
+        const ClickHouseTest::TabRun again = ClickHouseTest::run(client, {statement});
+        const auto set = again.holder->resultSets().value(0);
+        ASSERT_TRUE(set);
+        if (statement.endsWith(QStringLiteral("good"))) {
+            EXPECT_TRUE(again.error.isNull()) << again.error.localizedDescription().toStdString();
+            ASSERT_EQ(set->numberOfRows(), 1u);
+        } else {
+            EXPECT_TRUE(again.error.localizedDescription().contains(QStringLiteral("is not a valid array")))
+                << again.error.localizedDescription().toStdString();
+        }
+    }
+}
+
+TEST(ClickHouseFakeServer, AHugeErrorAnswerIsCutToItsStart)
+{
+    FakeClickHouseServer server(withLogin([](const Request&) {
+        Reply reply{500, {"Code: 1. DB::Exception: " + QByteArray(1 << 16, 'x')}};
+        for (int i = 0; i < 64; ++i)
+            reply.pieces.append(QByteArray(1 << 16, 'y'));
+        return reply;
+    }));
+    ClickHouseClient client(fakeDetails(server));
+    QBError error;
+    ASSERT_TRUE(client.connect(&error)) << error.localizedDescription().toStdString();
+    const ClickHouseTest::TabRun run = ClickHouseTest::run(client, {QStringLiteral("SELECT fails")});
+    const QString message = run.error.localizedDescription();
+    EXPECT_TRUE(message.contains(QStringLiteral("Code: 1. DB::Exception: xxx"))) << message.left(200).toStdString();
+    EXPECT_LT(message.size(), 5000);
+    EXPECT_FALSE(message.contains(QStringLiteral("yyy")));
+}

@@ -6,6 +6,8 @@
 #include <bson/bson.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Document {
@@ -103,4 +105,44 @@ TEST(MongoDBValueText, TheSetsJSONHasTheBaseLayoutWithSortedKeysAndExactNumbers)
     QString platform = QString::fromUtf8(reparsed.toJson(QJsonDocument::Indented));
     platform.chop(1);
     EXPECT_EQ(plain.jsonForResultSet().value_or(QString()), platform);
+}
+
+TEST(MongoDBValueText, DeeplyNestedDocumentsAreCutAtAFixedDepth)
+{
+    // {"a": {"a": ... {"v": 1}}} and [[...[1]]], 100000 levels: once a stack
+    // overflow on any worker.
+    const auto nested = [](char type, int levels) {
+        const char inner[] = {0x0c, 0, 0, 0, 0x10, type == 0x04 ? '0' : 'v', 0, 1, 0, 0, 0, 0};
+        // Each level: its length, the element's type and key, the level
+        // inside, and its end; written outside in.
+        std::string bytes;
+        for (int level = levels; level > 0; --level) {
+            const uint32_t length = uint32_t(sizeof inner) + 8 * uint32_t(level);
+            bytes.append(reinterpret_cast<const char*>(&length), 4);
+            bytes += type;
+            bytes += type == 0x04 ? '0' : 'a';
+            bytes += '\0';
+        }
+        bytes.append(inner, sizeof inner);
+        bytes.append(size_t(levels), '\0');
+        return bytes;
+    };
+    for (const char type : {char(0x03), char(0x04)}) {
+        const std::string bytes = nested(type, 100000);
+        const bool isArray = type == 0x04;
+        for (const auto layout : {MongoDBValueText::Layout::Compact, MongoDBValueText::Layout::Indented}) {
+            std::string text;
+            ASSERT_TRUE(MongoDBValueText::appendDocument(text, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                         bytes.size(), isArray, layout));
+            EXPECT_NE(text.find(isArray ? "[ ... ]" : "{ ... }"), std::string::npos);
+            EXPECT_EQ(std::count(text.begin(), text.end(), isArray ? '[' : '{'), 101) << int(type);
+        }
+    }
+    // A document within the limit is written whole.
+    const std::string shallow = nested(0x03, 98);
+    std::string text;
+    ASSERT_TRUE(MongoDBValueText::appendDocument(text, reinterpret_cast<const uint8_t*>(shallow.data()), shallow.size(),
+                                                 false, MongoDBValueText::Layout::Compact));
+    EXPECT_EQ(text.find("..."), std::string::npos);
+    EXPECT_NE(text.find("{\"v\":1}"), std::string::npos);
 }

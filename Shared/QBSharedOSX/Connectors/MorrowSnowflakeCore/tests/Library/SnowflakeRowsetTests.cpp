@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 namespace {
 
 QByteArray cellText(const SFRowset& rows, qsizetype row, int column)
@@ -11,6 +13,21 @@ QByteArray cellText(const SFRowset& rows, qsizetype row, int column)
     qsizetype length = 0;
     const char* cell = rows.cell(row, column, &length);
     return cell ? QByteArray(cell, length) : QByteArray("<null>");
+}
+
+QByteArray gzipMember(const QByteArray& data)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
 }
 
 } // namespace
@@ -63,5 +80,26 @@ TEST(SnowflakeRowset, RefusesBrokenRows)
         QByteArray error;
         EXPECT_FALSE(rows.parse(text, 2, &error));
         EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(SnowflakeRowset, AChunkInflatesWithinItsLimitOrIsRefused)
+{
+    const QByteArray rows = R"(["1","a"],["2",null])";
+    QByteArray plain;
+    QByteArray error;
+    ASSERT_TRUE(SFRowset::inflate(gzipMember(rows) + gzipMember(",[\"3\",\"c\"]"), 1 << 20, &plain, &error)) << error.constData();
+    EXPECT_EQ(plain, rows + R"(,["3","c"])");
+
+    // 64 MiB of zeros in a few kilobytes: refused at the limit, not inflated whole.
+    const QByteArray bomb = gzipMember(QByteArray(64 << 20, '0'));
+    ASSERT_LT(bomb.size(), 1 << 17);
+    EXPECT_FALSE(SFRowset::inflate(bomb, 1 << 20, &plain, &error));
+    EXPECT_EQ(error, "inflates to more than 1048576 bytes");
+    EXPECT_TRUE(plain.isEmpty());
+
+    for (const QByteArray& broken : QList<QByteArray>{gzipMember(rows).left(20), QByteArray("\x1f\x8b not gzip"), gzipMember(rows) + "tail"}) {
+        EXPECT_FALSE(SFRowset::inflate(broken, 1 << 20, &plain, &error));
+        EXPECT_EQ(error, "is not valid gzip data");
     }
 }

@@ -217,3 +217,24 @@ TEST(SnowflakeSession, TheLibraryLogHoldsNoSecretAndOnlyItsOwnerReadsIt)
     ASSERT_EQ(::stat(QFile::encodeName(logs).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
+
+TEST(SnowflakeSession, AHugeErrorMessageIsCutToItsStart)
+{
+    auto& fake = SnowflakeTest::server();
+    fake.setScript([](const QString& sql) -> std::optional<FakeSnowflakeServer::Answer> {
+        if (sql != QLatin1String("SELECT fails"))
+            return std::nullopt;
+        FakeSnowflakeServer::Answer answer;
+        answer.errorCode = QStringLiteral("100038");
+        answer.errorMessage = QStringLiteral("Numeric value 'x' is not recognized") + QString(4 << 20, u'y');
+        return answer;
+    });
+    const auto client = SnowflakeTest::connectedClient();
+    ASSERT_TRUE(client);
+    QBError error;
+    EXPECT_TRUE(firstColumn(*client, QStringLiteral("SELECT fails"), &error).isEmpty());
+    const QString message = error.localizedDescription();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Numeric value 'x' is not recognized"))) << message.left(100).toStdString();
+    EXPECT_LT(message.size(), 5000);
+    fake.setScript({});
+}
