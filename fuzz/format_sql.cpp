@@ -1,6 +1,7 @@
-// Arbitrary text through the SQL formatter: it must not crash, and every
-// quoted text and comment must come out exactly as it went in. Without an
-// indent unit a block comment's inner lines gain nothing either.
+// Arbitrary text through the SQL formatter, with and without backslash
+// escapes: it must not crash, every quoted text and comment must come out
+// exactly as it went in (without an indent unit a block comment's inner
+// lines gain nothing either), and only white space may change.
 #include <MorrowCore/Formatter/SqlFormatter.h>
 
 #include <QString>
@@ -27,18 +28,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = (data[0] & 0x80) ? QString(reinterpret_cast<const QChar*>(bytes), count / 2)
                                           : QString::fromUtf8(bytes, count);
 
-    SqlFormatter plain{QString()};
-    const QString formatted = plain.format(text);
-    for (const SqlFormatter::Token& token : plain.tokenize(text)) {
-        switch (token.type) {
-        case SqlFormatter::TOKEN_TYPE_QUOTE:
-        case SqlFormatter::TOKEN_TYPE_BACKTICK_QUOTE:
-        case SqlFormatter::TOKEN_TYPE_COMMENT:
-        case SqlFormatter::TOKEN_TYPE_BLOCK_COMMENT:
-            check(formatted.contains(token.value));
-            break;
-        default:
-            break;
+    const auto withoutSpace = [](const QString& value) {
+        QString kept;
+        for (const QChar c : value) {
+            if (!c.isSpace())
+                kept += c;
+        }
+        return kept;
+    };
+    for (const bool backslashes : {true, false}) {
+        SqlFormatter plain{QString()};
+        plain.setBackslashEscapes(backslashes);
+        const QString formatted = plain.format(text);
+        check(withoutSpace(formatted) == withoutSpace(text));
+        for (const SqlFormatter::Token& token : plain.tokenize(text)) {
+            switch (token.type) {
+            case SqlFormatter::TOKEN_TYPE_QUOTE:
+            case SqlFormatter::TOKEN_TYPE_BACKTICK_QUOTE:
+            case SqlFormatter::TOKEN_TYPE_COMMENT:
+            case SqlFormatter::TOKEN_TYPE_BLOCK_COMMENT:
+                check(formatted.contains(token.value));
+                break;
+            default:
+                break;
+            }
         }
     }
 

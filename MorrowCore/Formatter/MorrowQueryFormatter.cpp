@@ -46,7 +46,10 @@ QString MorrowQueryFormatter::prettyPrintQuery(const QString& query, const Morro
     splitter->setQueryToSplit(query);
     const QList<QBQueryDetailsPointer> statements = splitter->splitQueries();
 
+    // Literals are read as the connection's dialect writes them.
+    const SQLMetadataTokenizerOptionsPointer dialect = used->dbc->createPreParserOptions();
     SqlFormatter formatter(tabString);
+    formatter.setBackslashEscapes(!dialect || dialect->backslashEscapesInStrings());
     QString result;
     for (qsizetype index = 0; index < statements.size(); ++index) {
         result += formatter.format(statements.at(index)->targetQuery());
@@ -63,7 +66,8 @@ QString MorrowQueryFormatter::prettyPrintQuery(const QString& query, const Morro
         return result;
 
     QList<QBRange> codeRanges;
-    SQLMetadataTokenizer tokenizer(result, used->dbc->createPreParserOptions());
+    SQLMetadataTokenizer tokenizer(result, dialect);
+    tokenizer.setReadsDollarQuotes(dialect && dialect->isPostgres());
     tokenizer.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& token, quint64, bool&) {
         if (isCodeToken(token->type()))
             codeRanges.append(token->range());

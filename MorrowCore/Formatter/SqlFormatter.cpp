@@ -94,14 +94,15 @@ std::optional<QString> matchAtStart(const QRegularExpression& expression, QStrin
 }
 
 // The quoted text at the start, its delimiters and doubled delimiters
-// included; no value when it is not closed.
-std::optional<QString> quotedString(QStringView text)
+// included; no value when it is not closed. A backslash escapes the next
+// character only where the dialect says so.
+std::optional<QString> quotedString(QStringView text, bool backslashEscapesInQuotes)
 {
     if (text.size() < 2)
         return std::nullopt;
     const QChar open = text.at(0);
     const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
-    const bool backslashEscapes = open != QLatin1Char('[');
+    const bool backslashEscapes = open != QLatin1Char('[') && open != QLatin1Char('`') && backslashEscapesInQuotes;
     qsizetype i = 1;
     while (i < text.size()) {
         const QChar c = text.at(i);
@@ -126,6 +127,52 @@ bool isQuoteDelimiter(QChar c)
     return c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('`');
 }
 
+bool isDollarTagCharacter(QChar c, bool first)
+{
+    return c == QLatin1Char('_') || (c.isLetter() && c.unicode() < 128) || (!first && c.isDigit());
+}
+
+// A PostgreSQL dollar quote at the start ("$$ … $$", "$tag$ … $tag$"),
+// both tags included; no value when it is not one or not closed.
+std::optional<QString> dollarQuotedString(QStringView text)
+{
+    qsizetype end = 1;
+    while (end < text.size() && isDollarTagCharacter(text.at(end), end == 1))
+        ++end;
+    if (end >= text.size() || text.at(end) != QLatin1Char('$'))
+        return std::nullopt;
+    const QStringView tag = text.left(end + 1);
+    const qsizetype closing = text.indexOf(tag, end + 1);
+    if (closing < 0)
+        return std::nullopt;
+    return text.left(closing + tag.size()).toString();
+}
+
+// An Oracle alternative quote at the start: q'[…]', q'{…}', q'(…)', q'<…>'
+// or q'x…x' with any other delimiter, the "q'" included.
+std::optional<QString> alternativeQuotedString(QStringView text)
+{
+    if (text.size() < 5)
+        return std::nullopt;
+    const QChar open = text.at(2);
+    if (open.isSpace())
+        return std::nullopt;
+    QChar close = open;
+    if (open == QLatin1Char('['))
+        close = QLatin1Char(']');
+    else if (open == QLatin1Char('{'))
+        close = QLatin1Char('}');
+    else if (open == QLatin1Char('('))
+        close = QLatin1Char(')');
+    else if (open == QLatin1Char('<'))
+        close = QLatin1Char('>');
+    for (qsizetype i = 3; i + 1 < text.size(); ++i) {
+        if (text.at(i) == close && text.at(i + 1) == QLatin1Char('\''))
+            return text.left(i + 2).toString();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 SqlFormatter::SqlFormatter(const QString& tabString)
@@ -139,12 +186,37 @@ SqlFormatter::Token SqlFormatter::nextToken(QStringView text, const Token* previ
     const Patterns& p = patterns();
     const QChar first = text.at(0);
 
-    if (text.size() >= 2 && text.at(1) == QLatin1Char('\'')) {
+    // A literal's prefix belongs to it, as it was typed: N'', X'', B'',
+    // E'' (which always reads backslash escapes), U&'' and Oracle's q'[…]'.
+    if (text.size() >= 2) {
         const QChar upper = first.toUpper();
-        if (upper == QLatin1Char('N') || upper == QLatin1Char('X')) {
-            if (const auto quoted = quotedString(text.mid(1)))
-                return {TOKEN_TYPE_QUOTE, QString(upper) + *quoted};
+        const QChar second = text.at(1);
+        if (second == QLatin1Char('\'')) {
+            if (upper == QLatin1Char('N') || upper == QLatin1Char('X') || upper == QLatin1Char('B')
+                || upper == QLatin1Char('E')) {
+                if (const auto quoted = quotedString(text.mid(1), m_backslashEscapes || upper == QLatin1Char('E')))
+                    return {TOKEN_TYPE_QUOTE, QString(first) + *quoted};
+            }
         }
+        if (upper == QLatin1Char('Q') && second == QLatin1Char('\'')) {
+            if (const auto quoted = alternativeQuotedString(text))
+                return {TOKEN_TYPE_QUOTE, *quoted};
+        }
+        if (upper == QLatin1Char('N') && second.toUpper() == QLatin1Char('Q') && text.size() >= 3
+            && text.at(2) == QLatin1Char('\'')) {
+            if (const auto quoted = alternativeQuotedString(text.mid(1)))
+                return {TOKEN_TYPE_QUOTE, QString(first) + *quoted};
+        }
+        if (upper == QLatin1Char('U') && second == QLatin1Char('&') && text.size() >= 3
+            && (text.at(2) == QLatin1Char('\'') || text.at(2) == QLatin1Char('"'))) {
+            if (const auto quoted = quotedString(text.mid(2), false))
+                return {text.at(2) == QLatin1Char('"') ? TOKEN_TYPE_BACKTICK_QUOTE : TOKEN_TYPE_QUOTE,
+                        text.left(2).toString() + *quoted};
+        }
+    }
+    if (first == QLatin1Char('$')) {
+        if (const auto quoted = dollarQuotedString(text))
+            return {TOKEN_TYPE_QUOTE, *quoted};
     }
 
     if (const auto space = matchAtStart(p.whitespace, text))
@@ -163,7 +235,7 @@ SqlFormatter::Token SqlFormatter::nextToken(QStringView text, const Token* previ
         return {TOKEN_TYPE_RESERVED, *nullSafe};
 
     if (isQuoteDelimiter(first) || first == QLatin1Char('[')) {
-        if (const auto quoted = quotedString(text)) {
+        if (const auto quoted = quotedString(text, m_backslashEscapes)) {
             const bool isName = first == QLatin1Char('`') || first == QLatin1Char('[');
             return {isName ? TOKEN_TYPE_BACKTICK_QUOTE : TOKEN_TYPE_QUOTE, *quoted};
         }
@@ -171,7 +243,7 @@ SqlFormatter::Token SqlFormatter::nextToken(QStringView text, const Token* previ
 
     if ((first == QLatin1Char('@') || first == QLatin1Char(':')) && text.size() >= 2) {
         if (isQuoteDelimiter(text.at(1))) {
-            if (const auto quoted = quotedString(text.mid(1)))
+            if (const auto quoted = quotedString(text.mid(1), m_backslashEscapes))
                 return {TOKEN_TYPE_VARIABLE, QString(first) + *quoted};
         } else if (const auto variable =
                        matchAtStart(first == QLatin1Char('@') ? p.atVariable : p.colonVariable, text)) {
@@ -227,7 +299,13 @@ QList<SqlFormatter::Token> SqlFormatter::tokenize(const QString& string)
         } else {
             token = nextToken(rest, previous);
             ++m_cacheMisses;
-            if (token.value.size() < maxCacheKeySize)
+            // A quote may close beyond the key: what the key's text starts
+            // depends on the rest, so it is not kept.
+            const bool mayOpenQuote = key.startsWith(QLatin1Char('$')) || key.left(3).contains(QLatin1Char('\''))
+                                      || key.left(3).contains(QLatin1Char('"'))
+                                      || key.left(2).contains(QLatin1Char('`'))
+                                      || key.startsWith(QLatin1Char('['));
+            if (token.value.size() < maxCacheKeySize && !mayOpenQuote)
                 m_tokenCache.insert(key, token);
         }
         tokens.append(token);

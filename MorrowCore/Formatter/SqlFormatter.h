@@ -10,7 +10,8 @@
 // Pretty-prints one SQL statement: re-lines and re-indents it by fixed
 // layout rules, never changing words, their letter case, comments or quoted
 // texts. It reads the text with a tokenizer of its own, driven by fixed word
-// lists of a MySQL-flavoured SQL.
+// lists of a MySQL-flavoured SQL; the literals of the other dialects
+// (dollar quotes, E'', N'', U&'', q'[…]', brackets) are read whole.
 //
 // Not safe for two threads at once: the token cache is unsynchronised.
 class MORROWCORE_EXPORT SqlFormatter {
@@ -47,10 +48,19 @@ public:
     // The laid-out statement.
     QString format(const QString& string);
 
+    // A backslash escapes the next character inside quotes (MySQL and its
+    // kin; on by default). Off, as standard SQL has it, only E'' reads them.
+    bool backslashEscapes() const { return m_backslashEscapes; }
+    void setBackslashEscapes(bool value)
+    {
+        if (value != m_backslashEscapes)
+            m_tokenCache.clear();
+        m_backslashEscapes = value;
+    }
+
     // Every token of the text, whitespace included, in text order. The values
-    // joined give back the text, except that an "n'…'" or "x'…'" prefix is
-    // upper-cased and that text which cannot be read on ends the list as one
-    // error token.
+    // joined give back the text, except that text which cannot be read on
+    // ends the list as one error token.
     QList<Token> tokenize(const QString& string);
 
     qint64 cacheHits() const { return m_cacheHits; }
@@ -68,6 +78,7 @@ private:
     Token nextToken(QStringView text, const Token* previous) const;
 
     QString m_tabCharacter;
+    bool m_backslashEscapes = true;
     QHash<QString, Token> m_tokenCache;
     qint64 m_cacheHits = 0;
     qint64 m_cacheMisses = 0;

@@ -311,8 +311,11 @@ QString SqlFormatter::format(const QString& string)
         bool spaceAfter = false;
         if (t.type != TOKEN_TYPE_BOUNDARY) {
             spaceAfter = !(next && next->type == TOKEN_TYPE_BOUNDARY);
-        } else if (value == QLatin1String(")") || value == QLatin1String("(")) {
+        } else if (value == QLatin1String("(")) {
             spaceAfter = false;
+        } else if (value == QLatin1String(")")) {
+            // "(subquery) alias": the word after it is not glued to it.
+            spaceAfter = next && next->type != TOKEN_TYPE_BOUNDARY;
         } else if (value == QLatin1String(",")) {
             trim(output);
             spaceAfter = true;

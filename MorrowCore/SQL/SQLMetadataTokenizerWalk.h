@@ -219,6 +219,31 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
             skip = closingEnd;
         }
     };
+    // Oracle's alternative quote q'[…]' (nq'…' too), read ahead to its
+    // closing delimiter and quote, the prefix included: quotes inside it
+    // start nothing. False when the quote at p opens no such literal.
+    auto readAlternativeQuote = [&](qint64 p) {
+        if (p < 1 || (text[p - 1] != u'q' && text[p - 1] != u'Q') || p - 1 < tokenLocation)
+            return false;
+        qint64 prefix = p - 1;
+        if (prefix > start && (text[prefix - 1] == u'n' || text[prefix - 1] == u'N') && prefix - 1 >= tokenLocation)
+            --prefix;
+        if (prefix > start && continuesName(text[prefix - 1]))
+            return false;
+        if (p + 1 >= end || isWhitespace(text[p + 1]))
+            return false;
+        const char16_t open = text[p + 1];
+        const char16_t close = open == u'[' ? u']' : open == u'{' ? u'}' : open == u'(' ? u')' : open == u'<' ? u'>' : open;
+        for (qint64 q = p + 2; q + 1 < end; ++q) {
+            if (text[q] == close && text[q + 1] == u'\'') {
+                startAt(prefix, SQLParsingStateSingleQuoteString);
+                closeThrough(q + 1);
+                skip = q + 2;
+                return true;
+            }
+        }
+        return false;
+    };
     // The unknown state: what the character at p starts, if anything.
     auto unknownState = [&](char16_t previous, char16_t current, char16_t next, qint64 p) {
         if (!interesting.contains(current))
@@ -229,6 +254,8 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
             readQuotedName(p, u'`', SQLParsingStateBacktickQuoted);
         } else if (current == u'"') {
             startAt(p, SQLParsingStateDoubleQuoteString);
+        } else if (current == u'\'' && oracle && readAlternativeQuote(p)) {
+            return;
         } else if (current == u'\'') {
             // An N prefix belongs to the string.
             if ((previous == u'N' || previous == u'n') && p - 1 >= tokenLocation)

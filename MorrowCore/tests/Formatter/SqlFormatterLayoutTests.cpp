@@ -51,14 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"x::int", "x::int"},
         LayoutCase{"f ( x )", "f(x)"},
         LayoutCase{"a IN (1, 2)", "a IN(1, 2)"},
-        LayoutCase{"(SELECT a FROM b) t", "(\n  SELECT \n    a \n  FROM \n    b\n)t"},
+        LayoutCase{"(SELECT a FROM b) t", "(\n  SELECT \n    a \n  FROM \n    b\n) t"},
         LayoutCase{"SELECT f(aaaaaaaaaa, bbbbbbbbbb, cccccccccc, dddddddddd) FROM t",
              "SELECT \n  f(\n    aaaaaaaaaa, bbbbbbbbbb, cccccccccc, \n    dddddddddd\n  ) \nFROM \n  t"},
         LayoutCase{"SELECT a -- note\nFROM t", "SELECT \n  a -- note\nFROM \n  t"},
         LayoutCase{"SELECT a /* one\ntwo */ FROM t", "SELECT \n  a \n  /* one\n  two */\nFROM \n  t"},
         LayoutCase{"SELECT 'a  ,  b', `x  y` FROM t", "SELECT \n  'a  ,  b', \n  `x  y` \nFROM \n  t"},
         LayoutCase{"a (", "a("},
-        LayoutCase{"a)) b", "a\n)\n)b"},
+        LayoutCase{"a)) b", "a\n)\n) b"},
         LayoutCase{"", ""},
         LayoutCase{" \n\t ", ""}));
 

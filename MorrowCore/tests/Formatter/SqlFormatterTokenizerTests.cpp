@@ -53,8 +53,17 @@ Piece p(int type, const char* value)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SqlFormatterTokenizerCases,
     testing::Values(
-        TokenizerCase{"n'abc'", {p(T::TOKEN_TYPE_QUOTE, "N'abc'")}},
-        TokenizerCase{"x'FF'", {p(T::TOKEN_TYPE_QUOTE, "X'FF'")}},
+        TokenizerCase{"n'abc'", {p(T::TOKEN_TYPE_QUOTE, "n'abc'")}},
+        TokenizerCase{"E'tab\\there' e", {p(T::TOKEN_TYPE_QUOTE, "E'tab\\there'"), p(T::TOKEN_TYPE_WORD, "e")}},
+        TokenizerCase{"$$it's a \"dollar\" string$$ s", {p(T::TOKEN_TYPE_QUOTE, "$$it's a \"dollar\" string$$"),
+                                                        p(T::TOKEN_TYPE_WORD, "s")}},
+        TokenizerCase{"$fn$ select 'x' where a=1 $fn$", {p(T::TOKEN_TYPE_QUOTE, "$fn$ select 'x' where a=1 $fn$")}},
+        TokenizerCase{"$1 $x", {p(T::TOKEN_TYPE_WORD, "$1"), p(T::TOKEN_TYPE_WORD, "$x")}},
+        TokenizerCase{"q'[it's]' Q'{a}b}'", {p(T::TOKEN_TYPE_QUOTE, "q'[it's]'"), p(T::TOKEN_TYPE_QUOTE, "Q'{a}b}'")}},
+        TokenizerCase{"nq'!x'y!'", {p(T::TOKEN_TYPE_QUOTE, "nq'!x'y!'")}},
+        TokenizerCase{"U&'d\\0061t' U&\"n\"", {p(T::TOKEN_TYPE_QUOTE, "U&'d\\0061t'"),
+                                            p(T::TOKEN_TYPE_BACKTICK_QUOTE, "U&\"n\"")}},
+        TokenizerCase{"x'FF'", {p(T::TOKEN_TYPE_QUOTE, "x'FF'")}},
         TokenizerCase{"'it''s'", {p(T::TOKEN_TYPE_QUOTE, "'it''s'")}},
         TokenizerCase{"'a\\'b'", {p(T::TOKEN_TYPE_QUOTE, "'a\\'b'")}},
         TokenizerCase{"[a]]b]", {p(T::TOKEN_TYPE_BACKTICK_QUOTE, "[a]]b]")}},
@@ -101,6 +110,21 @@ TEST(SqlFormatterTokenizer, ValuesJoinBackToTheText)
     for (const SqlFormatter::Token& token : formatter.tokenize(text))
         joined += token.value;
     EXPECT_EQ(joined, text);
+}
+
+// Without backslash escapes (standard SQL) 'C:\' ends at its quote; E''
+// still reads them.
+TEST(SqlFormatterTokenizer, BackslashesEscapeOnlyWhereTheDialectSays)
+{
+    SqlFormatter formatter(QString{});
+    formatter.setBackslashEscapes(false);
+    std::vector<Piece> got;
+    for (const SqlFormatter::Token& token : formatter.tokenize(QStringLiteral("'C:\\'  'b  c' E'\\'x'"))) {
+        if (token.type != T::TOKEN_TYPE_WHITESPACE)
+            got.push_back({token.type, token.value});
+    }
+    EXPECT_EQ(got, (std::vector<Piece>{p(T::TOKEN_TYPE_QUOTE, "'C:\\'"), p(T::TOKEN_TYPE_QUOTE, "'b  c'"),
+                                       p(T::TOKEN_TYPE_QUOTE, "E'\\'x'")}));
 }
 
 TEST(SqlFormatterTokenizer, CacheIsReusedAndIgnoresThePreviousToken)

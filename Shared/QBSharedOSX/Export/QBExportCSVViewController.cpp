@@ -128,7 +128,8 @@ void QBExportCSVViewController::restoreSettings()
     QChar separator = u',';
     QChar qualifier = u'"';
     QChar decimal = u'.';
-    QChar thousands = u',';
+    // Grouped numbers read back as text: none until the user chooses one.
+    QChar thousands = QChar(0);
     bool includeNames = true;
     bool nullsAsBlank = false;
     if (stored.metaType().id() == QMetaType::QVariantMap) {
@@ -238,6 +239,10 @@ QChar QBExportCSVViewController::thousandsSeparator() const
 
 std::shared_ptr<QBNumberFormatter> QBExportCSVViewController::numberFormatter() const
 {
+    // Without a separator of the user's, numbers are written as the database
+    // gave them.
+    if (thousandsSeparator().unicode() == 0 && decimalSeparator() == QChar(u'.'))
+        return nullptr;
     auto formatter = std::make_shared<QBNumberFormatter>();
     const QChar decimal = decimalSeparator();
     formatter->setDecimalSeparator(decimal.unicode() == 0 ? QString() : QString(decimal));

@@ -82,26 +82,34 @@ TEST_F(CSVOptions, FirstUseShowsTheDefaultsAndStoringRoundTrips)
     EXPECT_EQ(options.seperatorComboBox()->currentText(), QStringLiteral("Comma"));
     EXPECT_EQ(options.qualifierComboBox()->currentText(), QStringLiteral("Double quote"));
     EXPECT_EQ(options.decimalSeparatorComboBox()->currentText(), QStringLiteral("Period"));
-    EXPECT_EQ(options.thousandsSeparatorComboBox()->currentText(), QStringLiteral("Comma"));
+    // Numbers go out as the database gives them: "10,244" reads back as text.
+    EXPECT_EQ(options.thousandsSeparatorComboBox()->currentText(), QStringLiteral("None"));
+    EXPECT_FALSE(options.numberFormatter());
     EXPECT_TRUE(options.includeColumnNames());
     EXPECT_FALSE(options.nullAsBlankString());
 
     options.seperatorComboBox()->setEditText(QStringLiteral("#"));
-    options.thousandsSeparatorComboBox()->setEditText(QStringLiteral("None"));
+    options.thousandsSeparatorComboBox()->setEditText(QStringLiteral("Comma"));
     options.nullAsBlankButton()->setChecked(true);
     options.storeSettings();
     const QVariantMap stored = QBUserDefaults::standardUserDefaults().objectForKey(QBExportCSVViewController::settingsKey).toMap();
     EXPECT_EQ(stored.value(QStringLiteral("separtor")).toInt(), 35);
-    EXPECT_EQ(stored.value(QStringLiteral("thousandsSeparator")).toInt(), 0);
+    EXPECT_EQ(stored.value(QStringLiteral("thousandsSeparator")).toInt(), 44);
     EXPECT_EQ(stored.value(QStringLiteral("exportNullsAsBlankString")).toInt(), 1);
+    // The user's own choice of a separator is kept.
     QBExportCSVViewController again;
     EXPECT_EQ(again.seperatorComboBox()->currentText(), QStringLiteral("#"));
-    EXPECT_EQ(again.thousandsSeparatorComboBox()->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(again.thousandsSeparatorComboBox()->currentText(), QStringLiteral("Comma"));
     EXPECT_TRUE(again.nullAsBlankString());
+    ASSERT_TRUE(again.numberFormatter());
+    EXPECT_EQ(again.numberFormatter()->stringFromNumber(qint64(10244)), QStringLiteral("10,244"));
     // Without grouping, and with every significant digit.
+    again.thousandsSeparatorComboBox()->setEditText(QStringLiteral("None"));
+    again.decimalSeparatorComboBox()->setEditText(QStringLiteral("Comma"));
     const auto formatter = again.numberFormatter();
+    ASSERT_TRUE(formatter);
     EXPECT_FALSE(formatter->usesGroupingSeparator());
-    EXPECT_EQ(formatter->stringFromNumber(1234567.125), QStringLiteral("1234567.125"));
+    EXPECT_EQ(formatter->stringFromNumber(1234567.125), QStringLiteral("1234567,125"));
 }
 
 TEST_F(CSVOptions, StoredValuesRestoreAsTitlesOrCharacters)

@@ -6,6 +6,7 @@
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
 #include <QBSharedOSX/Grid/QBResultGridTools.h>
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/QBResultSetTableModel.h>
 #include <QBSharedOSX/Grid/QBResultSetViewControllerDelegate.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>

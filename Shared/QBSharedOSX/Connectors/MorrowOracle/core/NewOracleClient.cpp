@@ -3,6 +3,7 @@
 #include "bridge/OracleBridge.h"
 #include "connection/OracleDatabaseConnectionDetails.h"
 #include "core/NewOracleClientResultSet.h"
+#include "core/OracleQuerySplitter.h"
 #include "core/OracleSQLPlusPreprocessor.h"
 #include "core/OracleSchemaHelper.h"
 
@@ -403,13 +404,47 @@ bool NewOracleClient::rollbackTransaction(QBError* error)
     return true;
 }
 
+bool NewOracleClient::isPLSQLUnit(const QString& text)
+{
+    // The first words past any comments in front, as the splitter reads them.
+    QStringList words;
+    qsizetype i = 0;
+    const qsizetype length = text.size();
+    while (i < length && words.size() < 6) {
+        const QChar c = text.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && i + 1 < length && text.at(i + 1) == u'-') {
+            const qsizetype end = text.indexOf(u'\n', i);
+            i = end < 0 ? length : end + 1;
+        } else if (c == u'/' && i + 1 < length && text.at(i + 1) == u'*') {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? length : end + 2;
+        } else {
+            qsizetype end = i;
+            while (end < length && (text.at(end).isLetterOrNumber() || text.at(end) == u'_'))
+                ++end;
+            if (end == i)
+                break;
+            words.append(text.mid(i, end - i).toUpper());
+            i = end;
+        }
+    }
+    return OracleQuerySplitter::isPLSQLBlockStartWithTokens(words);
+}
+
 QString NewOracleClient::prepareQueryForExecute(const QString& text)
 {
     QString prepared = text.trimmed();
+    // A PL/SQL unit is compiled with its last ";"; plain SQL is refused with one.
+    if (isPLSQLUnit(prepared)) {
+        if (!prepared.endsWith(u';') && prepared.size() > 3 &&
+            prepared.right(3).compare(QLatin1String("END"), Qt::CaseInsensitive) == 0)
+            prepared += u';';
+        return prepared;
+    }
     if (prepared.endsWith(u';'))
         prepared = prepared.left(prepared.size() - 1).trimmed();
-    if (prepared.size() > 3 && prepared.right(3).compare(QLatin1String("END"), Qt::CaseInsensitive) == 0)
-        prepared += u';';
     return prepared;
 }
 

@@ -43,6 +43,9 @@ public:
     // The text the bridge gets: trimmed, a trailing ";" dropped unless the
     // text ends a PL/SQL block (…END;), where it is kept or added.
     static QString prepareQueryForExecute(const QString& text);
+    // Whether the text (comments in front allowed) is a block or a CREATE of a
+    // function, procedure, package, trigger or type.
+    static bool isPLSQLUnit(const QString& text);
     // False for statements run as statements (UPDATE, CREATE, BEGIN, …).
     bool isQueryResultProducing(const QString& text) const;
     // The error with the editor range it names (a position, or the column

@@ -131,8 +131,14 @@ QList<QBQueryDetailsPointer> OracleQuerySplitter::doSplitQuery(const QString& fu
                     endStatement(p + 1);
                 continue;
             }
-            if (c == u'/')
+            // A slash line outside a block (after a statement already ended
+            // by ";", or ending one without it) runs nothing of its own and
+            // never joins the next statement.
+            if (c == u'/') {
+                if ((p == 0 || text.at(p - 1) == u'\n') && isStandaloneSlash(text, p, true))
+                    endStatement(p + 1);
                 continue;
+            }
             if (directiveLine && c != u'\n')
                 continue;
             if (c == u'\n')

@@ -2,6 +2,7 @@
 
 #include "connection/OracleDatabaseConnectionDetails.h"
 #include "core/NewOracleClient.h"
+#include "core/OracleQuerySplitter.h"
 
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include <MorrowCore/Keys/MorrowPrimaryKeyCache.h>
@@ -202,6 +203,56 @@ TEST(OracleClient, StatementsAreSentAsQueriesOrAsStatements)
     EXPECT_FALSE(client.isQueryResultProducing(QStringLiteral("BEGIN NULL; END;")));
     EXPECT_TRUE(client.isQueryResultProducing(QStringLiteral("WITH a AS (SELECT 1 FROM dual) SELECT * FROM a")));
     EXPECT_TRUE(client.isQueryResultProducing(QStringLiteral("COMMIT")));
+}
+
+// Scripts as their tools write them, split as a query tab splits them: the
+// driver gets each statement whole, plain SQL without its ";", every PL/SQL
+// unit with it, and a slash line never as part of a statement.
+TEST(OracleClient, ScriptsReachTheDriverAsWritten)
+{
+    OracleTest::FakeDriver fake;
+    const auto details = fake.details();
+    NewOracleClient client(details);
+    ASSERT_TRUE(client.connect());
+    const QString package = QStringLiteral("CREATE OR REPLACE PACKAGE p AS PROCEDURE x; END p;");
+    const QString body = QStringLiteral("CREATE OR REPLACE PACKAGE BODY p AS\nPROCEDURE x IS BEGIN NULL; END x;\nEND p;");
+    const QString trigger = QStringLiteral("CREATE OR REPLACE TRIGGER trg BEFORE INSERT ON t FOR EACH ROW\n"
+                                           "BEGIN :new.c := 1; END trg;");
+    const QString type = QStringLiteral("CREATE OR REPLACE TYPE BODY tp AS MEMBER FUNCTION f RETURN NUMBER IS "
+                                        "BEGIN RETURN 1; END; END;");
+    const struct {
+        const char* name;
+        QString script;
+        QStringList sent;
+    } cases[] = {
+        {"slash after a statement ended by a semicolon",
+         QStringLiteral("CREATE INDEX i ON t(c);\n/\nCREATE SEQUENCE s;\n/\n"),
+         {QStringLiteral("CREATE INDEX i ON t(c)"), QStringLiteral("CREATE SEQUENCE s")}},
+        {"slash ending a statement without a semicolon", QStringLiteral("SELECT 1 FROM dual\n/\nSELECT 2 FROM dual;"),
+         {QStringLiteral("SELECT 1 FROM dual"), QStringLiteral("SELECT 2 FROM dual")}},
+        {"package and body", package + QStringLiteral("\n/\n") + body + QStringLiteral("\n/\n"), {package, body}},
+        {"trigger then SQL", trigger + QStringLiteral("\n/\nINSERT INTO t (c) VALUES (2);"),
+         {trigger, QStringLiteral("INSERT INTO t (c) VALUES (2)")}},
+        {"type body", QStringLiteral("-- the type\n") + type + QStringLiteral("\n/"),
+         {QStringLiteral("-- the type\n") + type}},
+        {"anonymous block", QStringLiteral("DECLARE\n  n NUMBER;\nBEGIN\n  n := 1;\nEND;\n/\n"),
+         {QStringLiteral("DECLARE\n  n NUMBER;\nBEGIN\n  n := 1;\nEND;")}},
+        {"CASE ... END in plain SQL", QStringLiteral("UPDATE t SET c = CASE WHEN c > 0 THEN 1 ELSE 2 END;"),
+         {QStringLiteral("UPDATE t SET c = CASE WHEN c > 0 THEN 1 ELSE 2 END")}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        fake.script({});
+        const auto list = details->createQuerySplitter(true)->doSplitQuery(test.script);
+        auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+        QBError error;
+        client.executeQueryDetails(list, holder, {nullptr, nullptr, nullptr}, &error);
+        EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+        QStringList sent = fake.statements();
+        // The server output the client reads after each statement.
+        sent.removeIf([](const QString& text) { return text.contains(QLatin1String("DBMS_OUTPUT")); });
+        EXPECT_EQ(sent, test.sent);
+    }
 }
 
 TEST(OracleClient, SQLPlusLinesAreNotSentAndUnrunCommandsAreTold)

@@ -45,6 +45,9 @@ TEST(OracleQuerySplitter, CutsAtSemicolonsAndSlashLines)
          {QStringLiteral("DECLARE x NUMBER; BEGIN x := 1; END;\n/"), QStringLiteral("\nSELECT 1 FROM dual;")}},
         {"editionable unit", QStringLiteral("CREATE OR REPLACE EDITIONABLE PROCEDURE p AS BEGIN NULL; END;\n/"),
          {QStringLiteral("CREATE OR REPLACE EDITIONABLE PROCEDURE p AS BEGIN NULL; END;\n/")}},
+        // Oracle's alternative quote: its inner quote and ";" end nothing.
+        {"alternative quote", QStringLiteral("SELECT q'[it's; x]' FROM dual; SELECT 2"),
+         {QStringLiteral("SELECT q'[it's; x]' FROM dual;"), QStringLiteral(" SELECT 2")}},
         {"quoted semicolons", QStringLiteral("SELECT ';' AS \"a;b\" FROM dual -- ;\n; SELECT 2"),
          {QStringLiteral("SELECT ';' AS \"a;b\" FROM dual -- ;\n;"), QStringLiteral(" SELECT 2")}},
         {"words over lines", QStringLiteral("CREATE OR REPLACE\nPACKAGE BODY pkg AS x NUMBER; END;\n/"),
