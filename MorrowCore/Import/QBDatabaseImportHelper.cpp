@@ -477,6 +477,11 @@ QBImportTableModelPtr QBDatabaseImportHelper::createImportTableModelWithPath(con
     QB_MUST_BE_OVERRIDDEN("createImportTableModelWithPath:");
 }
 
+std::optional<QString> QBDatabaseImportHelper::rollbackWarningForTable(const QStringList&)
+{
+    return std::nullopt;
+}
+
 void QBDatabaseImportHelper::appendImportColumn(QList<QBImportTableModelPtr>& tables, const QString& schema,
                                                 const QString& table, const QString& column,
                                                 const QString& typeDisplay, bool allowsNulls, bool isPrimaryKey)

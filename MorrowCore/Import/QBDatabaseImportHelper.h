@@ -73,6 +73,10 @@ public:
     // One type name of the dialect per detected column, in order.
     virtual QStringList mapDataTypes(const QList<QBCSVDataTypeDetectorResult>& types);
     virtual QBImportTableModelPtr createImportTableModelWithPath(const QStringList& path);
+    // What the import sheet says before an import into the table whose
+    // failure the engine cannot undo (nothing where it can); blocks on the
+    // catalogue, never on the main thread.
+    virtual std::optional<QString> rollbackWarningForTable(const QStringList& tablePath);
 
 protected:
     // Appends one catalogue column to tables read in rows grouped by table:

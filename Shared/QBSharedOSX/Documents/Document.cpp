@@ -14,6 +14,7 @@
 #include "Documents/SQLDocument.h"
 #include "Documents/TabDocument.h"
 #include "Documents/TabViewController.h"
+#include "Grid/Editing/QBPendingGridEdits.h"
 #include "Windows/QBWindowController.h"
 #include "Controls/QBSharedImages.h"
 #include "QBSharedNotifications.h"
@@ -908,6 +909,17 @@ void Document::onCloseAllTabs(const QVariant&)
 
 void Document::onCloseWindow(const QVariant&)
 {
+    QPointer<Document> guard(this);
+    QBPendingGridEdits::settle(m_mainTabController->pendingGridEdits(), m_window, QStringLiteral("closing the window"),
+                               [guard](bool mayGoOn) {
+        if (guard && mayGoOn)
+            guard->askThenCloseWindow();
+    });
+}
+
+void Document::askThenCloseWindow()
+{
+    m_mainTabController->markUnsavedTabs();
     const qsizetype unsaved = m_mainTabController->numberOfUnsavedDocuments();
     if (unsaved == 0) {
         m_mainTabController->closeAllTabs();

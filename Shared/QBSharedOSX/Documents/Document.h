@@ -242,6 +242,8 @@ Q_SIGNALS:
     void sidebarToggled();
 
 private:
+    // The question about unsaved tabs, once the grids' changes were settled.
+    void askThenCloseWindow();
     void attachTabDocument(TabDocument* document, const std::shared_ptr<MorrowDBC>& dbc);
     void openDroppedFile(const QUrl& url);
     void onSplitViewDidResize();

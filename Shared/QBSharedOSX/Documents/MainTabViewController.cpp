@@ -13,6 +13,7 @@
 #include "Documents/TabDocument.h"
 #include "Documents/TabModel.h"
 #include "Documents/TabViewController.h"
+#include "Grid/Editing/QBPendingGridEdits.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Extensions/ColorDarkLight.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -469,10 +470,24 @@ qsizetype MainTabViewController::numberOfUnsavedDocuments() const
 {
     qsizetype count = 0;
     for (TabDocument* document : tabDocuments()) {
-        if (document->isDocumentEdited())
+        if (document->hasUnsavedWork())
             ++count;
     }
     return count;
+}
+
+void MainTabViewController::markUnsavedTabs()
+{
+    for (TabDocument* document : tabDocuments())
+        document->updateEditedMark();
+}
+
+QList<QBResultSetEditController*> MainTabViewController::pendingGridEdits() const
+{
+    QList<QBResultSetEditController*> grids;
+    for (TabDocument* document : tabDocuments())
+        grids.append(document->pendingGridEdits());
+    return grids;
 }
 
 int MainTabViewController::indexOfTabWithURL(const QUrl& url) const
@@ -562,11 +577,18 @@ void MainTabViewController::closeTabWithQuestion(QBTabViewItem* item)
     }
     QPointer<MainTabViewController> self(this);
     QPointer<QBTabViewItem> target(item);
-    controller->document()->canCloseDocument([self, target](bool shouldClose) {
-        if (!shouldClose || !self || !target)
+    QPointer<TabDocument> document(controller->document());
+    // The grids' changes first: applying may fail, and then the tab stays.
+    QBPendingGridEdits::settle(document->pendingGridEdits(), window(), QStringLiteral("closing the tab"),
+                               [self, target, document](bool mayGoOn) {
+        if (!mayGoOn || !self || !target || !document)
             return;
-        QBLog(QStringLiteral("document:shouldClose:contextInfo: (%1)").arg(target->label()));
-        self->actuallyCloseTab(target);
+        document->canCloseDocument([self, target](bool shouldClose) {
+            if (!shouldClose || !self || !target)
+                return;
+            QBLog(QStringLiteral("document:shouldClose:contextInfo: (%1)").arg(target->label()));
+            self->actuallyCloseTab(target);
+        });
     });
 }
 
@@ -580,6 +602,16 @@ void MainTabViewController::onCloseAllTabs()
 {
     static std::atomic<long> calls{0};
     QBLogHelper::sharedInstance().setCrashDetails(QString::number(++calls), QStringLiteral("onCloseAllTabs"));
+    QPointer<MainTabViewController> guard(this);
+    QBPendingGridEdits::settle(pendingGridEdits(), window(), QStringLiteral("closing the tabs"), [guard](bool mayGoOn) {
+        if (guard && mayGoOn)
+            guard->askThenCloseAllTabs();
+    });
+}
+
+void MainTabViewController::askThenCloseAllTabs()
+{
+    markUnsavedTabs();
     const qsizetype unsaved = numberOfUnsavedDocuments();
     if (unsaved == 0) {
         closeAllTabs();
@@ -607,11 +639,30 @@ void MainTabViewController::closeOtherTabs(QBTabViewItem* kept)
     QBLog(QStringLiteral("MainTabViewController::closeOtherTabs"));
     if (!kept)
         return;
+    QList<QBResultSetEditController*> grids;
+    for (QBTabViewItem* item : items()) {
+        TabViewController* controller = item->tabViewController();
+        if (item != kept && controller && controller->document())
+            grids.append(controller->document()->pendingGridEdits());
+    }
+    QPointer<MainTabViewController> guard(this);
+    QPointer<QBTabViewItem> keptItem(kept);
+    QBPendingGridEdits::settle(grids, window(), QStringLiteral("closing the tabs"), [guard, keptItem](bool mayGoOn) {
+        if (guard && keptItem && mayGoOn)
+            guard->askThenCloseOtherTabs(keptItem);
+    });
+}
+
+void MainTabViewController::askThenCloseOtherTabs(QBTabViewItem* kept)
+{
     qsizetype edited = 0;
     for (QBTabViewItem* item : items()) {
         TabViewController* controller = item->tabViewController();
-        if (item != kept && controller && controller->document() && controller->document()->isDocumentEdited())
-            ++edited;
+        if (item != kept && controller && controller->document()) {
+            controller->document()->updateEditedMark();
+            if (controller->document()->hasUnsavedWork())
+                ++edited;
+        }
     }
     if (edited == 0) {
         doCloseTabsOtherThan(kept);

@@ -22,6 +22,7 @@ class QBTabView;
 class TableDesignerDocument;
 class QTabBar;
 class QToolButton;
+class QBResultSetEditController;
 class TabDocument;
 class TabViewController;
 
@@ -61,7 +62,12 @@ public:
     std::shared_ptr<MorrowDBC> databaseConnectionDetailsForSelectedTab() const;
     QStringList restorableTabIdentifiers() const;
     // Tabs whose document is edited; a tab's title plays no part.
+    // Tabs with unsaved work (never counted by their titles, which a user
+    // may end in " *"); markUnsavedTabs() gives each of them the mark.
     qsizetype numberOfUnsavedDocuments() const;
+    void markUnsavedTabs();
+    // Pending changes of the grids of every tab.
+    QList<QBResultSetEditController*> pendingGridEdits() const;
     bool hasUnsavedDocuments() const { return numberOfUnsavedDocuments() > 0; }
     // The index of the first tab showing the file, or -1.
     int indexOfTabWithURL(const QUrl& url) const;
@@ -113,6 +119,9 @@ public:
     QWidget* closeButtonForTab(int index) const;
 
 private:
+    // The questions after the grids' changes were settled.
+    void askThenCloseAllTabs();
+    void askThenCloseOtherTabs(QBTabViewItem* kept);
     void onCurrentChanged(int index);
     void onTabMoved(int from, int to);
     TabViewController* insertTab(TabDocument* document, TabViewController* controller, const QString& title);

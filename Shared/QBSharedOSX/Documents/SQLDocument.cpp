@@ -197,8 +197,80 @@ bool SQLDocument::isDocumentEdited() const
     return tabViewController() && !tabViewController()->currentQuery().isEmpty();
 }
 
+bool SQLDocument::fileHoldsAutosavedEdits() const
+{
+    // Another program's change since the autosave means the file no longer
+    // holds it: the usual question is then the true one.
+    return !fileURL().isEmpty() && m_fileHoldsAutosave && !fileChangedElsewhere();
+}
+
+bool SQLDocument::revertFileToLastSaved(QBError* error)
+{
+    const QString path = fileURL().toLocalFile();
+    if (path.isEmpty() || !m_lastSavedBytes) {
+        QBSetError(error, QBError::withDescription(QString(), 0, QStringLiteral("The script has no saved version to revert to.")));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!(file.open(QIODevice::WriteOnly) && file.write(*m_lastSavedBytes) == m_lastSavedBytes->size() && file.commit())) {
+        const QString description = file.errorString().isEmpty() ? QStringLiteral("(unknown error)") : file.errorString();
+        QBLog(QStringLiteral("Could not revert %1: %2").arg(path, description));
+        QBSetError(error, QBError::withDescription(QStringLiteral("NSCocoaErrorDomain"), 512, description));
+        return false;
+    }
+    m_fileState = fileStateOf(path);
+    m_fileHoldsAutosave = false;
+    return true;
+}
+
+void SQLDocument::saveDocument()
+{
+    m_autosaveTimer->stop();
+    QBError error;
+    if (!autosave(&error))
+        QBLog(QStringLiteral("Autosave failed: %1").arg(error.localizedDescription()));
+}
+
 void SQLDocument::canCloseDocument(const std::function<void(bool shouldClose)>& answer)
 {
+    if (fileHoldsAutosavedEdits()) {
+        QBAlert alert;
+        alert.messageText = tr("Do you want to keep the changes made to the document “%1”?").arg(tabTitleWithoutEditedMark());
+        alert.informativeText = tr("Your changes have already been written to the file. Revert Changes puts the file back "
+                                   "as it was when you opened it or last saved it.");
+        alert.buttons = {tr("Save"), tr("Cancel"), tr("Revert Changes")};
+        alert.cancelButton = 1;
+        QPointer<SQLDocument> self(this);
+        QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, answer](int response) {
+            if (!self) {
+                answer(false);
+                return;
+            }
+            if (response == QBAlertFirstButtonReturn) {
+                self->saveWithCompletion([answer](bool saved) { answer(saved); });
+                return;
+            }
+            if (response != QBAlertFirstButtonReturn + 2) {
+                answer(false);
+                return;
+            }
+            // Nothing may write the edits again once the file is back.
+            self->m_autosaveTimer->stop();
+            QBError error;
+            if (self->revertFileToLastSaved(&error)) {
+                answer(true);
+                return;
+            }
+            QBAlert failed;
+            failed.style = QBAlert::Style::Critical;
+            failed.messageText = tr("The document could not be reverted.");
+            failed.informativeText = error.localizedDescription();
+            failed.buttons = {tr("OK")};
+            QBDialogProvider::shared().beginAlert(self->windowForSheet(), failed, {});
+            answer(false);
+        });
+        return;
+    }
     if (fileURL().isEmpty() && (!tabViewController() || tabViewController()->currentQuery().isEmpty())) {
         QBLog(QStringLiteral("canCloseDocumentWithDelegate setting NSChangeCleared to empty."));
         updateChangeCount(ChangeType::Cleared);
@@ -242,6 +314,12 @@ bool SQLDocument::writeSafelyToURL(const QUrl& url, const QString& typeName, Sav
     // The file as this document left it, for the next write in place.
     if (success && (target == fileURL() || operation == SaveOperation::SaveAs))
         m_fileState = fileStateOf(path);
+    if (success && (operation == SaveOperation::Save || operation == SaveOperation::SaveAs)) {
+        m_lastSavedBytes = data;
+        m_fileHoldsAutosave = false;
+    } else if (success && operation == SaveOperation::Autosave && target == fileURL()) {
+        m_fileHoldsAutosave = !m_lastSavedBytes || data != *m_lastSavedBytes;
+    }
     if (!success) {
         const QString description = file.errorString().isEmpty() ? QStringLiteral("(unknown error)") : file.errorString();
         QBLog(QStringLiteral("Had an error saving to file: %1").arg(description));
@@ -402,7 +480,10 @@ void SQLDocument::customSaveDocumentAs()
 
 bool SQLDocument::autosave(QBError* error)
 {
-    if (!autosavesInPlace() || !TabDocument::isDocumentEdited())
+    if (!autosavesInPlace())
+        return true;
+    const bool edited = TabDocument::isDocumentEdited();
+    if (!edited && (fileURL().isEmpty() || !m_fileHoldsAutosave))
         return true;
     if (fileURL().isEmpty()) {
         const bool written = writeSafelyToURL(m_autosaveURL, typeName(), SaveOperation::AutosaveElsewhere, error);
@@ -419,6 +500,9 @@ bool SQLDocument::autosave(QBError* error)
         QBSetError(error, QBError::withDescription(QString(), 0, QStringLiteral("The file was changed by another program.")));
         return false;
     }
+    // Typed back to the saved text: the file gets its saved bytes back.
+    if (!edited)
+        return revertFileToLastSaved(error);
     return writeSafelyToURL(fileURL(), typeName(), SaveOperation::Autosave, error);
 }
 
@@ -455,12 +539,16 @@ void SQLDocument::loadQueryFromFileIfNeeded()
         const std::optional<FileState> state = fileStateOf(path);
         QString text;
         QString errorMessage;
-        const bool read = readScriptFile(path, &text, &errorMessage);
-        fc_executeOnMainThread([self, read, text, errorMessage, state] {
+        QByteArray bytes;
+        const bool read = readScriptFile(path, &text, &errorMessage, &bytes);
+        fc_executeOnMainThread([self, read, text, errorMessage, state, bytes] {
             if (!self || !self->tabViewController())
                 return;
-            if (read)
+            if (read) {
                 self->m_fileState = state;
+                self->m_lastSavedBytes = bytes;
+                self->m_fileHoldsAutosave = false;
+            }
             self->m_savedText = read ? text : QString();
             self->tabViewController()->setQueryText(read ? text : QStringLiteral("-- %1").arg(errorMessage));
             self->updateChangeCount(ChangeType::Cleared);
@@ -469,7 +557,7 @@ void SQLDocument::loadQueryFromFileIfNeeded()
     });
 }
 
-bool SQLDocument::readScriptFile(const QString& path, QString* text, QString* errorMessage)
+bool SQLDocument::readScriptFile(const QString& path, QString* text, QString* errorMessage, QByteArray* bytes)
 {
     const QFileInfo info(path);
     // Only regular files: a FIFO or a device would never end.
@@ -498,6 +586,8 @@ bool SQLDocument::readScriptFile(const QString& path, QString* text, QString* er
         decoded = windows1252.isValid() ? QString(windows1252.decode(data)) : QString::fromLatin1(data);
     }
     *text = decoded;
+    if (bytes)
+        *bytes = data;
     return true;
 }
 

@@ -52,7 +52,16 @@ public:
     void setFileURL(const QUrl& url) override;
 
     bool isDocumentEdited() const override;
+    // A script whose file already holds autosaved edits is not asked about
+    // as if they would be lost: Save, Cancel, or Revert Changes, which puts
+    // the file back as it was opened or last saved.
     void canCloseDocument(const std::function<void(bool shouldClose)>& answer) override;
+    // The file holds edits autosaved since it was opened or last saved.
+    bool fileHoldsAutosavedEdits() const;
+    // Writes the file back as it was opened or last saved; false with the error.
+    bool revertFileToLastSaved(QBError* error);
+    // The quit's autosave: an edit still waiting for its autosave is written.
+    void saveDocument() override;
     // The tab's text as UTF-8.
     QByteArray dataOfType(const QString& typeName) const;
     // Changes with every edit of the text, and is never the same for two
@@ -96,7 +105,7 @@ public:
     void reloadDocumentFromFile() { loadQueryFromFileIfNeeded(); }
     // Reads a regular file of at most maximumScriptSize bytes as UTF-8, else
     // Windows-1252. Runs on any thread.
-    static bool readScriptFile(const QString& path, QString* text, QString* errorMessage);
+    static bool readScriptFile(const QString& path, QString* text, QString* errorMessage, QByteArray* bytes = nullptr);
 
 Q_SIGNALS:
     // The file's text reached the tab (or its error was put there).
@@ -124,5 +133,9 @@ private:
     QUrl m_autosaveURL;
     bool m_ignoreNextSetFileURL = false;
     QString m_savedText;
+    // The file's bytes as opened or last saved by the user, and whether an
+    // autosave has written something else over them since.
+    std::optional<QByteArray> m_lastSavedBytes;
+    bool m_fileHoldsAutosave = false;
     quint64 m_editRevision;
 };

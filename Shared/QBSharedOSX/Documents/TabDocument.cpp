@@ -1,6 +1,8 @@
 #include "TabDocument.h"
 
 #include "Dialogs/QBDialogProvider.h"
+#include "Grid/Editing/QBPendingGridEdits.h"
+#include "Grid/Editing/QBResultSetEditController.h"
 #include "Documents/TabModel.h"
 #include "Documents/TabViewController.h"
 #include "Query/QBQueryTabResultsViewController.h"
@@ -54,6 +56,37 @@ void TabDocument::onExportResultSetAsXMLMainMenuItem(const QVariant& sender)
 TabDocument::TabDocument(QObject* parent)
     : QObject(parent)
 {
+    connect(&QBPendingGridEdits::shared(), &QBPendingGridEdits::changed, this, [this](QBResultSetEditController* grid) {
+        auto* view = grid ? qobject_cast<QWidget*>(grid->parent()) : nullptr;
+        if (m_tabViewController && view && (view == m_tabViewController || m_tabViewController->isAncestorOf(view)))
+            updateEditedMark();
+    });
+}
+
+QList<QBResultSetEditController*> TabDocument::pendingGridEdits() const
+{
+    return QBPendingGridEdits::under(m_tabViewController);
+}
+
+void TabDocument::updateEditedMark()
+{
+    TabModel* model = m_tabViewController ? m_tabViewController->tabModel() : nullptr;
+    if (!model || model->title().isEmpty())
+        return;
+    const QString title = model->title();
+    const bool marked = TabModel::hasEditedMark(title);
+    const bool gridEdits = !pendingGridEdits().isEmpty();
+    if (marked && isDocumentEdited())
+        m_markedForGridEdits = false;
+    if (!marked && (gridEdits || isDocumentEdited())) {
+        m_markedForGridEdits = !isDocumentEdited();
+        model->setTitle(TabModel::withEditedMark(title));
+        model->setIsEdited(true);
+    } else if (marked && m_markedForGridEdits && !gridEdits && !isDocumentEdited()) {
+        m_markedForGridEdits = false;
+        model->setTitle(TabModel::withoutEditedMark(title));
+        model->setIsEdited(false);
+    }
 }
 
 TabDocument::~TabDocument() = default;

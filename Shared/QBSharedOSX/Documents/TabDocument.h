@@ -2,6 +2,7 @@
 
 #include "QBSharedExport.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class MorrowDBC;
+class QBResultSetEditController;
 class QBQueryTabResultsViewController;
 class TabViewController;
 class QWidget;
@@ -65,6 +67,14 @@ public:
 
     // Edited state from the change count; subclasses refine it.
     virtual bool isDocumentEdited() const { return m_changeCount != 0; }
+    // The tab's grids whose changes are not applied to the database yet.
+    virtual QList<QBResultSetEditController*> pendingGridEdits() const;
+    // What closing the tab or quitting would lose: unsaved edits of the
+    // document or pending changes of its grids.
+    bool hasUnsavedWork() const { return isDocumentEdited() || !pendingGridEdits().isEmpty(); }
+    // Adds the " *" to the title of a tab with unsaved work that lacks it,
+    // and removes the one pending grid changes put there once they are gone.
+    void updateEditedMark();
     void updateChangeCount(ChangeType change);
 
     // The window sheets of the tab go to: its parent's, else the application's.
@@ -102,4 +112,6 @@ private:
     QUrl m_fileURL;
     int m_changeCount = 0;
     bool m_closed = false;
+    // The title's " *" was put there for pending grid changes alone.
+    bool m_markedForGridEdits = false;
 };

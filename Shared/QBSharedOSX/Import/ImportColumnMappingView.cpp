@@ -64,6 +64,11 @@ ImportColumnMappingView::ImportColumnMappingView(ImportColumnMappingViewModel* m
     m_tablePicker = new ImportTablePickerView(this);
     header->addWidget(m_tablePicker);
     column->addLayout(header);
+    m_rollbackWarningLabel = new QLabel(this);
+    m_rollbackWarningLabel->setWordWrap(true);
+    m_rollbackWarningLabel->setContentsMargins(20, 0, 20, 8);
+    m_rollbackWarningLabel->hide();
+    column->addWidget(m_rollbackWarningLabel);
     column->addWidget(divider(this));
 
     m_middle = new QStackedWidget(this);
@@ -184,6 +189,8 @@ void ImportColumnMappingView::refresh()
         m_truncateBox->setChecked(m_model->truncateBeforeImport());
     }
     m_rowsLabel->setText(rowCountLabel(m_model->rowCount()));
+    m_rollbackWarningLabel->setVisible(!newTable && m_model->rollbackWarning().has_value());
+    m_rollbackWarningLabel->setText(m_model->rollbackWarning().value_or(QString()));
     const QList<ImportTableGroup> groups = ImportTableGroup::groupsFromTables(m_model->tables());
     bool sameGroups = groups.size() == m_tablePicker->groups().size();
     for (qsizetype i = 0; sameGroups && i < groups.size(); ++i)

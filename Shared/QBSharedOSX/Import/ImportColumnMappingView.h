@@ -34,6 +34,7 @@ public:
 
     ImportColumnMappingViewModel* model() const { return m_model; }
     QCheckBox* truncateBox() const { return m_truncateBox; }
+    QLabel* rollbackWarningLabel() const { return m_rollbackWarningLabel; }
     QLabel* rowsLabel() const { return m_rowsLabel; }
     ImportTablePickerView* tablePicker() const { return m_tablePicker; }
     QWidget* loadingView() const { return m_loadingView; }
@@ -61,6 +62,7 @@ private:
     ImportColumnMappingViewModel* m_model;
     QCheckBox* m_truncateBox;
     QLabel* m_rowsLabel;
+    QLabel* m_rollbackWarningLabel;
     ImportTablePickerView* m_tablePicker;
     QStackedWidget* m_middle;
     QWidget* m_loadingView;

@@ -328,7 +328,28 @@ void ImportColumnMappingViewModel::updateSelectedTable()
             m_selectedTable = found;
     }
     autoMapColumns();
+    loadRollbackWarning();
     raiseMappingVersion();
+}
+
+void ImportColumnMappingViewModel::loadRollbackWarning()
+{
+    const qint64 request = ++m_rollbackWarningRequest;
+    m_rollbackWarning.reset();
+    if (!isExistingTableSelected() || !m_importHelper)
+        return;
+    QPointer<ImportColumnMappingViewModel> self(this);
+    const std::shared_ptr<QBDatabaseImportHelper> helper = m_importHelper;
+    const QStringList path = m_selectedTable->tablePath();
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([self, helper, path, request] {
+        const std::optional<QString> warning = helper->rollbackWarningForTable(path);
+        fc_executeOnMainThread([self, warning, request] {
+            if (!self || request != self->m_rollbackWarningRequest)
+                return;
+            self->m_rollbackWarning = warning;
+            Q_EMIT self->changed();
+        });
+    });
 }
 
 QString ImportColumnMappingViewModel::nameKey(const QString& name)

@@ -119,6 +119,9 @@ public:
     int insertModeIndex() const { return m_insertModeIndex; }
     void setInsertModeIndex(int value);
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    // Read from the catalogue for the selected table: its import cannot be
+    // undone if it fails (nothing when it can).
+    const std::optional<QString>& rollbackWarning() const { return m_rollbackWarning; }
     void setErrorMessage(const std::optional<QString>& message);
     qint64 mappingVersion() const { return m_mappingVersion; }
     // After a change made inside a mapping or column object.
@@ -170,6 +173,7 @@ private:
     void selectDefaultTable();
     void loadCreationTable();
     void updateSelectedTable();
+    void loadRollbackWarning();
     void autoMapColumns();
     void assignColumn(const QBImportColumnMappingPtr& mapping, const QBImportTableColumnModelPtr& column);
     void createTableThenImport(const QBImportTableModelPtr& table);
@@ -200,6 +204,9 @@ private:
     QString m_batchSizeString = QStringLiteral("Automatic");
     int m_insertModeIndex = 0;
     std::optional<QString> m_errorMessage;
+    std::optional<QString> m_rollbackWarning;
+    // The selection the warning being read is for.
+    qint64 m_rollbackWarningRequest = 0;
     qint64 m_mappingVersion = 0;
     bool m_isImporting = false;
     double m_importProgress = 0;

@@ -380,7 +380,8 @@ void QBQueryTabViewController::textDidChange()
         return;
     m_editedSinceLastAliasHighlight = true;
     TabModel* model = tabModel();
-    const bool clean = editor->string() == m_cleanQueryText;
+    // Pending grid changes keep the mark whatever the text.
+    const bool clean = editor->string() == m_cleanQueryText && (!document() || document()->pendingGridEdits().isEmpty());
     const QString title = model ? model->title() : QString();
     const bool marked = TabModel::hasEditedMark(title);
     auto* mainDocument = document() ? qobject_cast<Document*>(document()->parentDocument()) : nullptr;

@@ -13,6 +13,8 @@
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 
 #include <QApplication>
@@ -78,6 +80,7 @@ void AppDelegate::onTerminate(const QVariant&)
 {
     const bool autosaveDisabled = MorrowApplicationPreferences::sharedInstance().disableAutosaveFiles();
     qsizetype total = 0;
+    QList<QBResultSetEditController*> grids;
     QWidget* lastWindowWithUnsavedChanges = nullptr;
     const QList<QObject*> documents = m_documentController ? m_documentController->documents() : QList<QObject*>();
     for (QObject* object : documents) {
@@ -86,6 +89,9 @@ void AppDelegate::onTerminate(const QVariant&)
             continue;
         if (!autosaveDisabled)
             document->doAutosaveTabs();
+        // The count is of the tabs that show their unsaved work.
+        document->mainTabController()->markUnsavedTabs();
+        grids.append(document->mainTabController()->pendingGridEdits());
         const qsizetype unsaved = document->mainTabController()->numberOfUnsavedDocuments();
         if (unsaved != 0)
             lastWindowWithUnsavedChanges = document->windowForSheet();
@@ -102,10 +108,14 @@ void AppDelegate::onTerminate(const QVariant&)
         total += unsaved;
         if (!lastWindowWithUnsavedChanges) {
             for (SQLiteDocument* document : SQLiteDocument::documents()) {
-                if (document->isDocumentEdited() && document->window())
+                if (document->hasUnsavedWork() && document->window())
                     lastWindowWithUnsavedChanges = document->window();
             }
         }
+    }
+    for (SQLiteDocument* document : SQLiteDocument::documents()) {
+        if (!document->documentWillClose())
+            grids.append(document->pendingGridEdits());
     }
     if (total == 0) {
         requestTermination();
@@ -127,6 +137,42 @@ void AppDelegate::onTerminate(const QVariant&)
     alert.buttons = {tr("Exit"), tr("Review")};
     alert.style = QBAlert::Style::Warning;
     QPointer<AppDelegate> self(this);
+    if (!grids.isEmpty()) {
+        // Grid changes have no copy a next launch could bring back: the
+        // quit applies them, drops them, or does not happen.
+        const quint64 changes = QBPendingGridEdits::countOf(grids);
+        alert.informativeText = QStringLiteral("You have %1 unsaved change%2, among them %3 change%4 in a grid not applied "
+                                               "to the database. Apply %5 before quitting, or discard %5?")
+                                    .arg(total)
+                                    .arg(total == 1 ? QString() : QStringLiteral("s"))
+                                    .arg(changes)
+                                    .arg(changes == 1 ? QString() : QStringLiteral("s"),
+                                         changes == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+        alert.buttons = {tr("Apply"), tr("Discard"), tr("Cancel")};
+        alert.cancelButton = 2;
+        QList<QPointer<QBResultSetEditController>> held(grids.cbegin(), grids.cend());
+        QBDialogProvider::shared().beginAlert(window, alert, [self, held](int response) {
+            QList<QBResultSetEditController*> alive;
+            for (const QPointer<QBResultSetEditController>& grid : held) {
+                if (grid)
+                    alive.append(grid);
+            }
+            if (!self || response == QBPendingGridEdits::cancelResponse)
+                return;
+            if (response == QBPendingGridEdits::discardResponse) {
+                QBPendingGridEdits::discardAll(alive);
+                self->requestTermination();
+                return;
+            }
+            // A change the database refused keeps the application open, the
+            // grid showing why.
+            QBPendingGridEdits::applyAll(alive, [self](bool applied) {
+                if (self && applied)
+                    self->requestTermination();
+            });
+        });
+        return;
+    }
     QBDialogProvider::shared().beginAlert(window, alert, [self](int response) {
         if (self && response == QBAlertFirstButtonReturn)
             self->requestTermination();

@@ -2,6 +2,7 @@
 
 #include "Dialogs/QBDialogProvider.h"
 #include "Grid/Editing/QBEditRowWindowController.h"
+#include "Grid/Editing/QBPendingGridEdits.h"
 #include "Grid/Editing/QBResultSetApplyWithoutPreview.h"
 #include "Grid/QBDisclosureTextFieldCell.h"
 #include "Grid/QBResultSetTableModel.h"
@@ -551,6 +552,22 @@ void QBResultSetEditController::hideChangesViewController()
 void QBResultSetEditController::updateChangesLabel()
 {
     Q_EMIT pendingChangesChanged();
+    QBPendingGridEdits::shared().notifyChanged(this);
+}
+
+quint64 QBResultSetEditController::pendingChangeCount() const
+{
+    return m_updateHelper ? m_updateHelper->numberOfUpdates() + m_updateHelper->numberOfInserts() : 0;
+}
+
+void QBResultSetEditController::applyPendingChanges(const std::function<void(bool applied)>& finished)
+{
+    std::shared_ptr<QBQueryLoader> loader = pendingChangeCount() != 0 ? m_updateHelper->createQueryLoader() : nullptr;
+    if (!loader) {
+        finished(pendingChangeCount() == 0);
+        return;
+    }
+    applyWithoutPreview(std::move(loader), finished);
 }
 
 void QBResultSetEditController::reloadTable()
@@ -923,10 +940,14 @@ void QBResultSetEditController::resultsGridChangesViewControllerDidApply(QBResul
     applyWithoutPreview(std::move(queryLoader));
 }
 
-void QBResultSetEditController::applyWithoutPreview(std::shared_ptr<QBQueryLoader> queryLoader)
+void QBResultSetEditController::applyWithoutPreview(std::shared_ptr<QBQueryLoader> queryLoader,
+                                                    std::function<void(bool applied)> finished)
 {
-    if (!m_updateHelper)
+    if (!m_updateHelper) {
+        if (finished)
+            finished(false);
         return;
+    }
     QBLog(QStringLiteral("applyWithoutPreview entered."));
     endProgressSheet();
     auto* progress = new QBProgressWindowController();
@@ -940,24 +961,34 @@ void QBResultSetEditController::applyWithoutPreview(std::shared_ptr<QBQueryLoade
     const QPointer<QBResultSetEditController> self(this);
     const std::shared_ptr<MorrowDBC> gridDbc = m_grid->dbc();
     m_applyWithoutPreviewHelper->beginApplying(
-        [self, records, gridDbc](const QString& text) {
-            if (!self)
+        [self, records, gridDbc, finished](const QString& text) {
+            if (!self) {
+                if (finished)
+                    finished(false);
                 return;
+            }
             self->endProgressSheet();
             self->handleRecordsUpdatedSuccessfully(records->take());
             if (gridDbc)
                 MorrowQueryHistoryHelper::sharedInstance().addQueryToHistory(text, QStringLiteral("Update records"),
                                                                              gridDbc->connectionId());
+            if (finished)
+                finished(true);
         },
         InsertedRows::collector(records, m_grid->targetTablePath()),
-        [self](const QBError& error, const QString& title) {
-            if (!self)
+        [self, finished](const QBError& error, const QString& title) {
+            if (!self) {
+                if (finished)
+                    finished(false);
                 return;
+            }
             self->endProgressSheet();
             QBAlert alert;
             alert.messageText = title;
             alert.informativeText = error.localizedDescription();
             QBDialogProvider::shared().beginAlert(self->window(), alert, nullptr);
+            if (finished)
+                finished(false);
         });
 }
 

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -81,7 +82,14 @@ public:
                                                             std::shared_ptr<QBQueryLoader> queryLoader) override;
     void resultsGridChangesViewControllerDidApply(QBResultsGridChangesViewController* bar,
                                                   std::shared_ptr<QBQueryLoader> queryLoader) override;
-    void applyWithoutPreview(std::shared_ptr<QBQueryLoader> queryLoader);
+    // The finish is told whether the changes reached the database.
+    void applyWithoutPreview(std::shared_ptr<QBQueryLoader> queryLoader, std::function<void(bool applied)> finished = {});
+    // Edited cells and new rows not yet applied.
+    quint64 pendingChangeCount() const;
+    // Applies them without a preview (at once true when there are none).
+    void applyPendingChanges(const std::function<void(bool applied)>& finished);
+    // As the bar's Discard.
+    void discardPendingChanges() { resultsGridChangesViewControllerDidCancel(nullptr); }
     // Ctrl+Return: applies edited cells at once; beeps when there are none.
     void resultTableViewHandleApplyAction();
     void handleRecordsUpdatedSuccessfully(const QList<QVariantMap>& insertedRecords);

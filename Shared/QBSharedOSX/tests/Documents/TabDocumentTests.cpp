@@ -291,6 +291,99 @@ TEST_F(SQLDocumentTest, AScriptAnotherProgramChangedIsNotWrittenOverUnlessTheUse
     EXPECT_EQ(document->fileURL(), QUrl::fromLocalFile(dialogs.saveAnswer));
 }
 
+// A script written to its file by autosave is not closed with the claim
+// that its changes would be lost: each answer leaves the file as it says.
+TEST_F(SQLDocumentTest, ClosingAScriptAutosavedInPlaceLeavesTheFileAsTheAnswerSays)
+{
+    const QByteArray opened("select 'caf\xe9';"); // Windows-1252: reverting restores the bytes, not a re-encoding
+    struct Case {
+        const char* name;
+        bool autosavedFirst;
+        int response;
+        QByteArray file;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"save", true, QBAlertFirstButtonReturn, QByteArray("select 3;"), true},
+        {"cancel", true, QBAlertSecondButtonReturn, QByteArray("select 2;"), false},
+        {"revert", true, QBAlertFirstButtonReturn + 2, opened, true},
+        {"don't save before any autosave", false, QBAlertFirstButtonReturn + 2, opened, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_folder.filePath(QStringLiteral("script.sql"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(opened);
+        }
+        QBError error;
+        SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+        ASSERT_TRUE(document);
+        QSignalSpy loaded(document, &SQLDocument::queryLoaded);
+        m_tabs.addTabForDocument(document);
+        ASSERT_TRUE(loaded.wait(5000));
+        auto* tab = qobject_cast<QBScriptTabViewController*>(document->tabViewController());
+        ASSERT_TRUE(tab);
+        if (c.autosavedFirst) {
+            tab->textView()->setPlainText(QStringLiteral("select 2;"));
+            ASSERT_TRUE(document->autosave(&error)) << error.localizedDescription().toStdString();
+            ASSERT_EQ(MorrowTest::fileContents(path), QByteArray("select 2;"));
+        }
+        tab->textView()->setPlainText(QStringLiteral("select 3;"));
+
+        RecordingDialogProvider dialogs;
+        dialogs.response = c.response;
+        m_tabs.closeTab();
+        ASSERT_EQ(dialogs.alerts.size(), 1);
+        const QBAlert& alert = dialogs.alerts[0];
+        if (c.autosavedFirst) {
+            EXPECT_FALSE(alert.informativeText.contains(QStringLiteral("lost"))) << alert.informativeText.toStdString();
+            EXPECT_EQ(alert.buttons, (QStringList{QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Revert Changes")}));
+            EXPECT_EQ(alert.cancelButton, 1);
+        } else {
+            EXPECT_EQ(alert.informativeText, QStringLiteral("Your changes will be lost if you don’t save them."));
+        }
+        EXPECT_EQ(MorrowTest::fileContents(path), c.file);
+        EXPECT_EQ(m_tabs.numberOfTabs(), c.closed ? 0 : 1);
+        if (!c.closed) {
+            // The autosave waiting since the last edit still writes it.
+            ASSERT_TRUE(document->autosave(&error));
+            EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 3;"));
+            m_tabs.closeAllTabs();
+        }
+    }
+}
+
+// Typing back to the text as opened, after an autosave wrote another,
+// puts the file's own bytes back.
+TEST_F(SQLDocumentTest, AnAutosaveOfTheOpenedTextRestoresTheFileAsItWas)
+{
+    const QString path = m_folder.filePath(QStringLiteral("back.sql"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("select 'caf\xe9';");
+    }
+    QBError error;
+    SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+    ASSERT_TRUE(document);
+    QSignalSpy loaded(document, &SQLDocument::queryLoaded);
+    m_tabs.addTabForDocument(document);
+    ASSERT_TRUE(loaded.wait(5000));
+    auto* tab = qobject_cast<QBScriptTabViewController*>(document->tabViewController());
+    const QString opened = tab->currentQuery();
+    tab->textView()->setPlainText(QStringLiteral("select 2;"));
+    ASSERT_TRUE(document->autosave(&error));
+    tab->textView()->setPlainText(opened);
+    EXPECT_FALSE(document->isDocumentEdited());
+    ASSERT_TRUE(document->autosave(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 'caf\xe9';"));
+    RecordingDialogProvider dialogs;
+    m_tabs.closeTab();
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+}
+
 TEST(SQLDocument, ProposesTheTitleWithTheExtension)
 {
     MainTabViewController tabs;

@@ -17,8 +17,11 @@
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
+#include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Documents/TabModel.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Grid/QBSearchTableViewController.h>
@@ -136,6 +139,41 @@ TEST(Quit, ThreeUnsavedTabsAcrossWindowsArePluralAndEveryTabIsAutosaved)
         for (TabDocument* tab : document->mainTabController()->tabDocuments())
             EXPECT_EQ(static_cast<TitledTab*>(tab)->autosaves, 1);
     }
+}
+
+// A script tab still open at the quit keeps its last edit in its file,
+// even one typed after the last autosave.
+TEST(Quit, AnOpenScriptTabWritesItsLastEditToItsFile)
+{
+    AnsweringDialogs dialogs;
+    dialogs.response = QBAlertFirstButtonReturn; // Exit
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("kept.sql"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("select 1;");
+    }
+    LaunchedShell shell;
+    MorrowAppStateHelper::sharedInstance().setHasRestoredState(true);
+    Document* document = shell.delegate().documentController()->newDocument();
+    SQLDocument* script = document->addQueryTabWithURL(QUrl::fromLocalFile(path), nullptr);
+    ASSERT_TRUE(script);
+    QSignalSpy loaded(script, &SQLDocument::queryLoaded);
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
+    auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
+    ASSERT_TRUE(tab);
+    tab->queryTextView()->setPlainText(QStringLiteral("select 2;"));
+    ASSERT_TRUE(script->autosave());
+    tab->queryTextView()->setPlainText(QStringLiteral("select 3;"));
+
+    shell.delegate().onTerminate(QVariant());
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0].informativeText,
+              QStringLiteral("You have 1 unsaved change. Would you like to review them or exit?"));
+    EXPECT_EQ(shell.terminations, 1);
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 3;"));
+    document->window()->close();
 }
 
 TEST(Quit, WithoutWindowsOrUnsavedTabsTheApplicationEndsAtOnce)
@@ -537,6 +575,93 @@ TEST(Menus, TheResultsItemsActOnTheGridOfTheSelectedQueryTab)
             << qPrintable(run.file) << ": " << qPrintable(written());
     }
     document->window()->close();
+}
+
+namespace {
+
+QString quitGridName(const QString& path)
+{
+    SQLiteDatabase db(path);
+    if (!db.open(SQLiteDatabase::OpenReadOnly))
+        return QStringLiteral("unreadable");
+    auto cursor = db.executeQuery(QStringLiteral("SELECT name FROM t WHERE id = 1"));
+    return cursor && cursor->next() ? cursor->stringForColumnIndex(0) : QStringLiteral("missing");
+}
+
+} // namespace
+
+// An edited cell not yet applied is unsaved work: its tab shows it, the quit
+// counts it and asks Apply, Discard or Cancel, and each answer does what it says.
+TEST(Quit, APendingGridEditIsAppliedDiscardedOrKeptAsTheQuitIsAnswered)
+{
+    struct Case {
+        const char* name;
+        int response;
+        QString inFile;
+        bool quits;
+        bool stillPending;
+    };
+    const Case cases[] = {
+        {"apply", QBAlertFirstButtonReturn, QStringLiteral("wasp"), true, false},
+        {"discard", QBAlertSecondButtonReturn, QStringLiteral("ant"), true, false},
+        {"cancel", QBAlertFirstButtonReturn + 2, QStringLiteral("ant"), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("grid.sqlite"));
+        {
+            SQLiteDatabase db(path);
+            ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+            ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)")));
+            ASSERT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO t VALUES (1, 'ant'), (2, 'bee')")));
+        }
+        const QUrl url = QUrl::fromLocalFile(path);
+        const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("quit-grid-%1").arg(c.name));
+        AnsweringDialogs dialogs;
+        dialogs.response = c.response;
+        LaunchedShell shell;
+        Document* document = shell.delegate().documentController()->newDocument();
+        document->openDBC(dbc);
+        SQLDocument* script = document->addQueryTabWithText(QStringLiteral("SELECT id, name FROM t"), QStringLiteral("Grid.sql"), dbc);
+        ASSERT_TRUE(script);
+        script->updateChangeCount(TabDocument::ChangeType::Cleared);
+        auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
+        ASSERT_TRUE(tab);
+        tab->markCurrentQueryAsClean();
+        tab->tabModel()->setTitle(QStringLiteral("Grid.sql"));
+        QSignalSpy finished(tab, &QBQueryTabViewController::queryExecutionDidFinish);
+        tab->onExecute(QVariant());
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+        const auto grids = tab->queryTabResultsViewController()->resultViewHolder();
+        ASSERT_EQ(grids.size(), 1);
+        QBResultSetEditController* edits = grids.first()->editController();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return edits->canEditTableColumn(0, 1); }, std::chrono::seconds(20)));
+        EXPECT_EQ(document->mainTabController()->numberOfUnsavedDocuments(), 0);
+
+        edits->setObjectValue(QStringLiteral("wasp"), 1, 0);
+        ASSERT_EQ(edits->pendingChangeCount(), 1u);
+        EXPECT_EQ(script->tabTitle(), QStringLiteral("Grid.sql *"));
+
+        shell.delegate().onTerminate(QVariant());
+        ASSERT_EQ(dialogs.alerts.size(), 1);
+        EXPECT_EQ(dialogs.alerts[0].informativeText,
+                  QStringLiteral("You have 1 unsaved change, among them 1 change in a grid not applied to the database. "
+                                 "Apply it before quitting, or discard it?"));
+        EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{QStringLiteral("Apply"), QStringLiteral("Discard"), QStringLiteral("Cancel")}));
+        if (c.quits)
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return shell.terminations == 1; }, std::chrono::seconds(20)));
+        else
+            MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+        EXPECT_EQ(shell.terminations, c.quits ? 1 : 0);
+        EXPECT_EQ(quitGridName(path), c.inFile);
+        EXPECT_EQ(edits->pendingChangeCount(), c.stillPending ? 1u : 0u);
+        EXPECT_EQ(script->tabTitle(), c.stillPending ? QStringLiteral("Grid.sql *") : QStringLiteral("Grid.sql"));
+        if (c.stillPending)
+            edits->discardPendingChanges();
+        document->mainTabController()->closeAllTabs();
+        document->window()->close();
+    }
 }
 
 // From the query editor, the View menu's focus items move the keys to the

@@ -70,3 +70,10 @@ QList<QBImportTableModelPtr> ClickHouseDatabaseImportHelper::tablesForImportMapp
         return {};
     return tables;
 }
+
+std::optional<QString> ClickHouseDatabaseImportHelper::rollbackWarningForTable(const QStringList& tablePath)
+{
+    return QStringLiteral("ClickHouse cannot roll back an import into “%1”: if it fails or is cancelled, the rows sent "
+                          "so far stay in the table, and emptying it first cannot be undone.")
+        .arg(tablePath.isEmpty() ? QString() : tablePath.last());
+}

@@ -20,6 +20,8 @@ public:
     // Rows of one table are grouped while they follow each other (names
     // compared ignoring case); the query orders them.
     QList<QBImportTableModelPtr> tablesForImportMapper(const QVariant& unused) override;
+    // Every table: ClickHouse has no transaction to undo a failed import.
+    std::optional<QString> rollbackWarningForTable(const QStringList& tablePath) override;
 
 private:
     const std::shared_ptr<MorrowDBC> m_dbc;

@@ -82,8 +82,31 @@ bool GenericSQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const 
     const auto literal = [&](const QVariant& value, qsizetype column) {
         return literalForValue(value, numericFlags.value(column), mappings.at(column)->allowsNull());
     };
+    qint64 sent = 0;
     const auto runStatement = [&](const QStringList& tuples, QBError* batchError) {
-        return executeStatement(head + QStringLiteral(" VALUES ") + tuples.join(QStringLiteral(", ")), batchError);
+        if (!executeStatement(head + QStringLiteral(" VALUES ") + tuples.join(QStringLiteral(", ")), batchError))
+            return false;
+        sent += tuples.size();
+        return true;
     };
-    return insertRowsInBatches(nextBatch, progressBlock, mappings.size(), m_batchSize, literal, runStatement, error);
+    QBError insertError;
+    if (insertRowsInBatches(nextBatch, progressBlock, mappings.size(), m_batchSize, literal, runStatement, &insertError))
+        return true;
+    if (settings().generateOnlyFileHandle()) {
+        QBSetError(error, insertError);
+        return false;
+    }
+    // Nothing can take the batches back: the user learns what stayed.
+    const QString table = settings().targetTable() && !settings().targetTable()->tablePath().isEmpty()
+                              ? settings().targetTable()->tablePath().last()
+                              : QStringLiteral("the table");
+    QString holdings = QStringLiteral("ClickHouse cannot roll back: the %1 row%2 sent before the failure stay in “%3”.")
+                           .arg(sent)
+                           .arg(sent == 1 ? QString() : QStringLiteral("s"), table);
+    if (settings().truncateTable())
+        holdings += QStringLiteral(" Its earlier rows were deleted before the import began.");
+    QVariantMap info = insertError.userInfo();
+    info.insert(QBLocalizedDescriptionKey, QStringLiteral("%1\n\n%2").arg(insertError.localizedDescription(), holdings));
+    QBSetError(error, QBError(insertError.domain(), insertError.code(), info));
+    return false;
 }

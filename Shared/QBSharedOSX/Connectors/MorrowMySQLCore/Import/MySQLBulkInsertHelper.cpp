@@ -1,5 +1,6 @@
 #include "Import/MySQLBulkInsertHelper.h"
 
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/QBEditRowHelper.h>
@@ -9,6 +10,11 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Logging/QBLogHelper.h>
+
+#include <QUuid>
+
+#include <algorithm>
 
 MySQLBulkInsertHelper::MySQLBulkInsertHelper(std::shared_ptr<MorrowDatabaseClient> client,
                                              const ImportHelperSettings& settings)
@@ -44,6 +50,22 @@ QString MySQLBulkInsertHelper::columnValueForInsert(const QVariant& value, bool 
 bool MySQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                                        QBError* error)
 {
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc()->escaper();
+    const QString escapedTable = escapedTargetTable(*escaper);
+    if (!settings().generateOnlyFileHandle() && client() && settings().targetTable()) {
+        const std::optional<TableEngine> engine =
+            tableEngine(*client(), settings().targetTable()->tablePath(), *escaper);
+        if (engine && !engine->transactional)
+            return insertWithoutRollback(*engine, nextBatch, progressBlock, error);
+    }
+    return runInTransaction(
+        QStringLiteral("START TRANSACTION;"), QStringLiteral("COMMIT;"), QStringLiteral("ROLLBACK;"), escapedTable,
+        [&](QBError* insertError) { return insertInto(escapedTable, nextBatch, progressBlock, insertError); }, error);
+}
+
+bool MySQLBulkInsertHelper::insertInto(const QString& escapedTable, const BatchSource& nextBatch,
+                                       const ProgressBlock& progressBlock, QBError* error)
+{
     const QList<QBImportColumnMappingPtr> mappings = insertedMappings();
     const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc()->escaper();
     QList<bool> numericFlags;
@@ -58,7 +80,6 @@ bool MySQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Progr
         if (!mapping->isPrimaryKey())
             assignments.append(QStringLiteral("%1=VALUES(%1)").arg(name));
     }
-    const QString escapedTable = escapedTargetTable(*escaper);
     const QString head = QStringLiteral("INSERT INTO %1 (%2)").arg(escapedTable, names.join(u','));
     const QString upsert = settings().insertMode() == SQLBulkInsertMode::insertOrReplace && !assignments.isEmpty()
                                ? QStringLiteral("\nON DUPLICATE KEY UPDATE ") + assignments.join(QStringLiteral(", "))
@@ -74,11 +95,140 @@ bool MySQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Progr
         QBSetError(batchError, makeErrorFromError(runError, statement));
         return false;
     };
-    return runInTransaction(
-        QStringLiteral("START TRANSACTION;"), QStringLiteral("COMMIT;"), QStringLiteral("ROLLBACK;"), escapedTable,
-        [&](QBError* insertError) {
-            return insertRowsInBatches(nextBatch, progressBlock, mappings.size(), m_batchInsertSize, literal,
-                                       runStatement, insertError);
-        },
-        error);
+    return insertRowsInBatches(nextBatch, progressBlock, mappings.size(), m_batchInsertSize, literal, runStatement, error);
+}
+
+std::optional<MySQLBulkInsertHelper::TableEngine> MySQLBulkInsertHelper::tableEngine(MorrowDatabaseClient& client,
+                                                                                     const QStringList& tablePath,
+                                                                                     const MorrowEscapingProtocol& escaper,
+                                                                                     QBError* error)
+{
+    if (tablePath.isEmpty())
+        return std::nullopt;
+    const QString schema = tablePath.size() >= 2 ? escaper.escapeStringLiteral(tablePath.at(tablePath.size() - 2))
+                                                 : QStringLiteral("DATABASE()");
+    const QString sql =
+        QStringLiteral("SELECT t.ENGINE, e.TRANSACTIONS, (SELECT COUNT(*) FROM information_schema.TRIGGERS g "
+                       "WHERE g.EVENT_OBJECT_SCHEMA = t.TABLE_SCHEMA AND g.EVENT_OBJECT_TABLE = t.TABLE_NAME) "
+                       "FROM information_schema.TABLES t LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE "
+                       "WHERE t.TABLE_SCHEMA = %1 AND t.TABLE_NAME = %2")
+            .arg(schema, escaper.escapeStringLiteral(tablePath.last()));
+    QBError queryError;
+    const std::shared_ptr<DatabaseResultSet> rows = client.executeQuery(sql, &queryError);
+    if (!rows || !rows->next(&queryError)) {
+        QBSetError(error, queryError);
+        return std::nullopt;
+    }
+    TableEngine engine;
+    engine.name = rows->stringForColumnIndex(0).value_or(QString());
+    // A view or an engine the catalogue does not describe is taken as able to roll back, as before.
+    const std::optional<QString> transactions = rows->stringForColumnIndex(1);
+    engine.transactional = engine.name.isEmpty() || !transactions
+                           || transactions->compare(QStringLiteral("NO"), Qt::CaseInsensitive) != 0;
+    engine.hasTriggers = rows->stringForColumnIndex(2).value_or(QStringLiteral("0")) != QStringLiteral("0");
+    while (rows->next(nullptr)) {
+    }
+    return engine;
+}
+
+QString MySQLBulkInsertHelper::cannotRollBackWarning(const QString& tableName, const QString& engine)
+{
+    return QStringLiteral("“%1” uses the %2 engine, which cannot roll back: if the import fails or is cancelled, "
+                          "the rows it inserted stay in the table.")
+        .arg(tableName, engine);
+}
+
+std::optional<qint64> MySQLBulkInsertHelper::rowCount(const QString& escapedTable)
+{
+    QBError error;
+    const std::shared_ptr<DatabaseResultSet> rows =
+        client()->executeQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(escapedTable), &error);
+    if (!rows || !rows->next(&error))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 count = rows->stringForColumnIndex(0).value_or(QString()).toLongLong(&ok);
+    while (rows->next(nullptr)) {
+    }
+    return ok ? std::optional<qint64>(count) : std::nullopt;
+}
+
+bool MySQLBulkInsertHelper::insertWithoutRollback(const TableEngine& engine, const BatchSource& nextBatch,
+                                                  const ProgressBlock& progressBlock, QBError* error)
+{
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc()->escaper();
+    const QStringList path = settings().targetTable()->tablePath();
+    const QString escapedTable = escaper->escapeObjectPath(path);
+    const QString name = path.last();
+    const std::optional<qint64> before = rowCount(escapedTable);
+    const auto withHoldings = [&](const QBError& failure, const QString& holdings) {
+        QVariantMap info = failure.userInfo();
+        info.insert(QBLocalizedDescriptionKey,
+                    QStringLiteral("%1\n\n%2").arg(failure.localizedDescription(), holdings));
+        return QBError(failure.domain(), failure.code(), info);
+    };
+    // Emptied as a swap: the new rows go to a copy made like the table,
+    // which replaces it only once they are all in.
+    if (settings().truncateTable() && !engine.hasTriggers) {
+        QStringList stagingPath = path;
+        const QString suffix = QStringLiteral("_import_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+        stagingPath.last() = name.left(64 - suffix.size()) + suffix;
+        QStringList oldPath = path;
+        oldPath.last() = name.left(64 - suffix.size() - 4) + suffix + QStringLiteral("_old");
+        const QString staging = escaper->escapeObjectPath(stagingPath);
+        const QString old = escaper->escapeObjectPath(oldPath);
+        const QString kept = before ? QStringLiteral("“%1” (%2 cannot roll back) was left as it was, with its %3 row%4.")
+                                          .arg(name, engine.name)
+                                          .arg(*before)
+                                          .arg(*before == 1 ? QString() : QStringLiteral("s"))
+                                    : QStringLiteral("“%1” (%2 cannot roll back) was left as it was.").arg(name, engine.name);
+        QBError runError;
+        const QString create = QStringLiteral("CREATE TABLE %1 LIKE %2;").arg(staging, escapedTable);
+        if (!executeStatement(create, &runError)) {
+            QBSetError(error, withHoldings(makeErrorFromError(runError, create), kept));
+            return false;
+        }
+        const auto dropStaging = [&] { executeStatement(QStringLiteral("DROP TABLE IF EXISTS %1;").arg(staging), nullptr); };
+        QBError insertError;
+        if (!insertInto(staging, nextBatch, progressBlock, &insertError)) {
+            dropStaging();
+            QBSetError(error, withHoldings(insertError, kept));
+            return false;
+        }
+        const QString swap = QStringLiteral("RENAME TABLE %1 TO %2, %3 TO %1;").arg(escapedTable, old, staging);
+        if (!executeStatement(swap, &runError)) {
+            dropStaging();
+            QBSetError(error, withHoldings(makeErrorFromError(runError, swap), kept));
+            return false;
+        }
+        if (!executeStatement(QStringLiteral("DROP TABLE %1;").arg(old), &runError))
+            QBLog(QStringLiteral("The replaced rows of an import stay in %1: %2").arg(old, runError.localizedDescription()));
+        return true;
+    }
+    QBError runError;
+    if (settings().truncateTable()) {
+        const QString empty = QStringLiteral("DELETE FROM %1;").arg(escapedTable);
+        if (!executeStatement(empty, &runError)) {
+            QBSetError(error, makeErrorFromError(runError, empty));
+            return false;
+        }
+    }
+    QBError insertError;
+    if (insertInto(escapedTable, nextBatch, progressBlock, &insertError))
+        return true;
+    const std::optional<qint64> after = rowCount(escapedTable);
+    QString holdings;
+    if (!after) {
+        holdings = QStringLiteral("“%1” (%2 cannot roll back) keeps the rows inserted before the failure.").arg(name, engine.name);
+    } else {
+        const qint64 earlier = settings().truncateTable() ? 0 : before.value_or(0);
+        const qint64 added = std::max<qint64>(0, *after - earlier);
+        const auto rows = [](qint64 count) {
+            return QStringLiteral("%1 row%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
+        };
+        holdings = QStringLiteral("“%1” (%2 cannot roll back) now holds %3: %4 kept from before the import and %5 added "
+                                  "by it.")
+                       .arg(name, engine.name, rows(*after), rows(*after - added), rows(added));
+    }
+    QBSetError(error, withHoldings(insertError, holdings));
+    return false;
 }

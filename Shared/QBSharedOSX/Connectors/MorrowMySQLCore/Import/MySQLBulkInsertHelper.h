@@ -4,13 +4,23 @@
 #include <MorrowCore/Import/MorrowBulkInsertProtocol.h>
 #include <MorrowCore/Import/SQLBulkInsertBase.h>
 
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class MorrowDatabaseClient;
 class MorrowEscapingProtocol;
 
 // Writes an import's rows into one MySQL table as multi-row INSERTs (with ON
 // DUPLICATE KEY UPDATE for insert-or-replace), all in one transaction that
 // also empties the table when asked (DELETE: TRUNCATE would commit), so a
-// failed import keeps the old rows. With a generate-only file only the
-// INSERTs go there, each ending in a line feed.
+// failed import keeps the old rows. A table of an engine without
+// transactions (MyISAM, Aria, MEMORY) cannot be rolled back: one to be
+// emptied is filled as a new copy that takes its place only once every row
+// is in (RENAME TABLE swaps them at once), so a failure leaves it as it was;
+// otherwise the failure says what the table now holds. With a generate-only
+// file only the INSERTs go there, each ending in a line feed.
 class MORROWMYSQLCORE_EXPORT MySQLBulkInsertHelper : public SQLBulkInsertBase, public MorrowBulkInsertProtocol {
 public:
     static constexpr quint64 defaultBatchInsertSize = 500;
@@ -29,6 +39,26 @@ public:
     static QString columnValueForInsert(const QVariant& value, bool isNumeric, bool allowsNull,
                                        const MorrowEscapingProtocol& escaper);
 
+    // The table's engine as the catalogue names it, and whether it has
+    // transactions and triggers (a copy swapped in would not carry those).
+    struct TableEngine {
+        QString name;
+        bool transactional = true;
+        bool hasTriggers = false;
+    };
+    // Nothing when the catalogue does not know the table.
+    static std::optional<TableEngine> tableEngine(MorrowDatabaseClient& client, const QStringList& tablePath,
+                                                  const MorrowEscapingProtocol& escaper, QBError* error = nullptr);
+    // The sheet's warning before an import into a table that cannot roll back.
+    static QString cannotRollBackWarning(const QString& tableName, const QString& engine);
+
 private:
+    // The INSERTs of every batch into the table given (escaped).
+    bool insertInto(const QString& escapedTable, const BatchSource& nextBatch, const ProgressBlock& progressBlock,
+                    QBError* error);
+    bool insertWithoutRollback(const TableEngine& engine, const BatchSource& nextBatch,
+                               const ProgressBlock& progressBlock, QBError* error);
+    std::optional<qint64> rowCount(const QString& escapedTable);
+
     const quint64 m_batchInsertSize;
 };

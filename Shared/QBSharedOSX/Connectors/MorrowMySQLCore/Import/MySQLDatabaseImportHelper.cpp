@@ -2,8 +2,12 @@
 
 #include "Autocomplete/MySQLMetadataLoader.h"
 #include "Designer/MySQLDesignerLoaders.h"
+#include "Import/MySQLBulkInsertHelper.h"
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Import/QBCSVDataTypeDetectorResult.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Import/QBImportTableColumnModel.h>
 #include <MorrowHelpers/Import/QBImportTableModel.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -121,4 +125,22 @@ QList<QBImportTableModelPtr> MySQLDatabaseImportHelper::tablesForImportMapper(co
               .arg(models.size())
               .arg(mySQLImportSeconds(total), 0, 'f', 3));
     return models;
+}
+
+std::optional<QString> MySQLDatabaseImportHelper::rollbackWarningForTable(const QStringList& tablePath)
+{
+    if (!m_dbc || tablePath.isEmpty())
+        return std::nullopt;
+    std::optional<MySQLBulkInsertHelper::TableEngine> engine;
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            engine = MySQLBulkInsertHelper::tableEngine(*client, tablePath, *m_dbc->escaper(), blockError);
+        },
+        QStringLiteral("MySQLDatabaseImportHelper:rollbackWarningForTable:"), m_dbc, &error);
+    if (!error.isNull())
+        QBLog(QStringLiteral("The engine of the import's table could not be read: %1").arg(error.localizedDescription()));
+    if (!engine || engine->transactional)
+        return std::nullopt;
+    return MySQLBulkInsertHelper::cannotRollBackWarning(tablePath.last(), engine->name);
 }

@@ -23,6 +23,8 @@ public:
     // Blocks on the catalogue; a table whose columns cannot be read is left
     // out, a failed table list gives none. Progress goes to the log.
     QList<QBImportTableModelPtr> tablesForImportMapper(const QVariant& unused) override;
+    // A table of an engine without transactions (MyISAM, Aria, MEMORY).
+    std::optional<QString> rollbackWarningForTable(const QStringList& tablePath) override;
 
 private:
     const std::shared_ptr<MorrowDBC> m_dbc;

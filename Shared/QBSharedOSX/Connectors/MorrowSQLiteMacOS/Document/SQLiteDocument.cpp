@@ -30,6 +30,7 @@
 #include <QBCore/Timing/MachTimer.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/QBDocumentController.h>
+#include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <QApplication>
@@ -723,6 +724,11 @@ void SQLiteDocument::setProgressWindowController(QBProgressWindowController* con
 
 bool SQLiteDocument::isDocumentEdited() const { return m_changeCount != 0; }
 
+QList<QBResultSetEditController*> SQLiteDocument::pendingGridEdits() const
+{
+    return QBPendingGridEdits::under(m_window);
+}
+
 void SQLiteDocument::updateChangeCount(ChangeType change)
 {
     if (change == ChangeType::Done && m_hooks && m_hooks->isQueryFirstResponder())
@@ -1379,8 +1385,9 @@ qsizetype SQLiteDocument::numberOfUnsavedDocuments()
     // that could not be written, or wait for an answer, are unsaved.
     qsizetype count = 0;
     for (SQLiteDocument* document : documents()) {
-        if (document->hasUnsavedChanges()
-            && (!document->m_lastSaveError.isNull() || document->m_askingAboutOutsideChange))
+        if ((document->hasUnsavedChanges()
+             && (!document->m_lastSaveError.isNull() || document->m_askingAboutOutsideChange))
+            || !document->pendingGridEdits().isEmpty())
             ++count;
     }
     return count;

@@ -173,6 +173,8 @@ public:
     // and one with changes asks the user: reload and lose them, overwrite
     // the other program's, or save them to another file.
     bool isDocumentEdited() const override;
+    // The window's grids whose changes are not applied yet.
+    QList<QBResultSetEditController*> pendingGridEdits() const override;
     // Recorded changes that have not reached the user's file yet.
     bool hasUnsavedChanges() const { return m_changeGeneration != m_savedGeneration; }
     // Nothing is being written or waits to be, and no question is open.

@@ -13,6 +13,7 @@
 #include <QBCore/Platform/QBUserDefaults.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
@@ -362,6 +363,34 @@ void SQLiteDocumentWindowController::closeEvent(QCloseEvent* event)
         if (m_closeAsked)
             return;
         m_closeAsked = true;
+        // The grids' changes are settled before the file's write-back.
+        if (!m_gridEditsSettled) {
+            auto settledAtOnce = std::make_shared<std::optional<bool>>();
+            auto asking = std::make_shared<bool>(true);
+            QPointer<SQLiteDocumentWindowController> window(this);
+            QBPendingGridEdits::settle(m_document->pendingGridEdits(), this, QStringLiteral("closing the window"),
+                                       [window, settledAtOnce, asking](bool mayGoOn) {
+                if (*asking) {
+                    *settledAtOnce = mayGoOn;
+                    return;
+                }
+                if (!window)
+                    return;
+                window->m_closeAsked = false;
+                if (mayGoOn) {
+                    window->m_gridEditsSettled = true;
+                    window->close();
+                }
+            });
+            *asking = false;
+            if (!settledAtOnce->has_value())
+                return;
+            if (!**settledAtOnce) {
+                m_closeAsked = false;
+                return;
+            }
+        }
+        m_gridEditsSettled = false;
         auto answeredAtOnce = std::make_shared<std::optional<bool>>();
         auto inside = std::make_shared<bool>(true);
         QPointer<SQLiteDocumentWindowController> self(this);

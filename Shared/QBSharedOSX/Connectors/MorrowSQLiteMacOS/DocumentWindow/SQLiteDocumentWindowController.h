@@ -189,6 +189,8 @@ private:
     // The document agreed to go / is being asked.
     bool m_closeApproved = false;
     bool m_closeAsked = false;
+    // The grids' changes were applied or discarded for this close.
+    bool m_gridEditsSettled = false;
     QTimer* m_resizeLogTimer = nullptr;
     QTimer* m_toggleResultsTimer = nullptr;
     std::optional<QRect> m_screenOverride;

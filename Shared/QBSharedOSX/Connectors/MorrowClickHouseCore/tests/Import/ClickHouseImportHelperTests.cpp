@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,6 +141,12 @@ TEST(ClickHouseImportWindow, TwelveHundredCSVRowsGoThroughTheWindowIntoATable)
     ImportColumnMappingViewModel* model = window->viewModel();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->isLoadingTables() && !model->isLoadingTypes(); }, std::chrono::seconds(20)));
     ASSERT_TRUE(model->isExistingTableSelected()) << model->selectedTableID().toStdString();
+    // Before anything runs, the sheet says a failure cannot be undone.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return model->rollbackWarning().has_value(); }, std::chrono::seconds(10)));
+    EXPECT_FALSE(window->contentView()->rollbackWarningLabel()->isHidden());
+    EXPECT_TRUE(window->contentView()->rollbackWarningLabel()->text().startsWith(
+        QStringLiteral("ClickHouse cannot roll back an import into “imported”")))
+        << window->contentView()->rollbackWarningLabel()->text().toStdString();
     QPushButton* import = window->contentView()->importButton();
     ASSERT_TRUE(import->isEnabled());
     import->click();

@@ -4,6 +4,7 @@
 
 #include "Client/ClickHouseClient.h"
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
+#include "Import/ClickHouseDatabaseImportHelper.h"
 #include "Import/GenericSQLBulkInsertHelper.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -113,4 +114,21 @@ TEST(GenericSQLBulkInsert, InsertsInBatchesOnTheServer)
     EXPECT_EQ(cursor->stringForColumnIndex(1), QString::number(42 + 1199 * 1200 / 2));
     EXPECT_EQ(cursor->stringForColumnIndex(2), QStringLiteral("O'Brien\\"));
     EXPECT_EQ(cursor->stringForColumnIndex(3), QStringLiteral("1"));
+
+    // Nothing takes sent batches back: the failure says which rows stayed.
+    RecordingInserter failing(client, settingsFor(QStringLiteral("ch86_import"), columns, 1));
+    EXPECT_FALSE(failing.bulkInsert(MorrowBulkInsertProtocol::batchesOf({{QStringLiteral("5000"), QStringLiteral("a"), 1},
+                                                                         {QStringLiteral("5001"), QStringLiteral("b"), 2},
+                                                                         {QStringLiteral("not a number"), QStringLiteral("c"), 3}},
+                                                                        1),
+                                    {}, &error));
+    EXPECT_TRUE(error.localizedDescription().endsWith(
+        QStringLiteral("ClickHouse cannot roll back: the 2 rows sent before the failure stay in “ch86_import”.")))
+        << error.localizedDescription().toStdString();
+    const auto after = client->executeQuery(QStringLiteral("SELECT count() FROM ch86_import"), &error);
+    ASSERT_TRUE(after && after->next());
+    EXPECT_EQ(after->stringForColumnIndex(0), QStringLiteral("1202"));
+    EXPECT_EQ(ClickHouseDatabaseImportHelper(nullptr).rollbackWarningForTable({QStringLiteral("default"), QStringLiteral("ch86_import")}),
+              QStringLiteral("ClickHouse cannot roll back an import into “ch86_import”: if it fails or is cancelled, the "
+                             "rows sent so far stay in the table, and emptying it first cannot be undone."));
 }

@@ -2,6 +2,7 @@
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Escaping/MySQLEscaper.h"
 #include "Import/MySQLBulkInsertHelper.h"
+#include "Import/MySQLDatabaseImportHelper.h"
 #include "MySQLTestSupport.h"
 
 #include "MorrowTestSupport.h"
@@ -188,4 +189,62 @@ TEST(MySQLBulkInsert, BatchesUpsertsAndOneTransaction)
                                                               "INSERT INTO %1 (id,a,b) VALUES\n(9,'g',NULL);\n").arg(table));
     EXPECT_EQ(mySQLScalar(dbc, count), QStringLiteral("1"));
     MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(table)});
+}
+
+// MyISAM and Aria commit every row at once: an emptied table is filled as a
+// copy swapped in at the end, so a failure keeps the old rows, and a failure
+// that cannot be undone says what the table now holds. The sheet is told
+// before, from the catalogue.
+TEST(MySQLBulkInsert, ATableWithoutTransactionsKeepsItsRowsOrSaysWhatItNowHolds)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto dbc = MySQLTest::serverDetails();
+    const QList<MySQLImportColumn> columns = {{QStringLiteral("id"), QStringLiteral("int"), true, false},
+                                              {QStringLiteral("a"), QStringLiteral("varchar")}};
+    const auto row = [](const char* id, const char* a) { return QVariantList{QString::fromUtf8(id), QString::fromUtf8(a)}; };
+    MySQLDatabaseImportHelper importHelper(dbc);
+    const QString transactional = MySQLTest::uniqueName(QStringLiteral("inno"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, a VARCHAR(20)) ENGINE=InnoDB").arg(transactional)})
+                    .isNull());
+    EXPECT_EQ(importHelper.rollbackWarningForTable({transactional}), std::nullopt);
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(transactional)});
+
+    for (const QString engine : {QStringLiteral("MyISAM"), QStringLiteral("Aria")}) {
+        SCOPED_TRACE(text(engine));
+        const QString table = MySQLTest::uniqueName(QStringLiteral("plain"));
+        ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, a VARCHAR(20)) ENGINE=%2").arg(table, engine),
+                                           QStringLiteral("INSERT INTO %1 VALUES (1, 'old'), (2, 'old')").arg(table)})
+                        .isNull());
+        const QString contents = QStringLiteral("SELECT GROUP_CONCAT(id, a ORDER BY id) FROM %1").arg(table);
+        const QString leftovers = QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                                 "AND TABLE_NAME LIKE '%1\\_import%'").arg(table);
+        EXPECT_EQ(importHelper.rollbackWarningForTable({table}),
+                  QStringLiteral("“%1” uses the %2 engine, which cannot roll back: if the import fails or is cancelled, "
+                                 "the rows it inserted stay in the table.").arg(table, engine));
+
+        QBError error;
+        EXPECT_FALSE(mySQLImport(dbc, mySQLImportSettings(table, columns, 1, 1), {row("10", "new"), row("10", "dup")}, &error));
+        EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("Duplicate"))) << text(error.localizedDescription());
+        EXPECT_TRUE(error.localizedDescription().endsWith(
+            QStringLiteral("“%1” (%2 cannot roll back) now holds 3 rows: 2 rows kept from before the import and 1 row added by it.")
+                .arg(table, engine)))
+            << text(error.localizedDescription());
+        EXPECT_EQ(mySQLScalar(dbc, contents), QStringLiteral("1old,2old,10new"));
+
+        EXPECT_FALSE(mySQLImport(dbc, mySQLImportSettings(table, columns, 1, 1, true), {row("20", "a"), row("20", "b")}, &error));
+        EXPECT_TRUE(error.localizedDescription().endsWith(
+            QStringLiteral("“%1” (%2 cannot roll back) was left as it was, with its 3 rows.").arg(table, engine)))
+            << text(error.localizedDescription());
+        EXPECT_EQ(mySQLScalar(dbc, contents), QStringLiteral("1old,2old,10new"));
+        EXPECT_EQ(mySQLScalar(dbc, leftovers), QStringLiteral("0"));
+
+        ASSERT_TRUE(mySQLImport(dbc, mySQLImportSettings(table, columns, 1, 1, true), {row("30", "x"), row("31", "y")}, &error))
+            << text(error.localizedDescription());
+        EXPECT_EQ(mySQLScalar(dbc, contents), QStringLiteral("30x,31y"));
+        EXPECT_EQ(mySQLScalar(dbc, leftovers), QStringLiteral("0"));
+        EXPECT_EQ(mySQLScalar(dbc, QStringLiteral("SELECT ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                                  "AND TABLE_NAME = '%1'").arg(table)),
+                  engine);
+        MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(table)});
+    }
 }
