@@ -58,7 +58,13 @@ public:
                              QBError* error);
 
     QMenu* menu(QWidget* parent) override;
+    // Restores the federation of a member's root too, then refreshes the
+    // search caches of the restored databases.
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+    // An object added or removed on this connection renews the search cache
+    // of its database at once; one of another connection changes nothing here.
+    void recursivlyProcessNotification(const QBNotification& notification) override;
     void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
     QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
     // The databases' hits below a copy of the root; null when none.

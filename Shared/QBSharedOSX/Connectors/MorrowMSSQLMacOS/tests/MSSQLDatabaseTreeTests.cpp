@@ -613,6 +613,66 @@ TEST_F(MSSQLDatabaseTreeTest, TreeStateRoundTripsEveryEntryKind)
     EXPECT_EQ(older->path(), QStringList{QStringLiteral("Orders")});
 }
 
+TEST_F(MSSQLDatabaseTreeTest, ARestoredRootKeepsItsFederationAndRenewsItsSearchCaches)
+{
+    auto member = m_fixture.details(QStringLiteral("sales"));
+    member->setFederationName(QStringLiteral("orders"));
+    member->setFederationStatement(QStringLiteral("USE FEDERATION [orders] ([cid] = 5) WITH RESET, FILTERING = OFF"));
+    auto root = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
+    root->setDbc(member);
+    auto sales = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryDatabase>();
+    sales->setDbc(member->copyWithZone());
+    sales->setDatabaseName(QStringLiteral("sales"));
+    sales->setDisplayName(QStringLiteral("sales"));
+    sales->setUserHasAccess(true);
+    sales->setParent(root);
+    root->setChildTreeEntries(QBDatabaseTreeEntryList{sales});
+    const QVariantMap archive = root->dictionaryRepresentation();
+    EXPECT_EQ(archive.value(QStringLiteral("dbc.federationName")).toString(), QStringLiteral("orders"));
+    EXPECT_EQ(archive.value(QStringLiteral("dbc.federationStatement")).toString(), member->federationStatement());
+
+    // The saved connection knows no federation: the archive brings it back.
+    m_fixture.server.clearRecords();
+    auto saved = m_fixture.details(QStringLiteral("sales"));
+    saved->setConnectionId(member->connectionId());
+    const QBDatabaseTreeEntryPointer read = QBDatabaseTreeEntry::treeEntryFromDictionaryRepresentation(archive, saved);
+    ASSERT_TRUE(read);
+    m_keep.append(read);
+    const auto readDetails = MSSQLDatabaseTree::mssqlDetails(read->dbc());
+    ASSERT_TRUE(readDetails);
+    EXPECT_EQ(readDetails->federationName(), QStringLiteral("orders"));
+    EXPECT_EQ(read->displayName(), QStringLiteral("%1: orders").arg(saved->host()));
+    EXPECT_EQ(MSSQLDatabaseTree::mssqlDetails(children(read).first()->dbc())->federationStatement(), member->federationStatement());
+    EXPECT_TRUE(saved->federationName().isEmpty());
+    // The restored databases' search caches are renewed at once.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !m_fixture.batchesLike(QStringLiteral("'PROCEDURE'")).isEmpty(); },
+                                      std::chrono::seconds(20)));
+    settleMSSQLTreeRuns();
+
+    const auto notify = [&](const QString& name, const QString& connectionId) {
+        auto changed = m_fixture.details(QStringLiteral("sales"));
+        changed->setConnectionId(connectionId);
+        auto helper = std::make_shared<MorrowDatabaseNotificationHelper>(changed, QStringList{QStringLiteral("dbo"), QStringLiteral("New")},
+                                                                         SQLObjectTypeTable);
+        read->recursivlyProcessNotification(QBNotification{name, QVariant::fromValue(helper), {}});
+    };
+    // Another connection's object changes nothing here.
+    m_fixture.server.clearRecords();
+    notify(MorrowDatabaseNotificationHelper::objectAddedNotificationName(), QStringLiteral("another"));
+    settleMSSQLTreeRuns();
+    EXPECT_TRUE(m_fixture.batchesLike(QStringLiteral("'PROCEDURE'")).isEmpty());
+    // One of this connection, added or removed, renews the fresh cache all the same.
+    for (const QString& name : {MorrowDatabaseNotificationHelper::objectAddedNotificationName(),
+                                MorrowDatabaseNotificationHelper::objectRemovedNotificationName()}) {
+        m_fixture.server.clearRecords();
+        notify(name, member->connectionId());
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return !m_fixture.batchesLike(QStringLiteral("'PROCEDURE'")).isEmpty(); },
+                                          std::chrono::seconds(20)))
+            << name.toStdString();
+        settleMSSQLTreeRuns();
+    }
+}
+
 TEST_F(MSSQLDatabaseTreeTest, SearchCachesAndMetadataHits)
 {
     // Entries of their own: a loaded root refreshes its caches in the background.
