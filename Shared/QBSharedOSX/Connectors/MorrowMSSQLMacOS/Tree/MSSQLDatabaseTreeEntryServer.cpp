@@ -473,6 +473,7 @@ QMenu* MSSQLDatabaseTreeEntryDatabase::menu(QWidget* parent)
                                        QVariant::fromValue(MorrowExportWizardDefaultSelectionObject{
                                            MorrowExportWizardDefaultSelectionObject::SelectAll, QString()}),
                                        exportMenu));
+    MSSQLDatabaseTree::addMySQLExportItem(*this, exportMenu, std::nullopt);
     if (!readOnly)
         made->addMenu(importMenuItem(made));
     made->addSeparator();

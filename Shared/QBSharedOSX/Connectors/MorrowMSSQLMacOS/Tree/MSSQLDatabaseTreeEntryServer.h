@@ -23,6 +23,9 @@ MORROWMSSQLMACOS_EXPORT std::shared_ptr<MSSQLDatabaseConnectionDetails> mssqlDet
 MORROWMSSQLMACOS_EXPORT QStringList hiddenSchemas(const std::shared_ptr<MorrowDBC>& dbc);
 // A new child of the parent: its delegate and a copy of its details.
 MORROWMSSQLMACOS_EXPORT void adopt(const QBDatabaseTreeEntryPointer& child, const QBDatabaseTreeEntryPointer& parent);
+// "MySQL" of an Export submenu: the table of the path, or every table of the
+// entry's database without one, as a MySQL script in a tab "MySQL: <entry>".
+void addMySQLExportItem(QBDatabaseTreeEntry& entry, QMenu* menu, const std::optional<QStringList>& tablePath);
 } // namespace MSSQLDatabaseTree
 
 // The root of one SQL Server connection: the server (name, version) with its

@@ -457,6 +457,50 @@ TEST_F(MSSQLDatabaseTreeTest, DatabaseSectionsTablesAndViews)
     EXPECT_EQ(menuTitles(sales->menu(nullptr)).filter(QRegularExpression(QStringLiteral("Import|Rename|Duplicate|Drop"))), QStringList());
 }
 
+TEST_F(MSSQLDatabaseTreeTest, TheExportMenusOpenTablesAsAMySQLScript)
+{
+    const QBDatabaseTreeEntryPointer sales = salesDatabase(m_fixture.details());
+    ASSERT_TRUE(sales);
+    const QBDatabaseTreeEntryPointer tables = child(sales, QStringLiteral("Tables"));
+    ASSERT_TRUE(load(tables));
+    const QBDatabaseTreeEntryPointer orders = child(tables, QStringLiteral("dbo.Orders"));
+    ASSERT_TRUE(orders);
+    const auto submenu = [](QMenu* menu, const QString& title) -> QMenu* {
+        for (QAction* item : menu ? menu->actions() : QList<QAction*>()) {
+            if (item->menu() && item->text() == title)
+                return item->menu();
+        }
+        return nullptr;
+    };
+    struct Case {
+        QBDatabaseTreeEntryPointer entry;
+        QString tabTitle;
+        QString sent;
+    };
+    const QList<Case> cases{
+        {sales, QStringLiteral("MySQL: sales"), QStringLiteral("SchemaTable FROM sys.tables")},
+        {tables, QStringLiteral("MySQL: Tables"), QStringLiteral("SchemaTable FROM sys.tables")},
+        {orders, QStringLiteral("MySQL: dbo.Orders"), QStringLiteral("FROM dbo.Orders")},
+    };
+    for (const Case& one : cases) {
+        std::unique_ptr<QMenu> menu(one.entry->menu(nullptr));
+        QMenu* mysql = submenu(submenu(menu.get(), QStringLiteral("Export")), QStringLiteral("MySQL"));
+        ASSERT_TRUE(mysql) << one.tabTitle.toStdString();
+        const auto model = mysql->actions().first()->data().value<std::shared_ptr<QBDatabaseTreeNewTableQueryLoaderModel>>();
+        ASSERT_TRUE(model && model->queryLoader);
+        EXPECT_EQ(model->tabTitle, one.tabTitle);
+        m_fixture.server.clearRecords();
+        QBError error;
+        const std::optional<QString> script = model->queryLoader->loadQuery(&error);
+        ASSERT_TRUE(script) << error.localizedDescription().toStdString();
+        EXPECT_FALSE(m_fixture.batchesLike(one.sent).isEmpty()) << one.tabTitle.toStdString();
+        if (one.entry == orders) {
+            EXPECT_TRUE(script->startsWith(QStringLiteral("DROP TABLE IF EXISTS `Orders`;\r\n\r\nCREATE TABLE `Orders` (")))
+                << script->toStdString();
+        }
+    }
+}
+
 TEST_F(MSSQLDatabaseTreeTest, TableSubSections)
 {
     const QBDatabaseTreeEntryPointer sales = salesDatabase(m_fixture.details());
