@@ -25,6 +25,7 @@
 #include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
@@ -653,6 +654,35 @@ TEST_F(MSSQLTableDesigner, PagesLoadOnceAndANewTableAsksNothing)
     auto* triggers = view->tableTriggerDesignerViewController();
     EXPECT_EQ(triggers->objectValue(0, QStringLiteral("Statement")).toString(),
               QStringLiteral("CREATE TRIGGER [trg_audit] ON dbo.orders AFTER INSERT AS SELECT 1"));
+}
+
+TEST_F(MSSQLTableDesigner, TheIndexPageReloadsFromTheServerKeepingTheRecordedChanges)
+{
+    auto* window = open({QStringLiteral("dbo"), QStringLiteral("orders")}, false);
+    auto* indexes = window->tableDesignerViewController()->tableIndexDesignerViewController();
+    ASSERT_EQ(indexes->indexes().size(), 2);
+    MorrowSegmentedControl* buttons = indexes->listButtons();
+    EXPECT_TRUE(buttons->isEnabledForSegment(MorrowDesignerListPane::ReloadSegment));
+    indexes->handleDeleteIndex(0);
+    ASSERT_EQ(indexes->indexes().size(), 1);
+    ASSERT_TRUE(window->saveButton()->isEnabled());
+
+    const int asked = batchesWith(QStringLiteral("FROM sys.indexes i JOIN"));
+    buttons->clickSegment(MorrowDesignerListPane::ReloadSegment);
+    // Busy while it loads: neither another reload nor an addition.
+    EXPECT_TRUE(indexes->isLoading());
+    EXPECT_FALSE(buttons->isEnabledForSegment(MorrowDesignerListPane::ReloadSegment));
+    EXPECT_FALSE(buttons->isEnabledForSegment(MorrowDesignerListPane::AddSegment));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !indexes->isLoading(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(batchesWith(QStringLiteral("FROM sys.indexes i JOIN")), asked + 1);
+    ASSERT_EQ(indexes->indexes().size(), 2);
+    EXPECT_EQ(indexes->objectValue(0, QStringLiteral("Name")).toString(), QStringLiteral("ix_orders"));
+    EXPECT_TRUE(buttons->isEnabledForSegment(MorrowDesignerListPane::ReloadSegment));
+    // The dropped index stays dropped in the design.
+    EXPECT_TRUE(window->saveButton()->isEnabled());
+
+    // The pages without a reload have no such button.
+    EXPECT_EQ(window->tableDesignerViewController()->tableTriggerDesignerViewController()->listButtons()->segmentCount(), 3);
 }
 
 TEST_F(MSSQLTableDesigner, ATabReportsTwoLoadingPagesAsOneBusyPeriod)

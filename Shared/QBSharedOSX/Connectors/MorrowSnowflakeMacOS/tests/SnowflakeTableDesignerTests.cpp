@@ -20,6 +20,7 @@
 #include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Documents/TabProtocol.h>
 #include <QBSharedOSX/Grid/Editing/QBSQLStatementRunner.h>
@@ -355,6 +356,22 @@ TEST_F(SnowflakeTableDesigner, IndexPageAndSheet)
     EXPECT_TRUE(indexes->indexes().last()->isUnique);
     EXPECT_EQ(m_window->alterTableLogic().alterTableActions().size(), 1);
     EXPECT_TRUE(m_window->saveButton()->isEnabled());
+}
+
+TEST_F(SnowflakeTableDesigner, TheIndexPageReloadsFromTheServerKeepingTheRecordedChanges)
+{
+    open();
+    auto* view = m_window->tableDesignerViewController();
+    auto* indexes = view->tableIndexDesignerViewController();
+    ASSERT_EQ(indexes->indexes().size(), 1);
+    indexes->handleDeleteIndex(0);
+    ASSERT_TRUE(indexes->indexes().isEmpty());
+    const int asked = sent(QStringLiteral("SHOW INDEXES IN TABLE S.T"));
+    indexes->listButtons()->clickSegment(MorrowDesignerListPane::ReloadSegment);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !indexes->isLoading(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(sent(QStringLiteral("SHOW INDEXES IN TABLE S.T")), asked + 1);
+    EXPECT_EQ(indexes->indexes().size(), 1);
+    EXPECT_EQ(m_window->alterTableLogic().alterTableActions().size(), 1);
 }
 
 TEST_F(SnowflakeTableDesigner, ForeignKeySheetChecksPairsRulesAndTargets)
