@@ -10,6 +10,7 @@
 #include "Designer/MSSQLTableDesignerChanges.h"
 #include "Designer/MSSQLTableDesignerViewController.h"
 #include "Designer/MSSQLTableDesignerWindowController.h"
+#include "Designer/MSSQLTableDetailsViewController.h"
 #include "Designer/MSSQLTableIndexDesignerViewController.h"
 #include "Designer/MSSQLTableListForeignKeysViewController.h"
 #include "Designer/MSSQLTableTriggerDesignerViewController.h"
@@ -683,6 +684,30 @@ TEST_F(MSSQLTableDesigner, TheIndexPageReloadsFromTheServerKeepingTheRecordedCha
 
     // The pages without a reload have no such button.
     EXPECT_EQ(window->tableDesignerViewController()->tableTriggerDesignerViewController()->listButtons()->segmentCount(), 3);
+}
+
+TEST_F(MSSQLTableDesigner, TheDetailsPageKnowsTheTableButNoTabShowsIt)
+{
+    auto* window = open({QStringLiteral("dbo"), QStringLiteral("orders")}, false);
+    auto* view = window->tableDesignerViewController();
+    MSSQLTableDetailsViewController* details = view->tableDetailsViewController();
+    ASSERT_TRUE(details);
+    EXPECT_EQ(view->tabView()->indexOf(details), 3);
+    EXPECT_EQ(view->tabBar()->count(), 3);
+    view->selectTab(3);
+    EXPECT_NE(view->tabView()->currentWidget(), details);
+    EXPECT_EQ(details->tablePath(), (QStringList{QStringLiteral("dbo"), QStringLiteral("orders")}));
+    ASSERT_TRUE(details->dbc());
+    EXPECT_NE(details->dbc(), m_details);
+    EXPECT_EQ(details->dbc()->connectionId(), m_details->connectionId());
+    EXPECT_EQ(details->delegate(), static_cast<TableDesignerDelegate*>(view));
+    // It has nothing to load: asked anyway, it asks the server nothing.
+    m_server->clearRecords();
+    bool loaded = false;
+    QObject::connect(details, &MorrowDesignerDetailsPage::detailsLoaded, [&] { loaded = true; });
+    details->initialize();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return loaded; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(m_server->batches().isEmpty());
 }
 
 TEST_F(MSSQLTableDesigner, ATabReportsTwoLoadingPagesAsOneBusyPeriod)

@@ -6,6 +6,7 @@
 #include "Designer/SnowflakeTableColumnDesignerViewController.h"
 #include "Designer/SnowflakeTableDesignerViewController.h"
 #include "Designer/SnowflakeTableDesignerWindowController.h"
+#include "Designer/SnowflakeTableDetailsViewController.h"
 #include "Designer/SnowflakeTableIndexDesignerViewController.h"
 #include "Designer/SnowflakeTableListForeignKeysViewController.h"
 #include "MorrowSnowflakeMacOSRegistration.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -358,7 +360,7 @@ TEST_F(SnowflakeTableDesigner, IndexPageAndSheet)
     EXPECT_TRUE(m_window->saveButton()->isEnabled());
 }
 
-TEST_F(SnowflakeTableDesigner, TheIndexPageReloadsFromTheServerKeepingTheRecordedChanges)
+TEST_F(SnowflakeTableDesigner, TheIndexPageReloadsFromTheServerAndTheDetailsPageHasNoTab)
 {
     open();
     auto* view = m_window->tableDesignerViewController();
@@ -372,6 +374,14 @@ TEST_F(SnowflakeTableDesigner, TheIndexPageReloadsFromTheServerKeepingTheRecorde
     EXPECT_EQ(sent(QStringLiteral("SHOW INDEXES IN TABLE S.T")), asked + 1);
     EXPECT_EQ(indexes->indexes().size(), 1);
     EXPECT_EQ(m_window->alterTableLogic().alterTableActions().size(), 1);
+
+    SnowflakeTableDetailsViewController* details = view->tableDetailsViewController();
+    ASSERT_TRUE(details);
+    EXPECT_EQ(view->tabView()->indexOf(details), 2);
+    EXPECT_EQ(view->tabBar()->count(), 2);
+    EXPECT_EQ(details->tablePath(), (QStringList{QStringLiteral("S"), QStringLiteral("T")}));
+    ASSERT_TRUE(details->dbc());
+    EXPECT_EQ(details->delegate(), static_cast<TableDesignerDelegate*>(view));
 }
 
 TEST_F(SnowflakeTableDesigner, ForeignKeySheetChecksPairsRulesAndTargets)
