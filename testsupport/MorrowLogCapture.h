@@ -3,13 +3,15 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Logging/QBLogHelperDelegate.h>
 
+#include <QList>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <mutex>
 
 namespace MorrowTest {
 
-// The plain log lines written while it lives, from any thread.
+// The plain log lines and the events written while it lives, from any thread.
 class LogCapture : public QBLogHelperDelegate {
 public:
     LogCapture()
@@ -27,6 +29,18 @@ public:
         m_messages.append(message);
         return true;
     }
+    bool logEvent(QBLogHelper&, const QString& event, const std::optional<QVariantMap>& details) override
+    {
+        std::lock_guard guard(m_mutex);
+        m_events.append({event, details.value_or(QVariantMap())});
+        return true;
+    }
+    // The analytics events logged, with their details.
+    QList<std::pair<QString, QVariantMap>> events() const
+    {
+        std::lock_guard guard(m_mutex);
+        return m_events;
+    }
     QStringList messages() const
     {
         std::lock_guard guard(m_mutex);
@@ -38,6 +52,7 @@ private:
     QBLogHelperDelegate* m_previous;
     mutable std::mutex m_mutex;
     QStringList m_messages;
+    QList<std::pair<QString, QVariantMap>> m_events;
 };
 
 } // namespace MorrowTest

@@ -1,6 +1,9 @@
 #include "MorrowRateHelper.h"
 
+#include "Client/MorrowDBC.h"
+
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 #include "Preferences/MorrowPreferenceValues.h"
 
@@ -173,6 +176,19 @@ void MorrowRateHelper::promptToRate()
     QBLogHelper::sharedInstance().logEvent(QStringLiteral("Morrow-UserPromptedToRate"), std::nullopt);
     current.lastRateVersion = current.currentVersion;
     storeInBoth(current, current.lastRateVersion, kLastRateVersion);
+}
+
+void MorrowRateHelper::queryRunFinished(const MorrowDBC& dbc)
+{
+    if (dbc.isSampleDBC())
+        return;
+    // The counters are written to the keychain: not on the main thread.
+    QBDispatch::globalQueue()->async([] {
+        std::lock_guard lock(stateMutex());
+        increaseQueryCompleteCount();
+        if (shouldRate())
+            promptToRate();
+    });
 }
 
 qint64 MorrowRateHelper::currentVersion()

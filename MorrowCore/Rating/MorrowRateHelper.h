@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+class MorrowDBC;
 class QBUserDefaults;
 
 // Decides when to ask the user for a rating: after ten finished runs in a
@@ -34,6 +35,10 @@ public:
     static void resetLastRateDateTimestamp();
     static void resetQueryCompleteCount();
     static void promptToRate();
+    // What a query tab does when a run on the details has finished: one run
+    // counted, and the prompt when it is due, on a worker; a sample
+    // connection counts nothing.
+    static void queryRunFinished(const MorrowDBC& dbc);
 
     static qint64 currentVersion();
     static qint64 queryCompleteCount();

@@ -223,6 +223,12 @@ QString QBHostCache::cachedIPAddressForHost(const QString& host, bool cacheIfNot
     return *address;
 }
 
+void QBHostCache::setCachedIPAddressForHost(const QString& host, const QString& address)
+{
+    std::lock_guard lock(d->mutex);
+    d->cacheEntries.insert(host, QBHostCacheEntry{address});
+}
+
 std::optional<QString> QBHostCache::lookupIPForHost(const QString& host)
 {
     if (host.isEmpty()) {

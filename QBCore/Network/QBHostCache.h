@@ -54,6 +54,9 @@ public:
     // An address text, or the host text itself when none is known. Address
     // literals come back at once, without brackets, and are never stored.
     QString cachedIPAddressForHost(const QString& host, bool cacheIfNotAvailable);
+    // Remembers the address as a resolution of the host would, until the
+    // cache is cleared (tests use it for names no resolver here knows).
+    void setCachedIPAddressForHost(const QString& host, const QString& address);
     // Resolves without the cache.
     std::optional<QString> lookupIPForHost(const QString& host);
     // None for any text that contains ".".

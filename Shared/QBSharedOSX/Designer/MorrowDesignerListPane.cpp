@@ -19,10 +19,13 @@ MorrowDesignerListPane::~MorrowDesignerListPane() = default;
 void MorrowDesignerListPane::installList(QTableView* view, const QString& itemName, const QString& emptyText)
 {
     m_listView = view;
-    m_listButtons = new MorrowSegmentedControl({QStringLiteral("+"), QStringLiteral("−"), QStringLiteral("✎")},
-                                               {tr("Add %1").arg(itemName), tr("Remove %1").arg(itemName),
-                                                tr("Edit %1").arg(itemName)},
-                                               this);
+    QStringList labels{QStringLiteral("+"), QStringLiteral("−"), QStringLiteral("✎")};
+    QStringList toolTips{tr("Add %1").arg(itemName), tr("Remove %1").arg(itemName), tr("Edit %1").arg(itemName)};
+    if (offersListReload()) {
+        labels.append(QStringLiteral("↻"));
+        toolTips.append(tr("Reload from the server"));
+    }
+    m_listButtons = new MorrowSegmentedControl(labels, toolTips, this);
     connect(m_listButtons, &MorrowSegmentedControl::segmentClicked, this, &MorrowDesignerListPane::onListButton);
 
     m_emptyStateLabel = new QLabel(emptyText, view->viewport());
@@ -64,6 +67,8 @@ void MorrowDesignerListPane::updateListState()
     m_listButtons->setEnabled(canAddListItem(), AddSegment);
     m_listButtons->setEnabled(change, RemoveSegment);
     m_listButtons->setEnabled(change, EditSegment);
+    if (m_listButtons->segmentCount() > ReloadSegment)
+        m_listButtons->setEnabled(canAddListItem(), ReloadSegment);
     m_emptyStateLabel->setVisible(numberOfListRows() == 0);
     placeEmptyStateLabel();
 }
@@ -77,6 +82,8 @@ void MorrowDesignerListPane::onListButton(int segment)
         removeListItemAtRow(row);
     else if (segment == EditSegment && canChangeListItems() && row >= 0)
         editListItemAtRow(row);
+    else if (segment == ReloadSegment && m_listButtons && m_listButtons->segmentCount() > ReloadSegment && canAddListItem())
+        reloadList();
 }
 
 void MorrowDesignerListPane::onListRowDoubleClicked(int row)

@@ -10,7 +10,8 @@ class QLabel;
 class QTableView;
 
 // The base of a table designer's list pages (indexes, foreign keys,
-// triggers): the list, its add, remove and edit buttons, the text shown
+// triggers): the list, its add, remove and edit buttons (and a reload
+// button on the pages that reload from the server), the text shown
 // over the list while it has no row, and the rows' comment popover. The
 // buttons are the page's accessory view, placed by the designer's tab
 // header; a double-click edits a row.
@@ -19,7 +20,7 @@ class QBSHARED_EXPORT MorrowDesignerListPane : public MorrowDesignerViewControll
     Q_OBJECT
 
 public:
-    enum Segment { AddSegment = 0, RemoveSegment = 1, EditSegment = 2 };
+    enum Segment { AddSegment = 0, RemoveSegment = 1, EditSegment = 2, ReloadSegment = 3 };
 
     explicit MorrowDesignerListPane(QWidget* parent = nullptr);
     ~MorrowDesignerListPane() override;
@@ -31,7 +32,7 @@ public:
     int selectedListRow() const;
     // The buttons after what may be done now, and the empty text.
     void updateListState();
-    // Add, or remove or edit the selected row, as allowed.
+    // Add, reload, or remove or edit the selected row, as allowed.
     void onListButton(int segment);
     void onListRowDoubleClicked(int row);
 
@@ -50,6 +51,10 @@ protected:
     virtual void editListItemAtRow(int row) = 0;
     // False where the page only shows its list.
     virtual bool showsListButtons() const { return true; }
+    // True where the page reloads its list from the server (allowed when
+    // adding is); asked once, when the buttons are made.
+    virtual bool offersListReload() const { return false; }
+    virtual void reloadList() {}
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -82,6 +82,12 @@ void MorrowTabbedTableDesignerViewController::buildDesignerLayout(QWidget* colum
     updateAccessory();
 }
 
+void MorrowTabbedTableDesignerViewController::addPageWithoutTab(QWidget* page)
+{
+    m_tabView->addWidget(page);
+    m_accessories->addWidget(new QWidget(this));
+}
+
 void MorrowTabbedTableDesignerViewController::showTabSaveBar(std::function<void()> onSave)
 {
     loadViewIfNeeded();
@@ -92,7 +98,7 @@ void MorrowTabbedTableDesignerViewController::showTabSaveBar(std::function<void(
 void MorrowTabbedTableDesignerViewController::selectTab(int index)
 {
     loadViewIfNeeded();
-    if (!m_tabView || index < 0 || index >= m_tabView->count())
+    if (!m_tabView || index < 0 || index >= m_tabBar->count())
         return;
     if (m_tabBar->currentIndex() != index)
         m_tabBar->setCurrentIndex(index); // comes back here through currentChanged

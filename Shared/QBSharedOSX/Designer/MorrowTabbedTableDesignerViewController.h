@@ -50,6 +50,8 @@ public:
 protected:
     // Called once from the subclass's loadView.
     void buildDesignerLayout(QWidget* columnPage, const QList<Page>& pages);
+    // A page after the tabbed ones that no tab selects (after buildDesignerLayout).
+    void addPageWithoutTab(QWidget* page);
     // A page was selected (after it shows).
     virtual void tabSelected(int index) { Q_UNUSED(index) }
     // The save bar of a designer hosted in a tab; the button starts off.

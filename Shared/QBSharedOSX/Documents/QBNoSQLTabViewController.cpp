@@ -17,6 +17,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowNoSQLClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/Rating/MorrowRateHelper.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/Concurrency/QBAutoreleaseWrapper.h>
 #include <QBCore/Concurrency/QBDispatchGroup.h>
@@ -520,6 +521,8 @@ void QBNoSQLTabViewController::queryExecutionFinished(const QBError& error, cons
     // What the client learnt about the connection during the run is kept.
     if (ranDbc)
         setDbc(ranDbc);
+    if (const std::shared_ptr<MorrowDBC> ran = dbc())
+        MorrowRateHelper::queryRunFinished(*ran);
     if (QWidget* w = window())
         QApplication::alert(w);
 }

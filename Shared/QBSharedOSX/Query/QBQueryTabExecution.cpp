@@ -442,6 +442,10 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
             controller->queryExecutionFinished(outputs.executionError, expanding, outputs.client);
             if (outputs.processError.isNull() && outputs.dbc)
                 controller->adoptRunDetails(outputs.dbc);
+            if (outputs.processError.isNull()) {
+                if (const std::shared_ptr<MorrowDBC> ran = controller->TabViewController::dbc())
+                    MorrowRateHelper::queryRunFinished(*ran);
+            }
             if (QWidget* w = controller->window())
                 QApplication::alert(w);
             if (!outputs.processError.isNull())

@@ -5,7 +5,9 @@
 #include "Documents/TabModel.h"
 #include "Documents/TabViewController.h"
 
+#include <MorrowCore/Rating/MorrowRateHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include "Scripted/ScriptedCatalogue.h"
 #include "Scripted/ScriptedClient.h"
@@ -20,6 +22,9 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <vector>
 #include <QTreeWidget>
 
 TestTabDocument::TestTabDocument(const QString& title, const QUrl& url)
@@ -198,4 +203,12 @@ void closeDocumentAndTabs(Document* document)
     }
     document->mainTabController()->closeAllTabs();
     document->close();
+}
+
+void startFreshRatingCounters(const QString& version)
+{
+    static QTemporaryDir folder;
+    static std::vector<std::unique_ptr<QBUserDefaults>> stores;
+    stores.push_back(std::make_unique<QBUserDefaults>(folder.filePath(QStringLiteral("rating-%1.ini").arg(stores.size()))));
+    MorrowRateHelper::setUp({QBCloudStorage(QString(), QString()), stores.back().get(), version});
 }

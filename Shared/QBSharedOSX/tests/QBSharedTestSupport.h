@@ -17,6 +17,10 @@
 #include <memory>
 #include <mutex>
 
+// The rating counters over stores of their own, as a first start of the
+// version finds them; the stores live to the end of the program.
+void startFreshRatingCounters(const QString& version);
+
 // A tab document with a title and an optional file, counting its autosaves.
 class TestTabDocument : public TabDocument {
     Q_OBJECT

@@ -16,6 +16,8 @@
 #include "QBSharedTestSupport.h"
 
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
+#include <MorrowCore/Rating/MorrowRateHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
@@ -183,6 +185,19 @@ TEST_F(NoSQLTabServer, RunsOnOpenWithTheLimitAndShowsTheCount)
     ASSERT_TRUE(runToEnd(collection(QStringLiteral("one"))));
     EXPECT_TRUE(m_tab->recordCountText().startsWith(QStringLiteral("Finished with 1 record. ")))
         << m_tab->recordCountText().toStdString();
+}
+
+TEST_F(NoSQLTabServer, FinishedRunsCountTowardsTheRatingPromptExceptOnTheSample)
+{
+    startFreshRatingCounters(QStringLiteral("8"));
+    m_tab->setDbc(m_details);
+    ASSERT_TRUE(runToEnd(collection(QStringLiteral("people"))));
+    EXPECT_TRUE(waitForTab([] { return MorrowRateHelper::queryCompleteCount() == 1; }, 10000));
+    m_details->setIsSampleDBC(true);
+    m_tab->setDbc(m_details);
+    ASSERT_TRUE(runToEnd(collection(QStringLiteral("people"))));
+    QBDispatch::waitForWorkers(10000);
+    EXPECT_EQ(MorrowRateHelper::queryCompleteCount(), 1);
 }
 
 TEST_F(NoSQLTabServer, BuiltFilterSortAndProjectionShapeTheRows)

@@ -14,6 +14,7 @@
 #include <MorrowCore/Preferences/SQLPreferences.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowCore/Rating/MorrowRateHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 
 #include "MorrowTestSupport.h"
@@ -143,6 +144,39 @@ TEST_F(QueryTab, EmptyRunAndSpecialWords)
     EXPECT_FALSE(tab->isRunning());
     EXPECT_EQ(tab->resultSetHelper(), holder);
     EXPECT_TRUE(dialogs.alerts.isEmpty());
+}
+
+TEST_F(QueryTab, FinishedRunsCountTowardsTheRatingPromptExceptOnTheSample)
+{
+    startFreshRatingCounters(QStringLiteral("7"));
+    const auto counted = [](qint64 expected) {
+        return MorrowTest::waitUntil([&] { return MorrowRateHelper::queryCompleteCount() == expected; }, std::chrono::seconds(10));
+    };
+    tab->setDbc(tableDbc);
+    ASSERT_TRUE(run(QStringLiteral("ROWS 1")));
+    EXPECT_TRUE(counted(1));
+    // A failed run has finished too.
+    ASSERT_TRUE(run(QStringLiteral("FAIL no such column near nope FROM t")));
+    EXPECT_TRUE(counted(2));
+
+    auto sample = ScriptedSQLDBC::make(QStringLiteral("query-tab-sample"), queryTabServer());
+    sample->setIsSampleDBC(true);
+    tab->setDbc(sample);
+    ASSERT_TRUE(run(QStringLiteral("ROWS 1")));
+    QBDispatch::waitForWorkers(10000);
+    EXPECT_EQ(MorrowRateHelper::queryCompleteCount(), 2);
+
+    // The tenth run asks once; later runs of the version count nothing.
+    tab->setDbc(tableDbc);
+    for (int i = 0; i < 7; ++i)
+        MorrowRateHelper::increaseQueryCompleteCount();
+    EXPECT_FALSE(MorrowRateHelper::shouldRate());
+    ASSERT_TRUE(run(QStringLiteral("ROWS 1")));
+    EXPECT_TRUE(MorrowTest::waitUntil([] { return MorrowRateHelper::lastRateAppVersion() == 7; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(run(QStringLiteral("ROWS 1")));
+    QBDispatch::waitForWorkers(10000);
+    EXPECT_EQ(MorrowRateHelper::queryCompleteCount(), 10);
+    parkRatingCounters();
 }
 
 TEST_F(QueryTab, TwoSelectsGiveTwoGridsAndTheirMessages)

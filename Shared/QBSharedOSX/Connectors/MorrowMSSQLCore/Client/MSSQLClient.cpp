@@ -13,9 +13,11 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Network/QBHostCache.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 
@@ -229,6 +231,11 @@ std::optional<QStringList> MSSQLClient::defaultSchemasForConnectionId(const QStr
     return found.value();
 }
 
+QString MSSQLClient::defaultSchemaFailedKey()
+{
+    return QBApplicationIdentifier + QStringLiteral(".mssql.defaultSchemaFailed");
+}
+
 QString MSSQLClient::errorCodesKey()
 {
     return QBApplicationIdentifier + QStringLiteral(".mssql.errorCodes");
@@ -330,6 +337,7 @@ MSSQLClient::LoginOutcome MSSQLClient::login(qint64 tdsVersion, bool ntlm, bool 
     const auto details = mssqlDbc();
     LoginOutcome outcome;
     QString host;
+    QString bareHost;
     quint64 port = 0;
     if (m_sshTunnel) {
         host = QStringLiteral("127.0.0.1");
@@ -338,6 +346,7 @@ MSSQLClient::LoginOutcome MSSQLClient::login(qint64 tdsVersion, bool ntlm, bool 
         QString instance;
         MSSQLDatabaseConnectionDetails::getHostAndPort(&host, &port, &instance, details->host(), details->port());
         host = QBString::stringByStrippingIPBrackets(host);
+        bareHost = host;
         if (useIP)
             host = QBHostCache::sharedInstance().cachedIPAddressForHost(host, true);
     }
@@ -371,11 +380,11 @@ MSSQLClient::LoginOutcome MSSQLClient::login(qint64 tdsVersion, bool ntlm, bool 
     if (!database.isEmpty())
         DBSETLDBNAME(record, database.toUtf8().constData());
     DBPROCESS* dbproc = tdsdbopen(record, section.toUtf8().constData(), 0);
-    dbloginfree(record);
 
-    if (!dbproc) {
-        QStringList texts;
-        QVariantList codes;
+    // The failure texts of the login, each once, with their message numbers.
+    QStringList texts;
+    QVariantList codes;
+    const auto collectMessages = [&] {
         for (const MSSQLDatabaseMessage& message : std::as_const(MSSQLDatabaseMessage::threadMessages())) {
             const QString text = QStringLiteral("%1 (Msg %2, Level %3).").arg(message.msgtext).arg(message.msgno).arg(message.severity);
             if (!texts.contains(text)) {
@@ -390,6 +399,41 @@ MSSQLClient::LoginOutcome MSSQLClient::login(qint64 tdsVersion, bool ntlm, bool 
                 outcome.unreachable = true;
         }
         MSSQLDatabaseMessage::threadMessages().clear();
+    };
+
+    // Azure wants the user as user@server; a login refused without it gets
+    // one more try with it, which the details keep.
+    const QString user = details->username();
+    if (!dbproc && !m_sshTunnel && MSSQLDatabaseConnectionDetails::isHostAzure(bareHost) && !user.contains(u'@')) {
+        QBLog(QStringLiteral("Failed to login into Azure. Attempting to add suffix to username."));
+        const QList<MSSQLDatabaseMessage>& first = MSSQLDatabaseMessage::threadMessages();
+        if (first.isEmpty()) {
+            QBLog(QStringLiteral("Azure - (had no messages)"));
+        } else {
+            QBLog(QStringLiteral("Azure - Temp login messages were as follows:"));
+            for (const MSSQLDatabaseMessage& message : first)
+                QBLog(QStringLiteral("Azure message: %1").arg(message.msgtext));
+        }
+        collectMessages();
+        const QString suffixed = QStringLiteral("%1@%2").arg(user, bareHost.section(u'.', 0, 0));
+        QBLog(QStringLiteral("Azure - New username is: %1. Attempting login again.").arg(suffixed));
+        details->setUsername(suffixed);
+        DBSETLUSER(record, suffixed.toUtf8().constData());
+        dbproc = tdsdbopen(record, section.toUtf8().constData(), 0);
+        QBLog(QStringLiteral("Azure - dbProc is %1.").arg(dbproc ? QStringLiteral("not null") : QStringLiteral("null")));
+        // The retry's messages reach the log only: the error is the first login's.
+        const QList<MSSQLDatabaseMessage>& retry = MSSQLDatabaseMessage::threadMessages();
+        if (!retry.isEmpty()) {
+            QBLog(QStringLiteral("Azure (new messages) - Temp login messages were as follows:"));
+            for (const MSSQLDatabaseMessage& message : retry)
+                QBLog(QStringLiteral("Azure (new messages): %1").arg(message.msgtext));
+        }
+        MSSQLDatabaseMessage::threadMessages().clear();
+    }
+    dbloginfree(record);
+
+    if (!dbproc) {
+        collectMessages();
         if (texts.isEmpty())
             texts.append(QStringLiteral("The login failed for an unknown reason."));
         QBLog(QStringLiteral("Failed to login. %1 messages.").arg(texts.size()));
@@ -453,9 +497,12 @@ QStringList MSSQLClient::loadDefaultSchemas()
             return *cached;
     }
     QStringList schemas;
+    QBError error;
     const auto text = details->queryLoader()->queryByTitle(QStringLiteral("General_FindDefaultUserSchema"));
-    if (const auto cursor = text ? executeQuery(*text) : nullptr) {
-        while (cursor->next()) {
+    if (const auto cursor = text ? executeQuery(*text, &error) : nullptr) {
+        while (cursor->next(&error)) {
+            const QVariant first = cursor->objectForColumnIndex(0);
+            QBLog(QStringLiteral("MSSQLDefaultSchemaHelper found a row. Object 1 is: %1").arg(first.toString()));
             const QString name = cursor->stringForColumnIndex(0).value_or(QString());
             if (!name.isEmpty())
                 schemas.append(name);
@@ -463,6 +510,17 @@ QStringList MSSQLClient::loadDefaultSchemas()
     }
     if (schemas.isEmpty())
         schemas.append(QStringLiteral("dbo"));
+    if (!error.isNull()) {
+        // Every connect would repeat the same failure: it is reported once a day.
+        QBUserDefaults& defaults = QBUserDefaults::standardUserDefaults();
+        const QString key = defaultSchemaFailedKey();
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        if (defaults.stringForKey(key).toLongLong() < now - 86400) {
+            QBLogHelper::sharedInstance().logEvent(QStringLiteral("defaultSchemaFailed"),
+                                                   QVariantMap{{QStringLiteral("Error"), error.localizedDescription()}});
+            defaults.setObject(QString::number(now), key);
+        }
+    }
     if (!connectionId.isEmpty()) {
         std::lock_guard lock(schemaCacheMutex());
         schemaCache().insert(connectionId, schemas);

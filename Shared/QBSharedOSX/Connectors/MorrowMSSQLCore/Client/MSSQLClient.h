@@ -49,6 +49,9 @@ public:
     // The first hand-over as soon as the first row is read, then a hundred at a time.
     static MorrowFillRule fillRule();
     static std::optional<QStringList> defaultSchemasForConnectionId(const QString& connectionId);
+    // The user default holding when a failed default-schema query was last
+    // reported (seconds since 1970, as text).
+    static QString defaultSchemaFailedKey();
     // The information key of a refused login's message numbers.
     static QString errorCodesKey();
     // A statement's text as sent: a last line reading GO (any case) removed.

@@ -2,6 +2,7 @@
 
 #include "Designer/MSSQLTableColumnDesignerViewController.h"
 #include "Designer/MSSQLTableDesignerChanges.h"
+#include "Designer/MSSQLTableDetailsViewController.h"
 #include "Designer/MSSQLTableIndexDesignerViewController.h"
 #include "Designer/MSSQLTableListForeignKeysViewController.h"
 #include "Designer/MSSQLTableTriggerDesignerViewController.h"
@@ -30,6 +31,7 @@ MSSQLTableDesignerViewController::~MSSQLTableDesignerViewController()
     delete m_tableIndexDesignerViewController;
     delete m_tableForeignKeyDesignerViewController;
     delete m_tableTriggerDesignerViewController;
+    delete m_tableDetailsViewController;
 }
 
 void MSSQLTableDesignerViewController::loadView()
@@ -48,6 +50,8 @@ void MSSQLTableDesignerViewController::loadView()
         entries.append({QString::fromLatin1(image), title, page, page->listButtons()});
     }
     buildDesignerLayout(m_tableColumnDesignerViewController, entries);
+    m_tableDetailsViewController = new MSSQLTableDetailsViewController(this);
+    addPageWithoutTab(m_tableDetailsViewController);
 }
 
 void MSSQLTableDesignerViewController::tabSelected(int index)
@@ -97,6 +101,9 @@ void MSSQLTableDesignerViewController::initialize()
     m_tableTriggerDesignerViewController->setTablePath(path);
     m_tableTriggerDesignerViewController->setDelegate(this);
     m_tableTriggerDesignerViewController->setDesignerDelegate(this);
+    m_tableDetailsViewController->setDbc(details);
+    m_tableDetailsViewController->setTablePath(path);
+    m_tableDetailsViewController->setDelegate(this);
     m_tableColumnDesignerViewController->initialize();
     m_tableIndexDesignerViewController->initialize();
 }

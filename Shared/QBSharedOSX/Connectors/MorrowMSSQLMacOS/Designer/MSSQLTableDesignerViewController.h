@@ -13,6 +13,7 @@ class MSSQLForeignKeyModel;
 class MSSQLIndexModel;
 class MSSQLTableColumnDesignerViewController;
 class MSSQLTableDesignerChanges;
+class MSSQLTableDetailsViewController;
 class MSSQLTableIndexDesignerViewController;
 class MSSQLTableListForeignKeysViewController;
 class MSSQLTableTriggerDesignerViewController;
@@ -68,6 +69,7 @@ public:
     {
         return m_tableColumnDesignerViewController;
     }
+    MSSQLTableDetailsViewController* tableDetailsViewController() const { return m_tableDetailsViewController; }
 
 protected:
     void loadView() override;
@@ -81,6 +83,7 @@ private:
     MSSQLTableListForeignKeysViewController* m_tableForeignKeyDesignerViewController = nullptr;
     MSSQLTableTriggerDesignerViewController* m_tableTriggerDesignerViewController = nullptr;
     MSSQLTableColumnDesignerViewController* m_tableColumnDesignerViewController = nullptr;
+    MSSQLTableDetailsViewController* m_tableDetailsViewController = nullptr;
     int m_actionCounter = 0;
     MSSQLTableDesignerDelegate* m_designerDelegate = nullptr;
     std::unique_ptr<MSSQLTableDesignerChanges> m_tabChanges;

@@ -42,6 +42,9 @@ protected:
     void addListItem() override { addNewIndex(); }
     void removeListItemAtRow(int row) override { handleDeleteIndex(row); }
     void editListItemAtRow(int row) override { indexTableViewDoubleClicked(row); }
+    // The list again from the server; actions already recorded stay.
+    bool offersListReload() const override { return true; }
+    void reloadList() override { initialize(); }
 
 private:
     void openSheet(const std::shared_ptr<MSSQLIndexModel>& edited, std::function<void()> accepted);

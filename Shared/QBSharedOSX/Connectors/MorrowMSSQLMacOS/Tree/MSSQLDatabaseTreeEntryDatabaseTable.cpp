@@ -4,6 +4,7 @@
 
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptQueryLoaders.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
+#include <MorrowMSSQLCore/Scripts/MSSQLScriptTablesAsMySQL.h>
 #include <MorrowMSSQLCore/Tree/MSSQLTreeLoaders.h>
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -25,6 +26,17 @@ void addScriptItem(QBDatabaseTreeEntry& entry, QMenu* menu, const QString& title
 {
     menu->addMenu(entry.createScriptToOptionsMenu(title, tabTitle.arg(entry.displayName()),
                                                   MSSQLScriptQueryLoaders::loader(entry.dbc(), std::move(text)), menu));
+}
+
+void addMySQLExportItem(QBDatabaseTreeEntry& entry, QMenu* menu, const std::optional<QStringList>& tablePath)
+{
+    const std::shared_ptr<MorrowDBC> details = entry.dbc();
+    addScriptItem(entry, menu, QStringLiteral("MySQL"), QStringLiteral("MySQL: %1"),
+                  [tablePath, details](QBError* error) -> std::optional<QString> {
+                      if (tablePath)
+                          return MSSQLScriptTablesAsMySQL::scriptForTable(*tablePath, true, true, true, details, error);
+                      return MSSQLScriptTablesAsMySQL::scriptForAllTables(details, error);
+                  });
 }
 
 void addStaticScriptItem(QBDatabaseTreeEntry& entry, QMenu* menu, const QString& title, const QString& tabTitle,
@@ -132,6 +144,7 @@ QMenu* MSSQLDatabaseTreeEntrySectionTables::menu(QWidget* parent)
                                        QVariant::fromValue(MorrowExportWizardDefaultSelectionObject{
                                            MorrowExportWizardDefaultSelectionObject::SelectGroup, QStringLiteral("Tables")}),
                                        exportMenu));
+    MSSQLDatabaseTree::addMySQLExportItem(*this, exportMenu, std::nullopt);
     if (!readOnly)
         made->addMenu(importMenuItem(made));
     made->addSeparator();
@@ -375,6 +388,7 @@ QMenu* MSSQLDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
             MorrowExportWizardDefaultSelectionObject::SelectEntry,
             (m_isView ? QStringLiteral("Views.%1") : QStringLiteral("Tables.%1")).arg(parts.join(u'.'))}),
         exportMenu));
+    addMySQLExportItem(*this, exportMenu, parts);
     if (!readOnly && !m_isView)
         made->addMenu(importMenuItem(made));
     made->addSeparator();

@@ -11,6 +11,7 @@
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
@@ -270,9 +271,47 @@ QMenu* MSSQLDatabaseTreeEntryServer::menu(QWidget* parent)
 void MSSQLDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,
                                                                     const std::shared_ptr<MorrowDBC>& dbc)
 {
-    MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, dbc);
+    // The federation goes into the details before the children copy them:
+    // a member's databases work inside the federation too.
+    std::shared_ptr<MorrowDBC> restored = QBDatabaseTreeLoading::copyOf(dbc);
+    if (const auto mssql = MSSQLDatabaseTree::mssqlDetails(restored)) {
+        if (dictionary.contains(QStringLiteral("dbc.federationName")))
+            mssql->setFederationName(dictionary.value(QStringLiteral("dbc.federationName")).toString());
+        if (dictionary.contains(QStringLiteral("dbc.federationStatement")))
+            mssql->setFederationStatement(dictionary.value(QStringLiteral("dbc.federationStatement")).toString());
+    }
+    MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, restored);
     m_canRefresh = true;
     m_internalDatabaseNames = dictionary.value(QStringLiteral("allDatabaseNames")).toStringList();
+    beginLoadingSearchResults(childTreeEntries().value_or(QBDatabaseTreeEntryList()), QString(), false);
+}
+
+QVariantMap MSSQLDatabaseTreeEntryServer::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = MorrowDatabaseTreeEntryServerRoot::dictionaryRepresentation();
+    const auto mssql = MSSQLDatabaseTree::mssqlDetails(dbc());
+    dictionary.insert(QStringLiteral("dbc.federationName"), QBDatabaseTreeLoading::orEmpty(mssql ? mssql->federationName() : QString()));
+    dictionary.insert(QStringLiteral("dbc.federationStatement"),
+                      QBDatabaseTreeLoading::orEmpty(mssql ? mssql->federationStatement() : QString()));
+    return dictionary;
+}
+
+void MSSQLDatabaseTreeEntryServer::recursivlyProcessNotification(const QBNotification& notification)
+{
+    if (notification.name != MorrowDatabaseNotificationHelper::objectAddedNotificationName()
+        && notification.name != MorrowDatabaseNotificationHelper::objectRemovedNotificationName()) {
+        MorrowDatabaseTreeEntryServerRoot::recursivlyProcessNotification(notification);
+        return;
+    }
+    const auto object = MorrowDatabaseNotificationHelper::fromNotificationObject(notification.object);
+    const std::shared_ptr<MorrowDBC> changed = object ? object->dbc() : nullptr;
+    const std::shared_ptr<MorrowDBC> own = dbc();
+    if (!changed || !own || changed->connectionId() != own->connectionId())
+        return;
+    // Search copies stand apart from the tree and never refresh.
+    if (m_canRefresh)
+        beginLoadingSearchResults(childTreeEntries().value_or(QBDatabaseTreeEntryList()), changed->database(), true);
+    MorrowDatabaseTreeEntryServerRoot::recursivlyProcessNotification(notification);
 }
 
 void MSSQLDatabaseTreeEntryServer::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
@@ -434,6 +473,7 @@ QMenu* MSSQLDatabaseTreeEntryDatabase::menu(QWidget* parent)
                                        QVariant::fromValue(MorrowExportWizardDefaultSelectionObject{
                                            MorrowExportWizardDefaultSelectionObject::SelectAll, QString()}),
                                        exportMenu));
+    MSSQLDatabaseTree::addMySQLExportItem(*this, exportMenu, std::nullopt);
     if (!readOnly)
         made->addMenu(importMenuItem(made));
     made->addSeparator();

@@ -23,6 +23,9 @@ MORROWMSSQLMACOS_EXPORT std::shared_ptr<MSSQLDatabaseConnectionDetails> mssqlDet
 MORROWMSSQLMACOS_EXPORT QStringList hiddenSchemas(const std::shared_ptr<MorrowDBC>& dbc);
 // A new child of the parent: its delegate and a copy of its details.
 MORROWMSSQLMACOS_EXPORT void adopt(const QBDatabaseTreeEntryPointer& child, const QBDatabaseTreeEntryPointer& parent);
+// "MySQL" of an Export submenu: the table of the path, or every table of the
+// entry's database without one, as a MySQL script in a tab "MySQL: <entry>".
+void addMySQLExportItem(QBDatabaseTreeEntry& entry, QMenu* menu, const std::optional<QStringList>& tablePath);
 } // namespace MSSQLDatabaseTree
 
 // The root of one SQL Server connection: the server (name, version) with its
@@ -58,7 +61,13 @@ public:
                              QBError* error);
 
     QMenu* menu(QWidget* parent) override;
+    // Restores the federation of a member's root too, then refreshes the
+    // search caches of the restored databases.
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+    // An object added or removed on this connection renews the search cache
+    // of its database at once; one of another connection changes nothing here.
+    void recursivlyProcessNotification(const QBNotification& notification) override;
     void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
     QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
     // The databases' hits below a copy of the root; null when none.

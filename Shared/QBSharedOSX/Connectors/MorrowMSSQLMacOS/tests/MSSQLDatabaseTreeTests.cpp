@@ -457,6 +457,50 @@ TEST_F(MSSQLDatabaseTreeTest, DatabaseSectionsTablesAndViews)
     EXPECT_EQ(menuTitles(sales->menu(nullptr)).filter(QRegularExpression(QStringLiteral("Import|Rename|Duplicate|Drop"))), QStringList());
 }
 
+TEST_F(MSSQLDatabaseTreeTest, TheExportMenusOpenTablesAsAMySQLScript)
+{
+    const QBDatabaseTreeEntryPointer sales = salesDatabase(m_fixture.details());
+    ASSERT_TRUE(sales);
+    const QBDatabaseTreeEntryPointer tables = child(sales, QStringLiteral("Tables"));
+    ASSERT_TRUE(load(tables));
+    const QBDatabaseTreeEntryPointer orders = child(tables, QStringLiteral("dbo.Orders"));
+    ASSERT_TRUE(orders);
+    const auto submenu = [](QMenu* menu, const QString& title) -> QMenu* {
+        for (QAction* item : menu ? menu->actions() : QList<QAction*>()) {
+            if (item->menu() && item->text() == title)
+                return item->menu();
+        }
+        return nullptr;
+    };
+    struct Case {
+        QBDatabaseTreeEntryPointer entry;
+        QString tabTitle;
+        QString sent;
+    };
+    const QList<Case> cases{
+        {sales, QStringLiteral("MySQL: sales"), QStringLiteral("SchemaTable FROM sys.tables")},
+        {tables, QStringLiteral("MySQL: Tables"), QStringLiteral("SchemaTable FROM sys.tables")},
+        {orders, QStringLiteral("MySQL: dbo.Orders"), QStringLiteral("FROM dbo.Orders")},
+    };
+    for (const Case& one : cases) {
+        std::unique_ptr<QMenu> menu(one.entry->menu(nullptr));
+        QMenu* mysql = submenu(submenu(menu.get(), QStringLiteral("Export")), QStringLiteral("MySQL"));
+        ASSERT_TRUE(mysql) << one.tabTitle.toStdString();
+        const auto model = mysql->actions().first()->data().value<std::shared_ptr<QBDatabaseTreeNewTableQueryLoaderModel>>();
+        ASSERT_TRUE(model && model->queryLoader);
+        EXPECT_EQ(model->tabTitle, one.tabTitle);
+        m_fixture.server.clearRecords();
+        QBError error;
+        const std::optional<QString> script = model->queryLoader->loadQuery(&error);
+        ASSERT_TRUE(script) << error.localizedDescription().toStdString();
+        EXPECT_FALSE(m_fixture.batchesLike(one.sent).isEmpty()) << one.tabTitle.toStdString();
+        if (one.entry == orders) {
+            EXPECT_TRUE(script->startsWith(QStringLiteral("DROP TABLE IF EXISTS `Orders`;\r\n\r\nCREATE TABLE `Orders` (")))
+                << script->toStdString();
+        }
+    }
+}
+
 TEST_F(MSSQLDatabaseTreeTest, TableSubSections)
 {
     const QBDatabaseTreeEntryPointer sales = salesDatabase(m_fixture.details());
@@ -611,6 +655,66 @@ TEST_F(MSSQLDatabaseTreeTest, TreeStateRoundTripsEveryEntryKind)
         dbc));
     ASSERT_TRUE(older);
     EXPECT_EQ(older->path(), QStringList{QStringLiteral("Orders")});
+}
+
+TEST_F(MSSQLDatabaseTreeTest, ARestoredRootKeepsItsFederationAndRenewsItsSearchCaches)
+{
+    auto member = m_fixture.details(QStringLiteral("sales"));
+    member->setFederationName(QStringLiteral("orders"));
+    member->setFederationStatement(QStringLiteral("USE FEDERATION [orders] ([cid] = 5) WITH RESET, FILTERING = OFF"));
+    auto root = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
+    root->setDbc(member);
+    auto sales = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryDatabase>();
+    sales->setDbc(member->copyWithZone());
+    sales->setDatabaseName(QStringLiteral("sales"));
+    sales->setDisplayName(QStringLiteral("sales"));
+    sales->setUserHasAccess(true);
+    sales->setParent(root);
+    root->setChildTreeEntries(QBDatabaseTreeEntryList{sales});
+    const QVariantMap archive = root->dictionaryRepresentation();
+    EXPECT_EQ(archive.value(QStringLiteral("dbc.federationName")).toString(), QStringLiteral("orders"));
+    EXPECT_EQ(archive.value(QStringLiteral("dbc.federationStatement")).toString(), member->federationStatement());
+
+    // The saved connection knows no federation: the archive brings it back.
+    m_fixture.server.clearRecords();
+    auto saved = m_fixture.details(QStringLiteral("sales"));
+    saved->setConnectionId(member->connectionId());
+    const QBDatabaseTreeEntryPointer read = QBDatabaseTreeEntry::treeEntryFromDictionaryRepresentation(archive, saved);
+    ASSERT_TRUE(read);
+    m_keep.append(read);
+    const auto readDetails = MSSQLDatabaseTree::mssqlDetails(read->dbc());
+    ASSERT_TRUE(readDetails);
+    EXPECT_EQ(readDetails->federationName(), QStringLiteral("orders"));
+    EXPECT_EQ(read->displayName(), QStringLiteral("%1: orders").arg(saved->host()));
+    EXPECT_EQ(MSSQLDatabaseTree::mssqlDetails(children(read).first()->dbc())->federationStatement(), member->federationStatement());
+    EXPECT_TRUE(saved->federationName().isEmpty());
+    // The restored databases' search caches are renewed at once.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !m_fixture.batchesLike(QStringLiteral("'PROCEDURE'")).isEmpty(); },
+                                      std::chrono::seconds(20)));
+    settleMSSQLTreeRuns();
+
+    const auto notify = [&](const QString& name, const QString& connectionId) {
+        auto changed = m_fixture.details(QStringLiteral("sales"));
+        changed->setConnectionId(connectionId);
+        auto helper = std::make_shared<MorrowDatabaseNotificationHelper>(changed, QStringList{QStringLiteral("dbo"), QStringLiteral("New")},
+                                                                         SQLObjectTypeTable);
+        read->recursivlyProcessNotification(QBNotification{name, QVariant::fromValue(helper), {}});
+    };
+    // Another connection's object changes nothing here.
+    m_fixture.server.clearRecords();
+    notify(MorrowDatabaseNotificationHelper::objectAddedNotificationName(), QStringLiteral("another"));
+    settleMSSQLTreeRuns();
+    EXPECT_TRUE(m_fixture.batchesLike(QStringLiteral("'PROCEDURE'")).isEmpty());
+    // One of this connection, added or removed, renews the fresh cache all the same.
+    for (const QString& name : {MorrowDatabaseNotificationHelper::objectAddedNotificationName(),
+                                MorrowDatabaseNotificationHelper::objectRemovedNotificationName()}) {
+        m_fixture.server.clearRecords();
+        notify(name, member->connectionId());
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return !m_fixture.batchesLike(QStringLiteral("'PROCEDURE'")).isEmpty(); },
+                                          std::chrono::seconds(20)))
+            << name.toStdString();
+        settleMSSQLTreeRuns();
+    }
 }
 
 TEST_F(MSSQLDatabaseTreeTest, SearchCachesAndMetadataHits)

@@ -10,6 +10,7 @@
 #include "Designer/MSSQLTableDesignerChanges.h"
 #include "Designer/MSSQLTableDesignerViewController.h"
 #include "Designer/MSSQLTableDesignerWindowController.h"
+#include "Designer/MSSQLTableDetailsViewController.h"
 #include "Designer/MSSQLTableIndexDesignerViewController.h"
 #include "Designer/MSSQLTableListForeignKeysViewController.h"
 #include "Designer/MSSQLTableTriggerDesignerViewController.h"
@@ -25,6 +26,7 @@
 #include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
@@ -653,6 +655,59 @@ TEST_F(MSSQLTableDesigner, PagesLoadOnceAndANewTableAsksNothing)
     auto* triggers = view->tableTriggerDesignerViewController();
     EXPECT_EQ(triggers->objectValue(0, QStringLiteral("Statement")).toString(),
               QStringLiteral("CREATE TRIGGER [trg_audit] ON dbo.orders AFTER INSERT AS SELECT 1"));
+}
+
+TEST_F(MSSQLTableDesigner, TheIndexPageReloadsFromTheServerKeepingTheRecordedChanges)
+{
+    auto* window = open({QStringLiteral("dbo"), QStringLiteral("orders")}, false);
+    auto* indexes = window->tableDesignerViewController()->tableIndexDesignerViewController();
+    ASSERT_EQ(indexes->indexes().size(), 2);
+    MorrowSegmentedControl* buttons = indexes->listButtons();
+    EXPECT_TRUE(buttons->isEnabledForSegment(MorrowDesignerListPane::ReloadSegment));
+    indexes->handleDeleteIndex(0);
+    ASSERT_EQ(indexes->indexes().size(), 1);
+    ASSERT_TRUE(window->saveButton()->isEnabled());
+
+    const int asked = batchesWith(QStringLiteral("FROM sys.indexes i JOIN"));
+    buttons->clickSegment(MorrowDesignerListPane::ReloadSegment);
+    // Busy while it loads: neither another reload nor an addition.
+    EXPECT_TRUE(indexes->isLoading());
+    EXPECT_FALSE(buttons->isEnabledForSegment(MorrowDesignerListPane::ReloadSegment));
+    EXPECT_FALSE(buttons->isEnabledForSegment(MorrowDesignerListPane::AddSegment));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !indexes->isLoading(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(batchesWith(QStringLiteral("FROM sys.indexes i JOIN")), asked + 1);
+    ASSERT_EQ(indexes->indexes().size(), 2);
+    EXPECT_EQ(indexes->objectValue(0, QStringLiteral("Name")).toString(), QStringLiteral("ix_orders"));
+    EXPECT_TRUE(buttons->isEnabledForSegment(MorrowDesignerListPane::ReloadSegment));
+    // The dropped index stays dropped in the design.
+    EXPECT_TRUE(window->saveButton()->isEnabled());
+
+    // The pages without a reload have no such button.
+    EXPECT_EQ(window->tableDesignerViewController()->tableTriggerDesignerViewController()->listButtons()->segmentCount(), 3);
+}
+
+TEST_F(MSSQLTableDesigner, TheDetailsPageKnowsTheTableButNoTabShowsIt)
+{
+    auto* window = open({QStringLiteral("dbo"), QStringLiteral("orders")}, false);
+    auto* view = window->tableDesignerViewController();
+    MSSQLTableDetailsViewController* details = view->tableDetailsViewController();
+    ASSERT_TRUE(details);
+    EXPECT_EQ(view->tabView()->indexOf(details), 3);
+    EXPECT_EQ(view->tabBar()->count(), 3);
+    view->selectTab(3);
+    EXPECT_NE(view->tabView()->currentWidget(), details);
+    EXPECT_EQ(details->tablePath(), (QStringList{QStringLiteral("dbo"), QStringLiteral("orders")}));
+    ASSERT_TRUE(details->dbc());
+    EXPECT_NE(details->dbc(), m_details);
+    EXPECT_EQ(details->dbc()->connectionId(), m_details->connectionId());
+    EXPECT_EQ(details->delegate(), static_cast<TableDesignerDelegate*>(view));
+    // It has nothing to load: asked anyway, it asks the server nothing.
+    m_server->clearRecords();
+    bool loaded = false;
+    QObject::connect(details, &MorrowDesignerDetailsPage::detailsLoaded, [&] { loaded = true; });
+    details->initialize();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return loaded; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(m_server->batches().isEmpty());
 }
 
 TEST_F(MSSQLTableDesigner, ATabReportsTwoLoadingPagesAsOneBusyPeriod)

@@ -1,6 +1,7 @@
 #include "Designer/SnowflakeTableDesignerViewController.h"
 
 #include "Designer/SnowflakeTableColumnDesignerViewController.h"
+#include "Designer/SnowflakeTableDetailsViewController.h"
 #include "Designer/SnowflakeTableIndexDesignerViewController.h"
 #include "Designer/SnowflakeTableListForeignKeysViewController.h"
 
@@ -20,6 +21,7 @@ SnowflakeTableDesignerViewController::~SnowflakeTableDesignerViewController()
     delete m_tableColumnDesignerViewController;
     delete m_tableIndexDesignerViewController;
     delete m_tableForeignKeyDesignerViewController;
+    delete m_tableDetailsViewController;
 }
 
 void SnowflakeTableDesignerViewController::loadView()
@@ -38,6 +40,8 @@ void SnowflakeTableDesignerViewController::loadView()
                           m_tableIndexDesignerViewController->listButtons()},
                          {QStringLiteral("TableDesigner-ForeignKeys"), tr("Foreign Keys"), m_tableForeignKeyDesignerViewController,
                           m_tableForeignKeyDesignerViewController->listButtons()}});
+    m_tableDetailsViewController = new SnowflakeTableDetailsViewController(this);
+    addPageWithoutTab(m_tableDetailsViewController);
 }
 
 void SnowflakeTableDesignerViewController::tabSelected(int index)
@@ -62,6 +66,9 @@ void SnowflakeTableDesignerViewController::initialize()
     m_tableForeignKeyDesignerViewController->setDbc(details);
     m_tableForeignKeyDesignerViewController->setTablePath(path);
     m_tableForeignKeyDesignerViewController->setDelegate(this);
+    m_tableDetailsViewController->setDbc(details);
+    m_tableDetailsViewController->setTablePath(path);
+    m_tableDetailsViewController->setDelegate(this);
     m_tableColumnDesignerViewController->initialize();
     m_tableIndexDesignerViewController->initialize();
 }

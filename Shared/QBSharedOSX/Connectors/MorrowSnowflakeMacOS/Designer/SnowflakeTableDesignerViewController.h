@@ -10,6 +10,7 @@
 
 class SnowflakeColumnModel;
 class SnowflakeTableColumnDesignerViewController;
+class SnowflakeTableDetailsViewController;
 class SnowflakeTableIndexDesignerViewController;
 class SnowflakeTableListForeignKeysViewController;
 
@@ -40,6 +41,7 @@ public:
         return m_tableColumnDesignerViewController;
     }
     SnowflakeTableIndexDesignerViewController* tableIndexDesignerViewController() const { return m_tableIndexDesignerViewController; }
+    SnowflakeTableDetailsViewController* tableDetailsViewController() const { return m_tableDetailsViewController; }
     SnowflakeTableListForeignKeysViewController* tableForeignKeyDesignerViewController() const
     {
         return m_tableForeignKeyDesignerViewController;
@@ -53,5 +55,6 @@ private:
     SnowflakeTableColumnDesignerViewController* m_tableColumnDesignerViewController = nullptr;
     SnowflakeTableIndexDesignerViewController* m_tableIndexDesignerViewController = nullptr;
     SnowflakeTableListForeignKeysViewController* m_tableForeignKeyDesignerViewController = nullptr;
+    SnowflakeTableDetailsViewController* m_tableDetailsViewController = nullptr;
     SnowflakeTableDesignerDelegate* m_designerDelegate = nullptr;
 };

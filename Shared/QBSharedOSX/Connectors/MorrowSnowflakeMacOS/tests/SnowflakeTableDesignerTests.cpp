@@ -6,6 +6,7 @@
 #include "Designer/SnowflakeTableColumnDesignerViewController.h"
 #include "Designer/SnowflakeTableDesignerViewController.h"
 #include "Designer/SnowflakeTableDesignerWindowController.h"
+#include "Designer/SnowflakeTableDetailsViewController.h"
 #include "Designer/SnowflakeTableIndexDesignerViewController.h"
 #include "Designer/SnowflakeTableListForeignKeysViewController.h"
 #include "MorrowSnowflakeMacOSRegistration.h"
@@ -20,6 +21,7 @@
 #include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Documents/TabProtocol.h>
 #include <QBSharedOSX/Grid/Editing/QBSQLStatementRunner.h>
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -355,6 +358,30 @@ TEST_F(SnowflakeTableDesigner, IndexPageAndSheet)
     EXPECT_TRUE(indexes->indexes().last()->isUnique);
     EXPECT_EQ(m_window->alterTableLogic().alterTableActions().size(), 1);
     EXPECT_TRUE(m_window->saveButton()->isEnabled());
+}
+
+TEST_F(SnowflakeTableDesigner, TheIndexPageReloadsFromTheServerAndTheDetailsPageHasNoTab)
+{
+    open();
+    auto* view = m_window->tableDesignerViewController();
+    auto* indexes = view->tableIndexDesignerViewController();
+    ASSERT_EQ(indexes->indexes().size(), 1);
+    indexes->handleDeleteIndex(0);
+    ASSERT_TRUE(indexes->indexes().isEmpty());
+    const int asked = sent(QStringLiteral("SHOW INDEXES IN TABLE S.T"));
+    indexes->listButtons()->clickSegment(MorrowDesignerListPane::ReloadSegment);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !indexes->isLoading(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(sent(QStringLiteral("SHOW INDEXES IN TABLE S.T")), asked + 1);
+    EXPECT_EQ(indexes->indexes().size(), 1);
+    EXPECT_EQ(m_window->alterTableLogic().alterTableActions().size(), 1);
+
+    SnowflakeTableDetailsViewController* details = view->tableDetailsViewController();
+    ASSERT_TRUE(details);
+    EXPECT_EQ(view->tabView()->indexOf(details), 2);
+    EXPECT_EQ(view->tabBar()->count(), 2);
+    EXPECT_EQ(details->tablePath(), (QStringList{QStringLiteral("S"), QStringLiteral("T")}));
+    ASSERT_TRUE(details->dbc());
+    EXPECT_EQ(details->delegate(), static_cast<TableDesignerDelegate*>(view));
 }
 
 TEST_F(SnowflakeTableDesigner, ForeignKeySheetChecksPairsRulesAndTargets)

@@ -3,13 +3,17 @@
 #include "Client/MSSQLFreeTDSConfig.h"
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
 #include "MSSQLTestSupport.h"
+#include "MorrowLogCapture.h"
 #include "MorrowTestSupport.h"
 
 #include <MorrowCore/SSH/MorrowSSHFingerprintHelper.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
+#include <QBCore/Network/QBHostCache.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 #include <QBCore/SSH/QBSSHTunnelPool.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -275,6 +279,95 @@ TEST_F(MSSQLLogin, AFailedSetUpEndsTheConnectWithItsError)
     EXPECT_EQ(m_server->logins().size(), 1);
     // Every set-up statement still ran.
     EXPECT_TRUE(m_server->batches().last().startsWith(QStringLiteral("SET ANSI_NULLS")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MSSQLLogin, AnAzureLoginIsTriedOnceMoreAsUserAtServer)
+{
+    // The name stands for the test server: FreeTDS is given its address.
+    const QString host = QStringLiteral("sales-db.database.windows.net");
+    QBHostCache::sharedInstance().setCachedIPAddressForHost(host, m_server->address());
+    m_server->refuseLogin(kUser, 18456);
+    m_server->addLogin(QStringLiteral("sa@sales-db"), kPassword);
+    const auto azure = [&](const QString& user) {
+        auto made = details(*m_server);
+        made->setHost(host);
+        made->setUsername(user);
+        made->setTdsVersion(8);
+        made->setUseNTLMv2(false);
+        made->setUseIPAddress(true);
+        return made;
+    };
+
+    auto plain = azure(kUser);
+    QBError error;
+    ASSERT_TRUE(connectedClient(plain, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(m_server->logins().size(), 2);
+    EXPECT_EQ(m_server->logins().at(0).user, kUser);
+    EXPECT_EQ(m_server->logins().at(1).user, QStringLiteral("sa@sales-db"));
+    EXPECT_EQ(plain->username(), QStringLiteral("sa@sales-db"));
+
+    // Refused both ways: the error is the first login's, the details keep the suffix.
+    m_server->clearRecords();
+    auto unknown = azure(QStringLiteral("bob"));
+    EXPECT_FALSE(connectedClient(unknown, &error));
+    EXPECT_EQ(m_server->logins().size(), 2);
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("Login failed for user 'bob'.")))
+        << error.localizedDescription().toStdString();
+    EXPECT_FALSE(error.localizedDescription().contains(QStringLiteral("bob@sales-db")));
+    EXPECT_EQ(unknown->username(), QStringLiteral("bob@sales-db"));
+
+    // A user that already names its server, or a host that is not Azure, gets one login.
+    m_server->clearRecords();
+    EXPECT_FALSE(connectedClient(azure(QStringLiteral("bob@elsewhere"))));
+    EXPECT_EQ(m_server->logins().size(), 1);
+    m_server->clearRecords();
+    auto local = details(*m_server);
+    local->setUsername(QStringLiteral("bob"));
+    local->setTdsVersion(8);
+    local->setUseNTLMv2(false);
+    local->setUseIPAddress(false);
+    EXPECT_FALSE(connectedClient(local));
+    EXPECT_EQ(m_server->logins().size(), 1);
+}
+
+TEST_F(MSSQLLogin, AFailedDefaultSchemaQueryIsReportedOnceADay)
+{
+    m_server->script(QStringLiteral("SELECT SCHEMA_NAME()"),
+                     TdsReply().error(229, QStringLiteral("The SELECT permission was denied.")));
+    QBUserDefaults& defaults = QBUserDefaults::standardUserDefaults();
+    const QString key = MSSQLClient::defaultSchemaFailedKey();
+    defaults.removeObjectForKey(key);
+    const auto reports = [](const MorrowTest::LogCapture& log) {
+        QStringList errors;
+        for (const auto& [event, details] : log.events()) {
+            if (event == QStringLiteral("defaultSchemaFailed"))
+                errors.append(details.value(QStringLiteral("Error")).toString());
+        }
+        return errors;
+    };
+
+    MorrowTest::LogCapture log;
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    auto client = connectedClient(details(*m_server));
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->defaultSchemas(), QStringList{QStringLiteral("dbo")});
+    ASSERT_EQ(reports(log).size(), 1);
+    EXPECT_TRUE(reports(log).first().contains(QStringLiteral("The SELECT permission was denied.")));
+    const qint64 stored = defaults.stringForKey(key).toLongLong();
+    EXPECT_GE(stored, before);
+    EXPECT_LE(stored, QDateTime::currentSecsSinceEpoch());
+
+    // The same failure within the day is not reported again; a day later it is.
+    ASSERT_TRUE(connectedClient(details(*m_server)));
+    EXPECT_EQ(reports(log).size(), 1);
+    defaults.setObject(QString::number(QDateTime::currentSecsSinceEpoch() - 86401), key);
+    ASSERT_TRUE(connectedClient(details(*m_server)));
+    EXPECT_EQ(reports(log).size(), 2);
+    defaults.removeObjectForKey(key);
 }
 
 } // namespace
