@@ -19,8 +19,25 @@
 #include <openssl/ssl.h>
 
 #include <cstring>
+#include <functional>
+#include <future>
 
 namespace {
+
+// Runs the block on the object's thread and waits for it. The wait is a
+// promise rather than a blocking queued call, whose hand-back happens inside
+// Qt where ThreadSanitizer cannot see it.
+void runOnTdsThreadAndWait(QObject* context, const std::function<void()>& block)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    QMetaObject::invokeMethod(context, [&block, &done] {
+        block();
+        done.set_value();
+    }, Qt::QueuedConnection);
+    finished.wait();
+}
+
 
 enum : quint8 {
     kSqlBatch = 0x01,
@@ -905,7 +922,8 @@ TdsTestServer::TdsTestServer() = default;
 TdsTestServer::~TdsTestServer()
 {
     if (m_thread) {
-        QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; }, Qt::BlockingQueuedConnection);
+        // Deleted on its thread as that thread finishes.
+        m_worker->deleteLater();
         m_thread->quit();
         m_thread->wait();
         delete m_thread;
@@ -920,7 +938,7 @@ bool TdsTestServer::start()
     m_worker = new TdsTestServerWorker(*this);
     m_worker->moveToThread(m_thread);
     quint16 port = 0;
-    QMetaObject::invokeMethod(m_worker, [&] { port = m_worker->listen(); }, Qt::BlockingQueuedConnection);
+    runOnTdsThreadAndWait(m_worker, [&] { port = m_worker->listen(); });
     m_port = port;
     return port != 0;
 }
@@ -1137,7 +1155,7 @@ TdsBrowserResponder::TdsBrowserResponder(const QList<std::pair<QString, quint16>
     auto* holder = new QObject();
     holder->moveToThread(m_thread);
     quint16 port = 0;
-    QMetaObject::invokeMethod(
+    runOnTdsThreadAndWait(
         holder,
         [&, holder, state = m_state] {
             state->socket = new QUdpSocket(holder);
@@ -1171,8 +1189,7 @@ TdsBrowserResponder::TdsBrowserResponder(const QList<std::pair<QString, quint16>
                     }
                 }
             });
-        },
-        Qt::BlockingQueuedConnection);
+        });
     m_port = port;
     QObject::connect(m_thread, &QThread::finished, holder, &QObject::deleteLater);
 }
