@@ -18,23 +18,24 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 
+#include <QBCore/Concurrency/QBHandedOver.h>
+
 #include <cstring>
 #include <functional>
 #include <future>
 
 namespace {
 
-// Runs the block on the object's thread and waits for it. The wait is a
-// promise rather than a blocking queued call, whose hand-back happens inside
-// Qt where ThreadSanitizer cannot see it.
+// Runs the block on the object's thread and waits for it, both hand-overs
+// seen by ThreadSanitizer (a blocking queued call's are inside Qt).
 void runOnTdsThreadAndWait(QObject* context, const std::function<void()>& block)
 {
     std::promise<void> done;
     std::future<void> finished = done.get_future();
-    QMetaObject::invokeMethod(context, [&block, &done] {
+    QMetaObject::invokeMethod(context, QBHandedOver::carry([&block, &done] {
         block();
         done.set_value();
-    }, Qt::QueuedConnection);
+    }), Qt::QueuedConnection);
     finished.wait();
 }
 
@@ -927,6 +928,11 @@ TdsTestServer::~TdsTestServer()
         m_thread->quit();
         m_thread->wait();
         delete m_thread;
+        // The worker's records go under its lock: the thread's end is a wait
+        // inside Qt, which ThreadSanitizer does not see.
+        std::lock_guard lock(m_mutex);
+        m_batches.clear();
+        m_loginRecords.clear();
     }
 }
 
@@ -988,13 +994,14 @@ void TdsTestServer::scriptPattern(const QRegularExpression& pattern, const TdsRe
 QStringList TdsTestServer::batches() const
 {
     std::lock_guard lock(m_mutex);
-    return m_batches;
+    // Lists of their own: the worker appends to these on its thread.
+    return QStringList(m_batches.cbegin(), m_batches.cend());
 }
 
 QList<TdsLoginRecord> TdsTestServer::logins() const
 {
     std::lock_guard lock(m_mutex);
-    return m_loginRecords;
+    return QList<TdsLoginRecord>(m_loginRecords.cbegin(), m_loginRecords.cend());
 }
 
 int TdsTestServer::attentions() const
