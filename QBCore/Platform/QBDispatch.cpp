@@ -1,5 +1,7 @@
 #include "QBDispatch.h"
 
+#include <QBCore/Concurrency/QBHandedOver.h>
+
 #include "Concurrency/QBGate.h"
 
 #include <QCoreApplication>
@@ -53,64 +55,10 @@ int poolPriority(QualityOfService qos)
     return static_cast<int>(qos);
 }
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_acquire(void* address);
-extern "C" void __tsan_release(void* address);
-
-// Qt hands work to its threads under its own futex-based locks, which
-// ThreadSanitizer cannot see. The carrier says so itself, on its own address
-// so that unrelated hand-overs stay unordered: the last write the submitting
-// thread makes to it (constructing it where Qt keeps it) releases, and the
-// running thread acquires before reading anything it holds. Qt may destroy it
-// on either thread, whichever lets go last: the run releases again for that.
-template <typename Work>
-class HandedOver {
-public:
-    explicit HandedOver(Work work)
-        : m_work(std::move(work))
-    {
-        __tsan_release(this);
-    }
-    HandedOver(const HandedOver& other)
-        : m_work(other.m_work)
-    {
-        __tsan_release(this);
-    }
-    HandedOver(HandedOver&& other) noexcept
-        : m_work(std::move(other.m_work))
-    {
-        __tsan_release(this);
-    }
-    ~HandedOver() { __tsan_acquire(this); }
-    HandedOver& operator=(const HandedOver&) = delete;
-    HandedOver& operator=(HandedOver&&) = delete;
-    void operator()()
-    {
-        __tsan_acquire(this);
-        m_work();
-        __tsan_release(this);
-    }
-
-private:
-    Work m_work;
-};
-
-template <typename Work>
-HandedOver<Work> handedOver(Work work)
-{
-    return HandedOver<Work>(std::move(work));
-}
-#else
-template <typename Work>
-Work handedOver(Work work)
-{
-    return work;
-}
-#endif
 
 void startOnPool(QualityOfService qos, std::function<void()> work)
 {
-    workerPool().start(std::function<void()>(handedOver(std::move(work))), poolPriority(qos));
+    workerPool().start(std::function<void()>(QBHandedOver::carry(std::move(work))), poolPriority(qos));
 }
 
 std::atomic<bool>& applicationSeen()
@@ -161,7 +109,7 @@ public:
         QCoreApplication* application = requireApplication();
         if (!application)
             return;
-        QMetaObject::invokeMethod(application, handedOver([this, work = std::move(work)] { perform(work); }),
+        QMetaObject::invokeMethod(application, QBHandedOver::carry([this, work = std::move(work)] { perform(work); }),
                                   Qt::QueuedConnection);
     }
     void sync(Work work) override

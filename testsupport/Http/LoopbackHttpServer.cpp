@@ -106,7 +106,9 @@ LoopbackHttpServer::~LoopbackHttpServer()
 QList<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const
 {
     std::lock_guard guard(m_lock);
-    return m_requests;
+    // A list of its own: a shared one would be detached on the caller's
+    // thread while a connection's thread appends to it.
+    return QList<Request>(m_requests.cbegin(), m_requests.cend());
 }
 
 void LoopbackHttpServer::clearRequests()

@@ -18,9 +18,27 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 
+#include <QBCore/Concurrency/QBHandedOver.h>
+
 #include <cstring>
+#include <functional>
+#include <future>
 
 namespace {
+
+// Runs the block on the object's thread and waits for it, both hand-overs
+// seen by ThreadSanitizer (a blocking queued call's are inside Qt).
+void runOnTdsThreadAndWait(QObject* context, const std::function<void()>& block)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    QMetaObject::invokeMethod(context, QBHandedOver::carry([&block, &done] {
+        block();
+        done.set_value();
+    }), Qt::QueuedConnection);
+    finished.wait();
+}
+
 
 enum : quint8 {
     kSqlBatch = 0x01,
@@ -905,10 +923,16 @@ TdsTestServer::TdsTestServer() = default;
 TdsTestServer::~TdsTestServer()
 {
     if (m_thread) {
-        QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; }, Qt::BlockingQueuedConnection);
+        // Deleted on its thread as that thread finishes.
+        m_worker->deleteLater();
         m_thread->quit();
         m_thread->wait();
         delete m_thread;
+        // The worker's records go under its lock: the thread's end is a wait
+        // inside Qt, which ThreadSanitizer does not see.
+        std::lock_guard lock(m_mutex);
+        m_batches.clear();
+        m_loginRecords.clear();
     }
 }
 
@@ -920,7 +944,7 @@ bool TdsTestServer::start()
     m_worker = new TdsTestServerWorker(*this);
     m_worker->moveToThread(m_thread);
     quint16 port = 0;
-    QMetaObject::invokeMethod(m_worker, [&] { port = m_worker->listen(); }, Qt::BlockingQueuedConnection);
+    runOnTdsThreadAndWait(m_worker, [&] { port = m_worker->listen(); });
     m_port = port;
     return port != 0;
 }
@@ -970,13 +994,14 @@ void TdsTestServer::scriptPattern(const QRegularExpression& pattern, const TdsRe
 QStringList TdsTestServer::batches() const
 {
     std::lock_guard lock(m_mutex);
-    return m_batches;
+    // Lists of their own: the worker appends to these on its thread.
+    return QStringList(m_batches.cbegin(), m_batches.cend());
 }
 
 QList<TdsLoginRecord> TdsTestServer::logins() const
 {
     std::lock_guard lock(m_mutex);
-    return m_loginRecords;
+    return QList<TdsLoginRecord>(m_loginRecords.cbegin(), m_loginRecords.cend());
 }
 
 int TdsTestServer::attentions() const
@@ -1137,7 +1162,7 @@ TdsBrowserResponder::TdsBrowserResponder(const QList<std::pair<QString, quint16>
     auto* holder = new QObject();
     holder->moveToThread(m_thread);
     quint16 port = 0;
-    QMetaObject::invokeMethod(
+    runOnTdsThreadAndWait(
         holder,
         [&, holder, state = m_state] {
             state->socket = new QUdpSocket(holder);
@@ -1171,8 +1196,7 @@ TdsBrowserResponder::TdsBrowserResponder(const QList<std::pair<QString, quint16>
                     }
                 }
             });
-        },
-        Qt::BlockingQueuedConnection);
+        });
     m_port = port;
     QObject::connect(m_thread, &QThread::finished, holder, &QObject::deleteLater);
 }
