@@ -7,7 +7,9 @@ namespace {
 
 constexpr quint64 kCommand = QBEventModifierFlagCommand;
 constexpr quint64 kCommandShift = QBEventModifierFlagCommand | QBEventModifierFlagShift;
-constexpr quint64 kControl = QBEventModifierFlagControl;
+// The platform's Control chords: here Meta, which the desktop keeps (Super+D
+// shows the desktop), so Ctrl+Alt+Shift of the key, which nothing else takes.
+constexpr quint64 kInsteadOfControl = QBEventModifierFlagCommand | QBEventModifierFlagOption | QBEventModifierFlagShift;
 
 const QString kKeyEquivalent = QStringLiteral("keyEquivalent");
 const QString kKeyEquivalentMask = QStringLiteral("keyEquivalentMask");
@@ -44,9 +46,9 @@ const std::array<MorrowShortcutPreferences::CommandInfo, MorrowShortcutCommandCo
         {C::FindColumn, pref("FindColumnShortcutKey"), pref("FindColumnShortcutKey"), true, QStringLiteral("b"), kCommand},
         {C::MakeUppercase, pref("MakeUppercaseShortcutKey"), pref("MakeUppercaseShortcutKey"), true, QString(), 0},
         {C::MakeLowercase, pref("MakeLowercaseShortcutKey"), pref("MakeLowercaseShortcutKey"), true, QString(), 0},
-        {C::FocusDatabaseTree, pref("FocusDatabaseTreeShortcutKey"), pref("FocusDatabaseTreeShortcutKey"), true, QStringLiteral("d"), kControl},
+        {C::FocusDatabaseTree, pref("FocusDatabaseTreeShortcutKey"), pref("FocusDatabaseTreeShortcutKey"), true, QStringLiteral("d"), kInsteadOfControl},
         {C::FocusDatabaseTreeSearch, pref("FocusDatabaseTreeSearchShortcutKey"), pref("FocusDatabaseTreeSearchShortcutKey"), true,
-         QStringLiteral("f"), kControl},
+         QStringLiteral("f"), kInsteadOfControl},
         {C::ResultsCopySelectedWithHeadersAsCSV, pref("ResultsCopySelectedWithHeadersAsCSVShortcutKey"),
          pref("ResultsCopySelectedWithHeadersAsCSVShortcutKey"), true, QString(), 0},
         {C::ExportResultSetAsCSV, pref("ExportResultSetAsCSVShortcutKey"), pref("ExportResultSetAsCSVShortcutKey"), true, QString(), 0},

@@ -14,7 +14,10 @@ namespace KeyboardPreferences {
 namespace {
 constexpr quint64 kCommand = 0x100000;
 constexpr quint64 kShift = 0x20000;
-constexpr quint64 kControl = 0x40000;
+constexpr quint64 kOption = 0x80000;
+// The platform's Control chords: here Meta, which the desktop keeps (Super+D
+// shows the desktop), so Ctrl+Alt+Shift of the key, which nothing else takes.
+constexpr quint64 kInsteadOfControl = kCommand | kOption | kShift;
 } // namespace
 
 const std::array<Command, 18>& commands()
@@ -32,8 +35,8 @@ const std::array<Command, 18>& commands()
         {"findColumn", "Find column", "findColumnShortcut", false, "", 0},
         {"makeUppercase", "Make uppercase", "makeUppercaseShortcut", false, "", 0},
         {"makeLowercase", "Make lowercase", "makeLowercaseShortcut", false, "", 0},
-        {"focusDatabaseTree", "Focus database tree", "focusDatabaseTreeShortcut", false, "d", kControl},
-        {"focusDatabaseTreeSearch", "Focus database tree search", "focusDatabaseTreeSearchShortcut", false, "f", kControl},
+        {"focusDatabaseTree", "Focus database tree", "focusDatabaseTreeShortcut", false, "d", kInsteadOfControl},
+        {"focusDatabaseTreeSearch", "Focus database tree search", "focusDatabaseTreeSearchShortcut", false, "f", kInsteadOfControl},
         {"resultsCopySelectedAsCSV", "Copy selected rows as CSV (w/ headers)", "resultsCopySelectedWithHeadersAsCSVShortcut", false, "", 0},
         {"exportCSV", "Export results as CSV", "exportResultSetAsCSVShortcut", false, "", 0},
         {"exportJSON", "Export results as JSON", "exportResultSetAsJSONShortcut", false, "", 0},

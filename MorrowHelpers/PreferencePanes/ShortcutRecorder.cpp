@@ -313,6 +313,11 @@ QSize ShortcutRecorderView::sizeHint() const
 
 bool ShortcutRecorderView::event(QEvent* event)
 {
+    // While recording every chord is the recorder's: no menu or window key takes it.
+    if (event->type() == QEvent::ShortcutOverride && m_recording) {
+        event->accept();
+        return true;
+    }
     // Tab records instead of moving the focus while recording a row that takes it.
     if (event->type() == QEvent::KeyPress && m_recording) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -1,5 +1,7 @@
 #include "CkoSession.h"
 
+#include <functional>
+
 namespace CkoSession {
 
 ssh_session open(const QString& host, int port, int connectTimeoutMs, QString* failure)
@@ -68,23 +70,45 @@ QString lastError(ssh_session session)
     return QString::fromUtf8(text && *text ? text : "unknown error");
 }
 
-QString hostKeyFingerprint(ssh_session session)
+namespace {
+
+// The SHA-256 digest of the server's host key in the form the caller makes of it.
+QString serverKeyHashText(ssh_session session, const std::function<QString(const unsigned char*, size_t)>& form)
 {
-    QString fingerprint;
+    QString text;
     ssh_key serverKey = nullptr;
     unsigned char* hash = nullptr;
     size_t hashLength = 0;
     if (ssh_get_server_publickey(session, &serverKey) == SSH_OK
         && ssh_get_publickey_hash(serverKey, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength) == SSH_OK) {
-        char* hex = ssh_get_hexa(hash, hashLength);
         const char* type = ssh_key_type_to_char(ssh_key_type(serverKey));
-        fingerprint = QStringLiteral("%1 SHA256:%2").arg(QString::fromLatin1(type ? type : "unknown"),
-                                                         QString::fromLatin1(hex ? hex : ""));
-        ssh_string_free_char(hex);
+        text = QStringLiteral("%1 %2").arg(QString::fromLatin1(type ? type : "unknown"), form(hash, hashLength));
         ssh_clean_pubkey_hash(&hash);
     }
     ssh_key_free(serverKey);
-    return fingerprint;
+    return text;
+}
+
+} // namespace
+
+QString hostKeyFingerprint(ssh_session session)
+{
+    return serverKeyHashText(session, [](const unsigned char* hash, size_t length) {
+        char* text = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, const_cast<unsigned char*>(hash), length);
+        const QString fingerprint = QString::fromLatin1(text ? text : "");
+        ssh_string_free_char(text);
+        return fingerprint;
+    });
+}
+
+QString legacyHostKeyFingerprint(ssh_session session)
+{
+    return serverKeyHashText(session, [](const unsigned char* hash, size_t length) {
+        char* hex = ssh_get_hexa(hash, length);
+        const QString fingerprint = QStringLiteral("SHA256:%1").arg(QString::fromLatin1(hex ? hex : ""));
+        ssh_string_free_char(hex);
+        return fingerprint;
+    }).toLower();
 }
 
 } // namespace CkoSession

@@ -20,8 +20,11 @@ QStringList authMethodNames(int methods);
 
 QString lastError(ssh_session session);
 
-// "<key type> SHA256:<hex pairs joined by colons>" of the server's host key;
-// empty when the session has none.
+// "<key type> SHA256:<base64 without padding>" of the server's host key, the
+// form ssh-keygen -l prints; empty when the session has none.
 QString hostKeyFingerprint(ssh_session session);
+// The form known hosts were first stored in: "<key type> sha256:<hex pairs
+// joined by colons>", lower case; empty when the session has none.
+QString legacyHostKeyFingerprint(ssh_session session);
 
 } // namespace CkoSession

@@ -10,6 +10,7 @@ struct CkoSsh::Impl {
     QString banner;
     QString identifier;
     QString fingerprint;
+    QString legacyFingerprint;
     std::optional<QString> methods;
     QString methodsFailure;
     CkoKitStatus status{QStringLiteral("CkoSsh")};
@@ -43,6 +44,7 @@ bool CkoSsh::connect(const QString& host, int port)
     const char* identifier = ssh_get_serverbanner(d->session);
     d->identifier = identifier ? QString::fromUtf8(identifier) : QString();
     d->fingerprint = CkoSession::hostKeyFingerprint(d->session);
+    d->legacyFingerprint = CkoSession::legacyHostKeyFingerprint(d->session);
     d->status.succeed();
     return true;
 }
@@ -50,6 +52,11 @@ bool CkoSsh::connect(const QString& host, int port)
 QString CkoSsh::hostKeyFingerprint() const
 {
     return d->fingerprint;
+}
+
+QString CkoSsh::legacyHostKeyFingerprint() const
+{
+    return d->legacyFingerprint;
 }
 
 QString CkoSsh::userAuthBanner() const
@@ -98,6 +105,7 @@ void CkoSsh::disconnect()
     d->banner.clear();
     d->identifier.clear();
     d->fingerprint.clear();
+    d->legacyFingerprint.clear();
     d->methods.reset();
     d->methodsFailure.clear();
 }

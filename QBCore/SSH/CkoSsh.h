@@ -23,6 +23,8 @@ public:
     bool connect(const QString& host, int port);
     // The server's host key as the tunnel writes it ("ssh-ed25519 SHA256:…").
     QString hostKeyFingerprint() const;
+    // The hex form known hosts were first stored in (CkoSession).
+    QString legacyHostKeyFingerprint() const;
     // The banner the server sent before login, known once the login methods
     // were asked for; null when it sent none.
     QString userAuthBanner() const;

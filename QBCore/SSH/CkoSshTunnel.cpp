@@ -94,6 +94,7 @@ struct CkoSshTunnel::Impl {
 
     ssh_session session = nullptr;
     QString fingerprint;
+    QString legacyFingerprint;
     bool authenticated = false;
     bool keyboardAuthRunning = false;
     std::atomic<bool> sshConnected{false};
@@ -228,6 +229,7 @@ bool CkoSshTunnel::connect(const QString& host, int port)
         return d->fail(QStringLiteral("Connect"), failure);
 
     d->fingerprint = CkoSession::hostKeyFingerprint(d->session);
+    d->legacyFingerprint = CkoSession::legacyHostKeyFingerprint(d->session);
     const char* identifier = ssh_get_serverbanner(d->session);
     d->debugLog.write(QStringLiteral("Connected. Server identifier: %1. Host key: %2.")
                           .arg(QString::fromUtf8(identifier ? identifier : ""), d->fingerprint));
@@ -239,6 +241,11 @@ bool CkoSshTunnel::connect(const QString& host, int port)
 QString CkoSshTunnel::hostKeyFingerprint() const
 {
     return d->fingerprint;
+}
+
+QString CkoSshTunnel::legacyHostKeyFingerprint() const
+{
+    return d->legacyFingerprint;
 }
 
 bool CkoSshTunnel::authenticatePk(const QString& user, const CkoSshKey& key)
@@ -569,6 +576,7 @@ bool CkoSshTunnel::closeTunnel(bool)
     d->authenticated = false;
     d->keyboardAuthRunning = false;
     d->fingerprint.clear();
+    d->legacyFingerprint.clear();
     return true;
 }
 

@@ -39,8 +39,11 @@ public:
 
     // Connects and exchanges keys; the host key is not judged here.
     bool connect(const QString& host, int port);
-    // "<key type> SHA256:<hex pairs>" of the server's host key; empty before connect.
+    // "<key type> SHA256:<base64>" of the server's host key, as ssh-keygen -l
+    // prints it; empty before connect.
     QString hostKeyFingerprint() const;
+    // The hex form known hosts were first stored in (CkoSession).
+    QString legacyHostKeyFingerprint() const;
 
     bool authenticatePk(const QString& user, const CkoSshKey& key);
     // Key first, then password, for servers that ask for both.

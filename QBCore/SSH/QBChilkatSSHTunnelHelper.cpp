@@ -207,8 +207,8 @@ bool QBChilkatSSHTunnelHelper::connect()
                 QBLog(QStringLiteral("QBChilkatSSHTunnelHelper:connect ssh connect log:\r\n%1").arg(probe.lastErrorText()));
                 return false;
             }
-            const QString probeFingerprint = probe.hostKeyFingerprint().toLower();
-            const QString tunnelFingerprint = tunnel->hostKeyFingerprint().toLower();
+            const QString probeFingerprint = probe.hostKeyFingerprint();
+            const QString tunnelFingerprint = tunnel->hostKeyFingerprint();
             if (!m_sshIgnoreHostKey && (probeFingerprint.isEmpty() || probeFingerprint != tunnelFingerprint)) {
                 QBLog(QStringLiteral("%1 - the probe connection met another host key (%2) than the checked one (%3).")
                           .arg(operationName("connect"), probeFingerprint, tunnelFingerprint));
@@ -333,7 +333,10 @@ qint64 QBChilkatSSHTunnelHelper::randomNumberBetween(qint64 a, qint64 b)
 bool QBChilkatSSHTunnelHelper::checkHostKey(const QString& host, quint64 port, QBError* error)
 {
     const auto tunnel = currentTunnel();
-    const QString fingerprint = tunnel ? tunnel->hostKeyFingerprint().toLower() : QString();
+    // As ssh-keygen -l prints it: its base64 is not lower-cased, so the user
+    // can compare the two. Known hosts stored in the earlier hex form still match.
+    const QString fingerprint = tunnel ? tunnel->hostKeyFingerprint() : QString();
+    const QString legacyFingerprint = tunnel ? tunnel->legacyHostKeyFingerprint() : QString();
     const auto refuse = [&] {
         QBSetError(error, QBError::withDescription(errorDomain(), QBChilkatSSHTunnelHostKeyErrorCode,
                                                    QStringLiteral("SSH server host key / fingerprint could not be verified."),
@@ -353,8 +356,11 @@ bool QBChilkatSSHTunnelHelper::checkHostKey(const QString& host, quint64 port, Q
                 trustedKeys << key;
         }
     }
+    const auto matches = [](const QString& key, const QString& known) {
+        return !known.isEmpty() && key.size() == known.size() && key.compare(known, Qt::CaseInsensitive) == 0;
+    };
     for (const QString& key : trustedKeys) {
-        if (key.size() == fingerprint.size() && key.compare(fingerprint, Qt::CaseInsensitive) == 0) {
+        if (matches(key, fingerprint) || matches(key, legacyFingerprint)) {
             QBLog(QStringLiteral("Keydata was found (user previously stored)."));
             return true;
         }

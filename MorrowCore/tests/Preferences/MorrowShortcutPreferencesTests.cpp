@@ -34,8 +34,10 @@ TEST_F(ShortcutTest, NothingStoredGivesTheDefaults)
     EXPECT_EQ(preferences.previousTabShortcut(), S(QStringLiteral("["), kCommandShift));
     EXPECT_EQ(preferences.nextTabShortcut(), S(QStringLiteral("]"), kCommandShift));
     EXPECT_EQ(preferences.findColumnShortcut(), S(QStringLiteral("b"), kCommand));
-    EXPECT_EQ(preferences.focusDatabaseTreeShortcut(), S(QStringLiteral("d"), kControl));
-    EXPECT_EQ(preferences.focusDatabaseTreeSearchShortcut(), S(QStringLiteral("f"), kControl));
+    // Not Control (Meta here, the desktop's Super): Ctrl+Alt+Shift.
+    constexpr quint64 kCommandOptionShift = kCommandShift | QBEventModifierFlagOption;
+    EXPECT_EQ(preferences.focusDatabaseTreeShortcut(), S(QStringLiteral("d"), kCommandOptionShift));
+    EXPECT_EQ(preferences.focusDatabaseTreeSearchShortcut(), S(QStringLiteral("f"), kCommandOptionShift));
     int none = 0;
     for (const auto& command : MorrowShortcutPreferences::commands()) {
         if (preferences.shortcut(command.command).keyEquivalent().isEmpty()) {
@@ -46,7 +48,11 @@ TEST_F(ShortcutTest, NothingStoredGivesTheDefaults)
     EXPECT_EQ(none, 8);
     EXPECT_TRUE(preferences.enableCmdNumberTabSwitch());
     EXPECT_EQ(preferences.connectShortcut().keySequence(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    EXPECT_EQ(preferences.focusDatabaseTreeShortcut().keySequence(), QKeySequence(Qt::META | Qt::Key_D));
+    EXPECT_EQ(preferences.focusDatabaseTreeShortcut().keySequence(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_D));
+    EXPECT_EQ(preferences.focusDatabaseTreeSearchShortcut().keySequence(),
+              QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_F));
+    // A stored Control chord still means Meta: the user chose it.
+    EXPECT_EQ(QBKeyboardShortcut(QStringLiteral("d"), kControl).keySequence(), QKeySequence(Qt::META | Qt::Key_D));
 }
 
 TEST_F(ShortcutTest, AClearedShortcutStaysCleared)

@@ -20,7 +20,7 @@ namespace {
 
 constexpr quint64 kCommand = 0x100000;
 constexpr quint64 kShift = 0x20000;
-constexpr quint64 kControl = 0x40000;
+constexpr quint64 kOption = 0x80000;
 
 TEST(ShortcutRecorderBridge, keyTextsGiveTheirVirtualKeyCodes)
 {
@@ -236,7 +236,7 @@ TEST_F(RecorderTest, defaultsResetRowsRecordersAndPreferencesAtOnce)
     EXPECT_EQ(shortcuts->key(QStringLiteral("previousTabShortcut")), QStringLiteral("["));
     EXPECT_EQ(shortcuts->mask(QStringLiteral("previousTabShortcut")), kCommand | kShift);
     EXPECT_EQ(shortcuts->key(QStringLiteral("focusDatabaseTreeShortcut")), QStringLiteral("d"));
-    EXPECT_EQ(shortcuts->mask(QStringLiteral("focusDatabaseTreeSearchShortcut")), kControl);
+    EXPECT_EQ(shortcuts->mask(QStringLiteral("focusDatabaseTreeSearchShortcut")), kCommand | kOption | kShift);
     EXPECT_TRUE(shortcuts->values.value(QStringLiteral("enableCmdNumberTabSwitch")).toBool());
     KeyboardShortcutCaptureView* find = pane.form()->captureView(QStringLiteral("findColumn"));
     EXPECT_FALSE(find->recorder()->shortcutValue().has_value());

@@ -53,7 +53,8 @@ TEST(CkoSshTunnel, ListenerNeedsALoginAndStaticForwarding)
     MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
     const Server server = *SSHTest::server();
     ASSERT_TRUE(tunnel.connect(server.host, server.port)) << tunnel.lastErrorText().toStdString();
-    EXPECT_EQ(tunnel.hostKeyFingerprint().toLower(), server.fingerprint);
+    EXPECT_EQ(tunnel.hostKeyFingerprint(), server.fingerprint);
+    EXPECT_EQ(tunnel.legacyHostKeyFingerprint(), server.legacyFingerprint);
     tunnel.setDestHostname(QStringLiteral("127.0.0.1"));
     tunnel.setDestPort(9);
     EXPECT_FALSE(tunnel.beginAccepting(0));

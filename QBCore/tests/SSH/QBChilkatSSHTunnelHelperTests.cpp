@@ -133,15 +133,18 @@ TEST_F(TunnelTest, HostKeyIsTrustedOnlyByStoreOrUser)
         }
     }
 
-    // A stored key matches whatever its letter case.
-    store->setKeys({QStringLiteral("other"), server.fingerprint.toUpper()});
-    auto delegate = std::make_shared<ScriptedDelegate>();
-    delegate->trustNewKey = false;
-    auto stored = tunnelTo(server);
-    stored->setSshPassword(server.password);
-    stored->setTunnelDelegate(delegate);
-    EXPECT_TRUE(stored->connect());
-    EXPECT_TRUE(delegate->questions().isEmpty());
+    // A stored key matches whatever its letter case, and so does one kept in
+    // the hex form known hosts were first stored in.
+    for (const QString& kept : {server.fingerprint.toUpper(), server.legacyFingerprint}) {
+        store->setKeys({QStringLiteral("other"), kept});
+        auto delegate = std::make_shared<ScriptedDelegate>();
+        delegate->trustNewKey = false;
+        auto stored = tunnelTo(server);
+        stored->setSshPassword(server.password);
+        stored->setTunnelDelegate(delegate);
+        EXPECT_TRUE(stored->connect()) << kept.toStdString();
+        EXPECT_TRUE(delegate->questions().isEmpty());
+    }
 }
 
 TEST_F(TunnelTest, ChangedHostKeyIsItsOwnQuestion)

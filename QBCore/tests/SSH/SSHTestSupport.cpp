@@ -118,8 +118,12 @@ std::optional<Server> server()
         const QList<QByteArray> fields = hostKey.readAll().simplified().split(' ');
         if (fields.size() >= 2) {
             const QByteArray digest = QCryptographicHash::hash(QByteArray::fromBase64(fields.at(1)), QCryptographicHash::Sha256);
-            result.fingerprint = QStringLiteral("%1 sha256:%2").arg(QString::fromLatin1(fields.at(0)),
-                                                                    QString::fromLatin1(digest.toHex(':')));
+            // As ssh-keygen -l prints it: base64 without its padding.
+            result.fingerprint = QStringLiteral("%1 SHA256:%2").arg(
+                QString::fromLatin1(fields.at(0)),
+                QString::fromLatin1(digest.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals)));
+            result.legacyFingerprint = QStringLiteral("%1 sha256:%2").arg(QString::fromLatin1(fields.at(0)),
+                                                                          QString::fromLatin1(digest.toHex(':')));
         }
     }
     return result;
@@ -222,11 +226,10 @@ DecoySshServer::DecoySshServer()
     unsigned char* hash = nullptr;
     size_t hashLength = 0;
     if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength) == SSH_OK) {
-        char* hex = ssh_get_hexa(hash, hashLength);
-        m_fingerprint = QStringLiteral("%1 sha256:%2")
-                            .arg(QString::fromLatin1(ssh_key_type_to_char(ssh_key_type(key))), QString::fromLatin1(hex))
-                            .toLower();
-        ssh_string_free_char(hex);
+        const QByteArray digest(reinterpret_cast<const char*>(hash), qsizetype(hashLength));
+        m_fingerprint = QStringLiteral("%1 SHA256:%2")
+                            .arg(QString::fromLatin1(ssh_key_type_to_char(ssh_key_type(key))),
+                                 QString::fromLatin1(digest.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals)));
         ssh_clean_pubkey_hash(&hash);
     }
     // Each connection's bind takes (and frees) a key of its own, made from this text.

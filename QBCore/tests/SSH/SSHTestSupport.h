@@ -26,8 +26,10 @@ struct Server {
     quint16 port = 0;
     QString user;
     QString password;
-    // "ssh-ed25519 sha256:…" as the tunnel reports it, lower-cased.
+    // "ssh-ed25519 SHA256:…" as ssh-keygen -l prints the digest.
     QString fingerprint;
+    // The hex form known hosts were first stored in.
+    QString legacyFingerprint;
 };
 std::optional<Server> server();
 

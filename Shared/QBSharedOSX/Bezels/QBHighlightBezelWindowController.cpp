@@ -11,9 +11,9 @@ QBHighlightBezelWindowController& QBHighlightBezelWindowController::shared()
     return *instance;
 }
 
-void QBHighlightBezelWindowController::displayFloatingPanelAt(const QPoint& topLeft, const QSize& size)
+void QBHighlightBezelWindowController::displayFloatingPanelAt(const QPoint& topLeft, const QSize& size, QWidget* over)
 {
-    shared().showFrame(QRect(topLeft, size), fadeOutDuration);
+    shared().showFrame(QRect(topLeft, size), fadeOutDuration, over);
 }
 
 QColor QBHighlightBezelWindowController::highlightColor()

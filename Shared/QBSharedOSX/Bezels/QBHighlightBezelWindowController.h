@@ -14,7 +14,7 @@ public:
     static QBHighlightBezelWindowController& shared();
     // Covers the rectangle at the point (its top-left, in global coordinates)
     // with the size, then fades.
-    static void displayFloatingPanelAt(const QPoint& topLeft, const QSize& size);
+    static void displayFloatingPanelAt(const QPoint& topLeft, const QSize& size, QWidget* over = nullptr);
     // Yellow.
     static QColor highlightColor();
 

@@ -16,10 +16,10 @@ QBSearchWrappedBezelController& QBSearchWrappedBezelController::shared()
     return *instance;
 }
 
-void QBSearchWrappedBezelController::displayFloatingPanelAt(const QPoint& center)
+void QBSearchWrappedBezelController::displayFloatingPanelAt(const QPoint& center, QWidget* over)
 {
     QBSearchWrappedBezelController& panel = shared();
-    panel.showFrame(QBBezelPainting::centeredFrame(center, panel.size()), fadeOutDuration);
+    panel.showFrame(QBBezelPainting::centeredFrame(center, panel.size()), fadeOutDuration, over);
 }
 
 void QBSearchWrappedBezelController::paintEvent(QPaintEvent* event)

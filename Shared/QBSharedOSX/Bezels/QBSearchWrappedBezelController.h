@@ -11,8 +11,9 @@ public:
     static constexpr int fadeOutDuration = 900;
 
     static QBSearchWrappedBezelController& shared();
-    // Centred on the point (global coordinates), then fades.
-    static void displayFloatingPanelAt(const QPoint& center);
+    // Centred on the point (global coordinates), then fades; it goes with the
+    // window of over (the active window when none).
+    static void displayFloatingPanelAt(const QPoint& center, QWidget* over = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -39,7 +39,7 @@ QBSSHTunnelView::QBSSHTunnelView(const QBSSHTunnelValues& values, QWidget* paren
     , m_clear(new QPushButton(tr("Clear"), this))
     , m_select(new QPushButton(tr("Select key file"), this))
     , m_keyPassword(new QLineEdit(this))
-    , m_storeKey(new QCheckBox(tr("Store key in iCloud"), this))
+    , m_storeKey(new QCheckBox(tr("Keep the key with the saved connection"), this))
     , m_validate(new QPushButton(tr("Validate"), this))
     , m_disabledNote(new QLabel(tr("SSH tunneling is disabled."), this))
     , m_cancel(new QPushButton(tr("Cancel"), this))
@@ -79,7 +79,7 @@ QBSSHTunnelView::QBSSHTunnelView(const QBSSHTunnelValues& values, QWidget* paren
     m_keyPassword->setEchoMode(QLineEdit::Password);
     keysForm->addRow(tr("Key password:"), m_keyPassword);
     keysForm->addRow(QString(), m_storeKey);
-    auto* storeNote = new QLabel(tr("Storing the key in iCloud is suggested when using Morrow from multiple devices."), keys);
+    auto* storeNote = new QLabel(tr("The key then goes with the connection into its copy in the cloud folder, so your other computers can use it."), keys);
     QFont small = storeNote->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     storeNote->setFont(small);

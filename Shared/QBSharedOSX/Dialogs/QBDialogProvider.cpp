@@ -1,6 +1,9 @@
 #include "QBDialogProvider.h"
 
+#include "Windows/QBWindowTitle.h"
+
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -8,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 
 #include <algorithm>
 #include <atomic>
@@ -79,6 +83,11 @@ void QBDialogProvider::beginAlert(QWidget* parent, const QBAlert& alert, AlertCo
         informative->setMinimumWidth(
             std::min(metrics.horizontalAdvance(alert.informativeText), metrics.averageCharWidth() * 50));
     }
+    // The box sizes itself to its layout: a row as wide as the title bar needs
+    // keeps a short message from cutting the title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(QBWindowTitle::widthForTitle(box), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const QStringList buttons = alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;
@@ -134,7 +143,12 @@ void QBDialogProvider::beginSavePanel(QWidget* parent, const QBSavePanelOptions&
     dialog->setNameFilters(options.nameFilters.isEmpty() ? nameFilters : options.nameFilters);
     if (!options.allowsOtherFileTypes && !options.allowedExtensions.isEmpty())
         dialog->setDefaultSuffix(options.allowedExtensions.first());
-    dialog->selectFile(options.nameFieldValue);
+    // A bare name is one in the given folder: a native panel reads it
+    // against the working folder otherwise.
+    const QString name = options.nameFieldValue;
+    dialog->selectFile(options.directory.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(name)
+                           ? name
+                           : QDir(options.directory).filePath(name));
     // The accessory needs Qt's own dialog, whose layout takes extra rows.
     dialog->setOption(QFileDialog::DontUseNativeDialog, options.accessoryView != nullptr);
     if (options.accessoryView)

@@ -329,7 +329,8 @@ NoSQLDocument* Document::addNoSQLTabWithFilter(const QBNoSQLFilter& filter, cons
     Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "addNoSQLTabWithFilter",
                "addNoSQLTabWithFilter must be on the main thread.");
     auto* document = new NoSQLDocument();
-    document->setDisplayName(filter.collectionPath().join(QLatin1Char('.')));
+    const QString collection = filter.collectionPath().join(QLatin1Char('.'));
+    document->setDisplayName(collection.isEmpty() && dbc ? dbc->database() : collection);
     addNoSQLDocumentToWindow(document);
     QBNoSQLTabViewController* tab = document->noSQLTabViewController();
     if (!tab)
@@ -614,12 +615,10 @@ void Document::onNewTab(const QVariant&)
     if (!dbc)
         dbc = m_databaseTreeViewController->connections().value(0);
     if (dbc && dbc->isDocumentStore()) {
-        // A document database opens a document tab on its database.
-        const std::shared_ptr<MorrowDBC> copy = dbc->copyWithZone();
-        QBNoSQLFilter filter;
-        if (!copy->database().isEmpty())
-            filter.setCollectionPath({copy->database()});
-        addNoSQLTabWithFilter(filter, copy, false);
+        // A document database opens a document tab on its database. Its
+        // collection is the user's to choose: a database name in its place
+        // would run on a collection of that name, which finds nothing.
+        addNoSQLTabWithFilter(QBNoSQLFilter(), dbc->copyWithZone(), false);
     } else {
         addQueryTabWithText(QString(), QString(), dbc ? dbc->copyWithZone() : nullptr);
     }

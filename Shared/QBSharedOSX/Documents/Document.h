@@ -244,6 +244,9 @@ Q_SIGNALS:
 private:
     // The question about unsaved tabs, once the grids' changes were settled.
     void askThenCloseWindow();
+    // A restored tab's connection: this window's open one of its id, else a saved one.
+    std::shared_ptr<MorrowDBC> restoredTabConnection(const QJsonObject& tab);
+    void restoreNoSQLTab(const QJsonObject& tab, const QString& identifier);
     void attachTabDocument(TabDocument* document, const std::shared_ptr<MorrowDBC>& dbc);
     void openDroppedFile(const QUrl& url);
     void onSplitViewDidResize();

@@ -3,6 +3,8 @@
 #include "Documents/DocumentWindow.h"
 #include "Documents/MainTabViewController.h"
 #include "Documents/MorrowAppStateHelper.h"
+#include "Documents/NoSQLDocument.h"
+#include "Documents/QBNoSQLTabViewController.h"
 #include "Documents/SQLDocument.h"
 #include "Documents/TabModel.h"
 #include "Documents/TabViewController.h"
@@ -148,6 +150,10 @@ void Document::restoreState(const QJsonObject& state)
         if (!json.isObject())
             continue;
         const QJsonObject tab = json.object();
+        if (tab.value(QStringLiteral("tabKind")).toString() == QBNoSQLTabViewController::tabKind()) {
+            restoreNoSQLTab(tab, identifier);
+            continue;
+        }
         const QString tabURL = tab.value(QStringLiteral("tabURL")).toString();
         const QString tabQuery = tab.value(QStringLiteral("tabQuery")).toString();
         if (!tabURL.isEmpty()) {
@@ -165,22 +171,7 @@ void Document::restoreState(const QJsonObject& state)
         } else {
             QBLog(QStringLiteral("document:restoreState - Going to restore query length %1.").arg(tabQuery.size()));
         }
-        std::shared_ptr<MorrowDBC> dbc;
-        const QString connectionId = tab.value(QStringLiteral("connectionId")).toString();
-        if (!connectionId.isEmpty()) {
-            // A file connection of this window serves its tabs; others come from the saved connections.
-            for (const std::shared_ptr<MorrowDBC>& open : m_databaseTreeViewController->connections()) {
-                if (open->connectionId() == connectionId) {
-                    dbc = open->copyWithZone();
-                    break;
-                }
-            }
-            if (!dbc)
-                dbc = dbcForConnectionId(connectionId);
-        }
-        const QString databaseName = tab.value(QStringLiteral("databaseName")).toString();
-        if (dbc && !databaseName.isEmpty())
-            dbc->setDatabase(databaseName);
+        const std::shared_ptr<MorrowDBC> dbc = restoredTabConnection(tab);
         if (!tabURL.isEmpty()) {
             addQueryTabWithURL(QUrl::fromLocalFile(tabURL), dbc, identifier);
             continue;
@@ -196,4 +187,49 @@ void Document::restoreState(const QJsonObject& state)
     const QString active = state.value(kActiveTabId).toString();
     if (!active.isEmpty())
         m_mainTabController->selectTabById(active);
+}
+
+std::shared_ptr<MorrowDBC> Document::restoredTabConnection(const QJsonObject& tab)
+{
+    std::shared_ptr<MorrowDBC> dbc;
+    const QString connectionId = tab.value(QStringLiteral("connectionId")).toString();
+    if (!connectionId.isEmpty()) {
+        // A file connection of this window serves its tabs; others come from the saved connections.
+        for (const std::shared_ptr<MorrowDBC>& open : m_databaseTreeViewController->connections()) {
+            if (open->connectionId() == connectionId) {
+                dbc = open->copyWithZone();
+                break;
+            }
+        }
+        if (!dbc)
+            dbc = dbcForConnectionId(connectionId);
+    }
+    const QString databaseName = tab.value(QStringLiteral("databaseName")).toString();
+    if (dbc && !databaseName.isEmpty())
+        dbc->setDatabase(databaseName);
+    return dbc;
+}
+
+void Document::restoreNoSQLTab(const QJsonObject& tab, const QString& identifier)
+{
+    QBLog(QStringLiteral("document:restoreState - Going to restore a document tab."));
+    QBNoSQLFilter filter;
+    QStringList path;
+    for (const QJsonValue& part : tab.value(QStringLiteral("collectionPath")).toArray())
+        path.append(part.toString());
+    filter.setCollectionPath(path);
+    NoSQLDocument* document = addNoSQLTabWithFilter(filter, restoredTabConnection(tab), false);
+    QBNoSQLTabViewController* controller = document ? document->noSQLTabViewController() : nullptr;
+    if (!controller)
+        return;
+    // The tab wrote a state under a fresh identifier as it opened.
+    const QString fresh = controller->tabIdentifier();
+    controller->setTabIdentifier(identifier);
+    if (fresh != identifier)
+        QFile::remove(MorrowAppStateHelper::tabRecoveryPath(fresh));
+    controller->restoreForm(tab);
+    const QString tabName = tab.value(QStringLiteral("tabName")).toString();
+    if (!tabName.isEmpty() && controller->tabModel())
+        controller->tabModel()->setTitle(tabName);
+    controller->saveTabState();
 }

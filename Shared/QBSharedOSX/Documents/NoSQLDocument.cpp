@@ -53,5 +53,13 @@ QBQueryTabResultsViewController* NoSQLDocument::resultsArea() const
     return controller ? controller->queryTabResultsViewController() : nullptr;
 }
 
+void NoSQLDocument::close()
+{
+    if (isClosed())
+        return;
+    if (QBNoSQLTabViewController* controller = noSQLTabViewController())
+        controller->cleanup();
+    TabDocument::close();
+}
 
 #include "moc_NoSQLDocument.cpp"

@@ -33,4 +33,6 @@ public:
 
     QBQueryTabResultsViewController* resultsArea() const override;
     bool hasResults() const override;
+    // The tab's runs stop reporting and its state file goes.
+    void close() override;
 };

@@ -4,8 +4,11 @@
 #include "Dialogs/QBDialogProvider.h"
 #include "Documents/Document.h"
 #include "Documents/MainTabViewController.h"
+#include "Documents/MorrowAppStateHelper.h"
 #include "Documents/TabModel.h"
 #include "Documents/TabProtocol.h"
+#include "NoSQL/NoSQLFilterView.h"
+#include "NoSQL/NoSQLFilterViewModel.h"
 #include "Query/QBNoSQLJsonResultsViewController.h"
 #include "Query/QBQueryTabPromptDelegate.h"
 #include "Query/QBQueryTabResultsViewController.h"
@@ -31,8 +34,12 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -137,6 +144,11 @@ QBNoSQLTabViewController::QBNoSQLTabViewController(QWidget* parent)
     : TabViewController(parent)
     , m_runState(std::make_shared<QBNoSQLTabRunState>())
 {
+    // The form as it is at the end, for the next start.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        saveTabState();
+        m_applicationIsTerminating = true;
+    });
 }
 
 QBNoSQLTabViewController::~QBNoSQLTabViewController()
@@ -149,6 +161,53 @@ void QBNoSQLTabViewController::cleanup()
 {
     if (m_resultSetHelper)
         m_resultSetHelper->cancel();
+    if (!m_applicationIsTerminating)
+        QFile::remove(MorrowAppStateHelper::tabRecoveryPath(tabIdentifier()));
+}
+
+QString QBNoSQLTabViewController::tabKind()
+{
+    return QStringLiteral("NoSQL");
+}
+
+QJsonObject QBNoSQLTabViewController::tabState() const
+{
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    QJsonObject state{{QStringLiteral("tabKind"), tabKind()},
+                      {QStringLiteral("tabName"), tabModel() ? tabModel()->title() : QString()},
+                      {QStringLiteral("connectionId"), details ? details->connectionId() : QString()},
+                      {QStringLiteral("databaseName"), details ? details->database() : QString()},
+                      {QStringLiteral("collectionPath"), QJsonArray::fromStringList(m_tempFilter.collectionPath())}};
+    if (const NoSQLFilterViewModel* form = m_filterViewController ? m_filterViewController->model() : nullptr) {
+        state.insert(QStringLiteral("filter"), form->filter());
+        state.insert(QStringLiteral("projection"), form->projection());
+        state.insert(QStringLiteral("sort"), form->sort());
+        state.insert(QStringLiteral("skip"), form->skip());
+        state.insert(QStringLiteral("limit"), form->limit());
+    }
+    return state;
+}
+
+void QBNoSQLTabViewController::saveTabState()
+{
+    // A tab that is not inside a window has nothing to restore into.
+    if (m_applicationIsTerminating || isWindow())
+        return;
+    MorrowAppStateHelper::writePrivateFile(MorrowAppStateHelper::tabRecoveryPath(tabIdentifier()),
+                                           QJsonDocument(tabState()).toJson(QJsonDocument::Compact));
+}
+
+void QBNoSQLTabViewController::restoreForm(const QJsonObject& state)
+{
+    loadViewIfNeeded();
+    NoSQLFilterViewModel* form = m_filterViewController ? m_filterViewController->model() : nullptr;
+    if (!form)
+        return;
+    form->setFilter(state.value(QStringLiteral("filter")).toString());
+    form->setProjection(state.value(QStringLiteral("projection")).toString());
+    form->setSort(state.value(QStringLiteral("sort")).toString());
+    form->setSkip(state.value(QStringLiteral("skip")).toString());
+    form->setLimit(state.value(QStringLiteral("limit")).toString());
 }
 
 void QBNoSQLTabViewController::setServerDelegate(QObject* delegate)
@@ -205,6 +264,11 @@ void QBNoSQLTabViewController::loadView()
     m_filterViewController->setDelegate(this, this);
     m_filterViewController->setFixedHeight(m_filterViewController->requiredHeightForView());
     layout->addWidget(m_filterViewController);
+    // Return runs; during a run it leaves the run alone (the button cancels).
+    connect(m_filterViewController->filterView(), &NoSQLFilterView::runRequested, this, [this] {
+        if (!isRunning())
+            onExecute(QVariant());
+    });
 
     m_queryTabResultsViewController = new QBQueryTabResultsViewController(this);
     m_queryTabResultsViewController->setDelegate(this);
@@ -258,6 +322,7 @@ void QBNoSQLTabViewController::setFilter(const QBNoSQLFilter& filter, bool execu
 {
     m_tempFilter = filter;
     updateServerDatabaseDisplay();
+    saveTabState();
     if (execute) {
         loadViewIfNeeded();
         onExecute(QVariant());
@@ -355,6 +420,15 @@ void QBNoSQLTabViewController::onExecute(const QVariant&)
         cancelExecution(QVariant());
         return;
     }
+    // A run without a collection finds nothing: say so, and offer the choice.
+    if (selectedCollection().isEmpty()) {
+        showAlert(QStringLiteral("No collection selected"),
+                  QStringLiteral("In order to execute a filter, you must first select a collection with the button at "
+                                 "the top left of the tab."),
+                  false);
+        showServerDatabaseSelector();
+        return;
+    }
     QBError validationError;
     if (!m_filterViewController->validate(&validationError)) {
         if (validationError.domain() == QBNoSQLFilterViewController::filterErrorDomain())
@@ -366,6 +440,7 @@ void QBNoSQLTabViewController::onExecute(const QVariant&)
         return;
     }
 
+    saveTabState();
     m_serverAndDatabasePopupButton->setEnabled(false);
     m_runState->isRunning = true;
     if (m_serverDelegate)
@@ -645,6 +720,7 @@ void QBNoSQLTabViewController::changeServerByConnectionPath(const QStringList& c
     if (m_serverDelegate)
         m_serverDelegate->noSQLTabDatabaseConnectionChanged(this);
     updateServerDatabaseDisplay();
+    saveTabState();
 }
 
 void QBNoSQLTabViewController::closeServerDatabasePicker(QBServerDatabaseCollectionPickerViewController*)

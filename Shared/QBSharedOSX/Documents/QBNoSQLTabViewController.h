@@ -8,6 +8,7 @@
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <QBCore/Platform/QBError.h>
 
+#include <QJsonObject>
 #include <QPointer>
 
 #include <atomic>
@@ -97,8 +98,17 @@ public:
     void cancelExecution(const QVariant& sender);
     bool isCancelling() const;
     bool isRunning() const { return m_runState->isRunning.load(); }
-    // Ends the runs' reports to this tab before it closes.
+    // Ends the runs' reports to this tab before it closes; its state file
+    // goes with it, unless the application is ending.
     void cleanup() override;
+
+    // The tab's state file, beside the query tabs' ones: the connection, the
+    // database, the collection and the form, under "tabKind" "NoSQL".
+    static QString tabKind();
+    QJsonObject tabState() const;
+    void saveTabState();
+    // The form's texts of a state read back.
+    void restoreForm(const QJsonObject& state);
 
     QBNoSQLFilterViewController* filterViewController() const { return m_filterViewController; }
     QBQueryTabResultsViewController* queryTabResultsViewController() const { return m_queryTabResultsViewController; }
@@ -187,4 +197,5 @@ private:
     QBQueryTabResultsViewController* m_queryTabResultsViewController = nullptr;
     QBNoSQLJsonResultsViewController* m_jsonResultsViewController = nullptr;
     int m_gridRefreshCount = 0;
+    bool m_applicationIsTerminating = false;
 };

@@ -1,5 +1,7 @@
 #include "Editor/QBGoToLineWindowController.h"
 
+#include "Windows/QBWindowTitle.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,7 @@ QBGoToLineWindowController::QBGoToLineWindowController(quint64 maxLineNumber, QW
     connect(m_acceptButton, &QPushButton::clicked, this, &QBGoToLineWindowController::onAccept);
     connect(m_field, &QLineEdit::textChanged, this, &QBGoToLineWindowController::updateAcceptButton);
     updateAcceptButton();
+    setMinimumWidth(QBWindowTitle::widthForTitle(this));
 }
 
 quint64 QBGoToLineWindowController::targetLine() const

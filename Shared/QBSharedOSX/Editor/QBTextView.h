@@ -116,6 +116,9 @@ public:
     QBRange temporaryStringRange() const;
     // The text as the user wrote it: without the temporary string.
     QString stringWithoutTemporaryString() const;
+    // What the user typed: without the temporary string and without the grey
+    // preview of the completion the popup has selected.
+    QString typedString() const;
     QBRange lastEditedRange() const { return m_lastEditedRange; }
     const QString& selectedText() const { return m_selectedText; }
     // The selection's text is taken 0.1 s after the last selection change.

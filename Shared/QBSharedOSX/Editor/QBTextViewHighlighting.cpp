@@ -295,6 +295,26 @@ QString QBTextView::stringWithoutTemporaryString() const
     return text;
 }
 
+QString QBTextView::typedString() const
+{
+    QString text = string();
+    QList<QBRange> ranges;
+    for (const QBRange& range : {temporaryStringRange(), m_partialWordCompletionRange}) {
+        if (range.location != QBNotFound && range.length > 0 && range.location + range.length <= text.size())
+            ranges.append(range);
+    }
+    // The later range first, so the earlier one's place stays right.
+    std::sort(ranges.begin(), ranges.end(), [](const QBRange& a, const QBRange& b) { return a.location > b.location; });
+    qint64 limit = text.size();
+    for (const QBRange& range : ranges) {
+        const qint64 end = std::min(range.location + range.length, limit);
+        if (end > range.location)
+            text.remove(range.location, end - range.location);
+        limit = range.location;
+    }
+    return text;
+}
+
 void QBTextView::forgetTemporaryString()
 {
     m_temporaryString.clear();

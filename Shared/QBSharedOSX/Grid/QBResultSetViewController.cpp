@@ -611,6 +611,7 @@ void QBResultSetViewController::rebuildInBackground(std::optional<QBSortDescript
                 if (self->m_ruler)
                     self->m_ruler->updateLines();
                 // The owner counts the rows the filter kept.
+                self->reportFilteredRowCount();
                 if (self->m_delegate)
                     self->m_delegate->resultSetViewControllerAppliedFilter(self, self->activeFilter());
             }
@@ -759,7 +760,14 @@ QList<double> QBResultSetViewController::calculateColumnMaxRequiredWidths()
     QList<double> widths;
     if (!m_model || m_model->columnCount() == 0)
         return widths;
-    const qint64 cap = widthCap();
+    qint64 cap = widthCap();
+    // A lone column (a query plan, a list of lines) may take the grid's whole
+    // width: nothing beside it needs the room, and its lines then show whole.
+    if (m_model->columnCount() == 1) {
+        // The table may not be laid out yet: the grid's own width less its ruler.
+        const int room = std::max(m_table->viewport()->width(), width() - (m_ruler ? m_ruler->width() : 0));
+        cap = std::max<qint64>(cap, room);
+    }
     const QHeaderView* header = m_table->horizontalHeader();
     for (int position = 0; position < m_model->columnCount(); ++position) {
         const int column = header->logicalIndex(position);

@@ -341,6 +341,8 @@ private:
     void updateColumnAlignments();
     bool isDarkPalette() const;
     void rebuildInBackground(std::optional<QBSortDescriptor> sort, quint64 rows);
+    // Tells the owner how many of the result set's rows the filter shows.
+    void reportFilteredRowCount();
     // Drops the rebuild under way, if any: its rows never show.
     void stopRebuild();
 

@@ -208,8 +208,10 @@ void QBResultSetViewController::hideFilterView()
         m_table->viewport()->update();
     if (m_ruler)
         m_ruler->updateLines();
-    if (m_delegate)
+    if (m_delegate) {
+        m_delegate->resultSetViewControllerDisplayLabel(this, QString());
         m_delegate->resultSetViewControllerAppliedFilter(this, nullptr);
+    }
 }
 
 void QBResultSetViewController::restoreFilter(const std::shared_ptr<QBFilterTableViewFilterModel>& filter, bool visible)
@@ -325,6 +327,8 @@ void QBResultSetViewController::filterTableViewControllerClearFilters(QBFilterTa
         m_table->viewport()->update();
     if (m_ruler)
         m_ruler->updateLines();
+    if (m_delegate)
+        m_delegate->resultSetViewControllerDisplayLabel(this, QString());
 }
 
 void QBResultSetViewController::filterTableViewControllerNumberOfRowsChanged(QBFilterTableViewController*)
@@ -341,6 +345,26 @@ void QBResultSetViewController::filterTableViewControllerApplyFilter(QBFilterTab
         m_table->viewport()->update();
     if (m_ruler)
         m_ruler->updateLines();
+    // A rebuild on a worker reports when its rows are shown.
+    if (m_rebuildProgress.isNull())
+        reportFilteredRowCount();
+}
+
+void QBResultSetViewController::reportFilteredRowCount()
+{
+    if (!m_delegate)
+        return;
+    if (!hasActiveFilter()) {
+        m_delegate->resultSetViewControllerDisplayLabel(this, QString());
+        return;
+    }
+    const quint64 shown = resultTableRowCount();
+    QBLog(QStringLiteral("Filter resulted in %1 rows.").arg(shown));
+    m_delegate->resultSetViewControllerDisplayLabel(
+        this, QStringLiteral("Filtered result set contains %1 %2 (of %3).")
+                  .arg(shown)
+                  .arg(shown == 1 ? QStringLiteral("entry") : QStringLiteral("entries"))
+                  .arg(totalRecordsCount()));
 }
 
 void QBResultSetViewController::filterTableViewControllerChanged(QBFilterTableViewController*)
@@ -373,7 +397,7 @@ namespace {
 void showWrappedBezel(QBResultSetViewController* grid)
 {
     const QPoint center = grid->mapToGlobal(QPoint(grid->width() / 2, grid->height() / 2));
-    QBSearchWrappedBezelController::displayFloatingPanelAt(center);
+    QBSearchWrappedBezelController::displayFloatingPanelAt(center, grid);
 }
 } // namespace
 
@@ -448,7 +472,7 @@ bool QBResultSetViewController::searchColumnsForString(const QString& text, bool
     const int x = header->sectionViewportPosition(column);
     const int width = std::min(header->sectionSize(column), m_table->viewport()->width());
     const QPoint topLeft = header->mapToGlobal(QPoint(x, 0));
-    QBHighlightBezelWindowController::displayFloatingPanelAt(topLeft, QSize(width, header->height()));
+    QBHighlightBezelWindowController::displayFloatingPanelAt(topLeft, QSize(width, header->height()), this);
     m_table->viewport()->update();
     state.searchColumnCurrentIndex = *found;
     m_model->setHeaderTextColor(column, QColor(Qt::yellow));

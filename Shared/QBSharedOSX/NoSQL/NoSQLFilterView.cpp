@@ -159,6 +159,7 @@ NoSQLFilterView::NoSQLFilterView(NoSQLFilterViewModel* model, QWidget* parent)
         connect(field, &QLineEdit::textEdited, m_model, [model = m_model, setter](const QString& text) {
             (model->*setter)(text);
         });
+        connect(field, &QLineEdit::returnPressed, this, &NoSQLFilterView::runRequested);
     }
 
     // A field being edited ends its editing first, so its text is in the

@@ -66,6 +66,10 @@ public:
     SortPopoverView* sortPopoverView() const;
     ProjectionPopoverView* projectionPopoverView() const;
 
+Q_SIGNALS:
+    // Return in one of the fields: the tab runs, as its Run button does.
+    void runRequested();
+
 private:
     QLineEdit* addTextRow(QVBoxLayout* layout, const QString& label, QToolButton** chevron);
     void modelChanged(const QString& property);

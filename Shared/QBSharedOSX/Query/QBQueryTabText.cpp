@@ -467,8 +467,9 @@ QJsonObject QBQueryTabViewController::tabState() const
     if (!file.isEmpty())
         state.insert(QStringLiteral("tabURL"), file.toLocalFile());
     else if (QBTextView* editor = queryTextView())
-        // A server-side sort's clause is the program's, shown only while it lasts.
-        state.insert(QStringLiteral("tabQuery"), editor->stringWithoutTemporaryString());
+        // A server-side sort's clause and a completion's preview are the
+        // program's, shown only while they last.
+        state.insert(QStringLiteral("tabQuery"), editor->typedString());
     else
         state.insert(QStringLiteral("tabQuery"), QString());
     return state;

@@ -85,6 +85,7 @@ AppDelegate::AppDelegate(Options options, QObject* parent)
     // with unsaved tabs would ask again what the quit has settled.
     m_terminator = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
     QBResponderChain::addApplicationTarget(this);
+    qApp->installEventFilter(this);
     // The items that follow the window follow the one in front, whatever kind it is.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
         if (QWidget* window = QApplication::activeWindow())
@@ -341,6 +342,39 @@ void keepInFrontOfConnectionSheets(QWidget* window, const QList<QPointer<Documen
 }
 
 } // namespace
+
+void AppDelegate::openHandedOverFiles(const QStringList& files)
+{
+    MorrowDocumentController* controller = m_documentController;
+    if (!controller)
+        return;
+    controller->applicationShouldHandleReopen(!controller->documents().isEmpty());
+    QList<QWidget*> shownBefore;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible())
+            shownBefore.append(widget);
+    }
+    controller->openFiles(files, true);
+    // A window of its own (an SQLite file), else the window whose tab took it.
+    QWidget* front = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->isWindow() && widget->windowType() == Qt::Window && !shownBefore.contains(widget))
+            front = widget;
+    }
+    if (!front) {
+        QObject* current = controller->currentDocument() ? controller->currentDocument() : findFirstDocument();
+        if (auto* document = qobject_cast<Document*>(current)) {
+            document->showWindows();
+            front = document->windowForSheet();
+        }
+    }
+    if (!front)
+        return;
+    if (front->isMinimized())
+        front->showNormal();
+    front->raise();
+    front->activateWindow();
+}
 
 void AppDelegate::openAtLaunch()
 {

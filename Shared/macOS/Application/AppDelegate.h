@@ -159,6 +159,9 @@ public:
     // while it goes on. The program's entry prints it.
     QString launchEndedEarly() const { return m_launchEndedEarly; }
     MorrowDocumentController* documentController() const { return m_documentController; }
+    // Files another start handed over: opened, and the window that shows
+    // them comes to the front (the user asked for them just now).
+    void openHandedOverFiles(const QStringList& files);
 
     // --- Shell services: lock, watchdog, update check, analytics ---
     // The master-password prompt when a lock is set; false when the user
@@ -240,6 +243,11 @@ public:
     // the terminator runs.
     void terminateWithoutQuestions();
 
+protected:
+    // The Quit key from every window: one without the menu bar (the settings
+    // window) and one a sheet or an alert blocks, whose menu takes no key.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 Q_SIGNALS:
     // The saved windows are back and the files given at launch are open.
     void launchFinished();
@@ -256,6 +264,10 @@ private:
 
     Options m_options;
     MenuItems m_items;
+    // The Quit key's ShortcutOverride is being offered to its widget first;
+    // then whether the KeyPress that follows is Quit's.
+    bool m_offeringQuitKey = false;
+    bool m_quitKeyClaimed = false;
     QList<QPointer<QMenuBar>> m_menuBars;
     MorrowDocumentController* m_documentController = nullptr;
     MorrowHotKeyMonitor* m_hotKeyMonitor = nullptr;

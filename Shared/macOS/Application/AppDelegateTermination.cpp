@@ -18,9 +18,12 @@
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 
 #include <algorithm>
+#include <utility>
 #include <QWidget>
 
 namespace {
@@ -40,7 +43,40 @@ bool showsSheet(QWidget* window)
     return false;
 }
 
+bool isQuitKey(const QEvent* event, const QAction* quit)
+{
+    if (!quit || quit->shortcut().count() != 1)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return QKeyCombination(modifiers, Qt::Key(key->key())) == quit->shortcut()[0];
+}
+
 } // namespace
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (m_offeringQuitKey || (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        || !isQuitKey(event, m_items.quitMenuItem))
+        return QObject::eventFilter(watched, event);
+    if (type == QEvent::ShortcutOverride) {
+        // A widget that takes every key (the shortcut recorder) keeps it;
+        // otherwise the key is Quit's in every window, one a sheet blocks too.
+        m_offeringQuitKey = true;
+        event->ignore();
+        QCoreApplication::sendEvent(watched, event);
+        m_offeringQuitKey = false;
+        m_quitKeyClaimed = !event->isAccepted();
+        event->accept();
+        return true;
+    }
+    if (!std::exchange(m_quitKeyClaimed, false))
+        return QObject::eventFilter(watched, event);
+    if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
+        onTerminate(QVariant());
+    return true;
+}
 
 void AppDelegate::requestTermination()
 {

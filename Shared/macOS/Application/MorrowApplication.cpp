@@ -182,15 +182,7 @@ int runMorrowBench(int argc, char** argv)
     if (options.screenshot())
         takeScreenshotWhenReady(delegate, QFileInfo(options.screenshotPath).absoluteFilePath(), &screenshotExitCode);
 
-    const auto openHandedOver = [&delegate](const QStringList& files) {
-        MorrowDocumentController* controller = delegate.documentController();
-        controller->applicationShouldHandleReopen(!controller->documents().isEmpty());
-        controller->openFiles(files, true);
-        if (QObject* current = controller->currentDocument() ? controller->currentDocument() : firstDocument(controller)) {
-            if (auto* document = qobject_cast<Document*>(current))
-                document->showWindows();
-        }
-    };
+    const auto openHandedOver = [&delegate](const QStringList& files) { delegate.openHandedOverFiles(files); };
     // The other start was told "ok": files arriving while this one still
     // launches wait for the launch instead of being dropped.
     QStringList handedOverEarly;

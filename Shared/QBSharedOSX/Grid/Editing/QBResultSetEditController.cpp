@@ -269,12 +269,17 @@ std::optional<QVariant> QBResultSetEditController::cellData(quint64 row, quint64
             helper ? helper->stringValueForObject(value, qint64(column), false, truncate) : std::optional(value.toString());
         if (!text)
             return QVariant(QStringLiteral("NULL"));
-        if (role == Qt::DisplayRole && helper && helper->dataTypeForTableColumnIndex(qint64(column), value) == kBooleanType
-            && !MorrowApplicationPreferences::sharedInstance().resultGridPreferences().resultsGridBoolsAsTrueFalse()) {
-            const QString lower = text->trimmed().toLower();
-            const bool truth = lower == QLatin1String("true") || lower == QLatin1String("yes")
-                || (lower.toLongLong() != 0);
-            text = truth ? QStringLiteral("1") : QStringLiteral("0");
+        if (role == Qt::DisplayRole && helper && helper->dataTypeForTableColumnIndex(qint64(column), value) == kBooleanType) {
+            if (!MorrowApplicationPreferences::sharedInstance().resultGridPreferences().resultsGridBoolsAsTrueFalse()) {
+                const QString lower = text->trimmed().toLower();
+                const bool truth = lower == QLatin1String("true") || lower == QLatin1String("yes")
+                    || (lower.toLongLong() != 0);
+                text = truth ? QStringLiteral("1") : QStringLiteral("0");
+            } else if (value.metaType().id() == QMetaType::Bool) {
+                // A driver's own boolean (a document's true) has no text of
+                // its own: the number helpers would give 1.
+                text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+            }
         }
         return QVariant(*text);
     }

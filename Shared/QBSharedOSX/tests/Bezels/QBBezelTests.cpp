@@ -9,6 +9,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,10 +66,42 @@ TEST(QBBezel, ASecondCallMovesTheOnePanelAndRestartsTheFade)
         panels += qobject_cast<QBCopiedBezelController*>(widget) ? 1 : 0;
     EXPECT_EQ(panels, 1);
 
-    // Faded out, it stays shown at opacity 0.
+    // Faded out, it is gone: without a compositor an opacity of 0 still draws.
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !panel.isFading(); }, std::chrono::seconds(5)));
     EXPECT_DOUBLE_EQ(panel.windowOpacity(), 0.0);
+    EXPECT_FALSE(panel.isVisible());
+}
+
+TEST(QBBezel, ABezelGoesWithTheWindowItWasShownOver)
+{
+    QBSearchWrappedBezelController& panel = QBSearchWrappedBezelController::shared();
+    const struct {
+        const char* name;
+        std::function<void(std::unique_ptr<QWidget>&)> leave;
+    } cases[] = {
+        {"hidden", [](std::unique_ptr<QWidget>& window) { window->hide(); }},
+        {"closed", [](std::unique_ptr<QWidget>& window) { window->close(); }},
+        {"deleted", [](std::unique_ptr<QWidget>& window) { window.reset(); }},
+        {"minimized", [](std::unique_ptr<QWidget>& window) { window->showMinimized(); }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto window = std::make_unique<QWidget>();
+        window->setGeometry(100, 100, 600, 400);
+        window->show();
+        auto* grid = new QWidget(window.get());
+        QBSearchWrappedBezelController::displayFloatingPanelAt(QPoint(400, 300), grid);
+        ASSERT_TRUE(panel.isVisible());
+        test.leave(window);
+        EXPECT_FALSE(panel.isVisible());
+        EXPECT_FALSE(panel.isFading());
+    }
+    // Shown again later, over another window, it shows and fades as before.
+    QWidget other;
+    other.show();
+    QBSearchWrappedBezelController::displayFloatingPanelAt(QPoint(400, 300), &other);
     EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(panel.isFading());
 }
 
 TEST(QBBezel, ClicksPassThroughAndItNeverTakesFocus)

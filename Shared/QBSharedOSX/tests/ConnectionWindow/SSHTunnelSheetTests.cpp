@@ -76,6 +76,10 @@ TEST(SSHTunnelSheet, OpenedWithoutATunnel)
     EXPECT_TRUE(view->rememberPasswordToggle()->isChecked());
     // A copy of a private key leaves the machine only when asked for.
     EXPECT_FALSE(view->storeKeyToggle()->isChecked());
+    // The labels name what happens here, not a service of another platform.
+    EXPECT_EQ(view->storeKeyToggle()->text(), QStringLiteral("Keep the key with the saved connection"));
+    for (const QLabel* label : view->findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("iCloud"))) << label->text().toStdString();
     EXPECT_FALSE(view->disabledNote()->isHidden());
     EXPECT_EQ(view->disabledNote()->text(), QStringLiteral("SSH tunneling is disabled."));
     EXPECT_FALSE(view->clearButton()->isEnabled());

@@ -1,9 +1,14 @@
 #include "Dialogs/QBDialogProvider.h"
+#include "Editor/QBGoToLineWindowController.h"
+#include "Windows/QBWindowTitle.h"
 #include "QBSharedTestSupport.h"
 
 #include "MorrowTestSupport.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -51,4 +56,55 @@ TEST(QBDialogProvider, AnAccessoryViewLeavesThePanelsFileListItsRoom)
     EXPECT_GE(list->height(), plainHeight);
     EXPECT_TRUE(withView.accessoryView->isVisible());
     static_cast<QFileDialog*>(list->window())->reject();
+}
+
+// A short alert ("database is locked") and the Go to Line sheet are wide
+// enough for the whole title the window manager draws.
+TEST(QBDialogProvider, ShortAlertsAndGoToLineKeepTheirTitleWhole)
+{
+    const QString before = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Morrow Bench"));
+    std::unique_ptr<QWidget> host(makeHostWindow());
+    host->show();
+    QBAlert alert;
+    alert.messageText = QStringLiteral("database is locked");
+    QBDialogProvider::shared().beginAlert(host.get(), alert, [](int) {});
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        box = host->findChild<QMessageBox*>();
+        return box && box->isVisible();
+    }));
+    EXPECT_EQ(QBWindowTitle::shownTitle(box), QStringLiteral("Morrow Bench"));
+    EXPECT_GE(box->width(), QBWindowTitle::widthForTitle(box));
+    box->reject();
+
+    QBGoToLineWindowController goToLine(12, host.get());
+    goToLine.show();
+    EXPECT_EQ(QBWindowTitle::shownTitle(&goToLine), QStringLiteral("Go to Line \u2014 Morrow Bench"));
+    EXPECT_GE(goToLine.width(), QBWindowTitle::widthForTitle(&goToLine));
+    // The width is the title's, not a guess: a longer title needs more.
+    const int width = QBWindowTitle::widthForTitle(&goToLine);
+    goToLine.setWindowTitle(QStringLiteral("Go to Line of a much longer script name"));
+    EXPECT_GT(QBWindowTitle::widthForTitle(&goToLine), width);
+    QGuiApplication::setApplicationDisplayName(before);
+}
+
+// A proposed name is one in the given folder, never in the working folder.
+TEST(QBDialogProvider, ASavePanelProposesTheNameInTheGivenFolder)
+{
+    QTemporaryDir folder;
+    std::unique_ptr<QWidget> host(makeHostWindow());
+    host->show();
+    QBSavePanelOptions options;
+    options.directory = folder.path();
+    options.nameFieldValue = QStringLiteral("ours (mine).sql");
+    QBDialogProvider::shared().beginSavePanel(host.get(), options, [](const QString&) {});
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        panel = host->findChild<QFileDialog*>();
+        return panel && panel->isVisible();
+    }));
+    EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    EXPECT_EQ(panel->selectedFiles().value(0), QDir(folder.path()).filePath(QStringLiteral("ours (mine).sql")));
+    panel->reject();
 }

@@ -12,6 +12,8 @@
 #include "QBSharedTestSupport.h"
 #include "Query/QBQueryTabViewController.h"
 #include "MorrowTestSupport.h"
+#include "NoSQL/NoSQLFilterViewModel.h"
+#include "NoSQL/QBNoSQLFilterViewController.h"
 #include "Routing/QBResponderChain.h"
 #include "Windows/QBWindowController.h"
 
@@ -277,7 +279,8 @@ TEST(Document, ANewTabOnADocumentDatabaseIsADocumentTabOnItsDatabase)
     document->onNewTab(QVariant());
     auto* tab = qobject_cast<NoSQLDocument*>(document->mainTabController()->currentlySelectedDocument());
     ASSERT_TRUE(tab);
-    EXPECT_EQ(tab->noSQLTabViewController()->filter().collectionPath(), QStringList{QStringLiteral("shop")});
+    // No collection yet: the tab asks for one rather than run on a collection named as the database.
+    EXPECT_TRUE(tab->noSQLTabViewController()->filter().collectionPath().isEmpty());
     EXPECT_EQ(tab->tabTitle(), QStringLiteral("shop"));
     ASSERT_TRUE(tab->dbc());
     EXPECT_NE(tab->dbc(), dbc); // the tab's own copy
@@ -625,4 +628,63 @@ TEST(Document, ARestoredUnsavedTabStaysUnsaved)
     tabs[0]->canCloseDocument([&](bool shouldClose) { closes = shouldClose; });
     EXPECT_EQ(dialogs.alerts.size(), 1);
     EXPECT_FALSE(closes);
+}
+
+TEST(Document, ADocumentTabComesBackWithItsCollectionAndForm)
+{
+    QTemporaryDir folder;
+    const QString savedBase = MorrowAppStateHelper::recoverPathBaseDirectory();
+    MorrowAppStateHelper::setRecoverPathBaseDirectory(folder.path());
+    struct Restore {
+        QString base;
+        ~Restore() { MorrowAppStateHelper::setRecoverPathBaseDirectory(base); }
+    } restore{savedBase};
+    QDir().mkpath(folder.path());
+    auto dbc = std::make_shared<DocumentDatabaseDetails>(QStringLiteral("mongo"));
+    dbc->setDatabase(QStringLiteral("shop"));
+
+    // The state a tab writes of itself, as the next start reads it.
+    QString identifier;
+    {
+        QBDocumentController controller;
+        Document* document = controller.newDocument();
+        document->openDBC(dbc);
+        QBNoSQLFilter filter;
+        filter.setCollectionPath({QStringLiteral("people")});
+        NoSQLDocument* tab = document->addNoSQLTabWithFilter(filter, dbc->copyWithZone(), false);
+        ASSERT_TRUE(tab && tab->noSQLTabViewController());
+        QBNoSQLTabViewController* controllerOfTab = tab->noSQLTabViewController();
+        controllerOfTab->filterViewController()->model()->setFilter(QStringLiteral(R"({"age": {"$gt": 30}})"));
+        controllerOfTab->filterViewController()->model()->setLimit(QStringLiteral("50"));
+        controllerOfTab->saveTabState();
+        identifier = controllerOfTab->tabIdentifier();
+        // The connection comes back as a query tab's does, by its id and database.
+        const QJsonObject written = controllerOfTab->tabState();
+        EXPECT_EQ(written.value(QStringLiteral("connectionId")).toString(), QStringLiteral("mongo"));
+        EXPECT_EQ(written.value(QStringLiteral("databaseName")).toString(), QStringLiteral("shop"));
+        ASSERT_TRUE(QFileInfo::exists(MorrowAppStateHelper::tabRecoveryPath(identifier)));
+        EXPECT_TRUE(document->UIState().value(QStringLiteral("RestorableTabIdentifiers")).toArray().contains(identifier));
+    }
+
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    document->openDBC(dbc);
+    document->restoreState(QJsonObject{{QStringLiteral("RestorableTabIdentifiers"), QJsonArray{identifier}}});
+    const QList<TabDocument*> tabs = document->mainTabController()->tabDocuments();
+    ASSERT_EQ(tabs.size(), 1);
+    auto* tab = qobject_cast<NoSQLDocument*>(tabs.first());
+    ASSERT_TRUE(tab);
+    QBNoSQLTabViewController* restored = tab->noSQLTabViewController();
+    EXPECT_EQ(restored->tabIdentifier(), identifier);
+    EXPECT_EQ(restored->filter().collectionPath(), QStringList{QStringLiteral("people")});
+    EXPECT_EQ(restored->filterViewController()->model()->filter(), QStringLiteral(R"({"age": {"$gt": 30}})"));
+    EXPECT_EQ(restored->filterViewController()->model()->limit(), QStringLiteral("50"));
+    EXPECT_EQ(tab->tabTitle(), QStringLiteral("people"));
+    // One state file, the restored tab's.
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.tab")}, QDir::Files),
+              QStringList{identifier + QStringLiteral(".tab")});
+
+    // A closed tab leaves no state behind.
+    tab->close();
+    EXPECT_FALSE(QFileInfo::exists(MorrowAppStateHelper::tabRecoveryPath(identifier)));
 }

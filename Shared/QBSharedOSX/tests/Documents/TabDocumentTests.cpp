@@ -286,6 +286,7 @@ TEST_F(SQLDocumentTest, AScriptAnotherProgramChangedIsNotWrittenOverUnlessTheUse
     document->customSaveDocument();
     ASSERT_EQ(dialogs.savePanels.size(), 1);
     EXPECT_EQ(dialogs.savePanels[0].nameFieldValue, QStringLiteral("ours (mine).sql"));
+    EXPECT_EQ(dialogs.savePanels[0].directory, QFileInfo(path).absolutePath());
     EXPECT_EQ(read(path), QByteArray("select 'theirs again';"));
     EXPECT_EQ(read(dialogs.saveAnswer), QByteArray("select 5;"));
     EXPECT_EQ(document->fileURL(), QUrl::fromLocalFile(dialogs.saveAnswer));

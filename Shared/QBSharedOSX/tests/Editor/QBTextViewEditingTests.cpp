@@ -517,6 +517,8 @@ TEST_F(EditorBehaviourTest, ManualCompletionPreviewsAndInsertsTheEntry)
     // The rest of the selected entry stands after the caret as a preview.
     EXPECT_EQ(view->string(), QStringLiteral("SELECT * FROM customers"));
     EXPECT_EQ(caret(), 16);
+    // What the tab keeps for the next start is what was typed.
+    EXPECT_EQ(view->typedString(), QStringLiteral("SELECT * FROM cu"));
     key(Qt::Key_Escape);
     EXPECT_EQ(view->string(), QStringLiteral("SELECT * FROM cu"));
     EXPECT_FALSE(view->isAutocompleteWindowVisible());
@@ -526,6 +528,7 @@ TEST_F(EditorBehaviourTest, ManualCompletionPreviewsAndInsertsTheEntry)
     ASSERT_TRUE(view->isAutocompleteWindowVisible());
     key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     EXPECT_EQ(view->string(), QStringLiteral("SELECT * FROM customers"));
+    EXPECT_EQ(view->typedString(), QStringLiteral("SELECT * FROM customers"));
     EXPECT_EQ(caret(), 23);
     EXPECT_EQ(view->completionsWindow(), nullptr);
 }

@@ -308,6 +308,8 @@ TEST(QBResultSetViewControllerTests, AFilterOfManyRowsRunsBehindASheetAndACancel
     EXPECT_EQ(grid->tableModel()->displayText(0, 1), QStringLiteral("Seven%1").arg((count - 1 - 7) / 1000 * 1000 + 7));
     EXPECT_EQ(grid->tableModel()->displayText(kept - 1, 1), QStringLiteral("Seven7"));
     EXPECT_GT(owner.appliedFilters, appliedBefore);
+    ASSERT_FALSE(owner.labels.isEmpty());
+    EXPECT_EQ(owner.labels.last(), QStringLiteral("Filtered result set contains %1 entries (of %2).").arg(kept).arg(count));
 
     // A wider filter given up: the rows and the rules stay those shown.
     row->setFilterValue(QStringLiteral("x"));
@@ -324,6 +326,36 @@ TEST(QBResultSetViewControllerTests, AFilterOfManyRowsRunsBehindASheetAndACancel
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     EXPECT_EQ(grid->activeRecordsCount(), kept);
     EXPECT_EQ(grid->tableModel()->displayText(0, 1), QStringLiteral("Seven7"));
+}
+
+TEST(QBResultSetViewControllerTests, TheOwnerIsToldHowManyOfTheRowsAFilterShows)
+{
+    RecordingOwner owner;
+    auto grid = showGrid(makeResultSet({QStringLiteral("n")}, countingRows(1000), true));
+    grid->setDelegate(&owner);
+    finishAndTick(*grid);
+    grid->showFilterView();
+    QBFilterTableViewController* bar = grid->filterViewController();
+    MorrowFilterRow* row = bar->filterViewController()->filterRows().first().get();
+    row->setFilterAction(QStringLiteral("contains"));
+    const struct {
+        const char* value;
+        const char* label;
+    } cases[] = {
+        {"99", "Filtered result set contains 19 entries (of 1000)."},
+        {"999", "Filtered result set contains 1 entry (of 1000)."},
+        {"none", "Filtered result set contains 0 entries (of 1000)."},
+    };
+    for (const auto& test : cases) {
+        row->setFilterValue(QString::fromLatin1(test.value));
+        bar->onApply();
+        ASSERT_FALSE(owner.labels.isEmpty());
+        EXPECT_EQ(owner.labels.last(), QString::fromLatin1(test.label));
+    }
+    // The bar gone, every row is shown again and the run's own status comes back.
+    grid->hideFilterView();
+    EXPECT_EQ(grid->activeRecordsCount(), 1000u);
+    EXPECT_TRUE(owner.labels.last().isNull());
 }
 
 TEST(QBResultSetViewControllerTests, AnOwnerSortingOnTheServerKeepsTheRowsAsTheyAre)
@@ -443,6 +475,18 @@ TEST(QBResultSetViewControllerTests, ColumnWidthsComeFromTheFirst200RowsWithinTh
     EXPECT_EQ(grid->columnWidths()[1], 333);
     grid->onAutosizeColumnsToFitData();
     EXPECT_NE(grid->columnWidths()[1], 333);
+}
+
+TEST(QBResultSetViewControllerTests, ALoneColumnShowsItsLinesWholeUpToTheGridsWidth)
+{
+    // A query plan: one text column of lines longer than the cap of many columns.
+    const QString line = QStringLiteral("  ->  Seq Scan on order_items i  (cost=0.00..22.70 rows=1270 width=16)");
+    auto grid = showGrid(makeResultSet({QStringLiteral("QUERY PLAN")}, {{QStringLiteral("Hash Join")}, {line}}, true), 1200, 300);
+    finishAndTick(*grid);
+    const QFontMetricsF metrics(grid->resultsGridFont());
+    ASSERT_GT(metrics.horizontalAdvance(line), grid->widthCap());
+    EXPECT_GE(grid->columnWidths()[0], metrics.horizontalAdvance(line));
+    EXPECT_LE(grid->columnWidths()[0], grid->width());
 }
 
 TEST(QBResultSetViewControllerTests, StoredUserWidthsApplyOnlyWhenTheyFitTheColumns)

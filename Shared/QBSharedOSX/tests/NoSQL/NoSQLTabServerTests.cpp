@@ -4,12 +4,14 @@
 #include "Documents/TabProtocol.h"
 #include "NoSQL/NoSQLFilterView.h"
 #include "NoSQL/NoSQLFilterViewModel.h"
+#include "NoSQL/QBNoSQLFilterViewController.h"
 #include "NoSQL/SortPopoverView.h"
 #include "Query/QBNoSQLJsonResultsViewController.h"
 #include "Query/QBQueryTabResultsViewController.h"
 
 #include "Connection/MongoDBDatabaseConnectionDetails.h"
 #include "Grid/QBResultSetViewController.h"
+#include "Grid/QBResultsTableView.h"
 #include "MongoDBTestSupport.h"
 #include "MorrowEditorScreenshotTheme.h"
 #include "MorrowTestSupport.h"
@@ -18,6 +20,7 @@
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <MorrowCore/Rating/MorrowRateHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
@@ -26,6 +29,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -151,6 +155,22 @@ TEST_F(NoSQLTabServer, ExecuteWithoutConnectionOnlyAlerts)
     EXPECT_FALSE(m_tab->resultSetHelper());
 }
 
+TEST_F(NoSQLTabServer, ExecuteWithoutCollectionSaysSoAndOffersTheChoice)
+{
+    // A new tab of the database: a connection, no collection yet.
+    m_tab->setDbc(m_details);
+    m_tab->onExecute(QVariant());
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(m_dialogs.alerts.first().messageText, QStringLiteral("No collection selected"));
+    EXPECT_FALSE(m_tab->isRunning());
+    EXPECT_EQ(m_strip.started, 0);
+    EXPECT_FALSE(m_tab->resultSetHelper());
+    QBServerDatabaseCollectionPickerViewController* picker = m_tab->serverDatabaseCollectionPickerViewController();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->selectedDBCId(), m_details->connectionId());
+    m_tab->closeServerDatabasePicker(picker);
+}
+
 TEST_F(NoSQLTabServer, RunsOnOpenWithTheLimitAndShowsTheCount)
 {
     ASSERT_TRUE(MongoTest::seedMany(m_database, QStringLiteral("people"), 1500, [](int n) {
@@ -198,6 +218,21 @@ TEST_F(NoSQLTabServer, FinishedRunsCountTowardsTheRatingPromptExceptOnTheSample)
     ASSERT_TRUE(runToEnd(collection(QStringLiteral("people"))));
     QBDispatch::waitForWorkers(10000);
     EXPECT_EQ(MorrowRateHelper::queryCompleteCount(), 1);
+}
+
+TEST_F(NoSQLTabServer, ReturnInAFieldRunsAsTheRunButtonDoes)
+{
+    ASSERT_TRUE(MongoTest::seed(m_database, QStringLiteral("one"), {QStringLiteral(R"({"only": true})")}));
+    m_tab->setDbc(m_details);
+    m_tab->setFilter(collection(QStringLiteral("one")), false);
+    EXPECT_FALSE(m_tab->resultSetHelper());
+    QSignalSpy finished(m_tab, &QBNoSQLTabViewController::queryExecutionDidFinish);
+    QLineEdit* field = m_tab->filterViewController()->filterView()->filterField();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitForTab([&] { return finished.count() > 0; }));
+    EXPECT_EQ(m_tab->resultSetHelper()->totalResultCount(), 1u);
+    EXPECT_EQ(m_strip.started, 1);
 }
 
 TEST_F(NoSQLTabServer, BuiltFilterSortAndProjectionShapeTheRows)
@@ -488,4 +523,32 @@ TEST(NoSQLQueryTabGrid, CopiesRowsAsSQLStatementsWithoutAnEditHelper)
     const QString inserts = QApplication::clipboard()->text();
     EXPECT_TRUE(inserts.startsWith(QStringLiteral("INSERT INTO "))) << qPrintable(inserts);
     EXPECT_TRUE(inserts.contains(QStringLiteral("'it''s'"))) << qPrintable(inserts);
+}
+
+TEST(NoSQLQueryTabGrid, BooleansShowAsTheGridPreferencesSay)
+{
+    auto& preferences = MorrowApplicationPreferences::sharedInstance().resultGridPreferences();
+    const bool before = preferences.resultsGridBoolsAsTrueFalse();
+    for (const bool trueFalse : {true, false}) {
+        SCOPED_TRACE(trueFalse);
+        preferences.setResultsGridBoolsAsTrueFalse(trueFalse);
+        auto set = std::make_shared<QBDatabaseResultSet>();
+        set->setColumnNames({QStringLiteral("done")});
+        set->addRows({QBDatabaseResultSetRow::rowWith({QVariant(true)}), QBDatabaseResultSetRow::rowWith({QVariant(false)})});
+        set->setFinished(true);
+        QBResultSetViewController grid;
+        grid.setResultSet(set);
+        const auto dbc = std::make_shared<MongoDBDatabaseConnectionDetails>();
+        grid.setDbc(dbc);
+        // As the results area gives it: the connector's helper, numbers as the settings say.
+        grid.setResultSetHelper(dbc->createResultSetViewControllerHelper());
+        grid.resize(800, 400);
+        grid.show();
+        grid.onUpdateResults();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(10));
+        const QAbstractItemModel* model = grid.resultsTableView()->model();
+        EXPECT_EQ(model->index(0, 0).data(Qt::DisplayRole).toString(), trueFalse ? QStringLiteral("true") : QStringLiteral("1"));
+        EXPECT_EQ(model->index(1, 0).data(Qt::DisplayRole).toString(), trueFalse ? QStringLiteral("false") : QStringLiteral("0"));
+    }
+    preferences.setResultsGridBoolsAsTrueFalse(before);
 }

@@ -38,6 +38,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialog>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -864,4 +865,94 @@ TEST(Menus, TheAboutItemShowsOneAboutWindow)
     EXPECT_EQ(shell.delegate().aboutWindow(), about);
     EXPECT_TRUE(about->isVisible());
     about->close();
+}
+
+TEST(Menus, EveryShortcutIsItsOwnAndNoneIsTheDesktops)
+{
+    LaunchedShell shell;
+    shell.delegate().updateMenuItemShortcuts();
+    // Chords common desktops keep for themselves (GNOME, KDE, Xfce), the
+    // Super key's among them, and those widgets of the windows take.
+    const QList<QKeySequence> taken{
+        QKeySequence(QStringLiteral("Ctrl+Alt+D")),   QKeySequence(QStringLiteral("Ctrl+Alt+T")),
+        QKeySequence(QStringLiteral("Ctrl+Alt+F")),   QKeySequence(QStringLiteral("Ctrl+Alt+L")),
+        QKeySequence(QStringLiteral("Ctrl+Alt+Del")), QKeySequence(QStringLiteral("Alt+Tab")),
+        QKeySequence(QStringLiteral("Alt+F2")),       QKeySequence(QStringLiteral("Alt+F4")),
+        QKeySequence(QStringLiteral("Ctrl+Esc")),     QKeySequence(QStringLiteral("Ctrl+Shift+F")),
+    };
+    QHash<QString, QString> owners;
+    for (QAction* action : shell.delegate().findChildren<QAction*>()) {
+        for (const QKeySequence& keys : action->shortcuts()) {
+            const QString text = keys.toString(QKeySequence::PortableText);
+            SCOPED_TRACE(action->text().toStdString() + " " + text.toStdString());
+            EXPECT_FALSE(keys[0].keyboardModifiers() & Qt::MetaModifier);
+            EXPECT_FALSE(taken.contains(keys));
+            EXPECT_FALSE(owners.contains(text)) << owners.value(text).toStdString();
+            owners.insert(text, action->text());
+        }
+    }
+    const AppDelegate::MenuItems& items = shell.delegate().menuItems();
+    EXPECT_EQ(items.focusDatabaseTreeMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_D));
+    EXPECT_EQ(items.focusDatabaseTreeSearchMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_F));
+}
+
+TEST(Quit, CtrlQReachesQuitFromASheetAndFromAWindowWithoutTheMenu)
+{
+    AnsweringDialogs dialogs;
+    LaunchedShell shell;
+    Document* document = shell.newWindowWithTabs({QStringLiteral("Query 1")});
+    ASSERT_TRUE(activate(document));
+    // The Connections window is a sheet on the main window.
+    auto* sheet = new QDialog(document->window());
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->show();
+    QApplication::setActiveWindow(sheet);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::activeWindow() == sheet; }));
+    QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier);
+    // Quit ran: the tabs were autosaved, and the sheet stops it as Quit says.
+    for (TabDocument* tab : document->mainTabController()->tabDocuments())
+        EXPECT_EQ(static_cast<TitledTab*>(tab)->autosaves, 1);
+    EXPECT_EQ(shell.terminations, 0);
+    delete sheet;
+
+    // A window of its own (the settings window has no menu bar).
+    QWidget settings;
+    settings.show();
+    QApplication::setActiveWindow(&settings);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::activeWindow() == &settings; }));
+    QTest::keyClick(&settings, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(shell.terminations, 1);
+}
+
+TEST(Desktop, AFileHandedOverComesToTheFront)
+{
+    AnsweringDialogs dialogs;
+    QTemporaryDir folder;
+    LaunchedShell shell;
+    Document* document = shell.newWindowWithTabs({QStringLiteral("Query 1")});
+    // No connection sheet of its own coming up meanwhile.
+    document->expectConnection();
+    ASSERT_TRUE(activate(document));
+    const QString path = folder.filePath(QStringLiteral("handed.sqlite"));
+    {
+        SQLiteDatabase db(path);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")));
+    }
+    shell.delegate().openHandedOverFiles({path});
+    const auto handedInFront = [] {
+        const QWidget* active = QApplication::activeWindow();
+        return active && active->windowTitle().contains(QStringLiteral("handed.sqlite"));
+    };
+    EXPECT_TRUE(MorrowTest::waitUntil(handedInFront, std::chrono::seconds(5)))
+        << qPrintable(QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QStringLiteral("none"));
+    // The main window was not raised over it afterwards.
+    MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+    EXPECT_TRUE(handedInFront())
+        << qPrintable(QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QStringLiteral("none"));
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle().contains(QStringLiteral("handed.sqlite")))
+            widget->close();
+    }
+    SQLiteDocument::waitForBackgroundWork(30000);
 }

@@ -414,8 +414,19 @@ QVariant MySQLTableIndexDesignerViewController::objectValue(int row, const QStri
             fields.append(entry->displayString(m_dbc));
         return fields.join(QStringLiteral(", "));
     }
-    if (identifier.compare(QLatin1String("Type"), Qt::CaseInsensitive) == 0)
+    if (identifier.compare(QLatin1String("Type"), Qt::CaseInsensitive) == 0) {
+        // The kind, as the edit sheet offers it; the server's storage type
+        // (BTREE, HASH) is the format beside it.
+        if (mySQLIsPrimaryIndexName(index->indexName))
+            return QStringLiteral("PRIMARY");
+        if (index->isUnique)
+            return QStringLiteral("UNIQUE");
+        if (index->isFullText)
+            return QStringLiteral("FULLTEXT");
+        if (index->isSpatial)
+            return QStringLiteral("SPATIAL");
         return index->indexType.isEmpty() ? QStringLiteral("INDEX") : index->indexType;
+    }
     if (identifier.compare(QLatin1String("Format"), Qt::CaseInsensitive) == 0)
         return index->indexType;
     if (identifier.compare(QLatin1String("Comment"), Qt::CaseInsensitive) == 0)

@@ -84,8 +84,7 @@ QBDatabaseTreeEntryList MySQLDatabaseTreeEntryDatabaseTable::loadColumnEntries(c
         column->setColumnName(model->columnName());
         column->setDbc(details);
         column->setIsPrimaryKey(model->isPrimaryKey());
-        column->setDetails(MySQLDatabaseTreeEntryDatabaseTableColumn::detailsFor(model->columnType(), model->columnSize(),
-                                                                                  model->isNullable()));
+        column->setDetails(MySQLDatabaseTreeEntryDatabaseTableColumn::detailsFor(*model));
         children.append(column);
     }
     if (!failure.isNull()) {
@@ -209,17 +208,14 @@ QVariantMap MySQLDatabaseTreeEntryDatabaseTable::dictionaryRepresentation() cons
 
 // A column.
 
-QString MySQLDatabaseTreeEntryDatabaseTableColumn::detailsFor(const QString& columnType, const QString& columnSize, bool isNullable)
+QString MySQLDatabaseTreeEntryDatabaseTableColumn::detailsFor(const MySQLColumnModel& column)
 {
-    static const QStringList unsized{QStringLiteral("smallint"), QStringLiteral("tinyint"), QStringLiteral("mediumint"),
-                                     QStringLiteral("int"),      QStringLiteral("float"),   QStringLiteral("decimal"),
-                                     QStringLiteral("set"),      QStringLiteral("enum"),    QStringLiteral("longblob"),
-                                     QStringLiteral("blob"),     QStringLiteral("text"),    QStringLiteral("mediumtext"),
-                                     QStringLiteral("longtext")};
-    QString type = columnType;
-    if (!columnSize.isEmpty() && !unsized.contains(columnType, Qt::CaseInsensitive))
-        type = QStringLiteral("%1(%2)").arg(columnType, columnSize);
-    return QStringLiteral("%1, %2").arg(type, isNullable ? QStringLiteral("nullable") : QStringLiteral("not null"));
+    QString type = column.displayForColumnType();
+    if (column.isUnsigned() && !type.contains(QStringLiteral("unsigned"), Qt::CaseInsensitive))
+        type += QStringLiteral(" unsigned");
+    if (column.isZerofill() && !type.contains(QStringLiteral("zerofill"), Qt::CaseInsensitive))
+        type += QStringLiteral(" zerofill");
+    return QStringLiteral("%1, %2").arg(type, column.isNullable() ? QStringLiteral("nullable") : QStringLiteral("not null"));
 }
 
 QIcon MySQLDatabaseTreeEntryDatabaseTableColumn::image() const

@@ -6,6 +6,8 @@
 
 // A MySQL table or view and what stands below it: its columns, then the
 // "Indexes" and "Triggers" sections (no triggers on MySQL 4 servers).
+class MySQLColumnModel;
+
 class MORROWMYSQLMACOS_EXPORT MySQLDatabaseTreeEntryDatabaseTable : public MorrowDatabaseTreeEntryTable {
 public:
     QString className() const override { return QStringLiteral("MySQLDatabaseTreeEntryDatabaseTable"); }
@@ -61,8 +63,10 @@ public:
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
 
-    // "varchar(255), not null": the size only for types that show one.
-    static QString detailsFor(const QString& columnType, const QString& columnSize, bool isNullable);
+    // "int unsigned, not null", "decimal(4,2), nullable": the type as the
+    // table designer shows it, with what it holds beside the type (unsigned,
+    // zerofill).
+    static QString detailsFor(const MySQLColumnModel& column);
 
 private:
     QString m_tableName;

@@ -48,6 +48,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <MorrowMySQLCore/Designer/MySQLColumnModel.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -118,19 +120,31 @@ std::shared_ptr<MySQLDatabaseConnectionDetails> offlineDetails(bool readOnly)
 
 } // namespace
 
-TEST(MySQLDatabaseTree, ColumnDetailsShowASizeOnlyForTypesThatTakeOne)
+TEST(MySQLDatabaseTree, ColumnDetailsShowTheTypeAsTheDesignerDoes)
 {
     struct Case {
         QString type, size;
-        bool nullable;
+        bool isUnsigned, zerofill, nullable;
         QString details;
     };
-    const QList<Case> cases{{QStringLiteral("varchar"), QStringLiteral("255"), false, QStringLiteral("varchar(255), not null")},
-                            {QStringLiteral("int"), QStringLiteral("11"), true, QStringLiteral("int, nullable")},
-                            {QStringLiteral("ENUM"), QStringLiteral("'a','b'"), true, QStringLiteral("ENUM, nullable")},
-                            {QStringLiteral("datetime"), QString(), false, QStringLiteral("datetime, not null")}};
-    for (const Case& one : cases)
-        EXPECT_EQ(MySQLDatabaseTreeEntryDatabaseTableColumn::detailsFor(one.type, one.size, one.nullable), one.details);
+    const QList<Case> cases{
+        {QStringLiteral("varchar"), QStringLiteral("255"), false, false, false, QStringLiteral("varchar(255), not null")},
+        {QStringLiteral("int"), QStringLiteral("11"), false, false, true, QStringLiteral("int, nullable")},
+        {QStringLiteral("int"), QStringLiteral("10"), true, false, false, QStringLiteral("int unsigned, not null")},
+        {QStringLiteral("tinyint"), QStringLiteral("3"), true, false, true, QStringLiteral("tinyint unsigned, nullable")},
+        {QStringLiteral("decimal"), QStringLiteral("4,2"), false, false, true, QStringLiteral("decimal(4,2), nullable")},
+        {QStringLiteral("bigint"), QStringLiteral("20"), true, true, false, QStringLiteral("bigint(20) unsigned zerofill, not null")},
+        {QStringLiteral("ENUM"), QStringLiteral("'a','b'"), false, false, true, QStringLiteral("ENUM, nullable")},
+        {QStringLiteral("datetime"), QString(), false, false, false, QStringLiteral("datetime, not null")}};
+    for (const Case& one : cases) {
+        MySQLColumnModel column;
+        column.setColumnType(one.type);
+        column.setColumnSize(one.size);
+        column.setIsUnsigned(one.isUnsigned);
+        column.setIsZerofill(one.zerofill);
+        column.setIsNullable(one.nullable);
+        EXPECT_EQ(MySQLDatabaseTreeEntryDatabaseTableColumn::detailsFor(column), one.details);
+    }
 }
 
 TEST(MySQLDatabaseTree, ReadOnlyMenusKeepOnlyWhatReads)

@@ -396,6 +396,26 @@ TEST_F(MySQLIndexDesignerTest, PrimaryIsProtectedAndRowsShowTheirColumns)
     EXPECT_TRUE(designer.actions.isEmpty());
 }
 
+TEST_F(MySQLIndexDesignerTest, TheTypeColumnSaysWhichIndexIsUnique)
+{
+    auto unique = std::make_shared<MySQLIndexModel>();
+    unique->indexName = QStringLiteral("one_title");
+    unique->isUnique = true;
+    unique->indexType = QStringLiteral("BTREE");
+    auto fullText = std::make_shared<MySQLIndexModel>();
+    fullText->indexName = QStringLiteral("words");
+    fullText->isFullText = true;
+    fullText->indexType = QStringLiteral("FULLTEXT");
+    QList<std::shared_ptr<MySQLIndexModel>> indexes = page()->indexes();
+    indexes.append({unique, fullText});
+    page()->setIndexes(indexes);
+    // The kind of each index; the server's storage type is its format.
+    const QStringList kinds{QStringLiteral("PRIMARY"), QStringLiteral("INDEX"), QStringLiteral("UNIQUE"), QStringLiteral("FULLTEXT")};
+    for (int row = 0; row < kinds.size(); ++row)
+        EXPECT_EQ(page()->objectValue(row, QStringLiteral("Type")).toString(), kinds[row]) << row;
+    EXPECT_EQ(page()->objectValue(2, QStringLiteral("Format")).toString(), QStringLiteral("BTREE"));
+}
+
 TEST_F(MySQLIndexDesignerTest, NewFullTextIndexOfTwoColumnsIsAddedLastAndSelected)
 {
     page()->addNewIndex();

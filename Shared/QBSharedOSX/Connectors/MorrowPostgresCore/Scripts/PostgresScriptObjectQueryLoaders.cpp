@@ -325,8 +325,11 @@ PostgresScriptDropFunctionQueryLoader::~PostgresScriptDropFunctionQueryLoader() 
 
 std::optional<QString> PostgresScriptDropFunctionQueryLoader::loadQuery(QBError*)
 {
+    const QString kind = m_kind == QStringLiteral("p")   ? QStringLiteral("PROCEDURE")
+                         : m_kind == QStringLiteral("a") ? QStringLiteral("AGGREGATE")
+                                                         : QStringLiteral("FUNCTION");
     return QStringLiteral("DROP %1 %2(%3);")
-        .arg(m_kind == QStringLiteral("p") ? QStringLiteral("PROCEDURE") : QStringLiteral("FUNCTION"),
+        .arg(kind,
              PostgresScript::escaper(dbc())->escapeObjectPath(m_path), m_argumentTypes);
 }
 

@@ -325,7 +325,9 @@ void PostgresDatabaseTreeContextHelper::confirmDropFunction(const QVariant& send
     const auto entry = postgresSenderAs<PostgresDatabaseTreeEntryFunction>(sender);
     if (!entry || !entry->dbc())
         return;
-    const QString kind = entry->isProcedure() ? QStringLiteral("Procedure") : QStringLiteral("Function");
+    const QString kind = entry->isProcedure()   ? QStringLiteral("Procedure")
+                         : entry->isAggregate() ? QStringLiteral("Aggregate")
+                                                : QStringLiteral("Function");
     const QString name = entry->functionPath().value(entry->functionPath().size() - 1);
     confirmDrop(entry->dbc(),
                 {QStringLiteral("Do you really want to drop the %1 '%2'?").arg(kind, name),

@@ -154,8 +154,10 @@ bool PostgresDatabaseTreeEntryFunction::prepareCell(QVariantMap* cell)
     if (!cell || cell->value(QStringLiteral("cellIdentifier")).toString() != tableCellIdentifier())
         return false;
     cell->insert(QStringLiteral("columnNameTextField"), displayName());
-    cell->insert(QStringLiteral("columnDetailsTextField"),
-                 QStringLiteral("(%1)").arg(m_functionOverload.isEmpty() ? QStringLiteral("no overload") : m_functionOverload));
+    QString details = QStringLiteral("(%1)").arg(m_functionOverload.isEmpty() ? QStringLiteral("no overload") : m_functionOverload);
+    if (isAggregate())
+        details += QStringLiteral(", aggregate");
+    cell->insert(QStringLiteral("columnDetailsTextField"), details);
     return true;
 }
 
@@ -167,6 +169,8 @@ std::shared_ptr<QBQueryLoader> PostgresDatabaseTreeEntryFunction::queryLoaderFor
 
 void PostgresDatabaseTreeEntryFunction::cmdDown()
 {
+    if (isAggregate())
+        return;
     PostgresDatabaseTree::openScriptTab(*this, queryLoaderForAlter());
 }
 
@@ -179,10 +183,12 @@ QMenu* PostgresDatabaseTreeEntryFunction::menu(QWidget* parent)
         made->addSeparator();
         made->addAction(makeMenuItem(QStringLiteral("New function"), "addQueryTab",
                                      PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewFunction")).value_or(QString()), made));
-        made->addAction(makeMenuItem(procedure ? QStringLiteral("Alter Procedure") : QStringLiteral("Alter Function"),
-                                     "addQueryTabWithQueryLoader", QVariant::fromValue(queryLoaderForAlter()), made));
+        if (!isAggregate())
+            made->addAction(makeMenuItem(procedure ? QStringLiteral("Alter Procedure") : QStringLiteral("Alter Function"),
+                                         "addQueryTabWithQueryLoader", QVariant::fromValue(queryLoaderForAlter()), made));
         made->addSeparator();
-        made->addAction(makeMenuItem(procedure ? QStringLiteral("Drop Procedure") : QStringLiteral("Drop Function"),
+        made->addAction(makeMenuItem(procedure ? QStringLiteral("Drop Procedure")
+                                     : isAggregate() ? QStringLiteral("Drop Aggregate") : QStringLiteral("Drop Function"),
                                      "confirmDropFunction", QVariant::fromValue(shared_from_this()), made));
     }
     PostgresDatabaseTree::disableUnansweredItems(made);

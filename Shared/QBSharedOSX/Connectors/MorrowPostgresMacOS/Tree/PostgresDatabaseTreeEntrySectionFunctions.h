@@ -41,6 +41,8 @@ public:
     const QString& oid() const { return m_oid; }
     const std::optional<QString>& proKind() const { return m_proKind; }
     bool isProcedure() const { return m_proKind == QStringLiteral("p"); }
+    // Listed with the functions; no definition script to alter.
+    bool isAggregate() const { return m_proKind == QStringLiteral("a"); }
 
     QString displayName() const override;
     QIcon image() const override;

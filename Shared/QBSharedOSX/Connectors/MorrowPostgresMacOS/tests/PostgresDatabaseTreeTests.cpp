@@ -135,6 +135,7 @@ QStringList treeFixture(const QString& database)
         QStringLiteral("CREATE FUNCTION sales.price(integer, text) RETURNS integer LANGUAGE sql AS 'SELECT $1'"),
         QStringLiteral("CREATE FUNCTION sales.noargs() RETURNS integer LANGUAGE sql AS 'SELECT 1'"),
         QStringLiteral("CREATE PROCEDURE sales.restock() LANGUAGE sql AS 'SELECT 1'"),
+        QStringLiteral("CREATE AGGREGATE sales.group_concat(text) (SFUNC = textcat, STYPE = text)"),
         QStringLiteral("CREATE TYPE sales.mood AS ENUM ('x', 'y')"),
         QStringLiteral("CREATE TYPE sales.pair AS (a integer, b text)"),
         QStringLiteral("CREATE TYPE sales.\"Alpha\" AS ENUM ('q')"),
@@ -543,7 +544,8 @@ TEST_F(PostgresTreeTest, FoldersListTablesViewsRoutinesTypesAndSequences)
     // Routines: overloads apart, no arguments shown as such, a procedure as one.
     const QBDatabaseTreeEntryPointer functions = treeChild(database, QStringLiteral("Functions"));
     ASSERT_TRUE(load(functions));
-    EXPECT_EQ(treeNames(functions), (QStringList{QStringLiteral("public.touch"), QStringLiteral("sales.audit"), QStringLiteral("sales.noargs"),
+    EXPECT_EQ(treeNames(functions), (QStringList{QStringLiteral("public.touch"), QStringLiteral("sales.audit"),
+                                                 QStringLiteral("sales.group_concat"), QStringLiteral("sales.noargs"),
                                                  QStringLiteral("sales.price"), QStringLiteral("sales.price"), QStringLiteral("sales.restock")}));
     QStringList cells;
     for (const QBDatabaseTreeEntryPointer& routine : *functions->childTreeEntries()) {
@@ -551,9 +553,16 @@ TEST_F(PostgresTreeTest, FoldersListTablesViewsRoutinesTypesAndSequences)
         EXPECT_TRUE(routine->prepareCell(&cell));
         cells.append(cell.value(QStringLiteral("columnDetailsTextField")).toString());
     }
-    QStringList overloads = cells.mid(3, 2);
+    QStringList overloads = cells.mid(4, 2);
     overloads.sort();
-    EXPECT_EQ(cells.value(2), QStringLiteral("(no overload)"));
+    EXPECT_EQ(cells.value(3), QStringLiteral("(no overload)"));
+    // An aggregate is listed with the functions, marked, and offers no definition to alter.
+    EXPECT_EQ(cells.value(2), QStringLiteral("(text), aggregate"));
+    const auto aggregate = std::dynamic_pointer_cast<PostgresDatabaseTreeEntryFunction>(functions->childTreeEntries()->at(2));
+    EXPECT_TRUE(aggregate->isAggregate());
+    EXPECT_EQ(treeMenuTitles(aggregate->menu(nullptr)),
+              (QStringList{QStringLiteral("New query"), QStringLiteral("-"), QStringLiteral("New function"), QStringLiteral("-"),
+                           QStringLiteral("Drop Aggregate")}));
     EXPECT_EQ(overloads, (QStringList{QStringLiteral("(integer)"), QStringLiteral("(integer, text)")}));
     const auto restock = std::dynamic_pointer_cast<PostgresDatabaseTreeEntryFunction>(functions->childTreeEntries()->last());
     EXPECT_TRUE(restock->isProcedure());
@@ -735,11 +744,13 @@ TEST_F(PostgresTreeTest, EveryVersionsRoutineListAndTheTemplatesRunOnTheServer)
         auto functions = PostgresDatabaseTreeEntrySectionFunctions::create(QStringLiteral("sales"));
         functions->setDbc(dbc);
         ASSERT_TRUE(load(functions));
-        ASSERT_EQ(treeNames(functions), (QStringList{QStringLiteral("audit"), QStringLiteral("noargs"), QStringLiteral("price"),
-                                                     QStringLiteral("price"), QStringLiteral("restock")}))
+        ASSERT_EQ(treeNames(functions), (QStringList{QStringLiteral("audit"), QStringLiteral("group_concat"), QStringLiteral("noargs"),
+                                                     QStringLiteral("price"), QStringLiteral("price"), QStringLiteral("restock")}))
             << version.toStdString();
         const auto restock = std::dynamic_pointer_cast<PostgresDatabaseTreeEntryFunction>(functions->childTreeEntries()->last());
         EXPECT_EQ(restock->proKind(), procedureKind) << version.toStdString();
+        const auto aggregate = std::dynamic_pointer_cast<PostgresDatabaseTreeEntryFunction>(functions->childTreeEntries()->at(1));
+        EXPECT_EQ(aggregate->proKind(), QStringLiteral("a")) << version.toStdString();
     }
     // The templates of new objects are statements the server takes.
     const auto dbc = s_database->details();

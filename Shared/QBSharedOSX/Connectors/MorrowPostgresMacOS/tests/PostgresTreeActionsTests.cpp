@@ -346,6 +346,7 @@ protected:
              QStringLiteral("CREATE FUNCTION public.price(integer) RETURNS integer LANGUAGE sql AS 'SELECT $1'"),
              QStringLiteral("CREATE FUNCTION public.price(integer, text) RETURNS integer LANGUAGE sql AS 'SELECT $1'"),
              QStringLiteral("CREATE PROCEDURE public.restock() LANGUAGE sql AS 'SELECT 1'"),
+             QStringLiteral("CREATE AGGREGATE public.joined(text) (SFUNC = textcat, STYPE = text)"),
              QStringLiteral("CREATE SEQUENCE public.counter"), QStringLiteral("CREATE TYPE public.mood AS ENUM ('x')")});
         ASSERT_TRUE(filled.isEmpty()) << filled.toStdString();
         m_dbc = actionsConnection(m_database->name);
@@ -390,20 +391,23 @@ TEST_F(PostgresTreeActionsTest, DropsRunTheirScriptOnlyWhenAcceptedAndLeaveTheTr
     EXPECT_TRUE(orders->childTreeEntries()->isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_name = 'orders'")), QStringLiteral("2"));
 
-    // One of two overloads, a procedure, a sequence, a type and an index.
+    // One of two overloads, a procedure, an aggregate, a sequence, a type and an index.
     const QString overload = scalar(QStringLiteral("SELECT pg_get_function_identity_arguments(oid) FROM pg_proc "
                                                    "WHERE proname = 'price' AND pronargs = 2"));
     auto function = PostgresDatabaseTreeEntryFunction::create({QStringLiteral("public"), QStringLiteral("price")}, QString(),
                                                               overload, false, QStringLiteral("f"));
     auto procedure = PostgresDatabaseTreeEntryFunction::create({QStringLiteral("public"), QStringLiteral("restock")}, QString(),
                                                                QString(), false, QStringLiteral("p"));
+    auto aggregate = PostgresDatabaseTreeEntryFunction::create({QStringLiteral("public"), QStringLiteral("joined")}, QString(),
+                                                               QStringLiteral("text"), false, QStringLiteral("a"));
     auto sequence = PostgresDatabaseTreeEntrySequence::create(QStringLiteral("counter"), QStringLiteral("public"), false);
     auto type = PostgresDatabaseTreeEntryObjectType::create(QStringLiteral("mood"), QStringLiteral("public"), true, false);
     auto index = QBDatabaseTreeEntry::create<PostgresTreeEntryTableIndex>();
     index->setSchema(QStringLiteral("public"));
     index->setIndexName(QStringLiteral("orders_note"));
     const QList<std::pair<QBDatabaseTreeEntryPointer, const char*>> drops{
-        {function, "confirmDropFunction"}, {procedure, "confirmDropFunction"}, {sequence, "confirmDropSequence"},
+        {function, "confirmDropFunction"}, {procedure, "confirmDropFunction"}, {aggregate, "confirmDropFunction"},
+        {sequence, "confirmDropSequence"},
         {type, "confirmDropType"}, {index, "confirmDropIndex"}};
     for (const auto& [entry, action] : drops) {
         entry->setDbc(m_dbc);

@@ -33,7 +33,25 @@ QString SQLiteTableColumn::detailsText() const
     QString type = m_dataType;
     if (!m_dataType.isEmpty() && !m_dataTypeLength.isEmpty() && !typeHidesLength(m_dataType))
         type += QStringLiteral("(%1)").arg(m_dataTypeLength);
-    return type + QStringLiteral(", ") + (m_allowsNulls ? QStringLiteral("nullable") : QStringLiteral("not null"));
+    return type + QStringLiteral(", ") + (canHoldNull() ? QStringLiteral("nullable") : QStringLiteral("not null"));
+}
+
+bool SQLiteTableColumn::isRowIdAlias(const QString& declaredType, int primaryKeyColumns)
+{
+    return primaryKeyColumns == 1 && declaredType.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+}
+
+bool SQLiteTableColumn::canHoldNull() const
+{
+    if (!m_allowsNulls)
+        return false;
+    const std::shared_ptr<SQLiteTable> table = parentTable();
+    if (!m_isPrimaryKey || !table)
+        return true;
+    if (table->withoutRowId())
+        return false;
+    const QString declared = m_dataTypeLength.isEmpty() ? m_dataType : QString();
+    return !isRowIdAlias(declared, int(table->primaryKeys().size()));
 }
 
 QString SQLiteTableColumn::description() const

@@ -40,6 +40,11 @@ public:
     void setIsForeignKey(bool value) { m_isForeignKey = value; }
     bool allowsNulls() const { return m_allowsNulls; }
     void setAllowsNulls(bool value) { m_allowsNulls = value; }
+    // False for a key SQLite never lets be NULL whatever the column says: the
+    // rowid alias (the one primary key, declared exactly INTEGER) and a
+    // primary key of a table without rowid.
+    bool canHoldNull() const;
+    static bool isRowIdAlias(const QString& declaredType, int primaryKeyColumns);
     const QString& defaultValue() const { return m_defaultValue; }
     void setDefaultValue(const QString& value) { m_defaultValue = value; }
     bool autoIncrement() const { return m_autoIncrement; }

@@ -115,7 +115,7 @@ QList<IndexEntryOptions> indexEntryOptions(const QString& indexSQL, const QStrin
             if (columnMatch.capturedStart(5) >= 0) {
                 QString collation = columnMatch.captured(5);
                 collation.remove(QStringLiteral("COLLATE"), Qt::CaseInsensitive);
-                options.collation = collation;
+                options.collation = collation.trimmed();
             }
             if (columnMatch.capturedStart(8) >= 0)
                 options.direction = columnMatch.captured(8);

@@ -988,6 +988,8 @@ void SQLiteDocument::answerOutsideChange(int response)
     }
     QBSavePanelOptions options;
     options.title = QStringLiteral("Save your changes as a new database.");
+    // Beside the file in question, not in the program's working folder.
+    options.directory = QFileInfo(userFilePath()).absolutePath();
     options.nameFieldValue = QFileInfo(userFilePath()).completeBaseName() + QStringLiteral(" (mine).")
                              + QFileInfo(userFilePath()).suffix();
     QPointer<SQLiteDocument> self = this;

@@ -215,7 +215,7 @@ int SQLiteTableColumnDesignerViewController::numberOfRows() const
 QString SQLiteTableColumnDesignerViewController::displayDefault(const SQLiteTableColumn& column)
 {
     const QString& value = column.defaultValue();
-    if (column.allowsNulls() && value.isNull())
+    if (column.canHoldNull() && value.isNull())
         return QBTableResources::nullAttributedString().string();
     if (value == QStringLiteral("\"\"") || value == QStringLiteral("''"))
         return value;
@@ -248,7 +248,7 @@ QVariant SQLiteTableColumnDesignerViewController::objectValue(int row, const QSt
     if (identifier == kDataTypeLength)
         return column->dataTypeLength();
     if (identifier == kAllowNull)
-        return column->allowsNulls();
+        return column->canHoldNull();
     if (identifier == kDefault)
         return role == Qt::EditRole ? column->defaultValue() : displayDefault(*column);
     if (identifier == kPrimary)
@@ -275,8 +275,9 @@ bool SQLiteTableColumnDesignerViewController::isCellEnabled(int row, const QStri
         return !control;
     if (identifier == kAutoIncrement)
         return column->isPrimaryKey() && !m_table->withoutRowId();
+    // The rowid alias holds no NULL whatever it declares: nothing to allow.
     if (identifier == kAllowNull)
-        return !(column->isPrimaryKey() && m_table->withoutRowId());
+        return !(column->isPrimaryKey() && m_table->withoutRowId()) && column->allowsNulls() == column->canHoldNull();
     return true;
 }
 

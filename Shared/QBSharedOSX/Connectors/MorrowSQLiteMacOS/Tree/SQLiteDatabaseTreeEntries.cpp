@@ -2,6 +2,7 @@
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/QueryLoaders/SQLiteScriptCreateTableQueryLoader.h>
+#include <MorrowSQLite/Schema/SQLiteTableColumn.h>
 #include <MorrowSQLite/QueryLoaders/SQLiteScriptDropTableQueryLoader.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 
@@ -210,6 +211,7 @@ QBDatabaseTreeEntryList SQLiteDatabaseTreeEntryTable::loadColumns(const std::sha
         const QBDatabaseTreeEntryPointer self = weakSelf.lock();
         const auto cursor = client->executeQuery(*query, blockError);
         QSet<QString> seen;
+        QList<std::pair<std::shared_ptr<SQLiteDatabaseTreeEntryColumn>, QString>> keys;
         while (cursor && cursor->next(blockError)) {
             const QString name = cursor->stringForColumn(QStringLiteral("name")).value_or(QString());
             if (seen.contains(name))
@@ -229,8 +231,13 @@ QBDatabaseTreeEntryList SQLiteDatabaseTreeEntryTable::loadColumns(const std::sha
                                         notNull ? QStringLiteral("not null") : QStringLiteral("nullable"))
                                    .toLower());
             column->setIsPrimaryKey(pk != 0);
+            if (pk != 0)
+                keys.append({column, type});
             columns.append(column);
         }
+        // The rowid alias is never NULL, whatever it declares.
+        if (keys.size() == 1 && SQLiteTableColumn::isRowIdAlias(keys.first().second, 1))
+            keys.first().first->setDetails(QStringLiteral("integer, not null"));
     }, queryIdentifier(className(), QStringLiteral("loadColumns:error:")), details, &failure);
     if (!failure.isNull()) {
         reportFailure(details, QStringLiteral("sqlite.databaseTree.loadColumns"), failure, *query);

@@ -136,7 +136,7 @@ TEST_F(SQLiteDatabaseTreeTest, ColumnsListWithTheirTypesAndKeysWhateverQuotesThe
     };
     const QList<Case> cases = {
         {QStringLiteral("customers"), {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("country")},
-         {QStringLiteral("integer, nullable"), QStringLiteral("text, not null"), QStringLiteral("unspecified, nullable")}},
+         {QStringLiteral("integer, not null"), QStringLiteral("text, not null"), QStringLiteral("unspecified, nullable")}},
         {QStringLiteral("a\"b"), {QStringLiteral("x\"y"), QStringLiteral("z")},
          {QStringLiteral("integer, not null"), QStringLiteral("unspecified, nullable")}},
         {QStringLiteral("it's quoted"), {QStringLiteral("value")}, {QStringLiteral("real, nullable")}},

@@ -835,6 +835,11 @@ TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksAndEachAnswerKeepsW
                   QStringList{test.document});
         EXPECT_EQ(QFileInfo::exists(elsewhere) ? sqliteOnce(elsewhere, names) : QString(), test.elsewhere);
         EXPECT_FALSE(document->isDocumentEdited());
+        // The panel opens beside the file in question.
+        if (test.answer == SQLiteDocument::outsideChangeSaveElsewhere) {
+            ASSERT_FALSE(m_dialogs.savePanels.isEmpty());
+            EXPECT_EQ(m_dialogs.savePanels.last().directory, QFileInfo(path).absolutePath());
+        }
     }
 }
 

@@ -197,6 +197,12 @@ TEST_F(SQLiteSchemaTabTest, ColumnDesignerButtonsAndEditingFollowTheTable)
     EXPECT_FALSE(designer.isCellEnabled(1, QStringLiteral("AutoIncrement"))) << "not in the key";
     EXPECT_TRUE(designer.isCellEnabled(0, QStringLiteral("AutoIncrement")));
     EXPECT_FALSE(designer.columnTableView()->isColumnHidden(3));
+    // The rowid alias is never NULL, whatever it declares: nothing to allow.
+    EXPECT_FALSE(designer.objectValue(0, QStringLiteral("AllowNull")).toBool());
+    EXPECT_FALSE(designer.isCellEnabled(0, QStringLiteral("AllowNull")));
+    EXPECT_EQ(designer.objectValue(0, QStringLiteral("Default")).toString(), QString());
+    EXPECT_TRUE(designer.objectValue(2, QStringLiteral("AllowNull")).toBool());
+    EXPECT_TRUE(designer.isCellEnabled(2, QStringLiteral("AllowNull")));
 
     // A view: nothing but name, type and length, and nothing to change.
     designer.setTable(table(QStringLiteral("adults")));
@@ -419,7 +425,7 @@ TEST_F(SQLiteSchemaTabTest, ARefusedTriggerComesBackInItsSheet)
     const QString typed = QStringLiteral("CREATE TRIGGER pets_typo AFTER INSERT ON pets\nBEGIN\n  SELEC 1;\nEND");
     sheet->triggerQueryTextView()->setString(typed);
     sheet->onAccept();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !m_dialogs.alerts.isEmpty(); }, 20s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !m_dialogs.alerts.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_TRUE(m_dialogs.alerts.first().messageText.contains(QStringLiteral("syntax error")))
         << m_dialogs.alerts.first().messageText.toStdString();
     EXPECT_FALSE(sheet->windowHasClosed());

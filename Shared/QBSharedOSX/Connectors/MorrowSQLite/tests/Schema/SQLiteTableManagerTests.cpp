@@ -110,6 +110,36 @@ TEST_F(SQLiteTableManagerTest, ColumnFlagsFromTheCreateText)
     EXPECT_EQ(table->rowCount(), QVariant(0));
 }
 
+TEST_F(SQLiteTableManagerTest, OnlyKeysSQLiteFillsOrRefusesAreNeverNull)
+{
+    const auto tables = read({QStringLiteral("CREATE TABLE alias (k INTEGER PRIMARY KEY, v TEXT)"),
+                              QStringLiteral("CREATE TABLE lower_alias (k integer primary key)"),
+                              QStringLiteral("CREATE TABLE int_key (k INT PRIMARY KEY)"),
+                              QStringLiteral("CREATE TABLE sized (k INTEGER(8) PRIMARY KEY)"),
+                              QStringLiteral("CREATE TABLE pair (a INTEGER, b INTEGER, PRIMARY KEY (a, b))"),
+                              QStringLiteral("CREATE TABLE no_rowid (k TEXT PRIMARY KEY, v TEXT) WITHOUT ROWID")});
+    const struct {
+        const char* table;
+        const char* column;
+        bool canHoldNull;
+        const char* details;
+    } cases[] = {
+        {"alias", "k", false, "INTEGER, not null"},       {"alias", "v", true, "TEXT, nullable"},
+        {"lower_alias", "k", false, "INTEGER, not null"}, {"int_key", "k", true, "INT, nullable"},
+        {"sized", "k", true, "INTEGER(8), nullable"},     {"pair", "a", true, "INTEGER, nullable"},
+        {"no_rowid", "k", false, "TEXT, not null"},       {"no_rowid", "v", true, "TEXT, nullable"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.table) + "." + test.column);
+        const auto table = named(tables, QString::fromLatin1(test.table));
+        ASSERT_TRUE(table);
+        const auto found = column(table, QString::fromLatin1(test.column));
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->canHoldNull(), test.canHoldNull);
+        EXPECT_EQ(found->detailsText(), QString::fromLatin1(test.details));
+    }
+}
+
 TEST_F(SQLiteTableManagerTest, TableUniqueGroupsAndTypes)
 {
     const auto tables = read({QStringLiteral("CREATE TABLE t (a INT, b INT UNIQUE, c decimal(10, 2), d double precision, "
@@ -201,7 +231,8 @@ TEST_F(SQLiteTableManagerTest, IndexesWithCollationAndDirection)
         EXPECT_EQ(index->table(), people);
     }
     ASSERT_EQ(indexes.value(QStringLiteral("i"))->numberOfColumns(), 1);
-    EXPECT_EQ(indexes.value(QStringLiteral("i"))->columnAtIndex(0)->collate(), QStringLiteral(" NOCASE"));
+    EXPECT_EQ(indexes.value(QStringLiteral("i"))->columnAtIndex(0)->collate(), QStringLiteral("NOCASE"));
+    EXPECT_EQ(indexes.value(QStringLiteral("i"))->columnDisplay(), QStringLiteral("name COLLATE NOCASE"));
     EXPECT_TRUE(indexes.value(QStringLiteral("j"))->unique());
     EXPECT_EQ(indexes.value(QStringLiteral("j"))->columnDisplay(), QStringLiteral("name DESC, id"));
     // Found by its exact name: "i" is part of "i2" and of other texts.
@@ -211,7 +242,7 @@ TEST_F(SQLiteTableManagerTest, IndexesWithCollationAndDirection)
     // collation although "COLLATE" holds a t.
     const auto t = named(tables, QStringLiteral("t"));
     ASSERT_EQ(t->indexes().size(), 1);
-    EXPECT_EQ(t->indexes().at(0)->columnAtIndex(0)->collate(), QStringLiteral(" NOCASE"));
+    EXPECT_EQ(t->indexes().at(0)->columnAtIndex(0)->collate(), QStringLiteral("NOCASE"));
 }
 
 TEST_F(SQLiteTableManagerTest, ForeignKeysAndTriggers)
