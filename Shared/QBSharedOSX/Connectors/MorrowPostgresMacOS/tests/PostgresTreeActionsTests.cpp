@@ -15,6 +15,7 @@
 
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
+#include "Escaping/MorrowCraftedNames.h"
 #include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -743,4 +744,17 @@ TEST(PostgresTreeActionsScreenshots, Screenshot_TheSheetsTheDropScriptAndTheTabl
         menu->hide();
     }
     QApplication::setPalette(previous);
+}
+
+TEST(PostgresTreeStatements, RenamesAndTruncatesNameExactlyTheTableGiven)
+{
+    const auto dbc = std::make_shared<PostgresDatabaseConnectionDetails>();
+    const MorrowCraftedNames::Dialect dialect = MorrowCraftedNames::postgres();
+    MorrowCraftedNames::expectStatementKeepsNames(dialect, QStringLiteral("rename"), [&](const QString& name) -> QString {
+        return PostgresDatabaseTreeContextHelper::renameTableStatement(*dbc, QStringLiteral("public"), name,
+                                                                       name + QStringLiteral("_new"));
+    });
+    MorrowCraftedNames::expectStatementKeepsNames(dialect, QStringLiteral("truncate"), [&](const QString& name) -> QString {
+        return QBDatabaseTreeContextHelper::truncateTableScript(*dbc, {QStringLiteral("public"), name});
+    });
 }
