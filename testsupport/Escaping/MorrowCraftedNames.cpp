@@ -13,96 +13,6 @@ namespace MorrowCraftedNames {
 
 namespace {
 
-QString craftedFold(const Dialect& dialect, const QString& word)
-{
-    QString folded = word;
-    for (QChar& c : folded) {
-        if (c.unicode() > 0x7f)
-            continue;
-        if (dialect.fold == Dialect::Fold::Lower)
-            c = c.toLower();
-        else if (dialect.fold == Dialect::Fold::Upper)
-            c = c.toUpper();
-    }
-    return folded;
-}
-
-bool isCraftedWordCharacter(const Dialect& dialect, QChar c)
-{
-    if (c == u'_' || dialect.wordCharacters.contains(c))
-        return true;
-    if (c.unicode() > 0x7f)
-        return !dialect.asciiWords && (c.isLetterOrNumber() || c.isSurrogate());
-    return c.isLetterOrNumber();
-}
-
-QChar craftedEscapedCharacter(QChar c)
-{
-    switch (c.unicode()) {
-    case u'n':
-        return u'\n';
-    case u't':
-        return u'\t';
-    case u'r':
-        return u'\r';
-    case u'0':
-        return QChar(0);
-    case u'b':
-        return u'\b';
-    default:
-        return c;
-    }
-}
-
-// From the opening character at `at`: the text up to the closing one, a
-// doubled closing character standing for one. Sets `end` past the closing
-// character; nothing when it never closes.
-std::optional<QString> readCraftedQuoted(const QString& sql, qsizetype at, QChar close, bool backslashes,
-                                         qsizetype* end)
-{
-    QString text;
-    qsizetype i = at + 1;
-    while (i < sql.size()) {
-        const QChar c = sql.at(i);
-        if (backslashes && c == u'\\' && i + 1 < sql.size()) {
-            const QChar next = sql.at(i + 1);
-            // MySQL keeps the backslash of \% and \_ for LIKE patterns.
-            if (next == u'%' || next == u'_')
-                text.append(c);
-            text.append(craftedEscapedCharacter(next));
-            i += 2;
-            continue;
-        }
-        if (c == close) {
-            if (i + 1 < sql.size() && sql.at(i + 1) == close) {
-                text.append(c);
-                i += 2;
-                continue;
-            }
-            *end = i + 1;
-            return text;
-        }
-        text.append(c);
-        ++i;
-    }
-    return std::nullopt;
-}
-
-bool isCraftedLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r';
-}
-
-QString craftedNameValue(const Dialect& dialect, const Token& token)
-{
-    return token.kind == Token::Kind::Word ? craftedFold(dialect, token.text) : token.text;
-}
-
-bool isCraftedName(const Token& token)
-{
-    return token.kind == Token::Kind::Word || token.kind == Token::Kind::QuotedName;
-}
-
 QString craftedKind(Token::Kind kind)
 {
     switch (kind) {
@@ -139,9 +49,9 @@ std::string craftedShown(const QString& text)
 // plain text with the plain name replaced.
 bool craftedTokenMatches(const Dialect& dialect, const Token& plain, const Token& crafted, const QString& name)
 {
-    if (isCraftedName(plain) && isCraftedName(crafted))
-        return craftedNameValue(dialect, crafted)
-               == craftedNameValue(dialect, plain).replace(craftedFold(dialect, dialect.plainName), name);
+    if (isName(plain) && isName(crafted))
+        return nameValue(dialect, crafted)
+               == nameValue(dialect, plain).replace(dialect.plainName, name);
     if (plain.kind != crafted.kind)
         return false;
     switch (plain.kind) {
@@ -173,228 +83,6 @@ QBEditRowColumnPtr craftedEditColumn(const QString& name, bool key)
 
 } // namespace
 
-Dialect mysql(bool noBackslashEscapes)
-{
-    Dialect dialect;
-    dialect.title = noBackslashEscapes ? QStringLiteral("MySQL (NO_BACKSLASH_ESCAPES)") : QStringLiteral("MySQL");
-    dialect.nameQuotes = {{u'`', u'`'}};
-    dialect.stringQuotes = QStringLiteral("'\"");
-    dialect.stringBackslashes = !noBackslashEscapes;
-    dialect.hashComments = true;
-    return dialect;
-}
-
-Dialect postgres()
-{
-    Dialect dialect;
-    dialect.title = QStringLiteral("PostgreSQL");
-    dialect.nameQuotes = {{u'"', u'"'}};
-    dialect.fold = Dialect::Fold::Lower;
-    return dialect;
-}
-
-Dialect sqlServer()
-{
-    Dialect dialect;
-    dialect.title = QStringLiteral("SQL Server");
-    dialect.nameQuotes = {{u'[', u']'}, {u'"', u'"'}};
-    dialect.wordCharacters = QStringLiteral("#$");
-    return dialect;
-}
-
-Dialect oracle()
-{
-    Dialect dialect;
-    dialect.title = QStringLiteral("Oracle");
-    dialect.nameQuotes = {{u'"', u'"'}};
-    dialect.fold = Dialect::Fold::Upper;
-    dialect.wordCharacters = QStringLiteral("$#");
-    dialect.asciiWords = true;
-    dialect.plainName = QStringLiteral("CRAFTTARGET");
-    return dialect;
-}
-
-Dialect clickHouse()
-{
-    Dialect dialect;
-    dialect.title = QStringLiteral("ClickHouse");
-    dialect.nameQuotes = {{u'`', u'`'}, {u'"', u'"'}};
-    dialect.nameBackslashes = true;
-    dialect.stringBackslashes = true;
-    dialect.wordCharacters = QString();
-    dialect.asciiWords = true;
-    return dialect;
-}
-
-Dialect snowflake()
-{
-    Dialect dialect;
-    dialect.title = QStringLiteral("Snowflake");
-    dialect.nameQuotes = {{u'"', u'"'}};
-    dialect.stringBackslashes = true;
-    dialect.fold = Dialect::Fold::Upper;
-    dialect.asciiWords = true;
-    dialect.plainName = QStringLiteral("CRAFTTARGET");
-    return dialect;
-}
-
-Dialect sqlite()
-{
-    Dialect dialect;
-    dialect.title = QStringLiteral("SQLite");
-    dialect.nameQuotes = {{u'"', u'"'}, {u'`', u'`'}, {u'[', u']'}};
-    return dialect;
-}
-
-Dialect backticks()
-{
-    Dialect dialect;
-    dialect.title = QStringLiteral("backticks");
-    dialect.nameQuotes = {{u'`', u'`'}};
-    dialect.asciiWords = true;
-    return dialect;
-}
-
-QList<QPair<QString, QString>> names()
-{
-    const QChar nul(0);
-    return {
-        {QStringLiteral("backtick statement"), QStringLiteral("`x`;DROP TABLE t2;#")},
-        {QStringLiteral("double-quoted name"), QStringLiteral("\"orders\"")},
-        {QStringLiteral("bracketed name"), QStringLiteral("[orders]")},
-        {QStringLiteral("backticked name"), QStringLiteral("`orders`")},
-        {QStringLiteral("double quote statement"), QStringLiteral("\"x\"; DROP TABLE t2; --")},
-        {QStringLiteral("bracket statement"), QStringLiteral("[x]; DROP TABLE t2; --")},
-        {QStringLiteral("quote at the end"), QStringLiteral("orders\"")},
-        {QStringLiteral("backtick at the end"), QStringLiteral("orders`")},
-        {QStringLiteral("bracket at the end"), QStringLiteral("orders]")},
-        {QStringLiteral("quotes inside"), QStringLiteral("a\"b`c]d[e'f")},
-        {QStringLiteral("doubled quotes"), QStringLiteral("a\"\"b``c]]d''e")},
-        {QStringLiteral("lone quotes"), QStringLiteral("\"")},
-        {QStringLiteral("lone backtick"), QStringLiteral("`")},
-        {QStringLiteral("lone apostrophe"), QStringLiteral("'")},
-        {QStringLiteral("string statement"), QStringLiteral("x'); DROP TABLE t2; --")},
-        {QStringLiteral("line comment"), QStringLiteral("x -- comment")},
-        {QStringLiteral("block comment"), QStringLiteral("x /* c */ y")},
-        {QStringLiteral("comment end"), QStringLiteral("*/ x")},
-        {QStringLiteral("hash comment"), QStringLiteral("# x")},
-        {QStringLiteral("line breaks"), QStringLiteral("line\nbreak\r\nand -- more\rend")},
-        {QStringLiteral("comment then line break"), QStringLiteral("a--\nDROP TABLE t2")},
-        {QStringLiteral("NUL"), QStringLiteral("nul") + nul + QStringLiteral("x")},
-        {QStringLiteral("dots"), QStringLiteral("a.b")},
-        {QStringLiteral("leading and trailing dots"), QStringLiteral(".x.")},
-        {QStringLiteral("backslashes"), QStringLiteral("back\\slash\\")},
-        {QStringLiteral("backslash before quotes"), QStringLiteral("\\`\\\"\\]\\'")},
-        {QStringLiteral("escape words"), QStringLiteral("\\n\\0\\x41")},
-        {QStringLiteral("accents"), QStringLiteral("naïve Ünïcode")},
-        {QStringLiteral("other scripts"), QStringLiteral("名前 Ωμέγα")},
-        {QStringLiteral("beyond the basic plane"), QStringLiteral("emoji 😀")},
-        {QStringLiteral("keyword"), QStringLiteral("ORDER")},
-        {QStringLiteral("lower-case keyword"), QStringLiteral("select")},
-        {QStringLiteral("number"), QStringLiteral("123")},
-        {QStringLiteral("number with exponent"), QStringLiteral("1e5")},
-        {QStringLiteral("hex number"), QStringLiteral("0x1F")},
-        {QStringLiteral("spaces around"), QStringLiteral(" spaced ")},
-        {QStringLiteral("mixed case"), QStringLiteral("MixedCase")},
-        {QStringLiteral("parameter marks"), QStringLiteral("$1 ? :x @v %s")},
-        {QStringLiteral("dollar quotes"), QStringLiteral("$$; DROP TABLE t2; $$")},
-        {QStringLiteral("string prefix"), QStringLiteral("E'x'")},
-    };
-}
-
-QList<Token> tokens(const Dialect& dialect, const QString& sql)
-{
-    QList<Token> found;
-    const qsizetype length = sql.size();
-    qsizetype i = 0;
-    auto broken = [&](qsizetype from) {
-        found.append({Token::Kind::Broken, sql.mid(from)});
-        i = length;
-    };
-    while (i < length) {
-        const QChar c = sql.at(i);
-        const QChar next = i + 1 < length ? sql.at(i + 1) : QChar();
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        if ((c == u'-' && next == u'-') || (dialect.hashComments && c == u'#')) {
-            const qsizetype from = i + (c == u'#' ? 1 : 2);
-            qsizetype end = from;
-            while (end < length && !isCraftedLineBreak(sql.at(end)))
-                ++end;
-            found.append({Token::Kind::Comment, sql.mid(from, end - from)});
-            i = end;
-            continue;
-        }
-        if (c == u'/' && next == u'*') {
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            if (end < 0) {
-                broken(i);
-                break;
-            }
-            found.append({Token::Kind::Comment, sql.mid(i + 2, end - i - 2)});
-            i = end + 2;
-            continue;
-        }
-        // N'…', E'…', X'…' and B'…': the letter belongs to the literal.
-        qsizetype quote = i;
-        bool backslashes = dialect.stringBackslashes;
-        if (QStringLiteral("NnEeXxBb").contains(c) && next == u'\'') {
-            quote = i + 1;
-            if (c == u'E' || c == u'e')
-                backslashes = true;
-        }
-        if (dialect.stringQuotes.contains(sql.at(quote))) {
-            qsizetype end = 0;
-            const std::optional<QString> text = readCraftedQuoted(sql, quote, sql.at(quote), backslashes, &end);
-            if (!text) {
-                broken(i);
-                break;
-            }
-            found.append({Token::Kind::String, *text});
-            i = end;
-            continue;
-        }
-        bool quoted = false;
-        for (const auto& pair : dialect.nameQuotes) {
-            if (c != pair.first)
-                continue;
-            qsizetype end = 0;
-            const std::optional<QString> text = readCraftedQuoted(sql, i, pair.second, dialect.nameBackslashes, &end);
-            if (!text) {
-                broken(i);
-            } else {
-                found.append({Token::Kind::QuotedName, *text});
-                i = end;
-            }
-            quoted = true;
-            break;
-        }
-        if (quoted)
-            continue;
-        if (isCraftedWordCharacter(dialect, c)) {
-            qsizetype end = i;
-            while (end < length && isCraftedWordCharacter(dialect, sql.at(end)))
-                ++end;
-            found.append({Token::Kind::Word, sql.mid(i, end - i)});
-            i = end;
-            continue;
-        }
-        found.append({Token::Kind::Other, QString(c)});
-        ++i;
-    }
-    return found;
-}
-
-std::optional<QString> decodeName(const Dialect& dialect, const QString& text)
-{
-    const QList<Token> read = tokens(dialect, text);
-    if (read.size() != 1 || !isCraftedName(read.first()))
-        return std::nullopt;
-    return craftedNameValue(dialect, read.first());
-}
-
 void expectEscaperKeepsNames(const Dialect& dialect, const MorrowEscapingProtocol& escaper)
 {
     QStringList keywords;
@@ -406,8 +94,8 @@ void expectEscaperKeepsNames(const Dialect& dialect, const MorrowEscapingProtoco
         const QString escaped = escaper.escapeObject(name);
         const QList<Token> read = tokens(dialect, escaped);
         ASSERT_EQ(read.size(), 1) << craftedShown(escaped);
-        ASSERT_TRUE(isCraftedName(read.first())) << craftedShown(escaped);
-        EXPECT_EQ(craftedNameValue(dialect, read.first()), name) << craftedShown(escaped);
+        ASSERT_TRUE(isName(read.first())) << craftedShown(escaped);
+        EXPECT_EQ(nameValue(dialect, read.first()), name) << craftedShown(escaped);
         if (read.first().kind == Token::Kind::Word) {
             EXPECT_FALSE(keywords.contains(escaped.toCaseFolded())) << craftedShown(escaped);
             EXPECT_FALSE(escaped.front().isDigit()) << craftedShown(escaped);
@@ -417,10 +105,10 @@ void expectEscaperKeepsNames(const Dialect& dialect, const MorrowEscapingProtoco
             const QString written = escaper.escapeObjectPath(path);
             const QList<Token> parts = tokens(dialect, written);
             ASSERT_EQ(parts.size(), 3) << craftedShown(written);
-            EXPECT_TRUE(isCraftedName(parts.at(0)) && isCraftedName(parts.at(2))) << craftedShown(written);
+            EXPECT_TRUE(isName(parts.at(0)) && isName(parts.at(2))) << craftedShown(written);
             EXPECT_EQ(parts.at(1).text, QStringLiteral(".")) << craftedShown(written);
-            EXPECT_EQ(craftedNameValue(dialect, parts.at(0)), path.at(0)) << craftedShown(written);
-            EXPECT_EQ(craftedNameValue(dialect, parts.at(2)), path.at(1)) << craftedShown(written);
+            EXPECT_EQ(nameValue(dialect, parts.at(0)), path.at(0)) << craftedShown(written);
+            EXPECT_EQ(nameValue(dialect, parts.at(2)), path.at(1)) << craftedShown(written);
         }
     }
 }

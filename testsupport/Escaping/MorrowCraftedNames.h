@@ -66,6 +66,11 @@ struct Token {
 // dialect cannot read (an unterminated quote) ends in a Broken token.
 QList<Token> tokens(const Dialect& dialect, const QString& sql);
 
+// The name a Word or QuotedName token stands for (a word folded as the
+// dialect folds bare names); whether the token is one of those.
+QString nameValue(const Dialect& dialect, const Token& token);
+bool isName(const Token& token);
+
 // The name one identifier text stands for (a bare word folded as the dialect
 // folds it), or nothing when the text is not exactly one identifier.
 std::optional<QString> decodeName(const Dialect& dialect, const QString& text);

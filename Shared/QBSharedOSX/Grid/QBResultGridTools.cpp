@@ -1,6 +1,5 @@
 #include "Grid/QBResultGridTools.h"
 
-#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
@@ -17,34 +16,12 @@ namespace QBResultGridTools {
 
 QString escapeName(const MorrowEscapingProtocol& escaper, const QString& name)
 {
-    const QString escaped = escaper.escapeObject(name);
-    if (escaped != name || name.isEmpty())
-        return escaped;
-    // Unchanged: a plain word, or something the escaper took as already quoted.
-    if (escaper.unescapeObject(name) == name)
-        return escaped;
-    if (const auto* sql = dynamic_cast<const SQLEscaper*>(&escaper)) {
-        const QString close = sql->postEscape();
-        QString quoted = name;
-        if (!close.isEmpty())
-            quoted.replace(close, close + close);
-        return sql->preEscape() + quoted + close;
-    }
-    // Another dialect's escaper: quote as standard SQL does.
-    QString quoted = name;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    return escaper.escapeObject(name);
 }
 
 QString escapePath(const MorrowEscapingProtocol& escaper, const QStringList& path)
 {
-    QStringList parts;
-    for (const QString& part : path) {
-        const QString escaped = escapeName(escaper, part);
-        if (!escaped.isEmpty())
-            parts.append(escaped);
-    }
-    return parts.join(u'.');
+    return escaper.escapeObjectPath(path);
 }
 
 bool doesEntryMatch(const QVariant& value, const QString& text)

@@ -23,9 +23,8 @@ class MorrowResultsForeignKeyModel;
 // names written into SQL.
 namespace QBResultGridTools {
 
-// A name from a server or a file, escaped by the connector's rules. Unlike
-// escapeObject, a name that merely looks quoted is quoted again, so its
-// quotes stay part of the name.
+// A name from a server or a file, escaped by the connector's rules: a name
+// that merely looks quoted is quoted again, so its quotes stay part of it.
 QBSHARED_EXPORT QString escapeName(const MorrowEscapingProtocol& escaper, const QString& name);
 QBSHARED_EXPORT QString escapePath(const MorrowEscapingProtocol& escaper, const QStringList& path);
 

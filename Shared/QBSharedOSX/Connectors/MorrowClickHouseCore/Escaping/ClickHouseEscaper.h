@@ -9,8 +9,8 @@
 // digit and is no keyword in any case; otherwise it goes in backticks with
 // backslashes doubled and backticks escaped. One name is one name: "a.b"
 // is quoted whole, paths are escaped part by part with escapeObjectPath; a
-// name that looks quoted is quoted again. Texts are single-quoted with backslash escapes (the text
-// "NULL" too); bytes are 0x hex.
+// name that looks quoted is quoted again. Texts are single-quoted with
+// backslash escapes (the text "NULL" too); bytes are 0x hex.
 class MORROWCLICKHOUSECORE_EXPORT ClickHouseEscaper : public SQLEscaper, public MorrowSpecializedEscapingProtocol {
 public:
     explicit ClickHouseEscaper(const QStringList& keywords);

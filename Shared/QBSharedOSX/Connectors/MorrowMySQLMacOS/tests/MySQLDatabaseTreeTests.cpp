@@ -6,6 +6,7 @@
 #include "MySQLUITestSupport.h"
 #include "Tree/MySQLDatabaseTreeContextHelper.h"
 #include "MySQLTestSupport.h"
+#include "Escaping/MorrowCraftedNames.h"
 #include "Tree/MySQLDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/MySQLDatabaseTreeEntryServer.h"
 #include "Tree/MySQLDatabaseTreeLeaves.h"
@@ -1033,4 +1034,16 @@ TEST_F(MySQLDatabaseTreeServer, AFailedColumnListingShowsItsErrorBeforeTheSectio
     EXPECT_EQ(namesOf(children.mid(1)), (QStringList{QStringLiteral("Indexes"), QStringLiteral("Triggers")}));
     EXPECT_TRUE(errors.domains().contains(QStringLiteral("mysql.databaseTree.loadColumnsForTable")))
         << MySQLTest::text(errors.domains().join(u','));
+}
+
+TEST(MySQLTreeStatements, RenamesAndTruncatesNameExactlyTheTableGiven)
+{
+    const auto dbc = std::make_shared<MySQLDatabaseConnectionDetails>();
+    const MorrowCraftedNames::Dialect dialect = MorrowCraftedNames::mysql();
+    MorrowCraftedNames::expectStatementKeepsNames(dialect, QStringLiteral("rename"), [&](const QString& name) -> QString {
+        return MySQLDatabaseTreeContextHelper::renameTableStatement(*dbc, name, name + QStringLiteral("_new"));
+    });
+    MorrowCraftedNames::expectStatementKeepsNames(dialect, QStringLiteral("truncate"), [&](const QString& name) -> QString {
+        return QBDatabaseTreeContextHelper::truncateTableScript(*dbc, {QStringLiteral("shop"), name});
+    });
 }

@@ -15,6 +15,8 @@
 
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
+#include "Escaping/MorrowCraftedNames.h"
+#include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -26,6 +28,7 @@
 #include <MorrowCore/SQL/SQLObjectType.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
@@ -164,10 +167,9 @@ std::shared_ptr<PostgresDatabaseTreeEntryDatabaseTable> actionsTable(const std::
     return table;
 }
 
-// Accepts (or cancels) the helper's current drop sheet once its script is loaded; true when it ended.
-bool actionsRunPreview(PostgresDatabaseTreeContextHelper& helper, bool accept)
+// Accepts (or cancels) the sheet once its script is loaded; true when it ended.
+bool actionsRunSheet(QBSQLPreviewSQLConfirmWindowController* window, bool accept)
 {
-    QBSQLPreviewSQLConfirmWindowController* window = helper.sqlConfirmWindow();
     if (!window)
         return false;
     window->windowDidLoad();
@@ -182,6 +184,12 @@ bool actionsRunPreview(PostgresDatabaseTreeContextHelper& helper, bool accept)
     const bool finished = MorrowTest::waitUntil([&] { return !ran.isEmpty(); }, std::chrono::seconds(20));
     MorrowTest::pumpEvents(std::chrono::milliseconds(100));
     return finished;
+}
+
+// The helper's current drop sheet, run as above.
+bool actionsRunPreview(PostgresDatabaseTreeContextHelper& helper, bool accept)
+{
+    return actionsRunSheet(helper.sqlConfirmWindow(), accept);
 }
 
 } // namespace
@@ -435,6 +443,40 @@ TEST_F(PostgresTreeActionsTest, DropsRunTheirScriptOnlyWhenAcceptedAndLeaveTheTr
     EXPECT_EQ(m_helper->sqlConfirmWindow()->titleText(), QStringLiteral("Do you really want to drop the view 'recent'?"));
     ASSERT_TRUE(actionsRunPreview(*m_helper, true));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_views WHERE viewname = 'recent'")), QStringLiteral("0"));
+}
+
+TEST_F(PostgresTreeActionsTest, ATableNamedLikeAnotherIsTheOnlyOneEmptiedAndDropped)
+{
+    const QStringList crafted{QStringLiteral("\"orders\""), QStringLiteral("orders\"; DROP TABLE public.orders; --"),
+                              QStringLiteral("orders'); TRUNCATE public.orders; --")};
+    for (const QString& name : crafted) {
+        SCOPED_TRACE(name.toStdString());
+        // Quoted and written as literals here by PostgreSQL's rules, apart from the escaper.
+        const QString quoted = u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        const QString literal = u'\'' + QString(name).replace(u'\'', QStringLiteral("''")) + u'\'';
+        const QString made = actionsExec(m_database->name, {QStringLiteral("CREATE TABLE public.%1 (id integer)").arg(quoted),
+                                                            QStringLiteral("INSERT INTO public.%1 VALUES (1)").arg(quoted)});
+        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+        auto table = actionsTable(m_dbc, QStringLiteral("public"), name, PostgresTableType::table);
+
+        // Opened from the tree: the crafted table's one row, not the other's two.
+        const std::optional<QString> opened = MorrowQueryTemplate::fill(
+            QStringLiteral("SELECT count(*) FROM {TABLE_PATH}"),
+            {{QStringLiteral("TABLE_PATH"), MorrowQueryTemplateValue::objectPath({QStringLiteral("public"), name})}},
+            *m_dbc->escaper());
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(scalar(*opened), QStringLiteral("1"));
+
+        m_helper->confirmTruncateTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(table)));
+        ASSERT_TRUE(actionsRunSheet(m_helper->previewQueryWindowController(), true));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM public.%1").arg(quoted)), QStringLiteral("0"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM public.orders")), QStringLiteral("2"));
+
+        m_helper->confirmDropTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(table)));
+        ASSERT_TRUE(actionsRunPreview(*m_helper, true));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = %1").arg(literal)), QStringLiteral("0"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM public.orders")), QStringLiteral("2"));
+    }
 }
 
 TEST_F(PostgresTreeActionsTest, ADatabaseDropRunsOnNoDatabaseOutsideATransaction)
@@ -706,4 +748,17 @@ TEST(PostgresTreeActionsScreenshots, Screenshot_TheSheetsTheDropScriptAndTheTabl
         menu->hide();
     }
     QApplication::setPalette(previous);
+}
+
+TEST(PostgresTreeStatements, RenamesAndTruncatesNameExactlyTheTableGiven)
+{
+    const auto dbc = std::make_shared<PostgresDatabaseConnectionDetails>();
+    const MorrowCraftedNames::Dialect dialect = MorrowCraftedNames::postgres();
+    MorrowCraftedNames::expectStatementKeepsNames(dialect, QStringLiteral("rename"), [&](const QString& name) -> QString {
+        return PostgresDatabaseTreeContextHelper::renameTableStatement(*dbc, QStringLiteral("public"), name,
+                                                                       name + QStringLiteral("_new"));
+    });
+    MorrowCraftedNames::expectStatementKeepsNames(dialect, QStringLiteral("truncate"), [&](const QString& name) -> QString {
+        return QBDatabaseTreeContextHelper::truncateTableScript(*dbc, {QStringLiteral("public"), name});
+    });
 }

@@ -9,9 +9,10 @@
 // keyword; any other name goes in double quotes with inner double quotes
 // doubled, so its letter case is kept ("orders" never becomes ORDERS). One
 // name is one name: "a.b" is quoted whole; paths are escaped part by part
-// with escapeObjectPath; a name that looks quoted is quoted again. Texts are single-quoted with single
-// quotes and backslashes doubled (Snowflake reads backslash escapes), the
-// text "NULL" too; bytes are a hex constant, X'01AB'.
+// with escapeObjectPath; a name that looks quoted is quoted again. Texts
+// are single-quoted with single quotes and backslashes doubled (Snowflake
+// reads backslash escapes), the text "NULL" too; bytes are a hex constant,
+// X'01AB'.
 class MORROWSNOWFLAKECORE_EXPORT SnowflakeEscaper : public SQLEscaper, public MorrowSpecializedEscapingProtocol {
 public:
     explicit SnowflakeEscaper(const QStringList& keywords);

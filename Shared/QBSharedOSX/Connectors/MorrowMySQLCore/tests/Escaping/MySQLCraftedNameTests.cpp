@@ -4,6 +4,7 @@
 #include "Escaping/MySQLEscaper.h"
 #include "Export/MySQLExportLogic.h"
 #include "Grid/MySQLEditRowHelper.h"
+#include "Import/MySQLBulkInsertHelper.h"
 #include "Scripts/MySQLScriptTableQueryLoaders.h"
 
 #include "Client/MySQLClient.h"
@@ -18,6 +19,12 @@
 #include <MorrowCore/QueryLoaders/MorrowDeleteRowsScript.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 
+#include <MorrowHelpers/Import/ImportHelperSettings.h>
+#include <MorrowHelpers/Import/QBImportColumnMapping.h>
+#include <MorrowHelpers/Import/QBImportSourceInfo.h>
+#include <MorrowHelpers/Import/QBImportTableModel.h>
+
+#include <QBuffer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -140,6 +147,23 @@ TEST(MySQLCraftedNames, StatementBuildersNameExactlyTheTableGiven)
         auto column = std::make_shared<MySQLColumnModel>();
         column->setColumnName(name);
         return MySQLAlterTableDropColumnAction({database, name}, column, dbc).queriesForAction().join(u'\n');
+    });
+    expectStatementKeepsNames(dialect, QStringLiteral("bulk INSERT"), [&](const QString& name) -> QString {
+        QList<QBImportColumnMappingPtr> mappings;
+        for (const QString& column : {name, QStringLiteral("id")})
+            mappings.append(std::make_shared<QBImportColumnMapping>(QBImportSourceInfo::field(column), column,
+                                                                    QStringLiteral("text"), true, std::nullopt));
+        auto target = std::make_shared<QBImportTableModel>();
+        target->setTablePath({database, name});
+        // Written to a file instead of run, so no server is needed.
+        auto file = std::make_shared<QBuffer>();
+        file->open(QIODevice::WriteOnly);
+        MySQLBulkInsertHelper inserter(dbc->createNewClient(), ImportHelperSettings(nullptr, false, mappings, target, 1, 0, file));
+        QBError error;
+        EXPECT_TRUE(inserter.bulkInsert(MorrowBulkInsertProtocol::batchesOf({{QStringLiteral("a"), QStringLiteral("b")}}, 7),
+                                        nullptr, &error))
+            << error.localizedDescription().toStdString();
+        return QString::fromUtf8(file->data());
     });
     expectStatementKeepsNames(dialect, QStringLiteral("export's DROP and snapshot"), [&](const QString& name) -> QString {
         CraftedMySQLExport logic({database, name}, std::make_shared<MorrowExportObjectSettings>(true, true, true, false),
