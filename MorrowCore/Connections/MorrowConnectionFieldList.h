@@ -145,6 +145,10 @@ public:
     quint64 defaultPort = 0;
     QList<MorrowConnectionField> fields;
     bool showsSSH = true;
+    // What the driver's certificate check cannot do through the SSH tunnel
+    // (it checks the tunnel's end, not the server's own name), shown while
+    // the tunnel is on; empty where the server's own name is checked.
+    QString tunnelTLSNote;
     // After a failed connect without a tunnel, whether the host's port is
     // tried, so that an unreachable port is what the alert tells.
     bool testsPortAfterFailure = true;

@@ -100,6 +100,9 @@ HBA
   export MORROW_TEST_PG_SCRAM_PASSWORD="$scram_password"
   export MORROW_TEST_PG_CERT_USER="$cert_user"
   export MORROW_TEST_PG_CA="$tls/ca.crt"
+  # libpq's own variable: connections verify the server (the program's
+  # default) against the test CA.
+  export PGSSLROOTCERT="$tls/ca.crt"
   export MORROW_TEST_PG_CLIENT_CERT="$tls/client.crt"
   export MORROW_TEST_PG_CLIENT_KEY="$tls/client.key"
 }

@@ -191,10 +191,19 @@ void MorrowServerConnectionForm::addSSHSection(QFormLayout* form)
     m_sshSummary->setObjectName(QStringLiteral("sshSummary"));
     m_sshSettingsButton = new QPushButton(tr("Settings..."), m_sshSection);
     m_sshSettingsButton->setAutoDefault(false);
-    auto* layout = new QHBoxLayout(m_sshSection);
+    auto* column = new QVBoxLayout(m_sshSection);
+    auto* layout = new QHBoxLayout;
+    column->addLayout(layout);
     layout->addWidget(m_sshToggle);
     layout->addWidget(m_sshSummary, 1);
     layout->addWidget(m_sshSettingsButton);
+    if (!m_fieldList.tunnelTLSNote.isEmpty()) {
+        m_sshTLSNote = new QLabel(m_fieldList.tunnelTLSNote, m_sshSection);
+        m_sshTLSNote->setObjectName(QStringLiteral("sshTLSNote"));
+        m_sshTLSNote->setWordWrap(true);
+        m_sshTLSNote->setVisible(false);
+        column->addWidget(m_sshTLSNote);
+    }
     form->addRow(m_sshSection);
     connect(m_sshToggle, &QCheckBox::clicked, this, [this](bool on) {
         // Turning it on without settings asks for them at once.
@@ -249,6 +258,8 @@ void MorrowServerConnectionForm::updateSSHSummary()
     const bool on = m_sshToggle->isChecked() && m_sshTunnelModel;
     m_sshToggle->setChecked(on);
     m_sshSettingsButton->setEnabled(on);
+    if (m_sshTLSNote)
+        m_sshTLSNote->setVisible(on);
     if (!on) {
         m_sshSummary->setFullText(QString());
         return;

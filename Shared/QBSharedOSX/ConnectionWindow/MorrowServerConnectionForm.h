@@ -128,6 +128,8 @@ public:
     QCheckBox* sshToggle() const { return m_sshToggle; }
     QBElidingLabel* sshSummaryLabel() const { return m_sshSummary; }
     QPushButton* sshSettingsButton() const { return m_sshSettingsButton; }
+    // The field list's tunnelTLSNote, visible while the tunnel is on; null without a note.
+    QLabel* sshTLSNoteLabel() const { return m_sshTLSNote; }
     QBSSHTunnelWindowController* sshTunnelWindowController() const { return m_sshTunnelWindowController; }
     QGroupBox* tlsSection() const { return m_tlsSection; }
     QComboBox* tlsModeBox() const { return m_tlsMode; }
@@ -206,6 +208,7 @@ private:
     QGroupBox* m_sshSection = nullptr;
     QCheckBox* m_sshToggle = nullptr;
     QBElidingLabel* m_sshSummary = nullptr;
+    QLabel* m_sshTLSNote = nullptr;
     QPushButton* m_sshSettingsButton = nullptr;
     QPointer<QBSSHTunnelWindowController> m_sshTunnelWindowController;
     QGroupBox* m_tlsSection = nullptr;

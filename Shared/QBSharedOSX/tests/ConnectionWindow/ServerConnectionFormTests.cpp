@@ -378,6 +378,19 @@ TEST_F(ServerConnectionFormTest, TheSSHSectionTurnsTheTunnelOnAndOffThroughItsSh
     EXPECT_TRUE(form.sshSummaryLabel()->text().endsWith(QChar(0x2026))) << form.sshSummaryLabel()->text().toStdString();
     EXPECT_EQ(form.sshSummaryLabel()->toolTip(), QStringLiteral("deploy@%1:22").arg(longHost));
 
+    // A driver that checks the tunnel's end says so while the tunnel is on.
+    EXPECT_EQ(form.sshTLSNoteLabel(), nullptr);
+    MorrowConnectionFieldList noted = ScriptedConnectionFields::fieldList();
+    noted.tunnelTLSNote = QStringLiteral("Checked against 127.0.0.1.");
+    MorrowServerConnectionForm notedForm(noted);
+    ASSERT_TRUE(notedForm.sshTLSNoteLabel());
+    EXPECT_EQ(notedForm.sshTLSNoteLabel()->text(), noted.tunnelTLSNote);
+    EXPECT_TRUE(notedForm.sshTLSNoteLabel()->isHidden());
+    notedForm.setSshTunnelModel(bastion());
+    EXPECT_FALSE(notedForm.sshTLSNoteLabel()->isHidden());
+    notedForm.setSshTunnelModel(nullptr);
+    EXPECT_TRUE(notedForm.sshTLSNoteLabel()->isHidden());
+
     // A field list without SSH has no section and no tunnel.
     MorrowConnectionFieldList list = ScriptedConnectionFields::fieldList();
     list.showsSSH = false;

@@ -75,8 +75,9 @@ QByteArray ClickHouseClient::connectionJSON(const ClickHouseDatabaseConnectionDe
         {QStringLiteral("useSSL"), tls ? 1 : 0},
     };
     std::lock_guard guard(testCALock());
-    if (!testCAFile().isEmpty())
-        config.insert(QStringLiteral("caFile"), testCAFile());
+    const QString caFile = details.trustedCAFile().isEmpty() ? testCAFile() : details.trustedCAFile();
+    if (!caFile.isEmpty())
+        config.insert(QStringLiteral("caFile"), caFile);
     return QJsonDocument(config).toJson(QJsonDocument::Compact);
 }
 

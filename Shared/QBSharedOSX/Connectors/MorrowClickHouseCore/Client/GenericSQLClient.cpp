@@ -7,7 +7,6 @@
 #include <MorrowCore/Client/MorrowResultMessages.h>
 #include <MorrowCore/Client/MorrowResultSetFiller.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
-#include <MorrowCore/History/MorrowQueryHistoryHelper.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -147,7 +146,11 @@ std::shared_ptr<DatabaseResultSet> GenericSQLClient::executeQuery(const QString&
         return nullptr;
     }
     m_isCancelled.store(false);
-    QBLog(QStringLiteral("GenericSQLClient executeQuery: %1").arg(MorrowQueryHistoryHelper::maskPasswords(sql)));
+    // The statement's text may hold data or secrets: only its number and length are logged.
+    static std::atomic<quint64> statements{0};
+    QBLog(QStringLiteral("GenericSQLClient executeQuery: statement %1 (%2 characters)")
+              .arg(statements.fetch_add(1) + 1)
+              .arg(sql.size()));
     const auto& functions = driver();
     const uintptr_t handle = functions.run_query(conn, sql.toUtf8().constData());
     noteStatementStarted();

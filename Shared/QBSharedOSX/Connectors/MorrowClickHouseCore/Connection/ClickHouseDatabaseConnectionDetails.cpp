@@ -30,6 +30,16 @@ void ClickHouseDatabaseConnectionDetails::setUseTLS(std::optional<bool> value)
     m_useTLS.set(value);
 }
 
+QString ClickHouseDatabaseConnectionDetails::trustedCAFile() const
+{
+    return m_trustedCAFile.get();
+}
+
+void ClickHouseDatabaseConnectionDetails::setTrustedCAFile(const QString& path)
+{
+    m_trustedCAFile.set(path);
+}
+
 bool ClickHouseDatabaseConnectionDetails::usesTLS() const
 {
     if (const auto chosen = useTLS())
@@ -95,6 +105,7 @@ std::shared_ptr<MorrowDBC> ClickHouseDatabaseConnectionDetails::copyWithZone() c
     auto copy = std::make_shared<ClickHouseDatabaseConnectionDetails>();
     copyBaseFieldsTo(*copy);
     copy->setUseTLS(useTLS());
+    copy->setTrustedCAFile(trustedCAFile());
     return copy;
 }
 
@@ -108,7 +119,8 @@ bool ClickHouseDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(con
     if (ownHost.isNull() || otherHost.isNull() || ownHost != otherHost)
         return false;
     return port() == clickHouse->port() && username() == clickHouse->username() &&
-           database() == clickHouse->database() && usesTLS() == clickHouse->usesTLS();
+           database() == clickHouse->database() && usesTLS() == clickHouse->usesTLS() &&
+           trustedCAFile() == clickHouse->trustedCAFile();
 }
 
 QStringList ClickHouseDatabaseConnectionDetails::sqlKeywords() const
@@ -139,7 +151,8 @@ QString ClickHouseDatabaseConnectionDetails::poolIdentifier() const
     return QStringLiteral("%1-%2-%3-%4")
                .arg(orNull(host()), orNull(username()), orNull(database()))
                .arg(port()) +
-           (usesTLS() ? QString() : QStringLiteral("-plain"));
+           (usesTLS() ? QString() : QStringLiteral("-plain")) +
+           (trustedCAFile().isEmpty() ? QString() : QStringLiteral("-ca:") + trustedCAFile());
 }
 
 QString ClickHouseDatabaseConnectionDetails::description() const

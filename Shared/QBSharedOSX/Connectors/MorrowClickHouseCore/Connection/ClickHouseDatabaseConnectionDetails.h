@@ -24,6 +24,10 @@ public:
     std::optional<bool> useTLS() const;
     void setUseTLS(std::optional<bool> value);
     bool usesTLS() const;
+    // A PEM file of the CAs trusted for the server's certificate instead of
+    // the system's; empty for the system's.
+    QString trustedCAFile() const;
+    void setTrustedCAFile(const QString& path);
 
     static const MorrowKeywordsHelper& keywordsHelper();
     static std::shared_ptr<ClickHouseEscaper> sharedEscaper();
@@ -41,7 +45,8 @@ public:
     QStringList sqlFunctions() const override;
     QStringList functionsAndKeywords() const override;
     QVariantMap connectedWithDetails() const override;
-    // "host-user-database-port", absent texts as "(null)"; never the password.
+    // "host-user-database-port", absent texts as "(null)", then "-plain" without
+    // TLS or the trusted CA file; never the password.
     QString poolIdentifier() const override;
     // "user@host:port/database".
     QString description() const override;
@@ -71,4 +76,5 @@ public:
 
 private:
     MorrowGuardedField<std::optional<bool>> m_useTLS;
+    MorrowGuardedField<QString> m_trustedCAFile;
 };

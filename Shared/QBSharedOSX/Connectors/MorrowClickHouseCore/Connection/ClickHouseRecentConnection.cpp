@@ -53,6 +53,7 @@ SQLRecentConnectionPointer ClickHouseRecentConnection::copy() const
     auto copy = std::make_shared<ClickHouseRecentConnection>();
     copyBaseFieldsTo(*copy);
     copy->m_useTLS = m_useTLS;
+    copy->m_caFile = m_caFile;
     return copy;
 }
 
@@ -61,6 +62,8 @@ QVariantMap ClickHouseRecentConnection::dictionaryRepresention(QVariantMap* secu
     QVariantMap dictionary = sharedDictionaryRepresention();
     if (m_useTLS)
         dictionary.insert(useTLSKey, *m_useTLS ? QStringLiteral("on") : QStringLiteral("off"));
+    if (!m_caFile.isEmpty())
+        dictionary.insert(caFileKey, m_caFile);
     takeOutSecureDetails(dictionary, secureDetails);
     return dictionary;
 }
@@ -82,6 +85,7 @@ std::shared_ptr<ClickHouseRecentConnection> ClickHouseRecentConnection::connecti
         connection->m_useTLS = true;
     else if (tlsText == u"off" || tlsText == u"false" || tlsText == u"0")
         connection->m_useTLS = false;
+    connection->m_caFile = dictionary.value(caFileKey).toString();
     return connection;
 }
 
@@ -96,14 +100,17 @@ ClickHouseRecentConnection::recentConnectionFromDBC(const ClickHouseDatabaseConn
     connection->setUsername(details.username());
     connection->setPassword(details.password());
     connection->m_useTLS = details.useTLS();
+    connection->m_caFile = details.trustedCAFile();
     return connection;
 }
 
 std::shared_ptr<MorrowDBC> ClickHouseRecentConnection::createDatabaseConnectionDetails() const
 {
     std::shared_ptr<MorrowDBC> details = SQLRecentConnection::createDatabaseConnectionDetails();
-    if (auto* clickHouse = dynamic_cast<ClickHouseDatabaseConnectionDetails*>(details.get()))
+    if (auto* clickHouse = dynamic_cast<ClickHouseDatabaseConnectionDetails*>(details.get())) {
         clickHouse->setUseTLS(m_useTLS);
+        clickHouse->setTrustedCAFile(m_caFile);
+    }
     // The database the server opens, named: the metadata store, the
     // completion cache and the tabs then agree on it.
     details->setDatabase(QStringLiteral("default"));

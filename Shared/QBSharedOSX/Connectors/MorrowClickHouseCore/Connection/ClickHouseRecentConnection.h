@@ -19,6 +19,8 @@ public:
     static inline const QString className = QStringLiteral("ClickHouseRecentConnection");
     static inline const QString listKey = QStringLiteral("ClickHouseRecentConnections");
     static inline const QString useTLSKey = QStringLiteral("useTLS");
+    // The path of the CA file trusted for the server's certificate.
+    static inline const QString caFileKey = QStringLiteral("caFile");
 
     static QString connectionType() { return QStringLiteral("ClickHouse"); }
     static std::shared_ptr<MorrowDBC> dbcClass();
@@ -28,6 +30,8 @@ public:
 
     std::optional<bool> useTLS() const { return m_useTLS; }
     void setUseTLS(std::optional<bool> value) { m_useTLS = value; }
+    QString caFile() const { return m_caFile; }
+    void setCaFile(const QString& path) { m_caFile = path; }
     // Details in the database "default", which the server opens.
     std::shared_ptr<MorrowDBC> createDatabaseConnectionDetails() const override;
 
@@ -51,4 +55,5 @@ public:
 
 private:
     std::optional<bool> m_useTLS;
+    QString m_caFile;
 };

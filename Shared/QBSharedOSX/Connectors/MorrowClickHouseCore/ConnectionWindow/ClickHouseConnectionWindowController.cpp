@@ -23,8 +23,12 @@ MorrowConnectionFieldList fieldList()
                    {QStringLiteral("On (certificate verified)"), QStringLiteral("on")},
                    {QStringLiteral("Off"), QStringLiteral("off")}};
     list.insertFieldAfter(Key::rememberPassword, tls);
-    // The tree leaves its changing actions out for a read-only connection.
+    // As the other engines' TLS sections offer it: the CA that signed the server's certificate.
     list.insertFieldAfter(ClickHouseRecentConnection::useTLSKey,
+                          {ClickHouseRecentConnection::caFileKey, QStringLiteral("CA certificate:"),
+                           QStringLiteral("The system's certificates"), MorrowConnectionFieldKind::File, QString()});
+    // The tree leaves its changing actions out for a read-only connection.
+    list.insertFieldAfter(ClickHouseRecentConnection::caFileKey,
                           {Key::readOnly, QStringLiteral("Read-only"), QString(), MorrowConnectionFieldKind::Check, false});
     return list;
 }

@@ -375,7 +375,7 @@ bool parseConfig(const char* json, ClickHouseHttpSettings* settings, bool* tls, 
 }
 
 // The columns' names and types from the body's first two lines.
-bool readColumnsHeader(ClickHouseRows& rows, std::string_view names, std::string_view types, std::string* error)
+bool readColumnHeader(ClickHouseRows& rows, std::string_view names, std::string_view types, std::string* error)
 {
     std::vector<std::string_view> fields;
     ClickHouseValueText::splitLine(names, &fields);
@@ -420,7 +420,7 @@ std::shared_ptr<ClickHouseRows> openRows(const std::shared_ptr<ClickHouseConnect
             *error = "the response ended before the column types";
         return nullptr;
     }
-    if (!readColumnsHeader(*rows, names, types, error))
+    if (!readColumnHeader(*rows, names, types, error))
         return nullptr;
     return rows;
 }
@@ -554,7 +554,7 @@ int64_t ClickHouseBridgeBody::readRows(std::string body, std::string* error, con
         *error = "the response ended before the column types";
         return -1;
     }
-    if (!readColumnsHeader(rows, names, types, error))
+    if (!readColumnHeader(rows, names, types, error))
         return -1;
     int64_t count = 0;
     std::string_view line;

@@ -15,7 +15,7 @@ struct ClickHouseHttpSettings {
     std::string user;
     std::string password;
     std::string database = "default";
-    // PEM file of the CAs trusted besides the system's (tests only).
+    // PEM file of the CAs trusted instead of the system's.
     std::string caFile;
 };
 

@@ -436,6 +436,16 @@ MSSQLClient::LoginOutcome MSSQLClient::login(qint64 tdsVersion, bool ntlm, bool 
         collectMessages();
         if (texts.isEmpty())
             texts.append(QStringLiteral("The login failed for an unknown reason."));
+        // FreeTDS tells a refused TLS session only as a failed connection.
+        if (codes.contains(QVariant(SYBEFCON)) && details->encryptionLevel() != MSSQLEncryptionPlain)
+            texts.append(details->encryptionLevel() == MSSQLEncryptionVerified
+                             ? QStringLiteral("If the server is reachable, it may not offer TLS, or its certificate is not "
+                                              "trusted: the login is sent only inside a TLS session whose certificate was "
+                                              "checked. Choose the CA file that signed the server's certificate, or another "
+                                              "encryption level, in the advanced settings.")
+                             : QStringLiteral("If the server is reachable, it may not offer TLS: the login is sent only "
+                                              "inside a TLS session. Choose another encryption level in the advanced "
+                                              "settings to connect without it."));
         QBLog(QStringLiteral("Failed to login. %1 messages.").arg(texts.size()));
         QBSetError(error, QBError::withDescription(makerPrefix() + QStringLiteral(".mssql.databaseConnection"), 0,
                                                    texts.join(QStringLiteral("\r\n")),

@@ -4,7 +4,6 @@
 
 #include <QBCore/Logging/QBLogHelper.h>
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QDir>
@@ -13,6 +12,9 @@
 #include <QStandardPaths>
 
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,13 +54,34 @@ void MSSQLFreeTDSConfig::install()
     QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (base.isEmpty())
         base = QDir::tempPath();
-    const QString folder = base + QStringLiteral("/morrow-freetds-%1").arg(QCoreApplication::applicationPid());
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString folder = makePrivateFolder(base);
+    if (folder.isEmpty()) {
+        QBLog(QStringLiteral("The FreeTDS configuration has no private folder in %1.").arg(base));
+        return;
+    }
     state.path = folder + QStringLiteral("/freetds.conf");
     if (!writeSections(state.path, state.sections))
         QBLog(QStringLiteral("The FreeTDS configuration could not be written."));
     qputenv("FREETDSCONF", QFile::encodeName(state.path));
+}
+
+QString MSSQLFreeTDSConfig::makePrivateFolder(const QString& base)
+{
+    // A name nobody can take first, made 0700 by mkdtemp itself.
+    QByteArray pattern = QFile::encodeName(base + QStringLiteral("/morrow-freetds-XXXXXX"));
+    if (!mkdtemp(pattern.data()))
+        return QString();
+    const QString folder = QFile::decodeName(pattern);
+    return isPrivateFolder(folder) ? folder : QString();
+}
+
+bool MSSQLFreeTDSConfig::isPrivateFolder(const QString& folder)
+{
+    struct stat facts {};
+    // lstat: a link to a folder is not the folder.
+    if (lstat(QFile::encodeName(folder).constData(), &facts) != 0)
+        return false;
+    return S_ISDIR(facts.st_mode) && facts.st_uid == geteuid() && (facts.st_mode & 0077) == 0;
 }
 
 QString MSSQLFreeTDSConfig::path()
@@ -106,6 +129,8 @@ QString MSSQLFreeTDSConfig::sectionFor(const Server& server)
         QStringLiteral("morrow-") + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
     ConfigState& state = configState();
     std::lock_guard lock(state.mutex);
+    if (state.path.isEmpty())
+        return QString();
     if (state.sections.contains(name))
         return name;
     QMap<QString, QString> sections = state.sections;

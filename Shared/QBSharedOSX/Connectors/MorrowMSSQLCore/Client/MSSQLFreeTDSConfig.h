@@ -25,6 +25,11 @@ public:
     // other threads run (it changes the environment); later calls do nothing.
     static void install();
     static QString path();
+    // A new folder of its own under base, 0700 and the user's; empty when
+    // none could be made.
+    static QString makePrivateFolder(const QString& base);
+    // A folder (not a link to one) that this user owns and nobody else may enter.
+    static bool isPrivateFolder(const QString& folder);
     // The section name FreeTDS is to open for the server; written first when new.
     // Empty when the file could not be written.
     static QString sectionFor(const Server& server);

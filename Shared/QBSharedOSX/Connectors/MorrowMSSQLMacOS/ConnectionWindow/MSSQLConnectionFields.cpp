@@ -34,6 +34,10 @@ MorrowConnectionFieldList fieldList()
     list.insertFieldAfter(Key::readOnly, {MSSQLRecentConnection::trustedCAFileKey, QStringLiteral("CA certificate:"),
                                           QStringLiteral("The system's certificates"), MorrowConnectionFieldKind::File});
     list.tls.shown = false;
+    list.tunnelTLSNote = QStringLiteral(
+        "Through the SSH tunnel a checked login checks the server's certificate against 127.0.0.1, not the server's "
+        "own name: FreeTDS cannot be told that name. It then needs a certificate that names 127.0.0.1, or the "
+        "encryption level without the check in the advanced settings.");
     return list;
 }
 

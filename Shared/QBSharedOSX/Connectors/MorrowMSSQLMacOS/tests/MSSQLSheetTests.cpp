@@ -9,6 +9,7 @@
 #include <Connections/MorrowConnectionFormTestSupport.h>
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
+#include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
 #include <MorrowMSSQLCore/Connection/MSSQLRecentConnection.h>
 #include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>
 
@@ -37,6 +38,22 @@ MSSQLBrowserServiceClientEntry browsedEntry(const char* host, const char* instan
 }
 
 } // namespace
+
+TEST(MSSQLAdvancedSheet, TheLevelANewConnectionShowsIsTheOneItConnectsWith)
+{
+    registerMorrowMSSQLCore();
+    MSSQLConnectionWindowController window;
+    const MSSQLConnectionAdvancedWindowController sheet(window.advancedOptions());
+    const auto details =
+        std::dynamic_pointer_cast<MSSQLDatabaseConnectionDetails>(window.connectionDetailsForCurrentState());
+    ASSERT_TRUE(details);
+    EXPECT_EQ(sheet.encryptionLevel(), details->encryptionLevel());
+    EXPECT_EQ(details->encryptionLevel(), quint64(MSSQLEncryptionVerified));
+    EXPECT_EQ(sheet.encryptionLevelPopupButton()->currentText(), QStringLiteral("TLS, the server's certificate checked"));
+    // FreeTDS checks the tunnel's end: the window says so while the tunnel is on.
+    ASSERT_TRUE(window.sshTLSNoteLabel());
+    EXPECT_TRUE(window.sshTLSNoteLabel()->text().contains(QStringLiteral("127.0.0.1")));
+}
 
 TEST(MSSQLAdvancedSheet, ShowsTheValuesItIsGivenAndReadsThemBack)
 {

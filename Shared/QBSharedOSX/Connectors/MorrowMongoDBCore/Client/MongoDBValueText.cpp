@@ -55,7 +55,8 @@ void appendWrapper(std::string& out, std::string_view key, const std::string& va
     out += '}';
 }
 
-std::string quoted(std::string_view text)
+// Not "quoted": with <iomanip> in the same batch a std::string argument finds std::quoted.
+std::string jsonQuoted(std::string_view text)
 {
     std::string result;
     MongoDBValueText::appendQuoted(result, text.data(), text.size());
@@ -72,7 +73,7 @@ void appendMembers(std::string& out, const std::vector<std::pair<std::string_vie
         for (size_t index = 0; index < members.size(); ++index) {
             if (index)
                 out += ',';
-            out += quoted(members[index].first);
+            out += jsonQuoted(members[index].first);
             out += ':';
             out += members[index].second;
         }
@@ -82,7 +83,7 @@ void appendMembers(std::string& out, const std::vector<std::pair<std::string_vie
     out += "{\n";
     for (size_t index = 0; index < members.size(); ++index) {
         appendIndent(out, indent + 1);
-        out += quoted(members[index].first);
+        out += jsonQuoted(members[index].first);
         out += ": ";
         out += members[index].second;
         out += index + 1 < members.size() ? ",\n" : "\n";
@@ -213,8 +214,8 @@ bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, 
         type[1] = digits[unsigned(subtype) & 0x0f];
         type[2] = 0;
         std::string inner;
-        appendMembers(inner, {{"base64", quoted(std::string_view(base64.constData(), size_t(base64.size())))},
-                              {"subType", quoted(type)}},
+        appendMembers(inner, {{"base64", jsonQuoted(std::string_view(base64.constData(), size_t(base64.size())))},
+                              {"subType", jsonQuoted(type)}},
                       layout, indent + 1);
         appendWrapper(out, "$binary", inner, layout, indent);
         return true;
@@ -237,7 +238,7 @@ bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, 
         std::string value;
         // Relaxed: an ISO text for the years 1970 to 9999, else the number.
         if (milliseconds >= 0 && milliseconds <= Q_INT64_C(253402300799999)) {
-            value = quoted(MongoDBValueText::isoDate(milliseconds));
+            value = jsonQuoted(MongoDBValueText::isoDate(milliseconds));
         } else {
             std::string number = "\"";
             appendInteger(number, milliseconds);
@@ -254,7 +255,7 @@ bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, 
         const char* options = nullptr;
         const char* pattern = bson_iter_regex(&iter, &options);
         std::string inner;
-        appendMembers(inner, {{"options", quoted(options ? options : "")}, {"pattern", quoted(pattern ? pattern : "")}},
+        appendMembers(inner, {{"options", jsonQuoted(options ? options : "")}, {"pattern", jsonQuoted(pattern ? pattern : "")}},
                       layout, indent + 1);
         appendWrapper(out, "$regularExpression", inner, layout, indent);
         return true;
@@ -270,20 +271,20 @@ bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, 
         std::string id;
         appendWrapper(id, "$oid", hex, layout, indent + 2);
         std::string inner;
-        appendMembers(inner, {{"$id", id}, {"$ref", quoted(std::string_view(collection, length))}}, layout, indent + 1);
+        appendMembers(inner, {{"$id", id}, {"$ref", jsonQuoted(std::string_view(collection, length))}}, layout, indent + 1);
         appendWrapper(out, "$dbPointer", inner, layout, indent);
         return true;
     }
     case BSON_TYPE_CODE: {
         uint32_t length = 0;
         const char* code = bson_iter_code(&iter, &length);
-        appendWrapper(out, "$code", quoted(std::string_view(code, length)), layout, indent);
+        appendWrapper(out, "$code", jsonQuoted(std::string_view(code, length)), layout, indent);
         return true;
     }
     case BSON_TYPE_SYMBOL: {
         uint32_t length = 0;
         const char* symbol = bson_iter_symbol(&iter, &length);
-        appendWrapper(out, "$symbol", quoted(std::string_view(symbol, length)), layout, indent);
+        appendWrapper(out, "$symbol", jsonQuoted(std::string_view(symbol, length)), layout, indent);
         return true;
     }
     case BSON_TYPE_CODEWSCOPE: {
@@ -294,7 +295,7 @@ bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, 
         std::string scopeText;
         if (!appendDocumentAt(scopeText, scope, scopeLength, false, layout, indent + 1, depth + 1))
             return false;
-        std::vector<std::pair<std::string_view, std::string>> members{{"$code", quoted(std::string_view(code, length))},
+        std::vector<std::pair<std::string_view, std::string>> members{{"$code", jsonQuoted(std::string_view(code, length))},
                                                                       {"$scope", scopeText}};
         appendMembers(out, members, layout, indent);
         return true;
@@ -323,7 +324,7 @@ bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, 
         bson_iter_decimal128(&iter, &value);
         char text[BSON_DECIMAL128_STRING];
         bson_decimal128_to_string(&value, text);
-        appendWrapper(out, "$numberDecimal", quoted(text), layout, indent);
+        appendWrapper(out, "$numberDecimal", jsonQuoted(text), layout, indent);
         return true;
     }
     case BSON_TYPE_MAXKEY:

@@ -232,7 +232,7 @@ bool MySQLClient::connect(QBError* error, const std::shared_ptr<MorrowDatabaseCl
     // succeeded with. A record without TLS is followed only where a plain
     // connection is allowed at all, so it never lowers a remote attempt.
     const auto ssl = details->sslDetails();
-    const qint64 choice = ssl ? ssl->enforceSSLMode : MySQLSSLEnforceChoicePreferred;
+    const qint64 choice = MySQLSSLDetails::enforceChoice(ssl);
     const bool staysLocal = m_sshTunnel || isLocalHost(details->host());
     qint64 mode = choice == MySQLSSLEnforceChoiceDisabled ? 2 : 1;
     const auto& recorded = details->specifiedMySQLSSLEnforceMode();
@@ -253,6 +253,15 @@ bool MySQLClient::connect(QBError* error, const std::shared_ptr<MorrowDatabaseCl
         const bool connected = connectAttempt(plain, &plainError);
         *slot = plainError;
         return connected;
+    }
+    if (tlsFailed) {
+        // Nothing of the login went out: say what the user can choose.
+        QVariantMap info = slot->userInfo();
+        const QString text = slot->localizedDescription()
+            + QStringLiteral("\n\nNo encrypted session could be set up: the server does not offer TLS, or its "
+                             "certificate was not verified against the CA certificate (or the system's). Choose the CA "
+                             "certificate that signed it in the TLS settings, or \"Do not encrypt\" to connect without TLS.");
+        *slot = QBError::withDescription(slot->domain(), slot->code(), text, info);
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <optional>
 
 // Two texts are equal when both are absent, or both present with the same
 // characters: an absent text never equals an empty one.
@@ -41,6 +42,13 @@ struct MORROWMYSQLCORE_EXPORT MySQLSSLDetails {
     // that cannot be read keeps the old copy (logged).
     void loadDataFromFiles(bool force);
     bool operator==(const MySQLSSLDetails& other) const;
+
+    // The choice a connection runs with: its own, else a new one's (the
+    // first of the TLS sheet's list).
+    static qint64 enforceChoice(const std::optional<MySQLSSLDetails>& details)
+    {
+        return details ? details->enforceSSLMode : MySQLSSLDetails().enforceSSLMode;
+    }
 
     static QVariantMap dictionaryForSSLDetails(const MySQLSSLDetails& details);
     static MySQLSSLDetails SSLDetailsFromDictionary(const QVariantMap& dictionary);

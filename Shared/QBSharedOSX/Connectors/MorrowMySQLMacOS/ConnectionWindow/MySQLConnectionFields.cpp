@@ -30,6 +30,10 @@ MorrowConnectionFieldList fieldList()
     tls.caFileKey = QStringLiteral("sslDetails.sslCACertificateFilePath");
     tls.certificateFileKey = QStringLiteral("sslDetails.sslClientCertificateFilePath");
     tls.keyFileKey = QStringLiteral("sslDetails.sslClientKeyFilePath");
+    list.tunnelTLSNote = QStringLiteral(
+        "Through the SSH tunnel the server's certificate is checked against 127.0.0.1, not the server's own name: "
+        "MariaDB Connector/C cannot be told that name. A certificate that does not name 127.0.0.1 fails the check; "
+        "with \"Try TLS\" the session then goes on without TLS, inside the tunnel.");
     return list;
 }
 

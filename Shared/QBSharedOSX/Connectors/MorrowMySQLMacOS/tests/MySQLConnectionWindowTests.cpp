@@ -67,6 +67,22 @@ protected:
 
 // The tree and its menu are the shared catalogue's; every window the
 // start-up check asks for is registered.
+TEST(MySQLConnectionWindow, TheTLSModeANewConnectionShowsIsTheOneItConnectsWith)
+{
+    registerMorrowMySQLCore();
+    MySQLConnectionWindowController window;
+    const auto details = std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(window.connectionDetailsForCurrentState());
+    ASSERT_TRUE(details);
+    EXPECT_EQ(window.tlsModeBox()->currentData().toLongLong(), MySQLSSLDetails::enforceChoice(details->sslDetails()));
+    EXPECT_EQ(MySQLSSLDetails::enforceChoice(std::nullopt), qint64(MySQLSSLEnforceChoicePreferred));
+    // A saved connection that stores no choice shows, and runs with, the same.
+    window.setRecentConnection(std::make_shared<MySQLRecentConnection>());
+    EXPECT_EQ(window.tlsModeBox()->currentData().toLongLong(), MySQLSSLDetails::enforceChoice(std::nullopt));
+    // Connector/C checks the tunnel's end: the window says so while the tunnel is on.
+    ASSERT_TRUE(window.sshTLSNoteLabel());
+    EXPECT_TRUE(window.sshTLSNoteLabel()->text().contains(QStringLiteral("127.0.0.1")));
+}
+
 TEST(MySQLInterface, TheRegistrationNamesTheSavedClassAndTheWindowAndPassesTheStartUpCheck)
 {
     registerMorrowMySQLCore();

@@ -196,13 +196,18 @@ bool PostgresDatabaseClient::connect(QBError* error, const std::shared_ptr<Morro
         // Before the user's string, so that its own setting wins.
         ConnInfoOptions options{{QStringLiteral("connect_timeout"), QStringLiteral("20")}};
         if (userString) {
-            options.append({QStringLiteral("dbname"), details->userSpecifiedConnectionString()});
+            // A string that names no mode gets the one a connection without settings has.
+            options.append({QStringLiteral("sslmode"), PostgresSSLDetails::defaultSSLMode()});
+            const QString string = details->userSpecifiedConnectionString();
+            options.append({QStringLiteral("dbname"), string});
             if (!database.isEmpty())
                 options.append({QStringLiteral("dbname"), database});
             if (tunnel) {
-                // After the expanded string: the tunnel's end wins over the host it names.
+                // After the expanded string: the tunnel's end wins over the address it names,
+                // and the certificate is checked against the host it names.
                 const QString local = QStringLiteral("127.0.0.1");
-                options.append({QStringLiteral("host"), local});
+                if (!connectionStringNamesOneHost(string))
+                    options.append({QStringLiteral("host"), local});
                 options.append({QStringLiteral("hostaddr"), local});
                 options.append({QStringLiteral("port"), QString::number(tunnel->localPort())});
             }
@@ -224,6 +229,12 @@ bool PostgresDatabaseClient::connect(QBError* error, const std::shared_ptr<Morro
     }
     files.clear();
     if (!opened) {
+        QString mode = PostgresSSLDetails::defaultSSLMode();
+        if (!userString && details->sslDetails() && !details->sslDetails()->sslMode.value_or(QString()).isEmpty())
+            mode = *details->sslDetails()->sslMode;
+        const QString advice = tlsFailureAdvice(failure, mode);
+        if (!advice.isEmpty())
+            failure += QStringLiteral("\n\n") + advice;
         const QBError failed = PostgresConnection::error(failure.isEmpty() ? QStringLiteral("<unknown error>") : failure);
         QBLog(QStringLiteral("Connection to database failed: %1").arg(failed.localizedDescription()));
         QBSetError(error, failed);

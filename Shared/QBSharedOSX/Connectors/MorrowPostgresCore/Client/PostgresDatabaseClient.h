@@ -116,6 +116,13 @@ public:
     static QString connInfoText(const ConnInfoOptions& options);
     // libpq's six sslmode words.
     static bool isKnownSSLMode(const QString& mode);
+    // What the user can choose after a connect failed for TLS (the server
+    // offers none, its certificate is not trusted or names another host);
+    // empty for other failures.
+    static QString tlsFailureAdvice(const QString& failure, const QString& mode);
+    // Whether a connection string names a single host by name or address
+    // (not a socket folder), so that a tunnel can keep it for the certificate.
+    static bool connectionStringNamesOneHost(const QString& connectionString);
     // The options for the details' fields: dbname, port, user, password, the
     // TLS options, host; through a tunnel, 127.0.0.1 and the tunnel's port.
     // TLS contents without a usable path are written to 0600 files in the

@@ -16,6 +16,8 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <libpq-fe.h>
+
 namespace {
 
 using SSLFile = PostgresSSLDetails::File;
@@ -99,9 +101,14 @@ PostgresDatabaseClient::generateConnInfoOptions(const std::shared_ptr<QBChilkatS
     QString host;
     quint64 port = 0;
     dbc.getHost(&host, &port, dbc.host(), dbc.port());
+    // Through a tunnel libpq connects to its end (hostaddr) and checks the
+    // certificate against the server's own name (host).
+    QString hostAddress;
     if (tunnel) {
         port = tunnel->localPort();
-        host = QStringLiteral("127.0.0.1");
+        hostAddress = QStringLiteral("127.0.0.1");
+        if (host.isEmpty() || host.startsWith(u'/'))
+            host = hostAddress;
     }
     if (port != 0)
         options.append({QStringLiteral("port"), QString::number(port)});
@@ -111,7 +118,8 @@ PostgresDatabaseClient::generateConnInfoOptions(const std::shared_ptr<QBChilkatS
         options.append({QStringLiteral("password"), dbc.password()});
 
     const std::optional<PostgresSSLDetails> tls = dbc.sslDetails();
-    const QString mode = tls && !tls->sslMode.value_or(QString()).isEmpty() ? *tls->sslMode : QStringLiteral("prefer");
+    const QString mode =
+        tls && !tls->sslMode.value_or(QString()).isEmpty() ? *tls->sslMode : PostgresSSLDetails::defaultSSLMode();
     options.append({QStringLiteral("sslmode"), mode});
     bool rootCertificate = false;
     if (tls && tls->isConfigured() && mode != QStringLiteral("disable")) {
@@ -128,14 +136,52 @@ PostgresDatabaseClient::generateConnInfoOptions(const std::shared_ptr<QBChilkatS
                 rootCertificate = options.size() > before;
         }
     }
-    if (!rootCertificate && (mode == QStringLiteral("verify-ca") || mode == QStringLiteral("verify-full"))) {
+    // libpq's own variable, when set, names the CAs the user trusts.
+    if (!rootCertificate && (mode == QStringLiteral("verify-ca") || mode == QStringLiteral("verify-full"))
+        && !qEnvironmentVariableIsSet("PGSSLROOTCERT")) {
         const QString bundle = systemCertificateBundle();
         if (!bundle.isEmpty())
             options.append({QStringLiteral("sslrootcert"), bundle});
     }
     if (!host.isEmpty())
         options.append({QStringLiteral("host"), host});
+    if (!hostAddress.isEmpty())
+        options.append({QStringLiteral("hostaddr"), hostAddress});
     return options;
+}
+
+QString PostgresDatabaseClient::tlsFailureAdvice(const QString& failure, const QString& mode)
+{
+    const bool verifying = mode == QStringLiteral("verify-ca") || mode == QStringLiteral("verify-full");
+    if (failure.contains(QStringLiteral("server does not support SSL")))
+        return QStringLiteral("The server does not offer TLS, which the TLS mode \"%1\" requires: nothing was sent to it. "
+                              "To connect without encryption choose the mode \"disable\" in the SSL settings.")
+            .arg(mode);
+    if (verifying && !failure.contains(QStringLiteral("authentication"))
+        && (failure.contains(QStringLiteral("certificate")) || failure.contains(QStringLiteral("host name"))))
+        return QStringLiteral("The server's certificate could not be verified (TLS mode \"%1\"). Choose the CA "
+                              "certificate that signed it in the SSL settings, or the mode \"require\" to encrypt "
+                              "without checking the certificate.")
+            .arg(mode);
+    return QString();
+}
+
+bool PostgresDatabaseClient::connectionStringNamesOneHost(const QString& connectionString)
+{
+    char* message = nullptr;
+    PQconninfoOption* options = PQconninfoParse(connectionString.toUtf8().constData(), &message);
+    PQfreemem(message);
+    if (!options)
+        return false;
+    bool named = false;
+    for (PQconninfoOption* option = options; option->keyword; ++option) {
+        if (qstrcmp(option->keyword, "host") == 0 && option->val) {
+            const QByteArray host(option->val);
+            named = !host.isEmpty() && !host.startsWith('/') && !host.contains(',');
+        }
+    }
+    PQconninfoFree(options);
+    return named;
 }
 
 QString PostgresDatabaseClient::generateConnInfoString(const std::shared_ptr<QBChilkatSSHTunnelHelper>& tunnel,

@@ -23,6 +23,9 @@ public:
     // libpq's sslmode word as the user chose it; stored unchecked (the client
     // refuses an unknown word before connecting).
     std::optional<QString> sslMode;
+    // The mode of a connection that stores none, which the TLS sheet shows
+    // for new settings: the certificate and the host name checked.
+    static QString defaultSSLMode() { return QStringLiteral("verify-full"); }
     bool sslCompression = false;
 
     const std::optional<QString>& path(File file) const;

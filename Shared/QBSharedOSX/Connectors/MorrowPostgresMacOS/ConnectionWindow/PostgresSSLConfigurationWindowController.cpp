@@ -18,7 +18,8 @@
 namespace {
 
 const QString kDisableMode = QStringLiteral("disable");
-const QString kNewSettingsMode = QStringLiteral("verify-full");
+// What a connection without settings runs with.
+const QString kNewSettingsMode = PostgresSSLDetails::defaultSSLMode();
 
 } // namespace
 

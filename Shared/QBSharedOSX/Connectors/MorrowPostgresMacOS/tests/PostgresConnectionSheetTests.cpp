@@ -8,6 +8,8 @@
 
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
+#include <MorrowPostgresCore/Client/PostgresDatabaseClient.h>
+#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <QBSharedOSX/ConnectionWindow/QBTimeZoneModel.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
@@ -78,6 +80,32 @@ TEST(PostgresSSLSheet, DisableEmptiesAndDisablesTheFilesAndClearLeavesThemSo)
     EXPECT_EQ(sheet.sslDetails()->sslMode, QStringLiteral("disable"));
     EXPECT_TRUE(sheet.sslDetails()->sslCompression);
     EXPECT_FALSE(sheet.sslDetails()->isConfigured());
+}
+
+TEST(PostgresSSLSheet, WhatTheSheetShowsIsWhatAConnectionWithoutSettingsRuns)
+{
+    PostgresSilentDialogs dialogs;
+    const auto runsWith = [](const PostgresDatabaseConnectionDetails& details) {
+        for (const auto& [key, value] : PostgresDatabaseClient::generateConnInfoOptions(nullptr, details, QString()))
+            if (key == QStringLiteral("sslmode"))
+                return value;
+        return QString();
+    };
+    PostgresDatabaseConnectionDetails untouched;
+    untouched.setHost(QStringLiteral("db.example"));
+    PostgresSSLConfigurationWindowController sheet(std::nullopt);
+    EXPECT_EQ(sheet.sslModePopupButton()->currentText(), runsWith(untouched));
+
+    // OK without a change keeps running the same way.
+    const auto code = begun(sheet);
+    sheet.onAccept();
+    ASSERT_TRUE(sheet.sslDetails());
+    PostgresDatabaseConnectionDetails accepted;
+    accepted.setHost(QStringLiteral("db.example"));
+    accepted.setSslDetails(*sheet.sslDetails());
+    EXPECT_EQ(runsWith(accepted), runsWith(untouched));
+    EXPECT_EQ(PostgresDatabaseClient::generateConnInfoString(nullptr, accepted, QString()),
+              PostgresDatabaseClient::generateConnInfoString(nullptr, untouched, QString()));
 }
 
 TEST(PostgresAdvancedSheet, ZonesAreLabelledByOffsetAndOnlyTheTimeZoneEntryChanges)

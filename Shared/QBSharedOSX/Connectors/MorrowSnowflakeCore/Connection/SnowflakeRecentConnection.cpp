@@ -10,6 +10,7 @@ const QString kDatabaseKey = QStringLiteral("database");
 const QString kWarehouseKey = QStringLiteral("warehouse");
 const QString kRoleKey = QStringLiteral("role");
 const QString kExtraParametersKey = QStringLiteral("extraParameters");
+const QString kPasscodeKey = QStringLiteral("Passcode");
 
 } // namespace
 
@@ -49,8 +50,11 @@ QVariantMap SnowflakeRecentConnection::dictionaryRepresention(QVariantMap* secur
         dictionary.insert(kDatabaseKey, *m_database);
     if (m_warehouse && !m_warehouse->isEmpty())
         dictionary.insert(kWarehouseKey, *m_warehouse);
-    if (!m_extraParameters.isEmpty())
-        dictionary.insert(kExtraParametersKey, m_extraParameters);
+    // A passcode is good for one login: it is sent, never stored or exported.
+    QVariantMap extra = m_extraParameters;
+    extra.remove(kPasscodeKey);
+    if (!extra.isEmpty())
+        dictionary.insert(kExtraParametersKey, extra);
     if (m_role && !m_role->isEmpty())
         dictionary.insert(kRoleKey, *m_role);
     takeOutSecureDetails(dictionary, secureDetails);

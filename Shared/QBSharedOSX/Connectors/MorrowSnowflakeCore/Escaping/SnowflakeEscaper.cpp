@@ -1,7 +1,5 @@
 #include "Escaping/SnowflakeEscaper.h"
 
-#include <QTextStream>
-
 SnowflakeEscaper::SnowflakeEscaper(const QStringList& keywords)
     : SQLEscaper(keywords)
 {
@@ -29,8 +27,6 @@ QString SnowflakeEscaper::escapeObject(const QString& name) const
 {
     if (name.isEmpty() || isBareName(name))
         return name;
-    QTextStream(stdout) << "SnowflakeClient is going to escape [" << name << "] ("
-                        << (isBareIdentifier(name) ? "keyword match" : "regex") << ").\n";
     return quoteName(name);
 }
 

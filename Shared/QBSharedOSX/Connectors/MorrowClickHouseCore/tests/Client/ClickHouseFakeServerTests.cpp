@@ -7,6 +7,7 @@
 #include "bridge/ClickHouseBridge.h"
 
 #include <ClickHouse/FakeClickHouseServer.h>
+#include <MorrowLogCapture.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
@@ -304,4 +305,19 @@ TEST(ClickHouseFakeServer, AHugeErrorAnswerIsCutToItsStart)
     EXPECT_TRUE(message.contains(QStringLiteral("Code: 1. DB::Exception: xxx"))) << message.left(200).toStdString();
     EXPECT_LT(message.size(), 5000);
     EXPECT_FALSE(message.contains(QStringLiteral("yyy")));
+}
+
+TEST(ClickHouseFakeServer, TheLogNamesAStatementByItsNumberAndLengthNotItsText)
+{
+    FakeClickHouseServer server(
+        withLogin([](const Request&) { return Reply{200, {FakeClickHouseServer::tsvBody({"a"}, {"UInt8"}, {{"1"}})}}; }));
+    ClickHouseClient client(fakeDetails(server));
+    QBError error;
+    ASSERT_TRUE(client.connect(&error)) << error.localizedDescription().toStdString();
+    MorrowTest::LogCapture log;
+    const QString statement = QStringLiteral("SELECT 'card 4111 1111 1111 1111'");
+    ASSERT_TRUE(client.executeQuery(statement, &error)) << error.localizedDescription().toStdString();
+    const QString all = log.messages().join(u'\n');
+    EXPECT_FALSE(all.contains(QStringLiteral("4111"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("(%1 characters)").arg(statement.size()))) << all.toStdString();
 }

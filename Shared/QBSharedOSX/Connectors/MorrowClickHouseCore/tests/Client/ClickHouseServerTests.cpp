@@ -52,6 +52,11 @@ TEST(ClickHouseServer, HttpsPortConnectsOnlyWithTheTrustedCA)
     ASSERT_TRUE(connected) << error.localizedDescription().toStdString();
     EXPECT_EQ(scalar(trusted, QStringLiteral("SELECT 40 + 2")), QStringLiteral("42"));
     EXPECT_FALSE(trusted.serverVersion().isEmpty());
+
+    // The CA file the connection names, as the connection window offers it.
+    details->setTrustedCAFile(qEnvironmentVariable("MORROW_TEST_CLICKHOUSE_CA"));
+    ClickHouseClient named(details);
+    EXPECT_TRUE(named.connect(&error)) << error.localizedDescription().toStdString();
 }
 
 TEST(ClickHouseServer, PasswordsTravelOnlyInTheirHeader)

@@ -33,6 +33,19 @@ TEST(ClickHouseRecentConnection, ReadsItsDictionaryAndConnectsToTheNativeDefault
     EXPECT_FALSE(fromDetails->connectionId().isEmpty());
     // No database is kept: the details open "default", named.
     EXPECT_EQ(fromDetails->createDatabaseConnectionDetails()->database(), QStringLiteral("default"));
+
+    // The CA file travels from the stored dictionary to the bridge's configuration and back.
+    const auto trusting = ClickHouseRecentConnection::connectionFromDictionary(
+        {{QStringLiteral("serverHost"), QStringLiteral("db1")}, {QStringLiteral("caFile"), QStringLiteral("/etc/ch/ca.pem")}});
+    const auto trustingDetails =
+        std::dynamic_pointer_cast<ClickHouseDatabaseConnectionDetails>(trusting->createDatabaseConnectionDetails());
+    ASSERT_TRUE(trustingDetails);
+    EXPECT_EQ(QJsonDocument::fromJson(ClickHouseClient::connectionJSON(*trustingDetails)).object().value("caFile").toString(),
+              QStringLiteral("/etc/ch/ca.pem"));
+    EXPECT_FALSE(trustingDetails->isEqualToDatabaseConnectionDetails(*details));
+    EXPECT_NE(trustingDetails->poolIdentifier(), details->poolIdentifier());
+    EXPECT_EQ(ClickHouseRecentConnection::recentConnectionFromDBC(*trustingDetails)->dictionaryRepresention().value("caFile"),
+              QStringLiteral("/etc/ch/ca.pem"));
 }
 
 namespace {

@@ -91,6 +91,7 @@ TEST(ClickHouseConnectionWindow, AFreshWindowHasEmptyDetailsAndTheFieldsOfTheCon
     EXPECT_FALSE(window.sshSection());
     ASSERT_TRUE(window.comboBox(ClickHouseRecentConnection::useTLSKey));
     EXPECT_EQ(window.comboBox(ClickHouseRecentConnection::useTLSKey)->count(), 3);
+    EXPECT_TRUE(window.fieldWidget(ClickHouseRecentConnection::caFileKey));
 
     // An edited connection gives its details five values, nothing more.
     auto saved = std::make_shared<ClickHouseRecentConnection>();

@@ -14,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include <unistd.h>
 
 using namespace MSSQLTest;
 
@@ -145,6 +148,22 @@ TEST_F(MSSQLLogin, NamedInstanceTakesTheBrowsersPort)
     MSSQLDatabaseConnectionDetails::setBrowserPort(previous);
 }
 
+TEST_F(MSSQLLogin, ALoginWhoseTLSWasNeverSetIsVerifiedAndAPlainServerGetsNoPassword)
+{
+    // As a connection the advanced sheet never touched: the level it shows first.
+    auto untouched = std::make_shared<MSSQLDatabaseConnectionDetails>();
+    EXPECT_EQ(untouched->encryptionLevel(), quint64(MSSQLEncryptionVerified));
+    untouched->setHost(m_server->address());
+    untouched->setPort(m_server->port());
+    untouched->setUsername(kUser);
+    untouched->setPassword(kPassword);
+    QBError error;
+    EXPECT_FALSE(connectedClient(untouched, &error));
+    EXPECT_TRUE(m_server->logins().isEmpty());
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("may not offer TLS")))
+        << error.localizedDescription().toStdString();
+}
+
 TEST_F(MSSQLLogin, VerifiedTLSChecksTheCertificate)
 {
     QTemporaryDir folder;
@@ -191,6 +210,36 @@ TEST_F(MSSQLLogin, VerifiedTLSChecksTheCertificate)
 } // namespace
 
 namespace {
+
+TEST(MSSQLFreeTDSConfig, TheConfigurationFolderIsANewOneOnlyItsUserMayEnter)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString folder = MSSQLFreeTDSConfig::makePrivateFolder(base.path());
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(MSSQLFreeTDSConfig::isPrivateFolder(folder));
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther), 0);
+    EXPECT_NE(MSSQLFreeTDSConfig::makePrivateFolder(base.path()), folder);
+    EXPECT_TRUE(MSSQLFreeTDSConfig::isPrivateFolder(MSSQLFreeTDSConfig::path().section(u'/', 0, -2)));
+
+    // Folders another user could have made or may enter are not used.
+    const QString open = base.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkdir(open));
+    QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    EXPECT_FALSE(MSSQLFreeTDSConfig::isPrivateFolder(open));
+    const QString link = base.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(folder, link));
+    EXPECT_FALSE(MSSQLFreeTDSConfig::isPrivateFolder(link));
+    EXPECT_FALSE(MSSQLFreeTDSConfig::isPrivateFolder(base.filePath(QStringLiteral("missing"))));
+    if (geteuid() == 0) {
+        const QString others = base.filePath(QStringLiteral("others"));
+        ASSERT_TRUE(QDir().mkdir(others));
+        QFile::setPermissions(others, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_EQ(chown(QFile::encodeName(others).constData(), 12345, 12345), 0);
+        EXPECT_FALSE(MSSQLFreeTDSConfig::isPrivateFolder(others));
+    }
+}
 
 TEST(MSSQLFreeTDSConfig, SectionsSayHowToProtectTheLogin)
 {

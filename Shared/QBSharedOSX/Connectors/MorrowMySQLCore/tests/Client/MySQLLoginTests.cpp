@@ -88,6 +88,9 @@ TEST(MySQLLogin, TheRefusedTLSErrorNamesItsCause)
     EXPECT_EQ(error.code(), 2026);
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("SSL"), Qt::CaseInsensitive))
         << error.localizedDescription().toStdString();
+    // And what the user can choose.
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("\"Do not encrypt\"")))
+        << error.localizedDescription().toStdString();
 }
 
 } // namespace

@@ -182,12 +182,18 @@ TEST_F(PostgresConnecting, ThroughTheSSHTunnelTheTunnelsEndWins)
     const auto direct = onWorker(dbc);
     EXPECT_EQ(valueOf(*direct, QStringLiteral("SELECT 1")), QStringLiteral("1"));
 
-    // A user string naming another host still goes through the tunnel.
+    // A user string naming another host still goes through the tunnel, and
+    // the certificate is checked against the name it gives.
     auto named = details();
     named->setSshTunnelModel(tunnel);
     named->setUseUserSpecifiedConnectionString(true);
     named->setUserSpecifiedConnectionString(QStringLiteral("host=db.invalid port=1 dbname=postgres user=%1")
                                                 .arg(qEnvironmentVariable("MORROW_TEST_PG_USER")));
+    QBError error;
+    std::thread([&] { EXPECT_FALSE(named->createNewClient()->connect(&error)); }).join();
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("does not match host name \"db.invalid\"")))
+        << error.localizedDescription().toStdString();
+    named->setUserSpecifiedConnectionString(named->userSpecifiedConnectionString() + QStringLiteral(" sslmode=require"));
     const auto throughTunnel = onWorker(named);
     EXPECT_EQ(valueOf(*throughTunnel, QStringLiteral("SELECT current_database()")), QStringLiteral("postgres"));
 }

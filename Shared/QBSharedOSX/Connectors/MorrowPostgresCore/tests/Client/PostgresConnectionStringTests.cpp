@@ -2,6 +2,7 @@
 #include "Connection/PostgresDatabaseConnectionDetails.h"
 
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,13 @@ TEST(PostgresConnectionStrings, OptionsComeInLibpqsOrderWithQuotedValues)
     PostgresDatabaseConnectionDetails dbc;
     dbc.setUsername(QStringLiteral("o'neil"));
     dbc.setHost(QStringLiteral("db.example"));
-    EXPECT_EQ(PostgresDatabaseClient::generateConnInfoString(nullptr, dbc, QString()),
-              QStringLiteral("dbname='postgres' port=5432 user='o\\'neil' sslmode='prefer' host='db.example'"));
-
     PostgresSSLDetails tls;
+    tls.sslMode = QStringLiteral("require");
+    dbc.setSslDetails(tls);
+    EXPECT_EQ(PostgresDatabaseClient::generateConnInfoString(nullptr, dbc, QString()),
+              QStringLiteral("dbname='postgres' port=5432 user='o\\'neil' sslmode='require' host='db.example'"));
+
+    tls = PostgresSSLDetails();
     tls.sslMode = QStringLiteral("disable");
     tls.setPath(PostgresSSLDetails::File::ClientKey, QStringLiteral("/x/key.pem"));
     tls.setData(PostgresSSLDetails::File::ClientKey, QByteArray("key"));
@@ -34,12 +38,57 @@ TEST(PostgresConnectionStrings, OptionsComeInLibpqsOrderWithQuotedValues)
               QStringList({QStringLiteral("dbname"), QStringLiteral("port"), QStringLiteral("user"),
                            QStringLiteral("sslmode"), QStringLiteral("host")}));
 
-    // Verifying without a root certificate of its own uses the system's bundle.
+    // Verifying without a root certificate of its own uses the system's bundle,
+    // or what libpq's own PGSSLROOTCERT names.
     tls = PostgresSSLDetails();
     tls.sslMode = QStringLiteral("verify-full");
     dbc.setSslDetails(tls);
-    EXPECT_TRUE(keys(PostgresDatabaseClient::generateConnInfoOptions(nullptr, dbc, QString()))
-                    .contains(QStringLiteral("sslrootcert")));
+    EXPECT_EQ(keys(PostgresDatabaseClient::generateConnInfoOptions(nullptr, dbc, QString()))
+                  .contains(QStringLiteral("sslrootcert")),
+              !qEnvironmentVariableIsSet("PGSSLROOTCERT"));
+}
+
+TEST(PostgresConnectionStrings, WithoutSettingsTheServerIsVerifiedAndThroughATunnelByItsOwnName)
+{
+    const auto valueOf = [](const PostgresDatabaseClient::ConnInfoOptions& options, const QString& key) {
+        for (const auto& [name, value] : options)
+            if (name == key)
+                return value;
+        return QStringLiteral("<none>");
+    };
+    PostgresDatabaseConnectionDetails dbc;
+    dbc.setHost(QStringLiteral("db.example"));
+    const auto direct = PostgresDatabaseClient::generateConnInfoOptions(nullptr, dbc, QString());
+    EXPECT_EQ(valueOf(direct, QStringLiteral("sslmode")), QStringLiteral("verify-full"));
+    EXPECT_EQ(valueOf(direct, QStringLiteral("sslmode")), PostgresSSLDetails::defaultSSLMode());
+    EXPECT_EQ(valueOf(direct, QStringLiteral("host")), QStringLiteral("db.example"));
+    EXPECT_EQ(valueOf(direct, QStringLiteral("hostaddr")), QStringLiteral("<none>"));
+
+    // Through a tunnel: connected at its end, the certificate checked against db.example.
+    const auto tunnel = std::make_shared<QBChilkatSSHTunnelHelper>();
+    const auto tunnelled = PostgresDatabaseClient::generateConnInfoOptions(tunnel, dbc, QString());
+    EXPECT_EQ(valueOf(tunnelled, QStringLiteral("host")), QStringLiteral("db.example"));
+    EXPECT_EQ(valueOf(tunnelled, QStringLiteral("hostaddr")), QStringLiteral("127.0.0.1"));
+
+    for (const auto& [text, named] : {std::pair{"host=db.example port=5", true}, {"postgresql://db.example/x", true},
+                                      {"host=/run/postgresql", false}, {"host=a,b", false}, {"dbname=x", false}})
+        EXPECT_EQ(PostgresDatabaseClient::connectionStringNamesOneHost(QString::fromLatin1(text)), named) << text;
+}
+
+TEST(PostgresConnectionStrings, ATLSFailureSaysWhatTheUserCanChoose)
+{
+    const auto advice = [](const char* failure, const char* mode) {
+        return PostgresDatabaseClient::tlsFailureAdvice(QString::fromLatin1(failure), QString::fromLatin1(mode));
+    };
+    EXPECT_TRUE(advice("server does not support SSL, but SSL was required", "verify-full").contains(QStringLiteral("\"disable\"")));
+    for (const char* failure : {"SSL error: certificate verify failed",
+                                "server certificate for \"a\" does not match host name \"b\""}) {
+        const QString text = advice(failure, "verify-full");
+        EXPECT_TRUE(text.contains(QStringLiteral("could not be verified")) && text.contains(QStringLiteral("\"require\"")))
+            << failure;
+    }
+    EXPECT_TRUE(advice("SSL error: certificate verify failed", "require").isEmpty());
+    EXPECT_TRUE(advice("password authentication failed for user \"x\"", "verify-full").isEmpty());
 }
 
 TEST(PostgresConnectionStrings, AnUnknownTLSModeIsRefusedBeforeLibpq)

@@ -73,6 +73,26 @@ TEST(SnowflakeRecentConnection, SecureDetailsLeaveNoSecretInTheDictionary)
     EXPECT_FALSE(connection.dictionaryRepresention().contains(QStringLiteral("password")));
 }
 
+TEST(SnowflakeRecentConnection, APasscodeIsSentButNeverStored)
+{
+    const auto connection = SnowflakeRecentConnection::connectionFromDictionary(
+        {{QStringLiteral("serverHost"), QStringLiteral("acme")},
+         {QStringLiteral("extraParameters"), QVariantMap{{QStringLiteral("Passcode"), QStringLiteral("493817")},
+                                                         {QStringLiteral("Passcode in Password"), QString()}}}});
+    const auto details =
+        std::dynamic_pointer_cast<SnowflakeDatabaseConnectionDetails>(connection->createDatabaseConnectionDetails());
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->extraParameters().value(QStringLiteral("Passcode")), QStringLiteral("493817"));
+    QVariantMap secure;
+    for (const QVariantMap& written : {connection->dictionaryRepresention(), connection->dictionaryRepresention(&secure),
+                                       SnowflakeRecentConnection::recentConnectionFromDBC(*details)->dictionaryRepresention()}) {
+        const QVariantMap extra = written.value(QStringLiteral("extraParameters")).toMap();
+        EXPECT_FALSE(extra.contains(QStringLiteral("Passcode")));
+        EXPECT_TRUE(extra.contains(QStringLiteral("Passcode in Password")));
+    }
+    EXPECT_FALSE(secure.contains(QStringLiteral("Passcode")));
+}
+
 namespace {
 
 class SnowflakeRecentConnectionStoreTest : public ::testing::Test {

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include <unistd.h>
+
 TEST(SnowflakeEscaper, QuotesEveryNameSnowflakeWouldNotStoreAsWritten)
 {
     const auto escaper = SnowflakeDatabaseConnectionDetails::sharedEscaper();
@@ -47,4 +53,24 @@ TEST(SnowflakeCraftedNames, EveryEscaperAndBuilderNamesExactlyTheNameGiven)
     const MorrowCraftedNames::Dialect dialect = MorrowCraftedNames::snowflake();
     MorrowCraftedNames::expectEscaperKeepsNames(dialect, *SnowflakeDatabaseConnectionDetails::sharedEscaper());
     MorrowCraftedNames::expectSharedBuildersKeepNames(dialect, dbc, {QStringLiteral("SALES"), QStringLiteral("PUBLIC")});
+}
+
+TEST(SnowflakeEscaper, EscapingPrintsNothing)
+{
+    // A name could be anything the user keeps private: it is no output of the program.
+    const auto escaper = SnowflakeDatabaseConnectionDetails::sharedEscaper();
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    EXPECT_EQ(escaper->escapeObject(QStringLiteral("secret name")), QStringLiteral("\"secret name\""));
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(pipeEnds[1]);
+    char buffer[256];
+    const ssize_t printed = read(pipeEnds[0], buffer, sizeof buffer);
+    close(pipeEnds[0]);
+    EXPECT_EQ(printed, 0) << std::string(buffer, size_t(std::max<ssize_t>(printed, 0)));
 }
