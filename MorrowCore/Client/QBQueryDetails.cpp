@@ -46,3 +46,18 @@ QString QBQueryDetails::description() const
 {
     return QStringLiteral("{%1, %2}").arg(m_queryRange.location).arg(m_queryRange.length);
 }
+
+quint64 QBQueryDetails::editorLineOfLine(quint64 line, const QString& sentText) const
+{
+    // The offset is the line of the statement's first text: the line breaks
+    // in front of it, which a server counts too, are counted once.
+    quint64 leadingBreaks = 0;
+    for (const QChar c : sentText) {
+        if (c == u'\n')
+            ++leadingBreaks;
+        else if (c != u'\r')
+            break;
+    }
+    const quint64 firstLine = m_lineNumberOffset >= leadingBreaks ? m_lineNumberOffset - leadingBreaks : 0;
+    return firstLine + line;
+}

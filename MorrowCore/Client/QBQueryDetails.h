@@ -33,6 +33,11 @@ public:
     bool hasQueryExecutedSuccessfully() const { return m_hasQueryExecutedSuccessfully.load(); }
     void setHasQueryExecutedSuccessfully(bool value) { m_hasQueryExecutedSuccessfully.store(value); }
 
+    // The editor's line (from 1) of line n (from 1) of a text the server
+    // got: the statement's text as split, which may begin with the line
+    // breaks the offset already counts, or that text trimmed at its start.
+    quint64 editorLineOfLine(quint64 line, const QString& sentText) const;
+
     // "{location, length}".
     QString description() const;
 

@@ -211,7 +211,9 @@ TEST_P(MorrowConnectorConformance, ValuesKeepTheirKinds)
     const TabRun run = runStatements(m_dbc, {target().valuesStatement});
     ASSERT_TRUE(run.error.isNull()) << text(run.error.localizedDescription());
     const auto sets = run.holder->resultSets();
-    ASSERT_EQ(sets.size(), 1);
+    ASSERT_FALSE(sets.isEmpty());
+    for (const auto& set : sets)
+        EXPECT_EQ(set->queryTextRange().location, run.statements.at(0)->queryRange().location);
     const auto rows = sets.first()->rows();
     ASSERT_EQ(rows.size(), 1);
     const QVariantList cells = rows.first()->asArray();
@@ -256,10 +258,13 @@ TEST_P(MorrowConnectorConformance, AFailingStatementStopsTheRunAndTellsWhy)
     EXPECT_TRUE(run.error.localizedDescription().contains(target().errorText))
         << text(run.error.localizedDescription());
     EXPECT_FALSE(run.statements.at(0)->hasQueryExecutedSuccessfully());
-    EXPECT_EQ(run.statements.at(1)->hasQueryExecutedSuccessfully(), target().runsOnAfterAFailure);
-    EXPECT_EQ(run.holder->totalResultCount(), target().runsOnAfterAFailure ? 1u : 0u);
+    // Every connector stops there: the next statement is neither run nor shown.
+    EXPECT_FALSE(run.statements.at(1)->hasQueryExecutedSuccessfully());
+    EXPECT_EQ(run.holder->totalResultCount(), 0u);
     const auto sets = run.holder->resultSets();
     ASSERT_FALSE(sets.isEmpty());
+    for (const auto& set : sets)
+        EXPECT_EQ(set->queryTextRange().location, run.statements.at(0)->queryRange().location);
     EXPECT_TRUE(anyMessageHolds(sets.first(), target().errorText)) << text(lastMessage(sets.first()));
 
     // The cursor road reports it too, and the connection stays usable.

@@ -49,9 +49,6 @@ struct MorrowConformanceTarget {
     QString databaseName;
 
     // Optional.
-    // The connector's runs go on after a failed statement (ClickHouse's):
-    // the statements after it run; a cancel still ends the run.
-    bool runsOnAfterAFailure = false;
     // Every value reaches the grid as text (ClickHouse's): counts are read
     // from their text; numberFor… still answers numbers.
     bool valuesAreText = false;

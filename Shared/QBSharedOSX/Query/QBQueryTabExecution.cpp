@@ -99,6 +99,8 @@ struct RunOutputs {
     std::shared_ptr<MorrowDatabaseClient> client;
     QBError processError;
     QList<std::shared_ptr<QBQueryDetails>> statements;
+    // What ran, and where a failed run stopped.
+    QBQueryTabSupport::RunCount count;
 };
 
 // The results area of a tab, reached from a worker's report on the main thread.
@@ -374,6 +376,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
     setStatus(QString(), false);
     m_runState->currentQueryIndex = 0;
     m_runState->totalQueriesToExecute = 0;
+    m_finishedRunCount = {};
     m_queryTabResultsViewController->removeAllResultViews();
     m_queryTabResultsViewController->prepareForNewQuery();
 
@@ -427,6 +430,8 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
         } else {
             doExecute(request, outputs);
             request.holder->stopQueryTimer();
+            outputs.count = QBQueryTabSupport::countRun(outputs.statements, *request.holder,
+                                                        !outputs.executionError.isNull());
             QBLog(QStringLiteral("Finished execution %1").arg(
                 outputs.executionError.isNull()
                     ? QStringLiteral("with no issues.")
@@ -439,6 +444,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
             auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data());
             if (!controller || controller->isClosed())
                 return;
+            controller->m_finishedRunCount = outputs.count;
             controller->queryExecutionFinished(outputs.executionError, expanding, outputs.client);
             if (outputs.processError.isNull() && outputs.dbc)
                 controller->adoptRunDetails(outputs.dbc);
@@ -473,8 +479,10 @@ void QBQueryTabViewController::queryExecutionFinished(const QBError& error, bool
     }
     const quint64 rows = m_resultSetHelper ? m_resultSetHelper->totalResultCount() : 0;
     const double seconds = m_resultSetHelper ? m_resultSetHelper->totalElapsedSeconds() : 0;
-    const QString text =
-        QBQueryTabSupport::finishedStatusText(m_runState->totalQueriesToExecute.load(), failed, rows, seconds);
+    // Counted are the statements that ran; where a failed run stopped goes
+    // with the messages.
+    const QString text = QBQueryTabSupport::finishedStatusText(m_finishedRunCount.run, failed, rows, seconds);
+    m_queryTabResultsViewController->setRunStoppedText(QBQueryTabSupport::stoppedText(m_finishedRunCount));
     setStatus(text, failed);
     m_recordSetTextFieldBackup = text;
     const bool holderHasResults = m_resultSetHelper && m_resultSetHelper->hasResults();

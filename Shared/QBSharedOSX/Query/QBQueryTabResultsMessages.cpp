@@ -225,6 +225,8 @@ void QBQueryTabResultsViewController::updateQueryResultMessagesWithCompleted(boo
     appendMessage(QStringLiteral("\n"), newlineFormat());
     if (cancelled)
         appendMessage(QStringLiteral("Command cancelled by user."), errorFormat());
+    else if (!m_runStoppedText.isEmpty())
+        appendMessage(m_runStoppedText, textFormat());
     if (!messagesEndWithNewline())
         appendMessage(QStringLiteral("\n"), textFormat());
     const auto holder = m_resultSetHelper.lock();

@@ -224,6 +224,7 @@ void QBQueryTabResultsViewController::prepareForNewQuery()
     m_scrollView->verticalScrollBar()->setValue(0);
     m_scrollView->horizontalScrollBar()->setValue(0);
     resetMessages();
+    m_runStoppedText.clear();
 }
 
 QBQueryTabResultsViewController::SetFlags&

@@ -96,6 +96,9 @@ public:
     void updateQueryResultMessage(bool final);
     void updateMessagesForResultSet(const std::shared_ptr<QBDatabaseResultSet>& resultSet, QBStyledText& resultMessage);
     void updateQueryResultMessagesWithCompleted(bool cancelled);
+    // Said in the closing lines of a run that was not cancelled (where a
+    // failed run stopped); empty for nothing. Cleared by prepareForNewQuery.
+    void setRunStoppedText(const QString& text) { m_runStoppedText = text; }
     static void trimAttributedString(QBStyledText& text);
     // The result font, following the editor theme's size.
     static QFont queryResultFont();
@@ -176,6 +179,7 @@ private:
     mutable std::recursive_mutex m_resultViewHolderLock;
     QHash<const QBDatabaseResultSet*, SetFlags> m_setFlags;
     QBStyledText m_messages;
+    QString m_runStoppedText;
     qint64 m_renderedLength = 0;
     QTimer* m_splitResizeDebounce = nullptr;
     int m_disclosureState = 0;

@@ -3,6 +3,8 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
+#include <MorrowCore/SQL/SQLMetadataTokenizer.h>
+#include <MorrowCore/SQL/SQLParserTokenizerToken.h>
 #include <QBCore/Extensions/ColorColorNamed.h>
 #include <QBCore/Extensions/StringVeltrane.h>
 #include <QBCore/Platform/QBError.h>
@@ -98,6 +100,72 @@ QBError invalidQueryRangeError()
                                     QStringLiteral("Query range is invalid for the given input."));
 }
 
+namespace {
+
+// Whether the piece holds anything a server runs: code other than statement
+// ends, or a MySQL executable comment ("/*! … */").
+bool statementHasCode(const QString& text, const SQLMetadataTokenizerOptionsPointer& options)
+{
+    bool code = false;
+    SQLMetadataTokenizer tokenizer(text, options ? options->copy() : nullptr);
+    tokenizer.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& token, quint64, bool& stop) {
+        const QStringView part = QStringView(text).mid(token->range().location, token->range().length);
+        switch (token->type()) {
+        case SQLParsingStateSingleLineCommentDashDash:
+        case SQLParsingStateSingleLineCommentSlashSlash:
+            return;
+        case SQLParsingStateMultiLineComment:
+            code = part.startsWith(u"/*!");
+            break;
+        case SQLParsingStateUnknown:
+            code = std::any_of(part.begin(), part.end(),
+                               [](QChar c) { return !c.isSpace() && c != u';' && c != u'/'; });
+            break;
+        default:
+            code = true;
+            break;
+        }
+        stop = code;
+    });
+    return code;
+}
+
+} // namespace
+
+RunCount countRun(const QList<std::shared_ptr<QBQueryDetails>>& statements, const QBDatabaseResultSetHelper& holder,
+                  bool failed)
+{
+    QList<qint64> starts;
+    for (const auto& set : holder.resultSets()) {
+        if (set)
+            starts.append(set->queryTextRange().location);
+    }
+    RunCount count;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        if (statements.at(i) && starts.contains(statements.at(i)->queryRange().location)) {
+            ++count.run;
+            last = i;
+        }
+    }
+    if (failed && last >= 0) {
+        count.stoppedAtLine = statements.at(last)->lineNumberOffset() + 1;
+        count.notRun = quint64(statements.size() - 1 - last);
+    }
+    return count;
+}
+
+QString stoppedText(const RunCount& count)
+{
+    if (!count.stoppedAtLine)
+        return QString();
+    if (count.notRun == 0)
+        return QStringLiteral("Stopped at the error on line %1.").arg(*count.stoppedAtLine);
+    return QStringLiteral("Stopped at the error on line %1: %2 statement%3 not run.")
+        .arg(*count.stoppedAtLine)
+        .arg(formatCount(count.notRun), pluralEnding(count.notRun));
+}
+
 QList<std::shared_ptr<QBQueryDetails>> getQueriesToExecute(const std::shared_ptr<MorrowDBC>& dbc, const QString& text,
                                                            QBRange selection, qint64 queryExecutionStyle)
 {
@@ -128,6 +196,10 @@ QList<std::shared_ptr<QBQueryDetails>> getQueriesToExecute(const std::shared_ptr
         if (auto picked = QBQueryDetails::queryDetailsFromArray(statements, caret, text))
             taken.append(picked);
     }
+    const auto options = dbc->createPreParserOptions();
+    taken.removeIf([&](const std::shared_ptr<QBQueryDetails>& statement) {
+        return !statement || !statementHasCode(statement->targetQuery(), options);
+    });
     for (const auto& statement : taken) {
         statement->setLineNumberOffset(statement->lineNumberOffset() + lineOffset);
         QBRange range = statement->queryRange();

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class MorrowDBC;
 class QBError;
@@ -57,10 +58,25 @@ QBSHARED_EXPORT QBError invalidQueryRangeError();
 
 // The statements to run, in text order, their ranges and lines in the whole
 // text's coordinates: with a selection those inside it; otherwise all of
-// them for style 0, the one at the caret for any other style. Any thread.
+// them for style 0, the one at the caret for any other style. A piece of
+// only white space and comments is no statement: it is not sent. Any thread.
 QBSHARED_EXPORT QList<std::shared_ptr<QBQueryDetails>>
 getQueriesToExecute(const std::shared_ptr<MorrowDBC>& dbc, const QString& text, QBRange selection,
                     qint64 queryExecutionStyle);
+
+// What a finished run did: the statements that ran (those that got a result
+// set), and when it failed, the editor line (from 1) of the statement it
+// stopped at and how many statements after it were not run.
+struct RunCount {
+    quint64 run = 0;
+    quint64 notRun = 0;
+    std::optional<quint64> stoppedAtLine;
+};
+QBSHARED_EXPORT RunCount countRun(const QList<std::shared_ptr<QBQueryDetails>>& statements,
+                                  const QBDatabaseResultSetHelper& holder, bool failed);
+// "Stopped at the error on line 5: 2 statements not run."; empty when the
+// run did not stop at a statement.
+QBSHARED_EXPORT QString stoppedText(const RunCount& count);
 
 // The part of the text the statements span; false (and the processing
 // error) when their ranges do not fit the text. An empty list or one

@@ -7,6 +7,7 @@
 #include <QBSharedOSX/Popover/QBResizablePopover.h>
 #include <QBSharedOSX/Query/QBQueryFavoriteDesignerWindowController.h>
 #include <QBSharedOSX/Query/QBQueryHistoryViewController.h>
+#include <QBSharedOSX/Query/QBQueryTabSupport.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewControllerDelegate.h>
 
 #include <MorrowHelpers/ResultSet/QBSpecifiedQueryModifiers.h>
@@ -375,6 +376,8 @@ private:
     QList<std::shared_ptr<QBQueryDetails>> m_currentQueryMetadata;
     QList<QBNotificationCenter::ObserverId> m_observers;
     QString m_recordSetTextFieldBackup;
+    // What the last finished run ran, and where it stopped.
+    QBQueryTabSupport::RunCount m_finishedRunCount;
     bool m_isRunning = false;
     // A server-side sort waits for the next turn of the event loop to run.
     bool m_customSortPending = false;

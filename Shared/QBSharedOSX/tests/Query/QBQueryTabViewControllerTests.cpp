@@ -197,6 +197,29 @@ TEST_F(QueryTab, TwoSelectsGiveTwoGridsAndTheirMessages)
     EXPECT_FALSE(tab->dbc()->clientUUID().isEmpty());
 }
 
+// The status counts the statements that ran: a comment line is none, and a
+// run stopped by an error says where it stopped and what it left unrun.
+TEST_F(QueryTab, CountsAreOfStatementsRunAndAStoppedRunSaysWhere)
+{
+    tab->setDbc(tableDbc);
+    ASSERT_TRUE(run(QStringLiteral("ROWS 1;\nROWS 2;\n-- the end\n")));
+    EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished 2 queries with 3 records. ")))
+        << tab->statusText().toStdString();
+    EXPECT_FALSE(messages().contains(QStringLiteral("Stopped at")));
+
+    ASSERT_TRUE(run(QStringLiteral("ROWS 1;\nROWS 2;\n\nFAIL syntax error near SELEC 1;\nROWS 3;\nROWS 4;")));
+    EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished 3 queries with error. 3 records. ")))
+        << tab->statusText().toStdString();
+    EXPECT_TRUE(messages().contains(QStringLiteral("Stopped at the error on line 4: 2 statements not run.\n")))
+        << messages().toStdString();
+    // The statements after the error show nothing: they never ran.
+    EXPECT_EQ(tab->queryTabResultsViewController()->resultViewHolder().size(), 2);
+    EXPECT_FALSE(messages().contains(QStringLiteral("(Line 5)")));
+
+    ASSERT_TRUE(run(QStringLiteral("ROWS 1;\nFAIL syntax error near SELEC 1")));
+    EXPECT_TRUE(messages().contains(QStringLiteral("Stopped at the error on line 2.\n"))) << messages().toStdString();
+}
+
 // A failed run marks the word the server names in the editor, puts the
 // warning on the status line and brings Results to the front only when rows
 // came back.

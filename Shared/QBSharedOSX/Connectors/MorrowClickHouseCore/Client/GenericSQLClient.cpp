@@ -7,6 +7,8 @@
 #include <MorrowCore/Client/MorrowResultMessages.h>
 #include <MorrowCore/Client/MorrowResultSetFiller.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
+#include <MorrowCore/History/MorrowQueryHistoryHelper.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -14,6 +16,7 @@
 #include <QBCore/QBCoreConstants.h>
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 GenericSQLClient::GenericSQLClient(std::shared_ptr<MorrowDBC> dbc)
     : MorrowDatabaseClient(std::move(dbc))
@@ -201,40 +204,72 @@ bool GenericSQLClient::executeQueryDetails(const MorrowQueryDetailsList& queryDe
         QBSetError(failure, makeError(MorrowResultMessages::errorSentence(error.localizedDescription())));
     };
     const auto runOne = [&](QBQueryDetails& statement, QBError* failure) -> MorrowResultSetFiller::StatementResult {
+        // The set is made first, so that its time is the statement's.
+        const auto set = filler.createResultSet(statement);
+        const qint64 offset = statement.queryRange().location;
         QBError queryError;
         const auto cursor = executeQuery(statement.targetQuery(), &queryError);
         if (!cursor) {
             fail(failure, queryError);
-            return {Outcome::Failed, filler.createResultSet(statement)};
+            QBSetError(failure, processErrorDetails(*failure, statement.targetQuery(), offset));
+            return {Outcome::Failed, set};
         }
         std::shared_ptr<QBDatabaseResultSet> last;
         QBError readError;
         const Outcome outcome = filler.fillStatement(
             *cursor, statement,
-            [](const QBDatabaseResultSet& set, MorrowDatabaseResultSet&) {
-                const qint64 rows = qint64(set.numberOfRows());
+            [](const QBDatabaseResultSet& done, MorrowDatabaseResultSet&) {
+                const qint64 rows = qint64(done.numberOfRows());
                 return MorrowResultMessages::completionText(rows > 0 ? std::optional<qint64>(rows) : std::nullopt,
                                                             std::nullopt, MorrowCompletionForm::Sentence);
             },
-            &readError, nullptr, &last);
-        if (outcome == Outcome::Failed)
+            &readError, set, &last);
+        if (outcome == Outcome::Failed) {
             fail(failure, readError);
-        return {outcome, last};
+            QBSetError(failure, processErrorDetails(*failure, statement.targetQuery(), offset));
+        }
+        return {outcome, last ? last : set};
     };
-    // Each statement is a run of its own: a failed one leaves the next to run;
-    // a cancel ends the script.
-    for (const auto& statement : queryDetails) {
-        if (hasBeenCancelled())
-            break;
-        QBError failure;
-        filler.runStatements({statement}, [] { return false; },
-                             runOne, &failure);
-        if (!failure.isNull())
-            QBSetError(error, failure);
-    }
+    // As every connector: the run stops at the first failing statement.
+    filler.runStatements(queryDetails, [this] { return hasBeenCancelled(); }, runOne, error);
     QBLog(QStringLiteral("GenericSQLClient executeQueryDetails took %1 seconds")
               .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2));
     return true;
+}
+
+QBError GenericSQLClient::processErrorDetails(const QBError& error, const QString& statement, qint64 offset) const
+{
+    const QString description = error.localizedDescription();
+    if (error.isNull() || description.isEmpty())
+        return error;
+    const auto details = dbc();
+    const SQLMetadataTokenizerOptionsPointer options = details ? details->createPreParserOptions() : nullptr;
+    QBError processed = error;
+    static const QRegularExpression table(QStringLiteral("Table ([^\\s]+) (?:does not|doesn't) exist"));
+    const QRegularExpressionMatch missingTable = table.match(description);
+    if (missingTable.hasMatch()) {
+        QStringList path = missingTable.captured(1).split(u'.');
+        // The server names the table with its database; the statement may not.
+        if (MorrowHighlightErrorHelper::highlightError(&processed, path, options, statement, offset))
+            return processed;
+        if (MorrowHighlightErrorHelper::highlightWordInStatement(&processed, path.last(), options, statement, offset))
+            return processed;
+    }
+    // An unknown name ("Missing columns: 'x'", "Unknown expression identifier
+    // `x`", "Unknown identifier: x") or the token a syntax error failed at.
+    static const QRegularExpression word(
+        QStringLiteral("(?:Missing columns: '([^']+)'|Unknown (?:expression |table expression )?identifier:? [`']?([^`'\\s]+)"
+                       "|Syntax error: failed at position \\d+ \\('([^']+)'\\))"));
+    const QRegularExpressionMatch named = word.match(description);
+    if (named.hasMatch()) {
+        QString name = named.captured(1);
+        if (name.isEmpty())
+            name = named.captured(2);
+        if (name.isEmpty())
+            name = named.captured(3);
+        MorrowHighlightErrorHelper::highlightWordInStatement(&processed, name, options, statement, offset);
+    }
+    return processed;
 }
 
 std::optional<QList<MorrowDatabaseEntry>> GenericSQLClient::listDatabases(QBError*)

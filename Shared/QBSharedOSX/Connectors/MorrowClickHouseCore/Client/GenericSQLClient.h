@@ -58,6 +58,11 @@ public:
     // The driver table, fixed from its first use.
     const GenericSQLDriverFunctions& driver();
 
+    // The error with the place in the statement it names marked (a missing
+    // table, an unknown name, the token a syntax error failed at); the
+    // offset is the statement's start in the editor.
+    QBError processErrorDetails(const QBError& error, const QString& statement, qint64 offset) const;
+
 protected:
     explicit GenericSQLClient(std::shared_ptr<MorrowDBC> dbc);
     // The subclass's bridge; the base's table is empty.

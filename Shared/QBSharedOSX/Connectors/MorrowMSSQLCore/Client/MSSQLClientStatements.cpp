@@ -23,12 +23,15 @@
 
 namespace {
 
-QVariantList messageRecords(const QList<MSSQLDatabaseMessage>& messages, quint64 lineOffset)
+// The server's lines count from the batch's first line, blank lines in
+// front of the statement included.
+QVariantList messageRecords(const QList<MSSQLDatabaseMessage>& messages, const QBQueryDetails& statement,
+                            const QString& sent)
 {
     QVariantList records;
     for (MSSQLDatabaseMessage message : messages) {
-        if (message.line != MSSQLDatabaseMessage::kNoLine)
-            message.calculatedLineNumber = message.line + lineOffset;
+        if (message.line != MSSQLDatabaseMessage::kNoLine && message.line > 0)
+            message.calculatedLineNumber = statement.editorLineOfLine(message.line, sent);
         records.append(QVariantMap{{QStringLiteral("message"), message.description()},
                                    {QStringLiteral("isError"), message.isError()},
                                    {QStringLiteral("number"), message.msgno},
@@ -211,7 +214,6 @@ MorrowResultSetFiller::StatementResult MSSQLClient::runStatement(QBQueryDetails&
         QBSetError(error, statementError(QStringLiteral("MSSQL"), QStringLiteral("Not connected to the SQL Server.")));
         return {Outcome::Failed, nullptr};
     }
-    const quint64 lineOffset = statement.lineNumberOffset();
     if (dbcmd(m_dbproc, text.toUtf8().constData()) != SUCCEED) {
         QString description = messages.isEmpty() ? QStringLiteral("The statement could not be sent.") : messages.last().msgtext;
         messages.clear();
@@ -235,8 +237,8 @@ MorrowResultSetFiller::StatementResult MSSQLClient::runStatement(QBQueryDetails&
             if (message.msgno == 20047)
                 continue;
             MSSQLDatabaseMessage shown = message;
-            if (shown.line != MSSQLDatabaseMessage::kNoLine)
-                shown.line += lineOffset;
+            if (shown.line != MSSQLDatabaseMessage::kNoLine && shown.line > 0)
+                shown.line = statement.editorLineOfLine(shown.line, text);
             shown.procname.clear();
             const QString line = shown.description();
             if (!texts.contains(line))
@@ -265,7 +267,7 @@ MorrowResultSetFiller::StatementResult MSSQLClient::runStatement(QBQueryDetails&
         if (!set || messages.isEmpty())
             return;
         QVariantList records = set->serverMessages();
-        records.append(messageRecords(messages, lineOffset));
+        records.append(messageRecords(messages, statement, text));
         set->setServerMessages(records);
         messages.clear();
     };

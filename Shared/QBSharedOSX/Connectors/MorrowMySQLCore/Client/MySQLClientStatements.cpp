@@ -236,12 +236,9 @@ bool MySQLClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails
     // the filler's own.
     const MorrowResultSetFiller filler(resultSet, fillRule(), callbacks);
     QBError runError;
-    qsizetype failedIndex = -1;
-    qsizetype index = -1;
     filler.runStatements(
         queryDetails, [this] { return hasBeenCancelled(); },
         [&](QBQueryDetails& statement, QBError* failure) -> MorrowResultSetFiller::StatementResult {
-            ++index;
             const QString text = statement.targetQuery();
             if (text.trimmed().isEmpty())
                 return {Outcome::Completed, nullptr};
@@ -250,7 +247,6 @@ bool MySQLClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails
             QBError raw;
             const auto cursor = executeQuery(text, &raw);
             if (!cursor) {
-                failedIndex = index;
                 QBLog(QStringLiteral("Error: %1.\r\nQuery was: %2.")
                           .arg(raw.localizedDescription(), MorrowQueryHistoryHelper::maskPasswords(text)));
                 QBSetError(failure, processErrorDetails(raw, text, offset));
@@ -258,31 +254,12 @@ bool MySQLClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails
             }
             std::shared_ptr<QBDatabaseResultSet> lastSet;
             const Outcome outcome = filler.fillStatement(*cursor, statement, completionMessage, &raw, set, &lastSet);
-            if (outcome == Outcome::Failed) {
-                failedIndex = index;
+            if (outcome == Outcome::Failed)
                 QBSetError(failure, processErrorDetails(raw, text, offset));
-            }
             return {outcome, lastSet ? lastSet : set};
         },
         &runError);
-
-    // The next statement that would have run shows the same error and is
-    // marked as not run; a cancel stops the run without one.
-    if (!runError.isNull() && !hasBeenCancelled()) {
-        for (qsizetype next = failedIndex + 1; failedIndex >= 0 && next < queryDetails.size(); ++next) {
-            const auto& statement = queryDetails.at(next);
-            if (statement->targetQuery().trimmed().isEmpty())
-                continue;
-            statement->setHasQueryExecutedSuccessfully(false);
-            QBLog(QStringLiteral("Error: %1.\r\nQuery was: %2.")
-                      .arg(runError.localizedDescription(), MorrowQueryHistoryHelper::maskPasswords(statement->targetQuery())));
-            const auto set = filler.createResultSet(*statement);
-            filler.addMessage(*set, runError.localizedDescription(), MorrowResultMessages::errorAttributes());
-            set->setFinished(true);
-            filler.statementCompleted();
-            break;
-        }
-    }
+    // The statements after a failed one were never sent: they get no set.
     QBSetError(error, runError);
     return true;
 }

@@ -33,9 +33,11 @@ QString MySQLBulkInsertHelper::columnValueForInsert(const QVariant& value, bool 
     if (isQBNullPlaceholder(value))
         return allowsNull ? QStringLiteral("NULL") : escaper.escapeStringLiteral(value.value<QBNullPlaceholder>().originalString());
     if (value.metaType().id() == QMetaType::QString) {
-        const QString trimmed = value.toString().trimmed();
+        // A text arrives with every character it has; only a number is read
+        // past the blanks around it.
         if (!isNumeric)
-            return escaper.escapeStringLiteral(trimmed);
+            return escaper.escapeStringLiteral(value.toString());
+        const QString trimmed = value.toString().trimmed();
         if (trimmed.isEmpty())
             return allowsNull ? QStringLiteral("NULL") : QStringLiteral("0");
         return QBEditRowHelper::isNumericLiteral(trimmed) ? trimmed : escaper.escapeStringLiteral(trimmed);

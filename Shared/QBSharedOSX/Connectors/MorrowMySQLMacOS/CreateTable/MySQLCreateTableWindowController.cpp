@@ -100,9 +100,12 @@ bool mySQLIsListedType(const QString& type)
 // What a worker read for the popups; empty parts leave their popup alone.
 struct MySQLCreateTableWindowController::Lists {
     std::optional<QString> defaultCharacterSet;
+    std::optional<QString> defaultCollation;
     std::optional<std::pair<QString, QStringList>> engines;
     std::optional<std::pair<QHash<QString, QString>, QStringList>> characterSets;
     std::optional<std::pair<QString, QStringList>> collations;
+    // The collations are those of the "[Default]" character set.
+    bool collationsOfTheDefault = true;
 };
 
 MySQLCreateTableWindowController::MySQLCreateTableWindowController(QWidget* parent)
@@ -183,6 +186,8 @@ void MySQLCreateTableWindowController::applyLists(const Lists& lists)
 {
     if (lists.defaultCharacterSet)
         m_defaultCharacterSet = *lists.defaultCharacterSet;
+    if (lists.defaultCollation)
+        m_defaultCollation = *lists.defaultCollation;
     if (lists.engines) {
         m_defaultEngine = lists.engines->first;
         fillPopup(m_enginePopupButton, m_defaultEngine, lists.engines->second);
@@ -192,7 +197,11 @@ void MySQLCreateTableWindowController::applyLists(const Lists& lists)
         fillPopup(m_characterSetPopupButton, m_defaultCharacterSet, lists.characterSets->second);
     }
     if (lists.collations)
-        fillPopup(m_collationPopupButton, m_defaultCollations.value(lists.collations->first), lists.collations->second);
+        fillPopup(m_collationPopupButton,
+                  lists.collationsOfTheDefault && !m_defaultCollation.isEmpty()
+                      ? m_defaultCollation
+                      : m_defaultCollations.value(lists.collations->first),
+                  lists.collations->second);
 }
 
 namespace {
@@ -229,6 +238,7 @@ void MySQLCreateTableWindowController::windowDidLoad()
         Lists lists;
         // The database's default character set; older servers have latin1.
         QString characterSet = QStringLiteral("latin1");
+        QString collation;
         const auto version = MySQLVersionHelper::sharedInstance().versionInfoForIdentifier(details->connectionId());
         if (version && version->versionMajor > 4) {
             characterSet.clear();
@@ -243,12 +253,14 @@ void MySQLCreateTableWindowController::windowDidLoad()
                 mySQLCreateTableRows(details, *sql, QStringLiteral("loadDefaults"),
                                      [&](DatabaseResultSet& rows) {
                                          characterSet = rows.stringForColumnIndex(0).value_or(QString());
+                                         collation = rows.stringForColumnIndex(1).value_or(QString());
                                      },
                                      &error, true);
             }
             QBLog(QStringLiteral("Default character-set: %1").arg(characterSet));
         }
         lists.defaultCharacterSet = characterSet;
+        lists.defaultCollation = collation;
 
         QString defaultEngine;
         QStringList engines;
@@ -284,10 +296,13 @@ void MySQLCreateTableWindowController::windowDidLoad()
 void MySQLCreateTableWindowController::onCharacterSet()
 {
     const QString title = m_characterSetPopupButton->currentText();
-    const QString characterSet = title.contains(kMySQLCreateTableDefaultMarker) ? m_defaultCharacterSet : title;
-    loadLists([characterSet](const std::shared_ptr<MorrowDBC>& details) {
+    const bool isDefault = title.contains(kMySQLCreateTableDefaultMarker);
+    const QString characterSet = isDefault ? m_defaultCharacterSet : title;
+    loadLists([characterSet, isDefault](const std::shared_ptr<MorrowDBC>& details) {
         Lists lists;
         lists.collations = mySQLLoadCollations(details, characterSet);
+        // A character set chosen by name, without COLLATE, takes its own default.
+        lists.collationsOfTheDefault = isDefault;
         return lists;
     });
 }
@@ -363,9 +378,13 @@ QString MySQLCreateTableWindowController::createStatement(const QString& tableNa
     QString name = tableName;
     name.replace(QLatin1Char('`'), QLatin1String("``"));
     // The chosen names come from the server's lists; they are quoted all the same.
+    QString options = QStringLiteral("ENGINE = %1").arg(escaper->escapeObject(engine));
+    if (!characterSet.isEmpty())
+        options += QStringLiteral(", CHARACTER SET %1").arg(escaper->escapeObject(characterSet));
+    if (!collation.isEmpty())
+        options += QStringLiteral(" COLLATE %1").arg(escaper->escapeObject(collation));
     return QStringLiteral("CREATE TABLE `%1` (").arg(name) + definitions.join(QStringLiteral(",\r\n"))
-        + QStringLiteral("\r\n)\r\nENGINE = %1, CHARACTER SET %2 COLLATE %3;")
-              .arg(escaper->escapeObject(engine), escaper->escapeObject(characterSet), escaper->escapeObject(collation));
+        + QStringLiteral("\r\n)\r\n%1;").arg(options);
 }
 
 void MySQLCreateTableWindowController::onAccept()
@@ -389,8 +408,9 @@ void MySQLCreateTableWindowController::onAccept()
     if (!details || !details->escaper())
         buildError = QBError::withDescription(QBApplicationIdentifier, 0, tr("The connection has no escaper."));
     else if (actuallyCreatesTable()) {
-        const QString characterSet = chosen(m_characterSetPopupButton, m_defaultCharacterSet);
-        const QString collation = chosen(m_collationPopupButton, m_defaultCollations.value(characterSet));
+        // "[Default]" writes no clause: the table takes the database's own.
+        const QString characterSet = chosen(m_characterSetPopupButton, QString());
+        const QString collation = chosen(m_collationPopupButton, QString());
         statement = createStatement(name, chosen(m_enginePopupButton, m_defaultEngine), characterSet, collation, &buildError);
     }
     if (!buildError.isNull()) {

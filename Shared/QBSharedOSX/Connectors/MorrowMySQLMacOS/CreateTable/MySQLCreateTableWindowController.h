@@ -38,7 +38,8 @@ public:
     // names, the default marker removed.
     QVariant createdTableParameters() const override;
     // The CREATE TABLE statement, or empty with the error when a default
-    // column's type is not one of the server's types.
+    // column's type is not one of the server's types. An empty character set
+    // or collation writes no clause: the database's default holds.
     QString createStatement(const QString& tableName, const QString& engine, const QString& characterSet,
                             const QString& collation, QBError* error = nullptr) const;
 
@@ -80,6 +81,9 @@ private:
     QPushButton* m_cancelButton = nullptr;
     QProgressBar* m_loadingProgressIndicator = nullptr;
     QString m_defaultCharacterSet;
+    // The database's own default collation, which may differ from its
+    // character set's.
+    QString m_defaultCollation;
     QString m_defaultEngine;
     // Character-set name to its default collation.
     QHash<QString, QString> m_defaultCollations;

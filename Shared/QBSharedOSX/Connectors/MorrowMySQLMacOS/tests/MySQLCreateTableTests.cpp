@@ -83,6 +83,9 @@ TEST(MySQLCreateTable, TheStatementEscapesImportedNamesAndTakesOnlyListedTypes)
                                      QStringLiteral("utf8mb4_general_ci")).toStdString(),
               QStringLiteral("CREATE TABLE `a``b` (id INTEGER NOT NULL, PRIMARY KEY(id)\r\n)\r\n"
                              "ENGINE = InnoDB, CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;").toStdString());
+    // The defaults write no clause: the database's own hold.
+    EXPECT_EQ(window.createStatement(QStringLiteral("d"), QStringLiteral("InnoDB"), QString(), QString()).toStdString(),
+              QStringLiteral("CREATE TABLE `d` (id INTEGER NOT NULL, PRIMARY KEY(id)\r\n)\r\nENGINE = InnoDB;").toStdString());
 
     window.setDefaultColumns({importColumn(QStringLiteral("id"), QStringLiteral("integer"), true),
                               importColumn(QStringLiteral("x` int, y"), QStringLiteral("varchar(20)")),
@@ -235,6 +238,42 @@ TEST(MySQLCreateTableServer, ChecksTheExactNameAndCreatesWithTheServersDefaults)
         EXPECT_TRUE(window.acceptButton()->isEnabled());
     }
     MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE `%1`").arg(existing), QStringLiteral("DROP TABLE `%1`").arg(imported)});
+}
+
+// "[Default]" is the database's own default, which may not be its character
+// set's: the popup names it and the table gets it (no clause written).
+TEST(MySQLCreateTableServer, DefaultMeansTheDatabasesOwnCollation)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    registerMorrowMySQLCore();
+    registerMorrowMySQLUI();
+    CreateTableDialogs dialogs;
+    const QString database = MySQLTest::uniqueName(QStringLiteral("ctdb"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci")
+                                           .arg(database)})
+                    .isNull());
+    auto dbc = MySQLTest::serverDetails();
+    QBError error;
+    ASSERT_TRUE(MySQLTest::connectedClient(dbc, &error)) << error.localizedDescription().toStdString();
+    dbc->setDatabase(database);
+    MySQLCreateTableWindowController window;
+    window.setActuallyCreatesTable(true);
+    window.setDbc(dbc);
+    window.windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isBusy(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(window.characterSetPopupButton()->itemText(0), QStringLiteral("[Default] utf8mb4"));
+    EXPECT_EQ(window.collationPopupButton()->itemText(0), QStringLiteral("[Default] utf8mb4_unicode_ci"));
+    window.tableNameTextField()->setText(QStringLiteral("t"));
+    ASSERT_TRUE(acceptAndWait(window)) << dialogs.alerts.join(u'\n').toStdString();
+    const auto client = MySQLTest::connectedClient(dbc, &error);
+    ASSERT_TRUE(client) << error.localizedDescription().toStdString();
+    const auto rows = client->executeQuery(
+        QStringLiteral("SELECT TABLE_COLLATION FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' AND TABLE_NAME = 't'")
+            .arg(database),
+        &error);
+    ASSERT_TRUE(rows && rows->next(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(rows->stringForColumnIndex(0).value_or(QString()), QStringLiteral("utf8mb4_unicode_ci"));
+    MySQLTest::runAsAdmin({QStringLiteral("DROP DATABASE `%1`").arg(database)});
 }
 
 class MySQLCreateTableScreenshot : public MorrowTest::ScreenshotTest {};

@@ -310,7 +310,7 @@ QBError PostgresDatabaseClient::processErrorDetails(const QBError& error, const 
         if (ok && n > 0) {
             if (line && !range)
                 *line = quint64(n - 1);
-            text = QStringLiteral("LINE: %1").arg(qint64(details.lineNumberOffset()) + n) + text.mid(colon + 1);
+            text = QStringLiteral("LINE: %1").arg(details.editorLineOfLine(quint64(n), queryString)) + text.mid(colon + 1);
             description = lines.join(QStringLiteral("\r\n"));
         }
         break;

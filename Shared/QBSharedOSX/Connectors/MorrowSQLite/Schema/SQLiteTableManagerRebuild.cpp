@@ -11,8 +11,10 @@
 #include "Schema/SQLiteSimpleChangeHelper.h"
 #include "Schema/SQLiteTable.h"
 #include "Schema/SQLiteTableColumn.h"
+#include <QBCore/Platform/QBNull.h>
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -51,6 +53,31 @@ std::optional<bool> foreignKeySetting(const QString& statement)
         return std::nullopt;
     const QString value = match.captured(1).toUpper();
     return value == QStringLiteral("ON") || value == QStringLiteral("1") || value == QStringLiteral("TRUE");
+}
+
+// The stored columns the edit renames (old name, new name) where SQLite's
+// own RENAME COLUMN can do it after the rebuild: it rewrites every view,
+// trigger, index and key that names them, which a rebuild does not. None
+// when a new name is taken by a stored column (a swap) or differs only in
+// letter case.
+QList<std::pair<QString, QString>> sqliteColumnRenames(const std::shared_ptr<SQLiteTable>& stored,
+                                                       const QVariantMap& mappedColumns)
+{
+    QSet<QString> storedNames;
+    for (const auto& column : stored->columns())
+        storedNames.insert(column->name().toLower());
+    QList<std::pair<QString, QString>> renames;
+    for (auto it = mappedColumns.cbegin(); it != mappedColumns.cend(); ++it) {
+        if (isQBNull(it.value()) || it.value().metaType().id() != QMetaType::QString)
+            continue;
+        const QString now = it.value().toString();
+        if (now.isEmpty() || !storedNames.contains(it.key().toLower()) || now == it.key())
+            continue;
+        if (storedNames.contains(now.toLower()))
+            return {};
+        renames.append({it.key(), now});
+    }
+    return renames;
 }
 
 QBError foreignKeyCheckError(const QString& table)
@@ -199,14 +226,32 @@ std::optional<QStringList> SQLiteTableManager::queriesForUpdateTable(const Table
     QStringList indexes;
     const QString temporaryName = edited->name();
     if (exists) {
+        // Renamed columns keep their stored names through the rebuild and are
+        // renamed by SQLite at its end, which carries the views and triggers
+        // that name them along.
+        const auto renames = sqliteColumnRenames(stored, mappedColumns);
+        Table built = edited;
+        QVariantMap copyMapping = mappedColumns;
+        if (!renames.isEmpty()) {
+            built = edited->copy();
+            for (const auto& [storedName, newName] : renames) {
+                built->renameColumn(newName, storedName);
+                copyMapping.remove(storedName);
+            }
+        }
         QStringList unused;
-        statements.append(createTableQueryForTable(edited, false, &unused, nullptr, dbc));
-        statements.append(queryForCopyDataFromTableNamed(stored->name(), edited, mappedColumns));
+        statements.append(createTableQueryForTable(built, false, &unused, nullptr, dbc));
+        statements.append(queryForCopyDataFromTableNamed(stored->name(), built, copyMapping));
         statements.append(QStringLiteral("DROP TABLE %1").arg(stored->nameForQuery()));
         statements.append(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
                               .arg(SQLiteTable::escapeTableNamed(temporaryName), stored->nameForQuery()));
         edited->setName(stored->name());
-        createTableQueryForTable(edited, false, &triggers, &indexes, dbc);
+        built->setName(stored->name());
+        createTableQueryForTable(built, false, &triggers, &indexes, dbc);
+        for (const auto& [storedName, newName] : renames)
+            indexes.append(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                               .arg(stored->nameForQuery(), SQLiteTable::escapeTableNamed(storedName),
+                                    SQLiteTable::escapeTableNamed(newName)));
     } else {
         if (stored)
             edited->setName(stored->name());

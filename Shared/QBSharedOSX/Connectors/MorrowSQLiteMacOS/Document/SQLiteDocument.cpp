@@ -1432,7 +1432,10 @@ void SQLiteDocument::onSQLiteFileChanged(const QBNotification& notification)
 
 void SQLiteDocument::resetSQLiteFileWatcher()
 {
-    if (m_documentWillClose || !MorrowApplicationPreferences::sharedInstance().sqliteAutoReloadDatabase())
+    // The file is watched whatever the preference says: a document with
+    // nothing of its own to write follows another program's changes, or it
+    // would go on reading (and exporting) its earlier copy.
+    if (m_documentWillClose)
         return;
     if (m_databaseWatchResetTimer) {
         m_databaseWatchResetTimer->stop();
@@ -1447,8 +1450,20 @@ void SQLiteDocument::resetSQLiteFileWatcher()
     m_sqliteFileWatcher->startWatching();
 }
 
+bool SQLiteDocument::followsOutsideChanges() const
+{
+    // Without the preference, only a document with nothing pending reloads;
+    // one with changes of its own meets the outside change at its write-back.
+    return MorrowApplicationPreferences::sharedInstance().sqliteAutoReloadDatabase() || isSettled();
+}
+
 void SQLiteDocument::sqliteFileWatcherHasDetectedChange(SQLiteFileWatcher* watcher, const QString& path)
 {
+    if (!followsOutsideChanges()) {
+        // The pending write-back meets the change and asks the user.
+        watcher->updateStats();
+        return;
+    }
     watcher->pauseWatching();
     // Reading a file in write-ahead-log mode in place writes to its "-shm"
     // index: a change of that companion alone is an outside change only when

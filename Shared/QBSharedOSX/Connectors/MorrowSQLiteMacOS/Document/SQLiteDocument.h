@@ -223,6 +223,9 @@ public:
     // --- Outside changes ---
     void onSQLiteFileChanged(const QBNotification& notification);
     void sqliteFileWatcherHasDetectedChange(SQLiteFileWatcher* watcher, const QString& path);
+    // Whether an outside change of the file is followed now: with the
+    // preference on, or with nothing of the document's own pending.
+    bool followsOutsideChanges() const;
     void resetSQLiteFileWatcher();
     void onReloadDatabase();
     void reloadDatabase();

@@ -553,6 +553,7 @@ TEST_F(DesignerTest, ClausesTheGridDoesNotShowSurviveARebuild)
                         "parent_id INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED, note TEXT, "
                         "CHECK (price > 0))"),
          QStringLiteral("CREATE INDEX items_positive ON items (qty) WHERE qty > 0"),
+         QStringLiteral("CREATE VIEW items_view AS SELECT qty * price AS v FROM items"),
          QStringLiteral("INSERT INTO parent VALUES (1)"),
          QStringLiteral("INSERT INTO items (id, qty, price, parent_id, note) VALUES (1, 2, 3.0, 1, 'n')")});
     auto designer = openDesigner(QStringLiteral("items"));
@@ -569,6 +570,36 @@ TEST_F(DesignerTest, ClausesTheGridDoesNotShowSurviveARebuild)
     EXPECT_TRUE(index.contains(QLatin1String("WHERE qty > 0"))) << index.toStdString();
     EXPECT_EQ(values(QStringLiteral("SELECT total FROM items")), QStringList{QStringLiteral("6.0")});
     EXPECT_EQ(values(QStringLiteral("SELECT name FROM pragma_table_info('items')")).value(1), QStringLiteral("note"));
+    // What names the table still runs.
+    EXPECT_EQ(values(QStringLiteral("SELECT v FROM items_view")), QStringList{QStringLiteral("6.0")});
+}
+
+// A rename that comes with a rebuild carries the views and triggers that
+// name the column along, as SQLite's own rename does: they still run.
+TEST_F(DesignerTest, ARenameInARebuildKeepsViewsAndTriggersRunning)
+{
+    run({QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, total REAL, note TEXT)"),
+         QStringLiteral("CREATE TABLE audit (id INTEGER, total REAL)"),
+         QStringLiteral("CREATE VIEW revenue AS SELECT sum(o.total) AS s FROM orders o"),
+         QStringLiteral("CREATE TRIGGER orders_audit AFTER INSERT ON orders BEGIN "
+                        "INSERT INTO audit VALUES (NEW.id, NEW.total); END"),
+         QStringLiteral("CREATE TRIGGER audit_check BEFORE INSERT ON audit BEGIN "
+                        "SELECT total FROM orders WHERE id = NEW.id; END"),
+         QStringLiteral("INSERT INTO orders (id, total, note) VALUES (1, 2.5, 'a')")});
+    auto designer = openDesigner(QStringLiteral("orders"));
+    designer->setObjectValue(QStringLiteral("amount"), 1, QStringLiteral("Field"));
+    // A NOT NULL needs the rebuild.
+    designer->setObjectValue(false, 2, QStringLiteral("AllowNull"));
+    EXPECT_TRUE(save(*designer)) << alertTexts().join(u'\n').toStdString();
+    EXPECT_EQ(values(QStringLiteral("SELECT name FROM pragma_table_info('orders')")),
+              (QStringList{QStringLiteral("id"), QStringLiteral("amount"), QStringLiteral("note")}));
+    EXPECT_TRUE(schemaOf(QStringLiteral("orders")).contains(QLatin1String("NOT NULL")));
+    EXPECT_EQ(values(QStringLiteral("SELECT s FROM revenue")), QStringList{QStringLiteral("2.5")});
+    run({QStringLiteral("INSERT INTO orders (id, amount, note) VALUES (2, 4.0, 'b')")});
+    EXPECT_EQ(values(QStringLiteral("SELECT total FROM audit ORDER BY id")),
+              (QStringList{QStringLiteral("2.5"), QStringLiteral("4.0")}));
+    EXPECT_EQ(values(QStringLiteral("SELECT s FROM revenue")), QStringList{QStringLiteral("6.5")});
+    EXPECT_TRUE(schemaOf(QStringLiteral("audit_check")).contains(QLatin1String("amount")));
 }
 
 TEST_F(DesignerTest, ARebuiltParentKeepsItsChildrenAndForeignKeysStayOn)

@@ -34,7 +34,6 @@ MorrowConformanceTarget clickHouseTarget()
     target.errorText = QStringLiteral("no_such_table doesn't exist");
     target.endlessStatement = QStringLiteral("SELECT number FROM system.numbers");
     target.databaseName = QStringLiteral("default");
-    target.runsOnAfterAFailure = true;
     target.valuesAreText = true;
     return target;
 }

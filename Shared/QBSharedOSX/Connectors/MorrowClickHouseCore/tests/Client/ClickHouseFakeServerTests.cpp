@@ -149,8 +149,9 @@ TEST(ClickHouseFakeServer, ExceptionAfterRowsIsShownWithTheRows)
     QBError error;
     ASSERT_TRUE(client.connect(&error)) << error.localizedDescription().toStdString();
     const ClickHouseTest::TabRun run = ClickHouseTest::run(client, {QStringLiteral("SELECT throws"), QStringLiteral("SELECT throws")});
+    // The run stops at the failed statement.
     const auto sets = run.holder->resultSets();
-    ASSERT_EQ(sets.size(), 2);
+    ASSERT_EQ(sets.size(), 1);
     EXPECT_EQ(sets[0]->numberOfRows(), 200u);
     const QStringList messages = ClickHouseTest::messages(sets[0]);
     ASSERT_EQ(messages.size(), 1);

@@ -4,6 +4,7 @@
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
@@ -82,15 +83,18 @@ TEST(ClickHouseServer, PasswordsTravelOnlyInTheirHeader)
     EXPECT_FALSE(message.contains(QString::fromLatin1(QUrl::toPercentEncoding(wrong))));
 }
 
-TEST(ClickHouseServer, ScriptRunsOnAfterAFailedStatement)
+// As with every connector, a script stops at its first failing statement,
+// with the failing name marked; each statement's time is its own.
+TEST(ClickHouseServer, ScriptStopsAtAFailedStatementWithItsNameMarked)
 {
     MORROW_REQUIRE_SERVER("MORROW_TEST_CLICKHOUSE");
     QBError error;
     const auto client = connectedClient(&error);
     ASSERT_TRUE(client) << error.localizedDescription().toStdString();
+    const QString failing = QStringLiteral("\nSELECT * FROM no_such_table_here");
     const TabRun run = ClickHouseTest::run(
-        *client, {QStringLiteral("SELECT number FROM system.numbers LIMIT 250"),
-                  QStringLiteral("SELECT * FROM no_such_table_here"), QStringLiteral("SELECT 'third'")});
+        *client, {QStringLiteral("SELECT number FROM system.numbers LIMIT 250"), QStringLiteral("\nSELECT sleep(0.2)"),
+                  failing, QStringLiteral("\nSELECT 'third'")});
     const auto sets = run.holder->resultSets();
     ASSERT_EQ(sets.size(), 3);
     EXPECT_EQ(sets[0]->numberOfRows(), 250u);
@@ -98,12 +102,20 @@ TEST(ClickHouseServer, ScriptRunsOnAfterAFailedStatement)
     ASSERT_GE(run.handOvers.size(), 2);
     EXPECT_EQ(run.handOvers[0], 100);
     EXPECT_EQ(run.handOvers[1], 100);
-    const QStringList failure = messages(sets[1]);
+    // The server's time belongs to the statement, not to the connection.
+    EXPECT_GE(sets[1]->elapsedSeconds(), 0.19);
+    EXPECT_LT(run.holder->connectingTimerElapsedSeconds(), sets[1]->elapsedSeconds());
+    const QStringList failure = messages(sets[2]);
     ASSERT_EQ(failure.size(), 1);
     EXPECT_TRUE(failure[0].contains(QStringLiteral("no_such_table_here"))) << failure[0].toStdString();
     EXPECT_TRUE(failure[0].endsWith(u'.'));
     EXPECT_TRUE(run.error.localizedDescription().contains(QStringLiteral("no_such_table_here")));
-    EXPECT_EQ(messages(sets[2]), QStringList{QStringLiteral("Statement completed successfully. (1 result).")});
+    const auto ranges = MorrowQueryErrorRanges(run.error);
+    ASSERT_TRUE(ranges && ranges->size() == 1) << run.error.localizedDescription().toStdString();
+    // The statements stand one after the other, a line break between.
+    const qint64 start = QStringLiteral("SELECT number FROM system.numbers LIMIT 250").size() + 1
+                         + QStringLiteral("\nSELECT sleep(0.2)").size() + 1 + failing.indexOf(QStringLiteral("no_such"));
+    EXPECT_EQ(ranges->first(), (QBRange{start, 18}));
 
     const TabRun create = ClickHouseTest::run(
         *client, {QStringLiteral("CREATE TABLE IF NOT EXISTS ch86_empty (a UInt8) ENGINE = Memory")});

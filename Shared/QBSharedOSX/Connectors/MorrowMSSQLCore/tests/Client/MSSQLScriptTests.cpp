@@ -6,6 +6,7 @@
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
@@ -133,6 +134,29 @@ TEST_F(MSSQLScript, RefusedStatementMarksTheNameItNamesOnce)
     ASSERT_FALSE(twice.error.isNull());
     const auto none = MorrowQueryErrorRanges(twice.error);
     EXPECT_TRUE(!none || none->isEmpty());
+}
+
+// The server's line counts the blank lines the batch begins with; the line
+// told is the editor's, counted once.
+TEST_F(MSSQLScript, AnErrorAfterBlankLinesNamesItsEditorLine)
+{
+    const QString editor = QStringLiteral("SELECT 1\nGO\n\n\nSELECT Foo FROM t");
+    const auto splitter = m_details->createQuerySplitter(true);
+    splitter->setQueryToSplit(editor);
+    splitter->setProcessingForQueryExecution(true);
+    const auto statements = splitter->splitQueries();
+    ASSERT_EQ(statements.size(), 2);
+    // As SQL Server does: the line of "Foo" within the batch sent.
+    const QString sent = MSSQLClient::textToSend(statements.at(1)->targetQuery());
+    const qint64 serverLine = sent.left(sent.indexOf(QStringLiteral("Foo"))).count(u'\n') + 1;
+    m_server->scriptPattern(QRegularExpression(QStringLiteral("SELECT Foo")),
+                            TdsReply().error(207, QStringLiteral("Invalid column name 'Foo'."), int(serverLine)));
+    auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+    QBError error;
+    m_client->executeQueryDetails(statements, holder, {nullptr, nullptr, nullptr}, &error);
+    ASSERT_FALSE(error.isNull());
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("Line 5\r\nInvalid column name 'Foo'.")))
+        << error.localizedDescription().toStdString();
 }
 
 TEST_F(MSSQLScript, TrailingGoIsNotSentAndEmptyTextsRunNothing)

@@ -128,7 +128,9 @@ TEST_F(MySQLScript, RowsArriveInTheHandOversOfTheRule)
               QStringList{QStringLiteral("Statement completed successfully. (1 row affected).")});
 }
 
-TEST_F(MySQLScript, AFailureStopsTheRunAndTheNextStatementCarriesIt)
+// A statement after the failing one was never sent: it is not shown as
+// failed with the error of another.
+TEST_F(MySQLScript, AFailureStopsTheRunAndTheStatementsAfterItAreNotShown)
 {
     ScriptRun result;
     result.statements = split(m_details, QStringLiteral("SELECT 1;\nSELECT * FROM no_such_table_here;\nSELECT 3;"));
@@ -137,14 +139,12 @@ TEST_F(MySQLScript, AFailureStopsTheRunAndTheNextStatementCarriesIt)
     EXPECT_TRUE(result.error.localizedDescription().endsWith(QStringLiteral("(Error #1146)")))
         << text(result.error.localizedDescription());
     const auto sets = result.holder->resultSets();
-    ASSERT_EQ(sets.size(), 3);
+    ASSERT_EQ(sets.size(), 2);
     EXPECT_TRUE(messagesOf(sets.at(1)).join(u' ').contains(QStringLiteral("no_such_table_here")));
-    EXPECT_EQ(messagesOf(sets.at(2)), messagesOf(sets.at(1)));
-    EXPECT_EQ(sets.at(2)->numberOfRows(), 0u);
     EXPECT_TRUE(result.statements.at(0)->hasQueryExecutedSuccessfully());
     EXPECT_FALSE(result.statements.at(1)->hasQueryExecutedSuccessfully());
     EXPECT_FALSE(result.statements.at(2)->hasQueryExecutedSuccessfully());
-    EXPECT_EQ(result.statementCalls, 3);
+    EXPECT_EQ(result.statementCalls, 2);
     // The unknown table is marked where it stands in the editor.
     const auto ranges = MorrowQueryErrorRanges(result.error);
     ASSERT_TRUE(ranges && ranges->size() == 1);

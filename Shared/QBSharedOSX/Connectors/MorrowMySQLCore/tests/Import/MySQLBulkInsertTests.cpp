@@ -14,6 +14,8 @@
 #include <MorrowHelpers/Import/ImportHelperSettings.h>
 #include <MorrowHelpers/Import/QBImportColumnMapping.h>
 #include <MorrowHelpers/Import/QBImportSourceInfo.h>
+#include <QBCore/CSV/CSVReader.h>
+#include <QBCore/CSV/QBCSVParser.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -112,7 +114,8 @@ TEST(MySQLBulkInsert, ValuesBecomeLiterals)
         {"int", QStringLiteral("  "), "0", false},
         {"bigint", 42, "42"},
         {"point", QStringLiteral("3"), "3"},
-        {"varchar(10)", QStringLiteral(" a "), "'a'"},
+        {"varchar(10)", QStringLiteral(" a "), "' a '"},
+        {"text", QStringLiteral("trailing spaces  "), "'trailing spaces  '"},
         {"text", QStringLiteral("it's \\"), "'it''s \\\\'"},
         {"text", QStringLiteral("NULL"), "'NULL'"},
         {"text", 42, "'42'"},
@@ -159,6 +162,27 @@ TEST(MySQLBulkInsert, BatchesUpsertsAndOneTransaction)
                             &error, &statements));
     EXPECT_TRUE(statements.value(0).endsWith(QStringLiteral("\nON DUPLICATE KEY UPDATE a=VALUES(a), b=VALUES(b);")));
     EXPECT_EQ(mySQLScalar(dbc, QStringLiteral("SELECT CONCAT(a, b) FROM %1 WHERE id = 1").arg(table)), QStringLiteral("new3.00"));
+    // A CSV file's texts arrive with every character, blanks at either end
+    // included: read by the CSV reader, sent, read back from the server.
+    QBuffer csv;
+    csv.setData("id,a,b\n5000,trailing spaces  ,1\n5001,\t  leading,2\n");
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    QList<QStringList> read;
+    CSVReader reader;
+    reader.setSuccessBlock([&](const QList<QStringList>& lines) { read = lines; });
+    QBCSVParser parser(&csv, u',');
+    parser.setDelegate(&reader);
+    parser.parse();
+    ASSERT_EQ(read.size(), 3);
+    QList<QVariantList> csvRows;
+    for (const QStringList& line : read.mid(1))
+        csvRows.append({line.value(0), line.value(1), line.value(2)});
+    ASSERT_TRUE(mySQLImport(dbc, mySQLImportSettings(table, columns), csvRows, &error)) << text(error.localizedDescription());
+    EXPECT_EQ(mySQLScalar(dbc, QStringLiteral("SELECT GROUP_CONCAT(CONCAT('[', a, ']') ORDER BY id SEPARATOR '|') FROM %1 "
+                                              "WHERE id IN (5000, 5001)")
+                                   .arg(table)),
+              QStringLiteral("[trailing spaces  ]|[\t  leading]"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("DELETE FROM %1 WHERE id IN (5000, 5001)").arg(table)}).isNull());
     QList<MySQLImportColumn> allKeys = columns;
     for (auto& column : allKeys)
         column.isKey = true;

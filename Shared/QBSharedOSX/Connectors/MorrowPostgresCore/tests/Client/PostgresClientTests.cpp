@@ -7,6 +7,7 @@
 
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
@@ -129,6 +130,27 @@ TEST_F(PostgresClient, AnErrorMarksItsWordAndStopsTheRun)
         // The next statement was not sent.
         EXPECT_EQ(failed.holder->resultSets().size(), 1);
     }
+}
+
+// The server counts the blank lines in front of a statement as lines of it;
+// the line told is the editor's.
+TEST_F(PostgresClient, AnErrorAfterBlankLinesNamesItsEditorLine)
+{
+    const QString editor = QStringLiteral("SELECT 1;\n\n\nSELECT\n  nosuchcolumn;\nSELECT 3;");
+    const auto splitter = details()->createQuerySplitter(true);
+    splitter->setQueryToSplit(editor);
+    splitter->setProcessingForQueryExecution(true);
+    const auto statements = splitter->splitQueries();
+    ASSERT_GE(statements.size(), 2);
+    auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+    QBError error;
+    m_client->executeQueryDetails(statements, holder, {nullptr, nullptr, nullptr}, &error);
+    ASSERT_FALSE(error.isNull());
+    // "nosuchcolumn" stands on the editor's fifth line.
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("LINE: 5 "))) << error.localizedDescription().toStdString();
+    const auto ranges = MorrowQueryErrorRanges(error);
+    ASSERT_TRUE(ranges && ranges->size() == 1);
+    EXPECT_EQ(editor.mid(ranges->first().location, ranges->first().length), QStringLiteral("nosuchcolumn"));
 }
 
 TEST_F(PostgresClient, ACancelStopsTheStatementAndKeepsTheSession)

@@ -85,8 +85,11 @@ TEST_F(SQLiteTableRebuildTest, AddingAndRenamingColumnsByRebuildKeepsEveryRow)
     EXPECT_FALSE(simple);
     ASSERT_GE(statements->size(), 4);
     EXPECT_TRUE(statements->at(1).startsWith(QStringLiteral("INSERT INTO")));
-    EXPECT_TRUE(statements->at(1).contains(QStringLiteral("(id, \"full name\") SELECT id, name FROM people")));
+    // The renamed column keeps its stored name through the rebuild; SQLite
+    // renames it at the end, and the view that names it with it.
+    EXPECT_TRUE(statements->at(1).contains(QStringLiteral("(id, name) SELECT id, name FROM people")));
     EXPECT_EQ(statements->at(2), QStringLiteral("DROP TABLE people"));
+    EXPECT_EQ(statements->last(), QStringLiteral("ALTER TABLE people RENAME COLUMN name TO \"full name\""));
     EXPECT_EQ(edited->name(), QStringLiteral("people"));
 
     auto again = editedCopy(table);
@@ -99,6 +102,7 @@ TEST_F(SQLiteTableRebuildTest, AddingAndRenamingColumnsByRebuildKeepsEveryRow)
     ASSERT_TRUE(SQLiteTableManager::updateTable(table, again, client, mapping, &error)) << error.localizedDescription().toStdString();
     EXPECT_EQ(rows(path, QStringLiteral("SELECT id, \"full name\", age FROM people ORDER BY id")),
               (QStringList{QStringLiteral("1|ann|7"), QStringLiteral("2|NULL|7")}));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT count(*) FROM named")), QStringList{QStringLiteral("2")});
     EXPECT_EQ(again->name(), QStringLiteral("people"));
 }
 
