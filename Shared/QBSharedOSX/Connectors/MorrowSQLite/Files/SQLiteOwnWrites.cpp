@@ -17,8 +17,9 @@ struct SQLiteOwnWritesState {
 
 SQLiteOwnWritesState& ownWritesState()
 {
-    static SQLiteOwnWritesState state;
-    return state;
+    // Never destroyed: guards held by other statics unregister during exit.
+    static auto* state = new SQLiteOwnWritesState;
+    return *state;
 }
 
 QString ownWritesKey(const QString& path)

@@ -219,8 +219,8 @@ void SnowflakeTableDesignerWindowController::keepWhatDidNotRun(qsizetype ran, co
     m_pendingStatements = left;
     // What ran is the table's own now: the design is read again from the server.
     m_alterTableLogic = std::make_unique<SnowflakeAlterTableLogic>(m_dbc);
+    // Save asks the server again whether the table holds rows.
     m_tableDesignerViewController->initialize();
-    checkTableData({});
     updateSaveButton();
 }
 
