@@ -376,10 +376,16 @@ void QBSQLPreviewSQLConfirmWindowController::finishRun(const QBError& error, con
             QStringLiteral("SQL preview run failed (%1 characters).").arg(text.size()));
         if (m_reportErrorBlock)
             m_reportErrorBlock(error, text);
+        const FailureOutcome outcome = m_failureOutcomeBlock ? m_failureOutcomeBlock(error) : FailureOutcome{};
         QBAlert alert;
         alert.messageText = error.localizedDescription();
+        alert.informativeText = outcome.details;
         alert.style = QBAlert::Style::Warning;
-        QBDialogProvider::shared().beginAlert(this, alert, nullptr);
+        QPointer<QBSQLPreviewSQLConfirmWindowController> self(this);
+        QBDialogProvider::shared().beginAlert(this, alert, [self, ends = outcome.endsSheet](int) {
+            if (self && ends)
+                self->endSheetWithReturnCode(QBModalResponseCancel);
+        });
         Q_EMIT runFinished();
         return;
     }

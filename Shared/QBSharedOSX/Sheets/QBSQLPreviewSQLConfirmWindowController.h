@@ -73,6 +73,15 @@ public:
     void setExecutedSingleQueryBlock(ExecutedSingleQueryBlock block) { m_executedSingleQueryBlock = std::move(block); }
     void setReportErrorBlock(ReportErrorBlock block) { m_reportErrorBlock = std::move(block); }
     void setFailedStatementBlock(FailedStatementBlock block) { m_failedStatementBlock = std::move(block); }
+    // After a failed run, on the main thread once the report block ran: the
+    // text under the failure's alert, and whether the sheet then ends
+    // (cancelled) because what it shows is no longer what is left to run.
+    struct FailureOutcome {
+        QString details;
+        bool endsSheet = false;
+    };
+    using FailureOutcomeBlock = std::function<FailureOutcome(const QBError& error)>;
+    void setFailureOutcomeBlock(FailureOutcomeBlock block) { m_failureOutcomeBlock = std::move(block); }
     void setHighlighterDelegate(HighligherDelegate* delegate) { m_highlighterDelegate = delegate; }
 
     // Builds the controls and starts loading; called once by the first begin.
@@ -141,6 +150,7 @@ private:
     ExecutedSingleQueryBlock m_executedSingleQueryBlock;
     ReportErrorBlock m_reportErrorBlock;
     FailedStatementBlock m_failedStatementBlock;
+    FailureOutcomeBlock m_failureOutcomeBlock;
     std::shared_ptr<MorrowDBC> m_dbc;
     HighligherDelegate* m_highlighterDelegate = nullptr;
     // Hands the highlighter the connection's keywords and functions; outlives it.

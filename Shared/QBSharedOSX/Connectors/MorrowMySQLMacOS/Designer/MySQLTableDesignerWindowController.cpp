@@ -1,6 +1,7 @@
 #include "MySQLTableDesignerWindowController.h"
 
 #include "Designer/MySQLTableDesignerViewController.h"
+#include "Designer/MySQLTableTriggerDesignerViewController.h"
 
 #include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
 #include <MorrowMySQLCore/Designer/MySQLAlterTableLogic.h>
@@ -13,7 +14,9 @@
 #include <MorrowCore/SQL/SQLObjectType.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Grid/Editing/QBSQLStatementRunner.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
 #include <QFrame>
@@ -21,6 +24,9 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -133,7 +139,8 @@ void MySQLTableDesignerWindowController::updateSaveButtonIfRequired()
         m_saveButton->setEnabled(!columns.isEmpty());
         return;
     }
-    m_saveButton->setEnabled(!m_alterTableLogic->generateAlterQuery(m_tablePath, columns).trimmed().isEmpty());
+    m_saveButton->setEnabled(!m_pendingStatements.isEmpty()
+                             || !m_alterTableLogic->generateAlterQuery(m_tablePath, columns).trimmed().isEmpty());
 }
 
 bool MySQLTableDesignerWindowController::checkColumnSizes(QBError* error) const
@@ -181,7 +188,11 @@ QString MySQLTableDesignerWindowController::statementsForSave()
                             m_tableDesignerViewController->foreignKeys(), m_tableDesignerViewController->indexes(),
                             m_tableDesignerViewController->triggers())
             .join(QStringLiteral("\r\n\r\n"));
-    return m_alterTableLogic->generateAlterQuery(m_tablePath, columns);
+    QStringList statements = m_pendingStatements;
+    const QString generated = m_alterTableLogic->generateAlterQuery(m_tablePath, columns);
+    if (!generated.trimmed().isEmpty())
+        statements.append(generated);
+    return statements.join(QStringLiteral("\r\n\r\n"));
 }
 
 void MySQLTableDesignerWindowController::onAccept()
@@ -200,33 +211,75 @@ void MySQLTableDesignerWindowController::onAccept()
         m_sqlConfirmWindow->deleteLater();
     m_sqlConfirmWindow = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(m_dbc);
     const std::shared_ptr<MorrowDBC> dbc = m_dbc;
-    m_sqlConfirmWindow->setReportErrorBlock([dbc](const QBError& error, const QString& text) {
+    // MySQL commits each DDL statement on its own: when a later statement of
+    // an action fails (a trigger's new body), the engine's restore statements
+    // put back what the earlier ones (its DROP) undid.
+    QHash<QString, QStringList> restores;
+    QHash<QString, QStringList> putBackActions;
+    if (!m_isNewTable) {
+        for (const auto& action : m_alterTableLogic->alterTableActions()) {
+            const QStringList restore = action->restoreQueries();
+            const QStringList statements = action->queriesForAction();
+            for (qsizetype i = 1; !restore.isEmpty() && i < statements.size(); ++i) {
+                restores.insert(mySQLDesignerStatementKey(statements.at(i)), restore);
+                putBackActions.insert(mySQLDesignerStatementKey(statements.at(i)), statements.mid(0, i));
+            }
+        }
+    }
+    // No transaction: it could not undo a committed statement, only hide that it ran.
+    m_sqlConfirmWindow->setAllowTransaction(false);
+    m_sqlConfirmWindow->setUseTransaction(false);
+    struct SaveRun {
+        std::mutex lock;
+        QStringList ran;
+        QString failed;
+        QString text;
+    };
+    const auto run = std::make_shared<SaveRun>();
+    m_sqlConfirmWindow->setExecutedSingleQueryBlock([run](const QString& statement, const std::shared_ptr<MorrowDatabaseClient>&) {
+        std::lock_guard guard(run->lock);
+        run->ran.append(statement);
+    });
+    m_sqlConfirmWindow->setFailedStatementBlock(
+        [restores, run](const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& client) {
+            {
+                std::lock_guard guard(run->lock);
+                run->failed = statement;
+            }
+            for (const QString& restore : restores.value(mySQLDesignerStatementKey(statement))) {
+                QBError ignored;
+                client->executeNonQuery(restore, &ignored);
+            }
+        });
+    m_sqlConfirmWindow->setReportErrorBlock([dbc, run](const QBError& error, const QString& text) {
+        {
+            std::lock_guard guard(run->lock);
+            run->text = text;
+        }
         if (!dbc)
             return;
         const QBError reported(QBApplicationIdentifier + QStringLiteral(".tableDesigner.alterTable"), error.code(),
                                error.userInfo());
         dbc->reportSQLError(reported, {{QStringLiteral("Query"), text}});
     });
-    // MySQL commits each DDL statement on its own: when a later statement of
-    // an action fails (a trigger's new body), the engine's restore statements
-    // put back what the earlier ones (its DROP) undid.
-    QHash<QString, QStringList> restores;
-    if (!m_isNewTable) {
-        for (const auto& action : m_alterTableLogic->alterTableActions()) {
-            const QStringList restore = action->restoreQueries();
-            const QStringList statements = action->queriesForAction();
-            for (qsizetype i = 1; !restore.isEmpty() && i < statements.size(); ++i)
-                restores.insert(mySQLDesignerStatementKey(statements.at(i)), restore);
+    const QPointer<MySQLTableDesignerWindowController> designer(this);
+    m_sqlConfirmWindow->setFailureOutcomeBlock([designer, run, putBackActions](const QBError&) {
+        QBSQLPreviewSQLConfirmWindowController::FailureOutcome outcome;
+        QStringList ran;
+        QString failed;
+        QString text;
+        {
+            std::lock_guard guard(run->lock);
+            ran = std::exchange(run->ran, {});
+            failed = std::exchange(run->failed, {});
+            text = run->text;
         }
-    }
-    if (!restores.isEmpty())
-        m_sqlConfirmWindow->setFailedStatementBlock(
-            [restores](const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& client) {
-                for (const QString& restore : restores.value(mySQLDesignerStatementKey(statement))) {
-                    QBError ignored;
-                    client->executeNonQuery(restore, &ignored);
-                }
-            });
+        if (!designer || ran.isEmpty() || designer->m_isNewTable)
+            return outcome;
+        outcome.details = designer->afterFailedSave(ran, failed, text, putBackActions);
+        outcome.endsSheet = true;
+        return outcome;
+    });
     const QString joinedPath = m_tablePath.join(u'.');
     m_sqlConfirmWindow->setTitle(
         QStringLiteral("%1 '%2'?").arg(m_isNewTable ? tr("Create table") : tr("Alter table"), joinedPath),
@@ -239,9 +292,51 @@ void MySQLTableDesignerWindowController::onAccept()
     m_sqlConfirmWindow->beginSheetModalForWindow(this, [self, path, dbc](int code) {
         if (code != QBModalResponseOK || !self)
             return;
+        self->m_pendingStatements.clear();
         MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
         self->endSheetWithReturnCode(QBModalResponseOK);
     });
+}
+
+QString MySQLTableDesignerWindowController::afterFailedSave(const QStringList& ran, const QString& failed,
+                                                            const QString& text,
+                                                            const QHash<QString, QStringList>& putBackActions)
+{
+    QStringList statements;
+    for (const QBQueryDetailsPointer& statement : QBSQLStatementRunner::splitStatements(m_dbc, text))
+        statements.append(statement->targetQuery().trimmed());
+    // The runner runs in order: what follows the statements that ran is left.
+    QStringList left = statements.mid(ran.size());
+    QStringList applied = ran;
+    // An action whose later statement failed had its earlier ones undone by
+    // its restore statements: it is left whole.
+    const QStringList undone = putBackActions.value(mySQLDesignerStatementKey(failed));
+    for (auto it = undone.crbegin(); it != undone.crend(); ++it) {
+        const QString key = mySQLDesignerStatementKey(*it);
+        for (qsizetype i = applied.size() - 1; i >= 0; --i) {
+            if (mySQLDesignerStatementKey(applied.at(i)) == key) {
+                left.prepend(applied.takeAt(i).trimmed());
+                break;
+            }
+        }
+    }
+    for (QString& statement : left) {
+        if (!statement.endsWith(u';'))
+            statement += u';';
+    }
+    m_pendingStatements = left;
+    // The design is read again: what ran is now the table's own.
+    m_alterTableLogic = std::make_unique<MySQLAlterTableLogic>(m_dbc);
+    m_tableDesignerViewController->initialize();
+    m_tableDesignerViewController->tableTriggerDesignerViewController()->initialize();
+    updateSaveButtonIfRequired();
+    MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath(m_tablePath, SQLObjectTypeTable, m_dbc);
+    QBLog(QStringLiteral("Alter table stopped after %1 of %2 statements.").arg(ran.size()).arg(statements.size()));
+    QString details = QStringLiteral("MySQL commits each statement, so these ran and stay applied:\n\n%1")
+                          .arg(applied.isEmpty() ? QStringLiteral("(none)") : applied.join(QStringLiteral("\n")));
+    details += QStringLiteral("\n\nThis statement failed:\n\n%1").arg(failed.trimmed());
+    details += QStringLiteral("\n\nThe design was read again from the server; Save runs what did not run.");
+    return details;
 }
 
 void MySQLTableDesignerWindowController::onCancel()

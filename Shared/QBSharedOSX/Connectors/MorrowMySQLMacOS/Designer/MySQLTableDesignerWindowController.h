@@ -4,6 +4,7 @@
 #include "Designer/MySQLTableDesignerDelegate.h"
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -57,8 +58,13 @@ public:
     void setReorderdColumns(const QList<std::shared_ptr<MySQLColumnModel>>& columns) override;
     bool isNewTable() const override { return m_isNewTable; }
 
-    // The statements Save shows: CREATE for a new table, else ALTER.
+    // The statements Save shows: CREATE for a new table, else ALTER (after
+    // those a half-applied save left to run).
     QString statementsForSave();
+    // MySQL commits each DDL statement: after a save that failed half-way,
+    // the statements that did not run (the failed one first), the design
+    // having been read again from the server.
+    const QStringList& pendingStatements() const { return m_pendingStatements; }
     // The size check of Save; the error of the first VARCHAR column without a size.
     bool checkColumnSizes(QBError* error) const;
     // Gives new columns (but the last) their positions from the grid's order.
@@ -74,7 +80,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The alert's text after a failed save of statements that ran (ran),
+    // failed (failed) out of the preview's text; reloads the design when
+    // some of them stayed applied.
+    QString afterFailedSave(const QStringList& ran, const QString& failed, const QString& text,
+                            const QHash<QString, QStringList>& putBackActions);
+
     QStringList m_tablePath;
+    QStringList m_pendingStatements;
     bool m_isNewTable = false;
     MySQLCreateTableParameters m_parameters;
     std::shared_ptr<MorrowDBC> m_dbc;

@@ -56,11 +56,13 @@ public:
     void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
     {
         alerts.append(alert.messageText);
+        details.append(alert.informativeText);
         if (completion)
             completion(QBAlertFirstButtonReturn);
     }
     void beginSheet(QWidget*, QDialog*) override { ++sheets; }
     QStringList alerts;
+    QStringList details;
     int sheets = 0;
 };
 
@@ -886,6 +888,84 @@ TEST(MySQLTableDesignerServer, ATriggerWhoseNewBodyIsRefusedIsPutBack)
     const auto stored = MySQLAlterTriggersLogic({table}, dbc).loadTriggers(&error);
     ASSERT_EQ(stored.size(), 1) << "the DROP went through; the old trigger is created again";
     EXPECT_TRUE(stored.first()->statement.contains(QStringLiteral("NEW.a = 1")));
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(table)});
+}
+
+// MySQL commits each DDL statement: a save that fails half-way names what
+// ran and what failed, reads the design again, and leaves only the rest.
+TEST(MySQLTableDesignerServer, ASaveThatFailsHalfWayKeepsOnlyWhatDidNotRun)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    DesignerDialogs dialogs;
+    const auto dbc = MySQLTest::serverDetails();
+    const QString table = MySQLTest::uniqueName(QStringLiteral("designer_half"));
+    const QString first = table + QStringLiteral("_i");
+    const QString second = table + QStringLiteral("_u");
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, a INT) ENGINE=InnoDB").arg(table),
+                                       QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW SET NEW.a = 1").arg(first, table),
+                                       QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW SET NEW.a = 2").arg(second, table)})
+                    .isNull());
+    MySQLTableDesignerWindowController window({table}, false, {}, dbc);
+    window.windowDidLoad();
+    MySQLTableDesignerViewController* frame = window.tableDesignerViewController();
+    frame->selectPage(2);
+    MySQLTableTriggerDesignerViewController* triggers = frame->tableTriggerDesignerViewController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return frame->actionCounter() == 0 && triggers->triggers().size() == 2; }));
+    const auto edit = [&](const QString& name, const QString& body) {
+        for (qsizetype row = 0; row < triggers->triggers().size(); ++row) {
+            if (triggers->triggers().at(row)->triggerName != name)
+                continue;
+            triggers->selectRow(int(row));
+            triggers->triggerTableViewDoubleClicked();
+            MySQLEditTriggerWindowController* sheet = triggers->editTriggerWindowController();
+            ASSERT_TRUE(sheet);
+            sheet->queryTextView()->setString(body);
+            sheet->onAccept();
+            return;
+        }
+        FAIL() << name.toStdString();
+    };
+    edit(first, QStringLiteral("SET NEW.a = 3"));
+    edit(second, QStringLiteral("SET NEW.nowhere = 4"));
+
+    window.onAccept();
+    QBSQLPreviewSQLConfirmWindowController* preview = window.sqlConfirmWindow();
+    ASSERT_TRUE(preview);
+    EXPECT_FALSE(preview->useTransaction());
+    preview->windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !preview->isLoading(); }));
+    preview->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !preview->isRunning(); }, std::chrono::seconds(20)));
+    ASSERT_EQ(dialogs.details.size(), 1);
+    const QString details = dialogs.details.first();
+    const qsizetype failedAt = details.indexOf(QStringLiteral("This statement failed:"));
+    ASSERT_NE(failedAt, -1) << details.toStdString();
+    EXPECT_NE(details.left(failedAt).indexOf(QStringLiteral("NEW.a = 3")), -1) << details.toStdString();
+    EXPECT_EQ(details.left(failedAt).indexOf(second), -1) << "its DROP was put back: " << details.toStdString();
+    EXPECT_NE(details.mid(failedAt).indexOf(QStringLiteral("NEW.nowhere = 4")), -1) << details.toStdString();
+
+    QBError error;
+    QStringList stored;
+    for (const auto& trigger : MySQLAlterTriggersLogic({table}, dbc).loadTriggers(&error))
+        stored.append(trigger->triggerName + u':' + trigger->statement);
+    stored.sort();
+    ASSERT_EQ(stored.size(), 2) << stored.join(u'|').toStdString();
+    EXPECT_TRUE(stored.at(0).contains(QStringLiteral("NEW.a = 3"))) << stored.at(0).toStdString();
+    EXPECT_TRUE(stored.at(1).contains(QStringLiteral("NEW.a = 2"))) << stored.at(1).toStdString();
+
+    // Only the second trigger's change is left; the design shows the first as the server has it.
+    ASSERT_EQ(window.pendingStatements().size(), 2) << window.pendingStatements().join(u'|').toStdString();
+    EXPECT_TRUE(window.pendingStatements().at(0).startsWith(QStringLiteral("DROP TRIGGER")));
+    EXPECT_TRUE(window.pendingStatements().at(1).contains(QStringLiteral("NEW.nowhere = 4")));
+    EXPECT_FALSE(window.statementsForSave().contains(QStringLiteral("NEW.a = 3")));
+    EXPECT_TRUE(window.saveButton()->isEnabled());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        for (const auto& trigger : triggers->triggers()) {
+            if (trigger->triggerName == first && trigger->statement.contains(QStringLiteral("NEW.a = 3")))
+                return frame->actionCounter() == 0;
+        }
+        return false;
+    }));
     MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(table)});
 }
 

@@ -4,6 +4,7 @@
 #include "Client/SQLiteCursorResultSet.h"
 #include <MorrowCore/Client/MorrowMemoryResultSet.h>
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
+#include "Files/SQLiteOwnWrites.h"
 #include "Escaping/SQLiteEscaper.h"
 #include "Notifications/SQLiteChangeNotification.h"
 #include "Wrapper/SQLiteCursor.h"
@@ -71,8 +72,11 @@ bool SQLiteClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetail
             return executeOneQueryDetails(statement, filler, parameters, failure, &requiresChange);
         },
         error);
-    if (requiresChange)
+    if (requiresChange) {
+        // Told at once, on this thread: a document of the file must know the change is ours before it next writes.
+        SQLiteOwnWrites::noteWrite(sqliteDbc()->databaseURL().toLocalFile());
         SQLiteChangeNotification::postChangeNotificationForDBC(sqliteDbc(), true, QStringLiteral("SQLiteClient.executeQuery"));
+    }
     return true;
 }
 
@@ -183,6 +187,7 @@ bool SQLiteClient::executeNonQuery(const QString& sql, const QVariantMap& parame
     const bool failed = error ? !error->isNull() : !ok;
     setChangedRowCount(failed || !db->sqliteHandle() ? -1 : sqlite3_changes64(db->sqliteHandle()));
     if (!failed && !SQLHighlighter::isQuerySelectStatement(sql, details->createPreParserOptions())) {
+        SQLiteOwnWrites::noteWrite(details->databaseURL().toLocalFile());
         fc_executeOnMainThread([details] {
             SQLiteChangeNotification::postChangeNotificationForDBC(details, true,
                                                                    QStringLiteral("SQLiteClient.executeNonQuery"));

@@ -11,6 +11,7 @@
 #include <MorrowSQLite/Conversion/AccessHelper.h>
 #include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
 #include <MorrowSQLite/Files/SQLiteFileCoordinator.h>
+#include <MorrowSQLite/Files/SQLiteOwnWrites.h>
 #include <MorrowSQLite/Files/SQLiteRelatedItemPresenter.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotificationObject.h>
@@ -951,10 +952,29 @@ void SQLiteDocument::askAboutOutsideChange()
     QBLog(QStringLiteral("%1 was changed by another program; the changes made here are not written.").arg(userFilePath()));
     Q_EMIT outsideChangeDetected(hasUnsavedChanges());
     QBAlert alert;
-    alert.messageText = QStringLiteral("“%1” was changed by another program.").arg(QFileInfo(userFilePath()).fileName());
-    alert.informativeText = QStringLiteral(
-        "Your changes here have not been written to it. Save them to another file and leave the file as the other "
-        "program left it, overwrite the other program's changes with yours, or reload the file and lose your changes.");
+    // What each side holds, before either is given up.
+    const QString name = QFileInfo(userFilePath()).fileName();
+    const QDateTime copied = m_userFileGuard ? m_userFileGuard->copyTime() : QDateTime();
+    const std::optional<QDateTime> ownWrite = SQLiteOwnWrites::lastWrite(userFilePath());
+    const bool byThisProgram = ownWrite && (!copied.isValid() || *ownWrite >= copied);
+    // One statement may send several notices: the time says more than a count would.
+    const QString mine = QStringLiteral("This window holds changes not yet in the file%1.")
+                             .arg(copied.isValid() ? QStringLiteral(" (made since %1)").arg(copied.time().toString(QStringLiteral("HH:mm:ss")))
+                                                   : QString());
+    if (byThisProgram) {
+        alert.messageText = QStringLiteral("“%1” was changed in another window of Morrow Bench.").arg(name);
+        alert.informativeText =
+            QStringLiteral("%1 The file holds the change made in the other window at %2, which this window does not show. "
+                           "Save yours to another file and leave the file as it is, overwrite the file with this "
+                           "window's copy and lose that change, or reload the file and lose yours.")
+                .arg(mine, ownWrite->time().toString(QStringLiteral("HH:mm:ss")));
+    } else {
+        alert.messageText = QStringLiteral("“%1” was changed by another program.").arg(name);
+        alert.informativeText = QStringLiteral(
+            "%1 The file holds the other program's changes, which this window does not show. Save yours to another "
+            "file and leave the file as the other program left it, overwrite the other program's changes with yours, "
+            "or reload the file and lose your changes.").arg(mine);
+    }
     alert.buttons = {QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Overwrite Theirs"),
                      QStringLiteral("Reload and Lose Mine")};
     // Escape keeps everything.

@@ -2,6 +2,7 @@
 
 #include "SQLiteBackup.h"
 
+#include <MorrowSQLite/Files/SQLiteOwnWrites.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QFile>
@@ -16,13 +17,34 @@
 
 SQLiteUserFileGuard::SQLiteUserFileGuard(const QString& path)
     : m_path(path)
+    , m_ownWritesWatcher(SQLiteOwnWrites::addWatcher(path, [this] { adoptOwnWrite(); }))
 {
 }
 
 SQLiteUserFileGuard::~SQLiteUserFileGuard()
 {
+    SQLiteOwnWrites::removeWatcher(m_ownWritesWatcher);
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+void SQLiteUserFileGuard::adoptOwnWrite()
+{
+    std::lock_guard guard(m_mutex);
+    if (!m_taken || m_copyTaken || !m_db)
+        return;
+    Identity now;
+    qint64 version = 0;
+    if (identityOf(&now, nullptr) && dataVersionLocked(&version, nullptr)) {
+        m_identity = now;
+        m_dataVersion = version;
+    }
+}
+
+QDateTime SQLiteUserFileGuard::copyTime() const
+{
+    const qint64 msecs = m_copyTime.load();
+    return msecs == 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(msecs);
 }
 
 bool SQLiteUserFileGuard::openLocked(QBError* error)
@@ -120,6 +142,8 @@ bool SQLiteUserFileGuard::takeCopy(const QString& copyPath, QBError* error)
         if (before == after) {
             m_dataVersion = after;
             m_taken = true;
+            m_copyTaken = true;
+            m_copyTime = QDateTime::currentMSecsSinceEpoch();
             return keepRemembered();
         }
     }
@@ -192,5 +216,6 @@ SQLiteUserFileGuard::WriteResult SQLiteUserFileGuard::writeBack(const QString& w
         return WriteResult::Failed;
     m_dataVersion = version;
     m_taken = true;
+    m_copyTime = QDateTime::currentMSecsSinceEpoch();
     return WriteResult::Written;
 }

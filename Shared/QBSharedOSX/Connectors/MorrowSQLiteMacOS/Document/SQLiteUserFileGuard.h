@@ -2,8 +2,10 @@
 
 #include "MorrowSQLiteMacOSExport.h"
 
+#include <QDateTime>
 #include <QString>
 
+#include <atomic>
 #include <mutex>
 
 class QBError;
@@ -40,6 +42,14 @@ public:
     // Writes the working copy over the file. Refused (ChangedByOthers) when
     // another writer changed it since, unless overwriteOthers.
     WriteResult writeBack(const QString& workingCopyPath, bool overwriteOthers, QBError* error = nullptr);
+    // One of this program's own windows changed the file. Before any copy
+    // is taken the document holds nothing the change could conflict with,
+    // so the file as it is now becomes the state checked against; a copy
+    // already taken lacks the change, and the next write-back still asks.
+    void adoptOwnWrite();
+    // When the copy was taken or last written back (invalid before); never
+    // waits for the file's locks.
+    QDateTime copyTime() const;
 
 private:
     struct Identity {
@@ -56,6 +66,9 @@ private:
     std::mutex m_mutex;
     sqlite3* m_db = nullptr;
     bool m_taken = false;
+    bool m_copyTaken = false;
+    std::atomic<qint64> m_copyTime{0};
+    quint64 m_ownWritesWatcher = 0;
     qint64 m_dataVersion = 0;
     Identity m_identity;
 };

@@ -853,6 +853,12 @@ TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksAndEachAnswerKeepsW
         EXPECT_EQ(m_dialogs.alerts.last().buttons,
                   (QStringList{QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Overwrite Theirs"),
                                QStringLiteral("Reload and Lose Mine")}));
+        // Before anything is lost the question says what each side holds.
+        EXPECT_EQ(m_dialogs.alerts.last().messageText,
+                  QStringLiteral("“%1” was changed by another program.").arg(QFileInfo(path).fileName()));
+        EXPECT_TRUE(m_dialogs.alerts.last().informativeText.startsWith(QStringLiteral("This window holds changes not yet in the file (made since ")))
+            << m_dialogs.alerts.last().informativeText.toStdString();
+        EXPECT_TRUE(m_dialogs.alerts.last().informativeText.contains(QStringLiteral("The file holds the other program's changes")));
         EXPECT_EQ(sqliteOnce(path, names), test.userFile);
         // What the document reads: its copy, or the user's file until a change makes one.
         EXPECT_EQ(SQLiteUITest::rows(SQLiteDeferredCopy::pathToRead(document->tempDatabasePath()), names),
@@ -865,6 +871,43 @@ TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksAndEachAnswerKeepsW
             EXPECT_EQ(m_dialogs.savePanels.last().directory, QFileInfo(path).absolutePath());
         }
     }
+}
+
+// The main window's tree writing the file a document shows is this
+// program's own write: the document's next edit takes it in without asking
+// about "another program", and both edits reach the file.
+TEST_F(SQLiteDocumentTest, AnEditInAnotherWindowOfThisProgramIsNeverAnotherProgramsAndKeepsBothEdits)
+{
+    const QString path = makeUsers(QStringLiteral("own.sqlite"));
+    SQLiteDocument* document = open(path);
+    int outside = 0;
+    QObject::connect(document, &SQLiteDocument::outsideChangeDetected, [&outside](bool) { ++outside; });
+    const int alertsBefore = m_dialogs.alerts.size();
+    const QUrl url = QUrl::fromLocalFile(path);
+    const auto mainWindow = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("own-main-window"));
+    ASSERT_TRUE(execute(mainWindow, QStringLiteral("INSERT INTO users (name) VALUES ('main window')")));
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('document')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isSettled() && !document->isDocumentEdited(); }, 10s));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(m_dialogs.alerts.size(), alertsBefore);
+    const QString names = QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM users ORDER BY id);");
+    EXPECT_EQ(sqliteOnce(path, names), QStringLiteral("ann,bob,main window,document"));
+
+    // Now the document's copy lacks the other window's next edit: a real
+    // conflict, and the question says who changed the file and what each holds.
+    m_dialogs.answer = SQLiteDocument::outsideChangeReload;
+    ASSERT_TRUE(execute(mainWindow, QStringLiteral("INSERT INTO users (name) VALUES ('main window again')")));
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('document again')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && document->isSettled(); }, 10s));
+    ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
+    EXPECT_EQ(m_dialogs.alerts.last().messageText, QStringLiteral("“own.sqlite” was changed in another window of Morrow Bench."));
+    EXPECT_TRUE(m_dialogs.alerts.last().informativeText.startsWith(QStringLiteral("This window holds changes not yet in the file")))
+        << m_dialogs.alerts.last().informativeText.toStdString();
+    EXPECT_TRUE(m_dialogs.alerts.last().informativeText.contains(QStringLiteral("The file holds the change made in the other window at")))
+        << m_dialogs.alerts.last().informativeText.toStdString();
+    EXPECT_EQ(sqliteOnce(path, names), QStringLiteral("ann,bob,main window,document,main window again"));
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(mainWindow);
 }
 
 TEST_F(SQLiteDocumentTest, ANoticeStillOnItsWayWhenTheUserAnswersIsCoveredByTheAnswer)

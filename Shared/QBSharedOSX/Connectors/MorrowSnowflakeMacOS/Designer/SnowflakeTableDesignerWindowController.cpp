@@ -11,11 +11,13 @@
 #include <QBCore/QBCoreConstants.h>
 #include <QBSharedOSX/Designer/MorrowTabbedTableDesignerViewController.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Grid/Editing/QBSQLStatementRunner.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
 #include <QPushButton>
 
 #include <mutex>
+#include <utility>
 
 SnowflakeTableDesignerWindowController::SnowflakeTableDesignerWindowController(const QStringList& tablePath,
                                                                                std::shared_ptr<MorrowDBC> dbc, QWidget* parent)
@@ -77,7 +79,11 @@ QString SnowflakeTableDesignerWindowController::alterScript() const
 {
     const auto columns = m_tableDesignerViewController ? m_tableDesignerViewController->snowflakeColumns()
                                                        : QList<std::shared_ptr<SnowflakeColumnModel>>();
-    return m_alterTableLogic->generateAlterQuery(m_tablePath, columns, m_tableContainsData);
+    QStringList statements = m_pendingStatements;
+    const QString generated = m_alterTableLogic->generateAlterQuery(m_tablePath, columns, m_tableContainsData);
+    if (!generated.trimmed().isEmpty())
+        statements.append(generated);
+    return statements.join(QStringLiteral("\n\n"));
 }
 
 void SnowflakeTableDesignerWindowController::addAction(const std::shared_ptr<MorrowSnowflakeAlterTableAction>& action)
@@ -136,11 +142,24 @@ void SnowflakeTableDesignerWindowController::showPreview()
     struct Applied {
         std::mutex lock;
         QStringList statements;
+        QString failed;
+        bool partly = false;
     };
     const auto applied = std::make_shared<Applied>();
     preview->setExecutedSingleQueryBlock([applied](const QString& statement, const std::shared_ptr<MorrowDatabaseClient>&) {
         std::lock_guard guard(applied->lock);
         applied->statements.append(statement);
+    });
+    preview->setFailedStatementBlock([applied](const QString& statement, const std::shared_ptr<MorrowDatabaseClient>&) {
+        std::lock_guard guard(applied->lock);
+        applied->failed = statement;
+    });
+    // What the sheet shows ran in part: the user saves what is left from the designer.
+    preview->setFailureOutcomeBlock([applied](const QBError&) {
+        QBSQLPreviewSQLConfirmWindowController::FailureOutcome outcome;
+        std::lock_guard guard(applied->lock);
+        outcome.endsSheet = std::exchange(applied->partly, false);
+        return outcome;
     });
     QPointer<SnowflakeTableDesignerWindowController> self(this);
     const std::shared_ptr<MorrowDBC> dbc = m_dbc;
@@ -151,10 +170,13 @@ void SnowflakeTableDesignerWindowController::showPreview()
                                     error.userInfo()),
                             {{QStringLiteral("Query"), text}});
         QStringList statements;
+        QString failed;
         {
             std::lock_guard guard(applied->lock);
             statements = applied->statements;
             applied->statements.clear();
+            failed = std::exchange(applied->failed, {});
+            applied->partly = !statements.isEmpty();
         }
         self->m_appliedStatements = statements;
         QBAlert alert;
@@ -167,6 +189,10 @@ void SnowflakeTableDesignerWindowController::showPreview()
             alert.messageText = QStringLiteral("Some changes were applied.");
             alert.informativeText = QStringLiteral("Snowflake committed these statements before the failure:\n\n%1")
                                         .arg(statements.join(QStringLiteral("\n")));
+            alert.informativeText += QStringLiteral("\n\nThis statement failed:\n\n%1\n\nThe design was read again from "
+                                                    "the server; Save runs what did not run.")
+                                         .arg(failed.trimmed());
+            self->keepWhatDidNotRun(statements.size(), text);
         }
         QBDialogProvider::shared().beginAlert(self, alert, nullptr);
     });
@@ -174,9 +200,28 @@ void SnowflakeTableDesignerWindowController::showPreview()
                       QStringLiteral("Apply"), QStringLiteral("Altering table '%1'").arg(path), QStringLiteral("Alter table"));
     preview->setQueryLoader(std::make_shared<MorrowStaticQueryLoader>(script));
     preview->beginSheetModalForWindow(this, [self](int code) {
-        if (code == QBModalResponseOK && self)
-            self->endSheetWithReturnCode(QBModalResponseOK);
+        if (code != QBModalResponseOK || !self)
+            return;
+        self->m_pendingStatements.clear();
+        self->endSheetWithReturnCode(QBModalResponseOK);
     });
+}
+
+void SnowflakeTableDesignerWindowController::keepWhatDidNotRun(qsizetype ran, const QString& text)
+{
+    QStringList left;
+    for (const QBQueryDetailsPointer& statement : QBSQLStatementRunner::splitStatements(m_dbc, text).mid(ran)) {
+        QString query = statement->targetQuery().trimmed();
+        if (!query.endsWith(u';'))
+            query += u';';
+        left.append(query);
+    }
+    m_pendingStatements = left;
+    // What ran is the table's own now: the design is read again from the server.
+    m_alterTableLogic = std::make_unique<SnowflakeAlterTableLogic>(m_dbc);
+    // Save asks the server again whether the table holds rows.
+    m_tableDesignerViewController->initialize();
+    updateSaveButton();
 }
 
 void SnowflakeTableDesignerWindowController::onCancel()

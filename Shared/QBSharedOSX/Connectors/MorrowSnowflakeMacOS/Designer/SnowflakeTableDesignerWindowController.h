@@ -36,8 +36,10 @@ public:
     void onAccept();
     void onCancel();
 
-    // The script of the actions recorded so far.
+    // The script of the actions recorded so far, after what a save that
+    // failed half-way left to run.
     QString alterScript() const;
+    const QStringList& pendingStatements() const { return m_pendingStatements; }
     // The last answer of the server (asked on a worker at open and before Save).
     bool tableContainsData() const { return m_tableContainsData; }
     bool isCheckingData() const { return m_checkingData; }
@@ -57,6 +59,9 @@ private:
     void checkTableData(std::function<void()> then);
     void updateSaveButton();
     void showPreview();
+    // After a failure past the first ran statements of the text: the rest
+    // stays to be saved, the design read again from the server.
+    void keepWhatDidNotRun(qsizetype ran, const QString& text);
 
     QStringList m_tablePath;
     std::shared_ptr<MorrowDBC> m_dbc;
@@ -65,6 +70,7 @@ private:
     QPushButton* m_saveButton = nullptr;
     QPointer<QBSQLPreviewSQLConfirmWindowController> m_sqlConfirmWindow;
     QStringList m_appliedStatements;
+    QStringList m_pendingStatements;
     bool m_tableContainsData = false;
     bool m_checkingData = false;
     bool m_loaded = false;

@@ -255,7 +255,8 @@ TEST_F(SnowflakeTableDesigner, SaveChecksSizesPreviewsAndNamesWhatRanBeforeAFail
     grid->setObjectValue(3, QStringLiteral("Type"), QStringLiteral("varchar(20)"));
     grid->setObjectValue(1, QStringLiteral("Field"), QStringLiteral("TITLE"));
 
-    // The second statement fails: the designer stays, its actions kept, and says what ran.
+    // The second statement fails: the designer stays, says what ran and what
+    // failed, reads the design again and keeps only the statement that did not run.
     const QString script = m_window->alterScript();
     const auto statements = QBSQLStatementRunner::splitStatements(SnowflakeTest::details(), script);
     ASSERT_EQ(statements.size(), 2) << script.toStdString();
@@ -268,13 +269,20 @@ TEST_F(SnowflakeTableDesigner, SaveChecksSizesPreviewsAndNamesWhatRanBeforeAFail
     EXPECT_EQ(preview->titleText(), QStringLiteral("Alter table 'S.T'?"));
     EXPECT_EQ(preview->acceptTitle(), QStringLiteral("Apply"));
     EXPECT_FALSE(preview->useTransaction());
-    ASSERT_TRUE(applyPreview(false));
+    ASSERT_TRUE(applyPreview(true)) << "the sheet of the whole script ends";
     EXPECT_FALSE(m_window->windowHasClosed());
     ASSERT_EQ(m_window->appliedStatements().size(), 1) << m_dialogs.alerts.join(u'|').toStdString();
     EXPECT_TRUE(m_window->appliedStatements().first().contains(QStringLiteral("ADD COLUMN"))) << m_window->appliedStatements().first().toStdString();
     EXPECT_TRUE(m_dialogs.alerts.contains(QStringLiteral("Some changes were applied.")));
-    EXPECT_EQ(m_window->alterTableLogic().alterTableActions().size(), 2);
+    EXPECT_TRUE(m_dialogs.informative.join(u'|').contains(QStringLiteral("This statement failed:\n\n")
+                                                         + statements.at(1)->targetQuery().trimmed()))
+        << m_dialogs.informative.join(u'|').toStdString();
+    EXPECT_TRUE(m_window->alterTableLogic().alterTableActions().isEmpty());
+    ASSERT_EQ(m_window->pendingStatements().size(), 1);
+    EXPECT_TRUE(m_window->pendingStatements().first().contains(QStringLiteral("TITLE"))) << m_window->pendingStatements().first().toStdString();
+    EXPECT_FALSE(m_window->alterScript().contains(QStringLiteral("ADD COLUMN"))) << m_window->alterScript().toStdString();
     EXPECT_TRUE(m_window->saveButton()->isEnabled());
+    const qsizetype addSent = sent(statements.at(0)->targetQuery());
 
     // Both succeed: the sheet ends with 1.
     answerStatement(statements.at(1)->targetQuery(), ScriptedAnswers::changed(0));
@@ -285,6 +293,7 @@ TEST_F(SnowflakeTableDesigner, SaveChecksSizesPreviewsAndNamesWhatRanBeforeAFail
                                       std::chrono::seconds(20)));
     ASSERT_TRUE(applyPreview(true));
     EXPECT_EQ(*code, 1);
+    EXPECT_EQ(sent(statements.at(0)->targetQuery()), addSent) << "what ran is not sent again";
 }
 
 TEST_F(SnowflakeTableDesigner, CancelEndsWithZeroAndDropsTheActions)
