@@ -10,3 +10,8 @@ std::shared_ptr<MorrowExportSchemaCreationLogic> MorrowExportLogic::getSchemaCre
 {
     return nullptr;
 }
+
+QString MorrowExportLogic::exportLimitations() const
+{
+    return QString();
+}

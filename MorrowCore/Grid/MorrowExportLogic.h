@@ -2,6 +2,8 @@
 
 #include "MorrowCoreExport.h"
 
+#include <QString>
+
 #include <memory>
 
 class MorrowDBC;
@@ -18,6 +20,9 @@ public:
 
     // The prelude writer, or null when there is none (the base).
     virtual std::shared_ptr<MorrowExportSchemaCreationLogic> getSchemaCreationLogic();
+    // What a script of this connection does not carry, shown before a run so
+    // nobody takes the file for a full backup; empty when it carries all.
+    virtual QString exportLimitations() const;
 
 private:
     std::shared_ptr<MorrowDBC> m_dbc;

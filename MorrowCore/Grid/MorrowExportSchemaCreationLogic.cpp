@@ -6,3 +6,13 @@ void MorrowExportSchemaCreationLogic::schemaCreationStringFromEntries(const QLis
                                                                       QStringConverter::Encoding)
 {
 }
+
+QString MorrowExportSchemaCreationLogic::scriptPrologue() const
+{
+    return QString();
+}
+
+QString MorrowExportSchemaCreationLogic::scriptEpilogue() const
+{
+    return QString();
+}

@@ -4,6 +4,7 @@
 #include <MorrowCore/Grid/MorrowExportableEntry.h>
 
 #include <QList>
+#include <QString>
 #include <QStringConverter>
 
 class QIODevice;
@@ -16,4 +17,9 @@ public:
     // The file is null when every object goes to a file of its own.
     virtual void schemaCreationStringFromEntries(const QList<MorrowExportableEntryPtr>& entries, QIODevice* fileHandle,
                                                  QStringConverter::Encoding targetEncoding);
+    // Written at the start and at the end of every script file, around the
+    // objects and the post-script: a session setting the loading needs, and
+    // its undoing. The base writes neither.
+    virtual QString scriptPrologue() const;
+    virtual QString scriptEpilogue() const;
 };

@@ -108,7 +108,7 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
                 return;
             const auto finish = qScopeGuard([&] { client->executeNonQuery(snapshotEndStatement(), nullptr); });
             {
-                const auto count = exportTableQuery(*client, QStringLiteral("SELECT COUNT(*) FROM %1").arg(escapedPath),
+                const auto count = exportTableQuery(*client, QStringLiteral("SELECT COUNT(*) FROM %1").arg(rowsSource(escapedPath)),
                                                     m_errorDomain, blockError);
                 if (!count || !count->next(blockError))
                     return;
@@ -119,7 +119,8 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
             if (blockError && !blockError->isNull())
                 return;
             const auto rows =
-                exportTableQuery(*client, QStringLiteral("SELECT * FROM %1").arg(escapedPath), m_errorDomain, blockError);
+                exportTableQuery(*client, QStringLiteral("SELECT * FROM %1").arg(rowsSource(escapedPath)), m_errorDomain,
+                                 blockError);
             if (!rows)
                 return;
             if (rowCount == 0)

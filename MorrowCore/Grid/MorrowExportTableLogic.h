@@ -43,6 +43,8 @@ protected:
     // became of them (SQL Server's IDENTITY_INSERT switch).
     virtual QString rowsPrologue() { return QString(); }
     virtual QString rowsEpilogue() { return QString(); }
+    // What the count and the rows are read from: the table's escaped path.
+    virtual QString rowsSource(const QString& escapedPath) const { return escapedPath; }
     // The literal of one value of an INSERT; nothing for NULL.
     virtual std::optional<QString> valueLiteral(const MorrowEscapingProtocol& escaper, const QVariant& value) const;
 

@@ -77,6 +77,9 @@ struct RunState {
     QStringList postScriptStatements;
     QBError failure;
     bool cancelled = false;
+    // What every script file starts and ends with.
+    QString prologue;
+    QString epilogue;
 
     QIODevice* currentFile() const
     {
@@ -89,6 +92,7 @@ struct RunState {
     {
         if (!entryFile)
             return;
+        writeText(entryFile.get(), epilogue);
         const bool failed = entryFile->error() != QFileDevice::NoError;
         const QString message = entryFile->errorString();
         entryFile->close();
@@ -204,10 +208,14 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
 
         if (dbc) {
             if (const std::shared_ptr<MorrowExportLogic> logic = dbc->createExportLogicHelper()) {
-                if (const std::shared_ptr<MorrowExportSchemaCreationLogic> schemas = logic->getSchemaCreationLogic())
+                if (const std::shared_ptr<MorrowExportSchemaCreationLogic> schemas = logic->getSchemaCreationLogic()) {
                     schemas->schemaCreationStringFromEntries(entries, state->singleFile.get(), QStringConverter::Utf8);
+                    state->prologue = schemas->scriptPrologue();
+                    state->epilogue = schemas->scriptEpilogue();
+                }
             }
         }
+        writeText(state->singleFile.get(), state->prologue);
 
         const qsizetype total = entries.size();
         for (qsizetype position = 0; position < total; ++position) {
@@ -246,6 +254,7 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
                 state->entryFile = std::move(next);
                 file = state->entryFile.get();
                 writeHeader(file, QStringConverter::Utf8);
+                writeText(file, state->prologue);
             }
             const QString overall = QStringLiteral("Exporting object %1 of %2 (%3).").arg(position + 1).arg(total).arg(entry->name());
             const double percent = double(position) / double(total) * 100.0;
@@ -287,6 +296,7 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
                 statement += QStringLiteral("\r\n\r\n");
             writeText(file, statement);
         }
+        writeText(state->singleFile.get(), state->epilogue);
         state->cancelled = isCancelled();
         if (state->cancelled)
             writeText(file, QStringLiteral("\r\n\r\nUser cancelled export."));

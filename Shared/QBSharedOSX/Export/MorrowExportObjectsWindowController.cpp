@@ -7,6 +7,7 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Grid/MorrowExportLogic.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <QBCore/Archive/QBCkoGzip.h>
@@ -98,6 +99,10 @@ void MorrowExportObjectsWindowController::buildWindow()
     m_exportedFromTextField->setFont(bold);
     m_exportedFromTextField->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
+    m_exportLimitationsTextField = new QLabel(this);
+    m_exportLimitationsTextField->setWordWrap(true);
+    m_exportLimitationsTextField->hide();
+
     m_objectPickerOutlineView = new QTreeView(this);
     m_objectPickerOutlineView->setModel(m_model);
     m_objectPickerOutlineView->setHeaderHidden(true);
@@ -182,6 +187,7 @@ void MorrowExportObjectsWindowController::buildWindow()
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(12);
     layout->addWidget(m_exportedFromTextField);
+    layout->addWidget(m_exportLimitationsTextField);
     layout->addLayout(middle, 1);
     layout->addLayout(buttons);
     resize(760, 520);
@@ -210,6 +216,10 @@ void MorrowExportObjectsWindowController::loadWindow()
     m_model->selectedEntries().clear();
     onToggleExport(m_exportToFileRadioButton);
     updateServerDatabaseDisplay();
+    const std::shared_ptr<MorrowExportLogic> logic = m_dbc ? m_dbc->createExportLogicHelper() : nullptr;
+    const QString limitations = logic ? logic->exportLimitations() : QString();
+    m_exportLimitationsTextField->setText(limitations);
+    m_exportLimitationsTextField->setVisible(!limitations.isEmpty());
     loadDatabaseExportables();
 }
 

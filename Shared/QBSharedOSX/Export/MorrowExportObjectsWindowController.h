@@ -105,6 +105,8 @@ public:
     QProgressBar* objectPickerOutlienViewProgressIndicator() const { return m_objectPickerOutlienViewProgressIndicator; }
     QTreeView* objectPickerOutlineView() const { return m_objectPickerOutlineView; }
     QLabel* exportedFromTextField() const { return m_exportedFromTextField; }
+    // What the connection's scripts leave out, shown above the list when they leave out anything.
+    QLabel* exportLimitationsTextField() const { return m_exportLimitationsTextField; }
     QCheckBox* includeDropTablesButton() const { return m_includeDropTablesButton; }
     QCheckBox* includeCreateTablesButton() const { return m_includeCreateTablesButton; }
     QCheckBox* includeInsertsButton() const { return m_includeInsertsButton; }
@@ -147,6 +149,7 @@ private:
     QProgressBar* m_objectPickerOutlienViewProgressIndicator = nullptr;
     QTreeView* m_objectPickerOutlineView = nullptr;
     QLabel* m_exportedFromTextField = nullptr;
+    QLabel* m_exportLimitationsTextField = nullptr;
     QCheckBox* m_includeDropTablesButton = nullptr;
     QCheckBox* m_includeCreateTablesButton = nullptr;
     QCheckBox* m_includeInsertsButton = nullptr;

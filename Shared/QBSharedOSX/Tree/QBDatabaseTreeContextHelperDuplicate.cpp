@@ -186,9 +186,13 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
             return;
         }
         const auto settings = std::make_shared<MorrowExportObjectSettings>(false, true, includeData, includeData);
+        QString epilogue;
         if (const std::shared_ptr<MorrowExportLogic> logic = dbc->createExportLogicHelper()) {
-            if (const std::shared_ptr<MorrowExportSchemaCreationLogic> schemas = logic->getSchemaCreationLogic())
+            if (const std::shared_ptr<MorrowExportSchemaCreationLogic> schemas = logic->getSchemaCreationLogic()) {
                 schemas->schemaCreationStringFromEntries(entries, &script, QStringConverter::Utf8);
+                script.write(schemas->scriptPrologue().toUtf8());
+                epilogue = schemas->scriptEpilogue();
+            }
         }
         QStringList postScriptStatements;
         const qsizetype total = entries.size();
@@ -217,6 +221,7 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                 statement += QStringLiteral("\r\n\r\n");
             script.write(statement.toUtf8());
         }
+        script.write(epilogue.toUtf8());
         if (!script.flush() || script.error() != QFileDevice::NoError) {
             lower();
             finish(QBError(), QStringLiteral("Duplicate failed"),

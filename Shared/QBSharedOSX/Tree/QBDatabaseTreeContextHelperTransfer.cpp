@@ -27,6 +27,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
+#include <MorrowHelpers/ResultSet/QBNoSQLDatabaseResultSet.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Concurrency/QBMinimumDelay.h>
 #include <QBCore/Concurrency/QBPowerManagementHelper.h>
@@ -40,6 +41,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QSaveFile>
 
 #include <mutex>
 
@@ -462,14 +464,26 @@ void QBDatabaseTreeContextHelper::beginExportTableAsJSON(const QStringList& path
         progress->setProgress(0, QStringLiteral("Exporting to JSON. Please wait."));
         QBLog(QStringLiteral("Finished with %1 entries").arg(holder->totalResultCount()));
         const QBDatabaseResultSetPtr first = holder->resultSets().value(0);
-        JSONExporter exporter;
         QBError exportError;
-        const bool written = exporter.exportData(
-            rowsOf(first), first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(file),
-            [progress](double percent, const std::optional<QString>&) {
-                progress->setProgress(percent, QStringLiteral("Exporting to JSON. %1% complete.").arg(percent, 0, 'f', 2));
-            },
-            &exportError);
+        bool written = false;
+        if (const auto documents = std::dynamic_pointer_cast<QBNoSQLDatabaseResultSet>(first)) {
+            // Documents as the JSON view shows them: nested values, absent
+            // fields and the extended forms of ids and dates kept.
+            const std::optional<QString> json = documents->jsonForResultSet(&exportError);
+            QSaveFile out(file);
+            const QByteArray bytes = json ? json->toUtf8() : QByteArray();
+            written = json && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+            if (json && !written)
+                exportError = QBError::withDescription(QStringLiteral("QBDatabaseTreeContextHelper"), 0, out.errorString());
+        } else {
+            JSONExporter exporter;
+            written = exporter.exportData(
+                rowsOf(first), first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(file),
+                [progress](double percent, const std::optional<QString>&) {
+                    progress->setProgress(percent, QStringLiteral("Exporting to JSON. %1% complete.").arg(percent, 0, 'f', 2));
+                },
+                &exportError);
+        }
         finish([written, exportError, file](QBDatabaseTreeContextHelper* self) {
             if (!written) {
                 QBLog(QStringLiteral("JSON export failed: %1").arg(exportError.localizedDescription()));

@@ -49,6 +49,7 @@ GenericSQLDriverFunctions ClickHouseClient::clickHouseDriverFunctions()
     functions.next = qbnx_clickhouse_next;
     functions.column_count = qbnx_clickhouse_column_count;
     functions.column_name = qbnx_clickhouse_column_name;
+    functions.column_type = qbnx_clickhouse_column_type;
     functions.column_value = qbnx_clickhouse_column_value;
     functions.close_result_set = qbnx_clickhouse_close_result_set;
     functions.last_error = qbnx_clickhouse_last_error;

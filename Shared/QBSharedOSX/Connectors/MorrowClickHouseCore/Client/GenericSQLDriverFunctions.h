@@ -16,6 +16,8 @@ struct GenericSQLDriverFunctions {
     int32_t (*next)(uintptr_t resultSet) = nullptr;
     int32_t (*column_count)(uintptr_t resultSet) = nullptr;
     char* (*column_name)(uintptr_t resultSet, int32_t index) = nullptr;
+    // Optional: the column's type name in the driver's own words.
+    char* (*column_type)(uintptr_t resultSet, int32_t index) = nullptr;
     char* (*column_value)(uintptr_t resultSet, int32_t index) = nullptr;
     void (*close_result_set)(uintptr_t resultSet) = nullptr;
     char* (*last_error)() = nullptr;

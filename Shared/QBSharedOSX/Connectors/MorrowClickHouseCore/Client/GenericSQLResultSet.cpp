@@ -1,12 +1,16 @@
 #include "Client/GenericSQLResultSet.h"
 
+#include "bridge/ClickHouseValueText.h"
+
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/QBCoreConstants.h>
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -75,10 +79,15 @@ QStringList GenericSQLResultSet::columnNames()
         return {};
     QStringList names;
     const int32_t count = m_driver.column_count(m_handle);
+    m_numericColumns.assign(size_t(std::max(count, 0)), false);
     for (int32_t i = 0; i < count; ++i) {
         char* name = m_driver.column_name(m_handle, i);
         names.append(name ? QString::fromUtf8(name) : QString(QLatin1String("")));
         m_driver.free_cstring(name);
+        if (char* type = m_driver.column_type ? m_driver.column_type(m_handle, i) : nullptr) {
+            m_numericColumns[size_t(i)] = ClickHouseValueText::isNumericTypeName(type);
+            m_driver.free_cstring(type);
+        }
     }
     m_columnNames = names;
     return names;
@@ -124,10 +133,13 @@ void GenericSQLResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
         for (qsizetype column = 0; column < count; ++column) {
             const char* value = column < m_lentCount ? m_rowValues[size_t(column)] : nullptr;
             const auto length = value ? qsizetype(m_rowLengths[size_t(column)]) : 0;
-            if (value && isValidUtf8Value(value, length))
-                batch.addText(value, length);
-            else
+            // A number the batch cannot read as one (nan, inf) it keeps as text.
+            if (!value || !isValidUtf8Value(value, length))
                 batch.addNull();
+            else if (isNumericColumn(column))
+                batch.addDecimal(value, length);
+            else
+                batch.addText(value, length);
         }
         batch.finishRow();
         return;
@@ -135,10 +147,12 @@ void GenericSQLResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
     for (qsizetype column = 0; column < count; ++column) {
         char* value = m_handle ? m_driver.column_value(m_handle, static_cast<int32_t>(column)) : nullptr;
         const QByteArrayView bytes(value);
-        if (value && bytes.isValidUtf8())
-            batch.addText(value, bytes.size());
-        else
+        if (!value || !bytes.isValidUtf8())
             batch.addNull();
+        else if (isNumericColumn(column))
+            batch.addDecimal(value, bytes.size());
+        else
+            batch.addText(value, bytes.size());
         if (value)
             m_driver.free_cstring(value);
     }
@@ -148,7 +162,19 @@ void GenericSQLResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
 QVariant GenericSQLResultSet::objectForColumnIndex(quint64 index)
 {
     const auto text = stringForColumnIndex(index);
-    return text ? QVariant(*text) : QBNull();
+    if (!text)
+        return QBNull();
+    if (isNumericColumn(qsizetype(index)))
+        if (const std::optional<QBDecimal> number = QBDecimal::fromString(*text))
+            return QVariant::fromValue(*number);
+    return *text;
+}
+
+bool GenericSQLResultSet::isNumericColumn(qsizetype index)
+{
+    if (!m_columnNames)
+        columnNames();
+    return index >= 0 && size_t(index) < m_numericColumns.size() && m_numericColumns[size_t(index)];
 }
 
 QVariant GenericSQLResultSet::numberForColumnIndex(quint64 index)

@@ -13,7 +13,9 @@
 // The cursor over one result-set handle of a driver bridge. It keeps its
 // own copy of the driver table, so it reads and closes the handle even
 // after the client is gone; the handle is closed when the cursor goes.
-// Every value is text or SQL NULL; text that is not UTF-8 reads as NULL.
+// Every value is text or SQL NULL, but for a column the driver names a
+// numeric type, whose values are exact decimals (QBDecimal) keeping the
+// driver's text; text that is not UTF-8 reads as NULL.
 // Rows that end in an error (a server error in the stream, a cancel) make
 // next fail with the bridge's reason.
 class MORROWCLICKHOUSECORE_EXPORT GenericSQLResultSet : public DatabaseResultSet {
@@ -36,6 +38,8 @@ public:
     void addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) override;
 
 private:
+    bool isNumericColumn(qsizetype index);
+
     uintptr_t m_handle = 0;
     GenericSQLDriverFunctions m_driver;
     std::optional<QStringList> m_columnNames;
@@ -44,4 +48,6 @@ private:
     std::vector<const char*> m_rowValues;
     std::vector<int64_t> m_rowLengths;
     int32_t m_lentCount = 0;
+    // Per column, whether the driver names a numeric type; read with the names.
+    std::vector<bool> m_numericColumns;
 };

@@ -1,6 +1,7 @@
 #include "Grid/ClickHouseEditRowHelper.h"
 
 #include "Queries/ClickHouseSystemDatabaseQueries.h"
+#include "bridge/ClickHouseValueText.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -13,17 +14,55 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
+#include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
 
 namespace {
 
-// A numeric column, Nullable or not.
-bool clickHouseIsNumericType(const QString& type)
+// The type inside Nullable(...) and LowCardinality(...), arguments cut off:
+// "Nullable(DateTime64(3, 'UTC'))" reads "DateTime64".
+QString clickHouseBaseTypeName(QString type)
 {
-    static const QRegularExpression numeric(QStringLiteral("^(Nullable\\()?(U?Int\\d+|Float\\d+|Decimal)"));
-    return numeric.match(type).hasMatch();
+    type = type.trimmed();
+    for (bool unwrapped = true; unwrapped;) {
+        unwrapped = false;
+        for (const QString& wrapper : {QStringLiteral("Nullable("), QStringLiteral("LowCardinality(")}) {
+            if (type.startsWith(wrapper) && type.endsWith(u')')) {
+                type = type.mid(wrapper.size(), type.size() - wrapper.size() - 1).trimmed();
+                unwrapped = true;
+            }
+        }
+    }
+    const qsizetype open = type.indexOf(u'(');
+    return (open < 0 ? type : type.left(open)).trimmed();
+}
+
+// The text of a value as a literal of a date or time column reads it: the
+// server takes no time in a Date ("String is too long for Date").
+std::optional<QString> clickHouseTemporalText(const QString& baseType, const QVariant& value)
+{
+    const bool date = baseType == QStringLiteral("Date") || baseType == QStringLiteral("Date32");
+    const bool fraction = baseType == QStringLiteral("DateTime64");
+    if (!date && !fraction && baseType != QStringLiteral("DateTime"))
+        return std::nullopt;
+    const QString format = date ? QStringLiteral("yyyy-MM-dd")
+                                : fraction ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    switch (value.metaType().id()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(format);
+    default:
+        break;
+    }
+    if (!date)
+        return std::nullopt;
+    static const QRegularExpression midnight(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})[ T]00:00:00(\\.0*)?$"));
+    const QRegularExpressionMatch match = midnight.match(value.toString().trimmed());
+    return match.hasMatch() ? std::optional<QString>(match.captured(1)) : std::nullopt;
 }
 
 } // namespace
@@ -106,10 +145,23 @@ bool ClickHouseEditRowHelper::loadColumnDetails(const QList<QBEditRowColumnPtr>&
 
 QString ClickHouseEditRowHelper::valueSQL(const MorrowEscapingProtocol& escaper, const QString& columnType, const QVariant& value)
 {
-    if (clickHouseIsNumericType(columnType) && !isQBNull(value) && value.isValid()) {
+    if (isQBNull(value) || !value.isValid())
+        return escaper.escapeColumnValue(value);
+    if (ClickHouseValueText::isNumericTypeName(columnType.toStdString())) {
         const QString text = QBVariant::isNumber(value) ? QBVariant::numberText(value).value_or(QString()) : value.toString().trimmed();
         if (isNumericLiteral(text))
             return text;
+    }
+    const QString baseType = clickHouseBaseTypeName(columnType);
+    if (const std::optional<QString> temporal = clickHouseTemporalText(baseType, value))
+        return escaper.escapeColumnValue(*temporal);
+    if (baseType == QStringLiteral("Bool")) {
+        const QString text = value.metaType().id() == QMetaType::Bool ? (value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                                                                      : value.toString().trimmed().toLower();
+        if (text == QStringLiteral("true") || text == QStringLiteral("1"))
+            return QStringLiteral("true");
+        if (text == QStringLiteral("false") || text == QStringLiteral("0"))
+            return QStringLiteral("false");
     }
     return escaper.escapeColumnValue(value);
 }

@@ -44,9 +44,10 @@ public:
 
     static inline const QString errorDomain = QStringLiteral("ClickHouseEditRowHelper");
 
-    // A value as SQL for a column of the type: a number for a numeric
-    // column bare (the server compares no number with a quoted text), else
-    // through the escaper.
+    // A value as SQL for a column of the type, a literal of that type: a
+    // number for a numeric column bare (the server compares no number with a
+    // quoted text), a date without a time, a time in its column's precision,
+    // a boolean as true or false; else through the escaper.
     static QString valueSQL(const MorrowEscapingProtocol& escaper, const QString& columnType, const QVariant& value);
 
 private:

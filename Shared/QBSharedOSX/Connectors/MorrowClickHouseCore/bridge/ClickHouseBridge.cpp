@@ -59,6 +59,8 @@ struct ClickHouseRows {
     std::unique_ptr<ClickHouseHttpStream> stream;
     std::vector<std::string> columns;
     std::vector<ClickHouseValueText::Type> types;
+    // The types as the answer names them ("Nullable(UInt64)").
+    std::vector<std::string> typeNames;
     std::vector<Cell> current;
     // Kept between rows so that reading one allocates nothing new: the
     // texts values grow into, the columns whose value is there, and a line
@@ -382,8 +384,10 @@ bool readColumnHeader(ClickHouseRows& rows, std::string_view names, std::string_
     for (const std::string_view name : fields)
         rows.columns.push_back(ClickHouseValueText::unescapeField(name));
     ClickHouseValueText::splitLine(types, &fields);
-    for (const std::string_view type : fields)
-        rows.types.push_back(ClickHouseValueText::parseType(ClickHouseValueText::unescapeField(type)));
+    for (const std::string_view type : fields) {
+        rows.typeNames.push_back(ClickHouseValueText::unescapeField(type));
+        rows.types.push_back(ClickHouseValueText::parseType(rows.typeNames.back()));
+    }
     if (rows.types.size() != rows.columns.size()) {
         *error = "the response's names and types do not match";
         return false;
@@ -731,6 +735,14 @@ char* qbnx_clickhouse_column_name(uintptr_t resultSet, int32_t index)
             return nullptr;
         return copyText(rows->columns[static_cast<size_t>(index)]);
     });
+}
+
+char* qbnx_clickhouse_column_type(uintptr_t resultSet, int32_t index)
+{
+    const auto rows = findRows(resultSet);
+    if (!rows || index < 0 || static_cast<size_t>(index) >= rows->typeNames.size())
+        return nullptr;
+    return copyText(rows->typeNames[static_cast<size_t>(index)]);
 }
 
 char* qbnx_clickhouse_column_value(uintptr_t resultSet, int32_t index)

@@ -37,6 +37,8 @@ MORROWCLICKHOUSECORE_EXPORT int32_t qbnx_clickhouse_execute(uintptr_t connection
 MORROWCLICKHOUSECORE_EXPORT int32_t qbnx_clickhouse_next(uintptr_t resultSet);
 MORROWCLICKHOUSECORE_EXPORT int32_t qbnx_clickhouse_column_count(uintptr_t resultSet);
 MORROWCLICKHOUSECORE_EXPORT char* qbnx_clickhouse_column_name(uintptr_t resultSet, int32_t index);
+// The column's type as the server named it; null for a bad index.
+MORROWCLICKHOUSECORE_EXPORT char* qbnx_clickhouse_column_type(uintptr_t resultSet, int32_t index);
 // Null for an SQL NULL, as for a bad index or no current row.
 MORROWCLICKHOUSECORE_EXPORT char* qbnx_clickhouse_column_value(uintptr_t resultSet, int32_t index);
 MORROWCLICKHOUSECORE_EXPORT void qbnx_clickhouse_close_result_set(uintptr_t resultSet);

@@ -356,6 +356,25 @@ ClickHouseValueText::Type ClickHouseValueText::parseType(std::string_view name, 
     return type;
 }
 
+bool ClickHouseValueText::isNumericTypeName(std::string_view name)
+{
+    name = trimmedView(name);
+    for (bool unwrapped = true; unwrapped;) {
+        unwrapped = false;
+        for (const std::string_view wrapper : {std::string_view("Nullable("), std::string_view("LowCardinality(")}) {
+            if (startsWith(name, wrapper) && !name.empty() && name.back() == ')') {
+                name = trimmedView(name.substr(wrapper.size(), name.size() - wrapper.size() - 1));
+                unwrapped = true;
+            }
+        }
+    }
+    const auto digitsFollow = [&](std::string_view prefix) {
+        return startsWith(name, prefix) && name.size() > prefix.size()
+               && std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return digitsFollow("Int") || digitsFollow("UInt") || digitsFollow("Float") || startsWith(name, "Decimal");
+}
+
 std::string ClickHouseValueText::unescapeField(std::string_view field)
 {
     std::string out(field);
@@ -432,33 +451,25 @@ ClickHouseValueText::Rendered ClickHouseValueText::renderInPlace(char* field, si
         const std::string_view cut = decimalWithoutTrailingZeros(text);
         return renderedSpan(cut.data(), cut.size());
     }
-    case Kind::Date:
-        if (length != 10)
-            return renderedSpan(field, length);
-        {
-            Rendered rendered = renderedInScratch(scratch, text);
-            scratch->append(" 00:00:00");
-            rendered.length = scratch->size() - rendered.scratchOffset;
-            return rendered;
-        }
-    case Kind::DateTime64:
-        return renderedSpan(field, std::min(length, text.find('.')));
     case Kind::Bool: {
         const std::string_view word = text == "1" || text == "true" ? "true" : "false";
         return renderedSpan(word.data(), word.size());
     }
+    // Dates, times with their fractions, arrays and maps as the server
+    // writes them: ClickHouse's own literals, which read back as the same
+    // values (an array's elements keep their quotes and commas). An array or
+    // map is read only to tell a malformed text.
     case Kind::Array:
     case Kind::Map: {
         std::string out;
         const std::string literal = unescapeField(text);
         const bool read = type.kind == Kind::Array ? renderArray(literal, type, &out) : renderMap(literal, type, &out);
-        if (!read) {
-            Rendered rendered = renderedSpan(field, unescapeInPlace(field, length));
-            rendered.malformed = true;
-            return rendered;
-        }
-        return renderedInScratch(scratch, out);
+        Rendered rendered = renderedSpan(field, unescapeInPlace(field, length));
+        rendered.malformed = !read;
+        return rendered;
     }
+    case Kind::Date:
+    case Kind::DateTime64:
     case Kind::DateTime:
     case Kind::Text:
         break;

@@ -10,8 +10,9 @@
 
 // How the bridge reads one TabSeparatedWithNamesAndTypes field and writes
 // it as the connector's text: floats in their shortest form, decimals
-// without trailing zeros, dates with a time, arrays as "[a b]", maps as
-// "map[k:v ...]" ordered by key. A type is parsed once per column.
+// without trailing zeros, booleans as true and false; dates, times, arrays
+// and maps in ClickHouse's own literal form ("['a,b','c\"d']", "{'k':1}"),
+// so an exported value reads back. A type is parsed once per column.
 class MORROWCLICKHOUSECORE_EXPORT ClickHouseValueText {
 public:
     enum class Kind { Text, Float32, Float64, Decimal, Date, DateTime, DateTime64, Bool, Array, Map };
@@ -37,14 +38,16 @@ public:
     // and so do the levels below maxTypeDepth.
     static constexpr int maxTypeDepth = 32;
     static Type parseType(std::string_view name);
+    // Whether values of the type are numbers (integers, floats, decimals),
+    // inside Nullable and LowCardinality too.
+    static bool isNumericTypeName(std::string_view name);
     // The field as ClickHouse escapes it in tab-separated output (\t, \n,
     // \\, \N for NULL …); nothing for NULL. *malformed tells an array or map
     // text that does not read as one (answered as it came).
     static std::optional<std::string> render(std::string_view field, const Type& type, bool* malformed = nullptr);
     // The same, reading a row without copies: escapes are undone and cuts
-    // made inside the field; only texts that grow (dates, floats written
-    // again, arrays, maps) are appended to the scratch, which keeps its
-    // capacity from row to row.
+    // made inside the field; only texts that grow (floats written again)
+    // are appended to the scratch, which keeps its capacity from row to row.
     static Rendered renderInPlace(char* field, size_t length, const Type& type, std::string* scratch);
     // The escapes of tab-separated output undone.
     static std::string unescapeField(std::string_view field);

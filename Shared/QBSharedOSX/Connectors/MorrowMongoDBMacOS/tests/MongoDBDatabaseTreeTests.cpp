@@ -20,6 +20,8 @@
 #include <QBSharedOSX/Documents/NoSQLDocument.h>
 #include <QBSharedOSX/Documents/QBNoSQLTabViewController.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
@@ -28,6 +30,11 @@
 #include <QBSharedOSX/Tree/QBOutlineView.h>
 
 #include <QAction>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QApplication>
 #include <QMouseEvent>
@@ -593,4 +600,52 @@ TEST_F(MongoDBDatabaseTreeTest, NewQueryAndRefreshFromTheMenusInAMainWindow)
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return !root->isLoadingAsync() && !mongoChildren(root).isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(mongoNames(root), QStringList{m_database});
     document->window()->close();
+}
+
+namespace {
+
+// Keeps the files it was asked to show instead of opening a file browser.
+class MongoRevealRecorder : public QBGridFileServices {
+public:
+    MongoRevealRecorder() { QBGridFileServices::setShared(this); }
+    ~MongoRevealRecorder() override { QBGridFileServices::setShared(nullptr); }
+    void revealInFileViewer(const QString& path) override { revealed.append(path); }
+    QStringList revealed;
+};
+
+} // namespace
+
+TEST_F(MongoDBDatabaseTreeTest, AJSONExportWritesEachDocumentAsTheJSONViewShowsIt)
+{
+    ASSERT_TRUE(MongoTest::seed(
+        m_database, QStringLiteral("docs"),
+        {QStringLiteral("{\"_id\": {\"$oid\": \"65a1b2c3d4e5f60718293a4b\"}, \"n\": {\"a\": [1, {\"b\": \"c\"}]}, "
+                        "\"when\": {\"$date\": \"2024-01-01T00:00:00Z\"}, \"big\": {\"$numberLong\": \"9007199254740993\"}}"),
+         QStringLiteral("{\"_id\": {\"$oid\": \"65a1b2c3d4e5f60718293a4c\"}, \"other\": \"x\"}")}));
+    MongoRevealRecorder files;
+    QBDatabaseTreeViewController panel;
+    QBDatabaseTreeContextHelper helper(&panel);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("docs.json"));
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    helper.beginExportTableAsJSON({QStringLiteral("docs")}, MongoTest::details(m_database), file);
+    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_EQ(files.revealed, QStringList{file});
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    const QJsonArray documents = QJsonDocument::fromJson(bytes).array();
+    ASSERT_EQ(documents.size(), 2) << bytes.toStdString();
+    const QJsonObject first = documents.at(0).toObject();
+    // Nested values stay JSON, ids and dates keep their extended form, a long stays exact.
+    EXPECT_EQ(first.value(QStringLiteral("_id")).toObject().value(QStringLiteral("$oid")).toString(),
+              QStringLiteral("65a1b2c3d4e5f60718293a4b"));
+    EXPECT_EQ(first.value(QStringLiteral("n")).toObject().value(QStringLiteral("a")).toArray().at(1).toObject().value(QStringLiteral("b")),
+              QStringLiteral("c"));
+    EXPECT_TRUE(first.value(QStringLiteral("when")).toObject().contains(QStringLiteral("$date"))) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("9007199254740993")) << bytes.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("other")));
+    // A field a document does not have is absent, not null.
+    const QJsonObject second = documents.at(1).toObject();
+    EXPECT_EQ(second.keys(), (QStringList{QStringLiteral("_id"), QStringLiteral("other")}));
 }

@@ -1,6 +1,7 @@
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Autocomplete/MySQLAutocompleteHelper.h"
 #include "Designer/MySQLDesignerLoaders.h"
+#include "Export/MySQLExportLogic.h"
 #include "Grid/MySQLEditRowHelper.h"
 #include "Grid/MySQLResultSetViewControllerHelper.h"
 #include "Import/MySQLBulkInsertHelper.h"
@@ -264,6 +265,11 @@ std::shared_ptr<QBTTAutocompleteHelperLoader> MySQLDatabaseConnectionDetails::cr
 std::shared_ptr<QBDatabaseImportHelper> MySQLDatabaseConnectionDetails::createDatabaseImportHelper()
 {
     return std::make_shared<MySQLDatabaseImportHelper>(shared_from_this());
+}
+
+std::shared_ptr<MorrowExportLogic> MySQLDatabaseConnectionDetails::createExportLogicHelper()
+{
+    return std::make_shared<MySQLExportLogic>(shared_from_this());
 }
 
 std::shared_ptr<QBEditRowHelper> MySQLDatabaseConnectionDetails::createEditRowHelper()

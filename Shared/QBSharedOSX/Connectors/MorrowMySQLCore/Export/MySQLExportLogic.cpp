@@ -8,11 +8,30 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 
 const QString mySQLExportErrorDomain = QStringLiteral("MySQLExportTableLogic");
 
 } // namespace
+
+MySQLExportLogic::MySQLExportLogic(std::shared_ptr<MorrowDBC> dbc) : MorrowExportLogic(std::move(dbc)) {}
+
+std::shared_ptr<MorrowExportSchemaCreationLogic> MySQLExportLogic::getSchemaCreationLogic()
+{
+    return std::make_shared<MySQLExportSchemaCreationLogic>();
+}
+
+QString MySQLExportSchemaCreationLogic::scriptPrologue() const
+{
+    return QStringLiteral("SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;\r\n\r\n");
+}
+
+QString MySQLExportSchemaCreationLogic::scriptEpilogue() const
+{
+    return QStringLiteral("SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\r\n");
+}
 
 MySQLExportTableLogic::MySQLExportTableLogic(const QStringList& tablePath,
                                              std::shared_ptr<MorrowExportObjectSettings> settings,
@@ -71,7 +90,9 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
     case Kind::View:
         kind = QStringLiteral("view");
         drop = MorrowExportScriptWriter::withBlankLine(MySQLScriptDropViewQueryLoader::dropQueryForView(m_path, m_dbc));
-        create = MySQLScriptCreateViewQueryLoader::creationQueryForView(m_path, m_dbc, &loadError).value_or(QString());
+        create = withoutDatabaseQualifier(
+            MySQLScriptCreateViewQueryLoader::creationQueryForView(m_path, m_dbc, &loadError).value_or(QString()),
+            m_dbc->database());
         break;
     case Kind::Function:
         kind = QStringLiteral("function");
@@ -102,6 +123,68 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
         return false;
     }
     return true;
+}
+
+QString MySQLExportRoutineLogic::withoutDatabaseQualifier(const QString& sql, const QString& database)
+{
+    if (database.isEmpty())
+        return sql;
+    QString written;
+    written.reserve(sql.size());
+    const qsizetype length = sql.size();
+    qsizetype position = 0;
+    while (position < length) {
+        const QChar character = sql.at(position);
+        if (character == u'\'' || character == u'"') {
+            // A string, with backslash escapes and doubled quotes, as it is.
+            qsizetype end = position + 1;
+            while (end < length) {
+                if (sql.at(end) == u'\\') {
+                    end += 2;
+                    continue;
+                }
+                if (sql.at(end) == character) {
+                    if (end + 1 < length && sql.at(end + 1) == character) {
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++end;
+            }
+            end = std::min(end + 1, length);
+            written += QStringView(sql).mid(position, end - position);
+            position = end;
+            continue;
+        }
+        if (character != u'`') {
+            written += character;
+            ++position;
+            continue;
+        }
+        QString name;
+        qsizetype end = position + 1;
+        while (end < length) {
+            if (sql.at(end) == u'`') {
+                if (end + 1 < length && sql.at(end + 1) == u'`') {
+                    name += u'`';
+                    end += 2;
+                    continue;
+                }
+                break;
+            }
+            name += sql.at(end);
+            ++end;
+        }
+        end = std::min(end + 1, length);
+        if (name == database && end < length && sql.at(end) == u'.') {
+            position = end + 1;
+            continue;
+        }
+        written += QStringView(sql).mid(position, end - position);
+        position = end;
+    }
+    return written;
 }
 
 MySQLExportViewLogic::MySQLExportViewLogic(const QStringList& path, ProgressBlock progressBlock,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "MorrowMySQLCoreExport.h"
+#include <MorrowCore/Grid/MorrowExportLogic.h>
+#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
 #include <MorrowCore/Grid/MorrowExportTableLogic.h>
 
 #include <QStringList>
@@ -10,6 +12,20 @@ class MorrowExportObjectSettings;
 // The object export of a MySQL connection. Each exporter appends one
 // object's part of the script; a part that cannot be read becomes a comment
 // naming the error and the export reports the failure.
+
+class MORROWMYSQLCORE_EXPORT MySQLExportLogic : public MorrowExportLogic {
+public:
+    explicit MySQLExportLogic(std::shared_ptr<MorrowDBC> dbc);
+    std::shared_ptr<MorrowExportSchemaCreationLogic> getSchemaCreationLogic() override;
+};
+
+// Foreign-key checks are off while a script loads, as the engine's own dump
+// does: tables come in name order, and keys point both ways.
+class MORROWMYSQLCORE_EXPORT MySQLExportSchemaCreationLogic : public MorrowExportSchemaCreationLogic {
+public:
+    QString scriptPrologue() const override;
+    QString scriptEpilogue() const override;
+};
 
 // The table's part of the script (see MorrowExportTableLogic), read in a
 // consistent snapshot.
@@ -35,6 +51,10 @@ public:
                             std::shared_ptr<MorrowDBC> dbc);
     bool doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding, QStringList& postScriptStatements,
                   QBError* error = nullptr) override;
+    // The SQL with every back-quoted name of the database, when it qualifies
+    // another name, left unqualified: a view read back into another
+    // database then reads the tables there.
+    static QString withoutDatabaseQualifier(const QString& sql, const QString& database);
 
 private:
     const Kind m_kind;

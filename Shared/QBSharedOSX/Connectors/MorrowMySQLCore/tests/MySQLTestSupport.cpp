@@ -5,6 +5,8 @@
 #include "MorrowTestSupport.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QUuid>
 
 #include <atomic>
@@ -51,6 +53,31 @@ QString uniqueName(const QString& prefix)
 {
     static std::atomic<int> counter{0};
     return QStringLiteral("%1_%2_%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+QString mariadb(const QStringList& arguments, const QByteArray& input, QString* failure)
+{
+    const QString address = MorrowTest::serverAddress("MORROW_TEST_MYSQL");
+    QProcess process;
+    // The password goes through the environment, never the command line.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("MORROW_TEST_MYSQL_PASSWORD"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("mariadb"),
+                  QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"), QStringLiteral("-h"),
+                              address.section(u':', 0, 0), QStringLiteral("-P"), address.section(u':', 1),
+                              QStringLiteral("-u"), qEnvironmentVariable("MORROW_TEST_MYSQL_USER"), QStringLiteral("-N"),
+                              QStringLiteral("-B"), QStringLiteral("--default-character-set=utf8mb4")}
+                      + arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!ok) {
+        if (failure)
+            *failure = QString::fromUtf8(process.readAllStandardError()) + process.errorString();
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace MySQLTest

@@ -37,6 +37,10 @@ std::shared_ptr<MySQLClient> connectedClient(const std::shared_ptr<MySQLDatabase
 QBError runAsAdmin(const QStringList& statements);
 // A name no other test uses.
 QString uniqueName(const QString& prefix);
+// Runs the engine's own client (mariadb) on the test server, tab-separated
+// rows without headers, the input on its standard input; empty and the
+// client's error output in *failure when it failed.
+QString mariadb(const QStringList& arguments, const QByteArray& input = QByteArray(), QString* failure = nullptr);
 
 // Answers the new-password question with a fixed text.
 class NewPasswordDelegate : public MorrowDatabaseClientDelegate {

@@ -947,7 +947,8 @@ TEST_F(MySQLDatabaseTreeServer, ExportFromADatabaseChecksEverythingAndFromATable
         return names;
     };
     EXPECT_EQ(checked(databaseNode),
-              (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("orders"), QStringLiteral("recent")}));
+              (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("list_orders"), QStringLiteral("one"),
+                           QStringLiteral("orders"), QStringLiteral("recent")}));
     EXPECT_EQ(checked(orders), QStringList{QStringLiteral("orders")});
     QBDatabaseTreeContextHelper::setExportObjectsWindowFactory({});
     for (const QPointer<MorrowExportObjectsWindowController>& window : windows)

@@ -34,15 +34,16 @@ QString tableScriptText(DatabaseResultSet& cursor, const QString& column)
 }
 
 // The CREATE SEQUENCE statement of a nextval default's sequence, with the
-// OWNED BY statement that follows the table; nothing when the text names no
-// sequence of the database.
+// OWNED BY statement that follows the table when the sequence belongs to a
+// column of this table (an inherited column's belongs to the parent);
+// nothing when the text names no sequence of the database.
 struct TableScriptSequence {
     QString create;
     QString ownedBy;
 };
 
 std::optional<TableScriptSequence> tableScriptSequence(MorrowDatabaseClient& client, const PostgresDetailsPointer& dbc,
-                                                     const QString& sequenceText, const QString& ownerColumnPath)
+                                                     const QString& sequenceText, const QStringList& tablePath)
 {
     const auto escaper = PostgresScript::escaper(dbc);
     QBError error;
@@ -56,6 +57,9 @@ std::optional<TableScriptSequence> tableScriptSequence(MorrowDatabaseClient& cli
         return std::nullopt;
     const QString schema = tableScriptText(*owner, QStringLiteral("sequence_schema"));
     const QString name = tableScriptText(*owner, QStringLiteral("sequence_name"));
+    const bool ownedHere = tableScriptText(*owner, QStringLiteral("owner_schema")) == tablePath.value(0)
+                           && tableScriptText(*owner, QStringLiteral("owner_table")) == tablePath.value(tablePath.size() - 1);
+    const QString ownerColumn = tableScriptText(*owner, QStringLiteral("owner_column"));
     // The client runs one statement at a time: each cursor goes before the next.
     owner.reset();
     if (schema.isEmpty() || name.isEmpty())
@@ -85,7 +89,11 @@ std::optional<TableScriptSequence> tableScriptSequence(MorrowDatabaseClient& cli
         statements.create += cycle.toBool() ? QStringLiteral(" CYCLE") : QStringLiteral(" NO CYCLE");
     }
     statements.create += QStringLiteral(";\r\n");
-    statements.ownedBy = QStringLiteral("ALTER SEQUENCE %1 OWNED BY %2;\r\n").arg(escapedPath, ownerColumnPath);
+    if (ownedHere && !ownerColumn.isEmpty())
+        statements.ownedBy = QStringLiteral("ALTER SEQUENCE %1 OWNED BY %2;\r\n")
+                                 .arg(escapedPath, escaper->escapeObject(tablePath.value(0)) + u'.'
+                                                       + escaper->escapeObject(tablePath.value(tablePath.size() - 1)) + u'.'
+                                                       + escaper->escapeObject(ownerColumn));
     return statements;
 }
 
@@ -222,10 +230,8 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
             definition.reset();
             script = QStringLiteral("BEGIN;\r\n\r\n");
             QString ownedBy;
-            for (const auto& [sequenceText, column] : std::as_const(sequences)) {
-                const auto statements = tableScriptSequence(
-                    *client, dbc, sequenceText,
-                    escaper->escapeObject(schema) + u'.' + escapedTableName + u'.' + escaper->escapeObject(column));
+            for (const auto& sequence : std::as_const(sequences)) {
+                const auto statements = tableScriptSequence(*client, dbc, sequence.first, tablePath);
                 if (!statements)
                     continue;
                 script += statements->create;

@@ -9,6 +9,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/Platform/QBError.h>
 
+#include <QProcess>
 #include <QUuid>
 
 #include <libpq-fe.h>
@@ -25,6 +26,26 @@ QString host()
 quint16 port()
 {
     return quint16(MorrowTest::serverAddress("MORROW_TEST_PG").section(u':', 1).toUInt());
+}
+
+QString psql(const QString& database, const QStringList& arguments, QString* failure)
+{
+    QProcess process;
+    process.start(QStringLiteral("psql"), QStringList{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
+                                                      QStringLiteral("-t"), QStringLiteral("-v"),
+                                                      QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), host(),
+                                                      QStringLiteral("-p"), QString::number(port()), QStringLiteral("-U"),
+                                                      qEnvironmentVariable("MORROW_TEST_PG_USER"), QStringLiteral("-d"),
+                                                      database}
+                                              + arguments);
+    process.closeWriteChannel();
+    const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!ok) {
+        if (failure)
+            *failure = QString::fromUtf8(process.readAllStandardError()) + process.errorString();
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 std::shared_ptr<PostgresDatabaseConnectionDetails> details(const QString& database)

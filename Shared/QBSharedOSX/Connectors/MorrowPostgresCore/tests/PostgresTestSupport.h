@@ -30,6 +30,10 @@ struct TabRun {
 TabRun run(PostgresDatabaseClient& client, const QStringList& statements, quint64 firstLine = 0);
 // The texts of a set's messages.
 QStringList messages(const std::shared_ptr<QBDatabaseResultSet>& set);
+// Runs the engine's own client (psql) on a database of the test server,
+// stopping at the first error, rows unaligned without headers; empty and
+// the client's error output in *failure when it failed.
+QString psql(const QString& database, const QStringList& arguments, QString* failure = nullptr);
 
 } // namespace PostgresTest
 

@@ -10,6 +10,7 @@
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -17,6 +18,8 @@
 #include <QBCore/QBCoreConstants.h>
 
 #include <QBuffer>
+#include <QHash>
+#include <QSet>
 #include <QSaveFile>
 
 namespace {
@@ -54,19 +57,44 @@ QString foreignKeyText(const SQLiteTableForeignKey& key)
     return text;
 }
 
+// The longest key MySQL takes on a character column of four-byte characters.
+constexpr qint64 kMySQLLongestKeyCharacters = 768;
+
+// A column that stays TEXT or BLOB in MySQL but is part of a key: its key
+// length, by the column's name in lower case.
+using MySQLKeyPrefixes = QHash<QString, qint64>;
+
+QString keyColumnText(const QString& name, const MySQLKeyPrefixes& prefixes)
+{
+    const auto prefix = prefixes.constFind(name.toLower());
+    return prefix == prefixes.cend() ? backQuoted(name) : QStringLiteral("%1(%2)").arg(backQuoted(name)).arg(*prefix);
+}
+
 // Key columns by name with their direction; SQLite's collations have no
 // MySQL counterpart in an index.
-QString indexColumnsText(const SQLiteTableIndex& index)
+QString indexColumnsText(const SQLiteTableIndex& index, const MySQLKeyPrefixes& prefixes)
 {
     QStringList parts;
     for (const auto& column : index.indexColumns()) {
-        QString text = backQuoted(column->name());
+        QString text = keyColumnText(column->name(), prefixes);
         const QString direction = column->sortMode().trimmed().toUpper();
         if (direction == QStringLiteral("ASC") || direction == QStringLiteral("DESC"))
             text += u' ' + direction;
         parts.append(text);
     }
     return parts.join(QStringLiteral(", "));
+}
+
+QString viewComment(const SQLiteTable& table)
+{
+    QString text = QStringLiteral("-- The view %1 is left out: its SQLite definition is no MySQL statement.\r\n")
+                       .arg(SQLEscaper::commentText(backQuoted(table.name())));
+    if (const std::optional<QString> select = table.origionalSQLViewStatement()) {
+        text += QStringLiteral("-- It reads:\r\n");
+        for (const QString& line : select->split(u'\n'))
+            text += QStringLiteral("--   %1\r\n").arg(SQLEscaper::commentText(line));
+    }
+    return text;
 }
 
 QBError stoppedError()
@@ -143,14 +171,44 @@ std::optional<QString> MySQLExporter::createStatementForTable(const Table& table
 {
     if (!table)
         return std::nullopt;
+    // MySQL keys no TEXT or BLOB column without a key length, and no
+    // column without a type at all.
+    QSet<QString> keyed;
+    for (const auto& column : table->primaryKeys())
+        keyed.insert(column->name().toLower());
+    for (const auto& index : table->indexes())
+        for (const auto& column : index->indexColumns())
+            keyed.insert(column->name().toLower());
+    for (const auto& key : table->foreignKeys())
+        for (const QString& name : key->localColumns())
+            keyed.insert(name.toLower());
+    MySQLKeyPrefixes prefixes;
     QStringList lines;
     for (const auto& column : table->columns()) {
         QString line = QStringLiteral("  %1").arg(escapeColumnName(column->name()));
-        if (!column->dataType().isEmpty()) {
-            line += QStringLiteral(" %1").arg(column->dataType());
-            if (!column->dataTypeLength().isEmpty()) {
+        const QString type = column->dataType();
+        const bool isKey = keyed.contains(column->name().toLower());
+        const bool unsized = column->dataTypeLength().isEmpty();
+        const bool longText = type.isEmpty() || type.contains(QStringLiteral("text"), Qt::CaseInsensitive)
+                              || type.contains(QStringLiteral("clob"), Qt::CaseInsensitive);
+        const bool binary = type.contains(QStringLiteral("blob"), Qt::CaseInsensitive);
+        if (isKey && unsized && (longText || binary)) {
+            const auto length = measuredLength(*table, *column, dbc, error);
+            if (!length)
+                return std::nullopt;
+            if (*length <= kMySQLLongestKeyCharacters && !binary) {
+                line += QStringLiteral(" VARCHAR(%1)").arg(*length);
+            } else {
+                line += binary ? QStringLiteral(" BLOB") : QStringLiteral(" TEXT");
+                prefixes.insert(column->name().toLower(), binary ? 3072 : kMySQLLongestKeyCharacters);
+            }
+        } else if (type.isEmpty()) {
+            line += QStringLiteral(" TEXT");
+        } else {
+            line += QStringLiteral(" %1").arg(type);
+            if (!unsized) {
                 line += QStringLiteral("(%1)").arg(column->dataTypeLength());
-            } else if (isTextAffinity(column->dataType())) {
+            } else if (isTextAffinity(type)) {
                 const auto length = measuredLength(*table, *column, dbc, error);
                 if (!length)
                     return std::nullopt;
@@ -168,7 +226,7 @@ std::optional<QString> MySQLExporter::createStatementForTable(const Table& table
     if (!table->primaryKeys().isEmpty()) {
         QStringList keys;
         for (const auto& column : table->primaryKeys())
-            keys.append(escapeColumnName(column->name()));
+            keys.append(keyColumnText(column->name(), prefixes));
         text += QStringLiteral(",\r\n  PRIMARY KEY (%1)").arg(keys.join(u','));
     }
     if (!table->foreignKeys().isEmpty()) {
@@ -181,7 +239,7 @@ std::optional<QString> MySQLExporter::createStatementForTable(const Table& table
     for (const auto& index : table->indexes())
         text += QStringLiteral("\r\nCREATE %1INDEX %2 ON %3 (%4);")
                     .arg(index->unique() ? QStringLiteral("UNIQUE ") : QString(), escapeColumnName(index->indexName()),
-                         escapeTableName(table->name()), indexColumnsText(*index));
+                         escapeTableName(table->name()), indexColumnsText(*index, prefixes));
     return text + kMySQLLineBreak;
 }
 
@@ -265,6 +323,11 @@ bool MySQLExporter::exportTables(const QList<Table>& tables, const QUrl& url, bo
     };
     bool stop = false;
     bool firstTable = true;
+    // Tables come in name order, and their keys may point to later ones.
+    const bool switchesKeyChecks = !tables.isEmpty() && (includeCreate || includeInsert);
+    if (switchesKeyChecks
+        && !write(QStringLiteral("SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;\r\n\r\n")))
+        return failed();
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const Table& table = tables.at(i);
         if (!table)
@@ -278,6 +341,12 @@ bool MySQLExporter::exportTables(const QList<Table>& tables, const QUrl& url, bo
         }
         QString text = firstTable ? QString() : kMySQLLineBreak;
         firstTable = false;
+        if (table->isView()) {
+            // SQLite's SELECT is no MySQL one, and its columns and rows are no table.
+            if (!write(text + viewComment(*table)))
+                return failed();
+            continue;
+        }
         if (includeDrop)
             text += QStringLiteral("DROP TABLE IF EXISTS %1;\r\n").arg(escapeTableName(table->name()));
         if (includeCreate) {
@@ -298,6 +367,8 @@ bool MySQLExporter::exportTables(const QList<Table>& tables, const QUrl& url, bo
             }
         }
     }
+    if (switchesKeyChecks && !write(QStringLiteral("\r\nSET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\r\n")))
+        return failed();
     if (!file.commit())
         return failed();
     if (progress)

@@ -20,8 +20,11 @@ class SQLiteTable;
 // table an optional DROP, an optional CREATE TABLE with its indexes, and
 // optional INSERTs of every row. Names go between back quotes; character
 // columns without a declared length get the measured longest value (at
-// least 256); values are MySQL literals, so they load back unchanged under
-// MySQL's default SQL mode.
+// least 256), and so do TEXT columns of a key (VARCHAR, or a key length
+// when too long for one); values are MySQL literals, so they load back
+// unchanged under MySQL's default SQL mode. A view is left out with a
+// comment holding its SQLite definition: it is never read, so a view that
+// no longer works does not stop the export.
 //
 // Every operation reads through the connection pool and blocks the calling
 // thread: call it from a worker.

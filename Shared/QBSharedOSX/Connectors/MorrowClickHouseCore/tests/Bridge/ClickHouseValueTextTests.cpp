@@ -27,16 +27,18 @@ const ValueCase kValueCases[] = {
     {"Decimal(9, 2)", "12.50", "12.5"},
     {"Decimal(9, 2)", "12.00", "12"},
     {"Decimal(9, 2)", "-0.10", "-0.1"},
-    {"Array(String)", "['a','b']", "[a b]"},
-    {"Array(String)", "['it\\\\'s','x y']", "[it's x y]"},
-    {"Array(Array(UInt8))", "[[1,2],[]]", "[[1 2] []]"},
-    {"Array(Float64)", "[1234567,0.5]", "[1.234567e+06 0.5]"},
-    {"Map(String, UInt8)", "{'b':2,'a':1}", "map[a:1 b:2]"},
-    {"Map(UInt8, String)", "{10:'x',9:'y'}", "map[9:y 10:x]"},
-    {"Date", "2024-03-05", "2024-03-05 00:00:00"},
-    {"Date32", "1900-01-01", "1900-01-01 00:00:00"},
+    // Arrays, maps, dates and times in ClickHouse's literal form, which reads back as the same value.
+    {"Array(String)", "['a','b']", "['a','b']"},
+    {"Array(String)", "['a,b','c\"d']", "['a,b','c\"d']"},
+    {"Array(String)", "['it\\\\'s','x y','back\\\\\\\\']", "['it\\'s','x y','back\\\\']"},
+    {"Array(Array(UInt8))", "[[1,2],[]]", "[[1,2],[]]"},
+    {"Array(Nullable(Float64))", "[1234567,NULL,0.5]", "[1234567,NULL,0.5]"},
+    {"Map(String, UInt8)", "{'b':2,'a':1}", "{'b':2,'a':1}"},
+    {"Map(UInt8, String)", "{10:'x\\\\ty',9:'y'}", "{10:'x\\ty',9:'y'}"},
+    {"Date", "2024-03-05", "2024-03-05"},
+    {"Date32", "1900-01-01", "1900-01-01"},
     {"DateTime", "2024-03-05 07:08:09", "2024-03-05 07:08:09"},
-    {"DateTime64(3, 'UTC')", "2024-03-05 07:08:09.123", "2024-03-05 07:08:09"},
+    {"DateTime64(3, 'UTC')", "2024-03-05 07:08:09.123", "2024-03-05 07:08:09.123"},
     {"Bool", "true", "true"},
     {"Bool", "0", "false"},
     {"Int256", "-57896044618658097711785492504343953926634992332820282019728792003956564819968",
@@ -106,7 +108,7 @@ TEST(ClickHouseValueText, MalformedArraysAndMapsAreRefusedInOnePass)
     bool malformed = true;
     EXPECT_EQ(ClickHouseValueText::render("[ 'a' , NULL ]", ClickHouseValueText::parseType("Array(Nullable(String))"),
                                           &malformed),
-              "[a <nil>]");
+              "[ 'a' , NULL ]");
     EXPECT_FALSE(malformed);
 }
 
@@ -133,7 +135,7 @@ TEST(ClickHouseValueText, DeeplyNestedTypesReadTheirDeepLevelsAsText)
     const auto text = ClickHouseValueText::render(field, type, &malformed);
     EXPECT_FALSE(malformed);
     ASSERT_TRUE(text.has_value());
-    // The levels read as arrays lose their quotes; the text below them is as it came.
+    // Every level, read as an array or not, is as it came.
     EXPECT_EQ(text->substr(0, 3), "[[[");
     EXPECT_NE(text->find("['x']"), std::string::npos);
 

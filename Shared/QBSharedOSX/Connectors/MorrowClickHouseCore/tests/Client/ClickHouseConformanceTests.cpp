@@ -5,6 +5,7 @@
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
 
 #include <MorrowTestSupport.h>
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBNull.h>
 
 namespace {
@@ -27,14 +28,14 @@ MorrowConformanceTarget clickHouseTarget()
                               "FROM system.numbers LIMIT %1")
             .arg(rows);
     };
-    // Every value reaches the grid as text, NULL as NULL.
+    // Numbers reach the grid as exact decimals of the server's text, other values as text, NULL as NULL.
     target.valuesStatement = QStringLiteral("SELECT 42, 'text', NULL, 2.5");
-    target.values = {QStringLiteral("42"), QStringLiteral("text"), QBNull(), QStringLiteral("2.5")};
+    target.values = {QVariant::fromValue(*QBDecimal::fromString(u"42")), QStringLiteral("text"), QBNull(),
+                     QVariant::fromValue(*QBDecimal::fromString(u"2.5"))};
     target.failingStatement = QStringLiteral("SELECT * FROM no_such_table");
     target.errorText = QStringLiteral("no_such_table doesn't exist");
     target.endlessStatement = QStringLiteral("SELECT number FROM system.numbers");
     target.databaseName = QStringLiteral("default");
-    target.valuesAreText = true;
     return target;
 }
 

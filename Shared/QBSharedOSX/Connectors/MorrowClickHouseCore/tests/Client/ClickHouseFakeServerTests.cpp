@@ -10,13 +10,18 @@
 #include <MorrowLogCapture.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Export/JSONExporter.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -126,9 +131,9 @@ TEST(ClickHouseFakeServer, NewerTypesReadAsTheirText)
     EXPECT_EQ(cursor->columnNames(), (QStringList{"b", "m", "d", "t", "i", "n", "bad"}));
     ASSERT_TRUE(cursor->next());
     EXPECT_EQ(cursor->objectForColumnIndex(0).toString(), QStringLiteral("true"));
-    EXPECT_EQ(cursor->objectForColumnIndex(1).toString(), QStringLiteral("map[a:1 b:2]"));
-    EXPECT_EQ(cursor->objectForColumnIndex(2).toString(), QStringLiteral("1900-01-01 00:00:00"));
-    EXPECT_EQ(cursor->objectForColumnIndex(3).toString(), QStringLiteral("2024-03-05 07:08:09"));
+    EXPECT_EQ(cursor->objectForColumnIndex(1).toString(), QStringLiteral("{'b':2,'a':1}"));
+    EXPECT_EQ(cursor->objectForColumnIndex(2).toString(), QStringLiteral("1900-01-01"));
+    EXPECT_EQ(cursor->objectForColumnIndex(3).toString(), QStringLiteral("2024-03-05 07:08:09.123"));
     EXPECT_EQ(cursor->objectForColumnIndex(4).toString(), QStringLiteral("-5"));
     EXPECT_TRUE(isQBNull(cursor->objectForColumnIndex(5)));
     EXPECT_TRUE(isQBNull(cursor->objectForColumnIndex(6)));
@@ -321,4 +326,51 @@ TEST(ClickHouseFakeServer, TheLogNamesAStatementByItsNumberAndLengthNotItsText)
     const QString all = log.messages().join(u'\n');
     EXPECT_FALSE(all.contains(QStringLiteral("4111"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("(%1 characters)").arg(statement.size()))) << all.toStdString();
+}
+
+TEST(ClickHouseFakeServer, ValuesKeepTheirShapeInTheGridAndInAJSONExport)
+{
+    FakeClickHouseServer server(withLogin([&](const Request&) {
+        return Reply{200,
+                     {FakeClickHouseServer::tsvBody(
+                         {"id", "big", "f", "nan", "d", "s", "tags", "day"},
+                         {"UInt32", "Nullable(UInt64)", "Float64", "Float64", "Decimal(9, 2)", "String", "Array(String)",
+                          "Date"},
+                         {{"999999", "18446744073709551615", "1234567", "nan", "12.50", "999999", "['a,b','c\"d']",
+                           "2024-01-01"}})}};
+    }));
+    ClickHouseClient client(fakeDetails(server));
+    QBError error;
+    ASSERT_TRUE(client.connect(&error)) << error.localizedDescription().toStdString();
+    const ClickHouseTest::TabRun run = ClickHouseTest::run(client, {QStringLiteral("SELECT values")});
+    const auto set = run.holder->resultSets().value(0);
+    ASSERT_TRUE(set);
+    ASSERT_EQ(set->numberOfRows(), 1u);
+    const auto cursor = client.executeQuery(QStringLiteral("SELECT values"), &error);
+    ASSERT_TRUE(cursor && cursor->next()) << error.localizedDescription().toStdString();
+    const struct {
+        const char* text;
+        bool number;
+    } expected[] = {{"999999", true},  {"18446744073709551615", true}, {"1.234567e+06", true},           {"NaN", false},
+                    {"12.5", true},    {"999999", false},              {"['a,b','c\"d']", false}, {"2024-01-01", false}};
+    QVariantList row;
+    for (qsizetype column = 0; column < qsizetype(std::size(expected)); ++column) {
+        const QVariant grid = set->cellAt(0, quint64(column));
+        const QVariant read = cursor->objectForColumnIndex(quint64(column));
+        EXPECT_EQ(grid.toString().toStdString(), expected[column].text) << column;
+        EXPECT_EQ(read.toString().toStdString(), expected[column].text) << column;
+        EXPECT_EQ(QBVariant::isNumber(grid), expected[column].number) << column;
+        EXPECT_EQ(QBVariant::isNumber(read), expected[column].number) << column;
+        row.append(grid);
+    }
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("values.json"));
+    ASSERT_TRUE(JSONExporter().exportData(QVariantList{QVariant(row)}, set->columnNames(), QUrl::fromLocalFile(file), nullptr, &error))
+        << error.localizedDescription().toStdString();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray json = written.readAll();
+    for (const char* member : {"\"id\" : 999999", "\"big\" : 18446744073709551615", "\"f\" : 1.234567e+06", "\"d\" : 12.5",
+                               "\"s\" : \"999999\"", "\"tags\" : \"['a,b','c\\\"d']\"", "\"day\" : \"2024-01-01\""})
+        EXPECT_TRUE(json.contains(member)) << member << "\n" << json.toStdString();
 }

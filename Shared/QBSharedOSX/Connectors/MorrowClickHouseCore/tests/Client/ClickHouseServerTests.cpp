@@ -131,7 +131,7 @@ TEST(ClickHouseServer, NullEmptyTextAndBadUtf8AreToldApart)
     ASSERT_TRUE(client) << error.localizedDescription().toStdString();
     const auto cursor = client->executeQuery(
         QStringLiteral("SELECT CAST(NULL AS Nullable(String)) AS n, '' AS e, unhex('FF') AS bad, "
-                       "toFloat64(1234567) AS f, toDecimal32(12.50, 2) AS d, ['a', 'b'] AS arr, 1.5 AS x"),
+                       "toFloat64(1234567) AS f, toDecimal32(12.50, 2) AS d, ['a,b', 'c\"d'] AS arr, 1.5 AS x"),
         &error);
     ASSERT_TRUE(cursor) << error.localizedDescription().toStdString();
     ASSERT_TRUE(cursor->next());
@@ -141,7 +141,7 @@ TEST(ClickHouseServer, NullEmptyTextAndBadUtf8AreToldApart)
     EXPECT_TRUE(isQBNull(cursor->objectForColumnIndex(2)));
     EXPECT_EQ(cursor->stringForColumnIndex(3), QStringLiteral("1.234567e+06"));
     EXPECT_EQ(cursor->stringForColumnIndex(4), QStringLiteral("12.5"));
-    EXPECT_EQ(cursor->stringForColumnIndex(5), QStringLiteral("[a b]"));
+    EXPECT_EQ(cursor->stringForColumnIndex(5), QStringLiteral("['a,b','c\"d']"));
     EXPECT_EQ(cursor->numberForColumnIndex(6).toDouble(), 1.5);
     EXPECT_FALSE(cursor->next());
 }

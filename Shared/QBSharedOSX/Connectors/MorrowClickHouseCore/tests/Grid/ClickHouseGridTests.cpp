@@ -3,6 +3,7 @@
 // the delete loader.
 #include "ClickHouseTestSupport.h"
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
+#include "Escaping/ClickHouseEscaper.h"
 #include "Grid/ClickHouseEditRowHelper.h"
 #include "Grid/ClickHouseResultSetViewControllerHelper.h"
 #include "MorrowClickHouseCoreRegistration.h"
@@ -16,6 +17,8 @@
 #include <MorrowCore/Schema/QBDefaultValue.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
+
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,59 @@ TEST_F(ClickHouseGridTest, AKeyedUpdateCountsFirstWaitsForTheMutationAndReadsThe
     EXPECT_EQ(helper->tableColumns().at(2)->columnCurrentValue().toString(), QStringLiteral("two"));
     EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT name FROM ch87_beta.keyed WHERE ID = 2")), QStringLiteral("two"));
     EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT count() FROM ch87_beta.keyed WHERE name = 'two'")), QStringLiteral("1"));
+}
+
+TEST_F(ClickHouseGridTest, ARowKeyedByADateIsUpdatedWhateverTimeItsKeyWasShownWith)
+{
+    ASSERT_EQ(ClickHouseTest::exec({QStringLiteral("CREATE TABLE ch87_beta.dated (d Date, at DateTime, note String) "
+                                                   "ENGINE = MergeTree ORDER BY d"),
+                                    QStringLiteral("INSERT INTO ch87_beta.dated VALUES ('2024-01-01', '2024-01-01 10:00:00', 'a'), "
+                                                   "('2024-01-02', '2024-01-02 10:00:00', 'b')")})
+                  .toStdString(),
+              "");
+    for (const QString& shown : {QStringLiteral("2024-01-01"), QStringLiteral("2024-01-01 00:00:00")}) {
+        const auto helper = editing({QStringLiteral("dated")}, QVariantMap{{QStringLiteral("d"), shown},
+                                                                           {QStringLiteral("at"), QStringLiteral("2024-01-01 10:00:00")},
+                                                                           {QStringLiteral("note"), QStringLiteral("a")}});
+        set(*helper, QStringLiteral("note"), shown);
+        EXPECT_EQ(helper->updateCondition(), QStringLiteral("d = '2024-01-01'"));
+        QBError error;
+        ASSERT_TRUE(helper->applyChanges(&error)) << error.localizedDescription().toStdString();
+        EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT note FROM ch87_beta.dated WHERE d = '2024-01-01'")), shown);
+    }
+}
+
+TEST(ClickHouseEditRowValues, ValuesAreLiteralsOfTheirColumnsType)
+{
+    const ClickHouseEscaper escaper{QStringList()};
+    const struct {
+        const char* type;
+        QVariant value;
+        const char* literal;
+    } cases[] = {
+        {"UInt64", QStringLiteral("18446744073709551615"), "18446744073709551615"},
+        {"Nullable(Decimal(9, 2))", QStringLiteral("12.5"), "12.5"},
+        {"Float64", 1.5, "1.5"},
+        {"Int32", QStringLiteral("not a number"), "'not a number'"},
+        {"Date", QStringLiteral("2024-01-01"), "'2024-01-01'"},
+        {"Date", QStringLiteral("2024-01-01 00:00:00"), "'2024-01-01'"},
+        {"Nullable(Date32)", QDate(1900, 1, 1), "'1900-01-01'"},
+        {"LowCardinality(Nullable(Date))", QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC), "'2024-03-05'"},
+        // A date with a real time is no date: the server says so.
+        {"Date", QStringLiteral("2024-01-01 10:00:00"), "'2024-01-01 10:00:00'"},
+        {"DateTime", QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::UTC), "'2024-03-05 07:08:09'"},
+        {"DateTime64(3, 'UTC')", QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 250), Qt::UTC), "'2024-03-05 07:08:09.250'"},
+        {"DateTime64(3)", QStringLiteral("2024-03-05 07:08:09.250"), "'2024-03-05 07:08:09.250'"},
+        {"Bool", QStringLiteral("true"), "true"},
+        {"Nullable(Bool)", false, "false"},
+        {"Bool", QStringLiteral("0"), "false"},
+        {"String", QStringLiteral("it's"), "'it\\'s'"},
+        {"Array(String)", QStringLiteral("['a,b','c\"d']"), "'[\\'a,b\\',\\'c\"d\\']'"},
+        {"Nullable(String)", QBNull(), "NULL"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClickHouseEditRowHelper::valueSQL(escaper, QString::fromLatin1(c.type), c.value).toStdString(), c.literal)
+            << c.type;
 }
 
 TEST_F(ClickHouseGridTest, WithoutAKeyTwoMatchingRowsAreRefusedAndTheTextNullIsAValue)

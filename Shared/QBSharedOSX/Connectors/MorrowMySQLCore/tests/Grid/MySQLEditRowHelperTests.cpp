@@ -1,3 +1,4 @@
+#include "Client/MySQLClient.h"
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Grid/MySQLEditRowHelper.h"
 #include "MySQLTestSupport.h"
@@ -138,4 +139,63 @@ TEST(MySQLEditRow, UpdatesMustFindTheirRow)
     }
     EXPECT_TRUE(inserter->applyChanges(&error)) << text(error.localizedDescription());
     MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1, %2").arg(keyless, keyed)});
+}
+
+TEST(MySQLEditRow, ARowIsFoundByAKeyOfEveryTypeAsTheGridReadIt)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto dbc = MySQLTest::serverDetails();
+    QBError error;
+    const auto client = MySQLTest::connectedClient(dbc, &error);
+    ASSERT_TRUE(client) << text(error.localizedDescription());
+    const struct {
+        const char* type;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"DATE", "'2024-01-01'", "'2024-01-02'"},
+        {"DATETIME", "'2024-01-01 10:00:00'", "'2024-01-01 10:00:01'"},
+        {"DATETIME(3)", "'2024-01-01 10:00:00.250'", "'2024-01-01 10:00:00.251'"},
+        {"TIMESTAMP", "'2024-01-01 10:00:00'", "'2024-01-02 10:00:00'"},
+        {"TIME", "'-10:00:00'", "'10:00:00'"},
+        {"YEAR", "2024", "2025"},
+        {"DECIMAL(10,2)", "12.50", "12.51"},
+        {"BIGINT UNSIGNED", "18446744073709551615", "1"},
+        {"BIT(3)", "b'101'", "b'001'"},
+        {"ENUM('a','it''s')", "'it''s'", "'a'"},
+        {"CHAR(3)", "'ab'", "'abc'"},
+        {"VARBINARY(4)", "0x00FF", "0x0001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QString table = MySQLTest::uniqueName(QStringLiteral("edit_typed"));
+        ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (k %2 PRIMARY KEY, note VARCHAR(10))").arg(table, QString::fromLatin1(c.type)),
+                                           QStringLiteral("INSERT INTO %1 VALUES (%2, 'one'), (%3, 'two')")
+                                               .arg(table, QString::fromLatin1(c.first), QString::fromLatin1(c.second))})
+                        .isNull());
+        const auto cursor = client->executeQuery(QStringLiteral("SELECT k FROM %1 WHERE note = 'one'").arg(table), &error);
+        ASSERT_TRUE(cursor && cursor->next()) << text(error.localizedDescription());
+        const QVariant key = cursor->objectForColumnIndex(0);
+        while (cursor->next()) {
+        }
+        auto helper = mySQLEditHelper(dbc, {table});
+        helper->setInitialColumnValues(QVariantMap{{QStringLiteral("k"), key}, {QStringLiteral("note"), QStringLiteral("one")}});
+        QBError loadError;
+        helper->loadTableColumns(std::nullopt, &loadError);
+        ASSERT_TRUE(loadError.isNull()) << text(loadError.localizedDescription());
+        for (const auto& column : helper->tableColumns()) {
+            if (column->columnName() == QStringLiteral("note")) {
+                column->setColumnCurrentValue(QStringLiteral("edited"));
+                column->setHasBeenModified(true);
+            }
+        }
+        QBError applyError;
+        EXPECT_TRUE(helper->applyChanges(&applyError)) << text(helper->generateUpdate()) << " " << text(applyError.localizedDescription());
+        const auto check = client->executeQuery(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE note = 'edited'").arg(table), &error);
+        ASSERT_TRUE(check && check->next());
+        EXPECT_EQ(check->stringForColumnIndex(0), QStringLiteral("1"));
+        while (check->next()) {
+        }
+        MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(table)});
+    }
 }

@@ -1,9 +1,11 @@
 // The edit-row helper: the columns it loads and the INSERT and UPDATE it
 // writes and runs for one row.
+#include "Client/PostgresDatabaseClient.h"
 #include "Grid/PostgresEditRowHelper.h"
 #include "PostgresTestSupport.h"
 
 #include "MorrowTestSupport.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Grid/QBEditRowColumn.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
@@ -131,4 +133,55 @@ TEST(PostgresEditRowHelper, UpdatesChangeExactlyOneRow)
         << error.localizedDescription().toStdString();
     EXPECT_EQ(database.column(QStringLiteral("SELECT b FROM loose WHERE a = 1")),
               QStringList({QStringLiteral("twin"), QStringLiteral("twin")}));
+}
+
+TEST(PostgresEditRowHelper, ARowIsFoundByAKeyOfEveryTypeAsTheGridReadIt)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase database(QStringLiteral("morrow_edit_typed"));
+    ASSERT_EQ(database.exec(QStringLiteral("CREATE TYPE mood AS ENUM ('ok', 'it''s fine')")), QString());
+    const auto client = connectedClient(database.details());
+    ASSERT_TRUE(client);
+    const struct {
+        const char* type;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"date", "'2024-01-01'", "'2024-01-02'"},
+        {"timestamp(3)", "'2024-01-01 10:00:00.25'", "'2024-01-01 10:00:00.251'"},
+        {"timestamptz", "'2024-01-01 10:00:00+02'", "'2024-01-01 10:00:01+02'"},
+        {"time", "'10:00:00.5'", "'10:00:00'"},
+        {"interval", "'1 day 02:00:00'", "'1 day'"},
+        {"numeric(10,2)", "12.50", "12.51"},
+        {"bigint", "9223372036854775807", "1"},
+        {"boolean", "true", "false"},
+        {"uuid", "'65a1b2c3-d4e5-f607-1829-3a4b5c6d7e8f'", "'65a1b2c3-d4e5-f607-1829-3a4b5c6d7e80'"},
+        {"mood", "'it''s fine'", "'ok'"},
+        {"inet", "'10.0.0.1/8'", "'10.0.0.2'"},
+        {"bytea", "'\\x00ff'", "'\\x0001'"},
+        {"char(3)", "'ab'", "'abc'"},
+        {"integer[]", "'{1,2}'", "'{1}'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_EQ(database.exec(QStringLiteral("DROP TABLE IF EXISTS typed; CREATE TABLE typed (k %1 PRIMARY KEY, note text); "
+                                               "INSERT INTO typed VALUES (%2, 'one'), (%3, 'two')")
+                                    .arg(QString::fromLatin1(c.type), QString::fromLatin1(c.first), QString::fromLatin1(c.second)))
+                      .toStdString(),
+                  "");
+        QBError error;
+        const auto cursor = client->executeQuery(QStringLiteral("SELECT k FROM typed WHERE note = 'one'"), &error);
+        ASSERT_TRUE(cursor && cursor->next()) << error.localizedDescription().toStdString();
+        const QVariant key = cursor->objectForColumnIndex(0);
+        while (cursor->next()) {
+        }
+        const auto helper = helperFor(database, {QStringLiteral("public"), QStringLiteral("typed")},
+                                      QVariantMap{{QStringLiteral("k"), key}, {QStringLiteral("note"), QStringLiteral("one")}});
+        setValue(*helper, QStringLiteral("note"), QStringLiteral("edited"));
+        QBError applyError;
+        EXPECT_TRUE(helper->applyChanges(&applyError))
+            << helper->generateUpdate().toStdString() << " " << applyError.localizedDescription().toStdString();
+        EXPECT_EQ(database.column(QStringLiteral("SELECT note FROM typed ORDER BY note")),
+                  QStringList({QStringLiteral("edited"), QStringLiteral("two")}));
+    }
 }

@@ -7,6 +7,7 @@
 #include "MorrowTestSupport.h"
 #include <QBCore/Platform/QBError.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -136,8 +137,10 @@ TEST(MySQLExporter, ScriptLayoutAndItsEdges)
         {{}, true, true, true, QStringLiteral("")},
         {both, false, false, false, QStringLiteral("\r\n")},
         {both, true, false, true,
-         QStringLiteral("DROP TABLE IF EXISTS `a`;\r\nINSERT INTO `a` (`x`) VALUES ('it''s');\r\n"
-                        "INSERT INTO `a` (`x`) VALUES (NULL);\r\nDROP TABLE IF EXISTS `empty`;\r\n")},
+         QStringLiteral("SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;\r\n\r\n"
+                        "DROP TABLE IF EXISTS `a`;\r\nINSERT INTO `a` (`x`) VALUES ('it''s');\r\n"
+                        "INSERT INTO `a` (`x`) VALUES (NULL);\r\nDROP TABLE IF EXISTS `empty`;\r\n"
+                        "\r\nSET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\r\n")},
     };
     for (const Case& c : cases) {
         QBError error;
@@ -221,4 +224,67 @@ TEST(MySQLExporter, ScriptLoadsIntoMariaDBWithValuesUnchanged)
         row.replace(u'\t', u'|');
     EXPECT_EQ(loadedRows.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     server.run({database, QStringLiteral("-e"), QStringLiteral("DROP TABLE `we``ird`")}, {}, &ok);
+}
+
+TEST(MySQLExporter, KeysOnTextAndViewsLoadIntoAnEmptyMariaDBDatabase)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    QTemporaryDir folder;
+    const QString longKey = QString(800, u'k');
+    const QString path = SQLiteTest::makeDatabase(
+        folder, {
+                    QStringLiteral("CREATE TABLE types (code TEXT PRIMARY KEY, label TEXT)"),
+                    QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY, code TEXT REFERENCES types (code), "
+                                   "anything, body CLOB)"),
+                    QStringLiteral("CREATE INDEX items_by_body ON items (body)"),
+                    QStringLiteral("CREATE TABLE long_keys (k TEXT PRIMARY KEY, b BLOB UNIQUE)"),
+                    QStringLiteral("CREATE INDEX long_by_blob ON long_keys (b)"),
+                    QStringLiteral("INSERT INTO types VALUES ('a', 'Alpha'), ('b''s', NULL)"),
+                    QStringLiteral("INSERT INTO items VALUES (1, 'a', 42, 'first'), (2, 'b''s', 'text', NULL), "
+                                   "(3, NULL, NULL, 'third')"),
+                    QStringLiteral("INSERT INTO long_keys VALUES ('%1', X'00FF')").arg(longKey),
+                    QStringLiteral("CREATE VIEW labelled AS SELECT i.id, c.label FROM items i JOIN types c ON c.code = i.code"),
+                    QStringLiteral("CREATE VIEW broken AS SELECT missing FROM types"),
+                });
+    const auto dbc = SQLiteTest::detailsFor(path);
+    const auto tables = SQLiteTableManager::tablesForDatabase(dbc);
+    ASSERT_TRUE(tableNamed(tables, QStringLiteral("broken")));
+    const QString out = folder.filePath(QStringLiteral("export.sql"));
+    QBError error;
+    ASSERT_TRUE(MySQLExporter::exportTables(tables, QUrl::fromLocalFile(out), true, true, true, dbc, &error))
+        << error.localizedDescription().toStdString();
+    const QString script = readFile(out);
+    // Views are said to be left out, the broken one too; none becomes a table.
+    EXPECT_TRUE(script.contains(QStringLiteral("-- The view `labelled` is left out"))) << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("-- The view `broken` is left out"))) << script.toStdString();
+    EXPECT_FALSE(script.contains(QStringLiteral("TABLE `labelled`"))) << script.toStdString();
+
+    const MariaDB server = MariaDB::fromEnvironment();
+    const QString database = QStringLiteral("sqlite_export_%1").arg(QCoreApplication::applicationPid());
+    bool ok = false;
+    server.run({QStringLiteral("-e"), QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1`").arg(database)}, {}, &ok);
+    ASSERT_TRUE(ok);
+    server.run({database}, script.toUtf8(), &ok);
+    EXPECT_TRUE(ok) << script.toStdString();
+    const QString tablesLoaded = server.run(
+        {database, QStringLiteral("-e"),
+         QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() ORDER BY 1")},
+        {}, &ok);
+    EXPECT_EQ(tablesLoaded, QStringLiteral("items\nlong_keys\ntypes\n"));
+    // The same rows on both sides, compared as hex.
+    const QStringList selects = {
+        QStringLiteral("SELECT HEX(code), CASE WHEN label IS NULL THEN 'NULL' ELSE HEX(label) END FROM types ORDER BY code"),
+        QStringLiteral("SELECT id, CASE WHEN code IS NULL THEN 'NULL' ELSE HEX(code) END, "
+                       "CASE WHEN anything IS NULL THEN 'NULL' ELSE HEX(anything) END, "
+                       "CASE WHEN body IS NULL THEN 'NULL' ELSE HEX(body) END "
+                       "FROM items ORDER BY id"),
+        QStringLiteral("SELECT HEX(k), HEX(b) FROM long_keys"),
+    };
+    for (const QString& select : selects) {
+        QString loaded = server.run({database, QStringLiteral("-e"), select}, {}, &ok);
+        loaded.chop(loaded.endsWith(u'\n') ? 1 : 0);
+        loaded.replace(u'\t', u'|');
+        EXPECT_EQ(loaded.toStdString(), SQLiteTest::rows(path, select).join(u'\n').toStdString());
+    }
+    server.run({QStringLiteral("-e"), QStringLiteral("DROP DATABASE `%1`").arg(database)}, {}, &ok);
 }

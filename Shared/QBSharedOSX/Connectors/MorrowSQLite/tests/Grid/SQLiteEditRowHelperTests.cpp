@@ -4,6 +4,9 @@
 
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Schema/QBDefaultValue.h>
 #include "Wrapper/SQLiteCursor.h"
 #include "Wrapper/SQLiteDatabase.h"
@@ -221,4 +224,54 @@ TEST_F(SQLiteEditRowHelperTest, ColumnsComeFromTheCachedTable)
     EXPECT_TRUE(helper->generateInsert().isNull());
     helper->setInitialColumnValues(std::nullopt);
     EXPECT_FALSE(helper->applyChanges(&error));
+}
+
+TEST_F(SQLiteEditRowHelperTest, ARowIsFoundByAKeyOfEveryTypeAsTheGridReadIt)
+{
+    const struct {
+        const char* type;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"INTEGER", "9223372036854775807", "1"},
+        {"REAL", "0.1", "0.2"},
+        {"NUMERIC", "12.50", "12.51"},
+        {"DATE", "'2024-01-01'", "'2024-01-02'"},
+        {"DATETIME", "'2024-01-01 10:00:00.250'", "'2024-01-01 10:00:00'"},
+        {"BOOLEAN", "1", "0"},
+        {"TEXT", "'it''s'", "'its'"},
+        {"BLOB", "X'00FF'", "X'0001'"},
+        {"", "'12'", "12"},
+    };
+    QStringList statements;
+    for (const auto& c : cases) {
+        const QString table = QStringLiteral("typed_%1").arg(QString::fromLatin1(c.type));
+        statements << QStringLiteral("CREATE TABLE %1 (k %2 PRIMARY KEY, note TEXT)").arg(table, QString::fromLatin1(c.type))
+                   << QStringLiteral("INSERT INTO %1 VALUES (%2, 'one'), (%3, 'two')")
+                          .arg(table, QString::fromLatin1(c.first), QString::fromLatin1(c.second));
+    }
+    SQLiteTest::makeDatabase(folder, statements);
+    details = SQLiteTest::detailsFor(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QString table = QStringLiteral("typed_%1").arg(QString::fromLatin1(c.type));
+        QVariant key;
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                const auto cursor = client->executeQuery(QStringLiteral("SELECT k FROM %1 WHERE note = 'one'").arg(table), blockError);
+                if (cursor && cursor->next(blockError))
+                    key = cursor->objectForColumnIndex(0);
+                while (cursor && cursor->next(blockError)) {
+                }
+            },
+            QStringLiteral("SQLiteEditRowHelperTest"), details, &error);
+        ASSERT_TRUE(error.isNull() && key.isValid()) << error.localizedDescription().toStdString();
+        const auto helper = helperFor(table, QVariantMap{{QStringLiteral("k"), key}, {QStringLiteral("note"), QStringLiteral("one")}});
+        ASSERT_TRUE(helper);
+        modify(helper, QStringLiteral("note"), QStringLiteral("edited"));
+        EXPECT_TRUE(helper->applyChanges(&error)) << helper->generateUpdate().toStdString() << " " << error.localizedDescription().toStdString();
+        EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT note FROM %1 ORDER BY note").arg(table)),
+                  (QStringList{QStringLiteral("edited"), QStringLiteral("two")}));
+    }
 }
