@@ -919,7 +919,8 @@ void Document::onCloseWindow(const QVariant&)
 void Document::askThenCloseWindow()
 {
     m_mainTabController->markUnsavedTabs();
-    const qsizetype unsaved = m_mainTabController->numberOfUnsavedDocuments();
+    m_mainTabController->autosaveBeforeClosing();
+    const qsizetype unsaved = m_mainTabController->numberOfTabsLosingWork();
     if (unsaved == 0) {
         m_mainTabController->closeAllTabs();
         close();

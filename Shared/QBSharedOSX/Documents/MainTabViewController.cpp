@@ -15,6 +15,7 @@
 #include "Documents/TabViewController.h"
 #include "Grid/Editing/QBPendingGridEdits.h"
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <QBCore/Extensions/ColorDarkLight.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -482,6 +483,23 @@ void MainTabViewController::markUnsavedTabs()
         document->updateEditedMark();
 }
 
+qsizetype MainTabViewController::numberOfTabsLosingWork(QBTabViewItem* kept) const
+{
+    qsizetype count = 0;
+    for (QBTabViewItem* item : items()) {
+        TabViewController* controller = item->tabViewController();
+        if (item != kept && controller && controller->document() && controller->document()->losesWorkWhenClosed())
+            ++count;
+    }
+    return count;
+}
+
+void MainTabViewController::autosaveBeforeClosing()
+{
+    if (!MorrowApplicationPreferences::sharedInstance().disableAutosaveFiles())
+        doAutosaveTabs();
+}
+
 QList<QBResultSetEditController*> MainTabViewController::pendingGridEdits() const
 {
     QList<QBResultSetEditController*> grids;
@@ -612,7 +630,8 @@ void MainTabViewController::onCloseAllTabs()
 void MainTabViewController::askThenCloseAllTabs()
 {
     markUnsavedTabs();
-    const qsizetype unsaved = numberOfUnsavedDocuments();
+    autosaveBeforeClosing();
+    const qsizetype unsaved = numberOfTabsLosingWork();
     if (unsaved == 0) {
         closeAllTabs();
         MorrowAppStateHelper::sharedInstance().saveUIStateNow();
@@ -655,15 +674,9 @@ void MainTabViewController::closeOtherTabs(QBTabViewItem* kept)
 
 void MainTabViewController::askThenCloseOtherTabs(QBTabViewItem* kept)
 {
-    qsizetype edited = 0;
-    for (QBTabViewItem* item : items()) {
-        TabViewController* controller = item->tabViewController();
-        if (item != kept && controller && controller->document()) {
-            controller->document()->updateEditedMark();
-            if (controller->document()->hasUnsavedWork())
-                ++edited;
-        }
-    }
+    markUnsavedTabs();
+    autosaveBeforeClosing();
+    const qsizetype edited = numberOfTabsLosingWork(kept);
     if (edited == 0) {
         doCloseTabsOtherThan(kept);
         return;

@@ -66,6 +66,11 @@ public:
     // may end in " *"); markUnsavedTabs() gives each of them the mark.
     qsizetype numberOfUnsavedDocuments() const;
     void markUnsavedTabs();
+    // Tabs whose work closing them now would lose (see losesWorkWhenClosed).
+    qsizetype numberOfTabsLosingWork(QBTabViewItem* kept = nullptr) const;
+    // Before tabs close together: file scripts autosave in place (unless
+    // autosave files are off), so they lose nothing.
+    void autosaveBeforeClosing();
     // Pending changes of the grids of every tab.
     QList<QBResultSetEditController*> pendingGridEdits() const;
     bool hasUnsavedDocuments() const { return numberOfUnsavedDocuments() > 0; }

@@ -220,7 +220,18 @@ bool SQLDocument::revertFileToLastSaved(QBError* error)
     }
     m_fileState = fileStateOf(path);
     m_fileHoldsAutosave = false;
+    m_writtenText = m_savedText;
     return true;
+}
+
+bool SQLDocument::losesWorkWhenClosed() const
+{
+    if (!pendingGridEdits().isEmpty())
+        return true;
+    if (!isDocumentEdited())
+        return false;
+    return fileURL().isEmpty() || !tabViewController() || m_writtenText != tabViewController()->currentQuery()
+           || fileChangedElsewhere();
 }
 
 void SQLDocument::saveDocument()
@@ -314,6 +325,8 @@ bool SQLDocument::writeSafelyToURL(const QUrl& url, const QString& typeName, Sav
     // The file as this document left it, for the next write in place.
     if (success && (target == fileURL() || operation == SaveOperation::SaveAs))
         m_fileState = fileStateOf(path);
+    if (success && !fileURL().isEmpty() && (target == fileURL() || operation == SaveOperation::SaveAs))
+        m_writtenText = tabViewController() ? tabViewController()->currentQuery() : QString();
     if (success && (operation == SaveOperation::Save || operation == SaveOperation::SaveAs)) {
         m_lastSavedBytes = data;
         m_fileHoldsAutosave = false;
@@ -548,6 +561,7 @@ void SQLDocument::loadQueryFromFileIfNeeded()
                 self->m_fileState = state;
                 self->m_lastSavedBytes = bytes;
                 self->m_fileHoldsAutosave = false;
+                self->m_writtenText = text;
             }
             self->m_savedText = read ? text : QString();
             self->tabViewController()->setQueryText(read ? text : QStringLiteral("-- %1").arg(errorMessage));

@@ -62,6 +62,7 @@ public:
     bool revertFileToLastSaved(QBError* error);
     // The quit's autosave: an edit still waiting for its autosave is written.
     void saveDocument() override;
+    bool losesWorkWhenClosed() const override;
     // The tab's text as UTF-8.
     QByteArray dataOfType(const QString& typeName) const;
     // Changes with every edit of the text, and is never the same for two
@@ -137,5 +138,7 @@ private:
     // autosave has written something else over them since.
     std::optional<QByteArray> m_lastSavedBytes;
     bool m_fileHoldsAutosave = false;
+    // The text the file holds as this document last read or wrote it.
+    std::optional<QString> m_writtenText;
     quint64 m_editRevision;
 };

@@ -385,6 +385,46 @@ TEST_F(SQLDocumentTest, AnAutosaveOfTheOpenedTextRestoresTheFileAsItWas)
     EXPECT_TRUE(dialogs.alerts.isEmpty());
 }
 
+// Closing tabs together autosaves scripts with a file first: only what
+// would really be lost (an untitled script's text) is counted and asked about.
+TEST_F(SQLDocumentTest, ClosingAllTabsCountsOnlyWorkThatWouldBeLost)
+{
+    const QString path = m_folder.filePath(QStringLiteral("kept.sql"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("select 1;");
+    }
+    QBError error;
+    SQLDocument* script = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+    ASSERT_TRUE(script);
+    QSignalSpy loaded(script, &SQLDocument::queryLoaded);
+    m_tabs.addTabForDocument(script);
+    ASSERT_TRUE(loaded.wait(5000));
+    qobject_cast<QBScriptTabViewController*>(script->tabViewController())->textView()->setPlainText(QStringLiteral("select 2;"));
+    auto* untitled = new SQLDocument();
+    untitled->setDisplayName(QStringLiteral("Untitled 9.sql"));
+    m_tabs.addTabForDocument(untitled);
+    qobject_cast<QBScriptTabViewController*>(untitled->tabViewController())->textView()->setPlainText(QStringLiteral("select 9;"));
+    EXPECT_EQ(m_tabs.numberOfUnsavedDocuments(), 2);
+
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertSecondButtonReturn; // Review
+    m_tabs.onCloseAllTabs();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.startsWith(QStringLiteral("You have 1 unsaved tab.")))
+        << dialogs.alerts[0].informativeText.toStdString();
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 2;"));
+    EXPECT_EQ(m_tabs.numberOfTabs(), 2);
+
+    untitled->updateChangeCount(TabDocument::ChangeType::Cleared);
+    dialogs.alerts.clear();
+    m_tabs.onCloseAllTabs();
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.value(0).informativeText.toStdString();
+    EXPECT_EQ(m_tabs.numberOfTabs(), 0);
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 2;"));
+}
+
 TEST(SQLDocument, ProposesTheTitleWithTheExtension)
 {
     MainTabViewController tabs;
