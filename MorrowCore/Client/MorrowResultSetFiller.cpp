@@ -145,6 +145,9 @@ void MorrowResultSetFiller::runStatements(const QList<std::shared_ptr<QBQueryDet
                                           const std::function<bool()>& isRunCancelled,
                                           const StatementRunner& runStatement, QBError* error) const
 {
+    // Connecting ends where the first statement begins: a statement's own
+    // time never goes on the connection line, whenever its set is made.
+    m_holder->stopInitializeConnectingTimer();
     for (const auto& statement : statements) {
         if (isRunCancelled && isRunCancelled())
             break;

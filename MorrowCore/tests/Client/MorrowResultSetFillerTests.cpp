@@ -292,6 +292,23 @@ TEST(MorrowResultSetFillerTest, EveryResultOfAStatementGetsASetOfItsOwn)
     EXPECT_EQ(fill.statementCalls, 1);
 }
 
+// The connection line's time ends where the first statement begins, also
+// for a connector that makes its set only once the server answered.
+TEST(MorrowResultSetFillerTest, ConnectingEndsWhenTheFirstStatementBegins)
+{
+    Fill fill(rule(0));
+    fill.holder->startInitializeConnectingTimer();
+    const auto statement = QBQueryDetails::detailsWithQuery(QStringLiteral("ok"), 0, QBRange{0, 2});
+    bool stoppedBeforeItsSet = false;
+    fill.filler.runStatements({statement}, {}, [&](QBQueryDetails& running, QBError*) -> MorrowResultSetFiller::StatementResult {
+        stoppedBeforeItsSet = fill.holder->connectionTimer() && fill.holder->connectionTimer()->stopped();
+        const auto set = fill.filler.createResultSet(running);
+        fill.filler.finish(*set, MorrowResultSetFiller::Outcome::Completed, [] { return QStringLiteral("done"); });
+        return {MorrowResultSetFiller::Outcome::Completed, set};
+    });
+    EXPECT_TRUE(stoppedBeforeItsSet);
+}
+
 TEST(MorrowResultSetFillerTest, TheRunLoopStopsAtTheFirstFailureOrCancel)
 {
     using Outcome = MorrowResultSetFiller::Outcome;

@@ -37,7 +37,9 @@ public:
     // 0 for none.
     QChar decimalSeparator() const;
     QChar thousandsSeparator() const;
-    // A new formatter for numeric cells, from the two number separators.
+    // A new formatter for numeric cells, from the two number separators;
+    // none (numbers as the database gives them) without a thousands
+    // separator and with the period as decimal separator.
     std::shared_ptr<QBNumberFormatter> numberFormatter() const;
 
     // The steps of restoring one box.

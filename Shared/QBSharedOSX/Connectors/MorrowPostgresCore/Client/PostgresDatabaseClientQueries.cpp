@@ -217,13 +217,14 @@ MorrowResultSetFiller::StatementResult PostgresDatabaseClient::runStatement(QBQu
     };
 
     MachTimer timer = MachTimer::startTimer();
+    // Made first, so that the set's time is the statement's.
+    auto set = filler.createResultSet(statement);
     QBError openError;
     const auto cursor = executeQuery(text, commandTag, &openError);
     QBLog(QStringLiteral("executeQueryDetails Query execution finished, took %1 seconds")
                          .arg(QString::asprintf("%0.2f", timer.elapsedSeconds())));
     if (!cursor)
-        return fail(openError.isNull() ? PostgresConnection::error(QStringLiteral("The connection is closed.")) : openError, nullptr);
-    auto set = filler.createResultSet(statement);
+        return fail(openError.isNull() ? PostgresConnection::error(QStringLiteral("The connection is closed.")) : openError, set);
     if (!openError.isNull())
         return fail(openError, set);
 
