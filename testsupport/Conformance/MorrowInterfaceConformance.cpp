@@ -1,4 +1,5 @@
 #include "MorrowInterfaceConformance.h"
+#include "MorrowOverrideCheck.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBSharedOSX/ConnectionWindow/ConnectionWindowController.h>
@@ -47,6 +48,14 @@ TEST_P(MorrowInterfaceConformance, ProvidesEveryRequiredOperation)
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
+// An operation a command reaches and the connector leaves to the kit's base
+// would end the program when a user clicks.
+TEST_P(MorrowInterfaceConformance, AnswersEveryOperationACommandReaches)
+{
+    const QStringList missing = MorrowOverrideCheck::missingOverrides(m_dbc);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+}
+
 TEST_P(MorrowInterfaceConformance, EachOperationMakesItsObjectOffscreen)
 {
     using namespace QBSharedDBCOperations;
@@ -59,8 +68,15 @@ TEST_P(MorrowInterfaceConformance, EachOperationMakesItsObjectOffscreen)
     delete helper;
 
     showOffscreenAndClose(m_dbc->performClassOperation(createConnectionWindowController));
-    showOffscreenAndClose(
-        m_dbc->performClassOperation(createTableWindowController, MorrowCreateTableWindowController::ColumnList()));
-    showOffscreenAndClose(
-        m_dbc->performClassOperation(createTableDesignerWindowController, target().tablePath, false, QVariantMap()));
+    QWidget* createTable =
+        m_dbc->performClassOperation(createTableWindowController, MorrowCreateTableWindowController::ColumnList());
+    QWidget* designer =
+        m_dbc->performClassOperation(createTableDesignerWindowController, target().tablePath, false, QVariantMap());
+    if (!target().makesTableWindows) {
+        EXPECT_FALSE(createTable);
+        EXPECT_FALSE(designer);
+        return;
+    }
+    showOffscreenAndClose(createTable);
+    showOffscreenAndClose(designer);
 }

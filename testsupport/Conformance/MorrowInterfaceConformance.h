@@ -29,6 +29,9 @@ struct MorrowInterfaceConformanceTarget {
     std::function<std::shared_ptr<MorrowDBC>()> makeDetails;
     // The path of a table of those details, for the designer window.
     QStringList tablePath;
+    // The connector makes tables in windows of its own (create-table and
+    // designer); without, both operations answer no window.
+    bool makesTableWindows = true;
 };
 
 class MorrowInterfaceConformance : public ::testing::TestWithParam<MorrowInterfaceConformanceTarget> {

@@ -419,7 +419,7 @@ TEST_F(SQLiteSchemaTabTest, ARefusedTriggerComesBackInItsSheet)
     const QString typed = QStringLiteral("CREATE TRIGGER pets_typo AFTER INSERT ON pets\nBEGIN\n  SELEC 1;\nEND");
     sheet->triggerQueryTextView()->setString(typed);
     sheet->onAccept();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !m_dialogs.alerts.isEmpty(); }, 20s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !m_dialogs.alerts.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_TRUE(m_dialogs.alerts.first().messageText.contains(QStringLiteral("syntax error")))
         << m_dialogs.alerts.first().messageText.toStdString();
     EXPECT_FALSE(sheet->windowHasClosed());
