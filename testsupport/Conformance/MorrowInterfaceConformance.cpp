@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 // Shows the window offscreen, lets it lay itself out, then closes and deletes it.
@@ -52,6 +54,8 @@ TEST_P(MorrowInterfaceConformance, ProvidesEveryRequiredOperation)
 // would end the program when a user clicks.
 TEST_P(MorrowInterfaceConformance, AnswersEveryOperationACommandReaches)
 {
+    if (!target().answersEveryCommand)
+        GTEST_SKIP() << "a stand-in that answers only what its tests use";
     const QStringList missing = MorrowOverrideCheck::missingOverrides(m_dbc);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
 }
@@ -72,11 +76,11 @@ TEST_P(MorrowInterfaceConformance, EachOperationMakesItsObjectOffscreen)
         m_dbc->performClassOperation(createTableWindowController, MorrowCreateTableWindowController::ColumnList());
     QWidget* designer =
         m_dbc->performClassOperation(createTableDesignerWindowController, target().tablePath, false, QVariantMap());
-    if (!target().makesTableWindows) {
-        EXPECT_FALSE(createTable);
-        EXPECT_FALSE(designer);
-        return;
+    for (const auto& [window, made] : {std::pair{createTable, target().makesCreateTableWindow},
+                                       std::pair{designer, target().makesDesignerWindow}}) {
+        if (made)
+            showOffscreenAndClose(window);
+        else
+            EXPECT_FALSE(window);
     }
-    showOffscreenAndClose(createTable);
-    showOffscreenAndClose(designer);
 }

@@ -46,14 +46,13 @@ QString overrideCheckRunningFunction(Object* object, Member member)
 class OverrideCheckReport {
 public:
     template <class Base, class Member>
-    bool check(Base* object, Member member, const char* base, const char* operation)
+    bool check(Base* object, Member member, const char* operation)
     {
         const QString running = overrideCheckRunningFunction(object, member);
-        const QString baseFunction = QStringLiteral("%1::%2(").arg(QString::fromLatin1(base), QString::fromLatin1(operation));
-        if (!running.startsWith(baseFunction))
+        const QString base = QBClassName(typeid(Base));
+        if (!running.startsWith(QStringLiteral("%1::%2(").arg(base, QString::fromLatin1(operation))))
             return true;
-        lines.append(QStringLiteral("%1 leaves %2::%3 to the base")
-                         .arg(QBClassName(typeid(*object)), QString::fromLatin1(base), QString::fromLatin1(operation)));
+        lines.append(QStringLiteral("%1 leaves %2::%3 to the base").arg(QBClassName(typeid(*object)), base, QString::fromLatin1(operation)));
         return false;
     }
     QStringList lines;
@@ -72,21 +71,28 @@ using OverrideCheckMember = Signature Base::*;
 
 #define MORROW_OVERRIDE(report, object, Base, operation, Signature)                                                    \
     report.check(static_cast<Base*>(object), static_cast<OverrideCheckMember<Base, Signature>>(&Base::operation),      \
-                 #Base, #operation)
+                 #operation)
 
-void overrideCheckClient(OverrideCheckReport& report, MorrowDatabaseClient* client)
+// Only what shared code calls is listed: an operation that only the
+// connector's own code calls (lastError, enumDetailsForColumn,
+// updateQueryForTablePath, the edit-row helper's column loaders) is the
+// connector's business.
+void overrideCheckClient(OverrideCheckReport& report, MorrowDatabaseClient* client, bool runsStatements)
 {
     using Client = MorrowDatabaseClient;
     MORROW_OVERRIDE(report, client, Client, cancelCurrentQuery, bool(QBError*));
-    MORROW_OVERRIDE(report, client, Client, lastError, QBError());
-    MORROW_OVERRIDE(report, client, Client, beginTransaction, bool(QBError*));
-    MORROW_OVERRIDE(report, client, Client, commitTransaction, bool(QBError*));
-    MORROW_OVERRIDE(report, client, Client, rollbackTransaction, bool(QBError*));
     MORROW_OVERRIDE(report, client, Client, executeQuery, std::shared_ptr<DatabaseResultSet>(const QString&, QBError*));
-    MORROW_OVERRIDE(report, client, Client, executeNonQuery, bool(const QString&, QBError*));
     MORROW_OVERRIDE(report, client, Client, executeQueryDetails,
                     bool(const MorrowQueryDetailsList&, std::shared_ptr<QBDatabaseResultSetHelper>&, const QVariantMap&,
                          const MorrowRunCallbacks&, QBError*));
+    // The grid's changes, the imports and the create-table window run
+    // statements in transactions; a document store is offered none of them.
+    if (!runsStatements)
+        return;
+    MORROW_OVERRIDE(report, client, Client, beginTransaction, bool(QBError*));
+    MORROW_OVERRIDE(report, client, Client, commitTransaction, bool(QBError*));
+    MORROW_OVERRIDE(report, client, Client, rollbackTransaction, bool(QBError*));
+    MORROW_OVERRIDE(report, client, Client, executeNonQuery, bool(const QString&, QBError*));
 }
 
 void overrideCheckGridHelper(OverrideCheckReport& report, MorrowResultSetViewControllerHelper* helper)
@@ -97,17 +103,12 @@ void overrideCheckGridHelper(OverrideCheckReport& report, MorrowResultSetViewCon
     MORROW_OVERRIDE(report, helper, Helper, dataTypeForTableColumnIndex, qint64(qint64, const QVariant&) const);
     MORROW_OVERRIDE(report, helper, Helper, createQueryLoaderForDeleteFromTablePath,
                     std::shared_ptr<MorrowQueryLoader>(const QStringList&, const QStringList&, const QList<QVariantList>&));
-    MORROW_OVERRIDE(report, helper, Helper, updateQueryForTablePath,
-                    QString(const QStringList&, const QString&, const QString&) const);
-    MORROW_OVERRIDE(report, helper, Helper, enumDetailsForColumn, std::shared_ptr<QBEnumHelper>(const QString&) const);
 }
 
 void overrideCheckEditRow(OverrideCheckReport& report, QBEditRowHelper* helper)
 {
     using Helper = QBEditRowHelper;
     MORROW_OVERRIDE(report, helper, Helper, loadTableColumns, void(const std::optional<QStringList>&, QBError*));
-    MORROW_OVERRIDE(report, helper, Helper, loadColumnsForInsert, QList<QBEditRowColumnPtr>(QBError*));
-    MORROW_OVERRIDE(report, helper, Helper, loadColumnDetails, bool(const QList<QBEditRowColumnPtr>&, QBError*));
     MORROW_OVERRIDE(report, helper, Helper, applyChanges, bool(QBError*));
     MORROW_OVERRIDE(report, helper, Helper, generateInsert, QString());
     MORROW_OVERRIDE(report, helper, Helper, generateUpdate, QString());
@@ -151,8 +152,10 @@ QStringList missingOverrides(const std::shared_ptr<MorrowDBC>& dbc)
     const bool makesEditRow = MORROW_OVERRIDE(report, details, D, createEditRowHelper, std::shared_ptr<QBEditRowHelper>());
     const bool makesGridHelper = MORROW_OVERRIDE(report, details, D, createResultSetViewControllerHelper,
                                                  std::shared_ptr<MorrowResultSetViewControllerHelper>());
-    const bool makesImporter = MORROW_OVERRIDE(report, details, D, createDatabaseImportHelper,
-                                               std::shared_ptr<QBDatabaseImportHelper>());
+    // A document store is offered no import into tables.
+    const bool documents = dbc->isDocumentStore();
+    const bool makesImporter = !documents && MORROW_OVERRIDE(report, details, D, createDatabaseImportHelper,
+                                                             std::shared_ptr<QBDatabaseImportHelper>());
     const bool makesQueries = MORROW_OVERRIDE(report, details, D, queryLoader, std::shared_ptr<QBSystemDatabaseQueryHelper>());
     const bool makesCompletion = MORROW_OVERRIDE(report, details, D, sharedAutocompleteHelper,
                                                  std::shared_ptr<QBAutocompleteHelper>() const);
@@ -164,7 +167,7 @@ QStringList missingOverrides(const std::shared_ptr<MorrowDBC>& dbc)
 
     if (makesClient) {
         if (const std::shared_ptr<MorrowDatabaseClient> client = dbc->createNewClient())
-            overrideCheckClient(report, client.get());
+            overrideCheckClient(report, client.get(), !documents);
     }
     if (namesSavedClass && !dbc->recentConnectionClass().dbcClass)
         report.lines.append(QStringLiteral("%1 names a saved-connection class that makes no details").arg(QBClassName(typeid(*details))));
@@ -189,9 +192,8 @@ QStringList missingOverrides(const std::shared_ptr<MorrowDBC>& dbc)
     }
     if (makesCompletion) {
         if (const auto helper = dbc->sharedAutocompleteHelper()) {
-            report.check(helper.get(), OverrideCheckAutocomplete::loadForeignKeys(), "QBAutocompleteHelper", "loadForignKeys");
-            report.check(helper.get(), OverrideCheckAutocomplete::userFunctions(), "QBAutocompleteHelper",
-                         "userFunctionsForDatabaseConnectionDetails");
+            report.check(helper.get(), OverrideCheckAutocomplete::loadForeignKeys(), "loadForignKeys");
+            report.check(helper.get(), OverrideCheckAutocomplete::userFunctions(), "userFunctionsForDatabaseConnectionDetails");
         }
     }
 

@@ -1,5 +1,6 @@
 #include "Grid/GridTestSupport.h"
 
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/MorrowPopoverResultsViewController.h>
 #include <QBSharedOSX/Grid/MorrowPreviewImageWindowController.h>
 #include <QBSharedOSX/Export/QBExportCSVViewController.h>

@@ -43,7 +43,8 @@ MorrowInterfaceConformanceTarget clickHouseInterfaceTarget()
     target.registerInterface = registerMorrowClickHouseCore;
     target.makeDetails = [] { return std::shared_ptr<MorrowDBC>(std::make_shared<ClickHouseDatabaseConnectionDetails>()); };
     target.tablePath = {QStringLiteral("default"), QStringLiteral("events")};
-    target.makesTableWindows = false;
+    target.makesCreateTableWindow = false;
+    target.makesDesignerWindow = false;
     return target;
 }
 
