@@ -455,6 +455,18 @@ TEST_P(MorrowInterfaceCommands, EditsInsertsAndDeletesRows)
     ASSERT_TRUE(model->setData(model->index(int(apple), name), QStringLiteral("apricot")));
     ASSERT_EQ(commandsApply(editing).toStdString(), std::string()) << m_dialogs->alerts.join(u'\n').toStdString();
     EXPECT_EQ(serverNames().join(u',').toStdString(), "apricot,banana,cherry,date");
+    if (!target().serverSetColumn.isEmpty()) {
+        // What the server set on the UPDATE shows in the edited row.
+        const int set = columnIndex(grid, target().serverSetColumn);
+        ASSERT_GE(set, 0);
+        const QList<QStringList> revision = serverRows(QStringLiteral("SELECT %1 FROM %2 WHERE name = 'apricot'")
+                                                           .arg(target().serverSetColumn,
+                                                                m_dbc->escaper()->escapeObjectPath(target().tablePath)));
+        ASSERT_EQ(revision.size(), 1);
+        EXPECT_EQ(revision.first().value(0).toStdString(), "2");
+        MorrowTest::waitUntil([&] { return grid->tableModel()->displayText(quint64(apple), quint64(set)) == QStringLiteral("2"); });
+        EXPECT_EQ(grid->tableModel()->displayText(quint64(apple), quint64(set)).toStdString(), "2");
+    }
 
     editing.onInsertRow();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->resultTableRowCount() == 5; }));

@@ -52,8 +52,11 @@ struct MorrowInterfaceCommandsTarget {
     QStringList treePath;
     // The database's entry in the tree (a prefix of treePath), for its menu.
     QStringList databaseTreePath;
-    // The grid edits the table's rows (ClickHouse's does not).
+    // The grid edits the table's rows.
     bool editsRows = true;
+    // A column the server sets on every UPDATE of a row (a trigger counting
+    // revisions from 1), where the connector's server has triggers.
+    QString serverSetColumn;
     // The connector has a designer for the table.
     bool hasDesigner = true;
     // The grid holds the amounts or the dates as text (ClickHouse's values,

@@ -1018,8 +1018,28 @@ void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<QVa
         }
         unread.append({*it, given});
     }
+    // Columns the server sets on an UPDATE (triggers, defaults on update)
+    // show its values: each updated row is read again by its key.
+    const std::optional<std::set<quint64>> keys = set->primaryKeyColumnIndexes();
+    if (keys && !keys->empty()) {
+        std::set<quint64> updated;
+        for (const QBResultSetUpdateValueEntry& entry : m_updateHelper->entries()) {
+            if (!inserted.count(entry.row()))
+                updated.insert(entry.row());
+        }
+        const QStringList names = set->columnNames();
+        for (const quint64 rowIndex : updated) {
+            const QBDatabaseResultSetRowPtr row = set->dataRowForIndex(rowIndex);
+            if (!row)
+                continue;
+            QVariantMap key;
+            for (const quint64 column : *keys)
+                key.insert(names.value(qsizetype(column)), row->objectAtIndex(qint64(column)));
+            unread.append({rowIndex, key});
+        }
+    }
     if (!unread.isEmpty())
-        readBackInsertedRows(unread);
+        readBackRows(unread);
     postRowsNotification(MorrowDatabaseNotificationHelper::rowsAddedToTableNotificationName(), quint64(inserted.size()));
     m_updateHelper->clear();
     m_grid->deselectAll();
@@ -1030,7 +1050,7 @@ void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<QVa
     updateChangesLabel();
 }
 
-void QBResultSetEditController::readBackInsertedRows(const QList<std::pair<quint64, QVariantMap>>& rows)
+void QBResultSetEditController::readBackRows(const QList<std::pair<quint64, QVariantMap>>& rows)
 {
     const std::shared_ptr<MorrowDBC> dbc = m_grid->dbc();
     const std::shared_ptr<QBDatabaseResultSet> set = m_grid->resultSet();
@@ -1079,14 +1099,14 @@ void QBResultSetEditController::readBackInsertedRows(const QList<std::pair<quint
                         records.append({rowIndex, found.first()});
                 }
             },
-            QStringLiteral("QBResultSetEditController readBackInsertedRows"), copy, &error);
+            QStringLiteral("QBResultSetEditController readBackRows"), copy, &error);
         fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, set, records] {
             if (!self || self->m_grid->resultSet() != set || records.isEmpty())
                 return;
             for (const auto& [rowIndex, record] : records)
                 self->updateInsertedRow(rowIndex, record);
             self->reloadTable();
-            Q_EMIT self->insertedRowsReadBack();
+            Q_EMIT self->rowsReadBack();
         });
     });
 }

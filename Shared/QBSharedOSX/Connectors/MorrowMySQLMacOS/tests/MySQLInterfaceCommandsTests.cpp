@@ -29,7 +29,9 @@ MorrowInterfaceCommandsTarget mysqlCommandsTarget()
     target.fixture = {
         QStringLiteral("DROP TABLE IF EXISTS %1").arg(kMySQLCommandsTable),
         QStringLiteral("CREATE TABLE %1 (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(40) NOT NULL, amount DECIMAL(8,2), "
-                       "created DATE, note VARCHAR(20) DEFAULT 'fresh')")
+                       "created DATE, note VARCHAR(20) DEFAULT 'fresh', revision INT NOT NULL DEFAULT 1)")
+            .arg(kMySQLCommandsTable),
+        QStringLiteral("CREATE TRIGGER %1_revision BEFORE UPDATE ON %1 FOR EACH ROW SET NEW.revision = OLD.revision + 1")
             .arg(kMySQLCommandsTable),
         QStringLiteral("INSERT INTO %1 (name, amount, created) VALUES ('apple', 2.50, '2024-01-05'), ('banana', 0.25, "
                        "'2024-03-10'), ('cherry', 10.00, '2024-02-20'), ('date', 5.75, '2024-04-01')")
@@ -38,6 +40,7 @@ MorrowInterfaceCommandsTarget mysqlCommandsTarget()
     target.tablePath = {kMySQLCommandsTable};
     target.treePath = {QStringLiteral("{database}"), QStringLiteral("Tables"), kMySQLCommandsTable};
     target.databaseTreePath = {QStringLiteral("{database}")};
+    target.serverSetColumn = QStringLiteral("revision");
     return target;
 }
 
