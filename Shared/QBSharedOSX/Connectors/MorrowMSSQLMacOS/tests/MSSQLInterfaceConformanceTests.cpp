@@ -7,7 +7,7 @@
 
 namespace {
 
-MorrowInterfaceConformanceTarget mSSQLInterfaceTarget()
+MorrowInterfaceConformanceTarget mssqlInterfaceTarget()
 {
     MorrowInterfaceConformanceTarget target;
     target.name = "MSSQL";
@@ -22,5 +22,5 @@ MorrowInterfaceConformanceTarget mSSQLInterfaceTarget()
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(MSSQL, MorrowInterfaceConformance, ::testing::Values(mSSQLInterfaceTarget()),
+INSTANTIATE_TEST_SUITE_P(MSSQL, MorrowInterfaceConformance, ::testing::Values(mssqlInterfaceTarget()),
                          MorrowInterfaceConformance::targetName);
