@@ -1,4 +1,5 @@
 #include "MorrowInterfaceConformance.h"
+#include "MorrowOverrideCheck.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBSharedOSX/ConnectionWindow/ConnectionWindowController.h>
@@ -13,6 +14,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -47,6 +50,16 @@ TEST_P(MorrowInterfaceConformance, ProvidesEveryRequiredOperation)
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
+// An operation a command reaches and the connector leaves to the kit's base
+// would end the program when a user clicks.
+TEST_P(MorrowInterfaceConformance, AnswersEveryOperationACommandReaches)
+{
+    if (!target().answersEveryCommand)
+        GTEST_SKIP() << "a stand-in that answers only what its tests use";
+    const QStringList missing = MorrowOverrideCheck::missingOverrides(m_dbc);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+}
+
 TEST_P(MorrowInterfaceConformance, EachOperationMakesItsObjectOffscreen)
 {
     using namespace QBSharedDBCOperations;
@@ -59,8 +72,15 @@ TEST_P(MorrowInterfaceConformance, EachOperationMakesItsObjectOffscreen)
     delete helper;
 
     showOffscreenAndClose(m_dbc->performClassOperation(createConnectionWindowController));
-    showOffscreenAndClose(
-        m_dbc->performClassOperation(createTableWindowController, MorrowCreateTableWindowController::ColumnList()));
-    showOffscreenAndClose(
-        m_dbc->performClassOperation(createTableDesignerWindowController, target().tablePath, false, QVariantMap()));
+    QWidget* createTable =
+        m_dbc->performClassOperation(createTableWindowController, MorrowCreateTableWindowController::ColumnList());
+    QWidget* designer =
+        m_dbc->performClassOperation(createTableDesignerWindowController, target().tablePath, false, QVariantMap());
+    for (const auto& [window, made] : {std::pair{createTable, target().makesCreateTableWindow},
+                                       std::pair{designer, target().makesDesignerWindow}}) {
+        if (made)
+            showOffscreenAndClose(window);
+        else
+            EXPECT_FALSE(window);
+    }
 }

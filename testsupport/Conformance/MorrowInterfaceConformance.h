@@ -29,6 +29,13 @@ struct MorrowInterfaceConformanceTarget {
     std::function<std::shared_ptr<MorrowDBC>()> makeDetails;
     // The path of a table of those details, for the designer window.
     QStringList tablePath;
+    // The connector has a create-table window and a designer; without one,
+    // its operation answers no window.
+    bool makesCreateTableWindow = true;
+    bool makesDesignerWindow = true;
+    // Whether the connector must answer every operation of the kit's bases a
+    // command reaches (the scripted stand-in answers only what its tests use).
+    bool answersEveryCommand = true;
 };
 
 class MorrowInterfaceConformance : public ::testing::TestWithParam<MorrowInterfaceConformanceTarget> {

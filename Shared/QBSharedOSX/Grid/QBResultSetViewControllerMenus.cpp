@@ -46,6 +46,10 @@ QAction* addItem(QMenu* menu, const QString& title, std::function<void()> action
 {
     QAction* item = menu->addAction(title);
     item->setShortcut(key);
+    // The key is the menu's hint: the grid's keys and the main menu's items
+    // answer it. Live in the window, it would make the main menu's Ctrl+F
+    // ambiguous, and neither would fire.
+    item->setShortcutContext(Qt::WidgetShortcut);
     QObject::connect(item, &QAction::triggered, menu, [action] { action(); });
     return item;
 }
@@ -55,6 +59,7 @@ void applyShortcut(QAction* item, const QBKeyboardShortcut& shortcut)
 {
     if (!shortcut.menuItemKeyEquivalent().isEmpty())
         item->setShortcut(shortcut.keySequence());
+    item->setShortcutContext(Qt::WidgetShortcut);
 }
 
 // A disabled item also loses its action, so nothing enables it again.
@@ -105,12 +110,13 @@ void QBResultSetViewController::setUpTools()
     state.copiedToastTimer.setSingleShot(true);
     state.copiedToastTimer.setInterval(500);
     connect(&state.copiedToastTimer, &QTimer::timeout, this, &QBResultSetViewController::showCopiedToast);
-    // The find and filter keys work wherever the focus is inside the grid.
-    for (const QString& field : {QStringLiteral("searchResultsMenuItem"), QStringLiteral("filterMenuItem")}) {
-        if (QAction* item = contextMenuItem(field)) {
-            item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(item);
-        }
+    // The filter key works wherever the focus is inside the grid. The find
+    // key (Ctrl+F) is the main menu's Find, which reaches the grid's table
+    // (and the table's own keys without a main menu): a second live Ctrl+F
+    // here made the key ambiguous in the window, and neither fired.
+    if (QAction* item = contextMenuItem(QStringLiteral("filterMenuItem"))) {
+        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(item);
     }
 }
 

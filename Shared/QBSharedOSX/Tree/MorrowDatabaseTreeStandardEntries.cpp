@@ -273,7 +273,10 @@ QAction* MorrowDatabaseTreeEntryTable::menuItemForRunCustomDefaultQuery(QObject*
                             QVariant::fromValue(std::shared_ptr<QBQueryLoader>(std::make_shared<MorrowStaticQueryLoader>(*stored))),
                             parent);
     }
-    return makeMenuItem(QStringLiteral("Run default query"), "onRunDefaultQueryMenuItem", QVariant(), parent, false);
+    // Nothing to run until a default query is set.
+    QAction* item = makeMenuItem(QStringLiteral("Run default query"), "onRunDefaultQueryMenuItem", QVariant(), parent, false);
+    item->setEnabled(false);
+    return item;
 }
 
 QAction* MorrowDatabaseTreeEntryTable::menuItemForSetDefaultQuery(QObject* parent)

@@ -348,7 +348,13 @@ QSet<QString> QBDatabaseTreeViewController::databasesForConnection(const std::sh
             continue;
         const std::shared_ptr<MorrowDBC> serverOnly = root->dbc()->copyWithZone();
         serverOnly->setDatabase(QString());
-        if (!dbc->isEqualToDatabaseConnectionDetails(*serverOnly))
+        // The tree of the same saved connection answers too: equality may
+        // refuse details without a password (PostgreSQL's never matches an
+        // absent one), and a tab's copy of a connection without one would
+        // find no databases.
+        const bool sameSavedConnection = !dbc->connectionId().isEmpty() && dbc->connectionId() == serverOnly->connectionId()
+                                         && typeid(*dbc) == typeid(*serverOnly);
+        if (!sameSavedConnection && !dbc->isEqualToDatabaseConnectionDetails(*serverOnly))
             continue;
         if (auto* server = dynamic_cast<MorrowDatabaseTreeEntryServerRoot*>(root.get())) {
             for (const QString& name : server->allDatabaseNames()) {

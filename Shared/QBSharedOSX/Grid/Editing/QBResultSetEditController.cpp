@@ -15,12 +15,14 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowSQLClient.h>
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelperDelegate.h>
 #include <MorrowCore/Grid/QBEditRowHelper.h>
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
 #include <MorrowCore/History/MorrowQueryHistoryHelper.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
@@ -45,6 +47,7 @@
 
 #include <functional>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -1025,9 +1028,12 @@ void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<QVa
     for (const QBResultSetUpdateValueEntry& entry : m_updateHelper->entries())
         set->updateColumn(entry.column(), entry.row(), entry.updatedValue());
     // The INSERTs run latest row first, so the records come in that order:
-    // each new row takes the record of its own statement, once.
+    // each new row takes the record of its own statement, once. A row the
+    // client could not read back is read again by the values it was given,
+    // so that no placeholder stands for its key.
     qsizetype next = 0;
     const std::set<quint64> inserted = m_updateHelper->insertRowsIndexSet();
+    QList<std::pair<quint64, QVariantMap>> unread;
     for (auto it = inserted.crbegin(); it != inserted.crend(); ++it) {
         const QBDatabaseResultSetRowPtr row = set->dataRowForIndex(*it);
         if (!row)
@@ -1036,8 +1042,40 @@ void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<QVa
         if (next < insertedRecords.size()) {
             updateInsertedRow(*it, insertedRecords.at(next));
             ++next;
+            continue;
+        }
+        // The row's cells hold what was inserted (its edits were applied above).
+        QVariantMap given;
+        const QStringList names = set->columnNames();
+        for (qsizetype column = 0; column < names.size(); ++column) {
+            const QVariant value = row->objectAtIndex(column);
+            if (!isQBDefaultValue(value))
+                given.insert(names.at(column), value);
+        }
+        unread.append({*it, given});
+    }
+    // Columns the server sets on an UPDATE (triggers, defaults on update)
+    // show its values: each updated row is read again by its key.
+    const std::optional<std::set<quint64>> keys = set->primaryKeyColumnIndexes();
+    if (keys && !keys->empty()) {
+        std::set<quint64> updated;
+        for (const QBResultSetUpdateValueEntry& entry : m_updateHelper->entries()) {
+            if (!inserted.count(entry.row()))
+                updated.insert(entry.row());
+        }
+        const QStringList names = set->columnNames();
+        for (const quint64 rowIndex : updated) {
+            const QBDatabaseResultSetRowPtr row = set->dataRowForIndex(rowIndex);
+            if (!row)
+                continue;
+            QVariantMap key;
+            for (const quint64 column : *keys)
+                key.insert(names.value(qsizetype(column)), row->objectAtIndex(qint64(column)));
+            unread.append({rowIndex, key});
         }
     }
+    if (!unread.isEmpty())
+        readBackRows(unread);
     postRowsNotification(MorrowDatabaseNotificationHelper::rowsAddedToTableNotificationName(), quint64(inserted.size()));
     m_updateHelper->clear();
     m_grid->deselectAll();
@@ -1046,6 +1084,67 @@ void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<QVa
     reloadTable();
     hideChangesViewController();
     updateChangesLabel();
+}
+
+void QBResultSetEditController::readBackRows(const QList<std::pair<quint64, QVariantMap>>& rows)
+{
+    const std::shared_ptr<MorrowDBC> dbc = m_grid->dbc();
+    const std::shared_ptr<QBDatabaseResultSet> set = m_grid->resultSet();
+    const QStringList tablePath = m_grid->targetTablePath();
+    if (!dbc || !set || tablePath.isEmpty())
+        return;
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc->escaper();
+    QList<std::pair<quint64, QString>> queries;
+    for (const auto& [rowIndex, given] : rows) {
+        QStringList terms;
+        for (auto it = given.cbegin(); it != given.cend(); ++it) {
+            const bool null = !it.value().isValid() || isQBNull(it.value());
+            terms.append(null ? QStringLiteral("%1 IS NULL").arg(escaper->escapeObject(it.key()))
+                              : QStringLiteral("%1 = %2").arg(escaper->escapeObject(it.key()), escaper->escapeColumnValue(it.value())));
+        }
+        // A row given no value cannot be told from the others.
+        if (!terms.isEmpty())
+            queries.append({rowIndex, QStringLiteral("SELECT * FROM %1 WHERE %2")
+                                          .arg(escaper->escapeObjectPath(tablePath), terms.join(QStringLiteral(" AND ")))});
+    }
+    if (queries.isEmpty())
+        return;
+    const QPointer<QBResultSetEditController> self(this);
+    const std::shared_ptr<MorrowDBC> copy = dbc->copyWithZone();
+    copy->setClientUUID(QString());
+    QBDispatch::globalQueue()->async([self, set, copy, queries] {
+        QList<std::pair<quint64, QVariantMap>> records;
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
+                for (const auto& [rowIndex, sql] : queries) {
+                    QBError readError;
+                    const std::shared_ptr<DatabaseResultSet> cursor = client->executeQuery(sql, &readError);
+                    if (!cursor)
+                        continue;
+                    const QStringList names = cursor->columnNames();
+                    QList<QVariantMap> found;
+                    while (found.size() < 2 && cursor->next(&readError)) {
+                        QVariantMap record;
+                        for (qsizetype column = 0; column < names.size(); ++column)
+                            record.insert(names.at(column), cursor->objectForColumnIndex(quint64(column)));
+                        found.append(record);
+                    }
+                    // Only a row the values name alone is that row.
+                    if (found.size() == 1 && readError.isNull())
+                        records.append({rowIndex, found.first()});
+                }
+            },
+            QStringLiteral("QBResultSetEditController readBackRows"), copy, &error);
+        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, set, records] {
+            if (!self || self->m_grid->resultSet() != set || records.isEmpty())
+                return;
+            for (const auto& [rowIndex, record] : records)
+                self->updateInsertedRow(rowIndex, record);
+            self->reloadTable();
+            Q_EMIT self->rowsReadBack();
+        });
+    });
 }
 
 void QBResultSetEditController::updateInsertedRow(quint64 rowIndex, const QVariantMap& insertedRecord)

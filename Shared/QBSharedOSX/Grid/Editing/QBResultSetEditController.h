@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 class MorrowResultSetViewControllerHelperDelegate;
 class QBDatabaseResultSetRow;
@@ -94,6 +95,10 @@ public:
     void resultTableViewHandleApplyAction();
     void handleRecordsUpdatedSuccessfully(const QList<QVariantMap>& insertedRecords);
     void updateInsertedRow(quint64 rowIndex, const QVariantMap& insertedRecord);
+    // Reads rows again by the values that name them (row index, column name
+    // to value: a new row's given values, an updated row's key), off the
+    // main thread; a row the values match alone takes the server's values.
+    void readBackRows(const QList<std::pair<quint64, QVariantMap>>& rows);
 
     // The changes bar's text: "Performing 3 updates and inserting 2 rows."
     static QString changesSummaryText(quint64 numberOfUpdates, quint64 numberOfInserts);
@@ -117,6 +122,8 @@ Q_SIGNALS:
     void pendingChangesChanged();
     // Editing became possible (the keys arrived).
     void editingEnabled();
+    // Rows read again from the server show its values.
+    void rowsReadBack();
 
 private:
     void beep();

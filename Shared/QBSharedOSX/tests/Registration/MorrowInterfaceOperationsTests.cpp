@@ -125,7 +125,9 @@ TEST_F(InterfaceOperations, ATypeWhoseSavedConnectionsMakeNoDetailsIsReported)
 
 INSTANTIATE_TEST_SUITE_P(Scripted, MorrowInterfaceConformance,
                          ::testing::Values(MorrowInterfaceConformanceTarget{
-                             "Scripted", &ScriptedInterface::registerInterface,
-                             [] { return ScriptedDBC::make(QStringLiteral("conformance")); },
-                             {QStringLiteral("sales"), QStringLiteral("public"), QStringLiteral("orders")}}),
+                             .name = "Scripted",
+                             .registerInterface = &ScriptedInterface::registerInterface,
+                             .makeDetails = [] { return std::shared_ptr<MorrowDBC>(ScriptedDBC::make(QStringLiteral("conformance"))); },
+                             .tablePath = {QStringLiteral("sales"), QStringLiteral("public"), QStringLiteral("orders")},
+                             .answersEveryCommand = false}),
                          MorrowInterfaceConformance::targetName);

@@ -1,4 +1,5 @@
 #include "Application/AppDelegate.h"
+#include "Conformance/MorrowOverrideCheck.h"
 #include "Documents/MorrowDocumentController.h"
 #include "MorrowBenchTestSupport.h"
 #include "MorrowTestSupport.h"
@@ -49,6 +50,15 @@ TEST(Launch, TheRegistryHoldsTheConnectorsInMenuOrderWithTheSeparatorBeforeSQLit
     EXPECT_EQ(MorrowRegistrationHelper::sharedInstance().getRegisteredConnections().size(), 9);
     // Every registered type passes the start-up check of its interface operations.
     EXPECT_EQ(AppDelegate::interfaceProblems(), QStringList()) << AppDelegate::interfaceProblems().join(u'\n').toStdString();
+}
+
+// A command reaching an operation a connector left to the kit's base ends
+// the program: every registered type answers each one a command reaches.
+TEST(Launch, EveryRegisteredConnectorAnswersTheOperationsCommandsReach)
+{
+    AppDelegate::initialize();
+    const QStringList missing = MorrowOverrideCheck::missingOverridesOfRegisteredConnections();
+    EXPECT_EQ(missing, QStringList()) << missing.join(u'\n').toStdString();
 }
 
 TEST(Launch, TheDefaultsResourceWinsOverTheBuiltInTable)

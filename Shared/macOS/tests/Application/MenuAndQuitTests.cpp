@@ -544,6 +544,14 @@ TEST(Menus, TheResultsItemsActOnTheGridOfTheSelectedQueryTab)
     QTest::keyClick(grid->resultsTableView(), Qt::Key_B, Qt::ControlModifier);
     ASSERT_TRUE(grid->searchController());
     EXPECT_EQ(grid->searchController()->searchType(), QBSearchTableViewController::SearchColumns);
+    // Ctrl+F in the grid opens the grid's own find, as the Find item does there.
+    grid->hideSearchView();
+    grid->resultsTableView()->setFocus();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->resultsTableView()->hasFocus(); }));
+    QTest::keyClick(grid->resultsTableView(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(grid->searchController());
+    EXPECT_FALSE(grid->searchController()->isHidden());
+    EXPECT_EQ(grid->searchController()->searchType(), QBSearchTableViewController::SearchContents);
 
     grid->resultsTableView()->clearSelection();
     QApplication::clipboard()->clear();

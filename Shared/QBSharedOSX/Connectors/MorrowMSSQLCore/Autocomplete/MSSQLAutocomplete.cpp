@@ -218,3 +218,8 @@ QString MSSQLAutocompleteHelperLoader::processTableName(const QString& tableName
         return {};
     return name;
 }
+
+QBDatabaseAutocompleteEntryList MSSQLAutocompleteHelper::userFunctionsForDatabaseConnectionDetails(const std::shared_ptr<MorrowDBC>&)
+{
+    return {};
+}

@@ -28,6 +28,8 @@ public:
     void doLoadAutocompleteDetails(const std::shared_ptr<MorrowDBC>& dbc, LoadFinishedBlock onFinished) override;
     // Replaces the connection's foreign keys in the shared cache.
     void loadForignKeys(const std::shared_ptr<MorrowDBC>& dbc) override;
+    // Functions come from the metadata store's routines; none of the user's here.
+    QBDatabaseAutocompleteEntryList userFunctionsForDatabaseConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc) override;
 };
 
 // Local temporary tables are listed as #name____...suffix; global ones

@@ -8,6 +8,7 @@
 #include "Import/MySQLDatabaseImportHelper.h"
 
 #include "Client/MySQLClient.h"
+#include "Connection/MySQLRecentConnection.h"
 #include "Escaping/MySQLEscaper.h"
 #include "Queries/MySQLSystemDatabaseQueries.h"
 #include "Scripts/MySQLScriptTableQueryLoaders.h"
@@ -119,6 +120,11 @@ std::shared_ptr<MorrowDBC> MySQLDatabaseConnectionDetails::copyWithZone() const
 MorrowDatabaseClientClass MySQLDatabaseConnectionDetails::databaseClientClass() const
 {
     return MySQLClient::clientClass();
+}
+
+MorrowRecentConnectionClass MySQLDatabaseConnectionDetails::recentConnectionClass() const
+{
+    return MySQLRecentConnection::recentConnectionClassReference();
 }
 
 std::shared_ptr<MorrowDatabaseClient> MySQLDatabaseConnectionDetails::createNewClient()

@@ -169,10 +169,17 @@ bool MySQLResultSetViewControllerHelper::isStringValidDateTime(const QVariant& v
     return !text.isEmpty();
 }
 
+qint64 MySQLResultSetViewControllerHelper::dataTypeForTableColumn(const QString& columnIdentifier,
+                                                                  const QVariant& value) const
+{
+    return dataTypeForTableColumnIndex(columnIdentifier.toLongLong(), value);
+}
+
 qint64 MySQLResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint64 columnIndex, const QVariant& value) const
 {
-    const bool isDateValue = value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime
-                             || value.metaType().id() == QMetaType::QTime;
+    // Asked without a value (the filter asks of the column), a date column is a date.
+    const bool isDateValue = !value.isValid() || value.metaType().id() == QMetaType::QDate
+                             || value.metaType().id() == QMetaType::QDateTime || value.metaType().id() == QMetaType::QTime;
     switch (columnTypeCode(columnIndex)) {
     case 0:
     case 4:

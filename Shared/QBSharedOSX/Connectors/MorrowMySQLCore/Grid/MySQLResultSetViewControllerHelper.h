@@ -31,6 +31,8 @@ public:
     // On the calling thread; nothing when the query failed.
     std::optional<QStringList> loadPrimaryKeys(const QStringList& tablePath) const;
 
+    // The grid's identifier is the column's position (the filter asks by it).
+    qint64 dataTypeForTableColumn(const QString& columnIdentifier, const QVariant& value) const override;
     qint64 dataTypeForTableColumnIndex(qint64 columnIndex, const QVariant& value) const override;
     // A non-empty text with a digit other than 0 (a zero date is no date).
     static bool isStringValidDateTime(const QVariant& value);

@@ -1,6 +1,7 @@
 #include "connection/OracleDatabaseConnectionDetails.h"
 
 #include "connection/OracleConnectionDescriptor.h"
+#include "connection/OracleRecentConnection.h"
 
 #include "core/NewOracleClient.h"
 #include "core/OracleEscaper.h"
@@ -54,6 +55,11 @@ std::shared_ptr<MorrowEscapingProtocol> OracleDatabaseConnectionDetails::escaper
 MorrowDatabaseClientClass OracleDatabaseConnectionDetails::databaseClientClass() const
 {
     return NewOracleClient::clientClass();
+}
+
+MorrowRecentConnectionClass OracleDatabaseConnectionDetails::recentConnectionClass() const
+{
+    return OracleRecentConnection::recentConnectionClassReference();
 }
 
 std::shared_ptr<MorrowDatabaseClient> OracleDatabaseConnectionDetails::createNewClient()

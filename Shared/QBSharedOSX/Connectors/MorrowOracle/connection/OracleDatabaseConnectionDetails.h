@@ -60,6 +60,7 @@ public:
     void setDatabase(const QString& value) override;
     std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
     MorrowDatabaseClientClass databaseClientClass() const override;
+    MorrowRecentConnectionClass recentConnectionClass() const override;
     std::shared_ptr<MorrowDatabaseClient> createNewClient() override;
     std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
     std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;

@@ -165,3 +165,8 @@ void OracleAutocompleteHelper::loadForignKeys(const std::shared_ptr<MorrowDBC>& 
     }
     MorrowForeignKeyCache::sharedInstance().setForeignKeys(results, dbc);
 }
+
+QBDatabaseAutocompleteEntryList OracleAutocompleteHelper::userFunctionsForDatabaseConnectionDetails(const std::shared_ptr<MorrowDBC>&)
+{
+    return {};
+}

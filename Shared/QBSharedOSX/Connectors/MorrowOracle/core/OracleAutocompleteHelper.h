@@ -29,4 +29,6 @@ public:
     void doLoadAutocompleteDetails(const std::shared_ptr<MorrowDBC>& dbc, LoadFinishedBlock onFinished) override;
     // Replaces the connection's foreign keys in the shared cache.
     void loadForignKeys(const std::shared_ptr<MorrowDBC>& dbc) override;
+    // Functions come from the metadata store's routines; none of the user's here.
+    QBDatabaseAutocompleteEntryList userFunctionsForDatabaseConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc) override;
 };

@@ -7,6 +7,10 @@
 #include <MorrowCore/Client/MorrowResultMessages.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Keys/MorrowPrimaryKeyCache.h>
+#include <MorrowCore/Keys/MorrowPrimaryKeyModel.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -155,9 +159,44 @@ bool PostgresDatabaseClient::executeNonQuery(const QString& sql, QBError* error)
     return true;
 }
 
-std::optional<QVariantMap> PostgresDatabaseClient::getLastInsertedRowForTable(const QStringList&, QBError*)
+std::optional<QVariantMap> PostgresDatabaseClient::getLastInsertedRowForTable(const QStringList& tablePath, QBError* error)
 {
-    return std::nullopt;
+    // A key the server generates comes from the column's sequence; the row is
+    // read back by the value this session last took from it. A key the user
+    // typed leaves currval undefined, which is an error inside the grid's
+    // transaction, so the read runs behind a savepoint.
+    const auto keys = MorrowPrimaryKeyCache::sharedInstance().primaryKeysForDBC(dbc(), tablePath);
+    const std::shared_ptr<PostgresConnection> opened = connection();
+    if (!keys || keys->primaryKeys().size() != 1 || !opened)
+        return std::nullopt;
+    const auto escaper = dbc()->escaper();
+    const QString table = escaper->escapeObjectPath(tablePath);
+    const QString key = keys->primaryKeys().first();
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = currval(pg_get_serial_sequence(%3, %4))")
+                            .arg(table, escaper->escapeObject(key), escaper->escapeStringLiteral(table),
+                                 escaper->escapeStringLiteral(key));
+    const bool inTransaction = PQtransactionStatus(opened->handle()) == PQTRANS_INTRANS;
+    if (inTransaction && !executeNonQuery(QStringLiteral("SAVEPOINT morrow_inserted_row"), error))
+        return std::nullopt;
+    QVariantMap row;
+    QBError readError;
+    if (const auto cursor = executeQuery(sql, &readError)) {
+        const QStringList names = cursor->columnNames();
+        while (cursor->next(&readError)) {
+            row.clear();
+            for (qsizetype column = 0; column < names.size(); ++column)
+                row.insert(names.at(column), cursor->objectForColumnIndex(quint64(column)));
+        }
+    }
+    if (inTransaction) {
+        const QString end = readError.isNull() ? QStringLiteral("RELEASE SAVEPOINT morrow_inserted_row")
+                                               : QStringLiteral("ROLLBACK TO SAVEPOINT morrow_inserted_row");
+        if (!executeNonQuery(end, error))
+            return std::nullopt;
+    }
+    if (!readError.isNull())
+        return std::nullopt;
+    return row;
 }
 
 bool PostgresDatabaseClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails,

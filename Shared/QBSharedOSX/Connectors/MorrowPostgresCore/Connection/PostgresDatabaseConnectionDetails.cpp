@@ -2,6 +2,7 @@
 
 #include "Autocomplete/PostgresAutocompleteHelper.h"
 #include "Client/PostgresDatabaseClient.h"
+#include "Connection/PostgresRecentConnection.h"
 #include "Connection/PostgresServerFacts.h"
 #include "Escaping/PostgresEscaper.h"
 #include "Export/PostgresExportLogic.h"
@@ -147,6 +148,11 @@ std::shared_ptr<MorrowDBC> PostgresDatabaseConnectionDetails::copyWithZone() con
 MorrowDatabaseClientClass PostgresDatabaseConnectionDetails::databaseClientClass() const
 {
     return PostgresDatabaseClient::clientClass();
+}
+
+MorrowRecentConnectionClass PostgresDatabaseConnectionDetails::recentConnectionClass() const
+{
+    return PostgresRecentConnection::recentConnectionClassReference();
 }
 
 std::shared_ptr<MorrowDatabaseClient> PostgresDatabaseConnectionDetails::createNewClient()

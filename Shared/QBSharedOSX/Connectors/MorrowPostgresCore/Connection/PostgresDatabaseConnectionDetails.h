@@ -53,6 +53,7 @@ public:
 
     // Factories.
     MorrowDatabaseClientClass databaseClientClass() const override;
+    MorrowRecentConnectionClass recentConnectionClass() const override;
     std::shared_ptr<MorrowDatabaseClient> createNewClient() override;
     std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
     std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;

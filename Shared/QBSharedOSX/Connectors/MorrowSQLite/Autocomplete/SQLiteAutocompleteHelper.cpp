@@ -45,3 +45,9 @@ void SQLiteAutocompleteHelper::loadForignKeys(const std::shared_ptr<MorrowDBC>& 
     }
     MorrowForeignKeyCache::sharedInstance().setForeignKeys(keys, dbc);
 }
+
+QBDatabaseAutocompleteEntryList SQLiteAutocompleteHelper::userFunctionsForDatabaseConnectionDetails(
+    const std::shared_ptr<MorrowDBC>&)
+{
+    return {};
+}

@@ -18,4 +18,6 @@ public:
     // every foreign key of the cached tables that names a target table
     // (an empty list when there are none). Runs on the caller's thread.
     void loadForignKeys(const std::shared_ptr<MorrowDBC>& dbc) override;
+    // SQLite keeps no functions of the user's in the file: none.
+    QBDatabaseAutocompleteEntryList userFunctionsForDatabaseConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc) override;
 };

@@ -1,5 +1,6 @@
 #include "Grid/SQLiteEditRowHelper.h"
 
+#include <optional>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include "Client/SQLiteClient.h"
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
@@ -61,8 +62,9 @@ void SQLiteEditRowHelper::setTablePath(const QStringList& value)
 
 QString SQLiteEditRowHelper::tableName() const
 {
+    // A query tab's grid names the table after its database ("main").
     const QStringList path = tablePath();
-    return path.isEmpty() ? QString() : path.first();
+    return path.isEmpty() ? QString() : path.last();
 }
 
 std::shared_ptr<SQLiteDatabaseConnectionDetails> SQLiteEditRowHelper::sqliteDBC() const
@@ -76,15 +78,22 @@ std::shared_ptr<SQLiteTable> SQLiteEditRowHelper::findTable() const
     if (!details)
         return nullptr;
     const QString wanted = foldedName(tableName());
-    std::shared_ptr<SQLiteTable> match;
-    for (const auto& table : details->dbcHelper()->sqliteTables()) {
-        if (!table || foldedName(table->name()) != wanted)
-            continue;
-        if (match)
-            return nullptr;
-        match = table;
-    }
-    return match;
+    const auto find = [&]() -> std::optional<std::shared_ptr<SQLiteTable>> {
+        std::shared_ptr<SQLiteTable> match;
+        for (const auto& table : details->dbcHelper()->sqliteTables()) {
+            if (!table || foldedName(table->name()) != wanted)
+                continue;
+            if (match)
+                return nullptr;
+            match = table;
+        }
+        return match ? std::optional(match) : std::nullopt;
+    };
+    if (const auto found = find())
+        return *found;
+    // A table made since the cache was read (by a statement of a query tab).
+    details->dbcHelper()->reloadTables();
+    return find().value_or(nullptr);
 }
 
 void SQLiteEditRowHelper::loadTableColumns(const std::optional<QStringList>& columnNames, QBError* error)

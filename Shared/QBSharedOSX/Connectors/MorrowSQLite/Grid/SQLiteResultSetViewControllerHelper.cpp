@@ -1,6 +1,7 @@
 #include "Grid/SQLiteResultSetViewControllerHelper.h"
 
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include "Connection/SQLiteDatabaseConnectionHelper.h"
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -79,14 +80,24 @@ void SQLiteResultSetViewControllerHelper::beginLoadingPrimaryKeys(const QStringL
     const QStringList path{tableName};
     beginLoadingForeignKeys(path);
     const std::weak_ptr<SQLiteResultSetViewControllerHelper> weakHelper = weak_from_this();
-    // The cache answers from memory, so the main thread never waits on the database.
-    fc_executeOnMainThread([weakHelper, details, path, tableName] {
+    const auto report = [weakHelper, details, path, tableName] {
         const auto helper = weakHelper.lock();
         if (!helper)
             return;
         const QStringList keys = details->dbcHelper()->sqlitePrimaryKeyColumnsInTable(tableName);
         helper->setInternalPrimaryKeyNames(keys);
         MorrowGridKeyLoader::reportPrimaryKeys(weakHelper, path, keys);
+    };
+    // The cache answers from memory, so the main thread never waits on the
+    // database; a table made since it was read (by a query tab's statement)
+    // is read first, off the main thread.
+    if (details->dbcHelper()->tableFromTableName(tableName)) {
+        fc_executeOnMainThread(report);
+        return;
+    }
+    QBDispatch::globalQueue()->async([details, report] {
+        details->dbcHelper()->reloadTables();
+        fc_executeOnMainThread(report);
     });
 }
 

@@ -143,3 +143,8 @@ void SnowflakeAutocompleteHelper::loadForignKeys(const std::shared_ptr<MorrowDBC
     }
     MorrowForeignKeyCache::sharedInstance().setForeignKeys(results, dbc);
 }
+
+QBDatabaseAutocompleteEntryList SnowflakeAutocompleteHelper::userFunctionsForDatabaseConnectionDetails(const std::shared_ptr<MorrowDBC>&)
+{
+    return {};
+}

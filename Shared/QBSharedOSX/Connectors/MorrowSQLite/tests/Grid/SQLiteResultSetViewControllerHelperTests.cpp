@@ -1,4 +1,5 @@
 #include "Grid/SQLiteResultSetViewControllerHelper.h"
+#include "Wrapper/SQLiteDatabase.h"
 
 #include "SQLiteTestSupport.h"
 
@@ -68,9 +69,21 @@ TEST_F(SQLiteResultSetViewControllerHelperTest, PrimaryKeysComeFromTheTableCache
     EXPECT_EQ(delegate->keyPath, QStringList{QStringLiteral("PAIR")});
     EXPECT_EQ(helper->internalPrimaryKeyNames(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 
+    // A table the cache does not know is looked for in the file first.
     helper->beginLoadingPrimaryKeys({QStringLiteral("nowhere")});
-    EXPECT_EQ(delegate->keyReports, 3);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return delegate->keyReports == 3; }));
     EXPECT_TRUE(delegate->keys.isEmpty());
+
+    // A table made after the cache was read (by a query tab's statement) has its keys too.
+    {
+        SQLiteDatabase db(path);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE later (code TEXT PRIMARY KEY, note TEXT)")));
+        db.close();
+    }
+    helper->beginLoadingPrimaryKeys({QStringLiteral("later")});
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return delegate->keyReports == 4; }));
+    EXPECT_EQ(delegate->keys, QSet<QString>{QStringLiteral("code")});
 }
 
 TEST_F(SQLiteResultSetViewControllerHelperTest, ForeignKeysAreReportedOnTheMainThreadAndCached)

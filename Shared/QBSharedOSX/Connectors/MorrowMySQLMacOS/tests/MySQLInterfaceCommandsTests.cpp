@@ -1,0 +1,65 @@
+// The shared interface's commands and the interface operations on the
+// MariaDB test server.
+#include "Conformance/MorrowInterfaceCommands.h"
+#include "Conformance/MorrowInterfaceConformance.h"
+
+#include "MorrowMySQLMacOSRegistration.h"
+#include "MySQLTestSupport.h"
+
+#include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
+#include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
+
+namespace {
+
+const QString kMySQLCommandsTable = QStringLiteral("morrow_commands_items");
+
+void registerMySQLForCommands()
+{
+    registerMorrowMySQLCore();
+    registerMorrowMySQLUI();
+}
+
+MorrowInterfaceCommandsTarget mysqlCommandsTarget()
+{
+    MorrowInterfaceCommandsTarget target;
+    target.name = "MySQL";
+    target.registerInterface = registerMySQLForCommands;
+    target.serverVariable = "MORROW_TEST_MYSQL";
+    target.serverDetails = [] { return std::shared_ptr<MorrowDBC>(MySQLTest::serverDetails()); };
+    target.fixture = {
+        QStringLiteral("DROP TABLE IF EXISTS %1").arg(kMySQLCommandsTable),
+        QStringLiteral("CREATE TABLE %1 (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(40) NOT NULL, amount DECIMAL(8,2), "
+                       "created DATE, note VARCHAR(20) DEFAULT 'fresh', revision INT NOT NULL DEFAULT 1)")
+            .arg(kMySQLCommandsTable),
+        QStringLiteral("CREATE TRIGGER %1_revision BEFORE UPDATE ON %1 FOR EACH ROW SET NEW.revision = OLD.revision + 1")
+            .arg(kMySQLCommandsTable),
+        QStringLiteral("INSERT INTO %1 (name, amount, created) VALUES ('apple', 2.50, '2024-01-05'), ('banana', 0.25, "
+                       "'2024-03-10'), ('cherry', 10.00, '2024-02-20'), ('date', 5.75, '2024-04-01')")
+            .arg(kMySQLCommandsTable),
+    };
+    target.tablePath = {kMySQLCommandsTable};
+    target.treePath = {QStringLiteral("{database}"), QStringLiteral("Tables"), kMySQLCommandsTable};
+    target.databaseTreePath = {QStringLiteral("{database}")};
+    target.serverSetColumn = QStringLiteral("revision");
+    return target;
+}
+
+MorrowInterfaceConformanceTarget mysqlInterfaceTarget()
+{
+    MorrowInterfaceConformanceTarget target;
+    target.name = "MySQL";
+    target.registerInterface = registerMySQLForCommands;
+    target.makeDetails = [] {
+        registerMySQLForCommands();
+        return std::shared_ptr<MorrowDBC>(std::make_shared<MySQLDatabaseConnectionDetails>());
+    };
+    target.tablePath = {QStringLiteral("shop"), QStringLiteral("orders")};
+    return target;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(MySQL, MorrowInterfaceCommands, ::testing::Values(mysqlCommandsTarget()),
+                         MorrowInterfaceCommands::targetName);
+INSTANTIATE_TEST_SUITE_P(MySQL, MorrowInterfaceConformance, ::testing::Values(mysqlInterfaceTarget()),
+                         MorrowInterfaceConformance::targetName);

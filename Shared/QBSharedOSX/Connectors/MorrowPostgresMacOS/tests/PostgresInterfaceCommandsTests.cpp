@@ -1,0 +1,82 @@
+// The shared interface's commands and the interface operations on the
+// PostgreSQL test server.
+#include "Conformance/MorrowInterfaceCommands.h"
+#include "Conformance/MorrowInterfaceConformance.h"
+
+#include "MorrowPostgresMacOSRegistration.h"
+#include "PostgresTestSupport.h"
+
+#include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
+
+namespace {
+
+const QString kPostgresCommandsTable = QStringLiteral("morrow_commands_items");
+
+void registerPostgresForCommands()
+{
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+}
+
+// One database of the program's own, made on first use and dropped before
+// the program's statics (the pool among them) go.
+class PostgresCommandsDatabase : public ::testing::Environment {
+public:
+    static const PostgresTest::ScratchDatabase& database()
+    {
+        if (!s_database)
+            s_database = std::make_unique<PostgresTest::ScratchDatabase>(QStringLiteral("commands"));
+        return *s_database;
+    }
+    void TearDown() override { s_database.reset(); }
+
+private:
+    static inline std::unique_ptr<PostgresTest::ScratchDatabase> s_database;
+};
+
+[[maybe_unused]] ::testing::Environment* const kPostgresCommandsDatabase =
+    ::testing::AddGlobalTestEnvironment(new PostgresCommandsDatabase);
+
+MorrowInterfaceCommandsTarget postgresCommandsTarget()
+{
+    MorrowInterfaceCommandsTarget target;
+    target.name = "PostgreSQL";
+    target.registerInterface = registerPostgresForCommands;
+    target.serverVariable = "MORROW_TEST_PG";
+    target.serverDetails = [] { return std::shared_ptr<MorrowDBC>(PostgresCommandsDatabase::database().details()); };
+    target.fixture = {
+        QStringLiteral("DROP TABLE IF EXISTS %1").arg(kPostgresCommandsTable),
+        QStringLiteral("CREATE TABLE %1 (id serial PRIMARY KEY, name varchar(40) NOT NULL, amount numeric(8,2), "
+                       "created date, note varchar(20) DEFAULT 'fresh', revision integer NOT NULL DEFAULT 1)")
+            .arg(kPostgresCommandsTable),
+        QStringLiteral("CREATE OR REPLACE FUNCTION morrow_commands_revision() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$ BEGIN NEW.revision := OLD.revision + 1; RETURN NEW; END $$"),
+        QStringLiteral("CREATE TRIGGER %1_revision BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION morrow_commands_revision()")
+            .arg(kPostgresCommandsTable),
+        QStringLiteral("INSERT INTO %1 (name, amount, created) VALUES ('apple', 2.50, '2024-01-05'), ('banana', 0.25, "
+                       "'2024-03-10'), ('cherry', 10.00, '2024-02-20'), ('date', 5.75, '2024-04-01')")
+            .arg(kPostgresCommandsTable),
+    };
+    target.tablePath = {QStringLiteral("public"), kPostgresCommandsTable};
+    target.treePath = {QStringLiteral("{database}"), QStringLiteral("Tables"), kPostgresCommandsTable};
+    target.databaseTreePath = {QStringLiteral("{database}")};
+    target.serverSetColumn = QStringLiteral("revision");
+    return target;
+}
+
+MorrowInterfaceConformanceTarget postgresInterfaceTarget()
+{
+    MorrowInterfaceConformanceTarget target;
+    target.name = "PostgreSQL";
+    target.registerInterface = registerPostgresForCommands;
+    target.makeDetails = [] { return std::shared_ptr<MorrowDBC>(std::make_shared<PostgresDatabaseConnectionDetails>()); };
+    target.tablePath = {QStringLiteral("public"), QStringLiteral("orders")};
+    return target;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, MorrowInterfaceCommands, ::testing::Values(postgresCommandsTarget()),
+                         MorrowInterfaceCommands::targetName);
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, MorrowInterfaceConformance, ::testing::Values(postgresInterfaceTarget()),
+                         MorrowInterfaceConformance::targetName);

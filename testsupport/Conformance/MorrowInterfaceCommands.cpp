@@ -1,0 +1,616 @@
+#include "MorrowInterfaceCommands.h"
+
+#include "MorrowTestSupport.h"
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <QBCore/Platform/QBSortDescriptor.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/DocumentWindow.h>
+#include <QBSharedOSX/Documents/MainTabViewController.h>
+#include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
+#include <QBSharedOSX/Grid/MorrowFilterEditorViewController.h>
+#include <QBSharedOSX/Grid/QBFilterTableViewController.h>
+#include <QBSharedOSX/Grid/QBResultSetTableModel.h>
+#include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Grid/QBResultsTableView.h>
+#include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
+#include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
+#include <QBSharedOSX/Routing/QBResponderChain.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+// Alerts answered with their last button (Cancel, where a command asks
+// first), save panels with a file of the test's folder.
+struct MorrowInterfaceCommands::Dialogs : public QBDialogProvider {
+    Dialogs() { QBDialogProvider::setShared(this); }
+    ~Dialogs() override { QBDialogProvider::setShared(nullptr); }
+    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
+    {
+        alerts.append(alert.messageText + QStringLiteral(" | ") + alert.informativeText);
+        delete alert.accessoryView;
+        if (completion)
+            completion(QBAlertFirstButtonReturn + int(std::max<qsizetype>(alert.buttons.size(), 1)) - 1);
+    }
+    void beginSavePanel(QWidget*, const QBSavePanelOptions& options, SaveCompletion completion) override
+    {
+        // The command reads its options from the accessory once answered.
+        completion(savePath);
+        if (options.accessoryView)
+            options.accessoryView->deleteLater();
+    }
+    void beginOpenPanel(QWidget*, const QStringList&, OpenCompletion completion) override { completion({}); }
+    void beginOpenPanel(QWidget*, const QBOpenPanelOptions& options, OpenCompletion completion) override
+    {
+        delete options.accessoryView;
+        completion({});
+    }
+    void beginSheet(QWidget*, QDialog* sheet) override { sheets.append(sheet); }
+    QStringList alerts;
+    QString savePath;
+    QList<QPointer<QDialog>> sheets;
+};
+
+namespace {
+
+constexpr auto kCommandWait = std::chrono::seconds(30);
+
+// Runs the confirm sheet of a grid's change and waits for its end.
+bool commandsRunConfirmSheet(QBSQLPreviewSQLConfirmWindowController* window)
+{
+    if (!window)
+        return false;
+    window->windowDidLoad();
+    if (!MorrowTest::waitUntil([&] { return !window->isLoading(); }, kCommandWait))
+        return false;
+    QSignalSpy ran(window, &QBSQLPreviewSQLConfirmWindowController::runFinished);
+    window->onAccept();
+    const bool finished = MorrowTest::waitUntil([&] { return !ran.isEmpty(); }, kCommandWait);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    return finished;
+}
+
+// The menu's items that a user can click, submenus opened.
+QList<QAction*> commandsClickableItems(QMenu* menu)
+{
+    QList<QAction*> items;
+    if (!menu)
+        return items;
+    for (QAction* item : menu->actions()) {
+        if (item->isSeparator() || !item->isVisible() || !item->isEnabled())
+            continue;
+        if (QMenu* submenu = item->menu())
+            items.append(commandsClickableItems(submenu));
+        else
+            items.append(item);
+    }
+    return items;
+}
+
+// Whether something listens to a menu item's click (items connected directly
+// carry no action name).
+class MenuItemReceivers : public QAction {
+public:
+    using QAction::receivers;
+};
+
+bool commandsItemIsConnected(const QAction* item)
+{
+    return (item->*&MenuItemReceivers::receivers)(SIGNAL(triggered(bool))) > 0;
+}
+
+// Applies the grid's pending changes without a preview and waits for them;
+// what went wrong, empty when they were applied.
+QString commandsApply(QBResultSetEditController& editing)
+{
+    const std::shared_ptr<QBResultSetUpdateValueHelper> helper = editing.updateHelper();
+    if (!helper)
+        return QStringLiteral("no pending changes");
+    editing.applyWithoutPreview(helper->createQueryLoader());
+    if (MorrowTest::waitUntil([&] { return helper->numberOfUpdates() == 0 && helper->numberOfInserts() == 0; }, kCommandWait))
+        return QString();
+    QBError why;
+    const std::optional<QString> statements = helper->createQueryLoader()->loadQuery(&why);
+    return QStringLiteral("not applied: %1 %2").arg(statements.value_or(QString()), why.localizedDescription());
+}
+
+} // namespace
+
+void MorrowInterfaceCommands::SetUp()
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    MORROW_REQUIRE_SERVER("MORROW_TEST_KEYRING");
+    if (target().serverVariable && MorrowTest::serverAddress(target().serverVariable).isEmpty()) {
+        if (MorrowTest::runningInCI())
+            FAIL() << target().serverVariable << " is not set; scripts/test starts this server";
+        GTEST_SKIP() << target().serverVariable << " is not set";
+    }
+    target().registerInterface();
+    MorrowAppStateHelper::sharedInstance().setSavingEnabled(false);
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    m_dialogs = std::make_unique<Dialogs>();
+    m_dbc = target().serverDetails();
+    ASSERT_TRUE(m_dbc);
+    QString failed;
+    QBError error;
+    const bool ran = MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            for (const QString& statement : target().fixture) {
+                if (!client->executeNonQuery(statement, blockError)) {
+                    failed = statement;
+                    return;
+                }
+            }
+        },
+        QStringLiteral("MorrowInterfaceCommands fixture"), m_dbc->copyWithZone(), &error);
+    ASSERT_TRUE(ran && error.isNull()) << failed.toStdString() << ": " << error.localizedDescription().toStdString();
+    m_controller = std::make_unique<QBDocumentController>();
+    m_document = m_controller->newDocument();
+    m_document->window()->resize(1280, 800);
+    m_document->window()->show();
+    m_document->openDBC(m_dbc);
+}
+
+void MorrowInterfaceCommands::TearDown()
+{
+    // No pooled client outlives the test: a driver's own statics go before the pool's.
+    const auto releasePool = qScopeGuard([] { MorrowDatabaseConnectionPool::releaseAllConnections(); });
+    if (m_document) {
+        m_document->close();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    }
+    m_document = nullptr;
+    m_controller.reset();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            window->close();
+    }
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    SQLDocument::setTabFactory({});
+    m_dialogs.reset();
+}
+
+QList<QStringList> MorrowInterfaceCommands::serverRows(const QString& sql)
+{
+    QList<QStringList> rows;
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const std::shared_ptr<DatabaseResultSet> cursor = client->executeQuery(sql, blockError);
+            if (!cursor)
+                return;
+            const qsizetype columns = cursor->columnNames().size();
+            while (cursor->next(blockError)) {
+                QStringList row;
+                for (qsizetype column = 0; column < columns; ++column)
+                    row.append(cursor->stringForColumnIndex(quint64(column)).value_or(QStringLiteral("NULL")));
+                rows.append(row);
+            }
+        },
+        QStringLiteral("MorrowInterfaceCommands rows"), m_dbc->copyWithZone(), &error);
+    EXPECT_TRUE(error.isNull()) << sql.toStdString() << ": " << error.localizedDescription().toStdString();
+    return rows;
+}
+
+QStringList MorrowInterfaceCommands::serverNames()
+{
+    const auto escaper = m_dbc->escaper();
+    QStringList names;
+    for (const QStringList& row : serverRows(QStringLiteral("SELECT name FROM %1 ORDER BY name")
+                                                 .arg(escaper->escapeObjectPath(target().tablePath))))
+        names.append(row.value(0));
+    return names;
+}
+
+std::shared_ptr<QBDatabaseTreeEntry> MorrowInterfaceCommands::treeEntry(const QStringList& names)
+{
+    QBDatabaseTreeViewController* tree = m_document->databaseTreeViewController();
+    QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
+    if (!MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, kCommandWait))
+        return nullptr;
+    QBDatabaseTreeEntryPointer entry = model->rootEntries().first();
+    for (QString name : names) {
+        name.replace(QStringLiteral("{database}"), m_dbc->database());
+        QBDatabaseTreeEntryPointer next;
+        const auto findChild = [&] {
+            tree->outlineView()->expand(model->indexForEntry(entry.get()));
+            if (!entry->childTreeEntries() && !entry->isLoadingAsync())
+                entry->loadEntriesAsync(false);
+            for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+                if (child->displayName() == name)
+                    next = child;
+            return next != nullptr;
+        };
+        if (!MorrowTest::waitUntil(findChild, kCommandWait)) {
+            QStringList shown;
+            for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+                shown.append(child->displayName());
+            ADD_FAILURE() << "no entry " << name.toStdString() << " under " << entry->displayName().toStdString()
+                          << " among: " << shown.join(QStringLiteral(", ")).toStdString()
+                          << "; alerts: " << m_dialogs->alerts.join(u'\n').toStdString();
+            return nullptr;
+        }
+        entry = next;
+    }
+    tree->outlineView()->selectionModel()->select(model->indexForEntry(entry.get()),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return entry;
+}
+
+QBQueryTabViewController* MorrowInterfaceCommands::newestQueryTab() const
+{
+    QBQueryTabViewController* newest = nullptr;
+    for (TabViewController* tab : m_document->mainTabController()->allTabViewControllers()) {
+        if (auto* query = qobject_cast<QBQueryTabViewController*>(tab))
+            newest = query;
+    }
+    return newest;
+}
+
+int MorrowInterfaceCommands::queryTabCount() const
+{
+    int count = 0;
+    for (TabViewController* tab : m_document->mainTabController()->allTabViewControllers())
+        count += qobject_cast<QBQueryTabViewController*>(tab) ? 1 : 0;
+    return count;
+}
+
+QBResultSetViewController* MorrowInterfaceCommands::newestGrid(int tabsBefore, quint64 rows)
+{
+    QBResultSetViewController* grid = nullptr;
+    const bool shown = MorrowTest::waitUntil(
+        [&] {
+            QBQueryTabViewController* tab = queryTabCount() > tabsBefore ? newestQueryTab() : nullptr;
+            const auto grids = tab ? tab->queryTabResultsViewController()->resultViewHolder() : QList<QBResultSetViewController*>();
+            grid = grids.value(0);
+            return grid && !tab->isRunning() && grid->resultSet() && grid->resultSet()->finished()
+                   && grid->resultTableRowCount() == rows;
+        },
+        kCommandWait);
+    if (!shown) {
+        QBQueryTabViewController* tab = newestQueryTab();
+        ADD_FAILURE() << "no grid of " << rows << " rows; tabs " << queryTabCount() << ", status "
+                      << (tab ? tab->statusText().toStdString() : std::string("none")) << ", query "
+                      << (tab ? tab->currentQuery().toStdString() : std::string()) << "; alerts: "
+                      << m_dialogs->alerts.join(u'\n').toStdString();
+        return nullptr;
+    }
+    return grid;
+}
+
+QBResultSetViewController* MorrowInterfaceCommands::openTable()
+{
+    const QBDatabaseTreeEntryPointer table = treeEntry(target().treePath);
+    if (!table)
+        return nullptr;
+    const int tabs = queryTabCount();
+    table->onDoubleClicked();
+    return newestGrid(tabs, 4);
+}
+
+int MorrowInterfaceCommands::columnIndex(QBResultSetViewController* grid, const QString& column)
+{
+    const QStringList names = grid->resultSet()->columnNames();
+    for (qsizetype index = 0; index < names.size(); ++index)
+        if (names.at(index).compare(column, Qt::CaseInsensitive) == 0)
+            return int(index);
+    return -1;
+}
+
+QStringList MorrowInterfaceCommands::shownColumn(QBResultSetViewController* grid, const QString& column)
+{
+    QStringList texts;
+    const int index = columnIndex(grid, column);
+    if (index < 0)
+        return texts;
+    for (quint64 row = 0; row < grid->resultTableRowCount(); ++row)
+        texts.append(grid->tableModel()->displayText(row, quint64(index)));
+    return texts;
+}
+
+// Double-click and "Select top 1,000 rows" each open the table's rows in a
+// query tab of their own.
+TEST_P(MorrowInterfaceCommands, OpensATablesRowsFromTheTree)
+{
+    QBResultSetViewController* grid = openTable();
+    ASSERT_TRUE(grid);
+    QStringList names = shownColumn(grid, QStringLiteral("name"));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("apple"), QStringLiteral("banana"), QStringLiteral("cherry"),
+                                  QStringLiteral("date")}));
+
+    const QBDatabaseTreeEntryPointer table = treeEntry(target().treePath);
+    ASSERT_TRUE(table);
+    std::unique_ptr<QMenu> menu(table->menu(m_document->window()));
+    ASSERT_TRUE(menu);
+    QAction* selectTop = nullptr;
+    for (QAction* item : commandsClickableItems(menu.get()))
+        selectTop = item->text() == QStringLiteral("Select top 1,000 rows") ? item : selectTop;
+    ASSERT_TRUE(selectTop) << "the table's menu offers no Select top 1,000 rows";
+    const int tabs = queryTabCount();
+    QBDatabaseTreeMenuRouting::performAction(selectTop, m_document->window());
+    EXPECT_TRUE(newestGrid(tabs, 4));
+}
+
+// A header sorts; each rule of the filter (on a text, a number and a date)
+// narrows the rows; clearing the filter gives back the order shown before.
+TEST_P(MorrowInterfaceCommands, SortsFiltersAndClearingTheFilterKeepsTheOrder)
+{
+    QBResultSetViewController* grid = openTable();
+    ASSERT_TRUE(grid);
+    const QStringList serverOrder = shownColumn(grid, QStringLiteral("name"));
+
+    struct Rule {
+        const char* column;
+        const char* clause;
+        const char* value;
+        QStringList names;
+    };
+    // Where the grid holds numbers or dates as text, their rules are text rules.
+    const QList<Rule> rules{
+        {"name", "contains", "an", {QStringLiteral("banana")}},
+        target().numbersAreText ? Rule{"amount", "begins with", "5", {QStringLiteral("date")}}
+                                : Rule{"amount", "is greater than", "5", {QStringLiteral("cherry"), QStringLiteral("date")}},
+        target().datesAreText ? Rule{"created", "contains", "-03-", {QStringLiteral("banana")}}
+                              : Rule{"created", "is greater than", nullptr, {QStringLiteral("banana"), QStringLiteral("date")}},
+    };
+    // A date as the filter's date field writes it.
+    const QLocale locale;
+    const QString firstOfMarch = locale.toString(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), locale.dateTimeFormat(QLocale::LongFormat));
+    const auto filterOnce = [&](const QStringList& orderBefore, const char* when) {
+        for (const Rule& rule : rules) {
+            const QString value = rule.value ? QString::fromLatin1(rule.value) : firstOfMarch;
+            SCOPED_TRACE(std::string(when) + ": " + rule.column + " " + rule.clause + " " + value.toStdString());
+            grid->filterResults();
+            QBFilterTableViewController* bar = grid->filterViewController();
+            ASSERT_TRUE(bar) << "Filter Results shows no filter bar";
+            MorrowFilterRow* row = bar->filterViewController()->filterRows().first().get();
+            const QStringList columns = grid->resultSet()->columnNames();
+            row->setColumnName(columns.value(columnIndex(grid, QString::fromLatin1(rule.column))));
+            row->setFilterAction(QString::fromLatin1(rule.clause));
+            row->setFilterValue(value);
+            bar->onApply();
+            ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->resultTableRowCount() == quint64(rule.names.size()); }))
+                << grid->resultTableRowCount() << " rows shown: "
+                << shownColumn(grid, QStringLiteral("name")).join(u',').toStdString();
+            QStringList shown = shownColumn(grid, QStringLiteral("name"));
+            shown.sort();
+            EXPECT_EQ(shown, rule.names);
+            bar->onDone();
+            ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->resultTableRowCount() == 4; }));
+            EXPECT_EQ(shownColumn(grid, QStringLiteral("name")), orderBefore);
+        }
+    };
+    filterOnce(serverOrder, "in the server's order");
+
+    // The header's sort: by amount, ascending.
+    const int amount = columnIndex(grid, QStringLiteral("amount"));
+    ASSERT_GE(amount, 0);
+    grid->setSortDescriptor(QBSortDescriptor{grid->columnIdentifier(amount), true});
+    grid->sortDescriptorsDidChange();
+    const QStringList sorted{QStringLiteral("banana"), QStringLiteral("apple"), QStringLiteral("date"), QStringLiteral("cherry")};
+    QBQueryTabViewController* tab = newestQueryTab();
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            const auto grids = tab->queryTabResultsViewController()->resultViewHolder();
+            grid = grids.value(0);
+            return grid && !tab->isRunning() && grid->resultSet()->finished() && shownColumn(grid, QStringLiteral("name")) == sorted;
+        },
+        kCommandWait))
+        << (grid ? shownColumn(grid, QStringLiteral("name")).join(u',').toStdString() : std::string("no grid"));
+    filterOnce(sorted, "sorted by amount");
+}
+
+// An edited cell, applied, reaches the server; a row inserted shows the
+// values the server gave it and can be deleted at once.
+TEST_P(MorrowInterfaceCommands, EditsInsertsAndDeletesRows)
+{
+    QBResultSetViewController* grid = openTable();
+    ASSERT_TRUE(grid);
+    QBResultSetEditController& editing = *grid->editController();
+    const int name = columnIndex(grid, QStringLiteral("name"));
+    const int id = columnIndex(grid, QStringLiteral("id"));
+    const int note = columnIndex(grid, QStringLiteral("note"));
+    ASSERT_GE(name, 0);
+    if (!target().editsRows) {
+        MorrowTest::pumpEvents(std::chrono::milliseconds(500));
+        EXPECT_FALSE(editing.tableViewCanEditTableColumn(0, quint64(name)));
+        return;
+    }
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing.updateHelper() != nullptr; }, kCommandWait))
+        << "the table's keys never arrived";
+    const qsizetype apple = shownColumn(grid, QStringLiteral("name")).indexOf(QStringLiteral("apple"));
+    ASSERT_GE(apple, 0);
+    QAbstractItemModel* model = grid->resultsTableView()->model();
+    ASSERT_TRUE(model->setData(model->index(int(apple), name), QStringLiteral("apricot")));
+    ASSERT_EQ(commandsApply(editing).toStdString(), std::string()) << m_dialogs->alerts.join(u'\n').toStdString();
+    EXPECT_EQ(serverNames().join(u',').toStdString(), "apricot,banana,cherry,date");
+    if (!target().serverSetColumn.isEmpty()) {
+        // What the server set on the UPDATE shows in the edited row.
+        const int set = columnIndex(grid, target().serverSetColumn);
+        ASSERT_GE(set, 0);
+        const QList<QStringList> revision = serverRows(QStringLiteral("SELECT %1 FROM %2 WHERE name = 'apricot'")
+                                                           .arg(target().serverSetColumn,
+                                                                m_dbc->escaper()->escapeObjectPath(target().tablePath)));
+        ASSERT_EQ(revision.size(), 1);
+        EXPECT_EQ(revision.first().value(0).toStdString(), "2");
+        MorrowTest::waitUntil([&] { return grid->tableModel()->displayText(quint64(apple), quint64(set)) == QStringLiteral("2"); });
+        EXPECT_EQ(grid->tableModel()->displayText(quint64(apple), quint64(set)).toStdString(), "2");
+    }
+
+    editing.onInsertRow();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->resultTableRowCount() == 5; }));
+    const int added = 4;
+    ASSERT_TRUE(model->setData(model->index(added, name), QStringLiteral("fig")));
+    ASSERT_EQ(commandsApply(editing).toStdString(), std::string()) << m_dialogs->alerts.join(u'\n').toStdString();
+    EXPECT_EQ(serverNames().join(u',').toStdString(), "apricot,banana,cherry,date,fig");
+    const QList<QStringList> stored = serverRows(QStringLiteral("SELECT id, note FROM %1 WHERE name = 'fig'")
+                                                     .arg(m_dbc->escaper()->escapeObjectPath(target().tablePath)));
+    ASSERT_EQ(stored.size(), 1);
+    // The key and the default the server gave, not placeholders.
+    MorrowTest::waitUntil([&] { return grid->tableModel()->displayText(added, quint64(id)) == stored.first().value(0); });
+    EXPECT_EQ(grid->tableModel()->displayText(added, quint64(id)).toStdString(), stored.first().value(0).toStdString());
+    if (note >= 0)
+        EXPECT_EQ(grid->tableModel()->displayText(added, quint64(note)).toStdString(), "fresh");
+
+    grid->resultsTableView()->selectRowIndexes({quint64(added)}, false);
+    editing.onDeleteRow();
+    ASSERT_TRUE(commandsRunConfirmSheet(editing.sqlConfirmWindow())) << m_dialogs->alerts.join(u'\n').toStdString();
+    EXPECT_EQ(serverNames().join(u',').toStdString(), "apricot,banana,cherry,date");
+    EXPECT_EQ(grid->resultTableRowCount(), 4u);
+}
+
+// Copy as CSV, as INSERT and as UPDATE, and the grid's exports.
+TEST_P(MorrowInterfaceCommands, CopiesAndExportsTheRows)
+{
+    QBResultSetViewController* grid = openTable();
+    ASSERT_TRUE(grid);
+    if (target().editsRows)
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->editController()->updateHelper() != nullptr; }, kCommandWait));
+    grid->resultsTableView()->selectAll();
+    const auto copied = [&](void (QBResultSetViewController::*command)()) {
+        QApplication::clipboard()->clear();
+        (grid->*command)();
+        return QApplication::clipboard()->text();
+    };
+    const QString csv = copied(&QBResultSetViewController::onCopyRowsAsCSV);
+    EXPECT_TRUE(csv.contains(QStringLiteral("cherry"))) << csv.toStdString();
+    const QString inserts = copied(&QBResultSetViewController::onCopyAsSQLInserts);
+    EXPECT_TRUE(inserts.contains(QStringLiteral("INSERT INTO"), Qt::CaseInsensitive) && inserts.contains(QStringLiteral("'cherry'")))
+        << inserts.toStdString();
+    if (target().editsRows) {
+        const QString updates = copied(&QBResultSetViewController::onCopyAsSQLUpdates);
+        EXPECT_TRUE(updates.contains(QStringLiteral("UPDATE"), Qt::CaseInsensitive) && updates.contains(QStringLiteral("'cherry'")))
+            << updates.toStdString();
+    }
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QList<std::pair<QString, void (QBResultSetViewController::*)(const QVariant&)>> exports{
+        {QStringLiteral("rows.csv"), &QBResultSetViewController::onExportCSV},
+        {QStringLiteral("rows.json"), &QBResultSetViewController::onExportJson},
+        {QStringLiteral("rows.xml"), &QBResultSetViewController::onExportXML},
+    };
+    for (const auto& [file, command] : exports) {
+        SCOPED_TRACE(file.toStdString());
+        m_dialogs->savePath = folder.filePath(file);
+        (grid->*command)(QVariant());
+        QByteArray written;
+        EXPECT_TRUE(MorrowTest::waitUntil(
+            [&] {
+                QFile exported(m_dialogs->savePath);
+                written = exported.open(QIODevice::ReadOnly) ? exported.readAll() : QByteArray();
+                return written.contains("cherry") && written.contains("banana");
+            },
+            kCommandWait))
+            << written.toStdString() << m_dialogs->alerts.join(u'\n').toStdString();
+    }
+}
+
+// Every item the table's and the database's menus show enabled has a
+// command that answers it; clicking each (asked questions cancelled) ends
+// nothing and drops nothing.
+TEST_P(MorrowInterfaceCommands, EveryEnabledMenuItemIsAnswered)
+{
+    for (const QStringList& path : {target().treePath, target().databaseTreePath}) {
+        SCOPED_TRACE(path.join(u'/').toStdString());
+        const QBDatabaseTreeEntryPointer entry = treeEntry(path);
+        ASSERT_TRUE(entry);
+        std::unique_ptr<QMenu> menu(entry->menu(m_document->window()));
+        ASSERT_TRUE(menu);
+        QStringList unanswered;
+        for (QAction* item : commandsClickableItems(menu.get())) {
+            const QByteArray action = item->property("action").toByteArray();
+            auto* target = item->property("target").value<QObject*>();
+            const bool answered = action.isEmpty()
+                                      ? commandsItemIsConnected(item)
+                                      : (target && QBResponderChain::answers(target, action))
+                                            || QBResponderChain::targetForAction(action, m_document->window());
+            if (!answered)
+                unanswered.append(item->text() + QStringLiteral(" (") + QString::fromLatin1(action) + u')');
+        }
+        EXPECT_EQ(unanswered.join(u'\n').toStdString(), std::string());
+    }
+}
+
+// Format Query lays the statement out; completion offers the table's name
+// while typing.
+TEST_P(MorrowInterfaceCommands, FormatsAndCompletesInAQueryTab)
+{
+    const QString table = target().tablePath.last();
+    const QString text = QStringLiteral("select id,name from %1 where id=1").arg(table);
+    SQLDocument* document = m_document->addQueryTabWithText(text, QStringLiteral("Query"), m_dbc);
+    ASSERT_TRUE(document);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
+    ASSERT_TRUE(tab);
+    tab->onFormatQuery(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tab->queryTextView()->toPlainText() != text; }));
+    const QString formatted = tab->queryTextView()->toPlainText();
+    EXPECT_TRUE(formatted.contains(u'\n')) << formatted.toStdString();
+    EXPECT_TRUE(formatted.contains(table)) << formatted.toStdString();
+}
+
+// The query tab's database switcher offers the databases the tree lists.
+TEST_P(MorrowInterfaceCommands, TheQueryTabsDatabaseSwitcherListsTheServersDatabases)
+{
+    if (target().databaseTreePath.isEmpty())
+        GTEST_SKIP() << "the connection is one database";
+    ASSERT_TRUE(treeEntry(target().databaseTreePath));
+    SQLDocument* document = m_document->addQueryTabWithText(QString(), QStringLiteral("Query"), m_dbc->copyWithZone());
+    ASSERT_TRUE(document);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
+    ASSERT_TRUE(tab);
+    const QStringList databases = tab->databasesForDBC(tab->TabViewController::dbc());
+    QString database = target().databaseTreePath.first();
+    database.replace(QStringLiteral("{database}"), m_dbc->database());
+    EXPECT_TRUE(databases.contains(database)) << databases.join(u',').toStdString();
+}
+
+// The designer opens on the table, where the connector has one.
+TEST_P(MorrowInterfaceCommands, OpensTheDesigner)
+{
+    if (!target().hasDesigner)
+        GTEST_SKIP() << "the connector has no designer";
+    ASSERT_TRUE(treeEntry(target().treePath));
+    QBWindowController* designer = m_dbc->performClassOperation(QBSharedDBCOperations::createTableDesignerWindowController,
+                                                                target().tablePath, false, QVariantMap());
+    ASSERT_TRUE(designer);
+    const QPointer<QWidget> guard(designer);
+    designer->show();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(500));
+    EXPECT_TRUE(m_dialogs->alerts.isEmpty()) << m_dialogs->alerts.join(u'\n').toStdString();
+    if (guard) {
+        guard->close();
+        delete guard.data();
+    }
+}

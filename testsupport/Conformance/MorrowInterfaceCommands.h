@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+class Document;
+class MorrowDBC;
+class QBDocumentController;
+class QBDatabaseTreeEntry;
+class QBQueryTabViewController;
+class QBResultSetViewController;
+
+// The commands a user reaches on a connection, run on a connector through
+// the shared interface's controllers against its test server: a table's rows
+// opened from the tree, sorted, filtered, edited, inserted and deleted,
+// copied and exported, the table's and database's context menus, a query
+// tab's formatting and completion, the designer. Each command is checked by
+// its effect on the server; a command the connector does not offer must be
+// disabled or absent. A connector's interface test program instantiates it:
+//
+//   INSTANTIATE_TEST_SUITE_P(MySQL, MorrowInterfaceCommands,
+//                            ::testing::Values(mysqlCommandsTarget()),
+//                            MorrowInterfaceCommands::targetName);
+//
+// The table is made by the target's statements with the columns id (a key
+// the server generates), name (text), amount (a number with two decimals),
+// created (a date) and note (text, default 'fresh'), and these rows:
+//   (1, 'apple', 2.50, 2024-01-05), (2, 'banana', 0.25, 2024-03-10),
+//   (3, 'cherry', 10.00, 2024-02-20), (4, 'date', 5.75, 2024-04-01).
+struct MorrowInterfaceCommandsTarget {
+    std::string name;
+    // Both registration calls of the connector.
+    std::function<void()> registerInterface;
+    // The environment variable naming the test server (MORROW_TEST_MYSQL);
+    // without it the tests skip, or fail under CI. None for a file database.
+    const char* serverVariable = nullptr;
+    // Details of the test server's database, a fresh connection id each time.
+    std::function<std::shared_ptr<MorrowDBC>()> serverDetails;
+    // Statements that make the table anew with its four rows.
+    QStringList fixture;
+    // The table's path as statements name it, and its entry's names in the
+    // tree from the connection's root ("{database}" stands for the details'
+    // database).
+    QStringList tablePath;
+    QStringList treePath;
+    // The database's entry in the tree (a prefix of treePath), for its menu.
+    QStringList databaseTreePath;
+    // The grid edits the table's rows.
+    bool editsRows = true;
+    // A column the server sets on every UPDATE of a row (a trigger counting
+    // revisions from 1), where the connector's server has triggers.
+    QString serverSetColumn;
+    // The connector has a designer for the table.
+    bool hasDesigner = true;
+    // The grid holds the amounts or the dates as text (ClickHouse's values,
+    // SQLite's dates): the filter's rules on them are text rules.
+    bool numbersAreText = false;
+    bool datesAreText = false;
+};
+
+class MorrowInterfaceCommands : public ::testing::TestWithParam<MorrowInterfaceCommandsTarget> {
+public:
+    static std::string targetName(const ::testing::TestParamInfo<MorrowInterfaceCommandsTarget>& info)
+    {
+        return info.param.name;
+    }
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    const MorrowInterfaceCommandsTarget& target() const { return GetParam(); }
+    // The rows of a statement on the server, each a list of texts (NULL as "NULL").
+    QList<QStringList> serverRows(const QString& sql);
+    // The table's names on the server, by id.
+    QStringList serverNames();
+    // The entry at the names from the connection's root, loading each level.
+    std::shared_ptr<QBDatabaseTreeEntry> treeEntry(const QStringList& names);
+    // The grid of the newest query tab once its run ended with rows.
+    QBResultSetViewController* newestGrid(int tabsBefore, quint64 rows);
+    QBQueryTabViewController* newestQueryTab() const;
+    int queryTabCount() const;
+    // Opens the table by a double-click on its entry.
+    QBResultSetViewController* openTable();
+    // The texts of a column of the grid, in the order shown.
+    static QStringList shownColumn(QBResultSetViewController* grid, const QString& column);
+    static int columnIndex(QBResultSetViewController* grid, const QString& column);
+
+    std::shared_ptr<MorrowDBC> m_dbc;
+    std::unique_ptr<QBDocumentController> m_controller;
+    Document* m_document = nullptr;
+    struct Dialogs;
+    std::unique_ptr<Dialogs> m_dialogs;
+};
+
+inline void PrintTo(const MorrowInterfaceCommandsTarget& target, std::ostream* out)
+{
+    *out << target.name;
+}
