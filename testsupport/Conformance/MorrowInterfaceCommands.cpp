@@ -49,6 +49,8 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 
 // Alerts answered with their last button (Cancel, where a command asks
 // first), save panels with a file of the test's folder.
@@ -136,8 +138,11 @@ QString commandsApply(QBResultSetEditController& editing)
     const std::shared_ptr<QBResultSetUpdateValueHelper> helper = editing.updateHelper();
     if (!helper)
         return QStringLiteral("no pending changes");
-    editing.applyWithoutPreview(helper->createQueryLoader());
-    if (MorrowTest::waitUntil([&] { return helper->numberOfUpdates() == 0 && helper->numberOfInserts() == 0; }, kCommandWait))
+    // Done when the run has ended on the server, not when the counts first read 0.
+    const auto applied = std::make_shared<std::optional<bool>>();
+    editing.applyWithoutPreview(helper->createQueryLoader(), [applied](bool ok) { *applied = ok; });
+    if (MorrowTest::waitUntil([&] { return applied->has_value(); }, kCommandWait) && **applied
+        && helper->numberOfUpdates() == 0 && helper->numberOfInserts() == 0)
         return QString();
     QBError why;
     const std::optional<QString> statements = helper->createQueryLoader()->loadQuery(&why);
