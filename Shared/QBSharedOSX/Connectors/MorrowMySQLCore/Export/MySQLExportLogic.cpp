@@ -1,5 +1,7 @@
 #include "Export/MySQLExportLogic.h"
 
+#include "Escaping/MySQLEscaper.h"
+
 #include "Scripts/MySQLScriptObjectQueryLoaders.h"
 #include "Scripts/MySQLScriptTableQueryLoaders.h"
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -20,17 +22,31 @@ MySQLExportLogic::MySQLExportLogic(std::shared_ptr<MorrowDBC> dbc) : MorrowExpor
 
 std::shared_ptr<MorrowExportSchemaCreationLogic> MySQLExportLogic::getSchemaCreationLogic()
 {
-    return std::make_shared<MySQLExportSchemaCreationLogic>();
+    // The rows' texts are written by the escaper of the server they come from.
+    const auto escaper = dbc() ? std::dynamic_pointer_cast<MySQLEscaper>(dbc()->escaper()) : nullptr;
+    return std::make_shared<MySQLExportSchemaCreationLogic>(escaper && escaper->noBackslashEscapes());
+}
+
+MySQLExportSchemaCreationLogic::MySQLExportSchemaCreationLogic(bool literalsWithoutBackslashEscapes)
+    : m_literalsWithoutBackslashEscapes(literalsWithoutBackslashEscapes)
+{
 }
 
 QString MySQLExportSchemaCreationLogic::scriptPrologue() const
 {
-    return QStringLiteral("SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;\r\n\r\n");
+    QString prologue = QStringLiteral("SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;\r\n");
+    if (m_literalsWithoutBackslashEscapes)
+        prologue += QStringLiteral("SET @OLD_SQL_MODE=@@SQL_MODE, "
+                                   "SQL_MODE=CONCAT_WS(',', NULLIF(@@SQL_MODE, ''), 'NO_BACKSLASH_ESCAPES');\r\n");
+    return prologue + QStringLiteral("\r\n");
 }
 
 QString MySQLExportSchemaCreationLogic::scriptEpilogue() const
 {
-    return QStringLiteral("SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\r\n");
+    QString epilogue;
+    if (m_literalsWithoutBackslashEscapes)
+        epilogue += QStringLiteral("SET SQL_MODE=@OLD_SQL_MODE;\r\n");
+    return epilogue + QStringLiteral("SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\r\n");
 }
 
 MySQLExportTableLogic::MySQLExportTableLogic(const QStringList& tablePath,

@@ -1,4 +1,5 @@
 #include "Connection/MySQLDatabaseConnectionDetails.h"
+#include "Escaping/MySQLEscaper.h"
 #include "Export/MySQLExportLogic.h"
 
 #include "MorrowTestSupport.h"
@@ -104,3 +105,27 @@ TEST_F(MySQLExport, MissingRoutinesWriteOnlyTheirComment)
 }
 
 } // namespace
+
+// Texts written for a server without backslash escapes keep their
+// backslashes when the script loads into a server in the default mode.
+TEST_F(MySQLExport, TextsWrittenWithoutBackslashEscapesLoadBackAsTheyWere)
+{
+    const QString table = MySQLTest::uniqueName(QStringLiteral("export_backslash"));
+    const QString path = QStringLiteral("C:\\dir\\it's\\");
+    const MySQLExportSchemaCreationLogic plain(true);
+    const auto escaper = MySQLDatabaseConnectionDetails::sharedEscaper(true);
+    const QString script = plain.scriptPrologue()
+        + QStringLiteral("CREATE TABLE %1 (t TEXT);\r\nINSERT INTO %1 VALUES (%2);\r\n")
+              .arg(table, escaper->escapeStringLiteral(path))
+        + plain.scriptEpilogue() + QStringLiteral("SELECT @@SESSION.sql_mode LIKE '%NO_BACKSLASH_ESCAPES%';\r\n");
+    QString failure;
+    const QString restored = MySQLTest::mariadb({qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE")}, script.toUtf8(), &failure);
+    EXPECT_EQ(restored.trimmed().toStdString(), "0") << failure.toStdString();
+    const QString stored = MySQLTest::mariadb({qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"), QStringLiteral("-r"),
+                                               QStringLiteral("-e"), QStringLiteral("SELECT t FROM %1").arg(table)},
+                                              QByteArray(), &failure);
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)});
+    EXPECT_EQ(stored.chopped(stored.endsWith(u'\n') ? 1 : 0).toStdString(), path.toStdString()) << failure.toStdString();
+    // A script from a server in the default mode sets no mode.
+    EXPECT_FALSE(MySQLExportSchemaCreationLogic().scriptPrologue().contains(QStringLiteral("SQL_MODE")));
+}
