@@ -334,7 +334,8 @@ TEST(MySQLDesignerRoundTrip, EveryKindOfChangeReloadsAsEdited)
     auto key = std::make_shared<MySQLForeignKeyModel>();
     key->isNewKey = true;
     key->setModifiedKey(key);
-    key->keyName = QStringLiteral("to_parent");
+    // A key's name is unique in its database, where other tests run at once.
+    key->keyName = parent + QStringLiteral("_key");
     key->setParentTablePath(path);
     key->setTargetTablePath({parent});
     key->setColumnMapping({std::make_shared<MorrowForeignKeyColumnMapModel>(QStringLiteral("b"), QStringLiteral("id"))});
