@@ -226,6 +226,19 @@ void QBDatabaseTreeViewController::initializeWithConnectionDetails(const std::sh
                "initializeWithConnectionDetails must be called on the main thread.");
     if (!dbc)
         return;
+    // A connection the tree already shows (restored at start, or connected
+    // again) keeps its one node, which takes the fresh details and is read
+    // again from the server rather than left as the saved copy.
+    if (const QString id = dbc->connectionId(); !id.isEmpty()) {
+        for (const QBDatabaseTreeEntryPointer& existing : m_databaseTreeEntries) {
+            if (!existing->dbc() || existing->dbc()->connectionId() != id)
+                continue;
+            existing->setDbc(dbc->copyWithZone());
+            existing->setExpanded(true);
+            doRefreshDatabaseTreeEntry(existing);
+            return;
+        }
+    }
     QBDatabaseTreeEntryPointer root;
     if (const auto factory = dbc->classOperation(QBSharedDBCOperations::createRootDatabaseTreeNode))
         root = factory(*dbc);

@@ -468,6 +468,43 @@ TEST_F(TreeOutlineTest, TheSavedTreeComesBackWithoutItsSelectionAndSkipsWhatItCa
     EXPECT_EQ(again.first().toMap().value(QStringLiteral("index")).toInt(), 0);
 }
 
+TEST_F(TreeOutlineTest, ConnectingARestoredConnectionAgainKeepsItsOneNodeReadFromTheServer)
+{
+    const QVariantMap saved = {{QStringLiteral("entryClass"), QStringLiteral("GatedEntry")},
+                               {QStringLiteral("displayName"), QStringLiteral("server")},
+                               {QStringLiteral("expanded"), true},
+                               {QStringLiteral("children"), QVariantList{QVariantMap{{QStringLiteral("entryClass"), QStringLiteral("QBDatabaseTreeEntry")},
+                                                                                     {QStringLiteral("displayName"), QStringLiteral("dropped_since")}}}}};
+    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver([](const QString& id) -> std::shared_ptr<MorrowDBC> {
+        return std::make_shared<TreeTestDBC>(id);
+    });
+    m_panel.restoreDatabaseTreeDictonaryRepresentation(
+        {QVariantMap{{QStringLiteral("index"), 0}, {QStringLiteral("connectionId"), QStringLiteral("kept")}, {QStringLiteral("entries"), saved}}});
+    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver({});
+    ASSERT_EQ(m_panel.rootTreeEntries().size(), 1);
+    const auto restored = std::dynamic_pointer_cast<GatedEntry>(m_panel.rootTreeEntries().first());
+    ASSERT_TRUE(restored);
+    // What the server holds now.
+    restored->childNames = {QStringLiteral("orders"), QStringLiteral("invoices")};
+    QBDatabaseTreeModel* model = wrapper().treeModel();
+    const auto shown = [&] { return childRows(model, model->indexForEntry(restored.get())); };
+    ASSERT_EQ(shown(), QStringList{QStringLiteral("dropped_since")});
+
+    m_panel.initializeWithConnectionDetails(std::make_shared<TreeTestDBC>(QStringLiteral("kept")));
+    ASSERT_EQ(m_panel.rootTreeEntries().size(), 1);
+    EXPECT_EQ(m_panel.rootTreeEntries().first(), restored);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !shown().contains(QStringLiteral("dropped_since")); }));
+    QStringList names = shown();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("invoices"), QStringLiteral("orders")}));
+    EXPECT_EQ(restored->loads.load(), 1);
+
+    // Another connection still gets its own node.
+    m_panel.initializeWithConnectionDetails(std::make_shared<TreeTestDBC>(QStringLiteral("other")));
+    ASSERT_EQ(m_panel.rootTreeEntries().size(), 2);
+    EXPECT_EQ(m_panel.rootTreeEntries().last()->dbc()->connectionId(), QStringLiteral("other"));
+}
+
 TEST_F(TreeOutlineTest, RestoredRootsTakeTheirDetailsFromTheWindowDocument)
 {
     LogCapture log;

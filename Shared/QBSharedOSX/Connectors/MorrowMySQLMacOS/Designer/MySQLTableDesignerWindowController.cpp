@@ -289,11 +289,16 @@ void MySQLTableDesignerWindowController::onAccept()
     m_sqlConfirmWindow->resize(1024, 600);
     const QPointer<MySQLTableDesignerWindowController> self(this);
     const QStringList path = m_tablePath;
-    m_sqlConfirmWindow->beginSheetModalForWindow(this, [self, path, dbc](int code) {
+    const bool created = m_isNewTable;
+    m_sqlConfirmWindow->beginSheetModalForWindow(this, [self, path, created, dbc](int code) {
         if (code != QBModalResponseOK || !self)
             return;
         self->m_pendingStatements.clear();
-        MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
+        // The tree adds a table only on an added notice; an altered one reloads a node it already has.
+        if (created)
+            MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
+        else
+            MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
         self->endSheetWithReturnCode(QBModalResponseOK);
     });
 }

@@ -5,6 +5,9 @@
 #include "MorrowTestSupport.h"
 #include "MySQLUITestSupport.h"
 #include "Tree/MySQLDatabaseTreeContextHelper.h"
+#include "Designer/MySQLTableColumnDesignerViewController.h"
+#include "Designer/MySQLTableDesignerViewController.h"
+#include "Designer/MySQLTableDesignerWindowController.h"
 #include "MySQLTestSupport.h"
 #include "Escaping/MorrowCraftedNames.h"
 #include "Tree/MySQLDatabaseTreeEntryDatabaseTable.h"
@@ -974,6 +977,61 @@ TEST_F(MySQLDatabaseTreeServer, AnAddedTableNoticeTakesItsSortedPlaceOnce)
                   (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma"), QStringLiteral("orders")}));
     }
     EXPECT_EQ(delegate->began, began);
+}
+
+// The designer's Save tells the tree: a new table takes its place and an
+// altered one lists its new column, with no Refresh.
+TEST_F(MySQLDatabaseTreeServer, TheDesignersSaveShowsTheNewTableAndItsAddedColumn)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    MySQLUITest::AnsweringDialogs dialogs;
+    const auto root = makeRoot();
+    const QBDatabaseTreeEntryList top = loaded(root);
+    ASSERT_EQ(top.size(), 2);
+    const QBDatabaseTreeEntryList sections = loaded(top.last());
+    ASSERT_FALSE(sections.isEmpty());
+    const QBDatabaseTreeEntryPointer tables = sections.first();
+    ASSERT_EQ(namesOf(loaded(tables)), (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("orders")}));
+    const auto save = [&](MySQLTableDesignerWindowController& window) {
+        window.onAccept();
+        QBSQLPreviewSQLConfirmWindowController* preview = window.sqlConfirmWindow();
+        ASSERT_TRUE(preview);
+        preview->windowDidLoad();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !preview->isLoading(); }));
+        preview->onAccept();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return window.windowHasClosed(); }, std::chrono::seconds(20)))
+            << dialogs.alerts.join(u'|').toStdString();
+    };
+    const auto childNames = [](const QBDatabaseTreeEntryPointer& entry) {
+        return namesOf(entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()));
+    };
+    {
+        MySQLTableDesignerWindowController window({QStringLiteral("Gamma")}, true, {QStringLiteral("InnoDB"), {}, {}}, details);
+        window.windowDidLoad();
+        MySQLTableDesignerViewController* frame = window.tableDesignerViewController();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return frame->actionCounter() == 0 && frame->columnModels().size() == 1; }));
+        frame->tableColumnDesignerViewController()->setObjectValue(QStringLiteral("id"), 0, QStringLiteral("Field"));
+        save(window);
+    }
+    MorrowTest::waitUntil([&] { return childNames(tables).contains(QStringLiteral("Gamma")); });
+    const QStringList withGamma{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma"), QStringLiteral("orders")};
+    ASSERT_EQ(childNames(tables), withGamma);
+    const QBDatabaseTreeEntryPointer gamma = tables->childTreeEntries()->at(2);
+    ASSERT_EQ(namesOf(loaded(gamma)).first(), QStringLiteral("id"));
+    {
+        MySQLTableDesignerWindowController window({QStringLiteral("Gamma")}, false, {}, details);
+        window.windowDidLoad();
+        MySQLTableDesignerViewController* frame = window.tableDesignerViewController();
+        MySQLTableColumnDesignerViewController* columns = frame->tableColumnDesignerViewController();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return frame->actionCounter() == 0 && columns->columns().size() == 1; }));
+        columns->selectRow(0);
+        columns->addNewColumn();
+        columns->setObjectValue(QStringLiteral("note"), 1, QStringLiteral("Field"));
+        save(window);
+    }
+    MorrowTest::waitUntil([&] { return childNames(gamma).contains(QStringLiteral("note")); });
+    EXPECT_EQ(childNames(gamma).mid(0, 2), (QStringList{QStringLiteral("id"), QStringLiteral("note")}));
+    EXPECT_EQ(childNames(tables), withGamma);
 }
 
 // In a real main window, whose tree panel has no delegate: New table (after

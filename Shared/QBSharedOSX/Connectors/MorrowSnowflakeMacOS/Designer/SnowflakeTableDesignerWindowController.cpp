@@ -3,6 +3,7 @@
 #include "Designer/SnowflakeTableDesignerViewController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableLogic.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
@@ -203,6 +204,8 @@ void SnowflakeTableDesignerWindowController::showPreview()
         if (code != QBModalResponseOK || !self)
             return;
         self->m_pendingStatements.clear();
+        // The tree and completion read the table again.
+        MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath(self->m_tablePath, SQLObjectTypeTable, self->m_dbc);
         self->endSheetWithReturnCode(QBModalResponseOK);
     });
 }
@@ -222,6 +225,7 @@ void SnowflakeTableDesignerWindowController::keepWhatDidNotRun(qsizetype ran, co
     // Save asks the server again whether the table holds rows.
     m_tableDesignerViewController->initialize();
     updateSaveButton();
+    MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath(m_tablePath, SQLObjectTypeTable, m_dbc);
 }
 
 void SnowflakeTableDesignerWindowController::onCancel()

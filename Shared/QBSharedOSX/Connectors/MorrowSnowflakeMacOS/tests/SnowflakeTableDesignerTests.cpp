@@ -19,6 +19,8 @@
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableLogic.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeForeignKeyModel.h>
 #include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
@@ -260,6 +262,14 @@ TEST_F(SnowflakeTableDesigner, SaveChecksSizesPreviewsAndNamesWhatRanBeforeAFail
     const QString script = m_window->alterScript();
     const auto statements = QBSQLStatementRunner::splitStatements(SnowflakeTest::details(), script);
     ASSERT_EQ(statements.size(), 2) << script.toStdString();
+    // Each save that changed the table tells the tree, which reads that table again.
+    QList<QStringList> altered;
+    QBNotificationCenter& center = QBNotificationCenter::defaultCenter();
+    const QBNotificationObservation observation(
+        center, center.addObserver(MorrowDatabaseNotificationHelper::objectAlteredNotificationName(), [&](const QBNotification& notification) {
+            if (const auto helper = MorrowDatabaseNotificationHelper::fromNotificationObject(notification.object))
+                altered.append(helper->objectPath());
+        }));
     answerStatement(statements.at(0)->targetQuery(), ScriptedAnswers::changed(0));
     answerStatement(statements.at(1)->targetQuery(), ScriptedAnswers::failure(QStringLiteral("Column TITLE already exists.")));
     m_window->onAccept();
@@ -282,6 +292,7 @@ TEST_F(SnowflakeTableDesigner, SaveChecksSizesPreviewsAndNamesWhatRanBeforeAFail
     EXPECT_TRUE(m_window->pendingStatements().first().contains(QStringLiteral("TITLE"))) << m_window->pendingStatements().first().toStdString();
     EXPECT_FALSE(m_window->alterScript().contains(QStringLiteral("ADD COLUMN"))) << m_window->alterScript().toStdString();
     EXPECT_TRUE(m_window->saveButton()->isEnabled());
+    EXPECT_EQ(altered, QList<QStringList>{(QStringList{QStringLiteral("S"), QStringLiteral("T")})});
     const qsizetype addSent = sent(statements.at(0)->targetQuery());
 
     // Both succeed: the sheet ends with 1.
@@ -294,6 +305,8 @@ TEST_F(SnowflakeTableDesigner, SaveChecksSizesPreviewsAndNamesWhatRanBeforeAFail
     ASSERT_TRUE(applyPreview(true));
     EXPECT_EQ(*code, 1);
     EXPECT_EQ(sent(statements.at(0)->targetQuery()), addSent) << "what ran is not sent again";
+    EXPECT_EQ(altered, (QList<QStringList>{QStringList{QStringLiteral("S"), QStringLiteral("T")},
+                                           QStringList{QStringLiteral("S"), QStringLiteral("T")}}));
 }
 
 TEST_F(SnowflakeTableDesigner, CancelEndsWithZeroAndDropsTheActions)
