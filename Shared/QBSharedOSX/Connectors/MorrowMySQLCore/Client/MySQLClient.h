@@ -97,14 +97,15 @@ public:
     // handle to the destructor.
     void cursorOpened() { m_openCursors.fetch_add(1); }
     void cursorClosed() { m_openCursors.fetch_sub(1); }
+    // Records whether the session's sql_mode has NO_BACKSLASH_ESCAPES, for
+    // the escaper of the connection: at connect, and after a statement that
+    // set the session's mode.
+    void updateBackslashEscapes();
 
 private:
     struct Attempt;
     bool connectAttempt(Attempt& attempt, QBError* error);
     bool openHandle(Attempt& attempt, const QString& host, QBError* error);
-    // Records whether the session's sql_mode has NO_BACKSLASH_ESCAPES, for
-    // the escaper of the connection.
-    void updateBackslashEscapes();
     bool handlePostConnect(const std::shared_ptr<MorrowDatabaseClientDelegate>& delegate, qint64 sslEnforceMode,
                            QBError* error);
     bool checkForExpiredPassword(const std::shared_ptr<MorrowDatabaseClientDelegate>& delegate, QBError* error);

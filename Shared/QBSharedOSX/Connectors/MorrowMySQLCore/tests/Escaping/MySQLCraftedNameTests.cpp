@@ -255,17 +255,16 @@ TEST(MySQLCraftedNames, ATextWithBackslashesIsStoredAsWrittenUnderEitherMode)
     ASSERT_TRUE(admin) << error.localizedDescription().toStdString();
     const QString table = MySQLTest::uniqueName(QStringLiteral("backslash_mode"));
     ASSERT_TRUE(admin->executeNonQuery(QStringLiteral("CREATE TABLE %1 (v TEXT)").arg(table), &error));
-    const QString savedMode = craftedMySQLValues(*admin, QStringLiteral("SELECT @@GLOBAL.sql_mode")).value(0);
 
-    // The session takes the global mode when it connects; the global mode
-    // goes back at once so other tests connecting meanwhile keep theirs.
+    // The mode is the session's own: the server's global mode is shared with
+    // every test connecting meanwhile.
     const auto plainDetails = MySQLTest::serverDetails();
-    ASSERT_TRUE(admin->executeNonQuery(
-        QStringLiteral("SET GLOBAL sql_mode = CONCAT(@@GLOBAL.sql_mode, ',NO_BACKSLASH_ESCAPES')"), &error));
     const auto plain = MySQLTest::connectedClient(plainDetails, &error);
-    EXPECT_TRUE(admin->executeNonQuery(QStringLiteral("SET GLOBAL sql_mode = '%1'").arg(savedMode), &error))
-        << error.localizedDescription().toStdString();
     ASSERT_TRUE(plain) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(plain->executeNonQuery(
+        QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')"), &error))
+        << error.localizedDescription().toStdString();
+    plain->updateBackslashEscapes();
     const auto escapes = MySQLTest::connectedClient(MySQLTest::serverDetails(), &error);
     ASSERT_TRUE(escapes) << error.localizedDescription().toStdString();
 
