@@ -2,15 +2,20 @@
 
 #include "MorrowTestSupport.h"
 
+#include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <MorrowCore/Highlighting/QBSyntaxHighlighter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowCore/Theme/CoderTheme.h>
 #include <QBCore/Platform/QBSortDescriptor.h>
+#include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
@@ -18,6 +23,7 @@
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 #include <QBSharedOSX/Documents/QBDocumentController.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Editor/Completion/QBTextViewCompletionsWindow.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/MorrowFilterEditorViewController.h>
@@ -25,11 +31,16 @@
 #include <QBSharedOSX/Grid/QBResultSetTableModel.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
+#include <QBSharedOSX/Import/ImportColumnMappingView.h>
+#include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
+#include <QBSharedOSX/Import/ImportColumnMappingWindowController.h>
+#include <QBSharedOSX/Import/QBCSVImportHelper.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
@@ -44,6 +55,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -53,7 +65,8 @@
 #include <optional>
 
 // Alerts answered with their last button (Cancel, where a command asks
-// first), save panels with a file of the test's folder.
+// first), save panels with a file of the test's folder, open panels with the
+// test's file; sheets kept, opened where the test asks.
 struct MorrowInterfaceCommands::Dialogs : public QBDialogProvider {
     Dialogs() { QBDialogProvider::setShared(this); }
     ~Dialogs() override { QBDialogProvider::setShared(nullptr); }
@@ -75,11 +88,18 @@ struct MorrowInterfaceCommands::Dialogs : public QBDialogProvider {
     void beginOpenPanel(QWidget*, const QBOpenPanelOptions& options, OpenCompletion completion) override
     {
         delete options.accessoryView;
-        completion({});
+        completion(openAnswer);
     }
-    void beginSheet(QWidget*, QDialog* sheet) override { sheets.append(sheet); }
+    void beginSheet(QWidget*, QDialog* sheet) override
+    {
+        sheets.append(sheet);
+        if (opensSheets)
+            sheet->open();
+    }
     QStringList alerts;
     QString savePath;
+    QStringList openAnswer;
+    bool opensSheets = false;
     QList<QPointer<QDialog>> sheets;
 };
 
@@ -568,9 +588,8 @@ TEST_P(MorrowInterfaceCommands, EveryEnabledMenuItemIsAnswered)
     }
 }
 
-// Format Query lays the statement out; completion offers the table's name
-// while typing.
-TEST_P(MorrowInterfaceCommands, FormatsAndCompletesInAQueryTab)
+// Format Query lays the statement out.
+TEST_P(MorrowInterfaceCommands, FormatsAQueryInAQueryTab)
 {
     const QString table = target().tablePath.last();
     const QString text = QStringLiteral("select id,name from %1 where id=1").arg(table);
@@ -583,6 +602,65 @@ TEST_P(MorrowInterfaceCommands, FormatsAndCompletesInAQueryTab)
     const QString formatted = tab->queryTextView()->toPlainText();
     EXPECT_TRUE(formatted.contains(u'\n')) << formatted.toStdString();
     EXPECT_TRUE(formatted.contains(table)) << formatted.toStdString();
+}
+
+// While typing in a query tab, completion offers the table from a few of its
+// name's letters and the editor colours the statement's keywords.
+TEST_P(MorrowInterfaceCommands, CompletesAndHighlightsWhileTyping)
+{
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool completed = preferences.enableAutocomplete();
+    preferences.setEnableAutocomplete(true);
+    const bool highlighted = preferences.enableSyntaxHighlighting();
+    preferences.setEnableSyntaxHighlighting(true);
+    const auto restore = qScopeGuard([&] {
+        preferences.setEnableAutocomplete(completed);
+        preferences.setEnableSyntaxHighlighting(highlighted);
+    });
+    SQLDocument* document = m_document->addQueryTabWithText(QString(), QStringLiteral("Query"), m_dbc);
+    ASSERT_TRUE(document);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
+    ASSERT_TRUE(tab);
+    QBTextView* editor = tab->queryTextView();
+    const QString table = target().tablePath.last();
+    const QString typed = QStringLiteral("SELECT * FROM %1").arg(table.left(8));
+
+    m_document->window()->activateWindow();
+    editor->setFocus();
+    editor->setString(typed);
+    editor->setSelectedRange(QBNXRange{typed.size(), 0});
+    const std::shared_ptr<QBSyntaxHighlighter> highlighter = editor->syntaxHighlighter();
+    ASSERT_TRUE(highlighter && highlighter->enabled() && highlighter->theme());
+    const QColor keyword = highlighter->theme()->keywordColor();
+    const QBStyledText styled = highlighter->highlightedAttributedStringForRange(QBRange{0, typed.size()});
+    QStringList coloured;
+    for (const QBStyledText::Run& run : styled.runs()) {
+        if (run.format.foreground().style() != Qt::NoBrush && run.format.foreground().color() == keyword)
+            coloured.append(typed.mid(run.range.location, run.range.length).trimmed().toUpper());
+    }
+    // The keywords, not the name being typed (a theme may colour "*" as one).
+    EXPECT_TRUE(coloured.contains(QStringLiteral("SELECT")) && coloured.contains(QStringLiteral("FROM"))
+                && !coloured.contains(table.left(8).toUpper()))
+        << coloured.join(u',').toStdString();
+
+    // The catalogue loads in the background; asked again until it offers the
+    // table. Where the target names a gap, completion is still asked and must end nothing.
+    QStringList offered;
+    const bool offers = MorrowTest::waitUntil(
+        [&] {
+            editor->complete();
+            if (!MorrowTest::waitUntil([&] { return editor->isAutocompleteWindowVisible(); }, std::chrono::seconds(2)))
+                return false;
+            offered.clear();
+            for (const QBAutocompleteEntryPtr& entry : editor->completionsWindow()->completions())
+                offered.append(entry->text());
+            return offered.contains(table);
+        },
+        target().completionGap.isEmpty() ? kCommandWait : std::chrono::seconds(3));
+    if (target().completionGap.isEmpty())
+        EXPECT_TRUE(offers) << "offered: " << offered.join(u',').toStdString();
+    if (editor->isAutocompleteWindowVisible())
+        editor->completionsWindow()->closeWindow();
 }
 
 // The query tab's database switcher offers the databases the tree lists.
@@ -599,6 +677,69 @@ TEST_P(MorrowInterfaceCommands, TheQueryTabsDatabaseSwitcherListsTheServersDatab
     QString database = target().databaseTreePath.first();
     database.replace(QStringLiteral("{database}"), m_dbc->database());
     EXPECT_TRUE(databases.contains(database)) << databases.join(u',').toStdString();
+}
+
+// Import ▸ From CSV on the table's entry adds the file's row to the table.
+TEST_P(MorrowInterfaceCommands, ImportsACSVFileIntoTheTable)
+{
+    const QBDatabaseTreeEntryPointer table = treeEntry(target().treePath);
+    ASSERT_TRUE(table);
+    std::unique_ptr<QMenu> menu(table->menu(m_document->window()));
+    ASSERT_TRUE(menu);
+    QAction* fromCSV = nullptr;
+    for (QAction* item : commandsClickableItems(menu.get()))
+        fromCSV = item->property("action").toByteArray().startsWith("importFromCSV") ? item : fromCSV;
+    if (!target().importsCSV) {
+        EXPECT_FALSE(fromCSV) << "the table's menu offers an import the connector cannot do";
+        return;
+    }
+    ASSERT_TRUE(fromCSV) << "the table's menu offers no Import from CSV";
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    m_dialogs->openAnswer = {folder.filePath(QStringLiteral("rows.csv"))};
+    {
+        QFile file(m_dialogs->openAnswer.first());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("id,name,amount,created\n5,elderberry,3.10,2024-05-06\n");
+    }
+    // The import window the application gives the tree at start-up.
+    QPointer<QBCSVImportHelper> importer;
+    std::optional<bool> imported;
+    QBError failure;
+    QBDatabaseTreeContextHelper::setImportDialogRunner(
+        [&](const std::shared_ptr<MorrowDBC>& dbc, QWidget* window, QBDatabaseTreeContextHelper::ImportKind,
+            const std::optional<QStringList>& tablePath, const QBDatabaseTreeContextHelper::ImportFinishedBlock&) {
+            importer = new QBCSVImportHelper(dbc, window);
+            importer->showCSVImportDialogDefaultTablePath(tablePath, [&](bool ok, const QString&, const QBError& error) {
+                imported = ok;
+                failure = error;
+            });
+        });
+    const auto cleanUp = qScopeGuard([&] {
+        QBDatabaseTreeContextHelper::setImportDialogRunner(nullptr);
+        delete importer.data();
+    });
+    QBDatabaseTreeViewController* tree = m_document->databaseTreeViewController();
+    QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
+    tree->outlineView()->selectionModel()->select(model->indexForEntry(table.get()),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The import's windows load what they show once open.
+    m_dialogs->opensSheets = true;
+    QBDatabaseTreeMenuRouting::performAction(fromCSV, m_document->window());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return importer && importer->importTableColumnMappingWindowController(); }, kCommandWait))
+        << m_dialogs->alerts.join(u'\n').toStdString();
+    ImportColumnMappingWindowController* window = importer->importTableColumnMappingWindowController();
+    ImportColumnMappingViewModel* mapping = window->viewModel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !mapping->isLoadingTables() && !mapping->isLoadingTypes(); }, kCommandWait));
+    ASSERT_TRUE(mapping->isExistingTableSelected()) << mapping->selectedTableID().toStdString();
+    QPushButton* import = window->contentView()->importButton();
+    ASSERT_TRUE(import->isEnabled());
+    import->click();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return imported.has_value(); }, kCommandWait))
+        << mapping->errorMessage().value_or(QString()).toStdString();
+    EXPECT_TRUE(*imported) << failure.localizedDescription().toStdString() << m_dialogs->alerts.join(u'\n').toStdString();
+    EXPECT_EQ(serverNames().join(u',').toStdString(), "apple,banana,cherry,date,elderberry");
 }
 
 // The designer opens on the table, where the connector has one.

@@ -21,7 +21,8 @@ class QBResultSetViewController;
 // the shared interface's controllers against its test server: a table's rows
 // opened from the tree, sorted, filtered, edited, inserted and deleted,
 // copied and exported, the table's and database's context menus, a query
-// tab's formatting and completion, the designer. Each command is checked by
+// tab's formatting, completion and highlighting, a CSV imported into the
+// table, the designer. Each command is checked by
 // its effect on the server; a command the connector does not offer must be
 // disabled or absent. A connector's interface test program instantiates it:
 //
@@ -57,6 +58,10 @@ struct MorrowInterfaceCommandsTarget {
     // A column the server sets on every UPDATE of a row (a trigger counting
     // revisions from 1), where the connector's server has triggers.
     QString serverSetColumn;
+    // Where completion in a query tab does not offer the table yet, why.
+    QString completionGap;
+    // The table's menu imports a CSV file into it.
+    bool importsCSV = true;
     // The connector has a designer for the table.
     bool hasDesigner = true;
     // The grid holds the amounts or the dates as text (ClickHouse's values,
