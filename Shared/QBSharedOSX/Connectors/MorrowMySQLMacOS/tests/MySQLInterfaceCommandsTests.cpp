@@ -9,9 +9,13 @@
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 
+#include <QCoreApplication>
+
 namespace {
 
-const QString kMySQLCommandsTable = QStringLiteral("morrow_commands_items");
+// One table per test process: the program's shards share the server's database.
+const QString kMySQLCommandsTable =
+    QStringLiteral("morrow_commands_items_%1").arg(QCoreApplication::applicationPid());
 
 void registerMySQLForCommands()
 {

@@ -8,11 +8,14 @@
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
 #include "MorrowClickHouseCoreRegistration.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 MorrowInterfaceCommandsTarget clickHouseCommandsTarget()
 {
-    const QString table = ClickHouseTest::named(QStringLiteral("morrow_commands_items"));
+    // One table per test process: the program's shards share the server.
+    const QString table = QStringLiteral("morrow_commands_items_%1").arg(QCoreApplication::applicationPid());
     MorrowInterfaceCommandsTarget target;
     target.name = "ClickHouse";
     target.registerInterface = registerMorrowClickHouseCore;
