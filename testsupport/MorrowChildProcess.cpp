@@ -9,7 +9,9 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <climits>
 #include <unistd.h>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,7 @@ void ChildProcess::closeFd(int& fd)
 
 bool ChildProcess::start(const QString& program, const QStringList& arguments)
 {
+    const QStringList& environment = m_environment;
     int input[2];
     int output[2];
     int error[2];
@@ -55,6 +58,9 @@ bool ChildProcess::start(const QString& program, const QStringList& arguments)
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
+    const QByteArray folder = QFile::encodeName(m_workingDirectory);
+    if (!folder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
 
     QList<QByteArray> encoded{QFile::encodeName(program)};
     for (const QString& argument : arguments)
@@ -63,7 +69,23 @@ bool ChildProcess::start(const QString& program, const QStringList& arguments)
     for (QByteArray& argument : encoded)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawnp(&m_pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    QList<QByteArray> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const QByteArray variable(*entry);
+        const QByteArray name = variable.left(variable.indexOf('=') + 1);
+        const bool replaced = std::any_of(environment.cbegin(), environment.cend(), [&name](const QString& added) {
+            return added.toLocal8Bit().startsWith(name);
+        });
+        if (!replaced)
+            variables.append(variable);
+    }
+    for (const QString& added : environment)
+        variables.append(added.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const int spawned = posix_spawnp(&m_pid, argv.front(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     for (int fd : {input[0], output[1], error[1]})
         ::close(fd);
@@ -178,6 +200,48 @@ bool ChildProcess::waitForFinished(std::chrono::milliseconds timeout)
     while (readPipes(0)) {
     }
     return true;
+}
+
+ChildProcess::Result ChildProcess::run(const QString& program, const QStringList& arguments, const QByteArray& input,
+                                       std::chrono::milliseconds timeout)
+{
+    Result result;
+    ChildProcess& child = *this;
+    if (!child.start(program, arguments))
+        return result;
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype written = 0;
+    while (child.m_input >= 0 && timer.elapsed() < timeout.count()) {
+        if (written == input.size()) {
+            child.closeWriteChannel();
+            break;
+        }
+        pollfd fds[3] = {{child.m_input, POLLOUT, 0}, {child.m_output, POLLIN, 0}, {child.m_error, POLLIN, 0}};
+        if (::poll(fds, 3, 20) <= 0)
+            continue;
+        if (fds[1].revents || fds[2].revents)
+            child.readPipes(0);
+        if (fds[0].revents & (POLLERR | POLLHUP)) {
+            child.closeWriteChannel();
+        } else if (fds[0].revents & POLLOUT) {
+            // Pipe writes of up to PIPE_BUF never block once poll says writable.
+            const ssize_t count = ::write(child.m_input, input.constData() + written,
+                                          size_t(std::min<qsizetype>(input.size() - written, PIPE_BUF)));
+            if (count > 0)
+                written += count;
+            else if (errno != EINTR && errno != EAGAIN)
+                child.closeWriteChannel();
+        }
+    }
+    child.closeWriteChannel();
+    const auto left = std::chrono::milliseconds(std::max<qint64>(0, timeout.count() - timer.elapsed()));
+    const bool ended = child.waitForFinished(left);
+    result.exitCode = child.exitCode();
+    result.ok = ended && result.exitCode == 0;
+    result.standardOutput = child.readAllStandardOutput();
+    result.standardError = child.readAllStandardError();
+    return result;
 }
 
 void ChildProcess::kill()

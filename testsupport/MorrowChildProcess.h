@@ -22,6 +22,9 @@ public:
     // Kills a program still running and reaps it.
     ~ChildProcess();
 
+    // "NAME=value" entries added to this process's own environment for the child.
+    void setEnvironment(const QStringList& variables) { m_environment = variables; }
+    void setWorkingDirectory(const QString& folder) { m_workingDirectory = folder; }
     bool start(const QString& program, const QStringList& arguments);
     bool isRunning() const { return m_pid > 0 && !m_finished; }
     // Writes all of the bytes to its standard input.
@@ -37,11 +40,24 @@ public:
     // Its exit code once finished; -1 when it was killed or has not ended.
     int exitCode() const { return m_exitCode; }
 
+    struct Result {
+        bool ok = false; // started, ended by itself in time, exit code 0
+        int exitCode = -1;
+        QByteArray standardOutput;
+        QByteArray standardError;
+    };
+    // Runs a program to its end, feeding it the input while gathering what it
+    // writes (so neither side waits on a full pipe).
+    Result run(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+               std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
 private:
     bool readPipes(int timeoutMs);
     void reap(bool wait);
     static void closeFd(int& fd);
 
+    QStringList m_environment;
+    QString m_workingDirectory;
     pid_t m_pid = -1;
     int m_input = -1;
     int m_output = -1;

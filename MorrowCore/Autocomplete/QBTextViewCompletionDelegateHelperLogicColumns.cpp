@@ -5,6 +5,8 @@
 #include "Autocomplete/QBTextViewCompletionDelegateHelperLogicSupport.h"
 #include "Client/MorrowDBC.h"
 
+#include <QBCore/Concurrency/QBHandedOver.h>
+
 #include <QThreadPool>
 
 #include <algorithm>
@@ -68,7 +70,7 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processCo
             const qsizetype end = chunk == chunkCount - 1 ? columns.size() : begin + perChunk;
             // The request's thread waits for every chunk below, so the logic
             // object outlives the work that reads it.
-            queue.start([this, &columns, begin, end, &partial, &candidates, &candidatesLock] {
+            QBHandedOver::start(queue, [this, &columns, begin, end, &partial, &candidates, &candidatesLock] {
                 std::optional<QBCompletionTableScope> scope;
                 if (columnScope())
                     scope.emplace(*columnScope());

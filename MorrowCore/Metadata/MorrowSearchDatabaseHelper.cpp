@@ -1,5 +1,6 @@
 #include "MorrowSearchDatabaseHelper.h"
 
+#include <QBCore/Concurrency/QBHandedOver.h>
 #include <QBCore/Extensions/StringMD5.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include "Metadata/LocalSQLite.h"
@@ -247,7 +248,7 @@ void MorrowSearchDatabaseHelper::refreshForConnectionId(const QString& connectio
     for (const QString& name : std::as_const(names)) {
         if (forceRefresh || areCachedEntriesOldForConnectionId(connectionId, name, user)) {
             log.logMessage(QStringLiteral("Search cache for %1.%2 IS old (or forced), refreshing.").arg(connectionId, name));
-            operations.start([this, &refreshBlock, connectionId, name, user] {
+            QBHandedOver::start(operations, [this, &refreshBlock, connectionId, name, user] {
                 QBError error;
                 const std::optional<Entries> entries = refreshBlock(connectionId, name, user, &error);
                 if (entries)

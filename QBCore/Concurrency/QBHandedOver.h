@@ -9,6 +9,9 @@
 // either thread, whichever lets go last: the run releases again for that.
 // Outside a ThreadSanitizer build the work is handed on as it is.
 
+#include <QThreadPool>
+
+#include <functional>
 #include <utility>
 
 #if defined(__SANITIZE_THREAD__)
@@ -63,5 +66,12 @@ Work carry(Work work)
     return work;
 }
 #endif
+
+// Runs the work on a Qt thread pool, carried: the one way to start work there.
+template <typename Work>
+void start(QThreadPool& pool, Work work, int priority = 0)
+{
+    pool.start(std::function<void()>(carry(std::move(work))), priority);
+}
 
 } // namespace QBHandedOver

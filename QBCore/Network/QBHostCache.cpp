@@ -1,5 +1,6 @@
 #include "QBHostCache.h"
 
+#include "Concurrency/QBHandedOver.h"
 #include "Concurrency/QBMainThreadDispatch.h"
 #include "Extensions/StringIPHelper.h"
 #include "Logging/QBLogHelper.h"
@@ -36,7 +37,7 @@ public:
     }
     void async(QBDispatch::Work work) override
     {
-        pool().start([self = shared_from_this(), work = std::move(work)] {
+        QBHandedOver::start(pool(), [self = shared_from_this(), work = std::move(work)] {
             static_cast<LookupQueue*>(self.get())->perform(work);
         });
     }

@@ -1,7 +1,8 @@
 #include "Https/LocalHttpsServer.h"
 
+#include "MorrowChildProcess.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QSslSocket>
 
 #include <memory>
@@ -12,13 +13,12 @@ LocalHttpsServer::LocalHttpsServer(const QString& dir, Responder responder) : m_
 {
     const QString key = dir + QStringLiteral("/key.pem");
     const QString cert = dir + QStringLiteral("/cert.pem");
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
+    const auto made = ChildProcess().run(QStringLiteral("openssl"),
                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
                    QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
                    QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
                    QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1")});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+    if (!made.ok)
         return;
     QFile keyFile(key);
     QFile certFile(cert);

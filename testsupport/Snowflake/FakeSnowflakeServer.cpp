@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+#include "MorrowChildProcess.h"
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -29,9 +29,7 @@ struct TestCertificates {
 
 bool runOpenssl(const QStringList& arguments)
 {
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"), arguments);
-    return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+    return MorrowTest::ChildProcess().run(QStringLiteral("openssl"), arguments).ok;
 }
 
 const TestCertificates& certificates()

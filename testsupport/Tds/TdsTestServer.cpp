@@ -1,10 +1,11 @@
 #include "TdsTestServer.h"
 
+#include "MorrowChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkDatagram>
-#include <QProcess>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -1100,10 +1101,9 @@ TdsTestCertificates TdsTestCertificates::make(const QString& folder, const QStri
 {
     const QDir dir(folder);
     auto run = [&](const QStringList& arguments) {
-        QProcess openssl;
+        MorrowTest::ChildProcess openssl;
         openssl.setWorkingDirectory(folder);
-        openssl.start(QStringLiteral("openssl"), arguments);
-        return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+        return openssl.run(QStringLiteral("openssl"), arguments).ok;
     };
     QFile extensions(dir.filePath(QStringLiteral("server.ext")));
     if (!extensions.open(QIODevice::WriteOnly))

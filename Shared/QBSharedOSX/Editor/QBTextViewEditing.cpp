@@ -16,6 +16,7 @@
 #include <MorrowCore/Highlighting/QBSyntaxHighlighter.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Preferences/QBTextViewPreferencesDelegate.h>
+#include <QBCore/Concurrency/QBHandedOver.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/AttributedStringHTML.h>
 #include <QBCore/Extensions/StringCurrentWord.h>
@@ -973,7 +974,7 @@ void QBTextView::loadDroppedFile(const QString& path)
     const QPointer<QBTextView> guard(this);
     const QPointer<QObject> context(this);
     // Read off the main thread: the file may be large or on a slow disk.
-    QThreadPool::globalInstance()->start([guard, context, path]() {
+    QBHandedOver::start(*QThreadPool::globalInstance(), [guard, context, path]() {
         std::optional<QString> text;
         const QFileInfo info(path);
         if (info.isFile() && info.size() <= maximumDroppedFileSize) {

@@ -127,22 +127,20 @@ namespace MongoTest {
 bool scriptedServersAvailable()
 {
     static const bool available = [] {
-        QProcess probe;
-        probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import mockupdb")});
-        return probe.waitForFinished(20000) && probe.exitCode() == 0 && QFileInfo::exists(QStringLiteral(MORROW_MONGO_SCENARIOS));
+        const auto probe = MorrowTest::ChildProcess().run(
+            QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import mockupdb")}, {},
+            std::chrono::seconds(20));
+        return probe.ok && QFileInfo::exists(QStringLiteral(MORROW_MONGO_SCENARIOS));
     }();
     return available;
 }
 
 bool ScriptedMongo::start(const QStringList& arguments)
 {
-    m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-    m_process.setArguments(QStringList{QStringLiteral(MORROW_MONGO_SCENARIOS)} + arguments);
-    m_process.start();
-    if (!m_process.waitForStarted(10000))
+    if (!m_process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(MORROW_MONGO_SCENARIOS)} + arguments))
         return false;
     QByteArray output;
-    while (!output.contains('\n') && m_process.waitForReadyRead(20000))
+    while (!output.contains('\n') && m_process.waitForReadyRead(std::chrono::seconds(20)))
         output += m_process.readAllStandardOutput();
     const QByteArray line = output.left(output.indexOf('\n')).trimmed();
     m_pending = output.mid(output.indexOf('\n') + 1);
@@ -163,15 +161,14 @@ std::shared_ptr<MongoDBDatabaseConnectionDetails> ScriptedMongo::details() const
 
 QJsonObject ScriptedMongo::report()
 {
-    // An event loop may have read the output into the process's buffer meanwhile.
     QByteArray output = m_pending + m_process.readAllStandardOutput();
     while (!output.contains("report ") || !output.endsWith('\n')) {
-        if (!m_process.waitForReadyRead(40000))
+        if (!m_process.waitForReadyRead(std::chrono::seconds(40)))
             break;
         output += m_process.readAllStandardOutput();
     }
     m_process.closeWriteChannel();
-    m_process.waitForFinished(10000);
+    m_process.waitForFinished(std::chrono::seconds(10));
     for (const QByteArray& line : output.split('\n')) {
         if (line.startsWith("report "))
             return QJsonDocument::fromJson(line.mid(7)).object();
@@ -182,12 +179,10 @@ QJsonObject ScriptedMongo::report()
 
 ScriptedMongo::~ScriptedMongo()
 {
-    if (m_process.state() != QProcess::NotRunning) {
+    if (m_process.isRunning()) {
         m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
+        // Killed if it has not ended by then.
+        m_process.waitForFinished(std::chrono::seconds(3));
     }
 }
 

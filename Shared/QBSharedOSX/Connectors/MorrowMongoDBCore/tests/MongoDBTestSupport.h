@@ -3,7 +3,7 @@
 #include "Connection/MongoDBDatabaseConnectionDetails.h"
 
 #include <QJsonObject>
-#include <QProcess>
+#include "MorrowChildProcess.h"
 #include <QString>
 #include <QStringList>
 
@@ -57,7 +57,7 @@ public:
     QJsonObject report();
 
 private:
-    QProcess m_process;
+    MorrowTest::ChildProcess m_process;
     QByteArray m_pending;
     quint16 m_port = 0;
 };

@@ -5,8 +5,7 @@
 #include "MorrowTestSupport.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "MorrowChildProcess.h"
 #include <QUuid>
 
 #include <atomic>
@@ -58,26 +57,22 @@ QString uniqueName(const QString& prefix)
 QString mariadb(const QStringList& arguments, const QByteArray& input, QString* failure)
 {
     const QString address = MorrowTest::serverAddress("MORROW_TEST_MYSQL");
-    QProcess process;
+    MorrowTest::ChildProcess mariadb;
     // The password goes through the environment, never the command line.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("MORROW_TEST_MYSQL_PASSWORD"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("mariadb"),
+    mariadb.setEnvironment({QStringLiteral("MYSQL_PWD=") + qEnvironmentVariable("MORROW_TEST_MYSQL_PASSWORD")});
+    const auto process = mariadb.run(QStringLiteral("mariadb"),
                   QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"), QStringLiteral("-h"),
                               address.section(u':', 0, 0), QStringLiteral("-P"), address.section(u':', 1),
                               QStringLiteral("-u"), qEnvironmentVariable("MORROW_TEST_MYSQL_USER"), QStringLiteral("-N"),
                               QStringLiteral("-B"), QStringLiteral("--default-character-set=utf8mb4")}
-                      + arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!ok) {
+                      + arguments,
+                                     input);
+    if (!process.ok) {
         if (failure)
-            *failure = QString::fromUtf8(process.readAllStandardError()) + process.errorString();
+            *failure = QString::fromUtf8(process.standardError) + QStringLiteral(" (exit code %1)").arg(process.exitCode);
         return QString();
     }
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(process.standardOutput);
 }
 
 } // namespace MySQLTest

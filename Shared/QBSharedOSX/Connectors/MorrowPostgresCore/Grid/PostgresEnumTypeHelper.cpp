@@ -6,6 +6,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/Concurrency/QBHandedOver.h>
 #include <QBCore/Extensions/StringCompareToVersion.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -58,7 +59,7 @@ void PostgresEnumTypeHelper::requestEnumTypesForDatabaseConnection(const std::sh
     if (!dbc || dbc->database().isNull())
         return;
     const std::shared_ptr<MorrowDBC> details = dbc->copyWithZone();
-    requestOperationQueue().start([details, requiresUpdate] {
+    QBHandedOver::start(requestOperationQueue(), [details, requiresUpdate] {
         if (requiresUpdate || !enumTypesForDatabaseConnection(*details))
             doGetEnumTypesForDatabaseConnection(details);
     });

@@ -9,7 +9,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/Platform/QBError.h>
 
-#include <QProcess>
+#include "MorrowChildProcess.h"
 #include <QUuid>
 
 #include <libpq-fe.h>
@@ -30,22 +30,19 @@ quint16 port()
 
 QString psql(const QString& database, const QStringList& arguments, QString* failure)
 {
-    QProcess process;
-    process.start(QStringLiteral("psql"), QStringList{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
+    const auto process = MorrowTest::ChildProcess().run(QStringLiteral("psql"), QStringList{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
                                                       QStringLiteral("-t"), QStringLiteral("-v"),
                                                       QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), host(),
                                                       QStringLiteral("-p"), QString::number(port()), QStringLiteral("-U"),
                                                       qEnvironmentVariable("MORROW_TEST_PG_USER"), QStringLiteral("-d"),
                                                       database}
                                               + arguments);
-    process.closeWriteChannel();
-    const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (!ok) {
+    if (!process.ok) {
         if (failure)
-            *failure = QString::fromUtf8(process.readAllStandardError()) + process.errorString();
+            *failure = QString::fromUtf8(process.standardError) + QStringLiteral(" (exit code %1)").arg(process.exitCode);
         return QString();
     }
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(process.standardOutput);
 }
 
 std::shared_ptr<PostgresDatabaseConnectionDetails> details(const QString& database)

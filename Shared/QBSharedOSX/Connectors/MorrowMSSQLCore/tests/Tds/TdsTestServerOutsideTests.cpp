@@ -1,7 +1,6 @@
 #include <Tds/TdsTestServer.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "MorrowChildProcess.h"
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -37,17 +36,10 @@ protected:
 
     QString run(const QString& program, const QStringList& arguments, const QByteArray& input)
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("FREETDSCONF"), m_folder.filePath(QStringLiteral("freetds.conf")));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(30000))
-            process.kill();
-        return QString::fromUtf8(process.readAll());
+        MorrowTest::ChildProcess process;
+        process.setEnvironment({QStringLiteral("FREETDSCONF=") + m_folder.filePath(QStringLiteral("freetds.conf"))});
+        const auto finished = process.run(program, arguments, input, std::chrono::seconds(30));
+        return QString::fromUtf8(finished.standardOutput + finished.standardError);
     }
 
     void writeConfig(const QByteArray& text)
