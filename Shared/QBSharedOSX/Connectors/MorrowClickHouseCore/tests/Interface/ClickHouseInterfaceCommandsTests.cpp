@@ -34,8 +34,6 @@ MorrowInterfaceCommandsTarget clickHouseCommandsTarget()
     target.treePath = {QStringLiteral("default"), QStringLiteral("Tables"), table};
     target.databaseTreePath = {QStringLiteral("default")};
     target.hasDesigner = false;
-    target.numbersAreText = true;
-    target.datesAreText = true;
     return target;
 }
 
