@@ -40,6 +40,7 @@
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
@@ -52,6 +53,8 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
@@ -677,6 +680,77 @@ TEST_P(MorrowInterfaceCommands, TheQueryTabsDatabaseSwitcherListsTheServersDatab
     QString database = target().databaseTreePath.first();
     database.replace(QStringLiteral("{database}"), m_dbc->database());
     EXPECT_TRUE(databases.contains(database)) << databases.join(u',').toStdString();
+}
+
+// A tree saved when the program ended comes back at start read again from
+// the server: a table dropped since is gone and the table there now shows.
+TEST_P(MorrowInterfaceCommands, ATreeRestoredAtStartIsReadAgainFromTheServer)
+{
+    ASSERT_TRUE(treeEntry(target().treePath));
+    QVariantList saved = m_document->databaseTreeViewController()->databaseTreeDictonaryRepresentation();
+    const QString table = target().treePath.last();
+    const QString dropped = QStringLiteral("morrow_dropped_since");
+    std::function<bool(QVariantMap&)> renameTable = [&](QVariantMap& entry) {
+        if (entry.value(QStringLiteral("displayName")).toString() == table) {
+            entry.insert(QStringLiteral("displayName"), dropped);
+            return true;
+        }
+        QVariantList children = entry.value(QStringLiteral("children")).toList();
+        for (QVariant& child : children) {
+            QVariantMap map = child.toMap();
+            if (renameTable(map)) {
+                child = map;
+                entry.insert(QStringLiteral("children"), children);
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_EQ(saved.size(), 1);
+    QVariantMap root = saved.first().toMap();
+    QVariantMap entries = root.value(QStringLiteral("entries")).toMap();
+    ASSERT_TRUE(renameTable(entries)) << "the saved tree holds no entry " << table.toStdString();
+    root.insert(QStringLiteral("entries"), entries);
+    saved = {root};
+
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver([dbc](const QString& id) -> std::shared_ptr<MorrowDBC> {
+        return id == dbc->connectionId() ? dbc->copyWithZone() : nullptr;
+    });
+    const auto forget = qScopeGuard([] { MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver({}); });
+    Document* restored = m_controller->newDocument();
+    restored->restoreState(QJsonObject{{QStringLiteral("DatabaseTreeDictonaryRepresentation"), QJsonArray::fromVariantList(saved)}});
+    QBDatabaseTreeModel* model = restored->databaseTreeViewController()->treeWrapperViewController()->treeModel();
+    ASSERT_EQ(model->rootEntries().size(), 1);
+
+    // The table's siblings as the tree shows them, each level walked afresh
+    // (loaded where a user's expanding would load it).
+    QStringList shown;
+    const auto siblings = [&] {
+        QBDatabaseTreeEntryPointer entry = model->rootEntries().value(0);
+        for (QString name : target().treePath.mid(0, target().treePath.size() - 1)) {
+            name.replace(QStringLiteral("{database}"), m_dbc->database());
+            if (!entry)
+                return false;
+            if (!entry->childTreeEntries() && !entry->isLoadingAsync())
+                entry->loadEntriesAsync(false);
+            QBDatabaseTreeEntryPointer next;
+            for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+                next = child->displayName() == name ? child : next;
+            entry = next;
+        }
+        if (!entry)
+            return false;
+        if (!entry->childTreeEntries() && !entry->isLoadingAsync())
+            entry->loadEntriesAsync(false);
+        shown.clear();
+        for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+            shown.append(child->displayName());
+        return shown.contains(table) && !shown.contains(dropped);
+    };
+    EXPECT_TRUE(MorrowTest::waitUntil(siblings, kCommandWait)) << "shown: " << shown.join(u',').toStdString();
+    restored->close();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
 }
 
 // Import ▸ From CSV on the table's entry adds the file's row to the table.

@@ -120,6 +120,10 @@ void Document::restoreState(const QJsonObject& state)
             setTreeViewSplitPosition(tree);
     }
     m_databaseTreeViewController->restoreDatabaseTreeDictonaryRepresentation(state.value(kDatabaseTree).toArray().toVariantList());
+    // The saved tree is what the server held when the program last ended:
+    // each connection restored is read again from its server, as connecting does.
+    for (const QBDatabaseTreeEntryPointer& root : m_databaseTreeViewController->rootTreeEntries())
+        m_databaseTreeViewController->doRefreshDatabaseTreeEntry(root);
     for (const QJsonValue& value : state.value(kOpenFiles).toArray()) {
         const QJsonObject entry = value.toObject();
         const auto opener = MorrowAppStateHelper::fileConnectionOpener(entry.value(QStringLiteral("type")).toString());

@@ -129,9 +129,9 @@ void AppDelegate::buildMenuItems()
     items.importXMLMenuItem = addRoutedAction(tr("Import XML…"), "onImportXML");
     items.exportDatabaseMenuItems = {
         addRoutedAction(tr("Export as MySQL…"), "onExportMySQL"),
-        addRoutedAction(tr("Export Tables as CSV…"), "onExportCSV"),
-        addRoutedAction(tr("Export Tables as XML…"), "onExportXML"),
-        addRoutedAction(tr("Export Tables as JSON…"), "onExportJson"),
+        addRoutedAction(tr("Export Tables as CSV…"), "onExportTablesAsCSV"),
+        addRoutedAction(tr("Export Tables as XML…"), "onExportTablesAsXML"),
+        addRoutedAction(tr("Export Tables as JSON…"), "onExportTablesAsJSON"),
     };
 
     items.logsMenuItem = addRoutedAction(tr("Open Logs Folder"), "onLogs");

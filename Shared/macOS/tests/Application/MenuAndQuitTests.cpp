@@ -10,6 +10,7 @@
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
 #include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+#include <MorrowSQLiteMacOS/Conversion/SQLiteDocumentExporter.h>
 #include <MorrowSQLiteMacOS/Document/SQLiteDocument.h>
 #include <MorrowSQLiteMacOS/Document/SQLiteTempDatabaseHandler.h>
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
@@ -42,6 +43,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -495,6 +497,49 @@ private:
 };
 
 } // namespace
+
+// The Database menu's table exports go to the document's exporter even with
+// a grid focused, whose own exports answer names of their own.
+TEST(Menus, TheTableExportItemsRunTheDocumentsExportWhateverHasFocus)
+{
+    LaunchedShell shell;
+    QTemporaryDir folder;
+    QPointer<SQLiteDocumentWindowController> window =
+        openedDocumentWindow(folder.filePath(QStringLiteral("shop.sqlite")),
+                             {QStringLiteral("CREATE TABLE t (x REAL)"), QStringLiteral("INSERT INTO t VALUES (1.5)")});
+    ASSERT_TRUE(window);
+    QList<QByteArray> exported;
+    SQLiteDocumentWindowController::setExportHandler([&](SQLiteDocument*, const QByteArray& action) { exported.append(action); });
+    const auto restore = qScopeGuard([] { SQLiteDocumentWindowController::setExportHandler(&SQLiteDocumentExporter::exportForDocument); });
+
+    window->onQuery(QVariant());
+    SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !query->internalQueryLoader() && !query->queryTextView()->isReadOnly(); }));
+    query->setCurrentQuery(QStringLiteral("SELECT x FROM t"));
+    QSignalSpy finished(query, &QBQueryTabViewController::queryExecutionDidFinish);
+    query->onExecute(QVariant());
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    const auto grids = query->queryTabResultsViewController()->resultViewHolder();
+    ASSERT_EQ(grids.size(), 1);
+    grids.first()->resultsTableView()->setFocus();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return grids.first()->resultsTableView()->hasFocus(); }));
+
+    const AppDelegate::MenuItems& items = shell.delegate().menuItems();
+    QStringList tableExports;
+    for (QAction* item : items.exportDatabaseMenuItems) {
+        if (!item->text().startsWith(QStringLiteral("Export Tables")))
+            continue;
+        tableExports.append(item->text());
+        AnsweringSavePanels panels(folder.filePath(QStringLiteral("grid.out")));
+        EXPECT_TRUE(shell.delegate().validateMenuItem(item)) << qPrintable(item->text());
+        item->trigger();
+        EXPECT_TRUE(panels.titles.isEmpty()) << qPrintable(item->text()) << " ran the grid's export";
+    }
+    EXPECT_EQ(tableExports.size(), 3);
+    EXPECT_EQ(QString::fromLatin1(exported.join(',')).toStdString(), "onExportCSV,onExportXML,onExportJson");
+    window->close();
+}
+
 
 // The Results menu's items reach the selected query tab's grid: disabled
 // until the tab has results, then Find Column (on the focused grid), copy

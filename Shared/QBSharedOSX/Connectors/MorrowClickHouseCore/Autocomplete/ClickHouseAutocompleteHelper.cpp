@@ -39,7 +39,9 @@ bool ClickHouseMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>&
     if (!dbc)
         return false;
     const QString current = ClickHouseSystemDatabaseQueries::effectiveDatabase(*dbc);
-    const QString& key = current;
+    // Filed under the details' own database, empty or not: completion builds
+    // its cache from that key.
+    const QString key = dbc->database();
     const QString databasesQuery = ClickHouseSystemDatabaseQueries::filledQuery(dbc, QStringLiteral("General_ListDatabases"));
     const QString tablesQuery = ClickHouseSystemDatabaseQueries::filledQuery(dbc, QStringLiteral("DatabaseTree_ListTables"), current);
     QStringList databases;

@@ -10,8 +10,8 @@ class MorrowDBC;
 // tables of the details' database ("default" when none), in one batch once
 // both catalogue queries answered: a failed load keeps the rows it found
 // before and answers false, with or without an error slot. The rows are
-// filed under that database ("default" when none), which saved connections'
-// details name, so the completion cache is built from the same key.
+// filed under the details' database as they name it (empty when none), the
+// key the completion cache is built from.
 class MORROWCLICKHOUSECORE_EXPORT ClickHouseMetadataLoader : public MorrowMetadataLoader {
 public:
     bool loadMetadataFor(const std::shared_ptr<MorrowDBC>& dbc, MorrowMetadataStore& store, QBError* error = nullptr) override;

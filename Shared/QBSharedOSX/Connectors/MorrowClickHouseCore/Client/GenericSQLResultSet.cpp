@@ -80,13 +80,17 @@ QStringList GenericSQLResultSet::columnNames()
     QStringList names;
     const int32_t count = m_driver.column_count(m_handle);
     m_numericColumns.assign(size_t(std::max(count, 0)), false);
+    m_columnTypes.clear();
     for (int32_t i = 0; i < count; ++i) {
         char* name = m_driver.column_name(m_handle, i);
         names.append(name ? QString::fromUtf8(name) : QString(QLatin1String("")));
         m_driver.free_cstring(name);
         if (char* type = m_driver.column_type ? m_driver.column_type(m_handle, i) : nullptr) {
             m_numericColumns[size_t(i)] = ClickHouseValueText::isNumericTypeName(type);
+            m_columnTypes.append(QString::fromUtf8(type));
             m_driver.free_cstring(type);
+        } else {
+            m_columnTypes.append(1);
         }
     }
     m_columnNames = names;
@@ -95,11 +99,8 @@ QStringList GenericSQLResultSet::columnNames()
 
 QVariantList GenericSQLResultSet::columnTypes()
 {
-    QVariantList types;
-    const qsizetype count = m_handle ? m_driver.column_count(m_handle) : 0;
-    for (qsizetype i = 0; i < count; ++i)
-        types.append(1);
-    return types;
+    columnNames();
+    return m_columnTypes;
 }
 
 std::optional<QString> GenericSQLResultSet::stringForColumnIndex(quint64 index)

@@ -27,7 +27,8 @@ public:
 
     bool next(QBError* error = nullptr) override;
     QStringList columnNames() override;
-    // 1 per column: every value is text.
+    // The driver's type name of each column (every value is text), 1 where
+    // the driver names no types.
     QVariantList columnTypes() override;
     qint64 numberOfAffectedRows() override { return 0; }
     QVariant objectForColumnIndex(quint64 index) override;
@@ -43,6 +44,7 @@ private:
     uintptr_t m_handle = 0;
     GenericSQLDriverFunctions m_driver;
     std::optional<QStringList> m_columnNames;
+    QVariantList m_columnTypes;
     // The row the driver lends when it has next_row: valid until the next
     // row, the first m_lentCount of them.
     std::vector<const char*> m_rowValues;

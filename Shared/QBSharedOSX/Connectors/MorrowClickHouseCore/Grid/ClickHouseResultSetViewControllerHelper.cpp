@@ -2,6 +2,7 @@
 
 #include "Grid/ClickHouseEditRowHelper.h"
 #include "Queries/ClickHouseSystemDatabaseQueries.h"
+#include "bridge/ClickHouseValueText.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -12,6 +13,7 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
@@ -29,6 +31,38 @@ QStringList ClickHouseResultSetViewControllerHelper::databaseAndTable(const Morr
 {
     const QString database = tablePath.size() >= 2 ? tablePath.first() : ClickHouseSystemDatabaseQueries::effectiveDatabase(dbc);
     return {database, tablePath.value(tablePath.size() - 1)};
+}
+
+qint64 ClickHouseResultSetViewControllerHelper::gridDataTypeOfTypeName(const QString& typeName)
+{
+    const QByteArray name = typeName.toUtf8();
+    const std::string_view view(name.constData(), size_t(name.size()));
+    const ClickHouseValueText::Kind kind = ClickHouseValueText::parseType(view).kind;
+    if (ClickHouseValueText::isNumericTypeName(view))
+        return kind == ClickHouseValueText::Kind::Text ? MorrowGridDataTypeInteger : MorrowGridDataTypeDecimal;
+    switch (kind) {
+    case ClickHouseValueText::Kind::Date:
+        return MorrowGridDataTypeDate;
+    case ClickHouseValueText::Kind::DateTime:
+    case ClickHouseValueText::Kind::DateTime64:
+        return MorrowGridDataTypeDateTime;
+    default:
+        return MorrowGridDataTypeText;
+    }
+}
+
+qint64 ClickHouseResultSetViewControllerHelper::dataTypeForTableColumn(const QString& columnIdentifier, const QVariant& value) const
+{
+    return dataTypeForTableColumnIndex(columnIdentifier.toLongLong(), value);
+}
+
+qint64 ClickHouseResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint64 columnIndex, const QVariant&) const
+{
+    const std::shared_ptr<QBDatabaseResultSet> set = resultSet();
+    const QVariantList types = set ? set->columnTypes() : QVariantList();
+    if (columnIndex < 0 || columnIndex >= types.size() || types.at(columnIndex).metaType().id() != QMetaType::QString)
+        return MorrowGridDataTypeText;
+    return gridDataTypeOfTypeName(types.at(columnIndex).toString());
 }
 
 void ClickHouseResultSetViewControllerHelper::beginLoadingPrimaryKeys(const QStringList& tablePath)

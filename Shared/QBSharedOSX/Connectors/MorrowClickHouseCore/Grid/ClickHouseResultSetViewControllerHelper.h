@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-// The ClickHouse helper of one result grid: every column holds text, no
-// column is a pick list, and the source table's key columns come from the
+// The ClickHouse helper of one result grid: numbers, dates and text by
+// the column's type, no column is a pick list, and the source table's key columns come from the
 // catalogue (queries over 1,000 characters are not examined), cached for the
 // connection and reported on the main thread. A table without key columns
 // is reported with none and not cached. Rows are deleted with
@@ -29,8 +29,13 @@ public:
     // On the calling thread: the key columns, empty when there are none or the query failed.
     QStringList loadPrimaryKeys(const QStringList& tablePath) const;
 
-    qint64 dataTypeForTableColumn(const QString&, const QVariant&) const override { return MorrowGridDataTypeText; }
-    qint64 dataTypeForTableColumnIndex(qint64, const QVariant&) const override { return MorrowGridDataTypeText; }
+    // From the type the server named for the column, so the filter offers
+    // number and date rules; text where it named none.
+    qint64 dataTypeForTableColumn(const QString& columnIdentifier, const QVariant& value) const override;
+    qint64 dataTypeForTableColumnIndex(qint64 columnIndex, const QVariant& value) const override;
+    // Integers, floats and decimals, Date and Date32, DateTime and
+    // DateTime64 (inside Nullable and LowCardinality); text otherwise.
+    static qint64 gridDataTypeOfTypeName(const QString& typeName);
     std::shared_ptr<QBEnumHelper> enumDetailsForColumn(const QString&) const override { return nullptr; }
     std::shared_ptr<MorrowQueryLoader> createQueryLoaderForDeleteFromTablePath(const QStringList& tablePath,
                                                                               const QStringList& columns,

@@ -584,17 +584,17 @@ void SQLiteDocumentWindowController::onExportMySQL(const QVariant&)
     runExport("onExportMySQL");
 }
 
-void SQLiteDocumentWindowController::onExportCSV(const QVariant&)
+void SQLiteDocumentWindowController::onExportTablesAsCSV(const QVariant&)
 {
     runExport("onExportCSV");
 }
 
-void SQLiteDocumentWindowController::onExportXML(const QVariant&)
+void SQLiteDocumentWindowController::onExportTablesAsXML(const QVariant&)
 {
     runExport("onExportXML");
 }
 
-void SQLiteDocumentWindowController::onExportJson(const QVariant&)
+void SQLiteDocumentWindowController::onExportTablesAsJSON(const QVariant&)
 {
     runExport("onExportJson");
 }
@@ -785,17 +785,17 @@ void SQLiteDocumentWindowController::databaseTreeViewImportJSON(SQLiteDatabaseTr
 
 void SQLiteDocumentWindowController::databaseTreeViewExportCSV(SQLiteDatabaseTreeViewController*)
 {
-    onExportCSV(QVariant());
+    onExportTablesAsCSV(QVariant());
 }
 
 void SQLiteDocumentWindowController::databaseTreeViewExportXML(SQLiteDatabaseTreeViewController*)
 {
-    onExportXML(QVariant());
+    onExportTablesAsXML(QVariant());
 }
 
 void SQLiteDocumentWindowController::databaseTreeViewExportJSON(SQLiteDatabaseTreeViewController*)
 {
-    onExportJson(QVariant());
+    onExportTablesAsJSON(QVariant());
 }
 
 void SQLiteDocumentWindowController::databaseTreeDidTruncateTable(SQLiteDatabaseTreeViewController*, const std::shared_ptr<SQLiteTable>&)

@@ -105,9 +105,11 @@ public:
     Q_INVOKABLE void onImportJSON(const QVariant& sender);
     Q_INVOKABLE void onImportXML(const QVariant& sender);
     Q_INVOKABLE void onExportMySQL(const QVariant& sender);
-    Q_INVOKABLE void onExportCSV(const QVariant& sender);
-    Q_INVOKABLE void onExportXML(const QVariant& sender);
-    Q_INVOKABLE void onExportJson(const QVariant& sender);
+    // Names of their own: a focused grid answers onExportCSV and its kin
+    // with its own rows.
+    Q_INVOKABLE void onExportTablesAsCSV(const QVariant& sender);
+    Q_INVOKABLE void onExportTablesAsXML(const QVariant& sender);
+    Q_INVOKABLE void onExportTablesAsJSON(const QVariant& sender);
     Q_INVOKABLE void onExportSQLite2(const QVariant& sender);
     // The application quits (its documents already settled): the frame is
     // stored and the window steps aside.

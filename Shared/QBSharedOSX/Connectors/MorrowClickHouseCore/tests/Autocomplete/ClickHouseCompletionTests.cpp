@@ -71,15 +71,19 @@ TEST(ClickHouseQueries, AnUnknownTitleIsAnEmptyTextLoggedAtEachAskAndPlaceholder
 
 TEST_F(ClickHouseCompletionTest, TheStoreHoldsEveryDatabaseAndTheCurrentOnesTablesUnderOneKey)
 {
-    // No database: "default" is where the rows go and whose tables they are.
+    // No database: the tables are "default"'s, filed under the details' empty
+    // database, which completion's cache is built from.
     auto details = ClickHouseTest::details();
     const auto store = MorrowMetadataStore::storeForConnectionId(details->connectionId());
     ASSERT_TRUE(store);
     ClickHouseMetadataLoader loader;
     QBError error;
     ASSERT_TRUE(loader.loadMetadataFor(details, *store, &error)) << error.localizedDescription().toStdString();
-    EXPECT_TRUE(clickHouseStoredNames(*store, QStringLiteral("default"), 4).contains(ClickHouseTest::named(QStringLiteral("ch87_events"))));
-    EXPECT_EQ(store->objectCountForDatabase(QString()), 0);
+    EXPECT_TRUE(clickHouseStoredNames(*store, QString(), 4).contains(ClickHouseTest::named(QStringLiteral("ch87_events"))));
+    EXPECT_EQ(store->objectCountForDatabase(QStringLiteral("default")), 0);
+    const auto unnamed = store->buildAutocompleteCacheForDatabase(QString(), details->sqlKeywords(), details->sqlFunctions(), std::nullopt);
+    ASSERT_TRUE(unnamed);
+    EXPECT_TRUE(clickHouseEntryNames(unnamed->tables()).contains(ClickHouseTest::named(QStringLiteral("ch87_events"))));
 
     // A named database: every database as a schema, that database's tables only.
     details->setDatabase(ClickHouseTest::named(QStringLiteral("ch87_beta")));

@@ -159,6 +159,30 @@ TEST(ClickHouseEditRowValues, ValuesAreLiteralsOfTheirColumnsType)
             << c.type;
 }
 
+// The filter's rules follow the type the server names for a column.
+TEST(ClickHouseGridTypes, TheServersTypeNamesGiveNumberDateAndTextColumns)
+{
+    const struct {
+        const char* name;
+        qint64 type;
+    } cases[] = {
+        {"UInt32", MorrowGridDataTypeInteger},
+        {"Nullable(Int64)", MorrowGridDataTypeInteger},
+        {"Decimal(8, 2)", MorrowGridDataTypeDecimal},
+        {"LowCardinality(Nullable(Float64))", MorrowGridDataTypeDecimal},
+        {"Date", MorrowGridDataTypeDate},
+        {"Nullable(Date32)", MorrowGridDataTypeDate},
+        {"DateTime('UTC')", MorrowGridDataTypeDateTime},
+        {"DateTime64(3)", MorrowGridDataTypeDateTime},
+        {"String", MorrowGridDataTypeText},
+        {"Array(UInt8)", MorrowGridDataTypeText},
+        {"Int", MorrowGridDataTypeText},
+        {"", MorrowGridDataTypeText},
+    };
+    for (const auto& one : cases)
+        EXPECT_EQ(ClickHouseResultSetViewControllerHelper::gridDataTypeOfTypeName(QString::fromLatin1(one.name)), one.type) << one.name;
+}
+
 TEST_F(ClickHouseGridTest, WithoutAKeyTwoMatchingRowsAreRefusedAndTheTextNullIsAValue)
 {
     const auto twice = editing({QStringLiteral("plain")}, QVariantMap{{QStringLiteral("a"), QStringLiteral("1")},

@@ -34,9 +34,6 @@ MorrowInterfaceCommandsTarget clickHouseCommandsTarget()
     target.treePath = {QStringLiteral("default"), QStringLiteral("Tables"), table};
     target.databaseTreePath = {QStringLiteral("default")};
     target.hasDesigner = false;
-    target.completionGap = QStringLiteral("a query tab's completion offers none of the server's tables");
-    target.numbersAreText = true;
-    target.datesAreText = true;
     return target;
 }
 
