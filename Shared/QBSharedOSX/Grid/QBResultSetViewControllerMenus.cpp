@@ -291,16 +291,6 @@ void QBResultSetViewController::validateMenu(QMenu* menu, std::optional<int> col
     }
 }
 
-namespace {
-
-// A document database's rows are read and written through no SQL statement.
-bool resultGridSpeaksNoSQL(const std::shared_ptr<MorrowDBC>& dbc)
-{
-    return dbc && dbc->isDocumentStore();
-}
-
-} // namespace
-
 void QBResultSetViewController::resultTableViewWillShowMenu(QBResultsTableView* table)
 {
     if (!table)
@@ -322,9 +312,6 @@ void QBResultSetViewController::resultTableViewWillShowMenu(QBResultsTableView* 
     for (const QString& field : {QStringLiteral("copyMenuItem"), QStringLiteral("copyWithHeadersMenuItem"),
                                  QStringLiteral("copyAsInsertMenuItem"), QStringLiteral("copyAsUpdateMenuItem")})
         setItemEnabled(contextMenuItem(field), hasRows);
-    const bool sql = !resultGridSpeaksNoSQL(m_dbc);
-    for (const QString& field : {QStringLiteral("copyAsInsertMenuItem"), QStringLiteral("copyAsUpdateMenuItem")})
-        contextMenuItem(field)->setVisible(sql);
     setItemEnabled(contextMenuItem(QStringLiteral("exportSelectedRowsMenuItem")), !rulerSelectedLineNumbers().empty());
     setItemEnabled(contextMenuItem(QStringLiteral("exportFullResultSetMenuItem")), hasRows && finished);
     for (const QString& field : {QStringLiteral("editRowMenuItem"), QStringLiteral("deleteRowMenuItem"),
@@ -455,8 +442,6 @@ std::shared_ptr<MorrowEscapingProtocol> escaperOf(const std::shared_ptr<MorrowDB
 
 void QBResultSetViewController::onCopyAsSQLInserts()
 {
-    if (resultGridSpeaksNoSQL(m_dbc))
-        return;
     const bool selectedAll = m_table->selectedCellCount() == 0;
     if (selectedAll)
         m_table->selectAll();
@@ -471,8 +456,6 @@ void QBResultSetViewController::onCopyAsSQLInserts()
 
 void QBResultSetViewController::onCopyAsSQLInsertsBatch()
 {
-    if (resultGridSpeaksNoSQL(m_dbc))
-        return;
     const bool selectedAll = m_table->selectedCellCount() == 0;
     if (selectedAll)
         m_table->selectAll();
@@ -487,7 +470,7 @@ void QBResultSetViewController::onCopyAsSQLInsertsBatch()
 
 void QBResultSetViewController::onCopyAsSQLUpdates()
 {
-    if (!m_table || !m_resultSet || resultGridSpeaksNoSQL(m_dbc))
+    if (!m_table || !m_resultSet)
         return;
     const bool selectedAll = m_table->selectedCellCount() == 0;
     if (selectedAll)

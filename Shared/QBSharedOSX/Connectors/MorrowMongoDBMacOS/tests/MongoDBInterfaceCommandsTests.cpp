@@ -345,23 +345,18 @@ TEST_F(MongoDBInterfaceCommandsTest, WhatADocumentDatabaseCannotDoIsAbsentOrDisa
         }
     }
 
-    // The grid edits nothing in place, and its menu offers no row edits and no SQL.
+    // The grid edits nothing in place, and its menu offers no row edits (its copies as
+    // SQL statements stay: they are text for another database).
     const int name = columnIndex(grid, QStringLiteral("name"));
     ASSERT_GE(name, 0);
     MorrowTest::pumpEvents(std::chrono::milliseconds(300));
     EXPECT_FALSE(grid->editController()->tableViewCanEditTableColumn(0, quint64(name)));
     grid->resultsTableView()->selectRowIndexes({0}, false);
     grid->resultTableViewWillShowMenu(grid->resultsTableView());
-    for (const char* field : {"editRowMenuItem", "deleteRowMenuItem", "duplicateRowMenuItem", "insertRowMenuItem",
-                              "copyAsInsertMenuItem", "copyAsUpdateMenuItem"}) {
+    for (const char* field : {"editRowMenuItem", "deleteRowMenuItem", "duplicateRowMenuItem", "insertRowMenuItem"}) {
         QAction* item = grid->contextMenuItem(QString::fromLatin1(field));
         EXPECT_TRUE(!item || !item->isEnabled() || !item->isVisible()) << field << " is offered";
     }
-    // Reached some other way, the SQL copies write nothing.
-    QApplication::clipboard()->clear();
-    grid->onCopyAsSQLInserts();
-    grid->onCopyAsSQLUpdates();
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), std::string());
     // A query tab's SQL commands are not the document tab's.
     for (const QByteArray& action : {QByteArrayLiteral("onFormatQuery"), QByteArrayLiteral("onExecuteCurrentQuery")})
         EXPECT_FALSE(QBResponderChain::answers(tab, action)) << action.toStdString();
