@@ -3,7 +3,7 @@
 #include "MorrowMySQLMacOSExport.h"
 #include "CreateDatabase/CreateMySQLDatabaseWindowController.h"
 #include "CreateDatabase/MorrowMySQLAlterDatabaseHelper.h"
-#include "CreateTable/MySQLCreateTableWindowController.h"
+#include "Designer/MySQLCreateTableWindowController.h"
 #include <QBSharedOSX/Sheets/MorrowRenameTableWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 

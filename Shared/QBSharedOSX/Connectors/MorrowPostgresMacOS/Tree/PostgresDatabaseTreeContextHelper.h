@@ -2,7 +2,7 @@
 
 #include "MorrowPostgresMacOSExport.h"
 #include "Operations/PostgresCreateDatabaseWindowController.h"
-#include "Operations/PostgresCreateTableWindowController.h"
+#include "Designer/PostgresCreateTableWindowController.h"
 #include "Operations/PostgresRenameTableWindowController.h"
 #include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
