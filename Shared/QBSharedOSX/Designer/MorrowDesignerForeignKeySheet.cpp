@@ -190,7 +190,9 @@ void MorrowDesignerForeignKeySheet::windowDidLoad()
             int chosen = self->m_targetTablePopupButton->count() > 0 ? 0 : -1;
             if (!wanted.isEmpty())
                 for (int i = 0; i < self->m_targetTablePopupButton->count(); ++i)
-                    if (foreignKeySheetSamePath(self->m_targetTablePopupButton->itemData(i).toStringList(), wanted)) {
+                    if (foreignKeySheetSamePath(self->m_targetTablePopupButton->itemData(i).toStringList(), wanted)
+                        || (self->m_options.targetByTableName
+                            && foreignKeySheetSamePath(self->m_targetTablePopupButton->itemData(i).toStringList(), {wanted.last()}))) {
                         chosen = i;
                         break;
                     }

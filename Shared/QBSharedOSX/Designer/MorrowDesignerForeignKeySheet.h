@@ -51,6 +51,9 @@ public:
         // On: an empty pair cell reads "No column selected" and every cell's
         // items end with "Remove", which takes its row's pair.
         bool pairCellsOfferRemove = false;
+        // On: the tables are named alone, so a saved target matches the
+        // listed table of its last part.
+        bool targetByTableName = false;
     };
 
     ~MorrowDesignerForeignKeySheet() override;
