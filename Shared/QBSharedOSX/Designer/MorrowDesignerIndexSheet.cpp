@@ -60,7 +60,10 @@ MorrowDesignerIndexSheet::MorrowDesignerIndexSheet(const Options& options, QWidg
     form->addRow(tr("Name:"), m_indexNameTextField);
     if (m_choicePopupButton)
         form->addRow(options.choiceLabel, m_choicePopupButton);
-    form->addRow(QString(), m_uniqueButton);
+    if (options.showsUnique)
+        form->addRow(QString(), m_uniqueButton);
+    else
+        m_uniqueButton->hide();
     for (QCheckBox* flag : std::as_const(m_flagButtons))
         form->addRow(QString(), flag);
     auto* buttons = new QHBoxLayout;

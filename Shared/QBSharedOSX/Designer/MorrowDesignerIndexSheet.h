@@ -30,6 +30,8 @@ public:
         QStringList choiceItems;
         // A second grid column: each entry's prefix length.
         bool sizeColumn = false;
+        // Off where the choice above says whether the index is unique.
+        bool showsUnique = true;
     };
 
     ~MorrowDesignerIndexSheet() override;
