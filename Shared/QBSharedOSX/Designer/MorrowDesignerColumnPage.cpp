@@ -14,7 +14,14 @@ MorrowDesignerColumnPage::MorrowDesignerColumnPage(QWidget* parent)
 {
 }
 
-MorrowDesignerColumnPage::~MorrowDesignerColumnPage() = default;
+MorrowDesignerColumnPage::~MorrowDesignerColumnPage()
+{
+    // Its close would call back into a page that is going.
+    if (m_editorPopover) {
+        m_editorPopover->blockSignals(true);
+        delete m_editorPopover;
+    }
+}
 
 void MorrowDesignerColumnPage::installColumnGrid(MorrowDesignerGridModel* model, const QStringList& segmentLabels,
                                                  const QStringList& segmentToolTips)
@@ -68,6 +75,45 @@ void MorrowDesignerColumnPage::setSpinnerVisible(bool visible)
 {
     if (m_columnDetailsProgressIndicator)
         m_columnDetailsProgressIndicator->setVisible(visible);
+}
+
+void MorrowDesignerColumnPage::showEditorPopover(int row, int column, const std::function<QBViewController*()>& makeEditor,
+                                                 std::function<void()> willClose)
+{
+    if (m_editorPopover) {
+        QBDesignerCommentPopover* open = m_editorPopover;
+        m_editorPopover = nullptr;
+        open->close();
+        // A second click on the same cell only closes it.
+        if (m_popoverRow == row && m_popoverColumn == column)
+            return;
+    }
+    QBViewController* editor = makeEditor();
+    m_popoverRow = row;
+    m_popoverColumn = column;
+    m_popoverEditor = editor;
+    QWidget* view = editor->view();
+    editor->loadViewIfNeeded();
+    auto* popover = makePopover(view, true);
+    m_editorPopover = popover;
+    connect(popover, &QBDesignerCommentPopover::popoverWillClose, this, [this, popover, willClose = std::move(willClose)] {
+        if (m_popoverEditor && popover->content() == m_popoverEditor->view() && willClose)
+            willClose();
+    });
+    connect(popover, &QBDesignerCommentPopover::popoverDidClose, this, [this, popover] { editorPopoverDidClose(popover); });
+    showPopoverAtCell(popover, m_columnTableView, row, column, view->sizeHint().width());
+}
+
+void MorrowDesignerColumnPage::editorPopoverDidClose(QBDesignerCommentPopover* popover)
+{
+    if (!m_popoverEditor || popover->content() != m_popoverEditor->view())
+        return;
+    QBViewController* editor = m_popoverEditor;
+    m_popoverEditor = nullptr;
+    editor->setParent(nullptr);
+    editor->deleteLater();
+    if (m_editorPopover == popover)
+        m_editorPopover = nullptr;
 }
 
 #include "moc_MorrowDesignerColumnPage.cpp"

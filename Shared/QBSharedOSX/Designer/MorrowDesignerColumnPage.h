@@ -3,7 +3,10 @@
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
 
+#include <QPointer>
 #include <QStringList>
+
+#include <functional>
 
 class MorrowDesignerGridModel;
 class MorrowDesignerTableView;
@@ -33,9 +36,25 @@ protected:
     void setTitleText(const QString& title);
     // The spinner shows while busy.
     void setSpinnerVisible(bool visible);
+    // An editor's view in a popover at the grid cell (an identity); the page
+    // owns the editor until the popover has closed. A click on the cell whose
+    // popover is open only closes it and makes no editor. willClose runs as
+    // the popover closes, while the editor still lives.
+    void showEditorPopover(int row, int column, const std::function<QBViewController*()>& makeEditor,
+                           std::function<void()> willClose);
+    QBDesignerCommentPopover* editorPopover() const { return m_editorPopover; }
+    QBViewController* popoverEditor() const { return m_popoverEditor; }
 
     MorrowDesignerTableView* m_columnTableView = nullptr;
     MorrowSegmentedControl* m_columnSegmentedControl = nullptr;
     QLabel* m_titleTextField = nullptr;
     QProgressBar* m_columnDetailsProgressIndicator = nullptr;
+
+private:
+    void editorPopoverDidClose(QBDesignerCommentPopover* popover);
+
+    QPointer<QBDesignerCommentPopover> m_editorPopover;
+    QPointer<QBViewController> m_popoverEditor;
+    int m_popoverRow = -1;
+    int m_popoverColumn = -1;
 };

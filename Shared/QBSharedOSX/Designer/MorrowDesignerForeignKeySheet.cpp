@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,10 +25,23 @@ namespace {
 
 const QString kForeignKeySheetLocal = QStringLiteral("localColumn");
 const QString kForeignKeySheetTarget = QStringLiteral("targetColumn");
+const QString kForeignKeySheetNoColumn = QStringLiteral("No column selected");
+const QString kForeignKeySheetRemove = QStringLiteral("Remove");
 
 QString foreignKeySheetRuleOf(const QComboBox* popup)
 {
     return popup->currentIndex() <= 0 ? QString() : popup->currentText();
+}
+
+// Part by part without case, so names holding a dot stay whole.
+bool foreignKeySheetSamePath(const QStringList& a, const QStringList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a.at(i).compare(b.at(i), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -53,7 +67,12 @@ MorrowDesignerForeignKeySheet::MorrowDesignerForeignKeySheet(std::shared_ptr<Mor
     m_onUpdatePopupButton = new QComboBox(this);
     m_onDeletePopupButton = new QComboBox(this);
     for (QComboBox* rules : {m_onUpdatePopupButton, m_onDeletePopupButton})
-        rules->addItems(m_options.ruleTitles);
+        for (const QString& title : std::as_const(m_options.ruleTitles)) {
+            if (title.isEmpty())
+                rules->insertSeparator(rules->count());
+            else
+                rules->addItem(title);
+        }
     m_progressIndicator = new QProgressBar(this);
     m_progressIndicator->setRange(0, 0);
     m_progressIndicator->setTextVisible(false);
@@ -72,13 +91,18 @@ MorrowDesignerForeignKeySheet::MorrowDesignerForeignKeySheet(std::shared_ptr<Mor
                                                {kForeignKeySheetTarget, tr("Target column"), MorrowDesignerCellKind::PopUp, 220}});
     model->setRowCountFunction([this] { return int(m_columnMapping.size()); });
     model->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
+        if (m_options.pairCellsOfferRemove) {
+            const bool empty = objectValue(row, identifier).toString().isEmpty();
+            if (role == Qt::ForegroundRole && empty)
+                return palette().color(QPalette::PlaceholderText);
+            if (role == Qt::DisplayRole && empty)
+                return kForeignKeySheetNoColumn;
+        }
         return role == Qt::DisplayRole || role == Qt::EditRole ? objectValue(row, identifier) : QVariant();
     });
     model->setCommitFunction([this](int row, const QString& identifier, const QVariant& value) { setObjectValue(row, identifier, value); });
     model->setEditableFunction([](int, const QString&) { return true; });
-    model->setItemsFunction([this](int, const QString& identifier) {
-        return identifier == kForeignKeySheetLocal ? m_possibleColumnsInLocalTable : m_possibleColumnsInTargetTable;
-    });
+    model->setItemsFunction([this](int row, const QString& identifier) { return itemsForPairCell(row, identifier); });
     m_foreignKeyDataTableView = new MorrowDesignerTableView(model, this);
     m_foreignKeyDataTableView->setEditTriggers(QAbstractItemView::AllEditTriggers);
     connect(m_foreignKeyDataTableView, &MorrowDesignerTableView::selectionDidChange, this, [this] { updateUI(); });
@@ -117,7 +141,12 @@ void MorrowDesignerForeignKeySheet::windowDidLoad()
     m_localTablePopupButton->clear();
     m_localTablePopupButton->addItem(m_tablePath.join(u'.'), m_tablePath);
     m_targetTablePopupButton->clear();
-    m_targetTablePopupButton->addItem(m_tablePath.join(u'.'), m_tablePath);
+    if (m_options.listsDesignedTable) {
+        m_targetTablePopupButton->addItem(m_tablePath.join(u'.'), m_tablePath);
+    } else if (const QStringList target = m_key->targetTablePath(); !target.isEmpty()) {
+        // Shown while the list loads; never chosen.
+        m_targetTablePopupButton->addItem(target.join(u'.'));
+    }
     m_onUpdatePopupButton->setCurrentIndex(0);
     m_onDeletePopupButton->setCurrentIndex(0);
     for (int i = 1; i < m_onUpdatePopupButton->count(); ++i) {
@@ -132,12 +161,23 @@ void MorrowDesignerForeignKeySheet::windowDidLoad()
     disableUI();
     ++m_loads;
     QPointer<MorrowDesignerForeignKeySheet> self(this);
-    QBDispatch::globalQueue()->async([self, dbc = m_dbc, load = m_options.loadTargetTables] {
+    QBDispatch::globalQueue()->async([self, dbc = m_dbc, load = m_options.loadTargetTables, loadWithColumns = m_options.loadTablesWithColumns] {
         QBError error;
-        const QList<QStringList> tables = load(dbc, &error);
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, tables, error] {
+        QList<QStringList> tables;
+        QList<std::pair<QStringList, QStringList>> withColumns;
+        if (loadWithColumns) {
+            withColumns = loadWithColumns(dbc, &error);
+            for (const auto& table : std::as_const(withColumns))
+                tables.append(table.first);
+        } else {
+            tables = load(dbc, &error);
+        }
+        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, tables, withColumns, error] {
             if (!self)
                 return;
+            self->m_tablesWithColumns = withColumns;
+            if (!self->m_options.listsDesignedTable)
+                self->m_targetTablePopupButton->clear();
             if (error.isNull()) {
                 for (const QStringList& table : tables) {
                     const int held = self->m_options.listedTableMoves ? self->m_targetTablePopupButton->findData(table) : -1;
@@ -146,20 +186,28 @@ void MorrowDesignerForeignKeySheet::windowDidLoad()
                     self->m_targetTablePopupButton->addItem(table.join(u'.'), table);
                 }
             }
-            const QString wanted = self->m_key->targetTablePath().join(u'.');
-            int chosen = 0;
+            const QStringList wanted = self->m_key->targetTablePath();
+            int chosen = self->m_targetTablePopupButton->count() > 0 ? 0 : -1;
             if (!wanted.isEmpty())
                 for (int i = 0; i < self->m_targetTablePopupButton->count(); ++i)
-                    if (self->m_targetTablePopupButton->itemText(i).compare(wanted, Qt::CaseInsensitive) == 0) {
+                    if (foreignKeySheetSamePath(self->m_targetTablePopupButton->itemData(i).toStringList(), wanted)
+                        || (self->m_options.targetByTableName
+                            && foreignKeySheetSamePath(self->m_targetTablePopupButton->itemData(i).toStringList(), {wanted.last()}))) {
                         chosen = i;
                         break;
                     }
             self->m_targetTablePopupButton->setCurrentIndex(chosen);
             self->loadColumns(true, [self] {
                 if (self)
-                    self->loadColumns(false, {});
+                    self->loadColumns(false, [self] {
+                        // Without a listed target the key keeps its pairs for OK to refuse.
+                        if (self && self->m_options.keepsPairsOnTargetChange && !self->selectedTargetTablePath().isEmpty())
+                            self->clearMissingTargetColumns();
+                    });
             });
-            --self->m_loads;
+            // Columns that came with the tables need no load of their own.
+            if (--self->m_loads == 0)
+                self->enableUI();
         });
     });
 }
@@ -171,6 +219,20 @@ QStringList MorrowDesignerForeignKeySheet::selectedTargetTablePath() const
 
 void MorrowDesignerForeignKeySheet::loadColumns(bool local, std::function<void()> done)
 {
+    if (m_options.loadTablesWithColumns) {
+        const QStringList path = local ? m_tablePath : selectedTargetTablePath();
+        QStringList names;
+        for (const auto& table : std::as_const(m_tablesWithColumns))
+            if (table.first == path) {
+                names = table.second;
+                break;
+            }
+        (local ? m_possibleColumnsInLocalTable : m_possibleColumnsInTargetTable) = names;
+        m_foreignKeyDataTableView->gridModel()->reload();
+        if (done)
+            done();
+        return;
+    }
     if (local) {
         if (std::optional<QStringList> known = knownLocalColumns()) {
             m_possibleColumnsInLocalTable = *known;
@@ -203,11 +265,28 @@ void MorrowDesignerForeignKeySheet::loadColumns(bool local, std::function<void()
 
 void MorrowDesignerForeignKeySheet::targetTableChanged()
 {
+    if (m_options.keepsPairsOnTargetChange) {
+        m_possibleColumnsInTargetTable.clear();
+        QPointer<MorrowDesignerForeignKeySheet> self(this);
+        loadColumns(false, [self] {
+            if (self)
+                self->clearMissingTargetColumns();
+        });
+        return;
+    }
     // Other columns: the pairs keep their number and lose their choices.
     for (auto& pair : m_columnMapping)
         pair = std::make_shared<MorrowForeignKeyColumnMapModel>();
     m_possibleColumnsInTargetTable.clear();
     loadColumns(false, {});
+}
+
+void MorrowDesignerForeignKeySheet::clearMissingTargetColumns()
+{
+    for (const auto& pair : std::as_const(m_columnMapping))
+        if (!m_possibleColumnsInTargetTable.contains(pair->targetColumn()))
+            pair->setTargetColumn(QString());
+    m_foreignKeyDataTableView->gridModel()->reload();
 }
 
 void MorrowDesignerForeignKeySheet::disableUI()
@@ -267,12 +346,38 @@ QVariant MorrowDesignerForeignKeySheet::objectValue(int row, const QString& iden
     return QString();
 }
 
+QStringList MorrowDesignerForeignKeySheet::itemsForPairCell(int row, const QString& identifier) const
+{
+    QStringList items = identifier == kForeignKeySheetLocal ? m_possibleColumnsInLocalTable : m_possibleColumnsInTargetTable;
+    if (!m_options.pairCellsOfferRemove)
+        return items;
+    if (row < 0 || row >= m_columnMapping.size())
+        return {};
+    const QString current = objectValue(row, identifier).toString();
+    if (items.isEmpty() && !current.isEmpty())
+        items.append(current);
+    if (current.isEmpty())
+        items.append(kForeignKeySheetNoColumn);
+    items.append(kForeignKeySheetRemove);
+    return items;
+}
+
 void MorrowDesignerForeignKeySheet::setObjectValue(int row, const QString& identifier, const QVariant& value)
 {
     if (row < 0 || row >= m_columnMapping.size())
         return;
     const int index = value.toInt();
     const QStringList& names = identifier == kForeignKeySheetLocal ? m_possibleColumnsInLocalTable : m_possibleColumnsInTargetTable;
+    if (m_options.pairCellsOfferRemove && index >= names.size() && itemsForPairCell(row, identifier).value(index) == kForeignKeySheetRemove) {
+        // After the pop-up's own event has ended: the pair of this row goes.
+        const auto pair = m_columnMapping.at(row);
+        QPointer<MorrowDesignerForeignKeySheet> self(this);
+        QTimer::singleShot(0, this, [self, pair] {
+            if (self)
+                self->removeColumnsAtIndex(int(self->m_columnMapping.indexOf(pair)));
+        });
+        return;
+    }
     if (index < 0 || index >= names.size())
         return;
     if (identifier == kForeignKeySheetLocal)
@@ -305,6 +410,10 @@ void MorrowDesignerForeignKeySheet::onAccept()
     }
     if (m_foreignKeyNameTextField->text().isEmpty()) {
         showAlert(QStringLiteral("Foreign key name required"), QStringLiteral("A name is required to create a foreign key."));
+        return;
+    }
+    if (selectedTargetTablePath().isEmpty()) {
+        showAlert(QStringLiteral("Target table required"), QStringLiteral("Choose the table the foreign key refers to."));
         return;
     }
     m_key->setTargetTablePath(selectedTargetTablePath());

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class MorrowDBC;
 class MorrowDesignerTableView;
@@ -31,7 +32,7 @@ class QBSHARED_EXPORT MorrowDesignerForeignKeySheet : public QBWindowController 
 public:
     // What differs between connectors. The loaders run on a worker.
     struct Options {
-        // Item 0 stands for no rule.
+        // Item 0 stands for no rule; an empty title is a separator.
         QStringList ruleTitles;
         // Every table of the database as [schema, table].
         std::function<QList<QStringList>(const std::shared_ptr<MorrowDBC>&, QBError*)> loadTargetTables;
@@ -40,6 +41,19 @@ public:
         // A listed table the popup holds already (the designed one) moves to
         // its place in the list instead of standing twice.
         bool listedTableMoves = false;
+        // Instead of loadTargetTables: each table with its column names,
+        // which then need no load of their own (a table not listed has none).
+        std::function<QList<std::pair<QStringList, QStringList>>(const std::shared_ptr<MorrowDBC>&, QBError*)> loadTablesWithColumns;
+        // Off: only the database's tables are offered, and OK asks for one.
+        bool listsDesignedTable = true;
+        // On: another target keeps the pairs, clearing the target columns it lacks.
+        bool keepsPairsOnTargetChange = false;
+        // On: an empty pair cell reads "No column selected" and every cell's
+        // items end with "Remove", which takes its row's pair.
+        bool pairCellsOfferRemove = false;
+        // On: the tables are named alone, so a saved target matches the
+        // listed table of its last part.
+        bool targetByTableName = false;
     };
 
     ~MorrowDesignerForeignKeySheet() override;
@@ -55,7 +69,9 @@ public:
 
     QStringList selectedTargetTablePath() const;
     QVariant objectValue(int row, const QString& identifier) const;
-    // The index of the chosen name in the cell's list.
+    // The items of a pair cell's pop-up.
+    QStringList itemsForPairCell(int row, const QString& identifier) const;
+    // The index of the chosen item in itemsForPairCell.
     void setObjectValue(int row, const QString& identifier, const QVariant& value);
 
     const QList<std::shared_ptr<MorrowForeignKeyColumnMapModel>>& columnMapping() const { return m_columnMapping; }
@@ -95,6 +111,7 @@ private:
     void enableUI();
     void updateUI();
     void loadColumns(bool local, std::function<void()> done);
+    void clearMissingTargetColumns();
     void showAlert(const QString& message, const QString& information);
 
     Options m_options;
@@ -112,5 +129,7 @@ private:
     QStringList m_possibleColumnsInLocalTable;
     QStringList m_possibleColumnsInTargetTable;
     std::shared_ptr<MorrowDBC> m_dbc;
+    // From Options::loadTablesWithColumns, once loaded.
+    QList<std::pair<QStringList, QStringList>> m_tablesWithColumns;
     int m_loads = 0;
 };

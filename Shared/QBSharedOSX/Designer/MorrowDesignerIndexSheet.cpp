@@ -5,6 +5,7 @@
 #include <QBSharedOSX/Dialogs/AlertBlocks.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +18,7 @@
 namespace {
 
 const QString kIndexSheetColumnIdentifier = QStringLiteral("Column");
+const QString kIndexSheetSizeIdentifier = QStringLiteral("Size");
 
 } // namespace
 
@@ -29,24 +31,39 @@ MorrowDesignerIndexSheet::MorrowDesignerIndexSheet(const Options& options, QWidg
     for (const QString& title : options.flagTitles)
         m_flagButtons.append(new QCheckBox(title, this));
     connect(m_uniqueButton, &QCheckBox::clicked, this, [this] { onToggleUnique(); });
-    auto* model = new MorrowDesignerGridModel({{kIndexSheetColumnIdentifier, tr("Column"), MorrowDesignerCellKind::PopUp, 300}});
+    if (!options.choiceItems.isEmpty()) {
+        m_choicePopupButton = new QComboBox(this);
+        m_choicePopupButton->addItems(options.choiceItems);
+    }
+    QList<MorrowDesignerGridColumn> columns;
+    if (options.sizeColumn)
+        columns = {{kIndexSheetColumnIdentifier, tr("Column"), MorrowDesignerCellKind::PopUp, 260},
+                   {kIndexSheetSizeIdentifier, tr("Size"), MorrowDesignerCellKind::Text, 80}};
+    else
+        columns = {{kIndexSheetColumnIdentifier, tr("Column"), MorrowDesignerCellKind::PopUp, 300}};
+    auto* model = new MorrowDesignerGridModel(columns);
     model->setRowCountFunction([this] { return numberOfRows(); });
     model->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
-        if (role == Qt::ForegroundRole && row >= entryCount())
+        if (role == Qt::ForegroundRole && identifier == kIndexSheetColumnIdentifier && row >= entryCount())
             return palette().color(QPalette::PlaceholderText);
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return QVariant();
         return objectValue(row, identifier);
     });
     model->setCommitFunction([this](int row, const QString& identifier, const QVariant& value) { setObjectValue(row, identifier, value); });
-    model->setEditableFunction([](int, const QString&) { return true; });
+    model->setEditableFunction([this](int row, const QString& identifier) { return shouldEditCell(row, identifier); });
     model->setItemsFunction([this](int row, const QString&) { return entriesForColumnRow(row); });
     m_indexTableView = new MorrowDesignerTableView(model, this);
     m_indexTableView->setEditTriggers(QAbstractItemView::AllEditTriggers);
 
     auto* form = new QFormLayout;
     form->addRow(tr("Name:"), m_indexNameTextField);
-    form->addRow(QString(), m_uniqueButton);
+    if (m_choicePopupButton)
+        form->addRow(options.choiceLabel, m_choicePopupButton);
+    if (options.showsUnique)
+        form->addRow(QString(), m_uniqueButton);
+    else
+        m_uniqueButton->hide();
     for (QCheckBox* flag : std::as_const(m_flagButtons))
         form->addRow(QString(), flag);
     auto* buttons = new QHBoxLayout;
@@ -111,6 +128,8 @@ QStringList MorrowDesignerIndexSheet::entriesForColumnRow(int row) const
 
 QVariant MorrowDesignerIndexSheet::objectValue(int row, const QString& identifier) const
 {
+    if (identifier == kIndexSheetSizeIdentifier && row < entryCount())
+        return entrySize(row);
     if (identifier != kIndexSheetColumnIdentifier)
         return QString();
     return row >= entryCount() ? QStringLiteral("Add column to index") : entryName(row);
@@ -121,9 +140,16 @@ void MorrowDesignerIndexSheet::setObjectValue(int row, const QString& identifier
     QBLog(QStringLiteral("Want to set %1 to be %2. Thread: %3")
               .arg(identifier, value.toString(),
                    QThread::currentThread() == thread() ? QStringLiteral("MAIN") : QStringLiteral("Background")));
+    const bool addRow = row >= entryCount();
+    if (identifier == kIndexSheetSizeIdentifier) {
+        if (!addRow) {
+            setEntrySize(row, value.toString());
+            m_indexTableView->gridModel()->reload();
+        }
+        return;
+    }
     if (identifier.compare(kIndexSheetColumnIdentifier, Qt::CaseInsensitive) != 0)
         return;
-    const bool addRow = row >= entryCount();
     const int chosen = value.toInt();
     const QStringList titles = entriesForColumnRow(row);
     if (!addRow) {
@@ -135,6 +161,13 @@ void MorrowDesignerIndexSheet::setObjectValue(int row, const QString& identifier
         appendEntry(titles.at(chosen));
     }
     m_indexTableView->gridModel()->reload();
+}
+
+bool MorrowDesignerIndexSheet::shouldEditCell(int row, const QString& identifier) const
+{
+    if (identifier == kIndexSheetSizeIdentifier)
+        return row < entryCount() && canSizeEntry(row);
+    return true;
 }
 
 void MorrowDesignerIndexSheet::showAlert(const QString& message, const QString& information)

@@ -8,6 +8,7 @@
 
 class MorrowDesignerTableView;
 class QCheckBox;
+class QComboBox;
 class QFormLayout;
 class QLineEdit;
 
@@ -24,6 +25,13 @@ public:
         // Check boxes after Unique, in this order.
         QStringList flagTitles;
         int height = 360;
+        // A pop-up after the name (the index method), shown when it has items.
+        QString choiceLabel;
+        QStringList choiceItems;
+        // A second grid column: each entry's prefix length.
+        bool sizeColumn = false;
+        // Off where the choice above says whether the index is unique.
+        bool showsUnique = true;
     };
 
     ~MorrowDesignerIndexSheet() override;
@@ -37,11 +45,14 @@ public:
     // "Add column to index" or "Remove column from index", then the names the row may use.
     QStringList entriesForColumnRow(int row) const;
     QVariant objectValue(int row, const QString& identifier) const;
-    // The chosen item's position in entriesForColumnRow.
+    // "Column": the chosen item's position in entriesForColumnRow; "Size": the text.
     void setObjectValue(int row, const QString& identifier, const QVariant& value);
+    bool shouldEditCell(int row, const QString& identifier) const;
 
     QLineEdit* indexNameTextField() const { return m_indexNameTextField; }
     QCheckBox* uniqueButton() const { return m_uniqueButton; }
+    // Null without Options::choiceItems.
+    QComboBox* choicePopupButton() const { return m_choicePopupButton; }
     MorrowDesignerTableView* indexTableView() const { return m_indexTableView; }
 
 protected:
@@ -62,6 +73,10 @@ protected:
     virtual void setEntryName(int, const QString&) {}
     virtual void removeEntry(int) {}
     virtual void appendEntry(const QString&) {}
+    // The size column's text of an entry, and whether its column takes one.
+    virtual QVariant entrySize(int) const { return QString(); }
+    virtual void setEntrySize(int, const QString&) {}
+    virtual bool canSizeEntry(int) const { return false; }
     // The table's column names as shown (edited names included).
     virtual QStringList columnNames() const { return {}; }
     // After OK's checks: the name, the entries and the flags into the index.
@@ -74,5 +89,6 @@ private:
     QLineEdit* m_indexNameTextField = nullptr;
     MorrowDesignerTableView* m_indexTableView = nullptr;
     QCheckBox* m_uniqueButton = nullptr;
+    QComboBox* m_choicePopupButton = nullptr;
     QList<QCheckBox*> m_flagButtons;
 };

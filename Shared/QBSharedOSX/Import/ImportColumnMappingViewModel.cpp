@@ -46,14 +46,6 @@ bool pathsMatch(const QStringList& a, const QStringList& b)
 
 } // namespace
 
-std::shared_ptr<MorrowTableColumnModel> ImportColumnDefinition::makeInstance() const
-{
-    auto copy = std::make_shared<ImportColumnDefinition>();
-    copy->m_dataType = m_dataType;
-    copy->m_definition = m_definition;
-    return copy;
-}
-
 ImportColumnMappingViewModel::ImportColumnMappingViewModel(const QString& importSourceTitle,
                                                            const QStringList& columnNames, QObject* parent)
     : QObject(parent)

@@ -104,6 +104,9 @@ public:
     Q_INVOKABLE void disconnectFromServer(const QVariant& sender);
     Q_INVOKABLE void showErrorDetails(const QVariant& sender);
     Q_INVOKABLE void onRunDefaultQueryMenuItem(const QVariant& sender);
+    // Opens the designer of the sender's table (a tree entry, or the
+    // selection); an engine without a designer leaves it.
+    Q_INVOKABLE virtual void alterTable(const QVariant& sender) { Q_UNUSED(sender) }
 
     // Actions of their own.
     Q_INVOKABLE void closeOpenConnections(const QVariant& sender);

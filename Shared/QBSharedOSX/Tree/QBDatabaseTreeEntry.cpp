@@ -1,6 +1,7 @@
 #include "QBDatabaseTreeEntry.h"
 
 #include "MorrowDatabaseTreeStandardEntries.h"
+#include "QBDatabaseTreeContextHelper.h"
 #include "QBDatabaseTreeSearchScope.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
@@ -664,6 +665,15 @@ QObject* QBDatabaseTreeEntry::contextHelper()
     if (auto reportTo = delegate())
         m_internalContextHelper = reportTo->databaseTreeContextHelperForEntry(shared_from_this());
     return m_internalContextHelper;
+}
+
+bool QBDatabaseTreeEntry::alterTableInDesigner()
+{
+    auto* helper = qobject_cast<QBDatabaseTreeContextHelper*>(contextHelper());
+    if (!helper)
+        return false;
+    helper->alterTable(QVariant::fromValue(shared_from_this()));
+    return true;
 }
 
 QAction* QBDatabaseTreeEntry::makeMenuItem(const QString& title, const QByteArray& action, const QVariant& representedObject,

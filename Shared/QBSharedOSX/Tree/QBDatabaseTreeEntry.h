@@ -210,6 +210,8 @@ public:
                                      const std::shared_ptr<QBQueryLoader>& queryLoader, QWidget* parent);
 
     QObject* contextHelper();
+    // Asks the context helper to open this table's designer; false without a helper.
+    bool alterTableInDesigner();
 
     // Fields.
     bool isLoadingAsync() const { return m_isLoadingAsync; }

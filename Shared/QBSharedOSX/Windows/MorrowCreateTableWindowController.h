@@ -10,9 +10,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class MorrowDBC;
+class QBError;
 class MorrowTableColumnModel;
 
 // The create-table window every connector subclasses. Callers get one from
@@ -47,6 +49,13 @@ public:
     // One definition per default column: the import's text when it has one,
     // else the escaped name, the type and NULL or NOT NULL.
     QStringList defaultColumnTexts() const;
+    // The default columns as CREATE TABLE lines rebuilt from their parts,
+    // never from the text that came with them: the escaped name, the import's
+    // type once typeIsSafe takes it, NULL or NOT NULL (a key column never
+    // takes NULL); keyColumns gets the key columns' escaped names. False with
+    // the error at a refused type or without an escaper.
+    bool rebuiltColumnDefinitions(const std::function<bool(const QString&)>& typeIsSafe, QStringList* lines,
+                                  QStringList* keyColumns, QBError* error) const;
     void setDefaultSchema(const QString& value) { m_defaultSchema = value; }
 
 private:

@@ -36,6 +36,7 @@ void MorrowSchemaCreateTableWindowController::buildWindow()
     title->setFont(bold);
     layout->addWidget(title);
     auto* form = new QFormLayout;
+    m_form = form;
     m_schemaNameTextField = new QLineEdit(this);
     m_schemaNameTextField->setObjectName(QStringLiteral("schemaNameTextField"));
     m_tableNameTextField = new QLineEdit(this);
@@ -69,8 +70,7 @@ void MorrowSchemaCreateTableWindowController::buildWindow()
 void MorrowSchemaCreateTableWindowController::showEvent(QShowEvent* event)
 {
     MorrowCreateTableWindowController::showEvent(event);
-    if (!m_schemaRequested)
-        initializeDefaultSchema();
+    windowDidLoad();
     m_tableNameTextField->setFocus();
 }
 
@@ -81,6 +81,18 @@ void MorrowSchemaCreateTableWindowController::setBusy(bool busy)
     m_acceptButton->setEnabled(!running);
     m_cancelButton->setEnabled(!running);
     m_progressIndicator->setVisible(running);
+    busyChanged(running);
+}
+
+void MorrowSchemaCreateTableWindowController::hideSchemaField()
+{
+    m_schemaHidden = true;
+    m_form->setRowVisible(m_schemaNameTextField, false);
+}
+
+void MorrowSchemaCreateTableWindowController::addFormRow(const QString& label, QWidget* field)
+{
+    m_form->addRow(label, field);
 }
 
 QString MorrowSchemaCreateTableWindowController::queryIdentifier(const char* operation) const
@@ -88,37 +100,64 @@ QString MorrowSchemaCreateTableWindowController::queryIdentifier(const char* ope
     return QStringLiteral("%1:%2").arg(QLatin1String(metaObject()->className()), QLatin1String(operation));
 }
 
+void MorrowSchemaCreateTableWindowController::windowDidLoad()
+{
+    if (!m_schemaRequested)
+        initializeDefaultSchema();
+}
+
 void MorrowSchemaCreateTableWindowController::initializeDefaultSchema()
 {
     m_schemaRequested = true;
+    if (m_schemaHidden) {
+        Q_EMIT defaultSchemaLoaded();
+        return;
+    }
     if (const std::optional<QString> cached = cachedDefaultSchema(); cached && !cached->isEmpty()) {
         m_schemaNameTextField->setPlaceholderText(*cached);
         Q_EMIT defaultSchemaLoaded();
         return;
     }
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    if (!details) {
+    if (!dbc()) {
         Q_EMIT defaultSchemaLoaded();
         return;
     }
+    auto schema = std::make_shared<QString>();
+    // A failure leaves the placeholder empty.
+    runOnPooledClient(
+        "initializeDefaultSchema",
+        [schema](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) { *schema = client->defaultSchemas().value(0); },
+        [this, schema](const QBError&) {
+            if (!schema->isEmpty())
+                m_schemaNameTextField->setPlaceholderText(*schema);
+            Q_EMIT defaultSchemaLoaded();
+        });
+}
+
+void MorrowSchemaCreateTableWindowController::runOnWorker(std::function<void()> work, std::function<void()> done)
+{
     setBusy(true);
     const QPointer<MorrowSchemaCreateTableWindowController> self(this);
     const QPointer<QObject> context(this);
-    const QString identifier = queryIdentifier("initializeDefaultSchema");
-    QBDispatch::globalQueue()->async([self, context, details, identifier] {
-        QString schema;
-        QBError error;
-        // A failure leaves the placeholder empty.
-        MorrowDatabaseConnectionPool::executeQuery(
-            [&schema](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) { schema = client->defaultSchemas().value(0); },
-            identifier, details, &error);
-        fc_executeOnMainThread(context, [self, schema] {
+    QBDispatch::globalQueue()->async([self, context, work = std::move(work), done = std::move(done)] {
+        work();
+        fc_executeOnMainThread(context, [self, done] {
             self->setBusy(false);
-            if (!schema.isEmpty())
-                self->m_schemaNameTextField->setPlaceholderText(schema);
-            Q_EMIT self->defaultSchemaLoaded();
+            done();
         });
     });
+}
+
+void MorrowSchemaCreateTableWindowController::runOnPooledClient(const char* operation, ClientWork work,
+                                                                std::function<void(const QBError&)> done,
+                                                                const MorrowPoolRunOptions& options)
+{
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    const QString identifier = queryIdentifier(operation);
+    auto error = std::make_shared<QBError>();
+    runOnWorker([details, identifier, work = std::move(work), options, error] {
+        MorrowDatabaseConnectionPool::executeQuery(work, identifier, details, error.get(), options);
+    }, [done = std::move(done), error] { done(*error); });
 }
 
 QString MorrowSchemaCreateTableWindowController::createdTableSchemaName() const
@@ -132,10 +171,11 @@ QString MorrowSchemaCreateTableWindowController::createdTableName() const
     return m_tableNameTextField->text().trimmed();
 }
 
-void MorrowSchemaCreateTableWindowController::showError(const QString& message, QWidget* focus)
+void MorrowSchemaCreateTableWindowController::showError(const QString& message, QWidget* focus, const QString& informative)
 {
     QBAlert alert;
     alert.messageText = message;
+    alert.informativeText = informative;
     alert.buttons = {QStringLiteral("OK")};
     alert.style = QBAlert::Style::Warning;
     const QPointer<QWidget> field(focus);
@@ -146,35 +186,31 @@ void MorrowSchemaCreateTableWindowController::showError(const QString& message, 
     Q_EMIT acceptFinished(false);
 }
 
+void MorrowSchemaCreateTableWindowController::finishAccepted()
+{
+    Q_EMIT acceptFinished(true);
+    endSheetWithReturnCode(QBModalResponseOK);
+}
+
 void MorrowSchemaCreateTableWindowController::runCreateStatement(const QString& statement)
 {
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    if (!details) {
+    if (!dbc()) {
         showError(tr("The sheet has no connection."), m_tableNameTextField);
         return;
     }
-    setBusy(true);
-    const QPointer<MorrowSchemaCreateTableWindowController> self(this);
-    const QPointer<QObject> context(this);
-    const QString identifier = queryIdentifier("onAccept:");
-    QBDispatch::globalQueue()->async([self, context, details, statement, identifier] {
-        QBError error;
-        MorrowDatabaseConnectionPool::executeQuery(
-            [&statement](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                client->executeNonQuery(statement, blockError);
-            },
-            identifier, details, &error);
-        fc_executeOnMainThread(context, [self, error] {
-            self->setBusy(false);
+    runOnPooledClient(
+        "onAccept:",
+        [statement](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            client->executeNonQuery(statement, blockError);
+        },
+        [this](const QBError& error) {
             if (!error.isNull()) {
                 // The sheet stays for another name.
-                self->showError(error.localizedDescription(), self->m_tableNameTextField);
+                showError(error.localizedDescription(), m_tableNameTextField);
                 return;
             }
-            Q_EMIT self->acceptFinished(true);
-            self->endSheetWithReturnCode(QBModalResponseOK);
+            finishAccepted();
         });
-    });
 }
 
 void MorrowSchemaCreateTableWindowController::onCancel()

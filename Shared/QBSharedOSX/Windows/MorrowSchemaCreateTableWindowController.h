@@ -3,9 +3,14 @@
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
 
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+
+#include <functional>
 #include <optional>
 
+class MorrowDatabaseClient;
 class QBError;
+class QFormLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -33,6 +38,8 @@ public:
     // The placeholder from the cache, else from a pooled client's first
     // default schema on a worker; showing the sheet starts it.
     void initializeDefaultSchema();
+    // Starts that lookup once; showing the sheet calls it.
+    virtual void windowDidLoad();
     virtual void onAccept() = 0;
     void onCancel();
 
@@ -51,10 +58,26 @@ Q_SIGNALS:
 protected:
     // The default schema the connector already knows; none asks the server.
     virtual std::optional<QString> cachedDefaultSchema() const = 0;
+    // For an engine without schemas: the field goes and no default is looked up.
+    void hideSchemaField();
+    // A row of the connector's own after the last one.
+    void addFormRow(const QString& label, QWidget* field);
+    // The connector's own controls follow the sheet's busy state.
+    virtual void busyChanged(bool busy) { Q_UNUSED(busy) }
+    // Work on a worker while the sheet is busy; done then runs on the main
+    // thread, if the sheet still lives.
+    void runOnWorker(std::function<void()> work, std::function<void()> done);
     // Runs the statement; the sheet ends with 1 when it succeeds.
     void runCreateStatement(const QString& statement);
+    // Work on a pooled client of dbc() on a worker while the sheet is busy;
+    // done then runs on the main thread with the error, if the sheet still lives.
+    using ClientWork = std::function<void(const std::shared_ptr<MorrowDatabaseClient>&, QBError*)>;
+    void runOnPooledClient(const char* operation, ClientWork work, std::function<void(const QBError&)> done,
+                           const MorrowPoolRunOptions& options = {});
+    // Ends the sheet with 1; tells acceptFinished(true).
+    void finishAccepted();
     // An alert over the sheet, focus then going to the field; tells acceptFinished(false).
-    void showError(const QString& message, QWidget* focus = nullptr);
+    void showError(const QString& message, QWidget* focus = nullptr, const QString& informative = QString());
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -62,6 +85,7 @@ private:
     void setBusy(bool busy);
     QString queryIdentifier(const char* operation) const;
 
+    QFormLayout* m_form = nullptr;
     QLineEdit* m_schemaNameTextField = nullptr;
     QLineEdit* m_tableNameTextField = nullptr;
     QProgressBar* m_progressIndicator = nullptr;
@@ -69,4 +93,5 @@ private:
     QPushButton* m_cancelButton = nullptr;
     int m_busyCount = 0;
     bool m_schemaRequested = false;
+    bool m_schemaHidden = false;
 };

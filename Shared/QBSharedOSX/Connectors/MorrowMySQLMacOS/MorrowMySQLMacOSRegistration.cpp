@@ -1,7 +1,7 @@
 #include "MorrowMySQLMacOSRegistration.h"
 
 #include "ConnectionWindow/MySQLConnectionWindowController.h"
-#include "CreateTable/MySQLCreateTableWindowController.h"
+#include "Designer/MySQLCreateTableWindowController.h"
 #include "Designer/MySQLTableDesignerViewController.h"
 #include "Designer/MySQLTableDesignerWindowController.h"
 #include "Registration/MySQLRecentConnection_macos.h"

@@ -1,7 +1,7 @@
 #include "MorrowOracleRegistration.h"
 
 #include "connection/OracleConnectionWindowController.h"
-#include "connection/OracleCreateTableWindowController.h"
+#include "Designer/OracleCreateTableWindowController.h"
 #include "connection/OracleDatabaseConnectionDetails.h"
 #include "connection/OracleRecentConnection.h"
 #include "connection/OracleSampleHelper.h"

@@ -3,7 +3,7 @@
 #include "ConnectionWindow/PostgresConnectionWindowController.h"
 #include "Designer/PostgresTableDesignerViewController.h"
 #include "Designer/PostgresTableDesignerWindowController.h"
-#include "Operations/PostgresCreateTableWindowController.h"
+#include "Designer/PostgresCreateTableWindowController.h"
 #include "Tree/PostgresDatabaseTreeContextHelper.h"
 #include "Tree/PostgresDatabaseTreeEntryServer.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"

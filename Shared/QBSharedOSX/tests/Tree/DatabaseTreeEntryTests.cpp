@@ -4,6 +4,7 @@
 
 #include <QBSharedOSX/Tree/MorrowDBCTreeDisplay.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
@@ -372,6 +373,51 @@ TEST(DatabaseTreeEntry, TheServerMenuTakesTheConnectorsItemsInTheirPlace)
     details->setReadOnly(0);
     root->items.createDatabase = false;
     EXPECT_EQ(serverMenuTitles(*root), connection);
+}
+
+namespace {
+
+// A connector's helper: records the tables its designer was asked to open.
+class TreeEntryAlterRecorder : public QBDatabaseTreeContextHelper {
+public:
+    using QBDatabaseTreeContextHelper::QBDatabaseTreeContextHelper;
+    void alterTable(const QVariant& sender) override { altered.append(sender.value<QBDatabaseTreeEntryPointer>()); }
+    QBDatabaseTreeEntryList altered;
+};
+
+// Hands every entry the one helper, as the tree panel does.
+class TreeEntryHelperDelegate : public QBDatabaseTreeEntryProtocol {
+public:
+    explicit TreeEntryHelperDelegate(QObject* helper) : m_helper(helper) {}
+    std::shared_ptr<MorrowDatabaseClientDelegate> sshDelegateForDBC(const std::shared_ptr<MorrowDBC>&) override { return nullptr; }
+    void toggleTreeNodeExpanded(const QBDatabaseTreeEntryPointer&) override {}
+    void databaseTreeEntryDidBeginLoading(const QBDatabaseTreeEntryPointer&) override {}
+    void databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer&) override {}
+    void databaseTreeAddEntry(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryPointer&) override {}
+    void databaseTreeRemoveEntry(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryPointer&) override {}
+    QObject* databaseTreeContextHelperForEntry(const QBDatabaseTreeEntryPointer&) override { return m_helper; }
+
+private:
+    QObject* m_helper;
+};
+
+} // namespace
+
+// The key that opens a table's designer and the menu item's action by name
+// both reach the connector's override.
+TEST(DatabaseTreeEntry, AlterTableReachesTheConnectorsHelper)
+{
+    TreeEntryAlterRecorder helper(nullptr);
+    auto table = QBDatabaseTreeEntry::create<GatedEntry>();
+    table->setDbc(std::make_shared<TreeTestDBC>());
+    EXPECT_FALSE(table->alterTableInDesigner());
+    const auto delegate = std::make_shared<TreeEntryHelperDelegate>(&helper);
+    table->setDelegate(delegate);
+    EXPECT_TRUE(table->alterTableInDesigner());
+    QMetaObject::invokeMethod(&helper, "alterTable", Q_ARG(QVariant, QVariant::fromValue(QBDatabaseTreeEntryPointer(table))));
+    ASSERT_EQ(helper.altered.size(), 2);
+    EXPECT_EQ(helper.altered.at(0), table);
+    EXPECT_EQ(helper.altered.at(1), table);
 }
 
 TEST(DatabaseTreeDisplay, ConnectionTexts)

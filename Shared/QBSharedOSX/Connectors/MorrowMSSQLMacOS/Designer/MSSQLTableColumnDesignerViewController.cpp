@@ -55,13 +55,7 @@ MSSQLTableColumnDesignerViewController::MSSQLTableColumnDesignerViewController(Q
 {
 }
 
-MSSQLTableColumnDesignerViewController::~MSSQLTableColumnDesignerViewController()
-{
-    if (m_identityPopover) {
-        m_identityPopover->blockSignals(true);
-        delete m_identityPopover;
-    }
-}
+MSSQLTableColumnDesignerViewController::~MSSQLTableColumnDesignerViewController() = default;
 
 void MSSQLTableColumnDesignerViewController::loadView()
 {
@@ -429,47 +423,14 @@ void MSSQLTableColumnDesignerViewController::displayIdentityFromTableView(
     int row, int column, const std::shared_ptr<MSSQLColumnModel>& columnModel,
     const std::optional<MSSQLColumnModelIdentity>& currentIdentity, UpdateIdentityBlock onUpdateIdentity)
 {
-    if (m_identityPopover) {
-        QBDesignerCommentPopover* open = m_identityPopover;
-        m_identityPopover = nullptr;
-        open->close();
-        // A second click on the same cell only closes it.
-        if (m_lastRow == row && m_lastColumn == column)
-            return;
-    }
-    auto* editor = new MSSQLIdentityEditorViewController(
-        currentIdentity, columnModel->isNewColumn ? QString() : QStringLiteral("Existing columns may not have identities modified."));
-    m_lastRow = row;
-    m_lastColumn = column;
-    m_onUpdateIdentity = std::move(onUpdateIdentity);
-    m_identityEditorViewController = editor;
-    QWidget* view = editor->view();
-    editor->loadViewIfNeeded();
-    auto* popover = makePopover(view, true);
-    m_identityPopover = popover;
-    connect(popover, &QBDesignerCommentPopover::popoverWillClose, this, [this, popover] { identityPopoverWillClose(popover); });
-    connect(popover, &QBDesignerCommentPopover::popoverDidClose, this, [this, popover] { identityPopoverDidClose(popover); });
-    showPopoverAtCell(popover, m_columnTableView, row, column, view->sizeHint().width());
-}
-
-void MSSQLTableColumnDesignerViewController::identityPopoverWillClose(QBDesignerCommentPopover* popover)
-{
-    if (!m_identityEditorViewController || popover->content() != m_identityEditorViewController->view())
-        return;
-    if (m_onUpdateIdentity && m_identityEditorViewController->hasIdentityChanged())
-        m_onUpdateIdentity(m_identityEditorViewController->identity());
-}
-
-void MSSQLTableColumnDesignerViewController::identityPopoverDidClose(QBDesignerCommentPopover* popover)
-{
-    if (!m_identityEditorViewController || popover->content() != m_identityEditorViewController->view())
-        return;
-    MSSQLIdentityEditorViewController* editor = m_identityEditorViewController;
-    m_identityEditorViewController = nullptr;
-    editor->setParent(nullptr);
-    editor->deleteLater();
-    if (m_identityPopover == popover)
-        m_identityPopover = nullptr;
+    const QString note = columnModel->isNewColumn ? QString() : QStringLiteral("Existing columns may not have identities modified.");
+    showEditorPopover(
+        row, column, [currentIdentity, note] { return new MSSQLIdentityEditorViewController(currentIdentity, note); },
+        [this, onUpdateIdentity = std::move(onUpdateIdentity)] {
+            MSSQLIdentityEditorViewController* editor = identityEditorViewController();
+            if (onUpdateIdentity && editor && editor->hasIdentityChanged())
+                onUpdateIdentity(editor->identity());
+        });
 }
 
 bool MSSQLTableColumnDesignerViewController::eventFilter(QObject* watched, QEvent* event)

@@ -66,8 +66,11 @@ public:
     // DATETIME(3) -> datetime; other texts unchanged.
     static QString dispayForColumnDataType(const QString& type);
 
-    QBDesignerCommentPopover* identityPopover() const { return m_identityPopover; }
-    MSSQLIdentityEditorViewController* identityEditorViewController() const { return m_identityEditorViewController; }
+    QBDesignerCommentPopover* identityPopover() const { return editorPopover(); }
+    MSSQLIdentityEditorViewController* identityEditorViewController() const
+    {
+        return qobject_cast<MSSQLIdentityEditorViewController*>(popoverEditor());
+    }
     int gridColumnOf(const QString& identifier) const;
 
 protected:
@@ -80,15 +83,8 @@ private:
     void recordAlter(const std::shared_ptr<MSSQLColumnModel>& base);
     void redrawRow(int row);
     void updateSegments();
-    void identityPopoverWillClose(QBDesignerCommentPopover* popover);
-    void identityPopoverDidClose(QBDesignerCommentPopover* popover);
 
-    QPointer<QBDesignerCommentPopover> m_identityPopover;
-    QPointer<MSSQLIdentityEditorViewController> m_identityEditorViewController;
     QList<std::shared_ptr<MSSQLColumnModel>> m_columns;
-    int m_lastRow = -1;
-    int m_lastColumn = -1;
-    UpdateIdentityBlock m_onUpdateIdentity;
     QStringList m_tablePath;
     std::shared_ptr<MorrowDBC> m_dbc;
     TableDesignerDelegate* m_delegate = nullptr;

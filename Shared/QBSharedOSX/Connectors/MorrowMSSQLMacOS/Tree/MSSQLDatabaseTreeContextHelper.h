@@ -28,7 +28,7 @@ public:
     ~MSSQLDatabaseTreeContextHelper() override;
 
     Q_INVOKABLE void addNewTable(const QVariant& sender);
-    Q_INVOKABLE void alterTable(const QVariant& sender);
+    void alterTable(const QVariant& sender) override;
     Q_INVOKABLE void renameTable(const QVariant& sender);
     Q_INVOKABLE void confirmDropTable(const QVariant& sender);
     Q_INVOKABLE void confirmDropView(const QVariant& sender);

@@ -317,8 +317,7 @@ bool MSSQLDatabaseTreeEntryDatabaseTable::loadEntriesAsync(bool force)
 
 void MSSQLDatabaseTreeEntryDatabaseTable::cmdRight()
 {
-    if (QObject* helper = contextHelper())
-        QMetaObject::invokeMethod(helper, "alterTable", Q_ARG(QVariant, QVariant::fromValue(shared_from_this())));
+    alterTableInDesigner();
 }
 
 QMenu* MSSQLDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)

@@ -31,7 +31,7 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Documents/TabProtocol.h>
-#include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
+#include <QBSharedOSX/Windows/ImportColumnDefinition.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <Tds/TdsTestServer.h>

@@ -39,80 +39,28 @@
 
 MySQLEditForeignKeyWindowController::MySQLEditForeignKeyWindowController(const std::shared_ptr<MySQLForeignKeyModel>& key,
                                                                          const QStringList& tablePath, QWidget* parent)
-    : QBWindowController(parent)
+    : MorrowDesignerForeignKeySheet(key, tablePath, [tablePath] {
+        Options options;
+        options.ruleTitles = actionTitles();
+        // The designed table stays first; the list holds the others.
+        options.loadTargetTables = [tablePath](const std::shared_ptr<MorrowDBC>& dbc, QBError* error) {
+            QList<QStringList> tables;
+            for (const QString& name : loadTableNames(dbc, error))
+                if (QStringList{name} != tablePath)
+                    tables.append({name});
+            return tables;
+        };
+        options.loadColumnsForTable = [](const QStringList& path, const std::shared_ptr<MorrowDBC>& dbc, QBError*) {
+            return loadColumnsForTable(dbc, path.value(path.size() - 1));
+        };
+        options.targetByTableName = true;
+        return options;
+    }(), parent)
     , m_localEntry(key)
-    , m_tablePath(tablePath)
 {
-    for (const Pair& pair : key->columnMapping())
-        m_columnPairs.append(pair->copyWithZone());
-    if (m_columnPairs.isEmpty())
-        m_columnPairs.append(std::make_shared<MorrowForeignKeyColumnMapModel>());
-    setWindowTitle(tr("Edit Foreign Key"));
-
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    m_nameTextField = new QLineEdit(this);
-    form->addRow(tr("Name:"), m_nameTextField);
-    m_localTablePopup = new QComboBox(this);
-    form->addRow(tr("Local table:"), m_localTablePopup);
-    m_targetTablePopup = new QComboBox(this);
-    form->addRow(tr("Target table:"), m_targetTablePopup);
-    m_onDeletePopup = new QComboBox(this);
-    form->addRow(tr("On delete:"), m_onDeletePopup);
-    m_onUpdatePopup = new QComboBox(this);
-    form->addRow(tr("On update:"), m_onUpdatePopup);
-    layout->addLayout(form);
-    connect(m_targetTablePopup, &QComboBox::activated, this, [this] { targetTableChanged(); });
-
-    m_gridModel = new MySQLDesignerGridModel(this);
-    m_gridModel->columns = {{QStringLiteral("localColumn"), tr("Local column"), MySQLDesignerGridModel::Kind::Choice, 220},
-                            {QStringLiteral("targetColumn"), tr("Target column"), MySQLDesignerGridModel::Kind::Choice, 220}};
-    m_gridModel->rows = [this] { return int(m_columnPairs.size()); };
-    m_gridModel->value = [this](int row, const QString& identifier) { return objectValue(row, identifier); };
-    m_gridModel->setValue = [this](const QVariant& value, int row, const QString& identifier) {
-        setObjectValue(value, row, identifier);
-    };
-    m_gridModel->editable = [](int, const QString&) { return true; };
-    m_gridModel->choices = [this](int, const QString& identifier) {
-        return identifier.compare(QLatin1String("localColumn"), Qt::CaseInsensitive) == 0 ? m_possibleColumnsInLocalTable
-                                                                                         : m_possibleColumnsInTargetTable;
-    };
-    m_columnTableView = mySQLDesignerGridView(m_gridModel, this);
-    m_columnTableView->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_gridModel->configure(m_columnTableView);
-    connect(m_columnTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateUI(); });
-
-    auto* gridRow = new QHBoxLayout;
-    m_segments = new MorrowSegmentedControl({QStringLiteral("+"), QStringLiteral("\u2212")},
-                                            {tr("Add column pair"), tr("Remove column pair")}, this);
-    connect(m_segments, &MorrowSegmentedControl::segmentClicked, this,
-            &MySQLEditForeignKeyWindowController::onForeignKeySegmentedControl);
-    gridRow->addWidget(m_segments);
-    gridRow->addStretch(1);
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setFixedSize(60, 12);
-    m_progress->hide();
-    gridRow->addWidget(m_progress);
-    layout->addLayout(gridRow);
-    layout->addWidget(m_columnTableView, 1);
-
-    const MySQLDesignerSheetButtons buttons = mySQLDesignerSheetButtons(this, layout);
-    m_cancelButton = buttons.cancel;
-    m_acceptButton = buttons.accept;
-    connect(m_cancelButton, &QPushButton::clicked, this, &MySQLEditForeignKeyWindowController::onCancel);
-    connect(m_acceptButton, &QPushButton::clicked, this, &MySQLEditForeignKeyWindowController::onAccept);
-    resize(560, 420);
 }
 
 MySQLEditForeignKeyWindowController::~MySQLEditForeignKeyWindowController() = default;
-
-void MySQLEditForeignKeyWindowController::showEvent(QShowEvent* event)
-{
-    QBWindowController::showEvent(event);
-    windowDidLoad();
-}
 
 QStringList MySQLEditForeignKeyWindowController::actionTitles()
 {
@@ -120,66 +68,16 @@ QStringList MySQLEditForeignKeyWindowController::actionTitles()
             QStringLiteral("Set NULL"), QStringLiteral("Set Default")};
 }
 
-void MySQLEditForeignKeyWindowController::windowDidLoad()
+MorrowDesignerForeignKeySheet::KeyTexts MySQLEditForeignKeyWindowController::keyTexts() const
 {
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    const QString tableName = m_tablePath.value(m_tablePath.size() - 1);
-    m_targetTablePopup->clear();
-    m_targetTablePopup->addItem(tableName);
-    for (QComboBox* popup : {m_onDeletePopup, m_onUpdatePopup}) {
-        popup->clear();
-        for (const QString& title : actionTitles()) {
-            if (title.isEmpty())
-                popup->insertSeparator(popup->count());
-            else
-                popup->addItem(title);
-        }
-        popup->setCurrentIndex(0);
-    }
-    m_nameTextField->setText(m_localEntry->keyName);
-    m_localTablePopup->clear();
-    m_localTablePopup->addItem(tableName);
-    for (int i = 0; i < m_onUpdatePopup->count(); ++i) {
-        const QString title = m_onUpdatePopup->itemText(i);
-        if (title.isEmpty())
-            continue;
-        if (m_localEntry->onUpdate.compare(title, Qt::CaseInsensitive) == 0)
-            m_onUpdatePopup->setCurrentIndex(i);
-        if (m_localEntry->onDelete.compare(title, Qt::CaseInsensitive) == 0)
-            m_onDeletePopup->setCurrentIndex(i);
-    }
-    const QPointer<MySQLEditForeignKeyWindowController> self(this);
-    loadTargetTables([self, tableName] {
-        if (!self)
-            return;
-        QString target = self->m_targetTablePopup->itemText(0);
-        const QStringList path = self->m_localEntry->targetTablePath();
-        if (!path.isEmpty() && self->m_targetTablePopup->count() > 0) {
-            const int found = self->m_targetTablePopup->findText(path.last(), Qt::MatchFixedString);
-            if (found >= 0) {
-                self->m_targetTablePopup->setCurrentIndex(found);
-                target = self->m_targetTablePopup->itemText(found);
-            }
-        }
-        // Still disabled from the table list's load until the columns arrive.
-        const QPointer<QObject> context(self.data());
-        const std::shared_ptr<MorrowDBC> dbc = self->m_dbc;
-        const std::optional<QStringList> given = self->m_localColumnNames;
-        QBDispatch::globalQueue()->async([context, dbc, tableName, target, given] {
-            const QStringList local = given ? *given : loadColumnsForTable(dbc, tableName);
-            const QStringList targetColumns = loadColumnsForTable(dbc, target);
-            fc_executeOnMainThread(context, [context, local, targetColumns] {
-                auto* sheet = static_cast<MySQLEditForeignKeyWindowController*>(context.data());
-                sheet->m_possibleColumnsInLocalTable = local;
-                sheet->m_possibleColumnsInTargetTable = targetColumns;
-                sheet->enableUI();
-                sheet->m_gridModel->reload();
-                Q_EMIT sheet->loadFinished();
-            });
-        });
-    });
+    return {m_localEntry->keyName, m_localEntry->onUpdate, m_localEntry->onDelete};
+}
+
+void MySQLEditForeignKeyWindowController::storeKeyTexts(const KeyTexts& texts)
+{
+    m_localEntry->keyName = texts.name;
+    m_localEntry->onUpdate = texts.onUpdate;
+    m_localEntry->onDelete = texts.onDelete;
 }
 
 QStringList MySQLEditForeignKeyWindowController::loadColumnsForTable(const std::shared_ptr<MorrowDBC>& dbc,
@@ -208,179 +106,21 @@ QStringList MySQLEditForeignKeyWindowController::loadColumnsForTable(const std::
     return names;
 }
 
-void MySQLEditForeignKeyWindowController::loadTargetTables(const std::function<void()>& completion)
+QStringList MySQLEditForeignKeyWindowController::loadTableNames(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
-    disableUI();
-    const QPointer<QObject> context(this);
-    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
-    QBDispatch::globalQueue()->async([context, dbc, completion] {
-        QStringList tables;
-        QBError error;
-        if (dbc) {
-            MorrowDatabaseConnectionPool::executeQuery(
-                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                    tables.clear();
-                    const auto rows = client->executeQuery(
-                        QStringLiteral("SHOW FULL TABLES WHERE Table_Type = 'BASE TABLE'"), blockError);
-                    while (rows && rows->next(blockError))
-                        tables.append(rows->stringForColumnIndex(0).value_or(QString()));
-                },
-                QStringLiteral("MySQLEditForeignKeyWindowController:loadTargetTables:"), dbc, &error);
-        }
-        std::sort(tables.begin(), tables.end(),
-                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-        fc_executeOnMainThread(context, [context, tables, error, completion] {
-            auto* sheet = static_cast<MySQLEditForeignKeyWindowController*>(context.data());
-            if (!error && !tables.isEmpty())
-                for (const QString& table : tables)
-                    if (sheet->m_targetTablePopup->findText(table, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
-                        sheet->m_targetTablePopup->addItem(table);
-            completion();
-        });
-    });
-}
-
-void MySQLEditForeignKeyWindowController::disableUI()
-{
-    ++m_loading;
-    for (QWidget* control : std::initializer_list<QWidget*>{m_acceptButton, m_targetTablePopup, m_onUpdatePopup,
-                                                            m_onDeletePopup, m_segments, m_columnTableView, m_nameTextField})
-        control->setEnabled(false);
-    m_progress->show();
-}
-
-void MySQLEditForeignKeyWindowController::enableUI()
-{
-    m_loading = std::max(0, m_loading - 1);
-    for (QWidget* control : std::initializer_list<QWidget*>{m_acceptButton, m_targetTablePopup, m_onUpdatePopup,
-                                                            m_onDeletePopup, m_segments, m_columnTableView, m_nameTextField})
-        control->setEnabled(true);
-    m_progress->hide();
-    updateUI();
-}
-
-void MySQLEditForeignKeyWindowController::updateUI()
-{
-    m_segments->setEnabled(true, 0);
-    m_segments->setEnabled(selectedRow() >= 0, 1);
-}
-
-int MySQLEditForeignKeyWindowController::selectedRow() const
-{
-    return mySQLDesignerSelectedRow(m_columnTableView);
-}
-
-void MySQLEditForeignKeyWindowController::targetTableChanged()
-{
-    disableUI();
-    const QString target = m_targetTablePopup->currentText();
-    const qsizetype pairs = m_columnPairs.size();
-    const QPointer<QObject> context(this);
-    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
-    QBDispatch::globalQueue()->async([context, dbc, target, pairs] {
-        const QStringList columns = loadColumnsForTable(dbc, target);
-        fc_executeOnMainThread(context, [context, columns, pairs] {
-            auto* sheet = static_cast<MySQLEditForeignKeyWindowController*>(context.data());
-            sheet->m_possibleColumnsInTargetTable = columns;
-            // Both sides of every pair are cleared; their number stays.
-            sheet->m_columnPairs.clear();
-            for (qsizetype i = 0; i < pairs; ++i)
-                sheet->m_columnPairs.append(std::make_shared<MorrowForeignKeyColumnMapModel>());
-            sheet->enableUI();
-            sheet->m_gridModel->reload();
-            Q_EMIT sheet->loadFinished();
-        });
-    });
-}
-
-void MySQLEditForeignKeyWindowController::onForeignKeySegmentedControl(int segment)
-{
-    if (segment == 0) {
-        addColumns();
-    } else if (segment == 1) {
-        const int row = selectedRow();
-        if (row < 0)
-            return;
-        removeColumnsAtIndex(row);
-        m_columnTableView->clearSelection();
-    }
-    m_gridModel->reload();
-    updateUI();
-}
-
-void MySQLEditForeignKeyWindowController::addColumns()
-{
-    m_columnPairs.append(std::make_shared<MorrowForeignKeyColumnMapModel>());
-}
-
-void MySQLEditForeignKeyWindowController::removeColumnsAtIndex(int index)
-{
-    if (index >= 0 && index < m_columnPairs.size())
-        m_columnPairs.removeAt(index);
-}
-
-QVariant MySQLEditForeignKeyWindowController::objectValue(int row, const QString& identifier) const
-{
-    if (row < 0 || row >= m_columnPairs.size())
-        return QVariant();
-    if (identifier.compare(QLatin1String("localColumn"), Qt::CaseInsensitive) == 0)
-        return m_columnPairs.at(row)->localColumn();
-    if (identifier.compare(QLatin1String("targetColumn"), Qt::CaseInsensitive) == 0)
-        return m_columnPairs.at(row)->targetColumn();
-    QBLog(QStringLiteral("Want row for column id: %1").arg(identifier));
-    return QString();
-}
-
-void MySQLEditForeignKeyWindowController::setObjectValue(const QVariant& value, int row, const QString& identifier)
-{
-    QBLog(QStringLiteral("Want to set: %1 to %2").arg(identifier, value.toString()));
-    if (row < 0 || row >= m_columnPairs.size())
-        return;
-    const int item = value.toInt();
-    if (identifier.compare(QLatin1String("localColumn"), Qt::CaseInsensitive) == 0) {
-        if (item >= 0 && item < m_possibleColumnsInLocalTable.size())
-            m_columnPairs.at(row)->setLocalColumn(m_possibleColumnsInLocalTable.at(item));
-    } else if (identifier.compare(QLatin1String("targetColumn"), Qt::CaseInsensitive) == 0) {
-        if (item >= 0 && item < m_possibleColumnsInTargetTable.size())
-            m_columnPairs.at(row)->setTargetColumn(m_possibleColumnsInTargetTable.at(item));
-    }
-}
-
-void MySQLEditForeignKeyWindowController::showAlert(const QString& message, const QString& information)
-{
-    mySQLDesignerAlert(this, message, information);
-}
-
-void MySQLEditForeignKeyWindowController::onAccept()
-{
-    if (m_columnPairs.isEmpty()) {
-        showAlert(tr("Foreign keys must have atleast one column."), tr("All foreign keys must have atleast one column."));
-        return;
-    }
-    for (const Pair& pair : std::as_const(m_columnPairs)) {
-        if (pair->localColumn().isEmpty() || pair->targetColumn().isEmpty()) {
-            showAlert(tr("Not all columns specified."),
-                      tr("You must specify the local and target column names before creating a foreign key."));
-            return;
-        }
-    }
-    if (m_nameTextField->text().isEmpty()) {
-        showAlert(tr("Foreign key name required"), tr("A name is required to create a foreign key."));
-        return;
-    }
-    m_localEntry->keyName = m_nameTextField->text();
-    m_localEntry->setTargetTablePath({m_targetTablePopup->currentText()});
-    m_localEntry->setColumnMapping(m_columnPairs);
-    m_localEntry->onUpdate = m_onUpdatePopup->currentIndex() == 0 ? QStringLiteral("") : m_onUpdatePopup->currentText();
-    m_localEntry->onDelete = m_onDeletePopup->currentIndex() == 0 ? QStringLiteral("") : m_onDeletePopup->currentText();
-    disableUI();
-    m_cancelButton->setEnabled(false);
-    endSheetWithReturnCode(QBModalResponseOK);
-}
-
-void MySQLEditForeignKeyWindowController::onCancel()
-{
-    endSheetWithReturnCode(QBModalResponseCancel);
+    QStringList tables;
+    if (!dbc)
+        return tables;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            tables.clear();
+            const auto rows = client->executeQuery(QStringLiteral("SHOW FULL TABLES WHERE Table_Type = 'BASE TABLE'"), blockError);
+            while (rows && rows->next(blockError))
+                tables.append(rows->stringForColumnIndex(0).value_or(QString()));
+        },
+        QStringLiteral("MySQLEditForeignKeyWindowController:loadTargetTables:"), dbc, error);
+    sortWithoutCase(tables);
+    return tables;
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "MorrowMySQLMacOSExport.h"
 #include "Designer/MySQLDesignerPage.h"
+#include <QBSharedOSX/Designer/MorrowDesignerForeignKeySheet.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QList>
@@ -35,84 +36,44 @@ class TableDesignerDelegate;
 // current database, given its column pairs and its ON UPDATE and ON DELETE
 // rules. It reads the tables and columns itself, in the background, and
 // writes the model it was given only on a valid accept.
-class MORROWMYSQLMACOS_EXPORT MySQLEditForeignKeyWindowController : public QBWindowController {
+class MORROWMYSQLMACOS_EXPORT MySQLEditForeignKeyWindowController : public MorrowDesignerForeignKeySheet {
     Q_OBJECT
 
 public:
-    using Pair = std::shared_ptr<MorrowForeignKeyColumnMapModel>;
-
     MySQLEditForeignKeyWindowController(const std::shared_ptr<MySQLForeignKeyModel>& key, const QStringList& tablePath,
                                         QWidget* parent = nullptr);
     ~MySQLEditForeignKeyWindowController() override;
 
-    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
-    void setDbc(const std::shared_ptr<MorrowDBC>& dbc) { m_dbc = dbc; }
     // The local columns of a table that does not exist yet, in place of
     // those the server would list; set before the sheet loads.
     void setLocalColumnNames(const QStringList& names) { m_localColumnNames = names; }
 
-    // Fills the controls and starts loading the tables and columns.
-    void windowDidLoad();
-    bool isLoading() const { return m_loading > 0; }
-    void disableUI();
-    void enableUI();
-    void updateUI();
+    // Item 0 stands for no rule; the empty title is a separator.
     static QStringList actionTitles();
     // Blocks: a worker's call. The table is looked up in the connection's current database.
     static QStringList loadColumnsForTable(const std::shared_ptr<MorrowDBC>& dbc, const QString& tableName);
-    void loadTargetTables(const std::function<void()>& completion);
-    void onCancel();
-    void onAccept();
-    void onForeignKeySegmentedControl(int segment);
-    void targetTableChanged();
-    void addColumns();
-    void removeColumnsAtIndex(int index);
+    // The base tables of the current database, sorted without case.
+    static QStringList loadTableNames(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
 
-    const QList<Pair>& columnPairs() const { return m_columnPairs; }
-    QVariant objectValue(int row, const QString& identifier) const;
-    void setObjectValue(const QVariant& value, int row, const QString& identifier);
-    const QStringList& possibleColumnsInLocalTable() const { return m_possibleColumnsInLocalTable; }
-    const QStringList& possibleColumnsInTargetTable() const { return m_possibleColumnsInTargetTable; }
-
-    QLineEdit* nameTextField() const { return m_nameTextField; }
-    QComboBox* targetTablePopup() const { return m_targetTablePopup; }
-    QComboBox* onUpdatePopup() const { return m_onUpdatePopup; }
-    QComboBox* onDeletePopup() const { return m_onDeletePopup; }
-    QTableView* columnTableView() const { return m_columnTableView; }
-    QPushButton* acceptButton() const { return m_acceptButton; }
-
-Q_SIGNALS:
-    // The tables or a target's columns arrived (tests wait on it).
-    void loadFinished();
+    const QList<std::shared_ptr<MorrowForeignKeyColumnMapModel>>& columnPairs() const { return columnMapping(); }
+    // The grid's commit in the page's argument order.
+    void setObjectValue(const QVariant& value, int row, const QString& identifier)
+    {
+        MorrowDesignerForeignKeySheet::setObjectValue(row, identifier, value);
+    }
+    QLineEdit* nameTextField() const { return foreignKeyNameTextField(); }
+    QComboBox* targetTablePopup() const { return targetTablePopupButton(); }
+    QComboBox* onUpdatePopup() const { return onUpdatePopupButton(); }
+    QComboBox* onDeletePopup() const { return onDeletePopupButton(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    KeyTexts keyTexts() const override;
+    void storeKeyTexts(const KeyTexts& texts) override;
+    std::optional<QStringList> knownLocalColumns() const override { return m_localColumnNames; }
 
 private:
-    void showAlert(const QString& message, const QString& information);
-    int selectedRow() const;
-
     std::shared_ptr<MySQLForeignKeyModel> m_localEntry;
-    QList<Pair> m_columnPairs;
-    QStringList m_tablePath;
-    std::shared_ptr<MorrowDBC> m_dbc;
-    QStringList m_possibleColumnsInLocalTable;
-    QStringList m_possibleColumnsInTargetTable;
     std::optional<QStringList> m_localColumnNames;
-    int m_loading = 0;
-    bool m_loaded = false;
-
-    QLineEdit* m_nameTextField = nullptr;
-    QComboBox* m_localTablePopup = nullptr;
-    QComboBox* m_targetTablePopup = nullptr;
-    QComboBox* m_onUpdatePopup = nullptr;
-    QComboBox* m_onDeletePopup = nullptr;
-    MorrowSegmentedControl* m_segments = nullptr;
-    QTableView* m_columnTableView = nullptr;
-    MySQLDesignerGridModel* m_gridModel = nullptr;
-    QProgressBar* m_progress = nullptr;
-    QPushButton* m_cancelButton = nullptr;
-    QPushButton* m_acceptButton = nullptr;
 };
 
 // The foreign-key page of the MySQL table designer. Its keys load the first

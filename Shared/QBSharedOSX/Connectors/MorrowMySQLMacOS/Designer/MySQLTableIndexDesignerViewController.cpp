@@ -39,9 +39,6 @@ bool mySQLIsPrimaryIndexName(const QString& name)
     return name.compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0;
 }
 
-const QString kAddColumnToIndex = QStringLiteral("Add column to index");
-const QString kRemoveColumnFromIndex = QStringLiteral("Remove column from index");
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -49,132 +46,76 @@ const QString kRemoveColumnFromIndex = QStringLiteral("Remove column from index"
 
 MySQLEditIndexWindowController::MySQLEditIndexWindowController(const std::shared_ptr<MySQLIndexModel>& index,
                                                                QWidget* parent)
-    : QBWindowController(parent)
+    : MorrowDesignerIndexSheet({{},
+                                360,
+                                tr("Index type:"),
+                                {QStringLiteral("INDEX"), QStringLiteral("UNIQUE"), QStringLiteral("FULLTEXT"), QStringLiteral("SPATIAL")},
+                                true,
+                                false},
+                               parent)
     , m_editIndexEntry(index)
 {
     for (const Entry& entry : index->columns)
         m_columnEntries.append(entry->copy());
-    setWindowTitle(tr("Edit Index"));
-
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    m_indexNameTextField = new QLineEdit(this);
-    form->addRow(tr("Index name:"), m_indexNameTextField);
-    m_indexTypePopupButton = new QComboBox(this);
-    m_indexTypePopupButton->addItems(
-        {QStringLiteral("INDEX"), QStringLiteral("UNIQUE"), QStringLiteral("FULLTEXT"), QStringLiteral("SPATIAL")});
-    form->addRow(tr("Index type:"), m_indexTypePopupButton);
-    layout->addLayout(form);
-
-    m_gridModel = new MySQLDesignerGridModel(this);
-    m_gridModel->columns = {{QStringLiteral("Column"), tr("Column"), MySQLDesignerGridModel::Kind::Choice, 260},
-                            {QStringLiteral("Size"), tr("Size"), MySQLDesignerGridModel::Kind::Text, 80}};
-    m_gridModel->rows = [this] { return numberOfRows(); };
-    m_gridModel->value = [this](int row, const QString& identifier) {
-        // The pop-up shows the entry's name; the add row shows its prompt.
-        if (identifier == QLatin1String("Column"))
-            return QVariant(row < m_columnEntries.size() ? m_columnEntries.at(row)->name : kAddColumnToIndex);
-        return objectValue(row, identifier);
-    };
-    m_gridModel->setValue = [this](const QVariant& value, int row, const QString& identifier) {
-        setObjectValue(value, row, identifier);
-        m_gridModel->reload();
-    };
-    m_gridModel->editable = [this](int row, const QString& identifier) { return shouldEditTableColumn(row, identifier); };
-    m_gridModel->choices = [this](int row, const QString&) {
-        QStringList choices = entriesForColumnRow(row);
-        if (!choices.isEmpty())
-            choices.insert(1, QString());
-        return choices;
-    };
-    m_gridModel->styled = [this](int row, const QString& identifier, int role) -> QVariant {
-        if (identifier == QLatin1String("Column") && role == Qt::ForegroundRole && row >= m_columnEntries.size())
-            return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
-        return QVariant();
-    };
-    m_indexTableView = mySQLDesignerGridView(m_gridModel, this);
-    m_gridModel->configure(m_indexTableView);
-    m_indexTableView->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    layout->addWidget(m_indexTableView, 1);
-
-    const MySQLDesignerSheetButtons buttons = mySQLDesignerSheetButtons(this, layout);
-    m_cancelButton = buttons.cancel;
-    m_acceptButton = buttons.accept;
-    connect(m_cancelButton, &QPushButton::clicked, this, &MySQLEditIndexWindowController::onCancel);
-    connect(m_acceptButton, &QPushButton::clicked, this, &MySQLEditIndexWindowController::onAccept);
-    resize(480, 360);
 }
 
 MySQLEditIndexWindowController::~MySQLEditIndexWindowController() = default;
 
-void MySQLEditIndexWindowController::showEvent(QShowEvent* event)
+QString MySQLEditIndexWindowController::indexName() const
 {
-    QBWindowController::showEvent(event);
-    windowDidLoad();
+    return m_editIndexEntry->indexName;
 }
 
-void MySQLEditIndexWindowController::windowDidLoad()
+void MySQLEditIndexWindowController::loadFlags()
 {
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    m_indexNameTextField->setText(m_editIndexEntry->indexName);
-    m_indexTypePopupButton->setCurrentText(m_editIndexEntry->indexName.isEmpty() ? QStringLiteral("UNIQUE")
-                                                                                 : QStringLiteral("INDEX"));
+    QComboBox* kind = indexTypePopupButton();
+    kind->setCurrentText(m_editIndexEntry->indexName.isEmpty() ? QStringLiteral("UNIQUE") : QStringLiteral("INDEX"));
     if (!m_editIndexEntry->indexType.isEmpty()) {
         if (m_editIndexEntry->isUnique)
-            m_indexTypePopupButton->setCurrentText(QStringLiteral("UNIQUE"));
+            kind->setCurrentText(QStringLiteral("UNIQUE"));
         else if (m_editIndexEntry->isSpatial)
-            m_indexTypePopupButton->setCurrentText(QStringLiteral("SPATIAL"));
+            kind->setCurrentText(QStringLiteral("SPATIAL"));
         else if (m_editIndexEntry->isFullText)
-            m_indexTypePopupButton->setCurrentText(QStringLiteral("FULLTEXT"));
+            kind->setCurrentText(QStringLiteral("FULLTEXT"));
     }
-    m_gridModel->reload();
 }
 
-void MySQLEditIndexWindowController::enableUI()
+QString MySQLEditIndexWindowController::entryName(int row) const
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{m_cancelButton, m_acceptButton, m_indexNameTextField,
-                                                            m_indexTableView, m_indexTypePopupButton})
-        control->setEnabled(true);
+    return m_columnEntries.at(row)->name;
 }
 
-void MySQLEditIndexWindowController::disableUI()
+void MySQLEditIndexWindowController::setEntryName(int row, const QString& name)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{m_cancelButton, m_acceptButton, m_indexNameTextField,
-                                                            m_indexTableView, m_indexTypePopupButton})
-        control->setEnabled(false);
+    m_columnEntries.at(row)->name = name;
 }
 
-void MySQLEditIndexWindowController::showAlert(const QString& message, const QString& information)
+void MySQLEditIndexWindowController::appendEntry(const QString& name)
 {
-    mySQLDesignerAlert(this, message, information);
+    auto entry = std::make_shared<MySQLIndexColumnEntry>();
+    entry->name = name;
+    m_columnEntries.append(entry);
 }
 
-void MySQLEditIndexWindowController::onAccept()
+QVariant MySQLEditIndexWindowController::entrySize(int row) const
 {
-    windowDidLoad();
-    if (m_indexNameTextField->text().isEmpty()) {
-        showAlert(tr("Index name is required."), tr("You must specify an index name."));
-        return;
-    }
-    if (m_columnEntries.isEmpty()) {
-        showAlert(tr("You must specify at least one column."), tr("Please add a column, or cancel the index."));
-        return;
-    }
-    const QString kind = m_indexTypePopupButton->currentText();
-    m_editIndexEntry->indexName = m_indexNameTextField->text();
+    return m_columnEntries.at(row)->subpart;
+}
+
+void MySQLEditIndexWindowController::setEntrySize(int row, const QString& text)
+{
+    m_columnEntries.at(row)->subpart = text;
+}
+
+void MySQLEditIndexWindowController::storeIndex(const QString& name)
+{
+    const QString kind = indexTypePopupButton()->currentText();
+    m_editIndexEntry->indexName = name;
     m_editIndexEntry->indexType = kind;
     m_editIndexEntry->columns = m_columnEntries;
     m_editIndexEntry->isUnique = kind.compare(QLatin1String("UNIQUE"), Qt::CaseInsensitive) == 0;
     m_editIndexEntry->isFullText = kind.compare(QLatin1String("FULLTEXT"), Qt::CaseInsensitive) == 0;
     m_editIndexEntry->isSpatial = kind.compare(QLatin1String("SPATIAL"), Qt::CaseInsensitive) == 0;
-    endSheetWithReturnCode(QBModalResponseOK);
-}
-
-void MySQLEditIndexWindowController::onCancel()
-{
-    endSheetWithReturnCode(QBModalResponseCancel);
 }
 
 // The columns as the designer shows them: an index names a column by the name
@@ -189,79 +130,16 @@ MySQLEditIndexWindowController::Column MySQLEditIndexWindowController::tableColu
     return nullptr;
 }
 
-QStringList MySQLEditIndexWindowController::sortedColumnNames() const
+QStringList MySQLEditIndexWindowController::columnNames() const
 {
     QStringList names;
     for (const Column& column : m_allColumns)
         names.append((column->modifiedColumn() ? column->modifiedColumn() : column)->columnName());
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return names;
 }
 
-int MySQLEditIndexWindowController::numberOfRows() const
+bool MySQLEditIndexWindowController::canSizeEntry(int row) const
 {
-    return int(std::min(m_columnEntries.size() + 1, m_allColumns.size()));
-}
-
-QStringList MySQLEditIndexWindowController::entriesForColumnRow(int row) const
-{
-    if (row < 0 || row >= numberOfRows())
-        return {};
-    const bool addRow = row >= m_columnEntries.size();
-    QStringList used;
-    for (int i = 0; i < m_columnEntries.size(); ++i)
-        if (i != row)
-            used.append(m_columnEntries.at(i)->name);
-    QStringList entries{addRow ? kAddColumnToIndex : kRemoveColumnFromIndex};
-    for (const QString& name : sortedColumnNames())
-        if (!used.contains(name, Qt::CaseInsensitive))
-            entries.append(name);
-    return entries;
-}
-
-QVariant MySQLEditIndexWindowController::objectValue(int row, const QString& identifier) const
-{
-    if (identifier == QLatin1String("Size") && row >= 0 && row < m_columnEntries.size())
-        return m_columnEntries.at(row)->subpart;
-    return QString();
-}
-
-void MySQLEditIndexWindowController::setObjectValue(const QVariant& value, int row, const QString& identifier)
-{
-    QBLog(QStringLiteral("Want to set %1 to be %2. Thread: %3")
-              .arg(identifier, value.toString(),
-                   QThread::currentThread() == qApp->thread() ? QStringLiteral("MAIN") : QStringLiteral("Background")));
-    if (row < 0 || row >= numberOfRows())
-        return;
-    const bool addRow = row >= m_columnEntries.size();
-    if (identifier == QLatin1String("Column")) {
-        const QStringList choices = entriesForColumnRow(row);
-        const int item = value.toInt();
-        if (item < 0 || item >= choices.size())
-            return;
-        if (addRow) {
-            if (item == 0)
-                return;
-            auto entry = std::make_shared<MySQLIndexColumnEntry>();
-            entry->name = choices.at(item);
-            m_columnEntries.append(entry);
-        } else if (item == 0) {
-            m_columnEntries.removeAt(row);
-        } else {
-            m_columnEntries.at(row)->name = choices.at(item);
-        }
-    } else if (identifier == QLatin1String("Size") && !addRow) {
-        m_columnEntries.at(row)->subpart = value;
-    }
-}
-
-bool MySQLEditIndexWindowController::shouldEditTableColumn(int row, const QString& identifier) const
-{
-    if (identifier != QLatin1String("Size"))
-        return true;
-    if (row < 0 || row >= m_columnEntries.size())
-        return false;
     const Column column = tableColumnFromIndexColumn(m_columnEntries.at(row));
     static const QStringList prefixTypes{QStringLiteral("CHAR"),       QStringLiteral("VARCHAR"),  QStringLiteral("TINYTEXT"),
                                          QStringLiteral("TEXT"),       QStringLiteral("BLOB"),     QStringLiteral("MEDIUMTEXT"),

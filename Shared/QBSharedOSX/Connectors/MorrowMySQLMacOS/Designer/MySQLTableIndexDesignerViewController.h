@@ -2,6 +2,7 @@
 
 #include "MorrowMySQLMacOSExport.h"
 #include "Designer/MySQLDesignerPage.h"
+#include <QBSharedOSX/Designer/MorrowDesignerIndexSheet.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QList>
@@ -32,7 +33,7 @@ class TableDesignerDelegate;
 // The sheet in which one index is named, given its kind and its columns
 // (with prefix lengths). It edits the model it was given, only on a valid
 // accept.
-class MORROWMYSQLMACOS_EXPORT MySQLEditIndexWindowController : public QBWindowController {
+class MORROWMYSQLMACOS_EXPORT MySQLEditIndexWindowController : public MorrowDesignerIndexSheet {
     Q_OBJECT
 
 public:
@@ -46,50 +47,38 @@ public:
     void setAllColumns(const QList<Column>& columns) { m_allColumns = columns; }
     const QStringList& tablePath() const { return m_tablePath; }
     void setTablePath(const QStringList& path) { m_tablePath = path; }
-    bool allowsComments() const { return m_allowsComments; }
-    void setAllowsComments(bool value) { m_allowsComments = value; }
-
-    void windowDidLoad();
-    void onAccept();
-    void onCancel();
-    void enableUI();
-    void disableUI();
 
     const QList<Entry>& columnEntries() const { return m_columnEntries; }
     Column tableColumnFromIndexColumn(const Entry& entry) const;
-    // The choices of a grid row: "Add column to index" or "Remove column
-    // from index", then the names the row may take.
-    QStringList entriesForColumnRow(int row) const;
-    int numberOfRows() const;
-    QVariant objectValue(int row, const QString& identifier) const;
-    void setObjectValue(const QVariant& value, int row, const QString& identifier);
-    bool shouldEditTableColumn(int row, const QString& identifier) const;
-
-    QLineEdit* indexNameTextField() const { return m_indexNameTextField; }
-    QComboBox* indexTypePopupButton() const { return m_indexTypePopupButton; }
-    QTableView* indexTableView() const { return m_indexTableView; }
-    QPushButton* acceptButton() const { return m_acceptButton; }
+    // The grid's commit in the page's argument order.
+    void setObjectValue(const QVariant& value, int row, const QString& identifier)
+    {
+        MorrowDesignerIndexSheet::setObjectValue(row, identifier, value);
+    }
+    bool shouldEditTableColumn(int row, const QString& identifier) const { return shouldEditCell(row, identifier); }
+    QComboBox* indexTypePopupButton() const { return choicePopupButton(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    QString indexName() const override;
+    // The kind pop-up from the index: a new one is UNIQUE.
+    void loadFlags() override;
+    int entryCount() const override { return int(m_columnEntries.size()); }
+    QString entryName(int row) const override;
+    void setEntryName(int row, const QString& name) override;
+    void removeEntry(int row) override { m_columnEntries.removeAt(row); }
+    void appendEntry(const QString& name) override;
+    QVariant entrySize(int row) const override;
+    void setEntrySize(int row, const QString& text) override;
+    // A prefix length belongs to text and blob columns only.
+    bool canSizeEntry(int row) const override;
+    QStringList columnNames() const override;
+    void storeIndex(const QString& name) override;
 
 private:
-    QStringList sortedColumnNames() const;
-    void showAlert(const QString& message, const QString& information);
-
     std::shared_ptr<MySQLIndexModel> m_editIndexEntry;
     QList<Entry> m_columnEntries;
     QList<Column> m_allColumns;
     QStringList m_tablePath;
-    bool m_allowsComments = false;
-    bool m_loaded = false;
-
-    QLineEdit* m_indexNameTextField = nullptr;
-    QComboBox* m_indexTypePopupButton = nullptr;
-    QTableView* m_indexTableView = nullptr;
-    MySQLDesignerGridModel* m_gridModel = nullptr;
-    QPushButton* m_cancelButton = nullptr;
-    QPushButton* m_acceptButton = nullptr;
 };
 
 // The index page of the MySQL table designer: lists the indexes, adds and

@@ -3,7 +3,7 @@
 #include "MorrowMySQLMacOSExport.h"
 #include "CreateDatabase/CreateMySQLDatabaseWindowController.h"
 #include "CreateDatabase/MorrowMySQLAlterDatabaseHelper.h"
-#include "CreateTable/MySQLCreateTableWindowController.h"
+#include "Designer/MySQLCreateTableWindowController.h"
 #include <QBSharedOSX/Sheets/MorrowRenameTableWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 
@@ -23,7 +23,7 @@ public:
     ~MySQLDatabaseTreeContextHelper() override;
 
     Q_INVOKABLE void addNewTable(const QVariant& sender);
-    Q_INVOKABLE void alterTable(const QVariant& sender);
+    void alterTable(const QVariant& sender) override;
     Q_INVOKABLE void renameTable(const QVariant& sender);
     // The database sheet for the selected entry's connection; the entry
     // reloads after the statement ran.

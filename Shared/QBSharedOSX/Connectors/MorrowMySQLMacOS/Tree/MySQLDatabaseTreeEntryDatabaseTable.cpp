@@ -56,8 +56,7 @@ void MySQLDatabaseTreeEntryDatabaseTable::tableRenamed(const QString& newName)
 
 void MySQLDatabaseTreeEntryDatabaseTable::cmdRight()
 {
-    QObject* helper = contextHelper();
-    if (!helper || !QMetaObject::invokeMethod(helper, "alterTable", Q_ARG(QVariant, QVariant::fromValue(shared_from_this()))))
+    if (!alterTableInDesigner())
         QApplication::beep();
 }
 

@@ -1,6 +1,6 @@
 // The MySQL create-table sheet: its name checks, the statement it builds
 // from an import's columns, and the round on the MariaDB test server.
-#include "CreateTable/MySQLCreateTableWindowController.h"
+#include "Designer/MySQLCreateTableWindowController.h"
 #include "MorrowMySQLMacOSRegistration.h"
 
 #include "MorrowScreenshotSupport.h"
@@ -12,7 +12,7 @@
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
+#include <QBSharedOSX/Windows/ImportColumnDefinition.h>
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 
 #include <QComboBox>

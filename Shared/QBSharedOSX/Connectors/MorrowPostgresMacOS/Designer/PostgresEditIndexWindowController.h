@@ -1,25 +1,21 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
-#include <QBSharedOSX/Windows/QBWindowController.h>
+#include <QBSharedOSX/Designer/MorrowDesignerIndexSheet.h>
 
 #include <QList>
 #include <QStringList>
 
 #include <memory>
 
-class MorrowDesignerTableView;
 class PostgresColumnModel;
 class PostgresIndexColumnEntry;
 class PostgresIndexModel;
-class QCheckBox;
 class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 // The sheet that edits one index: name, method, uniqueness and columns, one
 // row per column plus a trailing row that adds one. OK writes the model.
-class MORROWPOSTGRESMACOS_EXPORT PostgresEditIndexWindowController : public QBWindowController {
+class MORROWPOSTGRESMACOS_EXPORT PostgresEditIndexWindowController : public MorrowDesignerIndexSheet {
     Q_OBJECT
 
 public:
@@ -31,40 +27,27 @@ public:
 
     void setAllColumns(const QList<std::shared_ptr<PostgresColumnModel>>& columns) { m_allColumns = columns; }
     void setTablePath(const QStringList& tablePath) { m_tablePath = tablePath; }
-    // Fills the controls from the model.
-    void windowDidLoad();
-    void onAccept();
-    void onCancel();
-
-    // The column grid: entries, then the add row while columns are left.
-    int numberOfRows() const;
-    // The popup's titles: "Add column to index" or "Remove column from index",
-    // then the columns the row may use.
-    QStringList entriesForColumnRow(int row) const;
-    QVariant objectValue(int row, const QString& identifier) const;
-    // "Column": the chosen item's position in entriesForColumnRow; "Size": the text.
-    void setObjectValue(int row, const QString& identifier, const QVariant& value);
-    bool shouldEditCell(int row, const QString& identifier) const;
     std::shared_ptr<PostgresColumnModel> tableColumnFromIndexColumn(const PostgresIndexColumnEntry& entry) const;
-    void disableUI();
-    void enableUI();
 
     const QList<std::shared_ptr<PostgresIndexColumnEntry>>& columnEntries() const { return m_columnEntries; }
-    QLineEdit* indexNameTextField() const { return m_indexNameTextField; }
-    QComboBox* indexTypePopupButton() const { return m_indexTypePopupButton; }
-    QCheckBox* uniqueButton() const { return m_uniqueButton; }
-    MorrowDesignerTableView* indexTableView() const { return m_indexTableView; }
+    QComboBox* indexTypePopupButton() const { return choicePopupButton(); }
+
+protected:
+    QString indexName() const override;
+    bool isUnique() const override;
+    void loadFlags() override;
+    int entryCount() const override { return int(m_columnEntries.size()); }
+    QString entryName(int row) const override;
+    void setEntryName(int row, const QString& name) override;
+    void removeEntry(int row) override { m_columnEntries.removeAt(row); }
+    void appendEntry(const QString& name) override;
+    QVariant entrySize(int row) const override;
+    void setEntrySize(int row, const QString& text) override;
+    bool canSizeEntry(int row) const override;
+    QStringList columnNames() const override;
+    void storeIndex(const QString& name) override;
 
 private:
-    QStringList sortedColumnNames() const;
-    void showAlert(const QString& message, const QString& information);
-
-    QLineEdit* m_indexNameTextField = nullptr;
-    QComboBox* m_indexTypePopupButton = nullptr;
-    MorrowDesignerTableView* m_indexTableView = nullptr;
-    QCheckBox* m_uniqueButton = nullptr;
-    QPushButton* m_cancelButton = nullptr;
-    QPushButton* m_acceptButton = nullptr;
     std::shared_ptr<PostgresIndexModel> m_editIndexEntry;
     QList<std::shared_ptr<PostgresIndexColumnEntry>> m_columnEntries;
     QList<std::shared_ptr<PostgresColumnModel>> m_allColumns;

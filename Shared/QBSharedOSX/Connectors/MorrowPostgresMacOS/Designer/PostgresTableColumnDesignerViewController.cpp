@@ -63,13 +63,7 @@ PostgresTableColumnDesignerViewController::PostgresTableColumnDesignerViewContro
 {
 }
 
-PostgresTableColumnDesignerViewController::~PostgresTableColumnDesignerViewController()
-{
-    if (m_identityPopover) {
-        m_identityPopover->blockSignals(true);
-        delete m_identityPopover;
-    }
-}
+PostgresTableColumnDesignerViewController::~PostgresTableColumnDesignerViewController() = default;
 
 void PostgresTableColumnDesignerViewController::loadView()
 {
@@ -465,48 +459,14 @@ void PostgresTableColumnDesignerViewController::displayIdentityFromTableView(
     UpdateIdentityBlock onUpdateIdentity)
 {
     const std::optional<QString> identity = currentIdentity.isEmpty() ? std::nullopt : std::optional<QString>(currentIdentity);
-    auto* editor = new PostgresIdentityEditorViewController(
-        identity, columnModel->isNewColumn() ? QString() : QStringLiteral("Existing columns may not have identities modified."));
-    if (m_identityPopover) {
-        QBDesignerCommentPopover* open = m_identityPopover;
-        m_identityPopover = nullptr;
-        open->close();
-        if (m_lastRow == quint64(row) && m_lastColumn == quint64(column)) {
-            delete editor;
-            return;
-        }
-    }
-    m_lastRow = quint64(row);
-    m_lastColumn = quint64(column);
-    m_onUpdateIdentity = std::move(onUpdateIdentity);
-    m_identityEditorViewController = editor;
-    QWidget* view = editor->view();
-    editor->loadViewIfNeeded();
-    auto* popover = makePopover(view, true);
-    m_identityPopover = popover;
-    connect(popover, &QBDesignerCommentPopover::popoverWillClose, this, [this, popover] { identityPopoverWillClose(popover); });
-    connect(popover, &QBDesignerCommentPopover::popoverDidClose, this, [this, popover] { identityPopoverDidClose(popover); });
-    showPopoverAtCell(popover, m_columnTableView, row, column, view->sizeHint().width());
-}
-
-void PostgresTableColumnDesignerViewController::identityPopoverWillClose(QBDesignerCommentPopover* popover)
-{
-    if (!m_identityEditorViewController || popover->content() != m_identityEditorViewController->view())
-        return;
-    if (m_onUpdateIdentity && m_identityEditorViewController->hasIdentityChanged())
-        m_onUpdateIdentity(m_identityEditorViewController->identity());
-}
-
-void PostgresTableColumnDesignerViewController::identityPopoverDidClose(QBDesignerCommentPopover* popover)
-{
-    if (!m_identityEditorViewController || popover->content() != m_identityEditorViewController->view())
-        return;
-    PostgresIdentityEditorViewController* editor = m_identityEditorViewController;
-    m_identityEditorViewController = nullptr;
-    editor->setParent(nullptr);
-    editor->deleteLater();
-    if (m_identityPopover == popover)
-        m_identityPopover = nullptr;
+    const QString note = columnModel->isNewColumn() ? QString() : QStringLiteral("Existing columns may not have identities modified.");
+    showEditorPopover(
+        row, column, [identity, note] { return new PostgresIdentityEditorViewController(identity, note); },
+        [this, onUpdateIdentity = std::move(onUpdateIdentity)] {
+            PostgresIdentityEditorViewController* editor = identityEditorViewController();
+            if (onUpdateIdentity && editor && editor->hasIdentityChanged())
+                onUpdateIdentity(editor->identity());
+        });
 }
 
 bool PostgresTableColumnDesignerViewController::eventFilter(QObject* watched, QEvent* event)

@@ -61,8 +61,11 @@ public:
     void displayIdentityFromTableView(int row, int column, const std::shared_ptr<PostgresColumnModel>& columnModel,
                                       const QString& currentIdentity, UpdateIdentityBlock onUpdateIdentity);
 
-    QBDesignerCommentPopover* identityPopover() const { return m_identityPopover; }
-    PostgresIdentityEditorViewController* identityEditorViewController() const { return m_identityEditorViewController; }
+    QBDesignerCommentPopover* identityPopover() const { return editorPopover(); }
+    PostgresIdentityEditorViewController* identityEditorViewController() const
+    {
+        return qobject_cast<PostgresIdentityEditorViewController*>(popoverEditor());
+    }
     // The grid column of the identifier, -1 when it has none.
     int gridColumnOf(const QString& identifier) const;
 
@@ -76,15 +79,8 @@ private:
     void recordAlter(const std::shared_ptr<PostgresColumnModel>& base);
     void redrawCell(int row, const QString& identifier);
     void updateSegments();
-    void identityPopoverWillClose(QBDesignerCommentPopover* popover);
-    void identityPopoverDidClose(QBDesignerCommentPopover* popover);
 
-    QPointer<QBDesignerCommentPopover> m_identityPopover;
-    QPointer<PostgresIdentityEditorViewController> m_identityEditorViewController;
     QList<std::shared_ptr<PostgresColumnModel>> m_columns;
-    quint64 m_lastRow = 0;
-    quint64 m_lastColumn = 0;
-    UpdateIdentityBlock m_onUpdateIdentity;
     QStringList m_tablePath;
     std::shared_ptr<MorrowDBC> m_dbc;
     TableDesignerDelegate* m_delegate = nullptr;

@@ -1,7 +1,7 @@
 #include "Tree/PostgresDatabaseTreeContextHelper.h"
 
 #include "Operations/PostgresCreateDatabaseWindowController.h"
-#include "Operations/PostgresCreateTableWindowController.h"
+#include "Designer/PostgresCreateTableWindowController.h"
 #include "Operations/PostgresRenameTableWindowController.h"
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/PostgresDatabaseTreeEntrySectionFunctions.h"

@@ -2,7 +2,7 @@
 
 #include "MorrowPostgresMacOSExport.h"
 #include "Operations/PostgresCreateDatabaseWindowController.h"
-#include "Operations/PostgresCreateTableWindowController.h"
+#include "Designer/PostgresCreateTableWindowController.h"
 #include "Operations/PostgresRenameTableWindowController.h"
 #include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
@@ -25,7 +25,7 @@ public:
     ~PostgresDatabaseTreeContextHelper() override;
 
     Q_INVOKABLE void addNewTable(const QVariant& sender);
-    Q_INVOKABLE void alterTable(const QVariant& sender);
+    void alterTable(const QVariant& sender) override;
     Q_INVOKABLE void renameTable(const QVariant& sender);
     Q_INVOKABLE void displayInsertDialog(const QVariant& sender);
     Q_INVOKABLE void openCreateDatabaseDialog(const QVariant& sender);

@@ -342,8 +342,7 @@ void PostgresDatabaseTreeEntryDatabaseTable::tableRenamed(const QString& newName
 
 void PostgresDatabaseTreeEntryDatabaseTable::cmdRight()
 {
-    QObject* helper = m_tableType == PostgresTableType::table ? contextHelper() : nullptr;
-    if (!helper || !QMetaObject::invokeMethod(helper, "alterTable", Q_ARG(QVariant, QVariant::fromValue(shared_from_this()))))
+    if (m_tableType != PostgresTableType::table || !alterTableInDesigner())
         QApplication::beep();
 }
 

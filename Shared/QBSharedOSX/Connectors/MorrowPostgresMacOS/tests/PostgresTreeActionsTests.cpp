@@ -3,7 +3,7 @@
 // preview, renames and the SQLite export, checked in the server's catalogue.
 #include "MorrowPostgresMacOSRegistration.h"
 #include "Operations/PostgresCreateDatabaseWindowController.h"
-#include "Operations/PostgresCreateTableWindowController.h"
+#include "Designer/PostgresCreateTableWindowController.h"
 #include "Operations/PostgresRenameTableWindowController.h"
 #include "Tree/PostgresDatabaseTreeContextHelper.h"
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"

@@ -1,19 +1,20 @@
 #pragma once
 
 #include "MorrowSQLiteMacOSExport.h"
-#include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
+#include <QBSharedOSX/Windows/MorrowSchemaCreateTableWindowController.h>
 
 #include <QStringList>
 
+#include <optional>
+
 class QBError;
-class QLineEdit;
-class QPushButton;
 
 // The small sheet that creates an SQLite table from a typed name at once:
 // with the default columns it was given (the import's target columns), or
 // the one column id INTEGER NOT NULL PRIMARY KEY. Ends with 1 once the table
-// exists; the caller then reads createdTablePath.
-class MORROWSQLITEMACOS_EXPORT SQLiteCreateTableWindowController : public MorrowCreateTableWindowController {
+// exists; the caller then reads createdTablePath. The table goes into the
+// main database: the sheet has no schema field.
+class MORROWSQLITEMACOS_EXPORT SQLiteCreateTableWindowController : public MorrowSchemaCreateTableWindowController {
     Q_OBJECT
 
 public:
@@ -26,21 +27,8 @@ public:
     // a default column cannot be written safely.
     QString createStatement(const QString& tableName, QBError* error = nullptr) const;
 
-    void onAccept();
-    void onCancel();
+    void onAccept() override;
 
-    QLineEdit* tableNameTextField() const { return m_tableNameTextField; }
-    QPushButton* createButton() const { return m_createButton; }
-
-Q_SIGNALS:
-    // The statement ran (or failed); tests wait on it.
-    void acceptFinished(bool success);
-
-private:
-    void buildWindow();
-
-    QLineEdit* m_tableNameTextField = nullptr;
-    QPushButton* m_createButton = nullptr;
-    QPushButton* m_cancelButton = nullptr;
-    bool m_running = false;
+protected:
+    std::optional<QString> cachedDefaultSchema() const override { return std::nullopt; }
 };

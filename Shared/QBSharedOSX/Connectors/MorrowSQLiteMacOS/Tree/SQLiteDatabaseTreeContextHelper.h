@@ -28,7 +28,7 @@ public:
     Q_INVOKABLE void confirmDropTable(const QVariant& sender);
     Q_INVOKABLE void confirmTruncateTable(const QVariant& sender);
     Q_INVOKABLE void addNewTable(const QVariant& sender);
-    Q_INVOKABLE void alterTable(const QVariant& sender);
+    void alterTable(const QVariant& sender) override;
     Q_INVOKABLE void onCopyDisplayToClipboard(const QVariant& sender);
     // A virtual table over a UTF-8 copy of a CSV file the user picks.
     Q_INVOKABLE void onNewVirtualCSVTable(const QVariant& sender);

@@ -23,7 +23,7 @@ public:
 
     Q_INVOKABLE void newStoredProcedure(const QVariant& sender = QVariant());
     Q_INVOKABLE void addNewTable(const QVariant& sender);
-    Q_INVOKABLE void alterTable(const QVariant& sender);
+    void alterTable(const QVariant& sender) override;
     Q_INVOKABLE void renameTable(const QVariant& sender);
     Q_INVOKABLE void displayInsertDialog(const QVariant& sender);
     Q_INVOKABLE void openCreateDatabaseDialog(const QVariant& sender);

@@ -232,8 +232,7 @@ std::optional<QString> SnowflakeDatabaseTreeEntryDatabaseTable::dragDropString()
 
 void SnowflakeDatabaseTreeEntryDatabaseTable::cmdRight()
 {
-    if (QObject* helper = contextHelper())
-        QMetaObject::invokeMethod(helper, "alterTable", Q_ARG(QVariant, QVariant::fromValue(shared_from_this())));
+    alterTableInDesigner();
 }
 
 void SnowflakeDatabaseTreeEntryDatabaseTable::tableRenamed(const QString& newName)

@@ -6,7 +6,7 @@
 #include "MorrowOracleRegistration.h"
 #include "OracleTestSupport.h"
 #include "connection/OracleConnectionWindowController.h"
-#include "connection/OracleCreateTableWindowController.h"
+#include "Designer/OracleCreateTableWindowController.h"
 #include "connection/OracleDatabaseConnectionDetails.h"
 #include "core/OracleSchemaHelper.h"
 
@@ -23,7 +23,7 @@
 #include <QBSharedOSX/Documents/QBDocumentController.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
-#include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
+#include <QBSharedOSX/Windows/ImportColumnDefinition.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>

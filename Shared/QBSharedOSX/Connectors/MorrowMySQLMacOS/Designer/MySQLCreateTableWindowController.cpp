@@ -1,4 +1,4 @@
-#include "CreateTable/MySQLCreateTableWindowController.h"
+#include "Designer/MySQLCreateTableWindowController.h"
 
 #include <MorrowMySQLCore/Version/MySQLVersionHelper.h>
 
@@ -8,27 +8,16 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
-#include <MorrowCore/Schema/MorrowTableColumnModel.h>
 #include <MorrowCore/Schema/SQLTableColumn.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
-#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
@@ -109,10 +98,11 @@ struct MySQLCreateTableWindowController::Lists {
 };
 
 MySQLCreateTableWindowController::MySQLCreateTableWindowController(QWidget* parent)
-    : MorrowCreateTableWindowController(parent)
+    : MorrowSchemaCreateTableWindowController(parent)
 {
     setObjectName(QStringLiteral("MySQLCreateTableWindowController"));
-    setWindowTitle(tr("Create Table"));
+    // The tree only names the table for the designer; the import asks for it.
+    setActuallyCreatesTable(false);
     buildWindow();
 }
 
@@ -120,57 +110,25 @@ MySQLCreateTableWindowController::~MySQLCreateTableWindowController() = default;
 
 void MySQLCreateTableWindowController::buildWindow()
 {
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(tr("Create a new table"), this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
-    auto* form = new QFormLayout;
-    m_tableNameTextField = new QLineEdit(this);
-    m_tableNameTextField->setObjectName(QStringLiteral("tableNameTextField"));
-    m_tableNameTextField->setPlaceholderText(tr("Table name"));
-    m_tableNameTextField->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24);
-    connect(m_tableNameTextField, &QLineEdit::returnPressed, this, [this] {
-        if (m_acceptButton->isEnabled())
+    hideSchemaField();
+    connect(tableNameTextField(), &QLineEdit::returnPressed, this, [this] {
+        if (acceptButton()->isEnabled())
             onAccept();
     });
-    form->addRow(tr("Table Name:"), m_tableNameTextField);
     m_enginePopupButton = new QComboBox(this);
     m_characterSetPopupButton = new QComboBox(this);
     m_collationPopupButton = new QComboBox(this);
-    form->addRow(tr("Engine:"), m_enginePopupButton);
-    form->addRow(tr("Character Set:"), m_characterSetPopupButton);
-    form->addRow(tr("Collation:"), m_collationPopupButton);
+    addFormRow(tr("Engine:"), m_enginePopupButton);
+    addFormRow(tr("Character Set:"), m_characterSetPopupButton);
+    addFormRow(tr("Collation:"), m_collationPopupButton);
     connect(m_characterSetPopupButton, qOverload<int>(&QComboBox::activated), this, [this] { onCharacterSet(); });
-    layout->addLayout(form);
-    layout->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    m_loadingProgressIndicator = new QProgressBar(this);
-    m_loadingProgressIndicator->setRange(0, 0);
-    m_loadingProgressIndicator->setTextVisible(false);
-    m_loadingProgressIndicator->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 6);
-    m_loadingProgressIndicator->hide();
-    buttons->addWidget(m_loadingProgressIndicator);
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(tr("Cancel"), this);
-    m_acceptButton = new QPushButton(tr("Create"), this);
-    m_acceptButton->setDefault(true);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { onCancel(); });
-    connect(m_acceptButton, &QPushButton::clicked, this, [this] { onAccept(); });
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
 }
 
-void MySQLCreateTableWindowController::setBusy(bool busy)
+void MySQLCreateTableWindowController::busyChanged(bool busy)
 {
-    m_busy = busy;
-    m_acceptButton->setEnabled(!busy);
     m_enginePopupButton->setEnabled(!busy);
     m_characterSetPopupButton->setEnabled(!busy);
     m_collationPopupButton->setEnabled(!busy);
-    m_loadingProgressIndicator->setVisible(busy);
 }
 
 void MySQLCreateTableWindowController::fillPopup(QComboBox* popup, const QString& defaultName, QStringList names)
@@ -222,12 +180,6 @@ std::pair<QString, QStringList> mySQLLoadCollations(const std::shared_ptr<Morrow
 }
 
 } // namespace
-
-void MySQLCreateTableWindowController::showEvent(QShowEvent* event)
-{
-    windowDidLoad();
-    MorrowCreateTableWindowController::showEvent(event);
-}
 
 void MySQLCreateTableWindowController::windowDidLoad()
 {
@@ -309,23 +261,18 @@ void MySQLCreateTableWindowController::onCharacterSet()
 
 void MySQLCreateTableWindowController::loadLists(const std::function<Lists(const std::shared_ptr<MorrowDBC>&)>& read)
 {
-    setBusy(true);
     const std::shared_ptr<MorrowDBC> details = dbc();
-    const QPointer<QObject> self(this);
-    QBDispatch::globalQueue()->async([self, details, read] {
-        const Lists lists = details ? read(details) : Lists();
-        fc_executeOnMainThread(self, [self, lists] {
-            auto* window = static_cast<MySQLCreateTableWindowController*>(self.data());
-            window->applyLists(lists);
-            window->setBusy(false);
-            Q_EMIT window->listsLoaded();
-        });
-    });
+    auto lists = std::make_shared<Lists>();
+    runOnWorker([details, read, lists] { *lists = details ? read(details) : Lists(); },
+                [this, lists] {
+                    applyLists(*lists);
+                    Q_EMIT listsLoaded();
+                });
 }
 
 QStringList MySQLCreateTableWindowController::createdTablePath() const
 {
-    return {m_tableNameTextField->text().trimmed()};
+    return {createdTableName()};
 }
 
 QString MySQLCreateTableWindowController::chosen(QComboBox* popup, const QString& defaultName) const
@@ -346,31 +293,12 @@ QString MySQLCreateTableWindowController::createStatement(const QString& tableNa
                                                           const QString& characterSet, const QString& collation,
                                                           QBError* error) const
 {
-    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc() ? dbc()->escaper() : nullptr;
-    if (!escaper) {
-        QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0, tr("The connection has no escaper.")));
-        return QString();
-    }
     QStringList definitions;
     QStringList keyColumns;
-    for (const auto& column : defaultColumns()) {
-        if (!column)
-            continue;
-        // Rebuilt from its parts, never from the text that came with it.
-        QString type;
-        if (const auto* definition = dynamic_cast<const ImportColumnDefinition*>(column.get()))
-            type = definition->dataType().trimmed();
-        if (!mySQLIsListedType(type)) {
-            QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0,
-                                                       tr("The column type '%1' is not valid.").arg(type)));
-            return QString();
-        }
-        const bool notNull = column->isPrimaryKey() || !column->isNullable();
-        definitions.append(QStringLiteral("%1 %2 %3").arg(escaper->escapeObject(column->columnName()), type,
-                                                          notNull ? QStringLiteral("NOT NULL") : QStringLiteral("NULL")));
-        if (column->isPrimaryKey())
-            keyColumns.append(escaper->escapeObject(column->columnName()));
-    }
+    // Every listed type has a name, so each line reads "name type [NOT ]NULL".
+    if (!rebuiltColumnDefinitions(&mySQLIsListedType, &definitions, &keyColumns, error))
+        return QString();
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc()->escaper();
     if (!keyColumns.isEmpty())
         definitions.append(QStringLiteral("PRIMARY KEY(%1)").arg(keyColumns.join(QStringLiteral(", "))));
     if (definitions.isEmpty())
@@ -389,17 +317,11 @@ QString MySQLCreateTableWindowController::createStatement(const QString& tableNa
 
 void MySQLCreateTableWindowController::onAccept()
 {
-    if (m_busy)
+    if (isBusy())
         return;
     const QString name = createdTablePath().value(0);
     if (name.isEmpty()) {
-        QBAlert alert;
-        alert.messageText = QStringLiteral("Invalid table name");
-        alert.informativeText = QStringLiteral("The table name you have entered is invalid.");
-        alert.buttons = {QStringLiteral("OK")};
-        alert.style = QBAlert::Style::Warning;
-        QBDialogProvider::shared().beginAlert(this, alert, [](int) {});
-        Q_EMIT acceptFinished(false);
+        showError(QStringLiteral("Invalid table name"), nullptr, QStringLiteral("The table name you have entered is invalid."));
         return;
     }
     const std::shared_ptr<MorrowDBC> details = dbc();
@@ -414,66 +336,43 @@ void MySQLCreateTableWindowController::onAccept()
         statement = createStatement(name, chosen(m_enginePopupButton, m_defaultEngine), characterSet, collation, &buildError);
     }
     if (!buildError.isNull()) {
-        QBAlert alert;
-        alert.messageText = QStringLiteral("Unable to create table");
-        alert.informativeText = buildError.localizedDescription();
-        alert.style = QBAlert::Style::Warning;
-        QBDialogProvider::shared().beginAlert(this, alert, [](int) {});
-        Q_EMIT acceptFinished(false);
+        showError(QStringLiteral("Unable to create table"), nullptr, buildError.localizedDescription());
         return;
     }
-    setBusy(true);
-    const QPointer<QObject> self(this);
     const QString database = details->database();
-    QBDispatch::globalQueue()->async([self, details, name, database, statement] {
-        // The name compared as it is: a LIKE pattern would let "_" and "%"
-        // match other tables.
-        bool exists = false;
-        QBError checkError;
-        const QString check = QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 AND TABLE_NAME = %2")
-                                  .arg(database.isEmpty() ? QStringLiteral("DATABASE()") : details->escaper()->escapeStringLiteral(database),
-                                       details->escaper()->escapeStringLiteral(name));
-        mySQLCreateTableRows(details, check, QStringLiteral("onAccept:"), [&](DatabaseResultSet&) { exists = true; },
-                             &checkError, true);
-        QBError error;
-        if (!exists && !statement.isEmpty()) {
-            MorrowDatabaseConnectionPool::executeQuery(
-                [&statement](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                    client->executeNonQuery(statement, blockError);
-                },
-                mySQLCreateTableIdentifier(QStringLiteral("onAccept:")), details, &error);
-        }
-        fc_executeOnMainThread(self, [self, exists, error, name] {
-            auto* window = static_cast<MySQLCreateTableWindowController*>(self.data());
-            window->setBusy(false);
-            if (exists) {
-                window->m_tableNameTextField->setFocus();
-                QBAlert alert;
-                alert.messageText = QStringLiteral("Unable to create table");
-                alert.informativeText = QStringLiteral("Table `%1` already exist.").arg(name);
-                alert.style = QBAlert::Style::Critical;
-                QBDialogProvider::shared().beginAlert(window, alert, [](int) {});
-                Q_EMIT window->acceptFinished(false);
+    auto exists = std::make_shared<bool>(false);
+    auto error = std::make_shared<QBError>();
+    runOnWorker(
+        [details, name, database, statement, exists, error] {
+            // The name compared as it is: a LIKE pattern would let "_" and "%"
+            // match other tables.
+            QBError checkError;
+            const QString check =
+                QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 AND TABLE_NAME = %2")
+                    .arg(database.isEmpty() ? QStringLiteral("DATABASE()") : details->escaper()->escapeStringLiteral(database),
+                         details->escaper()->escapeStringLiteral(name));
+            mySQLCreateTableRows(details, check, QStringLiteral("onAccept:"), [&](DatabaseResultSet&) { *exists = true; },
+                                 &checkError, true);
+            if (!*exists && !statement.isEmpty()) {
+                MorrowDatabaseConnectionPool::executeQuery(
+                    [&statement](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                        client->executeNonQuery(statement, blockError);
+                    },
+                    mySQLCreateTableIdentifier(QStringLiteral("onAccept:")), details, error.get());
+            }
+        },
+        [this, exists, error, name] {
+            if (*exists) {
+                showError(QStringLiteral("Unable to create table"), tableNameTextField(),
+                          QStringLiteral("Table `%1` already exist.").arg(name));
                 return;
             }
-            if (!error.isNull()) {
-                QBAlert alert;
-                alert.messageText = QStringLiteral("Unable to create table");
-                alert.informativeText = error.localizedDescription();
-                alert.style = QBAlert::Style::Warning;
-                QBDialogProvider::shared().beginAlert(window, alert, [](int) {});
-                Q_EMIT window->acceptFinished(false);
+            if (!error->isNull()) {
+                showError(QStringLiteral("Unable to create table"), nullptr, error->localizedDescription());
                 return;
             }
-            Q_EMIT window->acceptFinished(true);
-            window->endSheetWithReturnCode(QBModalResponseOK);
+            finishAccepted();
         });
-    });
-}
-
-void MySQLCreateTableWindowController::onCancel()
-{
-    endSheetWithReturnCode(QBModalResponseCancel);
 }
 
 #include "moc_MySQLCreateTableWindowController.cpp"

@@ -1,4 +1,4 @@
-#include "Operations/PostgresCreateTableWindowController.h"
+#include "Designer/PostgresCreateTableWindowController.h"
 
 #include <MorrowPostgresCore/Client/PostgresDatabaseClient.h>
 
@@ -6,7 +6,7 @@
 #include <MorrowCore/Schema/MorrowTableColumnModel.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
+#include <QBSharedOSX/Windows/ImportColumnDefinition.h>
 
 #include <QLineEdit>
 #include <QRegularExpression>

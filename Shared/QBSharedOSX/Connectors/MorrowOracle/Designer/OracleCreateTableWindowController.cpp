@@ -1,11 +1,11 @@
-#include "connection/OracleCreateTableWindowController.h"
+#include "Designer/OracleCreateTableWindowController.h"
 
 #include "core/OracleSchemaHelper.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Schema/MorrowTableColumnModel.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
+#include <QBSharedOSX/Windows/ImportColumnDefinition.h>
 
 #include <QLineEdit>
 #include <QRegularExpression>

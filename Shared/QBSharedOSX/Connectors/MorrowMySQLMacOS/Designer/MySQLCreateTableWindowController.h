@@ -1,28 +1,27 @@
 #pragma once
 
 #include "MorrowMySQLMacOSExport.h"
-#include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
+#include <QBSharedOSX/Windows/MorrowSchemaCreateTableWindowController.h>
 
 #include <QHash>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MorrowDBC;
 class QBError;
 class QComboBox;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
 
 // The sheet that names a new MySQL table and picks its engine, character set
 // and collation. With actuallyCreatesTable it runs CREATE TABLE from the
 // default columns (the import's target columns); without, it only checks
 // the name and hands the choice (createdTableParameters) to the designer.
 // Every server round trip runs on a worker while the sheet shows it is busy;
-// results come back to the main thread. Ends with 1, or 0 on Cancel.
-class MORROWMYSQLMACOS_EXPORT MySQLCreateTableWindowController : public MorrowCreateTableWindowController {
+// results come back to the main thread. Ends with 1, or 0 on Cancel. The
+// database is the schema: the sheet has no schema field.
+class MORROWMYSQLMACOS_EXPORT MySQLCreateTableWindowController : public MorrowSchemaCreateTableWindowController {
     Q_OBJECT
 
 public:
@@ -30,7 +29,7 @@ public:
     ~MySQLCreateTableWindowController() override;
 
     // Loads the popups' lists once; the first show calls it.
-    void windowDidLoad();
+    void windowDidLoad() override;
 
     // One element: the typed name, white space trimmed.
     QStringList createdTablePath() const override;
@@ -44,42 +43,32 @@ public:
                             const QString& collation, QBError* error = nullptr) const;
 
     void onCharacterSet();
-    void onAccept();
-    void onCancel();
+    void onAccept() override;
 
-    QLineEdit* tableNameTextField() const { return m_tableNameTextField; }
     QComboBox* enginePopupButton() const { return m_enginePopupButton; }
     QComboBox* characterSetPopupButton() const { return m_characterSetPopupButton; }
     QComboBox* collationPopupButton() const { return m_collationPopupButton; }
-    QPushButton* acceptButton() const { return m_acceptButton; }
-    bool isBusy() const { return m_busy; }
 
 Q_SIGNALS:
     // The lists were loaded (tests wait on it).
     void listsLoaded();
-    // Accepting ended: the sheet ended (true) or showed an alert (false).
-    void acceptFinished(bool success);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    std::optional<QString> cachedDefaultSchema() const override { return std::nullopt; }
+    void busyChanged(bool busy) override;
 
 private:
     struct Lists;
     void buildWindow();
-    void setBusy(bool busy);
     // Busy while the reader runs on a worker; its lists then fill the popups.
     void loadLists(const std::function<Lists(const std::shared_ptr<MorrowDBC>&)>& read);
     void applyLists(const Lists& lists);
     static void fillPopup(QComboBox* popup, const QString& defaultName, QStringList names);
     QString chosen(QComboBox* popup, const QString& defaultName) const;
 
-    QLineEdit* m_tableNameTextField = nullptr;
     QComboBox* m_enginePopupButton = nullptr;
     QComboBox* m_characterSetPopupButton = nullptr;
     QComboBox* m_collationPopupButton = nullptr;
-    QPushButton* m_acceptButton = nullptr;
-    QPushButton* m_cancelButton = nullptr;
-    QProgressBar* m_loadingProgressIndicator = nullptr;
     QString m_defaultCharacterSet;
     // The database's own default collation, which may differ from its
     // character set's.
@@ -87,6 +76,5 @@ private:
     QString m_defaultEngine;
     // Character-set name to its default collation.
     QHash<QString, QString> m_defaultCollations;
-    bool m_busy = false;
     bool m_loaded = false;
 };
