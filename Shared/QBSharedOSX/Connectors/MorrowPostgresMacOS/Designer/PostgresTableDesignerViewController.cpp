@@ -13,6 +13,7 @@
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 
 #include <QPointer>
+#include <QPushButton>
 
 PostgresTableDesignerViewController::PostgresTableDesignerViewController(QWidget* parent)
     : MorrowTabbedTableDesignerViewController(parent)
