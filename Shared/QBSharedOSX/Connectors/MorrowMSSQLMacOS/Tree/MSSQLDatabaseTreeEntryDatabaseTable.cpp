@@ -450,7 +450,7 @@ QBDatabaseTreeEntryList MSSQLTableSection::rowsOf(const std::shared_ptr<MorrowDB
                                                *escaper, true))},
             {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(tableName())},
             {QStringLiteral("SCHEMA_NAME"), MorrowQueryTemplateValue::literal(schema())}};
-        query = MSSQLScript::namedQuery(dbc, title, values, &failure);
+        query = MorrowNamedQuery::filledQuery(dbc, title, values, &failure);
     }
     QBDatabaseTreeEntryList entries;
     if (query) {

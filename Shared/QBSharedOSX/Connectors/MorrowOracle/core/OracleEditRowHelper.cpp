@@ -65,7 +65,7 @@ QList<OracleEditRowHelper::CatalogueColumn> OracleEditRowHelper::readColumns(con
     const QStringList path = tablePath();
     QList<CatalogueColumn> columns;
     QBError loadError;
-    const std::optional<QString> sql = OracleScriptSupport::namedQuery(
+    const std::optional<QString> sql = MorrowNamedQuery::filledQuery(
         dbc(), QStringLiteral("DatabaseTree_ListColumnsForTable"),
         {{QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(path.value(0))},
          {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(path.value(1))}},

@@ -117,7 +117,7 @@ QBDatabaseTreeEntryList OracleDatabaseTreeEntryServer::loadFirstLevel(const std:
 QStringList OracleDatabaseTreeEntryServer::loadSchemaNames(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     QBError failure;
-    const std::optional<QString> query = OracleScriptSupport::namedQuery(
+    const std::optional<QString> query = MorrowNamedQuery::filledQuery(
         details, QStringLiteral("Oracle_ListSchemas"),
         {{QStringLiteral("SCHEMA_CLAUSE"), OracleDatabaseTree::schemaClause(details, QString(), QStringLiteral("OWNER"))}}, &failure);
     QSet<QString> names;
@@ -177,7 +177,7 @@ bool OracleDatabaseTreeEntryServer::updateSearchEntries(bool force, QBError* err
     MachTimer timer;
     timer.start();
     QBError fillError;
-    const std::optional<QString> query = OracleScriptSupport::namedQuery(
+    const std::optional<QString> query = MorrowNamedQuery::filledQuery(
         details, QStringLiteral("List_SearchableDatabaseEntries"),
         {{QStringLiteral("SCHEMA_CLAUSE"), OracleDatabaseTree::schemaClause(details, QString(), QStringLiteral("OWNER"))}}, &fillError);
     if (!query) {

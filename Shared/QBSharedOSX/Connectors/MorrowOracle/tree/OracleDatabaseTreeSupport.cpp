@@ -114,7 +114,7 @@ QBDatabaseTreeEntryList catalogEntries(QBDatabaseTreeEntry& entry, const std::sh
                                        const std::function<void()>& beginRun)
 {
     QBError failure;
-    const std::optional<QString> query = OracleScriptSupport::namedQuery(dbc, title, values, &failure);
+    const std::optional<QString> query = MorrowNamedQuery::filledQuery(dbc, title, values, &failure);
     QBDatabaseTreeEntryList entries;
     if (query)
         entries = QBDatabaseTreeLoading::entriesForRows(entry, dbc, *query, operation, make, &failure, beginRun);

@@ -57,7 +57,7 @@ std::optional<QString> PostgresEditRowHelper::columnsQuery(const QStringList& de
 {
     if (m_tableSchema.isEmpty() && !defaultSchemas.isEmpty())
         m_tableSchema = defaultSchemas.first();
-    return PostgresScript::namedQuery(
+    return MorrowNamedQuery::filledQuery(
         dbc(), QStringLiteral("Table_ColumnsForEditRow"),
         {{QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(m_tableSchema)},
          {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(m_tableName)},
