@@ -423,10 +423,10 @@ QVariantMap MSSQLDatabaseTreeEntryDatabaseTable::dictionaryRepresentation() cons
 
 // The sections below a table.
 
-bool MSSQLTableSection::loadEntriesAsync(bool force)
+QBDatabaseTreeEntryList MSSQLTableSection::finishLoad(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
+                                                      const QBError& error)
 {
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MSSQLTableSection::load,
-                                           QBDatabaseTreeLoading::errorBesideShown);
+    return QBDatabaseTreeLoading::errorBesideShown(entry, loaded, error);
 }
 
 QMenu* MSSQLTableSection::menu(QWidget* parent)
