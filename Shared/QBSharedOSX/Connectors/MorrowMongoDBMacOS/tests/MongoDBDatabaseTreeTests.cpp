@@ -1,7 +1,7 @@
 // The MongoDB database tree against the JS test server: databases,
 // collections and fields, the archive, menus and the search copies.
 #include "MorrowMongoDBMacOSRegistration.h"
-#include "Tree/MongoDBDatabaseTreeEntries.h"
+#include "Tree/MongoDBDatabaseTreeEntryServer.h"
 
 #include "MongoDBTestSupport.h"
 #include "MorrowEditorScreenshotTheme.h"

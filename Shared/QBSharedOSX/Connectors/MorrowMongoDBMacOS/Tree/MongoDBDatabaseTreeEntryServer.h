@@ -2,7 +2,6 @@
 
 #include "MorrowMongoDBMacOSExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <QSet>
@@ -194,12 +193,4 @@ public:
     bool canHaveChildren() const override { return false; }
     bool hasMenu() override { return false; }
     bool loadEntriesAsync(bool) override { return false; }
-};
-
-// The tree's menu actions for a MongoDB connection: the shared helper's.
-class MORROWMONGODBMACOS_EXPORT MongoDBDatabaseTreeContextHelper : public QBDatabaseTreeContextHelper {
-    Q_OBJECT
-
-public:
-    using QBDatabaseTreeContextHelper::QBDatabaseTreeContextHelper;
 };

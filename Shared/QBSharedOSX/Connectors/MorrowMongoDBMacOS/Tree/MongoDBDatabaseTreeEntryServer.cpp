@@ -1,4 +1,6 @@
-#include "Tree/MongoDBDatabaseTreeEntries.h"
+#include "Tree/MongoDBDatabaseTreeEntryServer.h"
+
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>

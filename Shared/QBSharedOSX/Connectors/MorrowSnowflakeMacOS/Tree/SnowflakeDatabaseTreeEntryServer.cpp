@@ -1,7 +1,7 @@
-#include "Tree/SnowflakeDatabaseTreeEntries.h"
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 
-#include "Tree/SnowflakeDatabaseTreeSectionEntries.h"
-#include "Tree/SnowflakeDatabaseTreeTableEntries.h"
+#include "Tree/SnowflakeDatabaseTreeSections.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
 
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/Version/SnowflakeVersionHelper.h>
