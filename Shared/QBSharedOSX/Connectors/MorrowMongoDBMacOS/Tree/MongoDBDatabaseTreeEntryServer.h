@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowMongoDBMacOSExport.h"
+#include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
