@@ -1,9 +1,9 @@
 #include "tree/OracleDatabaseTreeEntryServer.h"
 
 #include "connection/OracleDatabaseConnectionDetails.h"
-#include "tree/OracleDatabaseTreeSectionEntries.h"
+#include "tree/OracleDatabaseTreeSections.h"
 #include "tree/OracleDatabaseTreeSupport.h"
-#include "tree/OracleDatabaseTreeTableEntries.h"
+#include "tree/OracleDatabaseTreeEntryDatabaseTable.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>

@@ -1,8 +1,8 @@
-#include "tree/OracleDatabaseTreeSectionEntries.h"
+#include "tree/OracleDatabaseTreeSections.h"
 
 #include "scripts/OracleScriptUnitQueryLoaders.h"
 #include "tree/OracleDatabaseTreeSupport.h"
-#include "tree/OracleDatabaseTreeTableEntries.h"
+#include "tree/OracleDatabaseTreeEntryDatabaseTable.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>

@@ -5,8 +5,8 @@
 #include "core/OracleSchemaHelper.h"
 #include "tree/OracleDatabaseTreeContextHelper.h"
 #include "tree/OracleDatabaseTreeEntryServer.h"
-#include "tree/OracleDatabaseTreeSectionEntries.h"
-#include "tree/OracleDatabaseTreeTableEntries.h"
+#include "tree/OracleDatabaseTreeSections.h"
+#include "tree/OracleDatabaseTreeEntryDatabaseTable.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
