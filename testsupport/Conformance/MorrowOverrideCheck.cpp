@@ -202,7 +202,6 @@ QStringList missingOverrides(const std::shared_ptr<MorrowDBC>& dbc)
         const std::shared_ptr<QBDatabaseTreeEntry> root = makeRoot(*dbc);
         if (auto* server = dynamic_cast<MorrowDatabaseTreeEntryServerRoot*>(root.get())) {
             using Root = MorrowDatabaseTreeEntryServerRoot;
-            MORROW_OVERRIDE(report, server, Root, initWithSearchResults, void(const QBDatabaseTreeEntryList&));
             MORROW_OVERRIDE(report, server, Root, allDatabaseNames, QStringList() const);
         }
     }

@@ -141,9 +141,17 @@ std::shared_ptr<MorrowDBC> MorrowDatabaseTreeEntryServerRoot::resolveRecentConne
     return found ? found(connectionId) : Document::dbcForConnectionId(connectionId);
 }
 
-void MorrowDatabaseTreeEntryServerRoot::initWithSearchResults(const QBDatabaseTreeEntryList&)
+void MorrowDatabaseTreeEntryServerRoot::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
 {
-    QBRaiseMustBeOverridden(className(), QStringLiteral("initWithSearchResults:"));
+    m_canRefresh = false;
+    setChildTreeEntries(entries);
+}
+
+void MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                         const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    m_canRefresh = true;
 }
 
 QStringList MorrowDatabaseTreeEntryServerRoot::allDatabaseNames() const

@@ -2,6 +2,7 @@
 
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <QBCore/Platform/QBError.h>
@@ -25,10 +26,14 @@ public:
     ~MorrowDatabaseTreeEntryServerRoot() override;
     QString className() const override { return QStringLiteral("MorrowDatabaseTreeEntryServerRoot"); }
 
-    // A search copy whose children are the given entries. Must be overridden.
+    // A search copy whose children are the given entries; it never reloads.
     virtual void initWithSearchResults(const QBDatabaseTreeEntryList& entries);
+    // False for a search or picker copy, which stands apart from the tree.
+    bool canRefresh() const { return m_canRefresh; }
     // The database names last loaded. Must be overridden.
     virtual QStringList allDatabaseNames() const;
+    // A root read from the saved tree reloads again.
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
     void customInitNotifications() override;
     // Fresh details from the saved connection and a forced reload, when the change names this root's connection.
@@ -57,8 +62,21 @@ protected:
     // action nothing answers stay, disabled.
     QMenu* serverMenu(QWidget* parent, const ServerMenuItems& items);
 
+    void setCanRefresh(bool canRefresh) { m_canRefresh = canRefresh; }
+    // The database picker's copy (QBDatabaseTreeSearchCopy::pickerCopy): a
+    // new root of the connector's class holding the nodes, which never reloads.
+    template <class Root>
+    QBDatabaseTreeEntryPointer pickerCopyWithNodes(const QBDatabaseTreeEntryList& nodes) const
+    {
+        const std::shared_ptr<Root> made = QBDatabaseTreeEntry::create<Root>();
+        QBDatabaseTreeSearchCopy::pickerCopy(*this, [&made] { return made; }, nodes);
+        static_cast<MorrowDatabaseTreeEntryServerRoot&>(*made).m_canRefresh = false;
+        return made;
+    }
+
 private:
     std::vector<QBNotificationObservation> m_observations;
+    bool m_canRefresh = true;
 };
 
 // A table (connectors also use it for views).

@@ -88,16 +88,27 @@ QBDatabaseTreeEntryPointer serverCopy(const MorrowDatabaseTreeEntryServerRoot& r
 
 QList<QVariantMap> cachedDatabaseRows(const std::shared_ptr<MorrowDBC>& details)
 {
+    return details ? cachedDatabaseRows(details, details->database()) : QList<QVariantMap>();
+}
+
+QList<QVariantMap> cachedDatabaseRows(const std::shared_ptr<MorrowDBC>& details, const QString& databaseName)
+{
     if (!details)
         return {};
-    return MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(details->connectionId(), details->database(),
+    return MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(details->connectionId(), databaseName,
                                                                                      details->username());
 }
 
 qsizetype cacheDatabaseRows(const QList<QVariantMap>& rows, const std::shared_ptr<MorrowDBC>& details)
 {
+    return details ? cacheDatabaseRows(rows, details, details->database()) : rows.size();
+}
+
+qsizetype cacheDatabaseRows(const QList<QVariantMap>& rows, const std::shared_ptr<MorrowDBC>& details,
+                            const QString& databaseName)
+{
     if (details)
-        MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(rows, details->connectionId(), details->database(),
+        MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(rows, details->connectionId(), databaseName,
                                                                   details->username());
     return rows.size();
 }

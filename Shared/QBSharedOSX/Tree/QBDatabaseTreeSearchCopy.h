@@ -56,8 +56,13 @@ QBSHARED_EXPORT QBDatabaseTreeEntryPointer serverCopy(const MorrowDatabaseTreeEn
 // The rows the database-search cache keeps for the details' database (of
 // its connection and account); none without details.
 QBSHARED_EXPORT QList<QVariantMap> cachedDatabaseRows(const std::shared_ptr<MorrowDBC>& details);
+// The same for a database the entry names itself (empty for a server whose
+// rows are kept as one).
+QBSHARED_EXPORT QList<QVariantMap> cachedDatabaseRows(const std::shared_ptr<MorrowDBC>& details, const QString& databaseName);
 // The database's rows into that cache (nothing without details); their number.
 QBSHARED_EXPORT qsizetype cacheDatabaseRows(const QList<QVariantMap>& rows, const std::shared_ptr<MorrowDBC>& details);
+QBSHARED_EXPORT qsizetype cacheDatabaseRows(const QList<QVariantMap>& rows, const std::shared_ptr<MorrowDBC>& details,
+                                            const QString& databaseName);
 
 // A server root's copy for the database picker: a new root of its class
 // (`make`) holding the nodes, now its children, with the root's details,

@@ -4,7 +4,7 @@
 #include "Connection/ClickHouseRecentConnection.h"
 #include "ConnectionWindow/ClickHouseConnectionWindowController.h"
 #include "Samples/ClickHouseSampleHelper.h"
-#include "Tree/ClickHouseDatabaseTreeEntries.h"
+#include "Tree/ClickHouseDatabaseTreeEntryServer.h"
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 #include <MorrowCore/Client/MorrowDBC.h>

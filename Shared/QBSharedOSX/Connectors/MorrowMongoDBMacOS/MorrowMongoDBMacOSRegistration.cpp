@@ -1,7 +1,8 @@
 #include "MorrowMongoDBMacOSRegistration.h"
 
 #include "ConnectionWindow/MongoDBConnectionWindowController.h"
-#include "Tree/MongoDBDatabaseTreeEntries.h"
+#include "Tree/MongoDBDatabaseTreeContextHelper.h"
+#include "Tree/MongoDBDatabaseTreeEntryServer.h"
 #include <MorrowMongoDBCore/Connection/MongoDBDatabaseConnectionDetails.h>
 #include <MorrowMongoDBCore/Connection/MongoDBRecentConnection.h>
 #include <MorrowMongoDBCore/Connection/MongoDBSampleHelper.h>

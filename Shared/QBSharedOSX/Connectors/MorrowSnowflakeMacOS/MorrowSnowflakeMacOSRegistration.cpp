@@ -6,7 +6,7 @@
 #include "Designer/SnowflakeTableDesignerWindowController.h"
 #include "Tree/SnowflakeDatabaseTreeContextHelper.h"
 #include "Registration/SnowflakeRecentConnection_macos.h"
-#include "Tree/SnowflakeDatabaseTreeEntries.h"
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/Samples/SnowflakeSampleHelper.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>

@@ -349,6 +349,42 @@ TEST(DatabaseTreeEntry, ThePickersCopyOfARootHoldsTheChosenDatabases)
     EXPECT_EQ(copy->dbc()->connectionId(), QStringLiteral("picked"));
 }
 
+// A root made the way a connector's root answers the database picker.
+class PickerCopyRoot : public SearchableRoot {
+public:
+    QString className() const override { return QStringLiteral("PickerCopyRoot"); }
+    QBDatabaseTreeEntryPointer pickerCopy(const QBDatabaseTreeEntryList& nodes) const
+    {
+        return pickerCopyWithNodes<PickerCopyRoot>(nodes);
+    }
+};
+
+// Search and picker copies stand apart from the tree and never reload it;
+// a root read back from a saved tree does.
+TEST(DatabaseTreeEntry, ARootsCopiesNeverReloadAndASavedRootDoes)
+{
+    auto root = QBDatabaseTreeEntry::create<PickerCopyRoot>();
+    root->setDbc(std::make_shared<TreeTestDBC>(QStringLiteral("picked")));
+    root->setDetails(QStringLiteral("Server 15.2"));
+    auto node = QBDatabaseTreeEntry::create<QBDatabaseTreeEntry>();
+    const QBDatabaseTreeEntryPointer copy = root->pickerCopy({node});
+    const auto* picked = dynamic_cast<PickerCopyRoot*>(copy.get());
+    ASSERT_TRUE(picked);
+    EXPECT_FALSE(picked->canRefresh());
+    EXPECT_TRUE(root->canRefresh());
+    EXPECT_EQ(node->parent(), copy);
+    EXPECT_EQ(copy->details(), QStringLiteral("Server 15.2"));
+    ASSERT_TRUE(copy->dbc());
+    EXPECT_NE(copy->dbc(), root->dbc());
+
+    auto found = QBDatabaseTreeEntry::create<PickerCopyRoot>();
+    found->initWithSearchResults({node});
+    EXPECT_FALSE(found->canRefresh());
+    EXPECT_EQ(found->childTreeEntries().value_or(QBDatabaseTreeEntryList()), QBDatabaseTreeEntryList{node});
+    found->initWithDictionaryRepresentation(root->dictionaryRepresentation(), root->dbc());
+    EXPECT_TRUE(found->canRefresh());
+}
+
 TEST(DatabaseTreeEntry, TheServerMenuTakesTheConnectorsItemsInTheirPlace)
 {
     auto root = QBDatabaseTreeEntry::create<ServerMenuRoot>();

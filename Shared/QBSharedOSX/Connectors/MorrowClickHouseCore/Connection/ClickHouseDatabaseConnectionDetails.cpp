@@ -123,21 +123,6 @@ bool ClickHouseDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(con
            trustedCAFile() == clickHouse->trustedCAFile();
 }
 
-QStringList ClickHouseDatabaseConnectionDetails::sqlKeywords() const
-{
-    return keywordsHelper().keywords();
-}
-
-QStringList ClickHouseDatabaseConnectionDetails::sqlFunctions() const
-{
-    return keywordsHelper().functions();
-}
-
-QStringList ClickHouseDatabaseConnectionDetails::functionsAndKeywords() const
-{
-    return keywordsHelper().functionsAndKeywords();
-}
-
 QVariantMap ClickHouseDatabaseConnectionDetails::connectedWithDetails() const
 {
     return {{QStringLiteral("Type"), QStringLiteral("ClickHouse")},

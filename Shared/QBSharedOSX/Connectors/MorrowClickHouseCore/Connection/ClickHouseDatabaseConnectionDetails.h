@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowClickHouseCoreExport.h"
-#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDialectDetails.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowGuardedField.h>
 
@@ -14,7 +14,7 @@ class MorrowKeywordsHelper;
 // escaper, splitter and loaders. Port 0 stands for the native default
 // 9000, which the bridge sends to the HTTP interface's 8123 (8443 with
 // TLS). TLS is on by default unless the host is the computer itself.
-class MORROWCLICKHOUSECORE_EXPORT ClickHouseDatabaseConnectionDetails : public MorrowDBC, public MorrowDBCProtocol {
+class MORROWCLICKHOUSECORE_EXPORT ClickHouseDatabaseConnectionDetails : public MorrowDialectDetails<ClickHouseDatabaseConnectionDetails>, public MorrowDBCProtocol {
 public:
     ClickHouseDatabaseConnectionDetails();
     ~ClickHouseDatabaseConnectionDetails() override;
@@ -41,9 +41,6 @@ public:
     std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
     std::shared_ptr<MorrowDBC> copyWithZone() const override;
     bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override;
-    QStringList sqlKeywords() const override;
-    QStringList sqlFunctions() const override;
-    QStringList functionsAndKeywords() const override;
     QVariantMap connectedWithDetails() const override;
     // "host-user-database-port", absent texts as "(null)", then "-plain" without
     // TLS or the trusted CA file; never the password.

@@ -9,6 +9,7 @@
 #include <MorrowCore/Grid/QBEditRowColumn.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Schema/QBDefaultValue.h>
+#include <MorrowCore/Client/MorrowOneRowChange.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Platform/QBError.h>
@@ -252,7 +253,7 @@ bool ClickHouseEditRowHelper::applyChanges(QBError* error)
                     QBSetError(blockError,
                                QBError::withDescription(errorDomain, -2,
                                                         matched == 0
-                                                            ? QStringLiteral("No row was changed: the row is no longer in the table.")
+                                                            ? MorrowOneRowChange::noRowText()
                                                             : QStringLiteral("No row was changed: the row's values match %1 rows of the "
                                                                              "table, and ClickHouse would change them all.")
                                                                   .arg(matched)));

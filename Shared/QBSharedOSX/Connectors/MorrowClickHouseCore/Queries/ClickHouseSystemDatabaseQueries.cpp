@@ -1,6 +1,7 @@
 #include "Queries/ClickHouseSystemDatabaseQueries.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowNamedQuery.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -31,15 +32,14 @@ QString ClickHouseSystemDatabaseQueries::filledQuery(const std::shared_ptr<Morro
                                                      const QString& database, const QString& table)
 {
     const std::shared_ptr<QBSystemDatabaseQueryHelper> queries = dbc ? dbc->queryLoader() : nullptr;
-    const QString text = queries ? queries->queryByTitle(title).value_or(QString()) : QString();
-    if (text.isEmpty())
+    if (!queries || queries->queryByTitle(title).value_or(QString()).isEmpty())
         return QString(QLatin1String(""));
     QBError error;
     const std::optional<QString> filled =
-        MorrowQueryTemplate::fill(text,
-                                  {{QStringLiteral("DATABASE"), MorrowQueryTemplateValue::literal(database)},
-                                   {QStringLiteral("TABLE"), MorrowQueryTemplateValue::literal(table)}},
-                                  *dbc->escaper(), &error);
+        MorrowNamedQuery::filledQuery(dbc, title,
+                                      {{QStringLiteral("DATABASE"), MorrowQueryTemplateValue::literal(database)},
+                                       {QStringLiteral("TABLE"), MorrowQueryTemplateValue::literal(table)}},
+                                      &error);
     if (!filled)
         QBLog(QStringLiteral("ClickHouseSystemDatabaseQueries: cannot fill '%1': %2").arg(title, error.localizedDescription()));
     return filled.value_or(QString(QLatin1String("")));

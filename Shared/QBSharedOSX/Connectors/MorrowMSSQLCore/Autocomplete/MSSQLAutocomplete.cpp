@@ -54,7 +54,7 @@ std::optional<QString> mssqlCompletionQuery(const std::shared_ptr<MorrowDBC>& db
         if (!dbc->queryLoader()->queryByTitle(title, &missing))
             continue;
         // The tree's listings narrow by kind; completion takes every kind.
-        return MSSQLScript::namedQuery(dbc, title, {{QStringLiteral("EXTRA_WHERE_CLAUSE"), MorrowQueryTemplateValue::clause(QString())}},
+        return MorrowNamedQuery::filledQuery(dbc, title, {{QStringLiteral("EXTRA_WHERE_CLAUSE"), MorrowQueryTemplateValue::clause(QString())}},
                                        &missing);
     }
     return std::nullopt;

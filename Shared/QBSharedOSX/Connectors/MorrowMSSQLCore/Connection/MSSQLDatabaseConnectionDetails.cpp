@@ -229,21 +229,6 @@ std::shared_ptr<MorrowEscapingProtocol> MSSQLDatabaseConnectionDetails::escaper(
     return sharedEscaper();
 }
 
-QStringList MSSQLDatabaseConnectionDetails::sqlKeywords() const
-{
-    return keywordsHelper().keywords();
-}
-
-QStringList MSSQLDatabaseConnectionDetails::sqlFunctions() const
-{
-    return keywordsHelper().functions();
-}
-
-QStringList MSSQLDatabaseConnectionDetails::functionsAndKeywords() const
-{
-    return keywordsHelper().functionsAndKeywords();
-}
-
 quint64 MSSQLDatabaseConnectionDetails::defaultPort() const
 {
     return 1433;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowMSSQLCoreExport.h"
-#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDialectDetails.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowGuardedField.h>
 
@@ -27,7 +27,7 @@ enum MSSQLEncryptionLevel : quint64 {
 // connector's client, escaper, splitter and catalogue queries. The client
 // records in its own copy what it learnt while logging in: the TDS version,
 // the NTLMv2 choice and whether the host's address had to be used.
-class MORROWMSSQLCORE_EXPORT MSSQLDatabaseConnectionDetails : public MorrowDBC,
+class MORROWMSSQLCORE_EXPORT MSSQLDatabaseConnectionDetails : public MorrowDialectDetails<MSSQLDatabaseConnectionDetails>,
                                                               public MorrowDBCProtocol,
                                                               public MorrowDBCImportHelperProtocol {
 public:
@@ -97,9 +97,6 @@ public:
     std::shared_ptr<QBTTAutocompleteHelperLoader> createTTAutocompleteHelerLoader() override;
     std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
     std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
-    QStringList sqlKeywords() const override;
-    QStringList sqlFunctions() const override;
-    QStringList functionsAndKeywords() const override;
     quint64 defaultPort() const override;
     // The CREATE TABLE script of [schema, table] with its keys and triggers.
     std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList& tablePath) override;

@@ -7,6 +7,7 @@
 #include <MorrowCore/Grid/QBEditRowColumn.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Schema/QBDefaultValue.h>
+#include <MorrowCore/Client/MorrowOneRowChange.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -160,14 +161,10 @@ bool MSSQLEditRowHelper::applyChanges(QBError* error)
                     return;
                 affected = cursor->numberOfAffectedRows();
             }
-            // The grid names one row; a change of none means it changed or went away.
-            if (affected != 1) {
-                QBSetError(blockError, QBError::withDescription(
-                                           QStringLiteral("mssql.editRow"), -2,
-                                           affected == 0 ? QStringLiteral("No row was changed. The row may have been "
-                                                                          "changed or deleted since it was loaded.")
-                                                         : QStringLiteral("The change affected %1 rows instead of one.")
-                                                               .arg(affected)));
+            // The grid names one row (the UPDATE changes at most one); none means it changed or went away.
+            if (QBError wrongCount = MorrowOneRowChange::errorForChangedRows(affected, QStringLiteral("mssql.editRow"));
+                !wrongCount.isNull()) {
+                QBSetError(blockError, wrongCount);
                 return;
             }
             if (keyTerms.isEmpty())

@@ -14,14 +14,6 @@
 
 namespace MSSQLScript {
 
-std::optional<QString> namedQuery(const std::shared_ptr<MorrowDBC>& dbc, const QString& title, const Values& values,
-                                  QBError* error)
-{
-    const std::optional<QString> text = dbc->queryLoader()->queryByTitle(title, error);
-    if (!text)
-        return std::nullopt;
-    return MorrowQueryTemplate::fill(*text, values, *dbc->escaper(), error);
-}
 
 bool readSQLRows(const std::shared_ptr<MorrowDBC>& dbc, const QString& sql, const QString& identifier,
                  const RowReader& read, QBError* error, bool retryOnError, QStringList* columnNames)
@@ -51,7 +43,7 @@ bool readRows(const std::shared_ptr<MorrowDBC>& dbc, const QString& title, const
               const QString& identifier, const RowReader& read, QBError* error, QString* sql, bool retryOnError)
 {
     QBError fillError;
-    const std::optional<QString> filled = namedQuery(dbc, title, values, &fillError);
+    const std::optional<QString> filled = MorrowNamedQuery::filledQuery(dbc, title, values, &fillError);
     if (!filled) {
         QBSetError(error, fillError);
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowMSSQLCoreExport.h"
+#include <MorrowCore/Client/MorrowNamedQuery.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 
 #include <QHash>
@@ -25,10 +26,6 @@ namespace MSSQLScript {
 using Values = QHash<QString, MorrowQueryTemplateValue>;
 using RowReader = std::function<void(DatabaseResultSet& rows)>;
 
-// The named query with its placeholders filled; nothing and the error for an
-// unknown title or a placeholder without a value.
-MORROWMSSQLCORE_EXPORT std::optional<QString> namedQuery(const std::shared_ptr<MorrowDBC>& dbc, const QString& title,
-                                                         const Values& values, QBError* error);
 // Runs the named query on a pooled client and hands every row to the
 // reader; false with the error when the query could not be run or read.
 // *sql receives the filled text (for error reports).

@@ -350,7 +350,7 @@ void MSSQLDatabaseTreeContextHelper::SQLAgentCreateJob(const QVariant&)
 std::optional<QString> MSSQLDatabaseTreeContextHelper::agentJobStatement(const std::shared_ptr<MorrowDBC>& dbc, const QString& title,
                                                                          const QVariant& jobId, QBError* error)
 {
-    return MSSQLScript::namedQuery(dbc, title, {{QStringLiteral("SQLAGENT_JOB_ID"), MorrowQueryTemplateValue::literal(jobId.toString())}},
+    return MorrowNamedQuery::filledQuery(dbc, title, {{QStringLiteral("SQLAGENT_JOB_ID"), MorrowQueryTemplateValue::literal(jobId.toString())}},
                                    error);
 }
 

@@ -422,10 +422,10 @@ QVariantMap MSSQLDatabaseTreeEntryDatabaseTable::dictionaryRepresentation() cons
 
 // The sections below a table.
 
-bool MSSQLTableSection::loadEntriesAsync(bool force)
+QBDatabaseTreeEntryList MSSQLTableSection::finishLoad(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
+                                                      const QBError& error)
 {
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MSSQLTableSection::load,
-                                           QBDatabaseTreeLoading::errorBesideShown);
+    return QBDatabaseTreeLoading::errorBesideShown(entry, loaded, error);
 }
 
 QMenu* MSSQLTableSection::menu(QWidget* parent)
@@ -449,7 +449,7 @@ QBDatabaseTreeEntryList MSSQLTableSection::rowsOf(const std::shared_ptr<MorrowDB
                                                *escaper, true))},
             {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(tableName())},
             {QStringLiteral("SCHEMA_NAME"), MorrowQueryTemplateValue::literal(schema())}};
-        query = MSSQLScript::namedQuery(dbc, title, values, &failure);
+        query = MorrowNamedQuery::filledQuery(dbc, title, values, &failure);
     }
     QBDatabaseTreeEntryList entries;
     if (query) {

@@ -23,7 +23,7 @@ QBDatabaseTreeEntryList programmabilityRows(QBDatabaseTreeEntry& entry, const st
                                             const QBDatabaseTreeLoading::RowEntryMaker& make, QBError* error)
 {
     QBError failure;
-    const std::optional<QString> query = MSSQLScript::namedQuery(dbc, title, values, &failure);
+    const std::optional<QString> query = MorrowNamedQuery::filledQuery(dbc, title, values, &failure);
     QBDatabaseTreeEntryList entries;
     if (query) {
         entries = QBDatabaseTreeLoading::entriesForRows(entry, dbc, *query, operation, make, &failure);

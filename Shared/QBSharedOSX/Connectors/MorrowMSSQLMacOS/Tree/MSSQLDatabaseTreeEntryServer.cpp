@@ -118,7 +118,7 @@ QIcon MSSQLDatabaseTreeEntryServer::image() const
 
 bool MSSQLDatabaseTreeEntryServer::loadEntriesAsync(bool force)
 {
-    if (!m_canRefresh)
+    if (!canRefresh())
         return false;
     // The named database, once learnt, limits what the tree shows.
     if (!m_allowedDatabaseNames && dbc() && !dbc()->database().isEmpty())
@@ -281,7 +281,6 @@ void MSSQLDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVaria
             mssql->setFederationStatement(dictionary.value(QStringLiteral("dbc.federationStatement")).toString());
     }
     MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, restored);
-    m_canRefresh = true;
     m_internalDatabaseNames = dictionary.value(QStringLiteral("allDatabaseNames")).toStringList();
     beginLoadingSearchResults(childTreeEntries().value_or(QBDatabaseTreeEntryList()), QString(), false);
 }
@@ -309,15 +308,9 @@ void MSSQLDatabaseTreeEntryServer::recursivlyProcessNotification(const QBNotific
     if (!changed || !own || changed->connectionId() != own->connectionId())
         return;
     // Search copies stand apart from the tree and never refresh.
-    if (m_canRefresh)
+    if (canRefresh())
         beginLoadingSearchResults(childTreeEntries().value_or(QBDatabaseTreeEntryList()), changed->database(), true);
     MorrowDatabaseTreeEntryServerRoot::recursivlyProcessNotification(notification);
-}
-
-void MSSQLDatabaseTreeEntryServer::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
-{
-    m_canRefresh = false;
-    setChildTreeEntries(entries);
 }
 
 QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
@@ -325,7 +318,7 @@ QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::copyWithDatabaseNodes(c
     auto made = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
     made->setDbc(QBDatabaseTreeLoading::copyOf(dbc()));
     made->setDetails(QBDatabaseTreeEntry::details());
-    made->m_canRefresh = false;
+    made->setCanRefresh(false);
     QBDatabaseTreeEntryList children;
     for (const QBDatabaseTreeEntryPointer& node : nodes) {
         if (QBDatabaseTreeEntryPointer child = node->copy()) {

@@ -68,17 +68,14 @@ public:
     // An object added or removed on this connection renews the search cache
     // of its database at once; one of another connection changes nothing here.
     void recursivlyProcessNotification(const QBNotification& notification) override;
-    void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
     QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
     // The databases' hits below a copy of the root; null when none.
     QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
                                                      qint32 searchType, bool ignoreCase) override;
-    bool canRefresh() const { return m_canRefresh; }
 
 private:
     QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
-    bool m_canRefresh = true;
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
 };
 

@@ -4,6 +4,7 @@
 #include "MorrowScreenshotSupport.h"
 #include "MorrowMSSQLMacOSRegistration.h"
 #include "MorrowTestSupport.h"
+#include "MorrowTreeTestSupport.h"
 #include "Operations/MSSQLExecuteStoredProcedureWindowController.h"
 #include "Operations/MSSQLFederationMemberConnectionWindowController.h"
 #include "Operations/MSSQLRenameTableWindowController.h"
@@ -1292,17 +1293,7 @@ TEST_P(MSSQLTreeScreenshot, TheMainWindowWithTheTreeOpenOnAServer)
         }
         return nullptr;
     };
-    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
-        if (!entry)
-            return false;
-        tree->outlineView()->expand(model->indexForEntry(entry.get()));
-        return MorrowTest::waitUntil(
-            [&] {
-                return entry->childTreeEntries() && !entry->isLoadingAsync()
-                       && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
-            },
-            std::chrono::seconds(20));
-    };
+    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return MorrowTest::expandInTree(tree, entry); };
     const auto shoot = [&](const QString& name) {
         MorrowTest::pumpEvents(std::chrono::milliseconds(100));
         EXPECT_TRUE(document->window()->grab().save(MorrowTest::screenshotPath(name + theme.suffix())));

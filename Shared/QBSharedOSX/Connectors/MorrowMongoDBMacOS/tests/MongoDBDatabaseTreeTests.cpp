@@ -1,13 +1,14 @@
 // The MongoDB database tree against the JS test server: databases,
 // collections and fields, the archive, menus and the search copies.
 #include "MorrowMongoDBMacOSRegistration.h"
-#include "Tree/MongoDBDatabaseTreeEntries.h"
+#include "Tree/MongoDBDatabaseTreeEntryServer.h"
 
 #include "MongoDBTestSupport.h"
 #include "MorrowEditorScreenshotTheme.h"
 #include "MorrowLogCapture.h"
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
+#include "MorrowTreeTestSupport.h"
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
 #include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
@@ -75,21 +76,6 @@ bool mongoLoad(const QBDatabaseTreeEntryPointer& entry)
 {
     entry->loadEntriesAsync(true);
     return MorrowTest::waitUntil([&] { return !entry->isLoadingAsync() && entry->childTreeEntries(); }, std::chrono::seconds(30));
-}
-
-// Expands the entry in the window's tree and waits until its rows are shown.
-bool mongoExpandInTree(QBDatabaseTreeViewController* tree, const QBDatabaseTreeEntryPointer& entry)
-{
-    if (!entry)
-        return false;
-    QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
-    tree->outlineView()->expand(model->indexForEntry(entry.get()));
-    return MorrowTest::waitUntil(
-        [&] {
-            return entry->childTreeEntries() && !entry->isLoadingAsync()
-                   && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
-        },
-        std::chrono::seconds(20));
 }
 
 // The entry shows the tree's image of that name.
@@ -346,7 +332,7 @@ TEST_P(MongoDBTreeScreenshot, TheTreeOpenOnACollectionAndAServerWithoutDatabases
         QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
         ASSERT_TRUE(tree);
         QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
-        const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return mongoExpandInTree(tree, entry); };
+        const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return MorrowTest::expandInTree(tree, entry); };
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
         const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
         ASSERT_TRUE(open(root));
@@ -458,7 +444,7 @@ TEST_F(MongoDBDatabaseTreeTest, SelectTopRowsAndCtrlDoubleClickOpenARunningNoSQL
     QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
     ASSERT_TRUE(tree);
     QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
-    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return mongoExpandInTree(tree, entry); };
+    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return MorrowTest::expandInTree(tree, entry); };
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
     const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
     ASSERT_TRUE(open(root));
@@ -553,7 +539,7 @@ TEST_F(MongoDBDatabaseTreeTest, NewQueryAndRefreshFromTheMenusInAMainWindow)
     QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
     ASSERT_TRUE(tree);
     QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
-    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return mongoExpandInTree(tree, entry); };
+    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return MorrowTest::expandInTree(tree, entry); };
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
     const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
     ASSERT_TRUE(open(root));

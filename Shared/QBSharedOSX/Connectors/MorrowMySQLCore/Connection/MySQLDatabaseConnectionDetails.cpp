@@ -181,21 +181,6 @@ std::shared_ptr<MorrowEscapingProtocol> MySQLDatabaseConnectionDetails::escaper(
     return sharedEscaper(plain);
 }
 
-QStringList MySQLDatabaseConnectionDetails::sqlKeywords() const
-{
-    return keywordsHelper().keywords();
-}
-
-QStringList MySQLDatabaseConnectionDetails::sqlFunctions() const
-{
-    return keywordsHelper().functions();
-}
-
-QStringList MySQLDatabaseConnectionDetails::functionsAndKeywords() const
-{
-    return keywordsHelper().functionsAndKeywords();
-}
-
 quint64 MySQLDatabaseConnectionDetails::defaultPort() const
 {
     return 3306;

@@ -3,7 +3,7 @@
 #include "MorrowMySQLCoreExport.h"
 #include <MorrowMySQLCore/Connection/MySQLSSLDetails.h>
 #include <MorrowMySQLCore/Connection/MySQLSessionPreferences.h>
-#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDialectDetails.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowGuardedField.h>
 
@@ -29,9 +29,9 @@ enum MySQLAuthenticationMethod : qint64 {
 // client, escaper, splitter and catalogue queries. Every copy shares one
 // TLS enforce-mode holder, so the mode one connection succeeded with is used
 // by every later client of the same details.
-class MORROWMYSQLCORE_EXPORT MySQLDatabaseConnectionDetails : public MorrowDBC,
-                                                                 public MorrowDBCProtocol,
-                                                                 public MorrowDBCImportHelperProtocol {
+class MORROWMYSQLCORE_EXPORT MySQLDatabaseConnectionDetails : public MorrowDialectDetails<MySQLDatabaseConnectionDetails>,
+                                                              public MorrowDBCProtocol,
+                                                              public MorrowDBCImportHelperProtocol {
 public:
     MySQLDatabaseConnectionDetails();
     ~MySQLDatabaseConnectionDetails() override;
@@ -82,9 +82,6 @@ public:
     std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
     std::shared_ptr<MorrowExportLogic> createExportLogicHelper() override;
     std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper() override;
-    QStringList sqlKeywords() const override;
-    QStringList sqlFunctions() const override;
-    QStringList functionsAndKeywords() const override;
 
     // The table's columns as the designer loads them (MySQLColumnModel in
     // MorrowTableColumnModel pointers); blocks, so never on the main thread.

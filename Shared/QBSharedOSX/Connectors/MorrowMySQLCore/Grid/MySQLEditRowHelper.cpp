@@ -8,6 +8,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
+#include <MorrowCore/Client/MorrowOneRowChange.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
@@ -140,10 +141,7 @@ bool MySQLEditRowHelper::applyChanges(QBError* error)
             const auto* mySQLCursor = dynamic_cast<MySQLClientResultSet*>(cursor.get());
             const qint64 matched = mySQLCursor ? mySQLCursor->numberOfMatchedRows() : cursor->numberOfAffectedRows();
             if (update && matched == 0)
-                QBSetError(blockError, QBError::withDescription(
-                                           mySQLEditRowErrorDomain, -2,
-                                           QStringLiteral("No row was changed. The row may have been changed or deleted "
-                                                          "since it was loaded, or a value was read back rounded.")));
+                QBSetError(blockError, MorrowOneRowChange::errorForChangedRows(0, mySQLEditRowErrorDomain));
         },
         QStringLiteral("MySQLEditRowHelper:applyChanges"), dbc(), &runError);
     QBSetError(error, runError);

@@ -3,6 +3,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowNamedQuery.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -49,10 +50,7 @@ bool forEachRow(const std::shared_ptr<MorrowDBC>& dbc, const QString& sql, const
 bool forEachRowOfNamedQuery(const std::shared_ptr<MorrowDBC>& dbc, const QString& title, const Values& values,
                             const QString& identifier, const RowReader& read, QBError* error)
 {
-    const std::optional<QString> text = dbc->queryLoader()->queryByTitle(title, error);
-    if (!text)
-        return false;
-    const std::optional<QString> sql = MorrowQueryTemplate::fill(*text, values, *dbc->escaper(), error);
+    const std::optional<QString> sql = MorrowNamedQuery::filledQuery(dbc, title, values, error);
     return sql && forEachRow(dbc, *sql, identifier, read, error);
 }
 

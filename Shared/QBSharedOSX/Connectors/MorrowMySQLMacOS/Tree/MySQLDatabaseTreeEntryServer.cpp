@@ -120,7 +120,7 @@ std::shared_ptr<QBDatabaseTreeEntry> MySQLDatabaseTreeEntryServer::createUsersSe
 
 bool MySQLDatabaseTreeEntryServer::loadEntriesAsync(bool force)
 {
-    if (!m_canRefresh)
+    if (!canRefresh())
         return false;
     // The database the details name, once, limits what the tree shows.
     if (!m_allowedDatabaseNames && dbc() && !dbc()->database().isEmpty())
@@ -251,7 +251,6 @@ void MySQLDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVaria
                                                                     const std::shared_ptr<MorrowDBC>& dbc)
 {
     MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
-    m_canRefresh = true;
     m_internalDatabaseNames = dictionary.value(QStringLiteral("databaseNames")).toStringList();
     setDetails(dictionary.value(QStringLiteral("mysqlVersion")).toString());
     beginLoadingSearchResults(false);
@@ -270,9 +269,8 @@ QVariantMap MySQLDatabaseTreeEntryServer::dictionaryRepresentation() const
 
 void MySQLDatabaseTreeEntryServer::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
 {
-    m_canRefresh = false;
+    MorrowDatabaseTreeEntryServerRoot::initWithSearchResults(entries);
     m_internalDatabaseNames.clear();
-    setChildTreeEntries(entries);
 }
 
 QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
@@ -285,7 +283,7 @@ QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::copyWithSearchResults(c
 
 QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
 {
-    return QBDatabaseTreeSearchCopy::pickerCopy(*this, [] { return QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryServer>(); }, nodes);
+    return pickerCopyWithNodes<MySQLDatabaseTreeEntryServer>(nodes);
 }
 
 QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::treeEntryForMetadataObject(const MorrowMetadataObject& object)
@@ -519,10 +517,7 @@ QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryDatabase::copyWithSearchResults
                                                                                  qint32 searchType, bool ignoreCase)
 {
     const std::shared_ptr<MorrowDBC> details = dbc();
-    const QList<QVariantMap> rows =
-        details ? MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(details->connectionId(), m_databaseName,
-                                                                                           details->username())
-                : QList<QVariantMap>();
+    const QList<QVariantMap> rows = QBDatabaseTreeSearchCopy::cachedDatabaseRows(details, m_databaseName);
     QBDatabaseTreeEntryList hits;
     for (const QVariantMap& row : rows) {
         const QString type = row.value(QStringLiteral("type")).toString();

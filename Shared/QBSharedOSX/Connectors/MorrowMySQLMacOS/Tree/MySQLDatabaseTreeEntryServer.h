@@ -52,7 +52,6 @@ public:
     QVariantMap dictionaryRepresentation() const override;
 
     void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
-    bool canRefresh() const { return m_canRefresh; }
     QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
                                                      qint32 searchType, bool ignoreCase) override;
     QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
@@ -74,7 +73,6 @@ private:
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
     QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
-    bool m_canRefresh = true;
     bool m_firstLoad = true;
     std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };

@@ -3,6 +3,7 @@
 #include "MorrowScreenshotSupport.h"
 #include "MorrowMySQLMacOSRegistration.h"
 #include "MorrowTestSupport.h"
+#include "MorrowTreeTestSupport.h"
 #include "MySQLUITestSupport.h"
 #include "Tree/MySQLDatabaseTreeContextHelper.h"
 #include "Designer/MySQLTableColumnDesignerViewController.h"
@@ -655,17 +656,7 @@ TEST_P(MySQLTreeScreenshot, TheMainWindowWithTheTreeOpenOnADatabase)
         QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
         ASSERT_TRUE(tree);
         QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
-        const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
-            if (!entry)
-                return false;
-            tree->outlineView()->expand(model->indexForEntry(entry.get()));
-            return MorrowTest::waitUntil(
-                [&] {
-                    return entry->childTreeEntries() && !entry->isLoadingAsync()
-                           && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
-                },
-                std::chrono::seconds(20));
-        };
+        const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return MorrowTest::expandInTree(tree, entry); };
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
         const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
         ASSERT_TRUE(open(root));

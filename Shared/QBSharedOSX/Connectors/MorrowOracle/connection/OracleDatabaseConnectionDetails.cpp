@@ -127,21 +127,6 @@ bool OracleDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const M
     return own == theirs;
 }
 
-QStringList OracleDatabaseConnectionDetails::sqlKeywords() const
-{
-    return keywordsHelper().keywords();
-}
-
-QStringList OracleDatabaseConnectionDetails::sqlFunctions() const
-{
-    return keywordsHelper().functions();
-}
-
-QStringList OracleDatabaseConnectionDetails::functionsAndKeywords() const
-{
-    return keywordsHelper().functionsAndKeywords();
-}
-
 QStringList OracleDatabaseConnectionDetails::defaultSchemas() const
 {
     return OracleSchemaHelper::cachedSchemasForConnectionId(connectionId()).value_or(QStringList());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowOracleExport.h"
-#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDialectDetails.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowGuardedField.h>
 
@@ -16,7 +16,7 @@ class OracleEscaper;
 // host may carry the port ("dbhost:1526", "[fe80::1]:1600"). Copies are
 // independent: a client setting the server version on its copy leaves
 // the details it came from untouched.
-class MORROWORACLE_EXPORT OracleDatabaseConnectionDetails : public MorrowDBC,
+class MORROWORACLE_EXPORT OracleDatabaseConnectionDetails : public MorrowDialectDetails<OracleDatabaseConnectionDetails>,
                                                             public MorrowDBCProtocol,
                                                             public MorrowDBCImportHelperProtocol {
 public:
@@ -67,9 +67,6 @@ public:
     std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;
     std::shared_ptr<MorrowDBC> copyWithZone() const override;
     bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override;
-    QStringList sqlKeywords() const override;
-    QStringList sqlFunctions() const override;
-    QStringList functionsAndKeywords() const override;
     QStringList defaultSchemas() const override;
     QString secondaryDetailsDisplay() const override;
     // "user@host:port/SID" and the tunnel's description; "nil" for no SID.

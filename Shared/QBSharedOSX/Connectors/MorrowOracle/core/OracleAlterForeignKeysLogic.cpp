@@ -68,7 +68,7 @@ OracleForeignKeyList oracleReadKeys(const std::shared_ptr<MorrowDBC>& dbc, const
 {
     OracleForeignKeyList keys;
     QBError loadError;
-    const std::optional<QString> sql = OracleScriptSupport::namedQuery(dbc, title, values, &loadError);
+    const std::optional<QString> sql = MorrowNamedQuery::filledQuery(dbc, title, values, &loadError);
     if (sql) {
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {

@@ -37,7 +37,7 @@ QList<OracleCompletionRow> oracleCompletionRows(MorrowDatabaseClient& client, co
 {
     QList<OracleCompletionRow> entries;
     const QString clause = OracleSchemaHelper::skipSystemSchemasClause(QStringLiteral("a.OWNER"), dbc->connectionId());
-    const std::optional<QString> sql = OracleScriptSupport::namedQuery(
+    const std::optional<QString> sql = MorrowNamedQuery::filledQuery(
         dbc, QStringLiteral("List_EntriesForAutocomplete"),
         {{QStringLiteral("SCHEMA_CLAUSE"), MorrowQueryTemplateValue::clause(clause)}}, error);
     const auto rows = sql ? client.executeQuery(*sql, error) : nullptr;

@@ -58,7 +58,7 @@ QList<QBImportTableModelPtr> OracleDatabaseImportHelper::tablesForImportMapper(c
     QList<QBImportTableModelPtr> tables;
     QBError error;
     const QString clause = OracleSchemaHelper::skipSystemSchemasClause(QStringLiteral("c.OWNER"), m_dbc->connectionId());
-    const std::optional<QString> sql = OracleScriptSupport::namedQuery(
+    const std::optional<QString> sql = MorrowNamedQuery::filledQuery(
         m_dbc, QStringLiteral("List_TablesAndColumnsForImport"),
         {{QStringLiteral("SCHEMA_CLAUSE"), MorrowQueryTemplateValue::clause(clause)}}, &error);
     if (sql) {

@@ -5,6 +5,7 @@
 #include "scripts/OracleScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowOneRowChange.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Schema/QBDefaultValue.h>
@@ -65,7 +66,7 @@ QList<OracleEditRowHelper::CatalogueColumn> OracleEditRowHelper::readColumns(con
     const QStringList path = tablePath();
     QList<CatalogueColumn> columns;
     QBError loadError;
-    const std::optional<QString> sql = OracleScriptSupport::namedQuery(
+    const std::optional<QString> sql = MorrowNamedQuery::filledQuery(
         dbc(), QStringLiteral("DatabaseTree_ListColumnsForTable"),
         {{QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(path.value(0))},
          {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(path.value(1))}},
@@ -230,29 +231,8 @@ bool OracleEditRowHelper::applyChanges(QBError* error)
     QBError runError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            if (!client->beginTransaction(blockError))
+            if (!MorrowOneRowChange::apply(*client, statement, oracleEditRowDomain, blockError))
                 return;
-            const auto fail = [&](const QBError& failure) {
-                client->rollbackTransaction(nullptr);
-                QBSetError(blockError, failure);
-            };
-            QBError statementError;
-            const auto result = client->executeQuery(statement, &statementError);
-            if (!result || !statementError.isNull())
-                return fail(statementError);
-            const qint64 affected = result->numberOfAffectedRows();
-            // The grid names one row: none means it changed or went away,
-            // more means the key does not pick one out.
-            if (affected != 1)
-                return fail(QBError::withDescription(
-                    oracleEditRowDomain, -2,
-                    affected == 0 ? QStringLiteral("No row was changed. The row may have been changed or deleted "
-                                                   "since it was loaded.")
-                                  : QStringLiteral("The change would affect %1 rows instead of one, so it was undone.")
-                                        .arg(affected)));
-            QBError commitError;
-            if (!client->commitTransaction(&commitError))
-                return fail(commitError);
             if (keyTerms.isEmpty())
                 return;
             readStoredRow(*client,

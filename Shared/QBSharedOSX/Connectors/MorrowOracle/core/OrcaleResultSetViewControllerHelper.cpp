@@ -61,7 +61,7 @@ std::optional<QStringList> OrcaleResultSetViewControllerHelper::readPrimaryKeys(
                                                                                const QStringList& path)
 {
     QBError error;
-    const std::optional<QString> sql = OracleScriptSupport::namedQuery(
+    const std::optional<QString> sql = MorrowNamedQuery::filledQuery(
         dbc, QStringLiteral("List_PrimaryKeysForTable"),
         {{QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(path.value(0))},
          {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(path.value(1))}},

@@ -10,21 +10,13 @@
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 
-std::optional<QString> OracleScriptSupport::namedQuery(const std::shared_ptr<MorrowDBC>& dbc, const QString& title,
-                                                       const Values& values, QBError* error)
-{
-    const std::optional<QString> text = dbc->queryLoader()->queryByTitle(title, error);
-    if (!text)
-        return std::nullopt;
-    return MorrowQueryTemplate::fill(*text, values, *dbc->escaper(), error);
-}
 
 std::optional<QString> OracleScriptSupport::readJoined(const std::shared_ptr<MorrowDBC>& dbc, const QString& title,
                                                        const Values& values, const QString& identifier, int columns,
                                                        QBError* error, bool trimEachPiece)
 {
     QBError loadError;
-    const std::optional<QString> sql = namedQuery(dbc, title, values, &loadError);
+    const std::optional<QString> sql = MorrowNamedQuery::filledQuery(dbc, title, values, &loadError);
     if (!sql) {
         QBSetError(error, loadError);
         return std::nullopt;

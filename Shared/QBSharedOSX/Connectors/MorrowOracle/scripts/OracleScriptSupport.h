@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowOracleExport.h"
+#include <MorrowCore/Client/MorrowNamedQuery.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 
 #include <QHash>
@@ -20,10 +21,6 @@ class MORROWORACLE_EXPORT OracleScriptSupport {
 public:
     using Values = QHash<QString, MorrowQueryTemplateValue>;
 
-    // The named query with its placeholders filled; nothing and the error for
-    // an unknown title or a placeholder without a value.
-    static std::optional<QString> namedQuery(const std::shared_ptr<MorrowDBC>& dbc, const QString& title,
-                                             const Values& values, QBError* error);
     // Runs the named query on a pooled client and joins, row by row, the
     // texts of the first `columns` columns with nothing between them (a
     // source comes in pieces, each with its own line breaks). With

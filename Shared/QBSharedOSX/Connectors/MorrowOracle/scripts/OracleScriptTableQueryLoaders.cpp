@@ -232,7 +232,7 @@ std::optional<QString> OracleScriptDropColumnInTableQueryLoader::loadQuery(QBErr
                                                    QStringLiteral("Could not find Table_DropColumn query")));
         return std::nullopt;
     }
-    return OracleScriptSupport::namedQuery(dbc(), title,
+    return MorrowNamedQuery::filledQuery(dbc(), title,
                                            {{QStringLiteral("TABLE_PATH"), MorrowQueryTemplateValue::objectPath(m_targetTablePath)},
                                             {QStringLiteral("COLUMN_NAME"), MorrowQueryTemplateValue::identifier(m_targetColumnName)}},
                                            error);

@@ -3,8 +3,8 @@
 #include "scripts/OracleScriptTableChildQueryLoaders.h"
 #include "scripts/OracleScriptTableQueryLoaders.h"
 #include "scripts/OracleScriptUnitQueryLoaders.h"
-#include "tree/OracleDatabaseTreeSectionEntries.h"
-#include "tree/OracleDatabaseTreeTableEntries.h"
+#include "tree/OracleDatabaseTreeSections.h"
+#include "tree/OracleDatabaseTreeEntryDatabaseTable.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>

@@ -1,9 +1,9 @@
 #include "tree/OracleDatabaseTreeEntryServer.h"
 
 #include "connection/OracleDatabaseConnectionDetails.h"
-#include "tree/OracleDatabaseTreeSectionEntries.h"
+#include "tree/OracleDatabaseTreeSections.h"
 #include "tree/OracleDatabaseTreeSupport.h"
-#include "tree/OracleDatabaseTreeTableEntries.h"
+#include "tree/OracleDatabaseTreeEntryDatabaseTable.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -67,7 +67,7 @@ void OracleDatabaseTreeEntryServer::setDbc(const std::shared_ptr<MorrowDBC>& dbc
 bool OracleDatabaseTreeEntryServer::loadEntriesAsync(bool force)
 {
     // A copy holding search results never loads.
-    if (!m_canRefresh)
+    if (!canRefresh())
         return false;
     // A refresh while a load runs answers true; one that starts a load answers
     // false, so the outline opens the root again at once.
@@ -117,7 +117,7 @@ QBDatabaseTreeEntryList OracleDatabaseTreeEntryServer::loadFirstLevel(const std:
 QStringList OracleDatabaseTreeEntryServer::loadSchemaNames(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     QBError failure;
-    const std::optional<QString> query = OracleScriptSupport::namedQuery(
+    const std::optional<QString> query = MorrowNamedQuery::filledQuery(
         details, QStringLiteral("Oracle_ListSchemas"),
         {{QStringLiteral("SCHEMA_CLAUSE"), OracleDatabaseTree::schemaClause(details, QString(), QStringLiteral("OWNER"))}}, &failure);
     QSet<QString> names;
@@ -177,7 +177,7 @@ bool OracleDatabaseTreeEntryServer::updateSearchEntries(bool force, QBError* err
     MachTimer timer;
     timer.start();
     QBError fillError;
-    const std::optional<QString> query = OracleScriptSupport::namedQuery(
+    const std::optional<QString> query = MorrowNamedQuery::filledQuery(
         details, QStringLiteral("List_SearchableDatabaseEntries"),
         {{QStringLiteral("SCHEMA_CLAUSE"), OracleDatabaseTree::schemaClause(details, QString(), QStringLiteral("OWNER"))}}, &fillError);
     if (!query) {
@@ -221,18 +221,13 @@ bool OracleDatabaseTreeEntryServer::updateSearchEntries(bool force, QBError* err
 
 QList<QVariantMap> OracleDatabaseTreeEntryServer::searchResults()
 {
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    if (!details)
-        return {};
-    return MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(details->connectionId(), QStringLiteral(""),
-                                                                                     details->username());
+    // One cache for the whole server: its schemas are not databases of their own.
+    return QBDatabaseTreeSearchCopy::cachedDatabaseRows(dbc(), QStringLiteral(""));
 }
 
 bool OracleDatabaseTreeEntryServer::updateSearchResults(const QList<QVariantMap>& entries)
 {
-    if (const std::shared_ptr<MorrowDBC> details = dbc())
-        MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(entries, details->connectionId(), QStringLiteral(""),
-                                                                  details->username());
+    QBDatabaseTreeSearchCopy::cacheDatabaseRows(entries, dbc(), QStringLiteral(""));
     return true;
 }
 
@@ -265,7 +260,6 @@ void OracleDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVari
 {
     MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, dbc);
     setDetails(dictionary.value(QStringLiteral("kDetails")).toString());
-    m_canRefresh = true;
     beginLoadingSearchResults(false);
 }
 
@@ -276,22 +270,9 @@ QVariantMap OracleDatabaseTreeEntryServer::dictionaryRepresentation() const
     return dictionary;
 }
 
-void OracleDatabaseTreeEntryServer::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
-{
-    m_canRefresh = false;
-    setChildTreeEntries(entries);
-}
-
 QBDatabaseTreeEntryPointer OracleDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
 {
-    auto copy = QBDatabaseTreeEntry::create<OracleDatabaseTreeEntryServer>();
-    copy->setDbc(QBDatabaseTreeLoading::copyOf(dbc()));
-    copy->setDetails(QBDatabaseTreeEntry::details());
-    copy->setDelegate(weakDelegate());
-    for (const QBDatabaseTreeEntryPointer& node : nodes)
-        node->setParent(copy);
-    copy->setChildTreeEntries(nodes);
-    return copy;
+    return pickerCopyWithNodes<OracleDatabaseTreeEntryServer>(nodes);
 }
 
 QBDatabaseTreeEntryPointer OracleDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,

@@ -31,7 +31,6 @@ public:
     QStringList allDatabaseNames() const override;
     // Takes the server version, when the details know it, as the detail line.
     void setDbc(const std::shared_ptr<MorrowDBC>& dbc) override;
-    bool canRefresh() const { return m_canRefresh; }
 
     // True only when a load of the root already runs.
     bool loadEntriesAsync(bool force) override;
@@ -51,7 +50,6 @@ public:
     QMenu* menu(QWidget* parent) override;
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
-    void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
     QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
     // The cached objects matching the search below a new root; null when none.
     QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
@@ -60,7 +58,6 @@ public:
     QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
 
 private:
-    bool m_canRefresh = true;
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
     std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };

@@ -5,8 +5,8 @@
 #include "core/OracleSchemaHelper.h"
 #include "tree/OracleDatabaseTreeContextHelper.h"
 #include "tree/OracleDatabaseTreeEntryServer.h"
-#include "tree/OracleDatabaseTreeSectionEntries.h"
-#include "tree/OracleDatabaseTreeTableEntries.h"
+#include "tree/OracleDatabaseTreeSections.h"
+#include "tree/OracleDatabaseTreeEntryDatabaseTable.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -114,7 +114,7 @@ QBDatabaseTreeEntryList catalogEntries(QBDatabaseTreeEntry& entry, const std::sh
                                        const std::function<void()>& beginRun)
 {
     QBError failure;
-    const std::optional<QString> query = OracleScriptSupport::namedQuery(dbc, title, values, &failure);
+    const std::optional<QString> query = MorrowNamedQuery::filledQuery(dbc, title, values, &failure);
     QBDatabaseTreeEntryList entries;
     if (query)
         entries = QBDatabaseTreeLoading::entriesForRows(entry, dbc, *query, operation, make, &failure, beginRun);

@@ -19,7 +19,7 @@ bool PostgresMetadataLoader::isSystemSchema(const QString& schema)
 std::optional<QString> PostgresMetadataLoader::entriesQuery(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
     const QString database = databaseOf(dbc);
-    return PostgresScript::namedQuery(dbc, QStringLiteral("List_EntriesForAutocomplete"),
+    return MorrowNamedQuery::filledQuery(dbc, QStringLiteral("List_EntriesForAutocomplete"),
                                       {{QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(database)}},
                                       error);
 }

@@ -187,21 +187,6 @@ std::shared_ptr<MorrowEscapingProtocol> PostgresDatabaseConnectionDetails::escap
     return sharedEscaper(PostgresServerFacts::flag(PostgresServerFacts::backslashLiteralsCache(), connectionId()));
 }
 
-QStringList PostgresDatabaseConnectionDetails::sqlKeywords() const
-{
-    return keywordsHelper().keywords();
-}
-
-QStringList PostgresDatabaseConnectionDetails::sqlFunctions() const
-{
-    return keywordsHelper().functions();
-}
-
-QStringList PostgresDatabaseConnectionDetails::functionsAndKeywords() const
-{
-    return keywordsHelper().functionsAndKeywords();
-}
-
 quint64 PostgresDatabaseConnectionDetails::defaultPort() const
 {
     return 5432;

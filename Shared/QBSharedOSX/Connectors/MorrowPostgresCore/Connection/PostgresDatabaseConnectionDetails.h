@@ -2,7 +2,7 @@
 
 #include "MorrowPostgresCoreExport.h"
 #include <MorrowPostgresCore/Connection/PostgresSSLDetails.h>
-#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDialectDetails.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowGuardedField.h>
 
@@ -18,7 +18,7 @@ class QBQueryLoader;
 // base the TLS settings and a connection string the user wrote; the server
 // facts (version, Redshift, supported object kinds) are read from what the
 // client learned for the connection id.
-class MORROWPOSTGRESCORE_EXPORT PostgresDatabaseConnectionDetails : public MorrowDBC,
+class MORROWPOSTGRESCORE_EXPORT PostgresDatabaseConnectionDetails : public MorrowDialectDetails<PostgresDatabaseConnectionDetails>,
                                                                     public MorrowDBCProtocol,
                                                                     public MorrowDBCImportHelperProtocol {
 public:
@@ -64,7 +64,6 @@ public:
     std::shared_ptr<MorrowResultSetViewControllerHelper> createResultSetViewControllerHelper() override;
     std::shared_ptr<QBEditRowHelper> createEditRowHelper() override;
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
-    QStringList sqlKeywords() const override;
     // Script loaders of a table path [schema, ..., table].
     std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,
                                                             quint64 limit) override;
@@ -78,8 +77,6 @@ public:
     std::shared_ptr<MorrowExportLogic> createExportLogicHelper() override;
     // The import windows' helper, with a copy of these details.
     std::shared_ptr<QBDatabaseImportHelper> createDatabaseImportHelper() override;
-    QStringList sqlFunctions() const override;
-    QStringList functionsAndKeywords() const override;
 
     // Plain answers.
     quint64 defaultPort() const override;

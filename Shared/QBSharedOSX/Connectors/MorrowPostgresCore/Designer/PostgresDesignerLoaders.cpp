@@ -51,7 +51,7 @@ void designerLoaderRows(const std::shared_ptr<MorrowDBC>& dbc, const QString& ti
               const std::function<void(MorrowDatabaseClient&)>& prelude = {})
 {
     QBError poolError;
-    const auto query = PostgresScript::namedQuery(dbc, title, values, &poolError);
+    const auto query = MorrowNamedQuery::filledQuery(dbc, title, values, &poolError);
     if (query)
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
@@ -87,7 +87,7 @@ QList<std::shared_ptr<PostgresColumnModel>> PostgresAlterColumnsLogic::loadColum
     const Values values = designerLoaderValues(m_tablePath, false);
     QBError ignored;
     const auto identityQuery =
-        PostgresScript::namedQuery(m_dbc, QStringLiteral("Table_ListIncrementColumns"), values, &ignored);
+        MorrowNamedQuery::filledQuery(m_dbc, QStringLiteral("Table_ListIncrementColumns"), values, &ignored);
     QHash<QString, QString> identities;
     designerLoaderRows(m_dbc, QStringLiteral("Table_ColumnsForDesigner"), values, QStringLiteral("PostgresAlterColumnsLogic:loadColumns"),
              QStringLiteral("postgres.tabledesigner.loadColumns"), m_tablePath,
@@ -226,7 +226,7 @@ PostgresAlterForeignKeysLogic::loadAllForeignKeys(const std::shared_ptr<MorrowDB
 {
     QHash<QString, std::shared_ptr<PostgresForeignKeyModel>> keys;
     QBError poolError;
-    const auto query = PostgresScript::namedQuery(dbc, QStringLiteral("List_AllForeignKeys"), {}, &poolError);
+    const auto query = MorrowNamedQuery::filledQuery(dbc, QStringLiteral("List_AllForeignKeys"), {}, &poolError);
     if (query)
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {

@@ -14,7 +14,7 @@ QList<PostgresSchemaAndTable> PostgresDataStrutures::loadSchemaAndTable(const st
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             tables.clear();
-            const auto query = PostgresScript::namedQuery(dbc, QStringLiteral("Postgres_TablesForExport"), {}, blockError);
+            const auto query = MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Postgres_TablesForExport"), {}, blockError);
             const auto rows = query ? PostgresScript::run(*client, *query, blockError) : nullptr;
             while (rows && rows->next(blockError)) {
                 const QString schema = rows->stringForColumn(QStringLiteral("table_schema")).value_or(QString());

@@ -86,7 +86,7 @@ QString PostgresExportSchemaCreationLogic::schemaCreationText(const QList<Morrow
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             QStringList oids;
             for (const QStringList& path : std::as_const(tables)) {
-                const auto sql = PostgresScript::namedQuery(
+                const auto sql = MorrowNamedQuery::filledQuery(
                     m_dbc, QStringLiteral("Export_TableOid"),
                     {{QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(path.first())},
                      {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(path.last())}},
@@ -99,7 +99,7 @@ QString PostgresExportSchemaCreationLogic::schemaCreationText(const QList<Morrow
             }
             if (oids.isEmpty() || details->isRedshift())
                 return;
-            const auto sql = PostgresScript::namedQuery(
+            const auto sql = MorrowNamedQuery::filledQuery(
                 m_dbc, QStringLiteral("Export_TypesForTables"),
                 {{QStringLiteral("TABLE_OIDS"),
                   MorrowQueryTemplateValue::clause(QStringLiteral("ARRAY[%1]::pg_catalog.oid[]").arg(oids.join(u',')))}},
@@ -168,7 +168,7 @@ bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter:
     // after the rows, so a key the copy hands out next is past every row copied.
     if (!details || details->isRedshift() || !m_exportSettings || !m_exportSettings->includeCreateTable())
         return exported;
-    const auto sql = PostgresScript::namedQuery(
+    const auto sql = MorrowNamedQuery::filledQuery(
         m_dbc, QStringLiteral("Export_SequenceValues"),
         {{QStringLiteral("ESCAPED_TABLE_PATH_TEXT"),
           MorrowQueryTemplateValue::literal(PostgresScript::escaper(m_dbc)->escapeObjectPath(m_tablePath))}},

@@ -5,6 +5,7 @@
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowOneRowChange.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -57,7 +58,7 @@ std::optional<QString> PostgresEditRowHelper::columnsQuery(const QStringList& de
 {
     if (m_tableSchema.isEmpty() && !defaultSchemas.isEmpty())
         m_tableSchema = defaultSchemas.first();
-    return PostgresScript::namedQuery(
+    return MorrowNamedQuery::filledQuery(
         dbc(), QStringLiteral("Table_ColumnsForEditRow"),
         {{QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(m_tableSchema)},
          {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(m_tableName)},
@@ -158,40 +159,7 @@ bool PostgresEditRowHelper::applyChanges(QBError* error)
     QBError runError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            if (!client->beginTransaction(blockError))
-                return;
-            const auto rollBack = [&](const QBError& failure) {
-                client->rollbackTransaction(nullptr);
-                QBSetError(blockError, failure);
-            };
-            QBError statementError;
-            qint64 affected = -1;
-            bool opened = false;
-            {
-                // The cursor is read to its end and dropped before the transaction ends.
-                const auto cursor = client->executeQuery(statement, &statementError);
-                opened = cursor != nullptr;
-                while (cursor && statementError.isNull() && cursor->next(&statementError)) {
-                }
-                if (cursor)
-                    affected = cursor->numberOfAffectedRows();
-            }
-            if (!opened || !statementError.isNull()) {
-                rollBack(statementError.isNull() ? client->lastError() : statementError);
-                return;
-            }
-            // The grid names one row: a change of none or of several is undone.
-            if (affected != 1) {
-                const QString message =
-                    affected == 0
-                        ? QStringLiteral("No row was changed. The row may have been changed or deleted since it was "
-                                         "loaded.")
-                        : QStringLiteral("The change would have changed %1 rows instead of one and was rolled back.")
-                              .arg(affected);
-                rollBack(QBError::withDescription(editRowErrorDomain, -2, message));
-                return;
-            }
-            client->commitTransaction(blockError);
+            MorrowOneRowChange::apply(*client, statement, editRowErrorDomain, blockError);
         },
         QStringLiteral("PostgresEditRowHelper:applyChanges"), dbc(), &runError);
     QBSetError(error, runError);

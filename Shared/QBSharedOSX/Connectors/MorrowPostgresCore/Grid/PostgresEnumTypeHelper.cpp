@@ -80,7 +80,7 @@ void PostgresEnumTypeHelper::doGetEnumTypesForDatabaseConnection(const std::shar
             }
             QBError error;
             const std::optional<QString> query =
-                PostgresScript::namedQuery(dbc, QStringLiteral("List_EnumDetails"), {}, &error);
+                MorrowNamedQuery::filledQuery(dbc, QStringLiteral("List_EnumDetails"), {}, &error);
             const std::shared_ptr<DatabaseResultSet> rows =
                 query ? PostgresScript::run(*client, *query, &error) : nullptr;
             if (!rows || !error.isNull()) {

@@ -255,7 +255,7 @@ bool PostgresResultSetViewControllerHelper::loadPrimaryKeys(const QStringList& t
     if (executedQuery().size() > longestKeyedStatement)
         return true;
     QBError error;
-    const std::optional<QString> query = PostgresScript::namedQuery(
+    const std::optional<QString> query = MorrowNamedQuery::filledQuery(
         details, QStringLiteral("List_PrimaryKeysForTable"),
         {{QStringLiteral("ESCAPED_TABLE_PATH"),
           MorrowQueryTemplateValue::literal(PostgresScript::escaper(details)->escapeObjectPath(tablePath))}},

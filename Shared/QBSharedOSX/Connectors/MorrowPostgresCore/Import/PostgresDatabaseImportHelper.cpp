@@ -48,7 +48,7 @@ QList<QBImportTableModelPtr> PostgresDatabaseImportHelper::tablesForImportMapper
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             const std::optional<QString> query =
-                PostgresScript::namedQuery(m_dbc, QStringLiteral("List_TablesAndColumnsForImport"), {}, blockError);
+                MorrowNamedQuery::filledQuery(m_dbc, QStringLiteral("List_TablesAndColumnsForImport"), {}, blockError);
             if (!query)
                 return;
             rows.clear();

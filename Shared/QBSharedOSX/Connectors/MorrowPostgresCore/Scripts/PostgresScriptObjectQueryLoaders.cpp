@@ -38,7 +38,7 @@ QString objectScriptDefinition(const PostgresDetailsPointer& dbc, const QString&
 {
     QString definition;
     QBError queryError;
-    const auto query = PostgresScript::namedQuery(dbc, title, values, &queryError);
+    const auto query = MorrowNamedQuery::filledQuery(dbc, title, values, &queryError);
     if (!query) {
         QBSetError(error, queryError);
         return PostgresScript::failureText(kind, queryError);
@@ -236,7 +236,7 @@ std::optional<QString> PostgresScriptAlterFunctionQueryLoader::loadQuery(QBError
 QString PostgresScriptAlterFunctionQueryLoader::loadQueryRedshift(QBError* error)
 {
     QBError poolError;
-    const auto query = PostgresScript::namedQuery(dbc(), QStringLiteral("Redshift_Function_AlterQuery"),
+    const auto query = MorrowNamedQuery::filledQuery(dbc(), QStringLiteral("Redshift_Function_AlterQuery"),
                                                   {{QStringLiteral("FUNCTION_OID"), Value::literal(m_objectId)}},
                                                   &poolError);
     if (!query) {
@@ -352,7 +352,7 @@ std::optional<QString> PostgresScriptAlterTriggerQueryLoader::loadQuery(QBError*
     const QStringList path{m_tablePath.value(0), m_tablePath.value(m_tablePath.size() - 1)};
     QString script = PostgresAlterTriggersLogic::queryForDropTrigger(m_triggerName, path, details);
     QBError poolError;
-    const auto query = PostgresScript::namedQuery(
+    const auto query = MorrowNamedQuery::filledQuery(
         details, QStringLiteral("Postgres_AlterTrigger"),
         {{QStringLiteral("TRIGGER_NAME"), Value::literal(m_triggerName)},
          {QStringLiteral("SCHEMA_NAME"), Value::literal(path.value(0))},
@@ -397,7 +397,7 @@ std::optional<QString> PostgresScriptAlterTypeQueryLoader::loadQuery(QBError* er
     QStringList lines{QStringLiteral("CREATE TYPE %1 AS%2\r\n(")
                           .arg(objectScriptSchemaAndName(details, m_path), m_isEnumeration ? QStringLiteral(" ENUM") : QString())};
     QBError poolError;
-    const auto query = PostgresScript::namedQuery(
+    const auto query = MorrowNamedQuery::filledQuery(
         details,
         m_isEnumeration ? QStringLiteral("Postgres_ListDetailsForEnumType")
                         : QStringLiteral("Postgres_ListDetailsForCustomType"),
@@ -449,7 +449,7 @@ std::optional<QString> PostgresScriptDropObjectQueryLoader::loadQuery(QBError* e
     case Kind::Index:
         return QStringLiteral("DROP INDEX %1").arg(objectScriptSchemaAndName(details, m_path));
     case Kind::Database:
-        return PostgresScript::namedQuery(details, QStringLiteral("DropDatabase"),
+        return MorrowNamedQuery::filledQuery(details, QStringLiteral("DropDatabase"),
                                           {{QStringLiteral("DATABASE"), Value::objectPath({m_path.value(0)})}}, error);
     }
     return std::nullopt;
@@ -471,7 +471,7 @@ std::optional<QString> PostgresScriptAlterSequenceQueryLoader::loadQuery(QBError
     const auto details = std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc());
     QBError poolError;
     const QStringList path{m_path.value(0), m_path.value(m_path.size() - 1)};
-    const auto query = PostgresScript::namedQuery(details, QStringLiteral("Sequence_NextValue"),
+    const auto query = MorrowNamedQuery::filledQuery(details, QStringLiteral("Sequence_NextValue"),
                                                   {{QStringLiteral("ESCAPED_SEQUENCE_PATH"), Value::objectPath(path)},
                                                    {QStringLiteral("SEQUENCE_SCHEMA"), Value::literal(path.value(0))},
                                                    {QStringLiteral("SEQUENCE_NAME"), Value::literal(path.value(1))}},

@@ -34,16 +34,6 @@ std::shared_ptr<MorrowEscapingProtocol> escaper(const std::shared_ptr<MorrowDBC>
     return dbc->escaper();
 }
 
-std::optional<QString> namedQuery(const std::shared_ptr<MorrowDBC>& dbc, const QString& title, const Values& values,
-                                  QBError* error)
-{
-    const auto queries = dbc->queryLoader();
-    const std::optional<QString> text = queries->queryByTitle(title, error);
-    if (!text)
-        return std::nullopt;
-    return MorrowQueryTemplate::fill(*text, values, *escaper(dbc), error);
-}
-
 std::shared_ptr<DatabaseResultSet> run(MorrowDatabaseClient& client, const QString& sql, QBError* error)
 {
     QBError runError;

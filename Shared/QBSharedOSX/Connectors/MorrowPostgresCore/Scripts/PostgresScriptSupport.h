@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowPostgresCoreExport.h"
+#include <MorrowCore/Client/MorrowNamedQuery.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 
 #include <QHash>
@@ -30,10 +31,6 @@ namespace PostgresScript {
 using Values = QHash<QString, MorrowQueryTemplateValue>;
 
 MORROWPOSTGRESCORE_EXPORT std::shared_ptr<MorrowEscapingProtocol> escaper(const std::shared_ptr<MorrowDBC>& dbc);
-// The named query with its placeholders filled; nothing and the error for an
-// unknown title or a placeholder without a value.
-MORROWPOSTGRESCORE_EXPORT std::optional<QString> namedQuery(const std::shared_ptr<MorrowDBC>& dbc, const QString& title,
-                                                            const Values& values, QBError* error);
 // Runs the query on the client; nothing when it fails (error set).
 MORROWPOSTGRESCORE_EXPORT std::shared_ptr<DatabaseResultSet> run(MorrowDatabaseClient& client, const QString& sql,
                                                                 QBError* error);

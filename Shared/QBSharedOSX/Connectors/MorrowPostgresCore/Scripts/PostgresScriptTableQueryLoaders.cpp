@@ -47,7 +47,7 @@ std::optional<TableScriptSequence> tableScriptSequence(MorrowDatabaseClient& cli
 {
     const auto escaper = PostgresScript::escaper(dbc);
     QBError error;
-    const auto ownerQuery = PostgresScript::namedQuery(
+    const auto ownerQuery = MorrowNamedQuery::filledQuery(
         dbc, QStringLiteral("Sequence_FindByText"), {{QStringLiteral("SEQUENCE_TEXT"), Value::literal(sequenceText)}},
         &error);
     if (!ownerQuery)
@@ -69,7 +69,7 @@ std::optional<TableScriptSequence> tableScriptSequence(MorrowDatabaseClient& cli
     TableScriptSequence statements;
     statements.create = QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(escapedPath);
     QBError optionsError;
-    const auto optionsQuery = PostgresScript::namedQuery(dbc, QStringLiteral("Sequence_Options"),
+    const auto optionsQuery = MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Sequence_Options"),
                                                          {{QStringLiteral("SEQUENCE_SCHEMA"), Value::literal(schema)},
                                                           {QStringLiteral("SEQUENCE_NAME"), Value::literal(name)}},
                                                          &optionsError);
@@ -140,13 +140,13 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
     const bool redshift = dbc->isRedshift();
     const Values values = tableScriptValues(tablePath);
     QBError queryError;
-    const auto definitionQuery = PostgresScript::namedQuery(
+    const auto definitionQuery = MorrowNamedQuery::filledQuery(
         dbc, redshift ? QStringLiteral("Redshift_Table_AlterQuery") : QStringLiteral("Table_AlterQuery"), values,
         &queryError);
     const auto identityQuery =
-        PostgresScript::namedQuery(dbc, QStringLiteral("Table_ListIncrementColumns"), values, &queryError);
+        MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Table_ListIncrementColumns"), values, &queryError);
     const auto partitionQuery =
-        PostgresScript::namedQuery(dbc, QStringLiteral("Table_GetPartionedBy"), values, &queryError);
+        MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Table_GetPartionedBy"), values, &queryError);
     if (!definitionQuery || !identityQuery || !partitionQuery) {
         QBSetError(error, queryError);
         return PostgresScript::failureText(QStringLiteral("table"), queryError);
@@ -399,7 +399,7 @@ std::optional<QString> PostgresScriptInsertToTableQueryLoader::loadQuery(QBError
 {
     const auto escaper = PostgresScript::escaper(dbc());
     QBError poolError;
-    const auto query = PostgresScript::namedQuery(dbc(), QStringLiteral("Table_ColumnsForDesigner"),
+    const auto query = MorrowNamedQuery::filledQuery(dbc(), QStringLiteral("Table_ColumnsForDesigner"),
                                                   tableScriptValues(m_tablePath), &poolError);
     if (!query) {
         QBSetError(error, poolError);

@@ -58,7 +58,7 @@ QList<SQLPostgresTableColumn> SQLPostgresColumnsLoader::loadColumnsInTablePath(c
             columns.clear();
             QHash<QString, QString> identities;
             QBError identityError;
-            const auto identityQuery = PostgresScript::namedQuery(
+            const auto identityQuery = MorrowNamedQuery::filledQuery(
                 m_dbc, QStringLiteral("Table_ListIncrementColumns"),
                 {{QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(schema)},
                  {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(table)},
@@ -74,7 +74,7 @@ QList<SQLPostgresTableColumn> SQLPostgresColumnsLoader::loadColumnsInTablePath(c
             }
             // One statement at a time on a client: the cursor goes before the next.
             identityRows.reset();
-            const auto query = PostgresScript::namedQuery(
+            const auto query = MorrowNamedQuery::filledQuery(
                 m_dbc, QStringLiteral("Postgres_ListColumnsInTable"),
                 {{QStringLiteral("ESCAPED_TABLE_PATH"),
                   MorrowQueryTemplateValue::literal(PostgresScript::escaper(m_dbc)->escapeObjectPath(tablePath))}},
@@ -105,7 +105,7 @@ QList<SQLPostgresTableColumn> SQLPostgresColumnsLoader::loadColumnsInTablePath(c
             if (!postgres || !postgres->isRedshift())
                 return;
             // Redshift's late-binding views list no columns in its catalogue; svv_columns has them.
-            const auto fields = PostgresScript::namedQuery(
+            const auto fields = MorrowNamedQuery::filledQuery(
                 m_dbc, QStringLiteral("Redshift_FieldsForView"),
                 {{QStringLiteral("SCHEMA_NAME"), MorrowQueryTemplateValue::literal(schema)},
                  {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(table)}},

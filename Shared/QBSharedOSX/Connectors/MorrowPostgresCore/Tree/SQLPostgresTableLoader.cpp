@@ -59,7 +59,7 @@ QList<SQLPostgresTable> SQLPostgresTableLoader::loadTablesInSchema(const QString
     QBError runError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            const auto query = PostgresScript::namedQuery(
+            const auto query = MorrowNamedQuery::filledQuery(
                 m_dbc, title, {{QStringLiteral("SCHEMA_CLAUSE"), MorrowQueryTemplateValue::clause(clause)}}, blockError);
             if (!query)
                 return;

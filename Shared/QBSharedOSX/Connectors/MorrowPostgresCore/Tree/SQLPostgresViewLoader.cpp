@@ -85,7 +85,7 @@ QList<SQLPostgresView> SQLPostgresViewLoader::loadViews(const QString& title, co
     QBError runError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            const auto query = PostgresScript::namedQuery(
+            const auto query = MorrowNamedQuery::filledQuery(
                 m_dbc, title, {{QStringLiteral("SCHEMA_CLAUSE"), MorrowQueryTemplateValue::clause(clause)}}, blockError);
             if (!query)
                 return;

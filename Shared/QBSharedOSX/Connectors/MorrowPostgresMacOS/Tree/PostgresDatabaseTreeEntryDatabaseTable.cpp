@@ -128,7 +128,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::loadNamedTables(
                                                                                const QString& schemaColumn, QBError* error)
 {
     const QString clause = PostgresDatabaseTree::schemaCondition(details, schemaColumn, parentSchema(), QStringLiteral("1=1"));
-    const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
+    const std::optional<QString> query = MorrowNamedQuery::filledQuery(
         details, title, {{QStringLiteral("SCHEMA_CLAUSE"), MorrowQueryTemplateValue::clause(clause)}}, error);
     if (!query)
         return {};
@@ -411,7 +411,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabaseTable::loadNamedColumns
     const QStringList path{m_schema, tableName()};
     // Both names go in as literals, whatever quotes they hold.
     const std::optional<QString> query =
-        PostgresDatabaseTree::filledQuery(details, title,
+        MorrowNamedQuery::filledQuery(details, title,
                                           {{QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(m_schema)},
                                            {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(tableName())}},
                                           error);

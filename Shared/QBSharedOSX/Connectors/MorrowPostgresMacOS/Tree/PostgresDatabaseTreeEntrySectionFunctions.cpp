@@ -78,7 +78,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionFunctions::loadProcedure
             entries.clear();
             const auto postgresClient = std::dynamic_pointer_cast<PostgresDatabaseClient>(client);
             const QString title = routineListTitle(postgresClient ? postgresClient->postgresVersion() : QString());
-            const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
+            const std::optional<QString> query = MorrowNamedQuery::filledQuery(
                 details, title, {{QStringLiteral("SCHEMA_CLAUSE"), PostgresDatabaseTree::namespaceClause(details, parentSchema())}}, blockError);
             if (!query)
                 return;

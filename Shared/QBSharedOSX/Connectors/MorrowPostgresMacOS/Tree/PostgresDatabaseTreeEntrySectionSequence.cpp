@@ -37,7 +37,7 @@ bool PostgresDatabaseTreeEntrySectionSequence::loadEntriesAsync(bool force)
 
 QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionSequence::loadSequences(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
-    const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
+    const std::optional<QString> query = MorrowNamedQuery::filledQuery(
         details, QStringLiteral("Postgres_ListUserSequences"),
         {{QStringLiteral("SCHEMA_CLAUSE"), PostgresDatabaseTree::namespaceClause(details, parentSchema())}}, error);
     if (!query)

@@ -130,7 +130,7 @@ std::optional<QStringList> PostgresDatabaseTreeEntrySectionTriggers::procedureOr
 
 QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTriggers::loadProcedures(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
-    const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
+    const std::optional<QString> query = MorrowNamedQuery::filledQuery(
         details, QStringLiteral("Postgres_ListTriggersForTable"),
         {{QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(m_tableName)},
          {QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(m_schema)}},

@@ -37,7 +37,7 @@ bool PostgresDatabaseTreeEntrySectionTypes::loadEntriesAsync(bool force)
 
 QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTypes::loadTypes(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
-    const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
+    const std::optional<QString> query = MorrowNamedQuery::filledQuery(
         details, QStringLiteral("Postgres_ListCustomTypes"),
         {{QStringLiteral("SCHEMA_CLAUSE"), PostgresDatabaseTree::namespaceClause(details, parentSchema())}}, error);
     if (!query)
@@ -168,7 +168,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntryObjectType::loadEntriesForEnumT
 std::optional<QString> PostgresDatabaseTreeEntryObjectType::detailsQuery(const std::shared_ptr<MorrowDBC>& details, const QString& title,
                                                                          QBError* error) const
 {
-    return PostgresDatabaseTree::filledQuery(details, title,
+    return MorrowNamedQuery::filledQuery(details, title,
                                              {{QStringLiteral("TYPE_SCHEMA"), MorrowQueryTemplateValue::literal(m_schema)},
                                               {QStringLiteral("TYPE_NAME"), MorrowQueryTemplateValue::literal(m_typeName)}},
                                              error);

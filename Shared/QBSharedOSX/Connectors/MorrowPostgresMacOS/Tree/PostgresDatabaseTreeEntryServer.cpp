@@ -14,7 +14,6 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseEntry.h>
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
-#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <QBCore/Concurrency/QBSemaphore.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/DateQBNX.h>
@@ -83,7 +82,7 @@ std::shared_ptr<QBDatabaseTreeSearchScope> PostgresDatabaseTreeEntryServer::sear
 
 bool PostgresDatabaseTreeEntryServer::loadEntriesAsync(bool force)
 {
-    if (!m_canRefresh)
+    if (!canRefresh())
         return false;
     // The named database, once learnt, limits what the tree shows.
     if (!m_allowedDatabaseNames && dbc() && !dbc()->database().isEmpty())
@@ -190,7 +189,6 @@ void PostgresDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVa
                                                                        const std::shared_ptr<MorrowDBC>& dbc)
 {
     MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, dbc);
-    m_canRefresh = true;
     m_internalDatabaseNames = dictionary.value(QStringLiteral("databaseNames")).toStringList();
     beginLoadingSearchResults(childTreeEntries().value_or(QBDatabaseTreeEntryList()), false);
 }
@@ -204,9 +202,8 @@ QVariantMap PostgresDatabaseTreeEntryServer::dictionaryRepresentation() const
 
 void PostgresDatabaseTreeEntryServer::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
 {
-    m_canRefresh = false;
+    MorrowDatabaseTreeEntryServerRoot::initWithSearchResults(entries);
     m_internalDatabaseNames.clear();
-    setChildTreeEntries(entries);
 }
 
 QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
@@ -284,11 +281,7 @@ bool PostgresDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeEn
 
 QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
 {
-    auto copy = QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryServer>();
-    copy->setDbc(PostgresDatabaseTree::copyOf(dbc()));
-    copy->setDelegate(weakDelegate());
-    copy->setChildTreeEntries(nodes);
-    return copy;
+    return pickerCopyWithNodes<PostgresDatabaseTreeEntryServer>(nodes);
 }
 
 // A database.
@@ -478,9 +471,7 @@ void PostgresDatabaseTreeEntryDatabase::initWithSearchResults(const QBDatabaseTr
 
 QList<QVariantMap> PostgresDatabaseTreeEntryDatabase::searchResults() const
 {
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    return MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(
-        details ? details->connectionId() : QString(), m_databaseName, details ? details->username() : QString());
+    return QBDatabaseTreeSearchCopy::cachedDatabaseRows(dbc(), m_databaseName);
 }
 
 QString PostgresDatabaseTreeEntryDatabase::searchableEntriesTitle(const QString& serverVersion)

@@ -48,7 +48,6 @@ public:
 
     // A copy for search results, which never loads.
     void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
-    bool canRefresh() const { return m_canRefresh; }
     // The loaded entries whose names match, below a copy of the root.
     QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
                                                      qint32 searchType, bool ignoreCase) override;
@@ -70,7 +69,6 @@ private:
 
     QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
-    bool m_canRefresh = true;
     bool m_firstLoad = true;
     std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };

@@ -75,16 +75,6 @@ std::shared_ptr<MorrowEscapingProtocol> escaperFor(const std::shared_ptr<MorrowD
     return PostgresDatabaseConnectionDetails::sharedEscaper();
 }
 
-std::optional<QString> filledQuery(const std::shared_ptr<MorrowDBC>& dbc, const QString& title,
-                                   const QHash<QString, MorrowQueryTemplateValue>& values, QBError* error)
-{
-    if (!dbc) {
-        QBSetError(error, QBError::withDescription(QStringLiteral("postgres.databaseTree"), 0,
-                                                   QObject::tr("No connection details specified.")));
-        return std::nullopt;
-    }
-    return PostgresScript::namedQuery(dbc, title, values, error);
-}
 
 QString schemaCondition(const std::shared_ptr<MorrowDBC>& dbc, const QString& column, const QString& schema,
                         const QString& otherwise)

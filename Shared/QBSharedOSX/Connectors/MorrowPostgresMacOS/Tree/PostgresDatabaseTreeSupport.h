@@ -4,6 +4,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
+#include <MorrowCore/Client/MorrowNamedQuery.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 
 #include <QHash>
@@ -36,10 +37,6 @@ MORROWPOSTGRESMACOS_EXPORT std::shared_ptr<PostgresDatabaseConnectionDetails> po
 // The connection's escaper; PostgreSQL's shared one without details.
 MORROWPOSTGRESMACOS_EXPORT std::shared_ptr<MorrowEscapingProtocol> escaperFor(const std::shared_ptr<MorrowDBC>& dbc);
 
-// The named query with its placeholders filled in one pass; none and the error when it cannot be made.
-MORROWPOSTGRESMACOS_EXPORT std::optional<QString> filledQuery(const std::shared_ptr<MorrowDBC>& dbc, const QString& title,
-                                                              const QHash<QString, MorrowQueryTemplateValue>& values,
-                                                              QBError* error);
 // "<column> = '<schema>'" with the schema as a literal; `otherwise` for no schema.
 MORROWPOSTGRESMACOS_EXPORT QString schemaCondition(const std::shared_ptr<MorrowDBC>& dbc, const QString& column,
                                                    const QString& schema, const QString& otherwise);

@@ -36,7 +36,7 @@ QBDatabaseTreeEntryList PostgresTreeEntrySectionTableIndexes::loadIndexes(const 
     const MorrowQueryTemplateValue schema = m_schema.isEmpty()
                                                 ? MorrowQueryTemplateValue::clause(QStringLiteral("(current_schemas(false))[1]"))
                                                 : MorrowQueryTemplateValue::literal(m_schema);
-    const std::optional<QString> query = PostgresDatabaseTree::filledQuery(
+    const std::optional<QString> query = MorrowNamedQuery::filledQuery(
         details, QStringLiteral("Table_IndexesForDesigner"),
         {{QStringLiteral("TABLE_SCHEMA"), schema},
          {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(m_tableName)},

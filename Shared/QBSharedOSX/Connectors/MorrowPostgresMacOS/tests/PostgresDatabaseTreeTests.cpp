@@ -13,6 +13,7 @@
 #include "Tree/PostgresTreeEntrySectionTableIndexes.h"
 
 #include "MorrowTestSupport.h"
+#include "MorrowTreeTestSupport.h"
 #include <MorrowCore/Cache/MorrowDBCCache.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowConnectionHelper.h>
@@ -1207,17 +1208,7 @@ TEST_P(PostgresTreeScreenshot, TheMainWindowWithATreeOverTwoSchemas)
     QBDatabaseTreeViewController* tree = document->databaseTreeViewController();
     ASSERT_TRUE(tree);
     QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
-    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
-        if (!entry)
-            return false;
-        tree->outlineView()->expand(model->indexForEntry(entry.get()));
-        return MorrowTest::waitUntil(
-            [&] {
-                return entry->childTreeEntries() && !entry->isLoadingAsync()
-                       && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
-            },
-            std::chrono::seconds(20));
-    };
+    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return MorrowTest::expandInTree(tree, entry); };
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
     const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
     ASSERT_TRUE(open(root));

@@ -322,21 +322,6 @@ QStringList SQLiteDatabaseConnectionDetails::keywords()
     return keywordsHelper().keywords();
 }
 
-QStringList SQLiteDatabaseConnectionDetails::sqlKeywords() const
-{
-    return keywordsHelper().keywords();
-}
-
-QStringList SQLiteDatabaseConnectionDetails::sqlFunctions() const
-{
-    return keywordsHelper().functions();
-}
-
-QStringList SQLiteDatabaseConnectionDetails::functionsAndKeywords() const
-{
-    return keywordsHelper().functionsAndKeywords();
-}
-
 quint64 SQLiteDatabaseConnectionDetails::defaultPort() const
 {
     return 0;

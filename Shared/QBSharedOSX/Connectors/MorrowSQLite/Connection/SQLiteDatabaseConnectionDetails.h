@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowSQLiteExport.h"
-#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDialectDetails.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowGuardedField.h>
 
@@ -25,7 +25,7 @@ class SQLiteEscaper;
 // it; the client opens and closes it around each block. State every copy of
 // one connection must share lives in process-wide tables keyed by the
 // connection id or by the database path.
-class MORROWSQLITE_EXPORT SQLiteDatabaseConnectionDetails : public MorrowDBC,
+class MORROWSQLITE_EXPORT SQLiteDatabaseConnectionDetails : public MorrowDialectDetails<SQLiteDatabaseConnectionDetails>,
                                                             public MorrowDBCProtocol,
                                                             public MorrowDBCFileProtocol,
                                                             public MorrowDBCImportHelperProtocol {
@@ -90,9 +90,6 @@ public:
     static QStringList keywords();
     static const MorrowKeywordsHelper& keywordsHelper();
     static std::shared_ptr<SQLiteEscaper> sharedEscaper();
-    QStringList sqlKeywords() const override;
-    QStringList sqlFunctions() const override;
-    QStringList functionsAndKeywords() const override;
 
     // Plain answers.
     quint64 defaultPort() const override;

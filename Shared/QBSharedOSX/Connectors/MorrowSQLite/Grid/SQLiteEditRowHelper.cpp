@@ -11,6 +11,7 @@
 #include <QBCore/Platform/QBNull.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Schema/QBDefaultValue.h>
+#include <MorrowCore/Client/MorrowOneRowChange.h>
 #include "Schema/SQLiteTable.h"
 #include "Schema/SQLiteTableColumn.h"
 #include "Schema/SQLiteTableManager.h"
@@ -238,15 +239,9 @@ bool SQLiteEditRowHelper::runStatement(const QString& statement, bool checkSingl
                 QBSetError(blockError, countError);
                 return;
             }
-            if (changed != 1) {
+            if (QBError wrongCount = MorrowOneRowChange::errorForChangedRows(changed, errorDomain); !wrongCount.isNull()) {
                 undo();
-                const QString message =
-                    changed == 0
-                        ? QStringLiteral("No row was changed. The row may have been changed or deleted since it was "
-                                         "loaded.")
-                        : QStringLiteral("The change would have changed %1 rows instead of one and was rolled back.")
-                              .arg(changed);
-                QBSetError(blockError, QBError::withDescription(errorDomain, -2, message));
+                QBSetError(blockError, wrongCount);
                 return;
             }
             sqlite->releaseSavePointWithName(savePointName, blockError);

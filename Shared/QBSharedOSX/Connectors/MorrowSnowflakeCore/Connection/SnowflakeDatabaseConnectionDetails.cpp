@@ -142,21 +142,6 @@ bool SnowflakeDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(cons
            extraParameters() == snowflake->extraParameters();
 }
 
-QStringList SnowflakeDatabaseConnectionDetails::sqlKeywords() const
-{
-    return keywordsHelper().keywords();
-}
-
-QStringList SnowflakeDatabaseConnectionDetails::sqlFunctions() const
-{
-    return keywordsHelper().functions();
-}
-
-QStringList SnowflakeDatabaseConnectionDetails::functionsAndKeywords() const
-{
-    return keywordsHelper().functionsAndKeywords();
-}
-
 QStringList SnowflakeDatabaseConnectionDetails::defaultSchemas() const
 {
     const QString schema = currentSchema();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowSnowflakeCoreExport.h"
-#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDialectDetails.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowGuardedField.h>
 
@@ -12,9 +12,9 @@ class SnowflakeEscaper;
 // escaper, splitter and loaders. The host is the account, with or without
 // the account-host suffix; port 0 stands for 443. The role, warehouse and
 // database go to the login; the current schema follows the session.
-class MORROWSNOWFLAKECORE_EXPORT SnowflakeDatabaseConnectionDetails : public MorrowDBC,
-                                                                       public MorrowDBCProtocol,
-                                                                       public MorrowDBCImportHelperProtocol {
+class MORROWSNOWFLAKECORE_EXPORT SnowflakeDatabaseConnectionDetails : public MorrowDialectDetails<SnowflakeDatabaseConnectionDetails>,
+                                                                      public MorrowDBCProtocol,
+                                                                      public MorrowDBCImportHelperProtocol {
 public:
     SnowflakeDatabaseConnectionDetails();
     ~SnowflakeDatabaseConnectionDetails() override;
@@ -51,9 +51,6 @@ public:
     std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;
     std::shared_ptr<MorrowDBC> copyWithZone() const override;
     bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override;
-    QStringList sqlKeywords() const override;
-    QStringList sqlFunctions() const override;
-    QStringList functionsAndKeywords() const override;
     QVariantMap connectedWithDetails() const override { return {}; }
     QStringList defaultSchemas() const override;
     qint32 databaseCaseSensitivityMode() const override { return 1; }

@@ -4,6 +4,7 @@
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowOneRowChange.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/QBEditRowColumn.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -217,37 +218,7 @@ bool SnowflakeEditRowHelper::applyChanges(QBError* error)
             }
             // Snowflake enforces no key: a row may have twins, so an update
             // must change exactly the one row the grid shows.
-            if (!client->beginTransaction(blockError))
-                return;
-            const auto rollBack = [&](const QBError& failure) {
-                client->rollbackTransaction(nullptr);
-                QBSetError(blockError, failure);
-            };
-            QBError statementError;
-            qint64 affected = -1;
-            {
-                const auto cursor = client->executeQuery(statement, &statementError);
-                while (cursor && statementError.isNull() && cursor->next(&statementError)) {
-                }
-                if (cursor)
-                    affected = cursor->numberOfAffectedRows();
-                else if (statementError.isNull())
-                    statementError = client->lastError();
-            }
-            if (!statementError.isNull()) {
-                rollBack(statementError);
-                return;
-            }
-            if (affected != 1) {
-                const QString message =
-                    affected == 0
-                        ? QStringLiteral("No row was changed. The row may have been changed or deleted since it was loaded.")
-                        : QStringLiteral("The change would have changed %1 rows instead of one and was rolled back.")
-                              .arg(affected);
-                rollBack(QBError::withDescription(editRowErrorDomain, -2, message));
-                return;
-            }
-            client->commitTransaction(blockError);
+            MorrowOneRowChange::apply(*client, statement, editRowErrorDomain, blockError);
         },
         QStringLiteral("SnowflakeEditRowHelper:applyChanges"), dbc(), &runError);
     if (!runError.isNull()) {

@@ -3,6 +3,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowNamedQuery.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
@@ -29,7 +30,7 @@ std::optional<QString> namedQuery(const std::shared_ptr<MorrowDBC>& dbc, const Q
             }
         }
     }
-    return MorrowQueryTemplate::fill(*text, values, *escaper, error);
+    return MorrowNamedQuery::filledQuery(dbc, title, values, error);
 }
 
 std::shared_ptr<DatabaseResultSet> run(MorrowDatabaseClient& client, const QString& sql, QBError* error)

@@ -3,7 +3,7 @@
 #include "Designer/SnowflakeCreateTableWindowController.h"
 #include "Operations/SnowflakeCreateDatabaseWindowController.h"
 #include "Operations/SnowflakeRenameTableWindowController.h"
-#include "Tree/SnowflakeDatabaseTreeTableEntries.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>

@@ -2,9 +2,9 @@
 // loopback test service's scripted catalogue answers.
 #include "MorrowSnowflakeMacOSRegistration.h"
 #include "SnowflakeTestSupport.h"
-#include "Tree/SnowflakeDatabaseTreeEntries.h"
-#include "Tree/SnowflakeDatabaseTreeSectionEntries.h"
-#include "Tree/SnowflakeDatabaseTreeTableEntries.h"
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
+#include "Tree/SnowflakeDatabaseTreeSections.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
 
 #include "MorrowTestSupport.h"
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>

@@ -7,7 +7,7 @@
 #include "Operations/SnowflakeRenameTableWindowController.h"
 #include "SnowflakeUITestSupport.h"
 #include "Tree/SnowflakeDatabaseTreeContextHelper.h"
-#include "Tree/SnowflakeDatabaseTreeTableEntries.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
 
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>

@@ -6,6 +6,7 @@
 #include "MorrowEditorScreenshotTheme.h"
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
+#include "MorrowTreeTestSupport.h"
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
@@ -84,17 +85,7 @@ TEST_P(SnowflakeTreeScreenshot, TheMainWindowWithTheTreeOpenOnAnAccount)
         }
         return nullptr;
     };
-    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
-        if (!entry)
-            return false;
-        tree->outlineView()->expand(model->indexForEntry(entry.get()));
-        return MorrowTest::waitUntil(
-            [&] {
-                return entry->childTreeEntries() && !entry->isLoadingAsync()
-                       && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
-            },
-            std::chrono::seconds(20));
-    };
+    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return MorrowTest::expandInTree(tree, entry); };
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
     const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
     ASSERT_TRUE(open(root));

@@ -5,7 +5,7 @@
 #include "Client/ClickHouseClient.h"
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
 #include "MorrowClickHouseCoreRegistration.h"
-#include "Tree/ClickHouseDatabaseTreeEntries.h"
+#include "Tree/ClickHouseDatabaseTreeEntryServer.h"
 #include "Tree/ClickHouseRenameTableWindowController.h"
 
 #include "MorrowTestSupport.h"

@@ -6,11 +6,12 @@
 #include "Connection/ClickHouseRecentConnection.h"
 #include "ConnectionWindow/ClickHouseConnectionWindowController.h"
 #include "MorrowClickHouseCoreRegistration.h"
-#include "Tree/ClickHouseDatabaseTreeEntries.h"
+#include "Tree/ClickHouseDatabaseTreeEntryServer.h"
 #include "Tree/ClickHouseRenameTableWindowController.h"
 
 #include "MorrowEditorScreenshotTheme.h"
 #include "MorrowTestSupport.h"
+#include "MorrowTreeTestSupport.h"
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
@@ -112,17 +113,7 @@ TEST_P(ClickHouseScreenshot, TheMainWindowWithTheTreeOpenOnTheTestServer)
         }
         return nullptr;
     };
-    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
-        if (!entry)
-            return false;
-        tree->outlineView()->expand(treeModel->indexForEntry(entry.get()));
-        return MorrowTest::waitUntil(
-            [&] {
-                return entry->childTreeEntries() && !entry->isLoadingAsync()
-                       && treeModel->rowCount(treeModel->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
-            },
-            std::chrono::seconds(20));
-    };
+    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return MorrowTest::expandInTree(tree, entry); };
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !treeModel->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
     const QBDatabaseTreeEntryPointer root = treeModel->rootEntries().first();
     ASSERT_TRUE(open(root));

@@ -7,9 +7,9 @@
 #include "scripts/OracleScriptUnitQueryLoaders.h"
 #include "tree/OracleDatabaseTreeContextHelper.h"
 #include "tree/OracleDatabaseTreeEntryServer.h"
-#include "tree/OracleDatabaseTreeSectionEntries.h"
+#include "tree/OracleDatabaseTreeSections.h"
 #include "tree/OracleDatabaseTreeSupport.h"
-#include "tree/OracleDatabaseTreeTableEntries.h"
+#include "tree/OracleDatabaseTreeEntryDatabaseTable.h"
 
 #include "MorrowLogCapture.h"
 #include "MorrowTestSupport.h"

@@ -11,6 +11,7 @@
 #include "MorrowEditorScreenshotTheme.h"
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
+#include "MorrowTreeTestSupport.h"
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
@@ -102,17 +103,7 @@ TEST_P(OracleTreeScreenshot, TheTreeOpenBesideASearchAndADropConfirmation)
 
     QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model->rootEntries().isEmpty(); }, std::chrono::seconds(20)));
-    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) {
-        if (!entry)
-            return false;
-        tree->outlineView()->expand(model->indexForEntry(entry.get()));
-        return MorrowTest::waitUntil(
-            [&] {
-                return entry->childTreeEntries() && !entry->isLoadingAsync()
-                       && model->rowCount(model->indexForEntry(entry.get())) == entry->childTreeEntries()->size();
-            },
-            std::chrono::seconds(20));
-    };
+    const auto open = [&](const QBDatabaseTreeEntryPointer& entry) { return MorrowTest::expandInTree(tree, entry); };
     const QBDatabaseTreeEntryPointer root = model->rootEntries().first();
     ASSERT_TRUE(open(root));
     const QBDatabaseTreeEntryPointer tables = oracleShotChild(root, QStringLiteral("Tables"));

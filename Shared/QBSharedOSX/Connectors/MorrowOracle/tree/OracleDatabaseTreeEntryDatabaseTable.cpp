@@ -1,4 +1,4 @@
-#include "tree/OracleDatabaseTreeTableEntries.h"
+#include "tree/OracleDatabaseTreeEntryDatabaseTable.h"
 
 #include "core/OracleEscaper.h"
 #include "scripts/OracleScriptTableChildQueryLoaders.h"

@@ -1,4 +1,4 @@
-#include "Tree/ClickHouseDatabaseTreeEntries.h"
+#include "Tree/ClickHouseDatabaseTreeEntryServer.h"
 
 #include "Queries/ClickHouseSystemDatabaseQueries.h"
 #include "Tree/ClickHouseRenameTableWindowController.h"

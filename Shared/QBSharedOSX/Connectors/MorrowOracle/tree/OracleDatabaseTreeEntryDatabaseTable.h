@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowOracleExport.h"
-#include "tree/OracleDatabaseTreeSectionEntries.h"
+#include "tree/OracleDatabaseTreeSections.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 
 // The tables of a schema (or of every non-system schema); tables created

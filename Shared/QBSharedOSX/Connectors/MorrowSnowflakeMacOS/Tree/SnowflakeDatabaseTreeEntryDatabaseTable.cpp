@@ -1,6 +1,6 @@
-#include "Tree/SnowflakeDatabaseTreeTableEntries.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
 
-#include "Tree/SnowflakeDatabaseTreeEntries.h"
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/Queries/SnowflakeScriptSupport.h>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowOracleExport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
@@ -8,21 +9,12 @@
 
 #include <memory>
 
-// A folder listing one kind of catalogue object: one load at a time on a
-// worker, the children changed on the main thread. A failed first load
+// A folder listing one kind of catalogue object. A failed first load
 // shows one error entry; a failed reload shows what it read.
-class MORROWORACLE_EXPORT OracleCatalogSection : public QBDatabaseTreeFolderEntry {
+class MORROWORACLE_EXPORT OracleCatalogSection : public QBDatabaseTreeCatalogSection {
 public:
-    bool loadEntriesAsync(bool force) override;
-    // On the loading thread, with the section's details.
-    virtual QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) = 0;
     // "New query", a separator and "Refresh".
     QMenu* menu(QWidget* parent) override;
-
-protected:
-    // How the list and the error become the children.
-    virtual QBDatabaseTreeEntryList deliver(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
-                                            const QBError& error);
 };
 
 // A section of one schema's objects; no schema lists every non-system schema.
@@ -107,7 +99,7 @@ public:
     QMenu* menu(QWidget* parent) override;
 
 protected:
-    QBDatabaseTreeEntryList deliver(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
+    QBDatabaseTreeEntryList finishLoad(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
                                     const QBError& error) override;
 
 private:
@@ -124,7 +116,7 @@ public:
     QMenu* menu(QWidget* parent) override;
 
 protected:
-    QBDatabaseTreeEntryList deliver(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
+    QBDatabaseTreeEntryList finishLoad(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
                                     const QBError& error) override;
 
 private:

@@ -1,11 +1,12 @@
-#include "Tree/MongoDBDatabaseTreeEntries.h"
+#include "Tree/MongoDBDatabaseTreeEntryServer.h"
+
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseEntry.h>
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
-#include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <MorrowMongoDBCore/Client/NewMongoDBClient.h>
 #include <QBCore/Concurrency/QBSemaphore.h>
@@ -116,9 +117,9 @@ QMenu* MongoDBDatabaseTreeEntryServer::menu(QWidget* parent)
 
 bool MongoDBDatabaseTreeEntryServer::loadEntriesAsync(bool force)
 {
-    if (!m_canRefresh && !childTreeEntries())
+    if (!canRefresh() && !childTreeEntries())
         return false;
-    if (!m_canRefresh)
+    if (!canRefresh())
         return false;
     if (!m_allowedDatabaseNames && dbc() && !dbc()->database().isEmpty())
         m_allowedDatabaseNames = QStringList{dbc()->database()};
@@ -224,7 +225,6 @@ void MongoDBDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVar
                                                                       const std::shared_ptr<MorrowDBC>& dbc)
 {
     MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, dbc);
-    m_canRefresh = true;
     m_internalDatabaseNames = dictionary.value(QStringLiteral("internalDatabaseNames")).toStringList();
     beginLoadingSearchResults(childTreeEntries().value_or(QBDatabaseTreeEntryList()), false);
 }
@@ -236,23 +236,9 @@ QVariantMap MongoDBDatabaseTreeEntryServer::dictionaryRepresentation() const
     return dictionary;
 }
 
-void MongoDBDatabaseTreeEntryServer::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
-{
-    m_canRefresh = false;
-    setChildTreeEntries(entries);
-}
-
 QBDatabaseTreeEntryPointer MongoDBDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
 {
-    auto made = QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEntryServer>();
-    made->setDbc(QBDatabaseTreeLoading::copyOf(dbc()));
-    made->setDetails(QBDatabaseTreeEntry::details());
-    made->setDelegate(weakDelegate());
-    made->m_canRefresh = false;
-    for (const QBDatabaseTreeEntryPointer& node : nodes)
-        node->setParent(made);
-    made->setChildTreeEntries(nodes);
-    return made;
+    return pickerCopyWithNodes<MongoDBDatabaseTreeEntryServer>(nodes);
 }
 
 QBDatabaseTreeEntryPointer MongoDBDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
@@ -361,20 +347,12 @@ QList<QVariantMap> MongoDBDatabaseTreeEntryDatabase::fetchSearchEntries(QBError*
 
 qsizetype MongoDBDatabaseTreeEntryDatabase::updateSearchResults(QBError* error)
 {
-    const QList<QVariantMap> entries = fetchSearchEntries(error);
-    if (const std::shared_ptr<MorrowDBC> details = dbc())
-        MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(entries, details->connectionId(), m_databaseName,
-                                                                  details->username());
-    return entries.size();
+    return QBDatabaseTreeSearchCopy::cacheDatabaseRows(fetchSearchEntries(error), dbc(), m_databaseName);
 }
 
 QList<QVariantMap> MongoDBDatabaseTreeEntryDatabase::searchResults()
 {
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    if (!details)
-        return {};
-    return MorrowSearchDatabaseHelper::sharedInstance().cachedEntriesForConnectionId(details->connectionId(), m_databaseName,
-                                                                                     details->username());
+    return QBDatabaseTreeSearchCopy::cachedDatabaseRows(dbc(), m_databaseName);
 }
 
 QBDatabaseTreeEntryPointer MongoDBDatabaseTreeEntryDatabase::copyWithSearchResults(const QString& text,

@@ -1,7 +1,7 @@
-#include "Tree/SnowflakeDatabaseTreeEntries.h"
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 
-#include "Tree/SnowflakeDatabaseTreeSectionEntries.h"
-#include "Tree/SnowflakeDatabaseTreeTableEntries.h"
+#include "Tree/SnowflakeDatabaseTreeSections.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
 
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/Version/SnowflakeVersionHelper.h>
@@ -105,7 +105,7 @@ void SnowflakeDatabaseTreeEntryServer::setDbc(const std::shared_ptr<MorrowDBC>& 
 bool SnowflakeDatabaseTreeEntryServer::loadEntriesAsync(bool force)
 {
     const bool hasChildren = !childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty();
-    if (!m_canRefresh && !hasChildren)
+    if (!canRefresh() && !hasChildren)
         return false;
     const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
     const std::shared_ptr<MorrowDBC> details = dbc();
@@ -238,7 +238,7 @@ bool SnowflakeDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeE
 QMenu* SnowflakeDatabaseTreeEntryServer::menu(QWidget* parent)
 {
     ServerMenuItems items;
-    items.refresh = m_canRefresh;
+    items.refresh = canRefresh();
     return serverMenu(parent, items);
 }
 
@@ -246,7 +246,6 @@ void SnowflakeDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QV
                                                                         const std::shared_ptr<MorrowDBC>& dbc)
 {
     MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, dbc);
-    m_canRefresh = true;
     m_internalDatabaseNames = dictionary.value(QStringLiteral("internalDatabaseNames")).toStringList();
     beginLoadingSearchResults(childTreeEntries().value_or(QBDatabaseTreeEntryList()), false);
 }
@@ -258,15 +257,9 @@ QVariantMap SnowflakeDatabaseTreeEntryServer::dictionaryRepresentation() const
     return dictionary;
 }
 
-void SnowflakeDatabaseTreeEntryServer::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
-{
-    m_canRefresh = false;
-    setChildTreeEntries(entries);
-}
-
 QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
 {
-    return QBDatabaseTreeSearchCopy::pickerCopy(*this, [] { return QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryServer>(); }, nodes);
+    return pickerCopyWithNodes<SnowflakeDatabaseTreeEntryServer>(nodes);
 }
 
 QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowMongoDBMacOSExport.h"
+#include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <QSet>
@@ -42,7 +42,6 @@ public:
     bool hasMenu() override { return true; }
     QMenu* menu(QWidget* parent) override;
     QStringList allDatabaseNames() const override { return m_internalDatabaseNames; }
-    bool canRefresh() const { return m_canRefresh; }
 
     bool loadEntriesAsync(bool force) override;
     // On the loading thread: the allowed databases' entries sorted ignoring
@@ -55,7 +54,6 @@ public:
 
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
-    void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
     QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
     QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
                                                      qint32 searchType, bool ignoreCase) override;
@@ -66,7 +64,6 @@ public:
 private:
     QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
-    bool m_canRefresh = true;
     bool m_firstLoad = true;
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
     std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
@@ -197,12 +194,4 @@ public:
     bool canHaveChildren() const override { return false; }
     bool hasMenu() override { return false; }
     bool loadEntriesAsync(bool) override { return false; }
-};
-
-// The tree's menu actions for a MongoDB connection: the shared helper's.
-class MORROWMONGODBMACOS_EXPORT MongoDBDatabaseTreeContextHelper : public QBDatabaseTreeContextHelper {
-    Q_OBJECT
-
-public:
-    using QBDatabaseTreeContextHelper::QBDatabaseTreeContextHelper;
 };

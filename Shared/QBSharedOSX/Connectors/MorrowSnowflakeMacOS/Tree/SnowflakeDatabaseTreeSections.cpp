@@ -1,7 +1,7 @@
-#include "Tree/SnowflakeDatabaseTreeSectionEntries.h"
+#include "Tree/SnowflakeDatabaseTreeSections.h"
 
-#include "Tree/SnowflakeDatabaseTreeEntries.h"
-#include "Tree/SnowflakeDatabaseTreeTableEntries.h"
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
 
 #include <MorrowSnowflakeCore/Queries/SnowflakeScriptSupport.h>
 

@@ -1,8 +1,8 @@
-#include "tree/OracleDatabaseTreeSectionEntries.h"
+#include "tree/OracleDatabaseTreeSections.h"
 
 #include "scripts/OracleScriptUnitQueryLoaders.h"
 #include "tree/OracleDatabaseTreeSupport.h"
-#include "tree/OracleDatabaseTreeTableEntries.h"
+#include "tree/OracleDatabaseTreeEntryDatabaseTable.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -15,29 +15,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QSet>
-
-// The loading every section shares.
-
-bool OracleCatalogSection::loadEntriesAsync(bool force)
-{
-    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    return QBDatabaseTreeLoading::loadCycle(
-        shared_from_this(), loadSemaphore(), force,
-        [weakSelf, details](QBError* error) {
-            const auto self = std::static_pointer_cast<OracleCatalogSection>(weakSelf.lock());
-            return self ? self->load(details, error) : QBDatabaseTreeEntryList();
-        },
-        [](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
-            return static_cast<OracleCatalogSection&>(*entry).deliver(entry, loaded, error);
-        });
-}
-
-QBDatabaseTreeEntryList OracleCatalogSection::deliver(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
-                                                      const QBError& error)
-{
-    return QBDatabaseTreeLoading::errorWhenNothingShown(entry, loaded, error);
-}
 
 QMenu* OracleCatalogSection::menu(QWidget* parent)
 {
@@ -263,7 +240,7 @@ QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionStoredProcedures::load(con
     return procedures;
 }
 
-QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionStoredProcedures::deliver(const QBDatabaseTreeEntryPointer& entry,
+QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionStoredProcedures::finishLoad(const QBDatabaseTreeEntryPointer& entry,
                                                                                 const QBDatabaseTreeEntryList& loaded,
                                                                                 const QBError& error)
 {
@@ -339,7 +316,7 @@ QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionFunctions::load(const std:
     return functions;
 }
 
-QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionFunctions::deliver(const QBDatabaseTreeEntryPointer& entry,
+QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionFunctions::finishLoad(const QBDatabaseTreeEntryPointer& entry,
                                                                          const QBDatabaseTreeEntryList& loaded, const QBError& error)
 {
     return QBDatabaseTreeLoading::errorWhenListEmpty(entry, loaded, error);

@@ -54,21 +54,18 @@ public:
     QMenu* menu(QWidget* parent) override;
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
-    void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
     QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
     QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
                                                      qint32 searchType, bool ignoreCase) override;
     bool answersTreeEntryForMetadataObject() const override { return true; }
     // A table, view or column hit of the metadata store below this root.
     QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
-    bool canRefresh() const { return m_canRefresh; }
     // The connection's scope: entries of details with this root's connection
     // identifier (two missing identifiers are the same).
     std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
 
 private:
     QStringList m_internalDatabaseNames;
-    bool m_canRefresh = true;
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
     std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };

@@ -1,0 +1,3 @@
+#include "Tree/MongoDBDatabaseTreeContextHelper.h"
+
+#include "moc_MongoDBDatabaseTreeContextHelper.cpp"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "QBSharedExport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+
+#include <memory>
+
+// A folder listing one kind of catalogue object through the loading cycle:
+// one load at a time on a worker (`load`, with the section's details), the
+// children made on the main thread (`finishLoad`).
+class QBSHARED_EXPORT QBDatabaseTreeCatalogSection : public QBDatabaseTreeFolderEntry {
+public:
+    bool loadEntriesAsync(bool force) override;
+    // On the loading thread.
+    virtual QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) = 0;
+
+protected:
+    // How the list and the error become the children; by default a failed
+    // first load shows one error entry and a failed reload what it read.
+    virtual QBDatabaseTreeEntryList finishLoad(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
+                                               const QBError& error);
+};
