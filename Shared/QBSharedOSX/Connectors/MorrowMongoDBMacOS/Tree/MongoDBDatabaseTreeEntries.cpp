@@ -623,3 +623,5 @@ void MongoDBDatabaseTreeEnteryCollectionIndexes::customInit()
 {
     loadSemaphore();
 }
+
+#include "moc_MongoDBDatabaseTreeEntries.cpp"
