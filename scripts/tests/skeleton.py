@@ -152,6 +152,8 @@ FORMS = [
     ("settings-outside-defaults", re.compile(r"\bQSettings\b"), ("QBCore/Platform/QBUserDefaults.",)),
     ("string-helper-outside-qbcore",
      re.compile(r"^namespace QBString\b|^[A-Z0-9_]+_EXPORT\s+[\w:<>]+\s+QBIs\w+\s*\(", re.M), ("QBCore/",)),
+    ("document-cast", re.compile(r"\b(qobject_cast|dynamic_cast)<\s*Document\s*\*\s*>"), ("Shared/QBSharedOSX/Documents/",),
+     ("Shared/QBSharedOSX/",)),
     ("error-set-by-hand", re.compile(r"if\s*\(\s*error\s*\)\s*\*error\s*="), ("QBCore/Platform/QBError.h",)),
     ("image-outside-images", re.compile(r'\bQ(Pixmap|Icon)\s*\(\s*(QStringLiteral\(\s*)?":/'), ()),
     ("named-query-filled-by-hand", re.compile(r'\.replace\(\s*QStringLiteral\(\s*"\{[A-Z_]+\}"'), (),
