@@ -301,8 +301,12 @@ def main():
         return 0
 
     allowed = read_allowed()
+    # A cycle that lost folders is still allowed: it is one that shrank.
+    allowed_cycles = [set(item.split()) for rule, item in allowed if rule == "folder-cycle"]
     failures = 0
     for key, count in sorted(found.counts.items()):
+        if key[0] == "folder-cycle" and any(set(key[1].split()) <= cycle for cycle in allowed_cycles):
+            continue
         if count > allowed.get(key, 0):
             rule, item = key
             failures += 1

@@ -4,6 +4,7 @@
 #include "MorrowDatabaseTreeStandardEntries.h"
 #include "QBCatalogTreeEntries.h"
 #include "QBDatabaseTreeModel.h"
+#include "QBSharedNotifications.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
@@ -405,7 +406,7 @@ void QBDatabaseTreeViewController::focusDatabaseTree()
 
 QString QBDatabaseTreeViewController::databaseTreeNeedsUpdateNotificationName()
 {
-    return QBApplicationIdentifier + QStringLiteral(".databaseTreeNeedsUpdate");
+    return QBSharedNotifications::databaseTreeNeedsUpdate();
 }
 
 void QBDatabaseTreeViewController::sendDatabaseTreeNeedsUpdateNotification()
