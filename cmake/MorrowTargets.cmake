@@ -127,31 +127,49 @@ function(morrow_add_library name)
     <functional> <memory> <mutex> <optional> <vector> ${widgets} ${ARG_PCH})
 endfunction()
 
-# morrow_add_connector_core(NAME [DEPENDS extra...] [PRIVATE_DEPENDS ...] SOURCES ...)
-# A connector core links the client core and the keyword resources, nothing
-# of the interface.
-function(morrow_add_connector_core name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS;SOURCES;PCH" ${ARGN})
+# morrow_add_connector(NAME CORE|INTERFACE|CORE_AND_INTERFACE [OF core]
+#                      [DEPENDS extra...] [PRIVATE_DEPENDS ...] [PCH ...] SOURCES ...)
+# Every connector library. A CORE links the client core and the keyword
+# resources, nothing of the interface; an INTERFACE links its core (OF) and
+# the shared interface; CORE_AND_INTERFACE is a connector of one library
+# (Oracle, ClickHouse), whose details make their own windows. Extras are the
+# few the Layout adds (QBColorPickerBar). Each has its one registration call
+# in <NAME>Registration.cpp.
+function(morrow_add_connector name)
+  cmake_parse_arguments(ARG "CORE;INTERFACE;CORE_AND_INTERFACE" "OF" "DEPENDS;PRIVATE_DEPENDS;SOURCES;PCH" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "morrow_add_connector_core(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    message(FATAL_ERROR "morrow_add_connector(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
-  morrow_add_library(${name}
-    DEPENDS MorrowCore MorrowHelpers MorrowResources QBCore ${ARG_DEPENDS}
-    PRIVATE_DEPENDS ${ARG_PRIVATE_DEPENDS}
-    PCH ${ARG_PCH}
-    SOURCES ${ARG_SOURCES})
-endfunction()
-
-# morrow_add_connector_ui(NAME CORE core [DEPENDS extra...] [PRIVATE_DEPENDS ...] SOURCES ...)
-# A connector's interface library links its core and the shared interface;
-# extras are the few the Layout adds (QBColorPickerBar, MorrowResources).
-function(morrow_add_connector_ui name)
-  cmake_parse_arguments(ARG "" "CORE" "DEPENDS;PRIVATE_DEPENDS;SOURCES;PCH" ${ARGN})
-  if(ARG_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "morrow_add_connector_ui(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  set(kinds 0)
+  foreach(kind CORE INTERFACE CORE_AND_INTERFACE)
+    if(ARG_${kind})
+      math(EXPR kinds "${kinds} + 1")
+    endif()
+  endforeach()
+  if(NOT kinds EQUAL 1)
+    message(FATAL_ERROR "morrow_add_connector(${name}): give one of CORE, INTERFACE or CORE_AND_INTERFACE")
   endif()
-  morrow_add_library(${name} WIDGETS
-    DEPENDS ${ARG_CORE} QBShared MorrowCore MorrowHelpers QBCore ${ARG_DEPENDS}
+  if(ARG_INTERFACE AND NOT ARG_OF)
+    message(FATAL_ERROR "morrow_add_connector(${name}): an INTERFACE names its core with OF")
+  endif()
+  if(ARG_OF AND NOT ARG_INTERFACE)
+    message(FATAL_ERROR "morrow_add_connector(${name}): only an INTERFACE has OF")
+  endif()
+  if(NOT "${name}Registration.cpp" IN_LIST ARG_SOURCES)
+    message(FATAL_ERROR "morrow_add_connector(${name}): its registration call lives in ${name}Registration.cpp")
+  endif()
+  if(ARG_CORE)
+    set(widgets)
+    set(kit MorrowCore MorrowHelpers MorrowResources QBCore)
+  elseif(ARG_INTERFACE)
+    set(widgets WIDGETS)
+    set(kit ${ARG_OF} QBShared MorrowCore MorrowHelpers QBCore)
+  else()
+    set(widgets WIDGETS)
+    set(kit QBShared MorrowCore MorrowHelpers MorrowResources QBCore)
+  endif()
+  morrow_add_library(${name} ${widgets}
+    DEPENDS ${kit} ${ARG_DEPENDS}
     PRIVATE_DEPENDS ${ARG_PRIVATE_DEPENDS}
     PCH ${ARG_PCH}
     SOURCES ${ARG_SOURCES})

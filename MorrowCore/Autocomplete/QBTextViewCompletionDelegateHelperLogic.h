@@ -31,8 +31,6 @@ using QBAutocompleteEntryList = QList<QBAutocompleteEntryPtr>;
 // then database objects and JOIN clauses (-1), keywords and functions (0),
 // favourites (+1).
 MORROWCORE_EXPORT qint64 sortOrderForCompletion(const QBAutocompleteEntry& entry);
-// Both absent, or of one length with each pair equal ignoring case.
-MORROWCORE_EXPORT bool QBIsStringArrayEqual(const std::optional<QStringList>& a, const std::optional<QStringList>& b);
 
 // The completion engine behind the SQL editor: one object per request. It
 // reads the context round the caret, gathers candidates from the connector's

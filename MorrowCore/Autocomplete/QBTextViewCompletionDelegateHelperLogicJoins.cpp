@@ -6,6 +6,7 @@
 #include "Client/MorrowDBC.h"
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
+#include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
 #include "Keys/MorrowForeignKeyCache.h"
 #include "Keys/MorrowResultsForeignKeyModel.h"
 #include "SQL/MorrowQueryRangeHelper.h"
@@ -52,11 +53,6 @@ QStringList withoutDefaultSchema(const QStringList& path, const QString& default
 }
 
 } // namespace
-
-bool QBIsStringArrayEqual(const std::optional<QStringList>& a, const std::optional<QStringList>& b)
-{
-    return QBTTAutocompleteHelper::objectPathsEqual(a, b);
-}
 
 void QBTextViewCompletionDelegateHelperLogic::handleAddJoins(
     const QString& partial, const std::optional<QList<MorrowQueryRangeTableResult>>& scopedTables,

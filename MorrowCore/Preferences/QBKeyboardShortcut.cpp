@@ -156,10 +156,3 @@ quint8 keyCodeForKeyString(const QString& keyString)
                                            QVariantMap{{QStringLiteral("Error"), description}});
     return 0;
 }
-
-bool QBIsStringEqualCaseInsensitive(const QString& first, const QString& second)
-{
-    if (first.isNull() && second.isNull())
-        return true;
-    return first.size() == second.size() && first.compare(second, Qt::CaseInsensitive) == 0;
-}

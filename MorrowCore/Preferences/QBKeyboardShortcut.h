@@ -46,6 +46,3 @@ private:
 // The virtual key code (US layout) of a key name or character; logs and
 // answers 0 for text it does not know.
 MORROWCORE_EXPORT quint8 keyCodeForKeyString(const QString& keyString);
-
-// Both absent, or the same length and equal ignoring case (absent counts as empty).
-MORROWCORE_EXPORT bool QBIsStringEqualCaseInsensitive(const QString& first, const QString& second);

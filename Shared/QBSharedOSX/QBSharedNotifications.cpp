@@ -19,4 +19,9 @@ QString sqlDocumentNeedWindow()
     return QStringLiteral("SQLDocumentNeedWindowNotification");
 }
 
+QString databaseTreeNeedsUpdate()
+{
+    return QBApplicationIdentifier + QStringLiteral(".databaseTreeNeedsUpdate");
+}
+
 } // namespace QBSharedNotifications

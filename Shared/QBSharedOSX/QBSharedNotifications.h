@@ -15,5 +15,7 @@ QBSHARED_EXPORT QString applicationMenuNeedsUpdate();
 QBSHARED_EXPORT QString applicationMenuSetQueryTitle();
 // Posted by a tab document that needs a main window; the object is the tab document.
 QBSHARED_EXPORT QString sqlDocumentNeedWindow();
+// Every window's tree reads its roots again ("<application identifier>.databaseTreeNeedsUpdate").
+QBSHARED_EXPORT QString databaseTreeNeedsUpdate();
 
 } // namespace QBSharedNotifications

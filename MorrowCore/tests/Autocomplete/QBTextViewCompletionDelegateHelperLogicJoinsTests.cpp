@@ -1,4 +1,5 @@
 #include "Autocomplete/CompletionCandidateSupport.h"
+#include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Keys/MorrowForeignKeyCache.h"
 #include "Keys/MorrowResultsForeignKeyModel.h"

@@ -3,6 +3,7 @@
 
 #include "LogCapture.h"
 #include <QBCore/Platform/QBUserDefaults.h>
+#include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
 
 #include <QTemporaryDir>
 

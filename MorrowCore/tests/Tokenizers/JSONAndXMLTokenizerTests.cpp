@@ -1,4 +1,4 @@
-#include "../SQL/SQLTestSupport.h"
+#include "SQL/SQLTestSupport.h"
 #include "Tokenizers/JSONMetadataTokenizer.h"
 #include "Tokenizers/JSONParserTokenizerToken.h"
 #include "Tokenizers/XMLParserStringType.h"

@@ -5,7 +5,7 @@
 #include "PreferencePanes/QueryFormatterPreferencesViewController.h"
 #include "PreferencePanes/SecurityPreferencesViewController.h"
 
-#include "../Controls/ControlsTestSupport.h"
+#include "ControlsTestSupport.h"
 #include "MorrowScreenshotSupport.h"
 #include "PreferencePaneTestSupport.h"
 

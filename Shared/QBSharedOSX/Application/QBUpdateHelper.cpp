@@ -4,7 +4,7 @@
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 #include <QBCore/QBCoreConstants.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <QBSharedOSX/QBSharedNotifications.h>
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -153,7 +153,7 @@ void QBUpdateHelper::processUpdateData(const std::optional<QByteArray>& data, co
             m_updateVersionDisplay.clear();
             QBLog(QStringLiteral("QBUpdateHelper - User has choosen to hide this version."));
         } else {
-            QBDatabaseTreeViewController::sendDatabaseTreeNeedsUpdateNotification();
+            QBNotificationCenter::defaultCenter().post(QBSharedNotifications::databaseTreeNeedsUpdate());
             sendUpdateAvailableNotification();
         }
     } else {
@@ -162,7 +162,7 @@ void QBUpdateHelper::processUpdateData(const std::optional<QByteArray>& data, co
     }
     // An offer that went away takes the tree's entry with it.
     if (wasOffered && !isUpdateAvailable())
-        QBDatabaseTreeViewController::sendDatabaseTreeNeedsUpdateNotification();
+        QBNotificationCenter::defaultCenter().post(QBSharedNotifications::databaseTreeNeedsUpdate());
     if (finished)
         finished(displayText, double(remoteBuild));
 }
@@ -183,7 +183,7 @@ void QBUpdateHelper::disableUpdatesForThisVersion()
     defaults().setObject(m_updateVersionDisplay, hiddenVersionKey());
     defaults().synchronize();
     m_updateVersionDisplay.clear();
-    QBDatabaseTreeViewController::sendDatabaseTreeNeedsUpdateNotification();
+    QBNotificationCenter::defaultCenter().post(QBSharedNotifications::databaseTreeNeedsUpdate());
 }
 
 #include "moc_QBUpdateHelper.cpp"

@@ -106,3 +106,5 @@ void MorrowDatabaseListField::show()
     m_completer->setCompletionPrefix(QString());
     m_completer->complete();
 }
+
+#include "moc_MorrowDatabaseListField.cpp"

@@ -2,7 +2,7 @@
 
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationObject.h>
 #include <QBSharedOSX/Tree/QBCatalogTreeEntries.h>
-#include <QBSharedOSX/Windows/MorrowDBCInterfaceFactories.h>
+#include <QBSharedOSX/Registration/MorrowDBCInterfaceFactories.h>
 
 #include <memory>
 

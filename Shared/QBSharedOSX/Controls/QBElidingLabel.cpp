@@ -32,3 +32,5 @@ void QBElidingLabel::elide()
         setText(shown);
     setToolTip(shown == m_fullText ? QString() : m_fullText);
 }
+
+#include "moc_QBElidingLabel.cpp"

@@ -25,6 +25,7 @@
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Connections/MorrowSampleConnectionHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
+#include <MorrowCore/QueryLoaders/QBQueryLoader.h>
 #include <QBCore/Application/QBAppDetailsHelper.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/ColorDarkLight.h>
@@ -121,6 +122,7 @@ Document::Document(QObject* parent)
     QBLog(QStringLiteral("Document (%1) awakeFromNib.").arg(quintptr(this), 0, 16));
     m_window = new DocumentWindow(this);
     m_databaseTreeViewController = new QBDatabaseTreeViewController(m_window);
+    m_databaseTreeViewController->setDelegate(this);
     m_mainTabController = new MainTabViewController(m_window);
     m_mainTabController->setDelegate(this, this);
     m_databaseTreeViewController->setMinimumWidth(minimumTreeWidth);
@@ -186,8 +188,10 @@ Document::Document(QObject* parent)
 
 Document::~Document()
 {
-    if (m_window && m_databaseTreeViewController)
+    if (m_window && m_databaseTreeViewController) {
         m_databaseTreeViewController->removeEventFilter(this);
+        m_databaseTreeViewController->setDelegate(nullptr);
+    }
     delete m_window.data();
 }
 
@@ -1033,6 +1037,95 @@ void Document::requestMainMenuUpdate(QObject* sender)
 void Document::queryTabModifyExecuteMenuString(const QString& title)
 {
     QBNotificationCenter::defaultCenter().post(QBSharedNotifications::applicationMenuSetQueryTitle(), QVariant(title));
+}
+
+void Document::selectedConnectionChanged(const std::shared_ptr<MorrowDBC>&) {}
+
+void Document::databaseTreeViewControllerAddNewQueryTab(QBDatabaseTreeViewController*,
+                                                        const std::shared_ptr<QBQueryLoader>& loader, const QString& tabTitle,
+                                                        const std::shared_ptr<MorrowDBC>& dbc, bool executeOnQueryLoaded)
+{
+    if (!loader)
+        return;
+    const QPointer<Document> document(this);
+    const std::shared_ptr<MorrowDBC> copy = dbc ? dbc->copyWithZone() : nullptr;
+    loader->loadQueryWithCompletionBlock([document, copy, tabTitle, executeOnQueryLoaded](bool success, const QString& query,
+                                                                                        bool, const QBError&) {
+        if (!success)
+            return;
+        fc_executeOnMainThread(QPointer<QObject>(document.data()), [document, copy, tabTitle, query, executeOnQueryLoaded] {
+            if (!document || !document->addQueryTabWithText(query, tabTitle, copy))
+                return;
+            if (executeOnQueryLoaded)
+                document->onExecuteQueryMenuItem(QVariant());
+        });
+    });
+}
+
+void Document::databaseTreeViewControllerAlterTable(QBDatabaseTreeViewController*, const QStringList& tablePath,
+                                                    bool isNewTable, const QVariant& parameters,
+                                                    const std::shared_ptr<MorrowDBC>& dbc)
+{
+    alterTable(tablePath, isNewTable, parameters.toMap(), dbc);
+}
+
+void Document::databaseTreeViewControllerAddNewNoSQLTab(QBDatabaseTreeViewController*, const QVariant& filter,
+                                                        const std::shared_ptr<MorrowDBC>& dbc, bool executeOnQueryLoaded)
+{
+    if (!filter.canConvert<QBNoSQLFilter>())
+        return;
+    addNoSQLTabWithFilter(filter.value<QBNoSQLFilter>(), dbc ? dbc->copyWithZone() : nullptr, executeOnQueryLoaded);
+}
+
+void Document::disconnectedConnectionDBC(const std::shared_ptr<MorrowDBC>&, bool) {}
+
+void Document::requestMainMenuUpdate(QWidget* window)
+{
+    requestMainMenuUpdate(static_cast<QObject*>(window));
+}
+
+void Document::queryTabViewControllerModifyExecuteMenuString(QBQueryTabViewController*, const QString& title)
+{
+    queryTabModifyExecuteMenuString(title);
+}
+
+void Document::queryTabViewControllerDatabaseConnectionChanged(QBQueryTabViewController*, const std::shared_ptr<MorrowDBC>&)
+{
+    if (m_mainTabController)
+        m_mainTabController->update();
+}
+
+void Document::queryTabViewControllerRequestsNewTab(QBQueryTabViewController*, const std::shared_ptr<QBQueryLoader>& loader,
+                                                    bool executeOnQueryLoaded, const QString& tabTitle,
+                                                    const std::shared_ptr<MorrowDBC>& dbc)
+{
+    addQueryTabWithQueryLoader(loader, tabTitle, dbc, executeOnQueryLoaded);
+}
+
+void Document::openQueryInNewTab(const QString& query, const std::shared_ptr<MorrowDBC>& dbc)
+{
+    addQueryTabWithText(query, QString(), dbc ? dbc->copyWithZone() : nullptr);
+}
+
+QList<std::shared_ptr<MorrowDBC>> Document::allRootConnections()
+{
+    return m_databaseTreeViewController ? m_databaseTreeViewController->connections() : QList<std::shared_ptr<MorrowDBC>>();
+}
+
+QStringList Document::databasesForConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    return m_databaseTreeViewController ? m_databaseTreeViewController->databasesForConnection(dbc).values() : QStringList();
+}
+
+void Document::noSQLTabModifyExecuteMenuString(QBNoSQLTabViewController*, const QString& title)
+{
+    queryTabModifyExecuteMenuString(title);
+}
+
+void Document::noSQLTabDatabaseConnectionChanged(QBNoSQLTabViewController*)
+{
+    if (m_mainTabController)
+        m_mainTabController->update();
 }
 
 QList<QUrl> Document::urlsFromPasteboard(const QMimeData* data)

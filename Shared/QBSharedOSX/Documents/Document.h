@@ -2,6 +2,9 @@
 
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Documents/MainTabViewDelegate.h>
+#include <QBSharedOSX/Documents/QBNoSQLTabViewControllerDelegate.h>
+#include <QBSharedOSX/Query/QueryTabViewControllerDelegate.h>
+#include <QBSharedOSX/Tree/DatabaseTreeViewControllerDelegate.h>
 
 #include <QObject>
 #include <QPointer>
@@ -36,8 +39,13 @@ class QWidget;
 // class name "Document" and open connections through its invokable openDBC;
 // tab documents detach through "removeDocumentFromWindow". Commands reach it
 // through the responder chain, which also asks validateMenuItem whether an
-// item is enabled. Main thread only.
-class QBSHARED_EXPORT Document : public QObject, public MainTabViewDelegate {
+// item is enabled. It is the delegate of its tree panel and of its query and
+// NoSQL tabs. Main thread only.
+class QBSHARED_EXPORT Document : public QObject,
+                                 public MainTabViewDelegate,
+                                 public DatabaseTreeViewControllerDelegate,
+                                 public QueryTabViewControllerDelegate,
+                                 public QBNoSQLTabViewControllerDelegate {
     Q_OBJECT
 
 public:
@@ -144,7 +152,7 @@ public:
 
     // Commands (the sender is the one argument).
     Q_INVOKABLE void onConnect(const QVariant& sender);
-    Q_INVOKABLE void openConnectionDialog(const QVariant& sender);
+    Q_INVOKABLE void openConnectionDialog(const QVariant& sender) override;
     Q_INVOKABLE void onNewQuery(const QVariant& sender);
     Q_INVOKABLE void onNewTab(const QVariant& sender);
     Q_INVOKABLE void onExecuteQueryMenuItem(const QVariant& sender);
@@ -228,6 +236,36 @@ public:
     void tabWasSelected(int index, TabDocument* document) override;
     void mainTabViewControllerWantsNewQueryDocument(MainTabViewController* controller) override;
     void tabDidClose(bool tabsRemain, TabDocument* closedDocument) override;
+
+    // DatabaseTreeViewControllerDelegate
+    void selectedConnectionChanged(const std::shared_ptr<MorrowDBC>& dbc) override;
+    // Opens the tab once the loader has the text, on a copy of the details.
+    void databaseTreeViewControllerAddNewQueryTab(QBDatabaseTreeViewController* panel,
+                                                  const std::shared_ptr<QBQueryLoader>& loader, const QString& tabTitle,
+                                                  const std::shared_ptr<MorrowDBC>& dbc, bool executeOnQueryLoaded) override;
+    void databaseTreeViewControllerAlterTable(QBDatabaseTreeViewController* panel, const QStringList& tablePath,
+                                              bool isNewTable, const QVariant& parameters,
+                                              const std::shared_ptr<MorrowDBC>& dbc) override;
+    void databaseTreeViewControllerAddNewNoSQLTab(QBDatabaseTreeViewController* panel, const QVariant& filter,
+                                                  const std::shared_ptr<MorrowDBC>& dbc, bool executeOnQueryLoaded) override;
+    void disconnectedConnectionDBC(const std::shared_ptr<MorrowDBC>& dbc, bool wasLastConnectionToThisServer) override;
+
+    // QueryTabViewControllerDelegate
+    void requestMainMenuUpdate(QWidget* window) override;
+    void queryTabViewControllerModifyExecuteMenuString(QBQueryTabViewController* tab, const QString& title) override;
+    void queryTabViewControllerDatabaseConnectionChanged(QBQueryTabViewController* tab,
+                                                        const std::shared_ptr<MorrowDBC>& dbc) override;
+    void queryTabViewControllerRequestsNewTab(QBQueryTabViewController* tab, const std::shared_ptr<QBQueryLoader>& loader,
+                                              bool executeOnQueryLoaded, const QString& tabTitle,
+                                              const std::shared_ptr<MorrowDBC>& dbc) override;
+    void openQueryInNewTab(const QString& query, const std::shared_ptr<MorrowDBC>& dbc) override;
+    // The tree's roots; and the database names it knows for the connection.
+    QList<std::shared_ptr<MorrowDBC>> allRootConnections() override;
+    QStringList databasesForConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc) override;
+
+    // QBNoSQLTabViewControllerDelegate
+    void noSQLTabModifyExecuteMenuString(QBNoSQLTabViewController* tab, const QString& title) override;
+    void noSQLTabDatabaseConnectionChanged(QBNoSQLTabViewController* tab) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

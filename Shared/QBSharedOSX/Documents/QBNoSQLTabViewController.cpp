@@ -2,7 +2,6 @@
 
 #include "Controls/QBSharedImages.h"
 #include "Dialogs/QBDialogProvider.h"
-#include "Documents/Document.h"
 #include "Documents/MainTabViewController.h"
 #include "Documents/MorrowAppStateHelper.h"
 #include "Documents/TabModel.h"
@@ -49,37 +48,6 @@
 #include <QVBoxLayout>
 
 QBNoSQLTabViewControllerDelegate::~QBNoSQLTabViewControllerDelegate() = default;
-
-// The window's Document as a NoSQL tab's server delegate.
-class QBNoSQLTabViewController::DocumentAdapter : public QBNoSQLTabViewControllerDelegate {
-public:
-    explicit DocumentAdapter(Document* document) : m_document(document) {}
-    QList<std::shared_ptr<MorrowDBC>> allRootConnections() override
-    {
-        if (!m_document || !m_document->databaseTreeViewController())
-            return {};
-        return m_document->databaseTreeViewController()->connections();
-    }
-    QStringList databasesForConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc) override
-    {
-        if (!m_document || !m_document->databaseTreeViewController())
-            return {};
-        return m_document->databaseTreeViewController()->databasesForConnection(dbc).values();
-    }
-    void noSQLTabModifyExecuteMenuString(QBNoSQLTabViewController*, const QString& title) override
-    {
-        if (m_document)
-            m_document->queryTabModifyExecuteMenuString(title);
-    }
-    void noSQLTabDatabaseConnectionChanged(QBNoSQLTabViewController*) override
-    {
-        if (m_document && m_document->mainTabController())
-            m_document->mainTabController()->update();
-    }
-
-private:
-    QPointer<Document> m_document;
-};
 
 namespace {
 
@@ -213,20 +181,18 @@ void QBNoSQLTabViewController::restoreForm(const QJsonObject& state)
 void QBNoSQLTabViewController::setServerDelegate(QObject* delegate)
 {
     m_serverDelegateObject = delegate;
-    m_documentAdapter.reset();
     m_serverDelegate = dynamic_cast<QBNoSQLTabViewControllerDelegate*>(delegate);
-    if (!m_serverDelegate) {
-        if (auto* document = qobject_cast<Document*>(delegate)) {
-            m_documentAdapter = std::make_unique<DocumentAdapter>(document);
-            m_serverDelegate = m_documentAdapter.get();
-        }
-    }
+    // The window's document may go first: the tab then asks no one.
+    if (auto* held = m_serverDelegate)
+        connect(delegate, &QObject::destroyed, this, [this, held] {
+            if (m_serverDelegate == held)
+                m_serverDelegate = nullptr;
+        });
 }
 
 void QBNoSQLTabViewController::setServerDelegate(QBNoSQLTabViewControllerDelegate* delegate)
 {
     m_serverDelegateObject = nullptr;
-    m_documentAdapter.reset();
     m_serverDelegate = delegate;
 }
 

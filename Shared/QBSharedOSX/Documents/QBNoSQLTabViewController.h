@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Documents/QBNoSQLTabViewControllerDelegate.h>
 #include <QBSharedOSX/Documents/TabViewController.h>
 #include <QBSharedOSX/NoSQL/QBNoSQLFilterViewController.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewControllerDelegate.h>
@@ -27,18 +28,6 @@ class QPushButton;
 namespace QBDispatch {
 class Queue;
 }
-
-// What a NoSQL tab asks of its main window's document.
-class QBSHARED_EXPORT QBNoSQLTabViewControllerDelegate {
-public:
-    virtual ~QBNoSQLTabViewControllerDelegate();
-    // The window's open connections.
-    virtual QList<std::shared_ptr<MorrowDBC>> allRootConnections() = 0;
-    virtual QStringList databasesForConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc) = 0;
-    // "Run query" or "Cancel query" for the run menu item.
-    virtual void noSQLTabModifyExecuteMenuString(QBNoSQLTabViewController* tab, const QString& title) = 0;
-    virtual void noSQLTabDatabaseConnectionChanged(QBNoSQLTabViewController* tab) = 0;
-};
 
 // What a run shares with its workers; the tab holds it, workers keep it
 // alive after the tab is gone.
@@ -179,8 +168,6 @@ private:
     void setRecordCountText(const QString& text, bool warning);
     std::shared_ptr<MorrowDBC> dbcForConnectionId(const QString& connectionId) const;
 
-    class DocumentAdapter;
-    std::unique_ptr<DocumentAdapter> m_documentAdapter;
     QBNoSQLTabViewControllerDelegate* m_serverDelegate = nullptr;
     QPointer<QObject> m_serverDelegateObject;
     QBNoSQLFilter m_tempFilter;

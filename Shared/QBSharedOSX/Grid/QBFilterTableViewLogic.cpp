@@ -6,6 +6,7 @@
 #include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBNull.h>
+#include <QBCore/Extensions/StringDiacriticFolding.h>
 
 #include <QDateTime>
 #include <QLocale>
@@ -45,22 +46,6 @@ bool isFilterText(const QVariant& value)
     return value.metaType().id() == QMetaType::QString;
 }
 
-// Case and diacritics folded away, for the text operators.
-QString fold(const QString& text)
-{
-    // ASCII has no marks to drop and folds to its lower case.
-    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
-        return text.toLower();
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QString out;
-    out.reserve(decomposed.size());
-    for (QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            out.append(c);
-    }
-    return out.toCaseFolded();
-}
-
 // The value's standard text: NULL as "<null>", numbers in decimal.
 QString textForm(const QVariant& value)
 {
@@ -79,8 +64,8 @@ QBFilterPredicatePtr makePredicate(std::function<bool(const QVariant&)> evaluate
 
 QBFilterPredicatePtr textTest(const QString& op, const QString& filterValue)
 {
-    const QString needle = fold(filterValue);
-    auto text = [](const QVariant& v) { return fold(textForm(v)); };
+    const QString needle = QBString::foldedForSearch(filterValue, QString::NormalizationForm_KD);
+    auto text = [](const QVariant& v) { return QBString::foldedForSearch(textForm(v), QString::NormalizationForm_KD); };
     if (op == QLatin1String("contains"))
         return makePredicate([=](const QVariant& v) { return !isQBNull(v) && v.isValid() && text(v).contains(needle); });
     if (op == QLatin1String("begins with"))

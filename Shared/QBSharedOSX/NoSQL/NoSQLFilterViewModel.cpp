@@ -417,3 +417,5 @@ QString NoSQLFilterViewModel::sortJSON(const QList<SortEntryPointer>& entries)
     }
     return QLatin1Char('{') + members.join(QStringLiteral(", ")) + QLatin1Char('}');
 }
+
+#include "moc_NoSQLFilterViewModel.cpp"

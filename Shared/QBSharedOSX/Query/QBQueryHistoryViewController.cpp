@@ -5,6 +5,7 @@
 #include <MorrowCore/SQL/SQLHighlighter.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Extensions/StringDiacriticFolding.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,19 +22,6 @@
 QueryHistoryDelegate::~QueryHistoryDelegate() = default;
 
 namespace {
-
-// Letters without their accents, for a search that ignores diacritics.
-QString foldDiacritics(const QString& text)
-{
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            folded.append(c);
-    }
-    return folded;
-}
 
 QToolButton* makeNavigationButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& tip)
 {
@@ -300,10 +288,10 @@ void QBQueryHistoryViewController::onSearch(const QString& text)
     if (m_searchIndicator)
         m_searchIndicator->show();
     if (!text.isEmpty()) {
-        const QString needle = foldDiacritics(text);
+        const QString needle = QBString::withoutDiacritics(text);
         QList<MorrowQueryHistoryEntry> found;
         for (const MorrowQueryHistoryEntry& entry : std::as_const(m_queryHistoryArray)) {
-            if (foldDiacritics(entry.query()).contains(needle, Qt::CaseInsensitive))
+            if (QBString::withoutDiacritics(entry.query()).contains(needle, Qt::CaseInsensitive))
                 found.append(entry);
         }
         m_searchResult = found;

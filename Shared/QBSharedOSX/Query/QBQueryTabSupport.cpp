@@ -17,6 +17,7 @@
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
 
 #include <QLocale>
 #include <QThread>
@@ -24,11 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-bool QBIsStringEqualCaseInsensitive(const QString& a, const QString& b)
-{
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 namespace QBQueryTabSupport {
 

@@ -20,10 +20,6 @@ class QBQueryDetails;
 class MorrowDatabaseClient;
 class QBDatabaseResultSetHelper;
 
-// Two texts (null taken as empty) of the same length that compare equal
-// without regard to letter case.
-QBSHARED_EXPORT bool QBIsStringEqualCaseInsensitive(const QString& a, const QString& b);
-
 // The texts and choices of a query tab's run that need no widget.
 namespace QBQueryTabSupport {
 

@@ -1,6 +1,5 @@
 #include "Query/QBQueryTabViewController.h"
 
-#include "Documents/Document.h"
 #include "Documents/MainTabViewController.h"
 #include "Tree/QBDatabaseTreeViewController.h"
 #include "Documents/TabModel.h"
@@ -73,54 +72,6 @@ QStringList QueryTabViewControllerDelegate::databasesForConnectionDetails(const 
 }
 
 namespace {
-
-// The main window's document answers a query tab through its own operations.
-class DocumentQueryTabDelegate : public QueryTabViewControllerDelegate {
-public:
-    explicit DocumentQueryTabDelegate(Document* document) : m_document(document) {}
-    void requestMainMenuUpdate(QWidget* window) override
-    {
-        if (m_document)
-            m_document->requestMainMenuUpdate(window);
-    }
-    void queryTabViewControllerModifyExecuteMenuString(QBQueryTabViewController*, const QString& title) override
-    {
-        if (m_document)
-            m_document->queryTabModifyExecuteMenuString(title);
-    }
-    void queryTabViewControllerDatabaseConnectionChanged(QBQueryTabViewController*, const std::shared_ptr<MorrowDBC>&) override
-    {
-        if (m_document && m_document->mainTabController())
-            m_document->mainTabController()->update();
-    }
-    void queryTabViewControllerRequestsNewTab(QBQueryTabViewController*, const std::shared_ptr<QBQueryLoader>& loader,
-                                              bool executeOnQueryLoaded, const QString& tabTitle,
-                                              const std::shared_ptr<MorrowDBC>& dbc) override
-    {
-        if (m_document)
-            m_document->addQueryTabWithQueryLoader(loader, tabTitle, dbc, executeOnQueryLoaded);
-    }
-    void openQueryInNewTab(const QString& query, const std::shared_ptr<MorrowDBC>& dbc) override
-    {
-        if (m_document)
-            m_document->addQueryTabWithText(query, QString(), dbc ? dbc->copyWithZone() : nullptr);
-    }
-    QList<std::shared_ptr<MorrowDBC>> allRootConnections() override
-    {
-        if (!m_document || !m_document->databaseTreeViewController())
-            return {};
-        return m_document->databaseTreeViewController()->connections();
-    }
-    QStringList databasesForConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc) override
-    {
-        if (!m_document || !m_document->databaseTreeViewController())
-            return {};
-        return m_document->databaseTreeViewController()->databasesForConnection(dbc).values();
-    }
-
-private:
-    QPointer<Document> m_document;
-};
 
 // Lets the tab keep a collapsed results pane collapsed while the window resizes.
 class QBQueryTabMainSplitView : public QBQuerySplitView {
@@ -459,20 +410,18 @@ void QBQueryTabViewController::preferencesChanged()
 void QBQueryTabViewController::setServerDelegate(QObject* delegate)
 {
     m_serverDelegateObject = delegate;
-    m_documentAdapter.reset();
     m_serverDelegate = dynamic_cast<QueryTabViewControllerDelegate*>(delegate);
-    if (!m_serverDelegate) {
-        if (auto* document = qobject_cast<Document*>(delegate)) {
-            m_documentAdapter = std::make_unique<DocumentQueryTabDelegate>(document);
-            m_serverDelegate = m_documentAdapter.get();
-        }
-    }
+    // The window's document may go first: the tab then asks no one.
+    if (auto* held = m_serverDelegate)
+        connect(delegate, &QObject::destroyed, this, [this, held] {
+            if (m_serverDelegate == held)
+                m_serverDelegate = nullptr;
+        });
 }
 
 void QBQueryTabViewController::setServerDelegate(QueryTabViewControllerDelegate* delegate)
 {
     m_serverDelegateObject = nullptr;
-    m_documentAdapter.reset();
     m_serverDelegate = delegate;
 }
 
@@ -656,7 +605,6 @@ void QBQueryTabViewController::cleanup()
         m_queryViewController->hide();
     }
     m_serverDelegate = nullptr;
-    m_documentAdapter.reset();
     if (m_queryTabResultsViewController) {
         m_queryTabResultsViewController->removeAllResultViews();
         m_queryTabResultsViewController->removeAllResultsViewHolder();

@@ -341,7 +341,6 @@ private:
     std::shared_ptr<QBQueryTabRunState> m_runState;
     QueryTabViewControllerDelegate* m_serverDelegate = nullptr;
     QPointer<QObject> m_serverDelegateObject;
-    std::unique_ptr<QueryTabViewControllerDelegate> m_documentAdapter;
     QBQueryTabQueryViewController* m_queryViewController = nullptr;
     QBQueryTabResultsViewController* m_queryTabResultsViewController = nullptr;
     QPointer<QBNoSQLJsonResultsViewController> m_noSQLJsonResultsViewController;

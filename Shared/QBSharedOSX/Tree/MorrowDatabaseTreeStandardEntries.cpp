@@ -16,6 +16,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/Utilities/QBMustBeOverridden.h>
+#include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>

@@ -1,7 +1,7 @@
 #include "QBCatalogTreeEntries.h"
 
 #include "Tree/QBDatabaseTreeContextHelper.h"
-#include "Windows/MorrowDBCInterfaceFactories.h"
+#include "Registration/MorrowDBCInterfaceFactories.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>

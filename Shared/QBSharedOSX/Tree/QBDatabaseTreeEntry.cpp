@@ -15,6 +15,7 @@
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
 
 #include <QAction>
 #include <QApplication>
@@ -103,23 +104,6 @@ std::shared_ptr<QBDatabaseTreeEntrySearchResult> QBDatabaseTreeEntrySearchResult
 void DatabaseTreeDragDropEntry::setDbConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc)
 {
     m_dbc = dbc ? dbc->copyWithZone() : nullptr;
-}
-
-bool QBIsStringArrayEqual(const std::optional<QStringList>& first, const std::optional<QStringList>& second)
-{
-    if (!first && !second)
-        return true;
-    const QStringList a = first.value_or(QStringList());
-    const QStringList b = second.value_or(QStringList());
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].isNull() && b[i].isNull())
-            continue;
-        if (a[i].size() != b[i].size() || a[i].compare(b[i], Qt::CaseInsensitive) != 0)
-            return false;
-    }
-    return true;
 }
 
 QBDatabaseTreeEntry::QBDatabaseTreeEntry() = default;

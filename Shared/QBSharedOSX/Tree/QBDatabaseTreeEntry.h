@@ -113,9 +113,6 @@ public:
     virtual bool objectExists(const QStringList& path, qint32 objectType) = 0;
 };
 
-// Equal paths: both nil, or the same count with each pair equal ignoring case.
-QBSHARED_EXPORT bool QBIsStringArrayEqual(const std::optional<QStringList>& first, const std::optional<QStringList>& second);
-
 // One node of the database tree. Entries are created, changed and read on the
 // main thread; loads run on workers and hand their children back to the main
 // thread. A parent owns its children; a child refers to its parent weakly;

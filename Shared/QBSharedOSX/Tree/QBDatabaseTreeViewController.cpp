@@ -4,6 +4,7 @@
 #include "MorrowDatabaseTreeStandardEntries.h"
 #include "QBCatalogTreeEntries.h"
 #include "QBDatabaseTreeModel.h"
+#include "QBSharedNotifications.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
@@ -18,9 +19,7 @@
 #include <QBCore/QBCoreConstants.h>
 #include <QBSharedOSX/Application/QBUpdateHelper.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
-#include <QBSharedOSX/Routing/QBResponderChain.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -407,7 +406,7 @@ void QBDatabaseTreeViewController::focusDatabaseTree()
 
 QString QBDatabaseTreeViewController::databaseTreeNeedsUpdateNotificationName()
 {
-    return QBApplicationIdentifier + QStringLiteral(".databaseTreeNeedsUpdate");
+    return QBSharedNotifications::databaseTreeNeedsUpdate();
 }
 
 void QBDatabaseTreeViewController::sendDatabaseTreeNeedsUpdateNotification()
@@ -419,8 +418,6 @@ void QBDatabaseTreeViewController::openConnectionDialog(const QVariant& sender)
 {
     if (m_delegate)
         m_delegate->openConnectionDialog(sender);
-    else if (auto* document = qobject_cast<Document*>(QBResponderChain::documentForWindow(window())))
-        document->openConnectionDialog(sender);
 }
 
 void QBDatabaseTreeViewController::disconnectFromServer(const QVariant&)
@@ -500,25 +497,8 @@ void QBDatabaseTreeViewController::addNewTab(const std::shared_ptr<QBQueryLoader
     const QBDatabaseTreeEntryPointer selected = currentlySelectedDatabaseTreeEntry();
     if (!selected || !loader)
         return;
-    if (m_delegate) {
+    if (m_delegate)
         m_delegate->databaseTreeViewControllerAddNewQueryTab(this, loader, title, selected->dbc(), execute);
-        return;
-    }
-    // Without a delegate the window's document opens the tab once the text is loaded.
-    const QPointer<Document> document = qobject_cast<Document*>(QBResponderChain::documentForWindow(window()));
-    if (!document)
-        return;
-    const std::shared_ptr<MorrowDBC> dbc = selected->dbc() ? selected->dbc()->copyWithZone() : nullptr;
-    loader->loadQueryWithCompletionBlock([document, dbc, title, execute](bool success, const QString& query, bool, const QBError&) {
-        if (!success)
-            return;
-        fc_executeOnMainThread(QPointer<QObject>(document.data()), [document, dbc, title, query, execute] {
-            if (!document || !document->addQueryTabWithText(query, title, dbc))
-                return;
-            if (execute)
-                document->onExecuteQueryMenuItem(QVariant());
-        });
-    });
 }
 
 void QBDatabaseTreeViewController::addQueryTab(const QVariant& sender)
@@ -533,27 +513,15 @@ void QBDatabaseTreeViewController::addNoSQLTab(const QVariant& sender, bool exec
     const QBDatabaseTreeEntryPointer selected = currentlySelectedDatabaseTreeEntry();
     if (!selected)
         return;
-    if (m_delegate) {
+    if (m_delegate)
         m_delegate->databaseTreeViewControllerAddNewNoSQLTab(this, sender, selected->dbc(), execute);
-        return;
-    }
-    // Without a delegate the window's document opens the tab, as it does query tabs.
-    auto* document = qobject_cast<Document*>(QBResponderChain::documentForWindow(window()));
-    if (!document || !sender.canConvert<QBNoSQLFilter>())
-        return;
-    document->addNoSQLTabWithFilter(sender.value<QBNoSQLFilter>(), selected->dbc() ? selected->dbc()->copyWithZone() : nullptr,
-                                    execute);
 }
 
 void QBDatabaseTreeViewController::alterTable(const QStringList& tablePath, bool isNewTable, const QVariant& parameters,
                                               const std::shared_ptr<MorrowDBC>& dbc)
 {
-    if (m_delegate) {
+    if (m_delegate)
         m_delegate->databaseTreeViewControllerAlterTable(this, tablePath, isNewTable, parameters, dbc);
-        return;
-    }
-    if (auto* document = qobject_cast<Document*>(QBResponderChain::documentForWindow(window())))
-        document->alterTable(tablePath, isNewTable, parameters.toMap(), dbc);
 }
 
 void QBDatabaseTreeViewController::executeQueryTab(const QVariant& sender)

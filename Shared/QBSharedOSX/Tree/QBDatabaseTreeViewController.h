@@ -2,6 +2,7 @@
 
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
+#include <QBSharedOSX/Tree/DatabaseTreeViewControllerDelegate.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeScopeTabViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
@@ -23,23 +24,6 @@ class QBQueryLoader;
 class QBNoSQLFilter;
 class QStackedWidget;
 class QTabBar;
-
-// What the tree panel asks of the window's document.
-class QBSHARED_EXPORT DatabaseTreeViewControllerDelegate {
-public:
-    virtual ~DatabaseTreeViewControllerDelegate();
-    virtual void selectedConnectionChanged(const std::shared_ptr<MorrowDBC>& dbc) = 0;
-    virtual void openConnectionDialog(const QVariant& sender) = 0;
-    virtual void databaseTreeViewControllerAddNewQueryTab(QBDatabaseTreeViewController* panel,
-                                                          const std::shared_ptr<QBQueryLoader>& loader, const QString& tabTitle,
-                                                          const std::shared_ptr<MorrowDBC>& dbc, bool executeOnQueryLoaded) = 0;
-    virtual void databaseTreeViewControllerAlterTable(QBDatabaseTreeViewController* panel, const QStringList& tablePath,
-                                                      bool isNewTable, const QVariant& parameters,
-                                                      const std::shared_ptr<MorrowDBC>& dbc) = 0;
-    virtual void databaseTreeViewControllerAddNewNoSQLTab(QBDatabaseTreeViewController* panel, const QVariant& filter,
-                                                          const std::shared_ptr<MorrowDBC>& dbc, bool executeOnQueryLoaded) = 0;
-    virtual void disconnectedConnectionDBC(const std::shared_ptr<MorrowDBC>& dbc, bool wasLastConnectionToThisServer) = 0;
-};
 
 // The left-hand panel of a main window: the roots of the connections opened
 // in it, shown by the tree outline on the "Database tree" page and searched
@@ -106,9 +90,9 @@ public:
     Q_INVOKABLE void showErrorDetails(const QVariant& sender);
     Q_INVOKABLE void addQueryTab(const QVariant& sender);
     Q_INVOKABLE void addNoSQLTab(const QVariant& sender, bool execute = false);
-    // The table designer for the table: the delegate's, else the window's document's.
+    // The table designer for the table, by the delegate (the window's document).
     void alterTable(const QStringList& tablePath, bool isNewTable, const QVariant& parameters, const std::shared_ptr<MorrowDBC>& dbc);
-    // A query tab of the loader's text on the selected entry's connection: the delegate's, else the window's document's.
+    // A query tab of the loader's text on the selected entry's connection, by the delegate.
     void addNewTab(const std::shared_ptr<QBQueryLoader>& loader, const QString& title, bool execute);
     Q_INVOKABLE void executeQueryTab(const QVariant& sender);
     void executeQueryTab(const QVariant& sender, const QString& tabTitle);

@@ -212,3 +212,5 @@ void startFreshRatingCounters(const QString& version)
     stores.push_back(std::make_unique<QBUserDefaults>(folder.filePath(QStringLiteral("rating-%1.ini").arg(stores.size()))));
     MorrowRateHelper::setUp({QBCloudStorage(QString(), QString()), stores.back().get(), version});
 }
+
+#include "moc_QBSharedTestSupport.cpp"

@@ -63,3 +63,5 @@ QString LaunchedShell::logText() const
     QFile file(QBLogHelper::sharedInstance().logFilePath());
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+#include "moc_MorrowBenchTestSupport.cpp"

@@ -10,6 +10,10 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Connections/MorrowLoadedClasses.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
 
 void registerMorrowClickHouseCore()
 {

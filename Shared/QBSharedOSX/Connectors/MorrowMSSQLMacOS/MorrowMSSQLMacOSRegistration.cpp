@@ -11,6 +11,12 @@
 #include <MorrowMSSQLCore/Samples/MSSQLSampleHelper.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>
 #include <QBSharedOSX/Tree/MorrowDBCTreeDisplay.h>
+#include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
 #include <MorrowHelpers/Controls/DatabasePicker/SQLDatabaseGroup.h>
 
 void registerMorrowMSSQLUI()

@@ -7,6 +7,10 @@
 #include <MorrowMongoDBCore/Connection/MongoDBRecentConnection.h>
 #include <MorrowMongoDBCore/Connection/MongoDBSampleHelper.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
 
 void registerMorrowMongoDBUI()
 {

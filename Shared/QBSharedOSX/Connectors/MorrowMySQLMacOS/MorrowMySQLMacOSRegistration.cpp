@@ -10,6 +10,11 @@
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
 #include <MorrowMySQLCore/Samples/MySQLSampleHelper.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>
+#include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
 
 void registerMorrowMySQLUI()
 {

@@ -11,6 +11,8 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Connections/MorrowLoadedClasses.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>
+#include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
 
 void registerMorrowOracle()
 {

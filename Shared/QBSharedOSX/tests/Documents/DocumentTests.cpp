@@ -15,6 +15,7 @@
 #include "NoSQL/NoSQLFilterViewModel.h"
 #include "NoSQL/QBNoSQLFilterViewController.h"
 #include "Routing/QBResponderChain.h"
+#include "Tree/QBDatabaseTreeViewController.h"
 #include "Windows/QBWindowController.h"
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
@@ -579,6 +580,40 @@ TEST(Document, ATableDesignerSheetAnnouncesOnlyANewTableItSaved)
     // A connector without a designer window shows no sheet.
     document->alterTable(table, true, {}, std::make_shared<TestConnectionDetails>(QStringLiteral("x")));
     EXPECT_FALSE(document->tableWindowController());
+}
+
+namespace {
+
+class TreeMenuDesignerDetails : public TestConnectionDetails {
+public:
+    using TestConnectionDetails::TestConnectionDetails;
+};
+
+} // namespace
+
+// A connector's tree menus ask the panel's delegate for a designer; in a main
+// window that is the window's document, which opens it as a sheet.
+TEST(Document, TheTreePanelsRequestsReachTheWindowsDocument)
+{
+    int made = 0;
+    MorrowClassExtensions::registerOperation<TreeMenuDesignerDetails>(
+        QBSharedDBCOperations::createTableDesignerWindowController,
+        [&made](MorrowDBC&, const QStringList&, bool, const QVariantMap&) -> QBWindowController* {
+            ++made;
+            return new QBWindowController();
+        });
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    document->window()->show();
+    QBDatabaseTreeViewController* panel = document->databaseTreeViewController();
+    ASSERT_TRUE(panel->delegate());
+    panel->delegate()->databaseTreeViewControllerAlterTable(panel, {QStringLiteral("main"), QStringLiteral("orders")}, false,
+                                                            QVariant(), std::make_shared<TreeMenuDesignerDetails>(QStringLiteral("shop")));
+    QPointer<QBWindowController> sheet = document->tableWindowController();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(made, 1);
+    sheet->endSheetWithReturnCode(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!sheet, 2000);
 }
 
 // A restored tab whose text was never saved stays unsaved, so closing it asks

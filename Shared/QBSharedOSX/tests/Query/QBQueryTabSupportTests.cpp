@@ -4,6 +4,7 @@
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
+#include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
 
 #include "Scripted/ScriptedClient.h"
 

@@ -1,6 +1,7 @@
 // The tree entries: their saved form, ordering, the query helper's retry,
 // the standard entries and the display texts of connection details.
 #include "Tree/TreeTestSupport.h"
+#include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
 
 #include <QBSharedOSX/Tree/MorrowDBCTreeDisplay.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>

@@ -9,6 +9,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 
 #include <QBCore/Concurrency/QBGate.h>
+#include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
 
 #include <atomic>
 #include <functional>

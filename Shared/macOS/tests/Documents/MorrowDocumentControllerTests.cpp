@@ -1,5 +1,5 @@
 #include "Documents/MorrowDocumentController.h"
-#include "../../QBSharedOSX/Connectors/MorrowSQLite/tests/Conversion/AccessTestFile.h"
+#include "AccessTestFile.h"
 #include "MorrowBenchTestSupport.h"
 #include "MorrowTestSupport.h"
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>

@@ -7,6 +7,7 @@
 #include <MorrowCore/Schema/MorrowSamePointees.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
 
 #include <QRegularExpression>
 

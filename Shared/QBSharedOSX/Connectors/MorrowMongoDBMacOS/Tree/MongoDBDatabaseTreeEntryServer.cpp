@@ -601,3 +601,5 @@ void MongoDBDatabaseTreeEnteryCollectionIndexes::customInit()
 {
     loadSemaphore();
 }
+
+#include "moc_MongoDBDatabaseTreeEntries.cpp"

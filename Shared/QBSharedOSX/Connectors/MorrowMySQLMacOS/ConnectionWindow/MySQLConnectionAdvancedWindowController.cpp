@@ -140,3 +140,5 @@ void MySQLConnectionAdvancedWindowController::onCancel()
 {
     endSheetWithReturnCode(QBModalResponseCancel);
 }
+
+#include "moc_MySQLConnectionAdvancedWindowController.cpp"

@@ -81,3 +81,5 @@ void MySQLConnectionWindowController::readExtraValues(const SQLRecentConnection&
     m_sessionPreferences = mysql->mySQLSessionPreferences();
     m_authenticationMethod = mysql->authenticationMethod();
 }
+
+#include "moc_MySQLConnectionWindowController.cpp"

@@ -368,3 +368,5 @@ void MySQLDatabaseTreeContextHelper::exportDatabaseAsMySQL(const QVariant& sende
 {
     exportObjects(sender);
 }
+
+#include "moc_MySQLDatabaseTreeContextHelper.cpp"

@@ -106,3 +106,5 @@ void OracleConnectionAdvancedWindowController::onAcceptWithSchemaGroupingType(qi
     m_delimiter = delimiter;
     endSheetWithReturnCode(QBModalResponseOK);
 }
+
+#include "moc_OracleConnectionAdvancedWindowController.cpp"

@@ -10,6 +10,7 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
 
 #include <QHash>
 

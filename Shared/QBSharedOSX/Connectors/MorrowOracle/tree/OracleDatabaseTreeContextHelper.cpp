@@ -165,3 +165,5 @@ void OracleDatabaseTreeContextHelper::confirmDropType(const QVariant& sender)
                      QStringLiteral("Dropping type '%1'").arg(path.last()), QStringLiteral("Drop type")},
                     std::make_shared<OracleScriptDropTypeQueryLoader>(path, entry->dbc()));
 }
+
+#include "moc_OracleDatabaseTreeContextHelper.cpp"

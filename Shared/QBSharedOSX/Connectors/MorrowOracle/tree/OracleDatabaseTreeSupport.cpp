@@ -12,7 +12,9 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/Windows/MorrowDBCInterfaceFactories.h>
+#include <QBSharedOSX/Registration/MorrowDBCInterfaceFactories.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 
 #include <QMenu>
 

@@ -1,4 +1,5 @@
 #include "ConnectionWindow/PostgresConnectionAdvancedWindowController.h"
+#include <QBCore/Extensions/StringDiacriticFolding.h>
 
 #include <QBSharedOSX/ConnectionWindow/QBTimeZoneModel.h>
 
@@ -15,24 +16,13 @@ namespace {
 
 const QString kDefaultZoneTitle = QStringLiteral("default");
 
-// Letter case and marks do not count in the zone search: "sao" finds "São".
-QString foldedForSearch(const QString& text)
-{
-    QString folded;
-    for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            folded.append(c);
-    }
-    return folded.toCaseFolded();
-}
-
 // LIKE: "*" and "?" match any character, "/" in zone names included (the
 // wildcard conversion stops them at "/", so it stands aside for the match).
 bool matchesLike(const QString& title, const QString& pattern)
 {
     const auto slashAside = [](QString text) { return text.replace(u'/', QChar(0x1F)); };
-    const QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(slashAside(foldedForSearch(pattern))));
-    return expression.match(slashAside(foldedForSearch(title))).hasMatch();
+    const QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(slashAside(QBString::foldedForSearch(pattern))));
+    return expression.match(slashAside(QBString::foldedForSearch(title))).hasMatch();
 }
 
 } // namespace
@@ -136,3 +126,5 @@ void PostgresConnectionAdvancedWindowController::onCancel()
 {
     endSheetWithReturnCode(QBModalResponseCancel);
 }
+
+#include "moc_PostgresConnectionAdvancedWindowController.cpp"

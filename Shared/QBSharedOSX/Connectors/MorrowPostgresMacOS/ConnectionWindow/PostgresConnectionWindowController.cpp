@@ -158,3 +158,5 @@ void PostgresConnectionWindowController::readExtraValues(const SQLRecentConnecti
     m_connectionString = postgres->userSpecifiedConnectionString().value_or(QString());
     updateUIForConnectionString();
 }
+
+#include "moc_PostgresConnectionWindowController.cpp"

@@ -146,3 +146,5 @@ void PostgresSSLConfigurationWindowController::onCancel()
 {
     endSheetWithReturnCode(QBModalResponseCancel);
 }
+
+#include "moc_PostgresSSLConfigurationWindowController.cpp"

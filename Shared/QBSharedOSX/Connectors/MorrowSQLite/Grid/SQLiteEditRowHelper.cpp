@@ -9,6 +9,7 @@
 #include "Grid/SQLiteRowLocator.h"
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
+#include <QBCore/Extensions/StringDiacriticFolding.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Schema/QBDefaultValue.h>
 #include <MorrowCore/Client/MorrowOneRowChange.h>
@@ -22,20 +23,6 @@ namespace {
 
 const QString errorDomain = QStringLiteral("SQLiteEditRowHelper");
 const QString savePointName = QStringLiteral("EditRowSavePoint");
-
-// The name with case and diacritics folded away, for matching the way the
-// catalogue's users expect ("Café" finds "cafe").
-QString foldedName(const QString& name)
-{
-    const QString decomposed = name.normalized(QString::NormalizationForm_D);
-    QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            folded.append(c);
-    }
-    return folded.toCaseFolded();
-}
 
 bool isAbsentOrNull(const QVariant& value)
 {
@@ -78,11 +65,11 @@ std::shared_ptr<SQLiteTable> SQLiteEditRowHelper::findTable() const
     const auto details = sqliteDBC();
     if (!details)
         return nullptr;
-    const QString wanted = foldedName(tableName());
+    const QString wanted = QBString::foldedForSearch(tableName());
     const auto find = [&]() -> std::optional<std::shared_ptr<SQLiteTable>> {
         std::shared_ptr<SQLiteTable> match;
         for (const auto& table : details->dbcHelper()->sqliteTables()) {
-            if (!table || foldedName(table->name()) != wanted)
+            if (!table || QBString::foldedForSearch(table->name()) != wanted)
                 continue;
             if (match)
                 return nullptr;

@@ -12,7 +12,12 @@
 
 #include <QBCore/Logging/QBLogHelper.h>
 
-#include <QBSharedOSX/Windows/MorrowDBCInterfaceFactories.h>
+#include <QBSharedOSX/Registration/MorrowDBCInterfaceFactories.h>
+#include <QBSharedOSX/ConnectionWindow/ConnectionWindowController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
 
 namespace SQLiteDatabaseConnectionDetailsMacOS {
 

@@ -11,6 +11,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
+#include <QBCore/Extensions/StringDiacriticFolding.h>
 #include <QBSharedOSX/Application/QBUpdateHelper.h>
 #include <QBSharedOSX/Controls/MenuMakeSmall.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
@@ -29,19 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Compared without regard to case or diacritics.
-QString foldKey(const QString& text)
-{
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            folded.append(c);
-    }
-    return folded.toCaseFolded();
-}
 
 MorrowSQLiteDatabaseTreeEntryPointer sqliteEntry(const QBDatabaseTreeEntryPointer& entry)
 {
@@ -385,7 +373,7 @@ void SQLiteDatabaseTreeViewController::reloadData()
     m_databaseOutlineView->selectionModel()->blockSignals(false);
     QSet<QString> open;
     for (const QString& identifier : m_outlineViewExpandedEntries)
-        open.insert(foldKey(identifier));
+        open.insert(QBString::foldedForSearch(identifier));
     // Rows grow as entries open: walk until the end of the growing list.
     for (int row = 0;; ++row) {
         const QList<QModelIndex> rows = visibleIndexes();
@@ -393,7 +381,7 @@ void SQLiteDatabaseTreeViewController::reloadData()
             break;
         const QModelIndex index = rows.at(row);
         const auto entry = m_model->entryForIndex(index);
-        if (open.contains(foldKey(itemIdentifier(entry))) && m_model->hasChildren(index))
+        if (open.contains(QBString::foldedForSearch(itemIdentifier(entry))) && m_model->hasChildren(index))
             m_databaseOutlineView->expand(index);
     }
     m_reloading = false;

@@ -1,4 +1,4 @@
-#include "../../MorrowSQLite/tests/Conversion/AccessTestFile.h"
+#include "AccessTestFile.h"
 #include "Document/SQLiteBackup.h"
 #include "Document/SQLiteDocument.h"
 #include "Document/SQLiteTempDatabaseHandler.h"

@@ -1,4 +1,4 @@
-#include "../../MorrowSQLite/tests/Conversion/AccessTestFile.h"
+#include "AccessTestFile.h"
 #include "Designer/SQLiteTableDesignerWindowController.h"
 #include "Document/SQLiteDocument.h"
 #include "SQLiteUITestSupport.h"

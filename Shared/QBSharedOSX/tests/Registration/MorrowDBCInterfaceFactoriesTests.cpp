@@ -1,4 +1,4 @@
-#include "Windows/MorrowDBCInterfaceFactories.h"
+#include "Registration/MorrowDBCInterfaceFactories.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Platform/QBError.h>

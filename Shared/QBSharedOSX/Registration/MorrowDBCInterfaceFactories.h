@@ -1,13 +1,7 @@
 #pragma once
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
-#include <QBSharedOSX/ConnectionWindow/ConnectionWindowController.h>
-#include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
-#include <QBSharedOSX/Tree/MorrowDBCTreeDisplay.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
-#include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
 
 #include <functional>
 #include <tuple>
@@ -25,7 +19,8 @@
 //   factories.registerOn<PostgreSQLDatabaseConnectionDetails>();
 //
 // A factory left empty is not registered: the shared interface then uses its
-// own default where it has one (a catalogue tree, no designer).
+// own default where it has one (a catalogue tree, no designer). What the
+// factories make is only declared here; a registration includes what it makes.
 class MorrowDBCInterfaceFactories {
 public:
     // The factory of the operation, a std::function of its key's signature.
