@@ -602,4 +602,4 @@ void MongoDBDatabaseTreeEnteryCollectionIndexes::customInit()
     loadSemaphore();
 }
 
-#include "moc_MongoDBDatabaseTreeEntries.cpp"
+#include "moc_MongoDBDatabaseTreeEntryServer.cpp"
