@@ -445,6 +445,12 @@ bool walkDelimiterSplit(const QString& query, const SQLMetadataTokenizerOptionsP
     // Dollar-quoted bodies come as tokens of their own, so nothing in them
     // (a quote, a comment mark, a ";") reaches the split or the tokenizer's state.
     tokenizer.setReadsDollarQuotes(options && options->isPostgres());
+    // A number can hold no ";" nor start a block word, and PostgreSQL has no
+    // DELIMITER lines: there its digits may stay in the text around, which
+    // spares two tokens per number. A walk that stops early keeps the number
+    // tokens, whose last one it hands over to the range's end.
+    if (options && options->isPostgres() && options->stopPreParserAtIndex() == QBNotFound)
+        tokenizer.setReadsNumbers(false);
     bool stopped = false;
     tokenizer.walk(QBMakeRange(0, query.size()), [&](quint64 kind, qint64 location, qint64 length) {
         if (splitOptions && splitOptions->cancelled()) {
