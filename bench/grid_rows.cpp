@@ -73,10 +73,13 @@ qint64 heapBytes()
     return qint64(info.uordblks + info.hblkhd);
 }
 
+// Sleeps until the next event, as the application's own loop does, rather
+// than spinning a core the fetching worker may need; what the condition
+// waits for arrives as an event (the worker posts one as it ends).
 void pumpUntil(const std::function<bool()>& done)
 {
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 double scrollToEnd(QBResultSetViewController& grid)
@@ -154,6 +157,7 @@ void BM_GridRows(benchmark::State& state)
             });
             workerSeconds += BenchSupport::secondsSince(start);
             fetched = true;
+            fc_executeOnMainThread([] {});
         });
         pumpUntil([&] { return fetched.load() && shown.load(); });
         worker.join();
