@@ -41,6 +41,18 @@ inline int firstLane(int byteMask)
 inline qint64 findEither(const char16_t* text, qint64 from, qint64 limit, char16_t a, char16_t b)
 {
 #if defined(__SSE2__)
+    if (a > 0 && a < 0xFF && b > 0 && b < 0xFF) {
+        // Sixteen units at a time, narrowed to bytes: a unit above 255
+        // saturates to 0 or 255, neither of which is a or b.
+        const __m128i wantedA = _mm_set1_epi8(char(a));
+        const __m128i wantedB = _mm_set1_epi8(char(b));
+        for (; from + 16 <= limit; from += 16) {
+            const __m128i bytes = _mm_packus_epi16(load8(text + from), load8(text + from + 8));
+            const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, wantedA), _mm_cmpeq_epi8(bytes, wantedB)));
+            if (mask)
+                return from + __builtin_ctz(unsigned(mask));
+        }
+    }
     for (; from + 8 <= limit; from += 8) {
         const __m128i units = load8(text + from);
         const int mask = _mm_movemask_epi8(_mm_or_si128(equal8(units, a), equal8(units, b)));
@@ -230,6 +242,22 @@ inline qint64 indexOfWord(const char16_t* text, qint64 size, const char* word, q
     };
     const qint64 last = size - wordLength; // the last possible start
 #if defined(__SSE2__)
+    if (first > 0x20 && first < 0xFF) {
+        // Sixteen units at a time, narrowed to bytes: a unit above 255
+        // saturates to 0 or 255, which the case bit makes no letter.
+        const __m128i byteCaseBit = _mm_set1_epi8(0x20);
+        const __m128i wantedByte = _mm_set1_epi8(char(first));
+        for (; from + 16 <= last + 1; from += 16) {
+            const __m128i bytes = _mm_or_si128(_mm_packus_epi16(load8(text + from), load8(text + from + 8)), byteCaseBit);
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wantedByte)));
+            while (mask) {
+                const int lane = __builtin_ctz(mask);
+                if (matchesAt(from + lane))
+                    return from + lane;
+                mask &= mask - 1;
+            }
+        }
+    }
     const __m128i caseBit = _mm_set1_epi16(0x20);
     const __m128i wanted = _mm_set1_epi16(short(first));
     for (; from + 8 <= last + 1; from += 8) {
