@@ -17,6 +17,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 
 #include "BenchSupport.h"
@@ -65,6 +66,15 @@ std::unique_ptr<QBResultSetViewController> makeGrid(const std::shared_ptr<QBData
     grid->resize(1280, 800);
     grid->show();
     return grid;
+}
+
+// A set of many rows dropped on the main thread frees them on a worker:
+// each timed fetch starts once the rows of the one before are gone, so that
+// it does not share the kernel's page tables with their unmapping.
+void settle()
+{
+    QBDispatch::waitForWorkers(10000);
+    malloc_trim(0);
 }
 
 qint64 heapBytes()
@@ -122,14 +132,14 @@ void BM_GridRows(benchmark::State& state)
     qint64 iterations = 0;
     for (auto _ : state) {
         // The pool alone, as bench/sqlite_fetch measures it.
-        malloc_trim(0);
+        settle();
         auto start = std::chrono::steady_clock::now();
         {
             auto holder = std::make_shared<QBDatabaseResultSetHelper>();
             poolFetch(dbc, holder, {});
             poolSeconds += BenchSupport::secondsSince(start);
         }
-        malloc_trim(0);
+        settle();
 
         // The same SELECT shown by a grid while it runs.
         auto holder = std::make_shared<QBDatabaseResultSetHelper>();
@@ -174,7 +184,7 @@ void BM_GridRows(benchmark::State& state)
         grid.reset();
         watcher.reset();
         holder.reset();
-        malloc_trim(0);
+        settle();
 
         // Memory: a finished set first, then a grid over it, loaded and scrolled to the end.
         // The set's rows live in mapped blocks: resident memory less what was
@@ -195,7 +205,7 @@ void BM_GridRows(benchmark::State& state)
         gridBytes += double(withGrid - heapWithSet);
         memoryGrid.reset();
         kept.reset();
-        malloc_trim(0);
+        settle();
         ++iterations;
     }
     const double n = double(iterations);
