@@ -6,6 +6,7 @@
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <benchmark/benchmark.h>
@@ -66,6 +67,9 @@ void compareFetchWithRaw(benchmark::State& state, long long rows, long long payl
         if (holder->totalResultCount() != static_cast<unsigned long long>(rows))
             state.SkipWithError("the pool fetch did not read every row");
         holder.reset();
+        // A set of many rows dropped here frees them on a worker: the raw
+        // loop starts once they are gone, not beside their unmapping.
+        QBDispatch::waitForWorkers(10000);
         malloc_trim(0);
         state.ResumeTiming();
 

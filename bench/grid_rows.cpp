@@ -17,6 +17,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 
 #include "BenchSupport.h"
@@ -67,16 +68,28 @@ std::unique_ptr<QBResultSetViewController> makeGrid(const std::shared_ptr<QBData
     return grid;
 }
 
+// A set of many rows dropped on the main thread frees them on a worker:
+// each timed fetch starts once the rows of the one before are gone, so that
+// it does not share the kernel's page tables with their unmapping.
+void settle()
+{
+    QBDispatch::waitForWorkers(10000);
+    malloc_trim(0);
+}
+
 qint64 heapBytes()
 {
     const struct mallinfo2 info = mallinfo2();
     return qint64(info.uordblks + info.hblkhd);
 }
 
+// Sleeps until the next event, as the application's own loop does, rather
+// than spinning a core the fetching worker may need; what the condition
+// waits for arrives as an event (the worker posts one as it ends).
 void pumpUntil(const std::function<bool()>& done)
 {
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 double scrollToEnd(QBResultSetViewController& grid)
@@ -119,14 +132,14 @@ void BM_GridRows(benchmark::State& state)
     qint64 iterations = 0;
     for (auto _ : state) {
         // The pool alone, as bench/sqlite_fetch measures it.
-        malloc_trim(0);
+        settle();
         auto start = std::chrono::steady_clock::now();
         {
             auto holder = std::make_shared<QBDatabaseResultSetHelper>();
             poolFetch(dbc, holder, {});
             poolSeconds += BenchSupport::secondsSince(start);
         }
-        malloc_trim(0);
+        settle();
 
         // The same SELECT shown by a grid while it runs.
         auto holder = std::make_shared<QBDatabaseResultSetHelper>();
@@ -154,6 +167,7 @@ void BM_GridRows(benchmark::State& state)
             });
             workerSeconds += BenchSupport::secondsSince(start);
             fetched = true;
+            fc_executeOnMainThread([] {});
         });
         pumpUntil([&] { return fetched.load() && shown.load(); });
         worker.join();
@@ -170,7 +184,7 @@ void BM_GridRows(benchmark::State& state)
         grid.reset();
         watcher.reset();
         holder.reset();
-        malloc_trim(0);
+        settle();
 
         // Memory: a finished set first, then a grid over it, loaded and scrolled to the end.
         // The set's rows live in mapped blocks: resident memory less what was
@@ -191,7 +205,7 @@ void BM_GridRows(benchmark::State& state)
         gridBytes += double(withGrid - heapWithSet);
         memoryGrid.reset();
         kept.reset();
-        malloc_trim(0);
+        settle();
         ++iterations;
     }
     const double n = double(iterations);

@@ -92,6 +92,9 @@ struct NextMatch {
     qint64 from = -1;
     qint64 at = -1;
 
+    // Whether the remembered match answers for the position and lies at or after end.
+    bool coversUpTo(qint64 position, qint64 end) const { return from >= 0 && from <= position && at >= end; }
+
     template <typename Find>
     qint64 atOrAfter(qint64 position, Find&& find)
     {
@@ -133,6 +136,14 @@ public:
     // One unknown token, [start, end).
     void processToken(qint64 start, qint64 end)
     {
+        // Most tokens hold nothing the split looks for, which the matches
+        // already found ahead of them tell without a search.
+        if (m_delimiter.size() == 1 && m_nextDelimiterCharacter.coversUpTo(std::max(start, m_delimiterSearchFrom), end)
+            && (!m_delimiterIsSemicolon
+                || (m_level == 0 ? m_nextBegin.coversUpTo(start, end)
+                                 : m_nextOpening.coversUpTo(start, end) && m_nextClosing.coversUpTo(start, end)))
+            && (m_isPostgres || m_level != 0 || m_nextDelimiterWord.coversUpTo(start, end)))
+            return;
         qint64 position = start;
         while (position < end) {
             const qint64 delimiter = nextDelimiter(std::max(position, m_delimiterSearchFrom), end);
@@ -445,6 +456,12 @@ bool walkDelimiterSplit(const QString& query, const SQLMetadataTokenizerOptionsP
     // Dollar-quoted bodies come as tokens of their own, so nothing in them
     // (a quote, a comment mark, a ";") reaches the split or the tokenizer's state.
     tokenizer.setReadsDollarQuotes(options && options->isPostgres());
+    // A number can hold no ";" nor start a block word, and PostgreSQL has no
+    // DELIMITER lines: there its digits may stay in the text around, which
+    // spares two tokens per number. A walk that stops early keeps the number
+    // tokens, whose last one it hands over to the range's end.
+    if (options && options->isPostgres() && options->stopPreParserAtIndex() == QBNotFound)
+        tokenizer.setReadsNumbers(false);
     bool stopped = false;
     tokenizer.walk(QBMakeRange(0, query.size()), [&](quint64 kind, qint64 location, qint64 length) {
         if (splitOptions && splitOptions->cancelled()) {

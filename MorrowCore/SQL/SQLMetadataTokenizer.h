@@ -41,6 +41,12 @@ public:
     bool readsDollarQuotes() const { return m_readsDollarQuotes; }
     void setReadsDollarQuotes(bool value) { m_readsDollarQuotes = value; }
 
+    // On (the default), a number is a token of kind SQLParsingStateNumeric.
+    // Off, its digits stay in the unknown text around it; every other token
+    // is the same either way.
+    bool readsNumbers() const { return m_readsNumbers; }
+    void setReadsNumbers(bool value) { m_readsNumbers = value; }
+
     using QBTokenizerEnumerator::enumerateTokensWithBlock;
     void enumerateTokensWithBlock(const TokenBlock& block) override;
     // Tokens of kind SQLParsingState, each of non-zero length and wholly
@@ -58,4 +64,5 @@ private:
     QString m_stringToParse;
     std::optional<SQLMetadataTokenizerOptions> m_options;
     bool m_readsDollarQuotes = false;
+    bool m_readsNumbers = true;
 };

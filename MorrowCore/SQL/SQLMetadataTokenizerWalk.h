@@ -139,12 +139,13 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
     const bool postgres = options && options->isPostgres();
     const bool oracle = options && options->isOracle();
     const bool dollarQuotes = m_readsDollarQuotes;
+    const bool numbers = m_readsNumbers;
     const qint64 stopIndex = options ? options->stopPreParserAtIndex() : QBNotFound;
 
     // Characters that can start something in unknown text under these
     // options; every other character just extends the unknown token.
     const SQLTextScan::CharacterSet interesting =
-        SQLTextScan::CharacterSet::unknownTextStarts(variables, hashComments, oracle, dollarQuotes);
+        SQLTextScan::CharacterSet::unknownTextStarts(variables, hashComments, oracle, dollarQuotes, numbers);
 
     // The current token is only its kind and location until it is delivered.
     quint64 tokenKind = SQLParsingStateUnknown;
@@ -272,7 +273,7 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
             readDollarQuote(previous, p);
         } else if (current == u'@' && variables && (p == 0 || startsVariableAfter(previous))) {
             startAt(p, SQLParsingStateVariable);
-        } else if (isDigit(current) && startsNumberAfter(previous)) {
+        } else if (numbers && isDigit(current) && startsNumberAfter(previous)) {
             startAt(p, SQLParsingStateNumeric);
             hexadecimal = false;
         } else if (current == u'/' && next == u'*') {

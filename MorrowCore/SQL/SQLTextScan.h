@@ -41,6 +41,18 @@ inline int firstLane(int byteMask)
 inline qint64 findEither(const char16_t* text, qint64 from, qint64 limit, char16_t a, char16_t b)
 {
 #if defined(__SSE2__)
+    if (a > 0 && a < 0xFF && b > 0 && b < 0xFF) {
+        // Sixteen units at a time, narrowed to bytes: a unit above 255
+        // saturates to 0 or 255, neither of which is a or b.
+        const __m128i wantedA = _mm_set1_epi8(char(a));
+        const __m128i wantedB = _mm_set1_epi8(char(b));
+        for (; from + 16 <= limit; from += 16) {
+            const __m128i bytes = _mm_packus_epi16(load8(text + from), load8(text + from + 8));
+            const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, wantedA), _mm_cmpeq_epi8(bytes, wantedB)));
+            if (mask)
+                return from + __builtin_ctz(unsigned(mask));
+        }
+    }
     for (; from + 8 <= limit; from += 8) {
         const __m128i units = load8(text + from);
         const int mask = _mm_movemask_epi8(_mm_or_si128(equal8(units, a), equal8(units, b)));
@@ -115,17 +127,19 @@ inline qint64 count(const char16_t* text, qint64 size, char16_t c)
 }
 
 // ASCII characters that can start something in the tokenizer's unknown
-// text: digits, quotes, brackets, "/" and "-", and, with their options, "@",
+// text: quotes, brackets, "/" and "-", and, with their options, digits, "@",
 // "#", the R of an Oracle REM line and the "$" of a dollar quote.
 class CharacterSet {
 public:
-    static CharacterSet unknownTextStarts(bool variables, bool hashComments, bool oracle, bool dollarQuotes = false)
+    static CharacterSet unknownTextStarts(bool variables, bool hashComments, bool oracle, bool dollarQuotes = false,
+                                          bool digits = true)
     {
         CharacterSet set;
         for (char16_t c : {u'[', u'`', u'"', u'\'', u'/', u'-'})
             set.m_table[c] = true;
-        for (char16_t c = u'0'; c <= u'9'; ++c)
+        for (char16_t c = u'0'; c <= u'9' && digits; ++c)
             set.m_table[c] = true;
+        set.m_digits = digits;
         // A character left out is compared as one that never occurs in
         // ASCII; a match on it is only a false alarm the caller rechecks.
         set.m_at = variables ? u'@' : Never;
@@ -146,6 +160,15 @@ public:
     // set (check with contains); limit when none is.
     qint64 find(const char16_t* text, qint64 from, qint64 limit) const
     {
+        // Two loops rather than one with a switch in it: the test of every
+        // character is what the tokenizer's time goes to.
+        return m_digits ? findWith<true>(text, from, limit) : findWith<false>(text, from, limit);
+    }
+
+private:
+    template <bool Digits>
+    qint64 findWith(const char16_t* text, qint64 from, qint64 limit) const
+    {
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         // Sixteen units at a time, narrowed to bytes: a unit above 255
@@ -155,8 +178,11 @@ public:
                       dollar = byte(m_dollar);
         for (; from + 16 <= limit; from += 16) {
             const __m128i bytes = _mm_packus_epi16(load8(text + from), load8(text + from + 8));
-            const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-            __m128i hits = _mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(9)), zero);
+            __m128i hits = zero;
+            if constexpr (Digits) {
+                const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+                hits = _mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(9)), zero);
+            }
             hits = _mm_or_si128(hits, _mm_or_si128(equalBytes(bytes, '['), equalBytes(bytes, '`')));
             hits = _mm_or_si128(hits, _mm_or_si128(equalBytes(bytes, '"'), equalBytes(bytes, '\'')));
             hits = _mm_or_si128(hits, _mm_or_si128(equalBytes(bytes, '/'), equalBytes(bytes, '-')));
@@ -169,9 +195,12 @@ public:
         }
         for (; from + 8 <= limit; from += 8) {
             const __m128i units = load8(text + from);
-            // Digits: unit - '0' is at most 9 without wrapping.
-            const __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(short(u'0')));
-            __m128i hits = _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(9)), zero);
+            __m128i hits = zero;
+            if constexpr (Digits) {
+                // Digits: unit - '0' is at most 9 without wrapping.
+                const __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(short(u'0')));
+                hits = _mm_cmpeq_epi16(_mm_subs_epu16(offset, _mm_set1_epi16(9)), zero);
+            }
             hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, u'['), equal8(units, u'`')));
             hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, u'"'), equal8(units, u'\'')));
             hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, u'/'), equal8(units, u'-')));
@@ -188,9 +217,9 @@ public:
         return from;
     }
 
-private:
     static constexpr char16_t Never = 0xFFFF;
     std::array<bool, 128> m_table{};
+    bool m_digits = true;
     char16_t m_at = Never;
     char16_t m_hash = Never;
     char16_t m_upperR = Never;
@@ -213,6 +242,22 @@ inline qint64 indexOfWord(const char16_t* text, qint64 size, const char* word, q
     };
     const qint64 last = size - wordLength; // the last possible start
 #if defined(__SSE2__)
+    if (first > 0x20 && first < 0xFF) {
+        // Sixteen units at a time, narrowed to bytes: a unit above 255
+        // saturates to 0 or 255, which the case bit makes no letter.
+        const __m128i byteCaseBit = _mm_set1_epi8(0x20);
+        const __m128i wantedByte = _mm_set1_epi8(char(first));
+        for (; from + 16 <= last + 1; from += 16) {
+            const __m128i bytes = _mm_or_si128(_mm_packus_epi16(load8(text + from), load8(text + from + 8)), byteCaseBit);
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wantedByte)));
+            while (mask) {
+                const int lane = __builtin_ctz(mask);
+                if (matchesAt(from + lane))
+                    return from + lane;
+                mask &= mask - 1;
+            }
+        }
+    }
     const __m128i caseBit = _mm_set1_epi16(0x20);
     const __m128i wanted = _mm_set1_epi16(short(first));
     for (; from + 8 <= last + 1; from += 8) {

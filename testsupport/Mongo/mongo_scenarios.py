@@ -13,6 +13,9 @@ Scenarios:
                  password given as the second argument
   cancel         a find whose first batch holds 150 documents; reports
                  whether a getMore came and which cursors were killed
+  refused_getmore  a find whose first batch holds 12,000 documents and whose
+                 getMore is refused (code 43, the cursor is gone); reports
+                 what the driver sent next
   tree_refusals  what a database tree meets: listDatabases lists "shop",
                  listCollections on "broken" is refused (code 13), a find on
                  "refused" is always refused (code 13), a find on "flaky"
@@ -165,6 +168,25 @@ def cancel(server):
     report(seen)
 
 
+def refused_getmore(server):
+    request = receive(server, 'find')
+    namespace = '%s.%s' % (request.doc.get('$db'), request['find'])
+    batch = [{'_id': index, 'n': index} for index in range(12000)]
+    request.reply(OpMsgReply(cursor={'id': 4343, 'ns': namespace, 'firstBatch': batch}, ok=1))
+    request = receive(server, 'getMore')
+    request.command_err(code=43, errmsg='cursor id 4343 not found')
+    seen = {'getMore': True}
+    # The driver may still end the cursor it holds.
+    try:
+        request = server.receives(timeout=2)
+        seen['next'] = command(request)
+        request.reply(OpMsgReply(cursorsKilled=request['cursors'], ok=1) if command(request) == 'killcursors'
+                      else OpMsgReply(ok=1))
+    except Exception:
+        pass
+    report(seen)
+
+
 def tree_refusals(server):
     finds = {}
 
@@ -205,6 +227,8 @@ def main():
             scram(server, sys.argv[2])
         elif scenario == 'cancel':
             cancel(server)
+        elif scenario == 'refused_getmore':
+            refused_getmore(server)
         elif scenario == 'tree_refusals':
             tree_refusals(server)
         else:

@@ -47,9 +47,7 @@ SQLMetadataTokenizerOptionsPointer withOption(void (SQLMetadataTokenizerOptions:
     return options;
 }
 
-} // namespace
-
-TEST(SQLMetadataTokenizerTest, CutsTextAsTheDialectWritesIt)
+std::vector<Case> dialectCases()
 {
     const auto nested = withOption(&SQLMetadataTokenizerOptions::setAllowNestedMultilineComments);
     const auto requireSpace = withOption(&SQLMetadataTokenizerOptions::setSingleLineCommentsRequireSpace);
@@ -126,9 +124,53 @@ TEST(SQLMetadataTokenizerTest, CutsTextAsTheDialectWritesIt)
         {"non-ASCII text", QStringLiteral(u"SELECT 'é' AS ñ\u00A01"), nullptr,
          {t(Unknown, "SELECT "), t(Single, "'é'"), t(Unknown, " AS ñ\u00A0"), t(Number, "1")}},
     };
-    for (const Case& test : cases) {
+    return cases;
+}
+
+} // namespace
+
+TEST(SQLMetadataTokenizerTest, CutsTextAsTheDialectWritesIt)
+{
+    for (const Case& test : dialectCases()) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(tokenize(test.text, test.options), test.expected);
+    }
+}
+
+// Told not to read numbers, the tokenizer leaves their digits in the unknown
+// text around them and cuts everything else where it did.
+TEST(SQLMetadataTokenizerTest, WithoutNumbersOnlyTheNumbersJoinTheTextAround)
+{
+    std::vector<std::pair<QString, SQLMetadataTokenizerOptionsPointer>> texts;
+    for (const Case& test : dialectCases())
+        texts.emplace_back(test.text, test.options);
+    // Prefixes and quotes right after a number or inside a hexadecimal one.
+    for (const char* text : {"0xE'a\\'b' 1N'x' 12'y' x1E'z' 0xq'[a]' 1nq'<b>' 7$$ c $$ 1REM\nREM r\n",
+                             "SELECT 1,2.5e3--c\n@v1 @1 [1]0x`2` 3/*4*/5#6\n-7"}) {
+        for (const auto& options : {postgresOptions(), oracleOptions(),
+                                    withOption(&SQLMetadataTokenizerOptions::setIncludeMSSQLVariables),
+                                    withOption(&SQLMetadataTokenizerOptions::setHashMarksAreComments)})
+            texts.emplace_back(QString::fromUtf8(text), options);
+    }
+    for (const auto& [text, options] : texts) {
+        SCOPED_TRACE(text.toStdString());
+        for (const bool dollarQuotes : {false, true}) {
+            SQLMetadataTokenizer reading(text, options);
+            reading.setReadsDollarQuotes(dollarQuotes);
+            std::vector<Token> expected;
+            for (Token token : tokensOf(reading, text)) {
+                if (token.kind == Number)
+                    token.kind = Unknown;
+                if (token.kind == Unknown && !expected.empty() && expected.back().kind == Unknown)
+                    expected.back().text += token.text;
+                else
+                    expected.push_back(token);
+            }
+            SQLMetadataTokenizer notReading(text, options);
+            notReading.setReadsDollarQuotes(dollarQuotes);
+            notReading.setReadsNumbers(false);
+            EXPECT_EQ(tokensOf(notReading, text), expected);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Client/MongoDBCursor.h"
 
+#include "Client/MongoDBDocumentPrefetch.h"
 #include "Client/MongoDBResultSet.h"
 #include "Client/MongoDBValueText.h"
 
@@ -78,6 +79,14 @@ struct MongoDBCursor::Private {
     bool cursorEnded = false;
     bool cursorFailed = false;
     QBError cursorError;
+    // A long read goes on ahead of the rows once this many documents are
+    // read: the server's next batch then comes while the rows of the one
+    // before are built. A shorter read (and a cancel while it runs) asks the
+    // server for nothing more than the rows need.
+    static constexpr qint64 kReadAheadAfter = 10000;
+    qint64 documentsRead = 0;
+    std::unique_ptr<MongoDBDocumentPrefetch> prefetch;
+    bson_t prefetched;
 
     QStringList columns;
     // A deque: the index's views stay valid as names are added.
@@ -114,8 +123,26 @@ struct MongoDBCursor::Private {
     {
         if (!cursor || cursorEnded)
             return false;
-        if (mongoc_cursor_next(cursor, document))
+        // Started only now: the driver's last document is no longer read.
+        if (!prefetch && documentsRead >= kReadAheadAfter)
+            prefetch = std::make_unique<MongoDBDocumentPrefetch>(cursor);
+        if (prefetch) {
+            const uint8_t* data = nullptr;
+            uint32_t length = 0;
+            if (prefetch->next(&data, &length) && bson_init_static(&prefetched, data, length)) {
+                *document = &prefetched;
+                return true;
+            }
+            cursorEnded = true;
+            cursorFailed = prefetch->failed(&cursorError);
+            // The thread is done: the cursor is this thread's again.
+            prefetch.reset();
+            return false;
+        }
+        if (mongoc_cursor_next(cursor, document)) {
+            ++documentsRead;
             return true;
+        }
         // The driver refuses to be asked again once it answered no.
         cursorEnded = true;
         bson_error_t error;
@@ -215,6 +242,7 @@ MongoDBCursor::~MongoDBCursor()
 {
     d->currentCopy.reset();
     d->current = nullptr;
+    d->prefetch.reset();
     // Sends killCursors for a cursor the server still holds.
     if (d->cursor)
         mongoc_cursor_destroy(d->cursor);

@@ -105,3 +105,27 @@ TEST_F(MongoDBScripted, ACancelIsSeenAtTheNextHandOverAndEndsTheCursor)
         client->disconnect();
     }
 }
+
+// The read has gone on ahead of the rows (past its first ten thousand
+// documents) when the server refuses the next batch: the run fails with the
+// server's message and keeps the rows of the batch it had.
+TEST_F(MongoDBScripted, ARefusedBatchDuringALongReadFailsTheRunWithTheServersMessage)
+{
+    ScriptedMongo server;
+    ASSERT_TRUE(server.start({QStringLiteral("refused_getmore")}));
+    const auto client = std::dynamic_pointer_cast<NewMongoDBClient>(server.details()->createNewClient());
+    QBError error;
+    ASSERT_TRUE(client->connect(&error)) << MongoTest::text(error.localizedDescription());
+
+    QBNoSQLFilter filter;
+    filter.setCollectionPath({QStringLiteral("orders")});
+    auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+    EXPECT_FALSE(client->executeFilter(filter, holder, {}, {}, {}, {}, &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("cursor id 4343 not found")))
+        << MongoTest::text(error.localizedDescription());
+    const auto sets = holder->resultSets();
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets.first()->numberOfRows(), 12000u);
+    EXPECT_TRUE(server.report().value(QStringLiteral("getMore")).toBool());
+    client->disconnect();
+}

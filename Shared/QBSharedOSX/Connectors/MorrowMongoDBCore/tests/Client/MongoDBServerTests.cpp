@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <bson/bson.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -218,6 +219,75 @@ TEST_F(MongoDBServer, ACommandGivesItsReplyOrItsCursor)
     EXPECT_EQ(sets.at(1)->columnNames(), (QStringList{QStringLiteral("_id"), QStringLiteral("n")}));
     EXPECT_EQ(sets.at(1)->rows().first()->objectAtIndex(1).toLongLong(), 3);
     EXPECT_TRUE(std::dynamic_pointer_cast<MongoDBResultSet>(sets.at(1)));
+}
+
+// A read of many documents in small batches: past its first ten thousand
+// documents the cursor is read ahead on a thread of its own. Every document
+// arrives once and in order, and a cancel there leaves the connection free
+// for the next statement.
+TEST_F(MongoDBServer, ALongReadKeepsEveryDocumentInOrderAndACancelFreesTheConnection)
+{
+    constexpr int kDocuments = 25000;
+    ASSERT_TRUE(MongoTest::seedMany(m_database, QStringLiteral("long"), kDocuments, [](int n) {
+        return QStringLiteral(R"({"n": %1, "t": "text %1"})").arg(n);
+    }));
+    const auto client = mongoClient(m_details);
+    ASSERT_TRUE(client);
+    const auto run = [&](const QString& command, int cancelAtHandOver) {
+        auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+        int handOvers = 0;
+        MorrowRunCallbacks callbacks;
+        callbacks.newResults = [&] {
+            if (++handOvers == cancelAtHandOver)
+                holder->cancel();
+        };
+        QBError error;
+        client->executeQueryDetails({QBQueryDetails::detailsWithQuery(command, 0, QBRange{0, qint64(command.size())})},
+                                    holder, callbacks, &error);
+        EXPECT_TRUE(error.isNull()) << MongoTest::text(error.localizedDescription());
+        const auto sets = holder->resultSets();
+        EXPECT_EQ(sets.size(), 1);
+        return sets.isEmpty() ? nullptr : std::dynamic_pointer_cast<MongoDBResultSet>(sets.first());
+    };
+    const QString find = QStringLiteral(R"({"find": "long", "sort": {"n": 1}, "batchSize": 700})");
+
+    const auto all = run(find, 0);
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->numberOfRows(), quint64(kDocuments));
+    EXPECT_TRUE(all->finished());
+    EXPECT_EQ(all->documentCount(), quint64(kDocuments));
+    const auto rows = all->rows();
+    for (int n = 0; n < kDocuments; ++n) {
+        if (rows.at(n)->objectAtIndex(1).toLongLong() != n || rows.at(n)->objectAtIndex(2).toString() != QStringLiteral("text %1").arg(n)) {
+            ADD_FAILURE() << "row " << n << " holds " << MongoTest::text(rows.at(n)->objectAtIndex(2).toString());
+            break;
+        }
+    }
+    qint64 expected = 0;
+    bool inOrder = true;
+    all->forEachDocument([&](const uint8_t* data, uint32_t length) {
+        bson_t document;
+        bson_iter_t iter;
+        inOrder = inOrder && bson_init_static(&document, data, length) && bson_iter_init_find(&iter, &document, "n")
+                  && bson_iter_as_int64(&iter) == expected++;
+    });
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(expected, kDocuments);
+
+    // Hand-overs come every 100 rows: the 150th is well past the read-ahead's start.
+    const auto cancelled = run(find, 150);
+    ASSERT_TRUE(cancelled);
+    EXPECT_FALSE(cancelled->finished());
+    EXPECT_GT(cancelled->numberOfRows(), 10000u);
+    EXPECT_LT(cancelled->numberOfRows(), quint64(kDocuments));
+    EXPECT_EQ(cancelled->documentCount(), cancelled->numberOfRows());
+
+    const auto next = run(QStringLiteral(R"({"count": "long"})"), 0);
+    ASSERT_TRUE(next);
+    ASSERT_EQ(next->numberOfRows(), 1u);
+    const qsizetype n = next->columnNames().indexOf(QStringLiteral("n"));
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(next->rows().first()->objectAtIndex(quint64(n)).toLongLong(), kDocuments);
 }
 
 TEST_F(MongoDBServer, FieldsFirstSeenAfterTheSampleStayInTheDocumentsAndAreNamed)
