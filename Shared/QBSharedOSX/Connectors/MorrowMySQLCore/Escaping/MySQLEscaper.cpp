@@ -1,5 +1,7 @@
 #include "Escaping/MySQLEscaper.h"
 
+#include <MorrowHelpers/Connections/MorrowQuotedLiteral.h>
+
 #include <QByteArray>
 
 MySQLEscaper::MySQLEscaper(const QStringList& keywords, bool noBackslashEscapes)
@@ -25,11 +27,7 @@ std::optional<QString> MySQLEscaper::escapeColumnValueSpecial(const QVariant& va
 
 QString MySQLEscaper::escapeStringLiteral(const QString& text) const
 {
-    QString escaped = text;
-    if (!m_noBackslashEscapes)
-        escaped.replace(u'\\', QStringLiteral("\\\\"));
-    escaped.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + escaped + u'\'';
+    return morrowQuotedLiteral(text, QLatin1String("'"), u'\'', m_noBackslashEscapes ? u'\'' : u'\\');
 }
 
 QStringList MySQLEscaper::removeDatabaseFromObjectPath(const QStringList& parts) const
