@@ -27,7 +27,13 @@ std::optional<QString> MySQLEscaper::escapeColumnValueSpecial(const QVariant& va
 
 QString MySQLEscaper::escapeStringLiteral(const QString& text) const
 {
-    return morrowQuotedLiteral(text, QLatin1String("'"), u'\'', m_noBackslashEscapes ? u'\'' : u'\\');
+    QString literal = morrowQuotedLiteral(text, QLatin1String("'"), u'\'', m_noBackslashEscapes ? u'\'' : u'\\');
+    // The mariadb client reads a script by lines and drops the carriage
+    // return of every CR LF, also inside a literal: written as an escape,
+    // the text loads back whole.
+    if (!m_noBackslashEscapes && literal.contains(u'\r'))
+        literal.replace(u'\r', QLatin1String("\\r"));
+    return literal;
 }
 
 QStringList MySQLEscaper::removeDatabaseFromObjectPath(const QStringList& parts) const
