@@ -8,6 +8,14 @@
 // to the last row, and the resident memory the Data tab adds against the
 // bytes of row data it holds. The files (10 thousand, 1 and 10 million rows
 // of ten columns) are made once in a cache folder and kept for later runs.
+//
+// BM_LaunchFirstRows times the same from process start: the program started
+// as a process with the file on its command line (this benchmark started
+// again with --launch FILE runs the program's own entry), whose user picks
+// the table in the outline as soon as it is listed and then the Data tab:
+// process_to_outline_ms and process_to_first_rows_ms, and choice_kept, 1 when
+// the table the user picked is still the outline's choice once the opening
+// has ended.
 #include <MorrowSQLiteMacOS/Document/SQLiteDocument.h>
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
 #include <MorrowSQLiteMacOS/Outline/SQLiteDatabaseTreeViewController.h>
@@ -19,6 +27,7 @@
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 
+#include <Application/MorrowApplication.h>
 #include <Logging/MorrowLogHelperDelegateCrashReporter.h>
 
 #include <QBCore/Logging/QBLogHelper.h>
@@ -31,6 +40,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -40,8 +51,11 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <malloc.h>
+#include <vector>
 
 namespace {
 
@@ -254,6 +268,167 @@ void BM_DocumentFirstRows(benchmark::State& state)
     }
 }
 
+// The user of a launched program: once its document window's outline lists
+// the table, picks it, then the Data tab; writes "outline" and "first-rows"
+// as they happen and, once both the rows are shown and the opening has
+// ended, "chosen" with the outline's choice, each on a line of its own.
+class LaunchedUser : public QObject {
+public:
+    LaunchedUser()
+    {
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, [this] { look(); });
+        m_timer.start();
+    }
+
+private:
+    static void say(const QString& line)
+    {
+        std::fprintf(stdout, "%s\n", qPrintable(line));
+        std::fflush(stdout);
+    }
+
+    void look()
+    {
+        if (!m_window) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* window = qobject_cast<SQLiteDocumentWindowController*>(widget)) {
+                    m_window = window;
+                    connect(window->document(), &SQLiteDocument::databaseOpened, this, [this] {
+                        m_opened = true;
+                        sayChoice();
+                    });
+                }
+            }
+            return;
+        }
+        SQLiteDatabaseTreeViewController* tree = m_window->databaseTreeViewController();
+        switch (m_step) {
+        case 0:
+            if (tree->tablesListItem() && tree->tablesListItem()->childTreeEntries()
+                && !tree->tablesListItem()->childTreeEntries()->isEmpty()) {
+                say(QStringLiteral("outline"));
+                tree->selectTableNamed(QStringLiteral("t"));
+                ++m_step;
+            }
+            break;
+        case 1: {
+            // The second click, once the first was answered.
+            SQLiteDataViewController* data = m_window->tabViewController()->dataViewController();
+            data->loadViewIfNeeded();
+            QBResultSetViewController* grid = data->resultSetViewController();
+            m_watcher = std::make_unique<FirstPaintWatcher>(grid, Clock::now());
+            grid->resultsTableView()->viewport()->installEventFilter(m_watcher.get());
+            m_window->onData(QVariant());
+            ++m_step;
+            break;
+        }
+        case 2:
+            if (m_watcher->seconds >= 0) {
+                say(QStringLiteral("first-rows"));
+                ++m_step;
+                m_timer.stop();
+                sayChoice();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void sayChoice()
+    {
+        if (!m_opened || m_step < 3 || !m_window)
+            return;
+        const auto chosen = m_window->databaseTreeViewController()->currentlySelectedItem();
+        say(QStringLiteral("chosen ") + (chosen ? SQLiteDatabaseTreeViewController::itemIdentifier(chosen) : QStringLiteral("-")));
+    }
+
+    QTimer m_timer;
+    QPointer<SQLiteDocumentWindowController> m_window;
+    bool m_opened = false;
+    std::unique_ptr<FirstPaintWatcher> m_watcher;
+    int m_step = 0;
+};
+
+bool launchedChild = false;
+
+void startLaunchedUser()
+{
+    if (launchedChild)
+        (new LaunchedUser())->setParent(QCoreApplication::instance());
+}
+Q_COREAPP_STARTUP_FUNCTION(startLaunchedUser)
+
+struct LaunchTimes {
+    double outline = -1;
+    double firstRows = -1;
+    bool choiceKept = false;
+};
+
+// This program started again as the application with the file, in a home
+// of its own (kept across runs, as a user's is).
+std::optional<LaunchTimes> launch(const QString& home, const QString& path)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
+        environment.insert(QString::fromLatin1(name), home);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    LaunchTimes times;
+    bool opened = false;
+    const auto start = Clock::now();
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--launch"), path});
+    while (!(opened && times.firstRows >= 0) && BenchSupport::secondsSince(start) < 120) {
+        if (!process.canReadLine() && !process.waitForReadyRead(int(1000)))
+            if (process.state() == QProcess::NotRunning)
+                break;
+        while (process.canReadLine()) {
+            const QString line = QString::fromUtf8(process.readLine()).trimmed();
+            if (line == u"outline")
+                times.outline = BenchSupport::secondsSince(start);
+            else if (line == u"first-rows")
+                times.firstRows = BenchSupport::secondsSince(start);
+            else if (line.startsWith(QStringLiteral("chosen "))) {
+                opened = true;
+                times.choiceKept = line == u"chosen Table-t";
+            }
+        }
+    }
+    // Quit as on a signal from the desktop.
+    process.terminate();
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    if (!opened || times.firstRows < 0 || times.outline < 0)
+        return std::nullopt;
+    return times;
+}
+
+void BM_LaunchFirstRows(benchmark::State& state)
+{
+    const QString path = cachedFile(state.range(0));
+    static const QTemporaryDir home;
+    static bool warmed = false;
+    // The first start of all makes the home's settings; runs time later ones.
+    if (!std::exchange(warmed, true))
+        launch(home.path(), path);
+    for (auto _ : state) {
+        const std::optional<LaunchTimes> times = launch(home.path(), path);
+        if (!times) {
+            state.SkipWithError("the launched program did not show the rows");
+            return;
+        }
+        state.counters["process_to_outline_ms"] = times->outline * 1e3;
+        state.counters["process_to_first_rows_ms"] = times->firstRows * 1e3;
+        state.counters["choice_kept"] = times->choiceKept ? 1 : 0;
+    }
+}
+
 } // namespace
 
 // One run of 10,000 rows lasts a few milliseconds, less than this machine's
@@ -274,11 +449,25 @@ BENCHMARK(BM_DocumentFirstRows)
     ->Repetitions(3)
     ->DisplayAggregatesOnly(true);
 
+BENCHMARK(BM_LaunchFirstRows)
+    ->Arg(10'000)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+
 int main(int argc, char** argv)
 {
     // Measured offscreen, as the tests render.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && std::strcmp(argv[1], "--launch") == 0) {
+        launchedChild = true;
+        std::vector<char*> arguments{argv[0], argv[2], nullptr};
+        return runMorrowBench(2, arguments.data());
+    }
     QApplication application(argc, argv);
     // The Schema and DDL tabs the program shows, and its log (a file written
     // on a thread of its own), in a folder of the run.

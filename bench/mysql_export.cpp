@@ -1,8 +1,10 @@
 // A 1,000,000-row MariaDB table exported by the object exporter as an INSERT
-// script, beside "mariadb --batch" writing the same table to a file in the
-// same run. Reports ratio_vs_client, the client's seconds over ours (above
-// 1.0 is faster than the client), peak_MB, the resident growth during the
-// export, and peak_over_payload, that growth over the size of the file.
+// script, one row a statement and in batches, beside mariadb-dump writing the
+// rows in the same form (--skip-extended-insert, --extended-insert) and
+// "mariadb --batch" writing the table to a file, in the same run. Reports
+// ratio_vs_dump and ratio_vs_client, the tool's seconds over ours (above 1.0
+// is faster than the tool), peak_MB, the resident growth during the export,
+// and peak_over_payload, that growth over the size of the file.
 // Needs the MariaDB test server (MORROW_TEST_MYSQL, started by scripts/bench).
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -51,9 +53,10 @@ std::shared_ptr<MySQLDatabaseConnectionDetails> details()
     return dbc;
 }
 
-// The mariadb client with one statement, its output to the file when one
-// is named; false when it failed. The password goes by the environment.
-bool client(const QString& statement, const QString& outputFile = QString())
+// A MariaDB program with its arguments after the connection's, its output to
+// the file when one is named; false when it failed. The password goes by the
+// environment.
+bool run(const QString& program, const QStringList& arguments, const QString& outputFile = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -61,29 +64,68 @@ bool client(const QString& statement, const QString& outputFile = QString())
     process.setProcessEnvironment(environment);
     if (!outputFile.isEmpty())
         process.setStandardOutputFile(outputFile, QIODevice::Truncate);
-    process.start(QStringLiteral("mariadb"),
-                  {QStringLiteral("--no-defaults"), QStringLiteral("--batch"), QStringLiteral("--quick"),
-                   QStringLiteral("-h"), address().section(u':', 0, 0), QStringLiteral("-P"), address().section(u':', 1),
-                   QStringLiteral("-u"), qEnvironmentVariable("MORROW_TEST_MYSQL_USER"),
-                   qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"), QStringLiteral("-e"), statement});
+    process.start(program, QStringList{QStringLiteral("--no-defaults"), QStringLiteral("-h"), address().section(u':', 0, 0),
+                                       QStringLiteral("-P"), address().section(u':', 1), QStringLiteral("-u"),
+                                       qEnvironmentVariable("MORROW_TEST_MYSQL_USER")}
+                           + arguments);
     if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-        std::fprintf(stderr, "mariadb: %s\n", process.readAllStandardError().constData());
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program), process.readAllStandardError().constData());
         return false;
     }
     return true;
 }
 
+bool client(const QString& statement, const QString& outputFile = QString())
+{
+    return run(QStringLiteral("mariadb"),
+               {QStringLiteral("--batch"), QStringLiteral("--quick"), qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"),
+                QStringLiteral("-e"), statement},
+               outputFile);
+}
+
+// The table's rows only, in one consistent snapshot as ours are read, one
+// INSERT a row or in batches.
+bool dump(bool extended, const QString& outputFile)
+{
+    return run(QStringLiteral("mariadb-dump"),
+               {QStringLiteral("--single-transaction"), QStringLiteral("--quick"), QStringLiteral("--no-create-info"),
+                QStringLiteral("--skip-add-locks"), QStringLiteral("--skip-disable-keys"), QStringLiteral("--skip-comments"),
+                extended ? QStringLiteral("--extended-insert") : QStringLiteral("--skip-extended-insert"),
+                qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"), kTable},
+               outputFile);
+}
+
+// The best of three runs of the step, in seconds; 0 when one failed. Each
+// run writes a new file, as ours does.
+template <typename Step>
+double bestOfThree(const QString& target, Step step)
+{
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        QFile::remove(target);
+        const auto start = std::chrono::steady_clock::now();
+        if (!step())
+            return 0;
+        const double seconds = BenchSupport::secondsSince(start);
+        best = run == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
 struct Fixture {
     QTemporaryDir dir;
     std::shared_ptr<MySQLDatabaseConnectionDetails> dbc;
-    // The client's best of three, in seconds.
+    // Each tool's best of three, in seconds.
     double clientSeconds = 0;
+    double dumpSeconds = 0;
+    double extendedDumpSeconds = 0;
     bool ready = false;
 
     Fixture()
     {
         QBSystemLog::setSink([](const QString&) {});
-        if (address().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("mariadb")).isEmpty())
+        if (address().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("mariadb")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("mariadb-dump")).isEmpty())
             return;
         // Integers, exact numerics, texts with commas, quotes and backslashes, dates and NULLs.
         if (!client(QStringLiteral("CREATE TABLE %1 ENGINE=InnoDB AS SELECT seq AS id, seq * 7 AS a, seq % 1000 AS b,"
@@ -98,15 +140,12 @@ struct Fixture {
                         .arg(kRows - 1)))
             return;
         dbc = details();
-        const QString target = dir.filePath(QStringLiteral("client.tsv"));
-        for (int run = 0; run < 3; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            if (!client(QStringLiteral("SELECT * FROM %1").arg(kTable), target))
-                return;
-            const double seconds = BenchSupport::secondsSince(start);
-            clientSeconds = run == 0 ? seconds : std::min(clientSeconds, seconds);
-        }
-        ready = true;
+        const QString target = dir.filePath(QStringLiteral("tool.out"));
+        clientSeconds = bestOfThree(target, [&] { return client(QStringLiteral("SELECT * FROM %1").arg(kTable), target); });
+        dumpSeconds = bestOfThree(target, [&] { return dump(false, target); });
+        extendedDumpSeconds = bestOfThree(target, [&] { return dump(true, target); });
+        QFile::remove(target);
+        ready = clientSeconds > 0 && dumpSeconds > 0 && extendedDumpSeconds > 0;
     }
 
     // Before the application object goes: the pool needs it.
@@ -149,7 +188,7 @@ void measure(benchmark::State& state, bool bulk)
 {
     Fixture& data = fixture();
     if (!data.ready) {
-        state.SkipWithError("MORROW_TEST_MYSQL or mariadb is missing; scripts/bench starts the MariaDB test server");
+        state.SkipWithError("MORROW_TEST_MYSQL, mariadb or mariadb-dump is missing; scripts/bench starts the MariaDB test server");
         return;
     }
     const QString target = data.dir.filePath(bulk ? QStringLiteral("bulk.sql") : QStringLiteral("inserts.sql"));
@@ -157,6 +196,7 @@ void measure(benchmark::State& state, bool bulk)
     double peakBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        QFile::remove(target);
         malloc_trim(0);
         const bool peakMeasured = BenchSupport::resetPeakResidentMemory();
         const long long baseline = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
@@ -175,6 +215,9 @@ void measure(benchmark::State& state, bool bulk)
     state.counters["rows_per_s"] = benchmark::Counter(double(kRows), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["client_s"] = data.clientSeconds;
     state.counters["ratio_vs_client"] = data.clientSeconds / (seconds / n);
+    const double dumpSeconds = bulk ? data.extendedDumpSeconds : data.dumpSeconds;
+    state.counters["dump_s"] = dumpSeconds;
+    state.counters["ratio_vs_dump"] = dumpSeconds / (seconds / n);
     state.counters["peak_MB"] = peakBytes / n / 1e6;
     state.counters["file_MB"] = fileBytes / 1e6;
     state.counters["peak_over_payload"] = fileBytes > 0 ? peakBytes / n / fileBytes : 0;

@@ -8,7 +8,11 @@
 //                           fetches them;
 //   BM_CSVHeldRowsThenJob   the table read through the pool into a result
 //                           set first, then the job's CSV of the held rows;
-//   BM_InsertScript         the object export's INSERT script of the table.
+//   BM_InsertScript         the object export's INSERT script of the table,
+//                           also beside pg_dump --data-only --inserts
+//                           (ratio_vs_dump);
+//   BM_BulkInsertScript     the same in batches of 1000 rows, beside
+//                           pg_dump --rows-per-insert=1000.
 // Needs the PostgreSQL test server (MORROW_TEST_PG, started by scripts/bench).
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
 
@@ -16,6 +20,7 @@
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Export/CSVExporter.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Grid/SQLCopyAsInsertHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
@@ -63,33 +68,70 @@ std::shared_ptr<PostgresDatabaseConnectionDetails> details()
     return dbc;
 }
 
-// psql with one command; false when it failed.
-bool psql(const QString& command)
+// A PostgreSQL program with the connection's arguments before its own;
+// false when it failed.
+bool run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
-    process.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"),
-                                           address().section(u':', 0, 0), QStringLiteral("-p"), address().section(u':', 1),
-                                           QStringLiteral("-U"), qEnvironmentVariable("MORROW_TEST_PG_USER"),
-                                           QStringLiteral("-d"), QStringLiteral("postgres"), QStringLiteral("-v"),
-                                           QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), command});
+    process.start(program, QStringList{QStringLiteral("-h"), address().section(u':', 0, 0), QStringLiteral("-p"),
+                                       address().section(u':', 1), QStringLiteral("-U"),
+                                       qEnvironmentVariable("MORROW_TEST_PG_USER"), QStringLiteral("-d"),
+                                       QStringLiteral("postgres")}
+                           + arguments);
     if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-        std::fprintf(stderr, "psql: %s\n", process.readAllStandardError().constData());
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program), process.readAllStandardError().constData());
         return false;
     }
     return true;
 }
 
+// psql with one command.
+bool psql(const QString& command)
+{
+    return run(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                                        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), command});
+}
+
+// The table's rows only as INSERTs, one a row or that many a statement.
+bool dump(int rowsPerInsert, const QString& outputFile)
+{
+    return run(QStringLiteral("pg_dump"),
+               {QStringLiteral("--data-only"),
+                rowsPerInsert > 1 ? QStringLiteral("--rows-per-insert=%1").arg(rowsPerInsert) : QStringLiteral("--inserts"),
+                QStringLiteral("--table=public.") + kTable, QStringLiteral("--file=") + outputFile});
+}
+
+// The best of three runs of the step, in seconds; 0 when one failed. Each
+// run writes a new file, as ours does.
+template <typename Step>
+double bestOfThree(const QString& target, Step step)
+{
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        QFile::remove(target);
+        const auto start = std::chrono::steady_clock::now();
+        if (!step())
+            return 0;
+        const double seconds = BenchSupport::secondsSince(start);
+        best = run == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
 struct Fixture {
     QTemporaryDir dir;
     std::shared_ptr<PostgresDatabaseConnectionDetails> dbc;
-    // psql's best of three, in seconds; 0 when psql failed.
+    // Each tool's best of three, in seconds.
     double psqlSeconds = 0;
+    double dumpSeconds = 0;
+    double bulkDumpSeconds = 0;
     bool ready = false;
 
     Fixture()
     {
         QBSystemLog::setSink([](const QString&) {});
-        if (address().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("psql")).isEmpty())
+        if (address().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("psql")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("pg_dump")).isEmpty())
             return;
         // Integers, exact numerics, texts with commas and quotes, and NULLs.
         if (!psql(QStringLiteral("CREATE UNLOGGED TABLE %1 AS SELECT i::int8 AS id, (i * 7)::int8 AS a, (i % 1000)::int4 AS b,"
@@ -102,15 +144,14 @@ struct Fixture {
                       .arg(kRows - 1)))
             return;
         dbc = details();
-        const QString target = dir.filePath(QStringLiteral("psql.csv"));
-        for (int run = 0; run < 3; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            if (!psql(QStringLiteral("\\copy %1 to '%2' csv header").arg(kTable, target)))
-                return;
-            const double seconds = BenchSupport::secondsSince(start);
-            psqlSeconds = run == 0 ? seconds : std::min(psqlSeconds, seconds);
-        }
+        const QString target = dir.filePath(QStringLiteral("tool.out"));
+        psqlSeconds = bestOfThree(target, [&] { return psql(QStringLiteral("\\copy %1 to '%2' csv header").arg(kTable, target)); });
+        dumpSeconds = bestOfThree(target, [&] { return dump(1, target); });
+        bulkDumpSeconds = bestOfThree(target, [&] { return dump(SQLCopyAsInsertHelper::batchSize, target); });
+        QFile::remove(target);
         ready = true;
+        if (psqlSeconds == 0 || dumpSeconds == 0 || bulkDumpSeconds == 0)
+            tearDown();
     }
 
     // Before the application object goes: the pool needs it.
@@ -178,20 +219,20 @@ bool csvHeldRowsThenJob(const Fixture& data, const QString& target)
     return done.get_future().get();
 }
 
-bool insertScript(const Fixture& data, const QString& target)
+bool insertScript(const Fixture& data, const QString& target, bool bulk)
 {
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     auto logic = PostgresExportTableLogic::factory()({QStringLiteral("public"), kTable},
-                                                     std::make_shared<MorrowExportObjectSettings>(false, false, true, false),
+                                                     std::make_shared<MorrowExportObjectSettings>(false, false, true, bulk),
                                                      nullptr, data.dbc);
     QStringList postScript;
     return logic->doExport(&file, QStringConverter::Utf8, postScript);
 }
 
 template <typename Export>
-void measure(benchmark::State& state, const QString& fileName, Export exportTable)
+void measure(benchmark::State& state, const QString& fileName, Export exportTable, double dumpSeconds = 0)
 {
     Fixture& data = fixture();
     if (!data.ready) {
@@ -204,6 +245,7 @@ void measure(benchmark::State& state, const QString& fileName, Export exportTabl
     double lazyBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        QFile::remove(target);
         malloc_trim(0);
         const bool peakMeasured = BenchSupport::resetPeakResidentMemory();
         const long long lazy = BenchSupport::lazyFreeKilobytes();
@@ -223,6 +265,10 @@ void measure(benchmark::State& state, const QString& fileName, Export exportTabl
     state.counters["rows_per_s"] = benchmark::Counter(double(kRows), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["psql_s"] = data.psqlSeconds;
     state.counters["ratio_vs_psql"] = data.psqlSeconds / (seconds / n);
+    if (dumpSeconds > 0) {
+        state.counters["dump_s"] = dumpSeconds;
+        state.counters["ratio_vs_dump"] = dumpSeconds / (seconds / n);
+    }
     state.counters["peak_MB"] = peakBytes / n / 1e6;
     state.counters["lazy_free_MB"] = lazyBytes / n / 1e6;
     state.counters["file_MB"] = double(QFile(target).size()) / 1e6;
@@ -240,7 +286,16 @@ void BM_CSVHeldRowsThenJob(benchmark::State& state)
 
 void BM_InsertScript(benchmark::State& state)
 {
-    measure(state, QStringLiteral("inserts.sql"), insertScript);
+    measure(
+        state, QStringLiteral("inserts.sql"), [](const Fixture& data, const QString& target) { return insertScript(data, target, false); },
+        fixture().dumpSeconds);
+}
+
+void BM_BulkInsertScript(benchmark::State& state)
+{
+    measure(
+        state, QStringLiteral("bulk.sql"), [](const Fixture& data, const QString& target) { return insertScript(data, target, true); },
+        fixture().bulkDumpSeconds);
 }
 
 } // namespace
@@ -250,6 +305,7 @@ void BM_InsertScript(benchmark::State& state)
 // export measured after them.
 BENCHMARK(BM_CSVThroughExportJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_InsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BulkInsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CSVHeldRowsThenJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)

@@ -7,9 +7,31 @@
 
 #include <QDateTime>
 
+#include <cstddef>
 #include <optional>
+#include <typeinfo>
 
 namespace {
+
+// The escaper's own value forms, when its class adopts them. A script export
+// asks for every value it writes, so the cross-cast is made once per class
+// and thread: where the protocol lies within the object depends only on the
+// object's class.
+const MorrowSpecializedEscapingProtocol* specializedEscaping(const SQLEscaper* escaper)
+{
+    thread_local const std::type_info* lastClass = nullptr;
+    thread_local std::ptrdiff_t lastOffset = -1;
+    const std::type_info* objectClass = &typeid(*escaper);
+    if (objectClass != lastClass) {
+        const auto* special = dynamic_cast<const MorrowSpecializedEscapingProtocol*>(escaper);
+        lastClass = objectClass;
+        lastOffset = special ? reinterpret_cast<const char*>(special) - reinterpret_cast<const char*>(escaper) : -1;
+        return special;
+    }
+    if (lastOffset < 0)
+        return nullptr;
+    return reinterpret_cast<const MorrowSpecializedEscapingProtocol*>(reinterpret_cast<const char*>(escaper) + lastOffset);
+}
 
 struct QuotePair {
     QChar open;
@@ -352,7 +374,7 @@ QString SQLEscaper::escapeColumnValue(const QVariant& value) const
         return QStringLiteral("DEFAULT");
     if (!value.isValid() || isQBNull(value))
         return QStringLiteral("NULL");
-    if (const auto* special = dynamic_cast<const MorrowSpecializedEscapingProtocol*>(this)) {
+    if (const auto* special = specializedEscaping(this)) {
         if (const std::optional<QString> literal = special->escapeColumnValueSpecial(value))
             return *literal;
     }

@@ -12,8 +12,9 @@ MorrowExportScriptWriter::MorrowExportScriptWriter(QIODevice* file, QStringConve
 
 void MorrowExportScriptWriter::write(const QString& text)
 {
-    const QByteArray bytes = m_encoder.encode(text);
-    if (m_file && m_failure.isEmpty() && m_file->write(bytes) != bytes.size())
+    m_bytes.resize(m_encoder.requiredSpace(text.size()));
+    const qsizetype size = m_encoder.appendToBuffer(m_bytes.data(), text) - m_bytes.data();
+    if (m_file && m_failure.isEmpty() && m_file->write(m_bytes.constData(), size) != size)
         m_failure = m_file->errorString();
 }
 

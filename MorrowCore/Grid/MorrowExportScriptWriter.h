@@ -2,6 +2,7 @@
 
 #include "MorrowCoreExport.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringEncoder>
 
@@ -26,6 +27,8 @@ public:
 private:
     QIODevice* m_file;
     QStringEncoder m_encoder;
+    // The encoded text of one write, its room kept for the next.
+    QByteArray m_bytes;
     QString m_errorDomain;
     QString m_failure;
 };

@@ -6,6 +6,7 @@
 #include "Grid/MorrowExportObjectSettings.h"
 #include "Grid/MorrowExportScriptWriter.h"
 #include "Grid/SQLCopyAsInsertHelper.h"
+#include "Grid/SQLInsertTextStream.h"
 #include "Pool/MorrowDatabaseConnectionPool.h"
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
@@ -14,7 +15,53 @@
 #include <QLocale>
 #include <QScopeGuard>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
 namespace {
+
+// The rows' text goes to the file in pieces of about this many characters.
+constexpr qsizetype kWriteChars = 1 << 18;
+
+// Text made, on its way to the thread that writes it: at most two pieces
+// wait, so memory stays that of a few pieces whatever the table.
+class TextQueue {
+public:
+    void push(QString piece)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_pieces.size() < 2; });
+        m_pieces.push_back(std::move(piece));
+        m_changed.notify_all();
+    }
+    // False once the queue is closed and empty.
+    bool pop(QString& piece)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_pieces.empty() || m_closed; });
+        if (m_pieces.empty())
+            return false;
+        piece = std::move(m_pieces.front());
+        m_pieces.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QString> m_pieces;
+    bool m_closed = false;
+};
 
 std::shared_ptr<DatabaseResultSet> exportTableQuery(MorrowDatabaseClient& client, const QString& sql,
                                                     const QString& domain, QBError* error)
@@ -81,14 +128,7 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
         m_progressBlock(unknownProgress, QStringLiteral("Querying records"), nullptr);
     const std::shared_ptr<MorrowEscapingProtocol> escaper = m_dbc->escaper();
     const QString escapedPath = escaper->escapeObjectPath(m_tablePath);
-    const std::shared_ptr<SQLCopyAsInsertHelper> inserts = m_dbc->createCopyAsInsertHelper();
     const bool bulk = m_exportSettings && m_exportSettings->insertsAsBulk();
-    const SQLCopyAsInsertHelper::EscapeObjectBlock valueBlock = [this, &escaper](const QVariant& value) {
-        return valueLiteral(*escaper, value);
-    };
-    const SQLCopyAsInsertHelper::EscapeNameBlock nameBlock = [&escaper](const QString& name) {
-        return escaper->escapeObject(name);
-    };
 
     quint64 rowCount = 0;
     bool stopped = false;
@@ -133,37 +173,43 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
                 out.write(prologue);
                 prologueWritten = true;
             }
-            const QStringList columns = rows->columnNames();
-            const quint64 columnCount = quint64(columns.size());
-            quint64 read = 0;
-            QList<QVariantList> chunk;
-            chunk.reserve(SQLCopyAsInsertHelper::batchSize);
-            const auto flush = [&] {
-                if (chunk.isEmpty())
-                    return;
-                // Row statements end without a line break; a later chunk starts on a line of its own.
-                if (!bulk && read > quint64(chunk.size()))
-                    out.write(QStringLiteral("\r\n"));
-                out.write(bulk ? inserts->generateBatchInsertForData(chunk, escapedPath, columns, valueBlock, nameBlock)
-                               : inserts->generateInsertsForData(chunk, escapedPath, columns, valueBlock, nameBlock));
-                chunk.clear();
-                if (m_progressBlock)
-                    m_progressBlock(rowCount > 0 ? double(read) / double(rowCount) : unknownProgress,
-                                    QStringLiteral("Querying records %1 found").arg(locale.toString(qulonglong(read))),
-                                    &stopped);
-            };
+            QStringList names = rows->columnNames();
+            const quint64 columnCount = quint64(names.size());
+            for (QString& name : names)
+                name = escaper->escapeObject(name);
+            // The text is encoded and written on a thread of its own while the
+            // next rows are read and made into statements; until that thread
+            // ends, only it writes.
+            TextQueue queue;
+            std::thread writer([&] {
+                QString piece;
+                while (queue.pop(piece))
+                    out.write(piece);
+            });
+            const auto written = qScopeGuard([&] {
+                queue.close();
+                writer.join();
+            });
+            SQLInsertTextStream inserts(escapedPath, names, bulk);
+            QString& text = inserts.text();
+            text.reserve(kWriteChars + kWriteChars / 4);
             while (!stopped && rows->next(blockError)) {
-                QVariantList row;
-                row.reserve(qsizetype(columnCount));
+                inserts.beginRow();
                 for (quint64 column = 0; column < columnCount; ++column)
-                    row.append(rows->objectForColumnIndex(column));
-                chunk.append(std::move(row));
-                ++read;
-                if (chunk.size() >= SQLCopyAsInsertHelper::batchSize)
-                    flush();
+                    inserts.addValue(valueLiteral(*escaper, rows->objectForColumnIndex(column)));
+                inserts.endRow();
+                if (text.size() >= kWriteChars) {
+                    queue.push(std::exchange(text, {}));
+                    text.reserve(kWriteChars + kWriteChars / 4);
+                }
+                if (m_progressBlock && inserts.rows() % SQLCopyAsInsertHelper::batchSize == 0)
+                    m_progressBlock(rowCount > 0 ? double(inserts.rows()) / double(rowCount) : unknownProgress,
+                                    QStringLiteral("Querying records %1 found").arg(locale.toString(inserts.rows())),
+                                    &stopped);
             }
-            if (!stopped)
-                flush();
+            // Every row read is written, also when the user stopped.
+            inserts.finish();
+            queue.push(std::move(text));
             while (stopped && drainsUnreadRows() && rows->next(nullptr)) {
             }
         },

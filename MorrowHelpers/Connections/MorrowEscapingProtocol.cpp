@@ -1,5 +1,7 @@
 #include "MorrowEscapingProtocol.h"
 
+#include "MorrowQuotedLiteral.h"
+
 MorrowEscapingProtocol::~MorrowEscapingProtocol() = default;
 
 QString MorrowEscapingProtocol::escapeTypedObject(const QString& text) const
@@ -9,7 +11,5 @@ QString MorrowEscapingProtocol::escapeTypedObject(const QString& text) const
 
 QString MorrowEscapingProtocol::escapeStringLiteral(const QString& text) const
 {
-    QString inner = text;
-    inner.replace(QStringLiteral("'"), QStringLiteral("''"));
-    return u'\'' + inner + u'\'';
+    return morrowQuotedLiteral(text, QLatin1String("'"), u'\'', u'\'');
 }

@@ -1,4 +1,5 @@
 #include "Grid/SQLCopyAsInsertHelper.h"
+#include "Grid/SQLInsertTextStream.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -142,6 +143,40 @@ TEST(SQLCopyAsInsertHelper, BatchBoundaries)
                                                            quoteName);
     EXPECT_TRUE(more.endsWith(QStringLiteral("-- Insert batch #2\r\nINSERT INTO t (\"id\", \"name\") VALUES\r\n"
                                              "(1000, 'r1000');")));
+}
+
+// Rows streamed one at a time, the text taken away at any point, read as
+// the whole table handed to the helper at once: across batch boundaries,
+// with NULLs and line breaks in literals.
+TEST(SQLCopyAsInsertHelper, StreamedRowsGiveTheDataFormsText)
+{
+    SQLCopyAsInsertHelper helper;
+    const QStringList names = {quoteName(kHeaders.at(0)), quoteName(kHeaders.at(1))};
+    for (const int count : {1, 2, 999, 1000, 1001, 2500}) {
+        QList<QVariantList> data = numberedRows(count);
+        data[0][1] = QStringLiteral("a\r\nb");
+        data[count / 2][1] = QVariant();
+        for (const bool batched : {false, true}) {
+            SQLInsertTextStream stream(QStringLiteral("s.t"), names, batched);
+            QString text;
+            for (const QVariantList& row : std::as_const(data)) {
+                stream.beginRow();
+                for (const QVariant& value : row)
+                    stream.addValue(literal(value));
+                stream.endRow();
+                if (stream.rows() % 7 == 0) {
+                    text += stream.text();
+                    stream.text().clear();
+                }
+            }
+            stream.finish();
+            text += stream.text();
+            const QString whole = batched ? helper.generateBatchInsertForData(data, QStringLiteral("s.t"), kHeaders, literal, quoteName)
+                                          : helper.generateInsertsForData(data, QStringLiteral("s.t"), kHeaders, literal, quoteName);
+            EXPECT_EQ(text, whole) << count << (batched ? " batched" : " one a row");
+            EXPECT_EQ(stream.rows(), count);
+        }
+    }
 }
 
 TEST(SQLCopyAsInsertHelper, RowsWithDifferentColumnsFormGroupsNumberedFromOne)

@@ -267,7 +267,10 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& files)
     configureAnalytics();
     checkForUpdatesAtLaunch();
     m_launchFiles = files;
-    QTimer::singleShot(250, this, &AppDelegate::postApplicationDidFinishLaunching);
+    // The files and windows open at the next turn of the event loop: a pause
+    // here would only wait for an interface to settle, and a file given on
+    // the command line showed a quarter of a second later.
+    QTimer::singleShot(0, this, &AppDelegate::postApplicationDidFinishLaunching);
 }
 
 void AppDelegate::initLogging()

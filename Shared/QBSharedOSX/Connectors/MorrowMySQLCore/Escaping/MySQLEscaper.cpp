@@ -1,5 +1,7 @@
 #include "Escaping/MySQLEscaper.h"
 
+#include <MorrowHelpers/Connections/MorrowQuotedLiteral.h>
+
 #include <QByteArray>
 
 MySQLEscaper::MySQLEscaper(const QStringList& keywords, bool noBackslashEscapes)
@@ -25,11 +27,13 @@ std::optional<QString> MySQLEscaper::escapeColumnValueSpecial(const QVariant& va
 
 QString MySQLEscaper::escapeStringLiteral(const QString& text) const
 {
-    QString escaped = text;
-    if (!m_noBackslashEscapes)
-        escaped.replace(u'\\', QStringLiteral("\\\\"));
-    escaped.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + escaped + u'\'';
+    QString literal = morrowQuotedLiteral(text, QLatin1String("'"), u'\'', m_noBackslashEscapes ? u'\'' : u'\\');
+    // The mariadb client reads a script by lines and drops the carriage
+    // return of every CR LF, also inside a literal: written as an escape,
+    // the text loads back whole.
+    if (!m_noBackslashEscapes && literal.contains(u'\r'))
+        literal.replace(u'\r', QLatin1String("\\r"));
+    return literal;
 }
 
 QStringList MySQLEscaper::removeDatabaseFromObjectPath(const QStringList& parts) const

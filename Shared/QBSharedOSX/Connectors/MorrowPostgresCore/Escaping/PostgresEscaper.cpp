@@ -1,5 +1,7 @@
 #include "Escaping/PostgresEscaper.h"
 
+#include <MorrowHelpers/Connections/MorrowQuotedLiteral.h>
+
 #include <QByteArray>
 
 PostgresEscaper::PostgresEscaper(const QStringList& keywords, bool backslashLiterals)
@@ -47,8 +49,5 @@ QString PostgresEscaper::escapeStringLiteral(const QString& text) const
 {
     if (!m_backslashLiterals)
         return SQLEscaper::escapeStringLiteral(text);
-    QString inner = text;
-    inner.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    inner.replace(QStringLiteral("'"), QStringLiteral("''"));
-    return QStringLiteral("E'") + inner + u'\'';
+    return morrowQuotedLiteral(text, QLatin1String("E'"), u'\'', u'\\');
 }

@@ -129,3 +129,43 @@ TEST_F(MySQLExport, TextsWrittenWithoutBackslashEscapesLoadBackAsTheyWere)
     // A script from a server in the default mode sets no mode.
     EXPECT_FALSE(MySQLExportSchemaCreationLogic().scriptPrologue().contains(QStringLiteral("SQL_MODE")));
 }
+
+// A table of more rows than one batch, with quotes, backslashes, line
+// breaks (CR LF too, which the client would read as a line end), NULLs and
+// decimals, emptied and loaded back from its script through the mariadb
+// client, holds the same rows, in both INSERT forms.
+TEST_F(MySQLExport, RowsLoadBackThroughTheClientInBothInsertForms)
+{
+    const QString table = MySQLTest::uniqueName(QStringLiteral("export_rows"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin(
+                    {QStringLiteral("CREATE TABLE %1 (id INT, t TEXT, d DECIMAL(12,2)) AS SELECT seq AS id,"
+                                    " CASE seq % 4 WHEN 0 THEN NULL WHEN 1 THEN CONCAT('it''s \\\\ a \"quote\" ', seq)"
+                                    " WHEN 2 THEN CONCAT('line\\nbreak\\r\\n', seq) ELSE CONCAT('plain ', seq) END AS t,"
+                                    " seq / 8 AS d FROM seq_0_to_2500")
+                         .arg(table)})
+                    .isNull());
+    const QString database = qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE");
+    const QString digest = QStringLiteral("SELECT COUNT(*), SUM(CRC32(CONCAT_WS('|', id, IFNULL(t, '<null>'), d))) FROM %1").arg(table);
+    QString failure;
+    const QString expected = MySQLTest::mariadb({database, QStringLiteral("-e"), digest}, QByteArray(), &failure);
+    ASSERT_TRUE(expected.contains(QStringLiteral("2501"))) << text(expected) << failure.toStdString();
+    for (const bool bulk : {false, true}) {
+        SCOPED_TRACE(bulk ? "batches" : "one a row");
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QStringList postScript;
+        const auto logic = MySQLExportTableLogic::factory()(
+            {table}, std::make_shared<MorrowExportObjectSettings>(false, false, true, bulk), nullptr, m_dbc);
+        ASSERT_TRUE(logic->doExport(&buffer, QStringConverter::Utf8, postScript));
+        const QString script = QString::fromUtf8(buffer.data());
+        if (bulk) {
+            EXPECT_TRUE(script.contains(QStringLiteral(";\r\n\r\n-- Insert batch #3\r\nINSERT INTO %1").arg(table)))
+                << text(script.right(2000));
+        }
+        ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("TRUNCATE TABLE %1").arg(table)}).isNull());
+        MySQLTest::mariadb({database}, buffer.data(), &failure);
+        EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), digest}, QByteArray(), &failure), expected)
+            << failure.toStdString();
+    }
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)});
+}
