@@ -79,8 +79,7 @@ bool standInIsWord(const StandInToken& token, const char* word)
     return token.kind == StandInToken::Word && token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
-// The batch's statements, split at semicolons and the words that begin one
-// (a SET inside an UPDATE stays in it).
+// The batch's statements, split at semicolons and the words that begin one.
 QList<QList<StandInToken>> standInStatements(const QList<StandInToken>& tokens)
 {
     QList<QList<StandInToken>> split{QList<StandInToken>()};
@@ -91,8 +90,14 @@ QList<QList<StandInToken>> standInStatements(const QList<StandInToken>& tokens)
         }
         static const char* const starting[] = {"SELECT", "UPDATE", "INSERT", "DELETE", "BEGIN", "END", "SET", "COMMIT", "ROLLBACK"};
         const bool starts = std::any_of(std::begin(starting), std::end(starting), [&](const char* word) { return standInIsWord(token, word); });
-        const bool inUpdate = standInIsWord(token, "SET") && !split.last().isEmpty() && standInIsWord(split.last().first(), "UPDATE");
-        if (starts && !inUpdate && !split.last().isEmpty())
+        // A SET inside an UPDATE, a SELECT in parentheses or ending an INSERT stay in their statement.
+        const QList<StandInToken>& current = split.last();
+        const bool inside = !current.isEmpty()
+                            && ((standInIsWord(token, "SET") && standInIsWord(current.first(), "UPDATE"))
+                                || (standInIsWord(token, "SELECT")
+                                    && (standInIsWord(current.first(), "INSERT")
+                                        || (current.last().kind == StandInToken::Sign && current.last().text == QStringLiteral("(")))));
+        if (starts && !inside && !current.isEmpty())
             split.append(QList<StandInToken>());
         split.last().append(token);
     }
@@ -170,6 +175,16 @@ struct MorrowStandInTable::Reader {
         }
         if (take("NULL")) {
             *value = std::nullopt;
+            return true;
+        }
+        // (SELECT MAX(key) FROM t): the last key given, the rows here being the test's alone.
+        if (isSign("(") && at + 2 < tokens.size() && standInIsWord(tokens.at(at + 1), "SELECT") && standInIsWord(tokens.at(at + 2), "MAX")) {
+            int depth = 0;
+            do {
+                depth += isSign("(") ? 1 : isSign(")") ? -1 : 0;
+                ++at;
+            } while (!atEnd() && depth > 0);
+            *value = QString::number(lastKey);
             return true;
         }
         if (take("@@IDENTITY") || take("SCOPE_IDENTITY")) {
@@ -259,6 +274,15 @@ bool MorrowStandInTable::conditions(Reader& reader, QList<std::pair<int, std::op
     do {
         const bool parenthesised = reader.take("(");
         const std::optional<QString> name = reader.name();
+        // Oracle's paging by ROWNUM: the few rows here are all within it.
+        if (name && name->compare(QStringLiteral("ROWNUM"), Qt::CaseInsensitive) == 0) {
+            std::optional<QString> limit;
+            if (!(reader.take("<=") || reader.take("<")) || !reader.literal(&limit))
+                return false;
+            if (parenthesised && !reader.take(")"))
+                return false;
+            continue;
+        }
         const int column = name ? columnNamed(*name) : -1;
         if (column < 0)
             return false;
@@ -334,7 +358,7 @@ std::optional<MorrowStandInTable::Result> MorrowStandInTable::runOne(Reader& rea
             } while (reader.take(","));
         }
         // Paging beyond the few rows here changes nothing.
-        if (reader.take("LIMIT") || reader.take("OFFSET"))
+        if (reader.take("LIMIT") || reader.take("OFFSET") || reader.take("FETCH"))
             reader.at = reader.tokens.size();
         if (!reader.atEnd())
             return std::nullopt;
@@ -403,6 +427,27 @@ std::optional<MorrowStandInTable::Result> MorrowStandInTable::runOne(Reader& rea
         return result;
     }
     if (reader.take("INSERT")) {
+        // Oracle's INSERT ALL INTO t (…) VALUES (…) … SELECT … FROM dual: each INTO in turn.
+        if (reader.take("ALL")) {
+            while (reader.isWord("INTO")) {
+                qsizetype end = reader.at + 1;
+                while (end < reader.tokens.size() && !standInIsWord(reader.tokens.at(end), "SELECT")
+                       && !standInIsWord(reader.tokens.at(end), "INTO"))
+                    ++end;
+                Reader one{QList<StandInToken>{{StandInToken::Word, QStringLiteral("INSERT")}} + reader.tokens.mid(reader.at, end - reader.at),
+                           m_lastKey};
+                const std::optional<Result> inserted = runOne(one);
+                if (!inserted)
+                    return std::nullopt;
+                result.affected += inserted->affected;
+                if (!inserted->error.isEmpty()) {
+                    result.error = inserted->error;
+                    return result;
+                }
+                reader.at = end;
+            }
+            return result;
+        }
         reader.take("INTO");
         if (reader.name().value_or(QString()).compare(m_name, Qt::CaseInsensitive) != 0)
             return std::nullopt;

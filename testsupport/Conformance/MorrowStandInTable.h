@@ -10,11 +10,13 @@
 // One small table a server stand-in keeps for a test, changed by the
 // statements a connector sends: SELECT [TOP n] columns|* FROM t [WHERE …]
 // [ORDER BY …], UPDATE [TOP n] t SET … [WHERE …], INSERT INTO t (…) VALUES
-// (…)[, (…)] | DEFAULT VALUES, DELETE [TOP n] [FROM] t [WHERE …]; a WHERE
-// of "column = literal", "column IS NULL" and "column IN (literal)" terms
-// joined by AND. Names quoted with [], "" or `` or bare, the table's by its
-// last part; literals quoted ('', N''), numbers, NULL, DEFAULT, CAST(x AS
-// t), and @@IDENTITY or SCOPE_IDENTITY() for the last key given. The first
+// (…)[, (…)] | DEFAULT VALUES, INSERT ALL INTO t (…) VALUES (…) … SELECT …,
+// DELETE [TOP n] [FROM] t [WHERE …]; a WHERE of "column = literal",
+// "column IS NULL" and "column IN (literal)" terms joined by AND (ROWNUM
+// limits and LIMIT, OFFSET or FETCH paging change nothing). Names quoted
+// with [], "" or `` or bare, the table's by its last part; literals quoted
+// ('', N''), numbers, NULL, DEFAULT, CAST(x AS t), TO_DATE('x', …), and
+// @@IDENTITY, SCOPE_IDENTITY() or (SELECT MAX(key) …) for the last key given. The first
 // column is the key, given by the table where an INSERT names none.
 // Safe to call from the stand-in's thread.
 class MorrowStandInTable {
