@@ -226,6 +226,8 @@ void MorrowInterfaceCommands::TearDown()
     MorrowTest::pumpEvents(std::chrono::milliseconds(20));
     SQLDocument::setTabFactory({});
     m_dialogs.reset();
+    if (target().cleanUp)
+        target().cleanUp();
 }
 
 QList<QStringList> MorrowInterfaceCommands::serverRows(const QString& sql)

@@ -46,6 +46,9 @@ struct MorrowInterfaceCommandsTarget {
     std::function<std::shared_ptr<MorrowDBC>()> serverDetails;
     // Statements that make the table anew with its four rows.
     QStringList fixture;
+    // Run once a test ended: a stand-in shared by the program's other tests
+    // stops answering for the table.
+    std::function<void()> cleanUp;
     // The table's path as statements name it, and its entry's names in the
     // tree from the connection's root ("{database}" stands for the details'
     // database).

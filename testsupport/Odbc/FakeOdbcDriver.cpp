@@ -62,6 +62,7 @@ struct FakeState {
     std::vector<std::string> output;
     QJsonArray connections;
     QJsonArray statements;
+    MorrowFakeOdbcResponderFunction responder = nullptr;
 };
 
 FakeState& fakeState()
@@ -155,6 +156,35 @@ FakeCell fakeCell(const QJsonValue& value)
 
 } // namespace
 
+static FakeRule fakeRuleFrom(const QJsonObject& object)
+{
+    FakeRule rule;
+    rule.match = object.value(QStringLiteral("match")).toString().toStdString();
+    for (const QJsonValue& column : object.value(QStringLiteral("columns")).toArray()) {
+        const QJsonObject c = column.toObject();
+        rule.columns.push_back({c.value(QStringLiteral("name")).toString().toStdString(),
+                                c.value(QStringLiteral("type")).toString().toStdString(),
+                                c.value(QStringLiteral("binary")).toBool(),
+                                c.value(QStringLiteral("numeric")).toBool()});
+    }
+    for (const QJsonValue& row : object.value(QStringLiteral("rows")).toArray()) {
+        std::vector<FakeCell> cells;
+        for (const QJsonValue& cell : row.toArray())
+            cells.push_back(fakeCell(cell));
+        rule.rows.push_back(cells);
+    }
+    rule.rowCount = object.value(QStringLiteral("rowCount")).toInteger();
+    if (object.contains(QStringLiteral("error"))) {
+        const QJsonObject error = object.value(QStringLiteral("error")).toObject();
+        rule.hasError = true;
+        rule.state = error.value(QStringLiteral("state")).toString().toStdString();
+        rule.native = long(error.value(QStringLiteral("native")).toInteger());
+        rule.message = error.value(QStringLiteral("message")).toString().toStdString();
+    }
+    rule.waitForCancel = object.value(QStringLiteral("waitForCancel")).toBool();
+    return rule;
+}
+
 FAKE_EXPORT void morrow_fake_odbc_script(const char* json)
 {
     const QJsonObject script = QJsonDocument::fromJson(QByteArray(json)).object();
@@ -170,36 +200,17 @@ FAKE_EXPORT void morrow_fake_odbc_script(const char* json)
         state.connectError = FakeDiagnostic{error.value(QStringLiteral("state")).toString().toStdString(), 0,
                                             error.value(QStringLiteral("message")).toString().toStdString()};
     }
-    for (const QJsonValue& value : script.value(QStringLiteral("rules")).toArray()) {
-        const QJsonObject object = value.toObject();
-        FakeRule rule;
-        rule.match = object.value(QStringLiteral("match")).toString().toStdString();
-        for (const QJsonValue& column : object.value(QStringLiteral("columns")).toArray()) {
-            const QJsonObject c = column.toObject();
-            rule.columns.push_back({c.value(QStringLiteral("name")).toString().toStdString(),
-                                    c.value(QStringLiteral("type")).toString().toStdString(),
-                                    c.value(QStringLiteral("binary")).toBool(),
-                                    c.value(QStringLiteral("numeric")).toBool()});
-        }
-        for (const QJsonValue& row : object.value(QStringLiteral("rows")).toArray()) {
-            std::vector<FakeCell> cells;
-            for (const QJsonValue& cell : row.toArray())
-                cells.push_back(fakeCell(cell));
-            rule.rows.push_back(cells);
-        }
-        rule.rowCount = object.value(QStringLiteral("rowCount")).toInteger();
-        if (object.contains(QStringLiteral("error"))) {
-            const QJsonObject error = object.value(QStringLiteral("error")).toObject();
-            rule.hasError = true;
-            rule.state = error.value(QStringLiteral("state")).toString().toStdString();
-            rule.native = long(error.value(QStringLiteral("native")).toInteger());
-            rule.message = error.value(QStringLiteral("message")).toString().toStdString();
-        }
-        rule.waitForCancel = object.value(QStringLiteral("waitForCancel")).toBool();
-        state.rules.push_back(rule);
-    }
+    for (const QJsonValue& value : script.value(QStringLiteral("rules")).toArray())
+        state.rules.push_back(fakeRuleFrom(value.toObject()));
     for (const QJsonValue& line : script.value(QStringLiteral("output")).toArray())
         state.output.push_back(line.toString().toStdString());
+}
+
+FAKE_EXPORT void morrow_fake_odbc_responder(MorrowFakeOdbcResponderFunction responder)
+{
+    auto& state = fakeState();
+    std::lock_guard guard(state.lock);
+    state.responder = responder;
 }
 
 FAKE_EXPORT char* morrow_fake_odbc_received()
@@ -312,7 +323,16 @@ static SQLRETURN fakeRun(FakeStatement* statement)
             *code.indicator = sizeof(SQLINTEGER);
         return SQL_SUCCESS;
     }
-    for (const FakeRule& rule : state.rules) {
+    std::vector<FakeRule> answered;
+    if (state.responder) {
+        if (char* json = state.responder(statement->sql.c_str())) {
+            FakeRule rule = fakeRuleFrom(QJsonDocument::fromJson(QByteArray(json)).object());
+            std::free(json);
+            rule.match.clear();
+            answered.push_back(rule);
+        }
+    }
+    for (const FakeRule& rule : answered.empty() ? state.rules : answered) {
         if (statement->sql.find(rule.match) == std::string::npos)
             continue;
         if (rule.waitForCancel) {

@@ -28,8 +28,15 @@ using MorrowFakeOdbcScriptFunction = void (*)(const char* json);
 // driver received since the last script; free with MorrowFakeOdbcFreeFunction.
 using MorrowFakeOdbcReceivedFunction = char* (*)();
 using MorrowFakeOdbcFreeFunction = void (*)(char* text);
+// Asked about each statement before the script's rules: one rule (as JSON,
+// its "match" ignored) allocated with malloc, which the driver frees, or null
+// to leave the statement to the rules. Set with MorrowFakeOdbcSetResponderFunction
+// (null: none); it runs on the thread that executes the statement.
+using MorrowFakeOdbcResponderFunction = char* (*)(const char* sql);
+using MorrowFakeOdbcSetResponderFunction = void (*)(MorrowFakeOdbcResponderFunction responder);
 }
 
 #define MORROW_FAKE_ODBC_SCRIPT "morrow_fake_odbc_script"
 #define MORROW_FAKE_ODBC_RECEIVED "morrow_fake_odbc_received"
 #define MORROW_FAKE_ODBC_FREE "morrow_fake_odbc_free"
+#define MORROW_FAKE_ODBC_RESPONDER "morrow_fake_odbc_responder"

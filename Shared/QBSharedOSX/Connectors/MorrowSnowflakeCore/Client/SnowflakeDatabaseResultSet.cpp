@@ -23,7 +23,9 @@ SnowflakeDatabaseResultSet::SnowflakeDatabaseResultSet(std::shared_ptr<SFStateme
 {
     for (const SFColumnDesc& column : m_statement->desc()) {
         m_columnNames.append(QString::fromUtf8(column.name));
-        m_columnTypes.append(int(column.cType));
+        m_columnTypes.append(column.type == SFDBType::Date   ? int(SFCType::Date)
+                             : column.type == SFDBType::Time ? int(SFCType::Time)
+                                                             : int(column.cType));
         m_types.append(int(column.cType));
         m_databaseTypes.append(int(column.type));
     }

@@ -89,6 +89,10 @@ qint64 SnowflakeResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint6
         return MorrowGridDataTypeText;
     case SFCType::Timestamp:
         return MorrowGridDataTypeDateTime;
+    case SFCType::Date:
+        return MorrowGridDataTypeDate;
+    case SFCType::Time:
+        return MorrowGridDataTypeTime;
     case SFCType::Boolean:
         return MorrowGridDataTypeBoolean;
     default:

@@ -50,6 +50,10 @@ enum class SFCType : int {
     Null = 9,
     // An exact decimal (NUMBER with a scale), read as its text.
     Decimal = 10,
+    // What a result set reports for DATE and TIME columns, read as text:
+    // the grid filters and edits them as dates and times, not as words.
+    Date = 11,
+    Time = 12,
 };
 
 // Database type codes of a column.

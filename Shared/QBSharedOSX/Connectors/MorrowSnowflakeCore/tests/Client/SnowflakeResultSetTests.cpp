@@ -84,6 +84,9 @@ TEST(SnowflakeResultSet, EveryTypeHasAValueAndNullIsNull)
     EXPECT_TRUE(isQBNull(cursor->objectForColumnIndex(7)));
     EXPECT_EQ(cursor->stringForColumnIndex(7), std::nullopt);
     EXPECT_EQ(cursor->columnTypes().value(5), QVariant(int(SFCType::Timestamp)));
+    // Read as text, reported as what they are.
+    EXPECT_EQ(cursor->columnTypes().value(0), QVariant(int(SFCType::Date)));
+    EXPECT_EQ(cursor->columnTypes().value(1), QVariant(int(SFCType::Time)));
     ASSERT_TRUE(cursor->next(&error));
     for (int column = 0; column < 7; ++column) {
         if (column != 4) {

@@ -149,20 +149,22 @@ TEST(SnowflakeResultSetHelper, TypesAndCellTexts)
     const auto dbc = SnowflakeTest::details();
     const auto helper = dbc->createResultSetViewControllerHelper();
     auto set = std::make_shared<QBDatabaseResultSet>();
-    set->setColumnTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    set->setColumnTypes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
     helper->setResultSet(set);
-    const QList<qint64> expected{10, 10, 10, 10, 11, 2, 3, 9, 1, 1, 11, 1};
+    // DATE and TIME columns are dates and times to the grid and its filter.
+    const QList<qint64> expected{10, 10, 10, 10, 11, 2, 3, 9, 1, 1, 11, 4, 5, 1};
     for (qint64 index = 0; index < expected.size(); ++index)
         EXPECT_EQ(helper->dataTypeForTableColumnIndex(index, {}), expected.at(index)) << index;
     EXPECT_EQ(helper->dataTypeForTableColumnIndex(-1, {}), 1);
-    EXPECT_EQ(helper->dataTypeForTableColumnIndex(12, {}), 1);
+    EXPECT_EQ(helper->dataTypeForTableColumnIndex(14, {}), 1);
 
     EXPECT_EQ(helper->stringValueForObject(true, 7, false, false), QStringLiteral("true"));
     EXPECT_EQ(helper->stringValueForObject(QStringLiteral("false"), 7, false, false), QStringLiteral("false"));
     const QDateTime moment(QDate(2026, 12, 18), QTime(13, 4, 5, 60), QTimeZone(3600));
     EXPECT_EQ(helper->stringValueForObject(moment, 6, false, false), QStringLiteral("2026-12-18 12:04:05.060"));
     EXPECT_EQ(helper->stringValueForObject(QBNull(), 5, false, false), std::nullopt);
-    EXPECT_EQ(helper->stringValueForObject(QStringLiteral("x"), 12, false, false), std::nullopt);
+    EXPECT_EQ(helper->stringValueForObject(QDate(2024, 3, 1), 11, false, false), QStringLiteral("2024-03-01"));
+    EXPECT_EQ(helper->stringValueForObject(QStringLiteral("x"), 14, false, false), std::nullopt);
 }
 
 TEST(SnowflakeResultSetHelper, PrimaryKeysLoadOnceForShortStatements)
