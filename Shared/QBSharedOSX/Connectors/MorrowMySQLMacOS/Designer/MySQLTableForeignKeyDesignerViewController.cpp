@@ -36,19 +36,18 @@ MySQLTableForeignKeyDesignerViewController::~MySQLTableForeignKeyDesignerViewCon
 
 void MySQLTableForeignKeyDesignerViewController::loadView()
 {
-    m_gridModel = new MySQLDesignerGridModel(this);
-    using Kind = MySQLDesignerGridModel::Kind;
-    m_gridModel->columns = {{QStringLiteral("Name"), tr("Name"), Kind::Text, 160},
-                            {QStringLiteral("TargetTable"), tr("Target table"), Kind::Text, 160},
-                            {QStringLiteral("LocalFields"), tr("Local fields"), Kind::Text, 160},
-                            {QStringLiteral("TargetFields"), tr("Target fields"), Kind::Text, 160},
-                            {QStringLiteral("OnDelete"), tr("On delete"), Kind::Text, 90},
-                            {QStringLiteral("OnUpdate"), tr("On update"), Kind::Text, 90}};
-    m_gridModel->rows = [this] { return int(m_foreignKeys.size()); };
-    m_gridModel->value = [this](int row, const QString& identifier) { return objectValue(row, identifier); };
-    m_foreignKeyTableView = mySQLDesignerGridView(m_gridModel, this);
+    m_gridModel = new MorrowDesignerGridModel({{QStringLiteral("Name"), tr("Name"), MorrowDesignerCellKind::Text, 160},
+                                               {QStringLiteral("TargetTable"), tr("Target table"), MorrowDesignerCellKind::Text, 160},
+                                               {QStringLiteral("LocalFields"), tr("Local fields"), MorrowDesignerCellKind::Text, 160},
+                                               {QStringLiteral("TargetFields"), tr("Target fields"), MorrowDesignerCellKind::Text, 160},
+                                               {QStringLiteral("OnDelete"), tr("On delete"), MorrowDesignerCellKind::Text, 90},
+                                               {QStringLiteral("OnUpdate"), tr("On update"), MorrowDesignerCellKind::Text, 90}});
+    m_gridModel->setRowCountFunction([this] { return int(m_foreignKeys.size()); });
+    m_gridModel->setValueFunction([this](int row, const QString& identifier, int role) {
+        return role == Qt::DisplayRole || role == Qt::EditRole ? objectValue(row, identifier) : QVariant();
+    });
+    m_foreignKeyTableView = new MorrowDesignerTableView(m_gridModel, this);
     m_foreignKeyTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_gridModel->configure(m_foreignKeyTableView);
 
     m_foreignKeyTabView = new QStackedWidget(this);
     m_foreignKeyTabView->addWidget(m_foreignKeyTableView);
@@ -157,12 +156,12 @@ void MySQLTableForeignKeyDesignerViewController::enableUI()
 
 int MySQLTableForeignKeyDesignerViewController::selectedRow() const
 {
-    return mySQLDesignerSelectedRow(m_foreignKeyTableView);
+    return m_foreignKeyTableView->selectedRow();
 }
 
 void MySQLTableForeignKeyDesignerViewController::selectRow(int row)
 {
-    mySQLDesignerSelectRow(m_foreignKeyTableView, row);
+    m_foreignKeyTableView->selectRow(row);
 }
 
 MySQLTableForeignKeyDesignerViewController::Key MySQLTableForeignKeyDesignerViewController::currentKey(int row) const

@@ -3,6 +3,7 @@
 #include "MorrowMySQLMacOSExport.h"
 #include "Designer/MySQLDesignerPage.h"
 #include "Designer/MySQLEditForeignKeyWindowController.h"
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QList>
@@ -19,7 +20,6 @@ class MorrowForeignKeyColumnMapModel;
 class MorrowSegmentedControl;
 class MySQLAlterForeignKeysLogic;
 class MySQLDatabaseConnectionDetails;
-class MySQLDesignerGridModel;
 class MySQLForeignKeyModel;
 class MySQLTableDesignerDelegate;
 class QBError;
@@ -90,8 +90,8 @@ private:
     QPointer<MySQLEditForeignKeyWindowController> m_editForeignKeyWindowController;
 
     QStackedWidget* m_foreignKeyTabView = nullptr;
-    QTableView* m_foreignKeyTableView = nullptr;
-    MySQLDesignerGridModel* m_gridModel = nullptr;
+    MorrowDesignerTableView* m_foreignKeyTableView = nullptr;
+    MorrowDesignerGridModel* m_gridModel = nullptr;
     MorrowSegmentedControl* m_foreignKeySegmenetedControl = nullptr;
     QProgressBar* m_foreignKeyProgressIndicator = nullptr;
     QLabel* m_errorLabel = nullptr;
