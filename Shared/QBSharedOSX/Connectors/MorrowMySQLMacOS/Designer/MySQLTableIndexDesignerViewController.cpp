@@ -47,22 +47,21 @@ MySQLTableIndexDesignerViewController::~MySQLTableIndexDesignerViewController() 
 
 void MySQLTableIndexDesignerViewController::loadView()
 {
-    m_gridModel = new MySQLDesignerGridModel(this);
-    m_gridModel->columns = {{QStringLiteral("Name"), tr("Name"), MySQLDesignerGridModel::Kind::Text, 180},
-                            {QStringLiteral("Fields"), tr("Fields"), MySQLDesignerGridModel::Kind::Text, 260},
-                            {QStringLiteral("Type"), tr("Type"), MySQLDesignerGridModel::Kind::Text, 100},
-                            {QStringLiteral("Format"), tr("Format"), MySQLDesignerGridModel::Kind::Text, 100}};
-    m_gridModel->rows = [this] { return int(m_indexes.size()); };
-    m_gridModel->value = [this](int row, const QString& identifier) { return objectValue(row, identifier); };
-    m_gridModel->styled = [this](int row, const QString& identifier, int role) -> QVariant {
+    m_gridModel = new MorrowDesignerGridModel({{QStringLiteral("Name"), tr("Name"), MorrowDesignerCellKind::Text, 180},
+                                               {QStringLiteral("Fields"), tr("Fields"), MorrowDesignerCellKind::Text, 260},
+                                               {QStringLiteral("Type"), tr("Type"), MorrowDesignerCellKind::Text, 100},
+                                               {QStringLiteral("Format"), tr("Format"), MorrowDesignerCellKind::Text, 100}});
+    m_gridModel->setRowCountFunction([this] { return int(m_indexes.size()); });
+    m_gridModel->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return objectValue(row, identifier);
         if (identifier == QLatin1String("Comment") && role == Qt::DecorationRole && currentIndex(row)
             && !mySQLIsPrimaryIndexName(currentIndex(row)->indexName))
             return QIcon::fromTheme(QStringLiteral("document-edit"));
         return QVariant();
-    };
-    m_indexTableView = mySQLDesignerGridView(m_gridModel, this);
+    });
+    m_indexTableView = new MorrowDesignerTableView(m_gridModel, this);
     m_indexTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_gridModel->configure(m_indexTableView);
     const MySQLDesignerPageParts parts = mySQLDesignerPage(this, m_indexTableView, tr("index"));
     m_indexSegmentedControl = parts.segments;
     m_indexProgressIndicator = parts.progress;
@@ -70,7 +69,7 @@ void MySQLTableIndexDesignerViewController::loadView()
     connect(m_indexSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
             &MySQLTableIndexDesignerViewController::onIndexSegmentedControl);
     connect(m_indexTableView, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (m_gridModel->identifierOfColumn(index.column()) == QLatin1String("Comment"))
+        if (m_gridModel->identifierAt(index.column()) == QLatin1String("Comment"))
             onEditComment(index.row());
         else
             indexTableViewDoubleClicked();
@@ -122,9 +121,9 @@ void MySQLTableIndexDesignerViewController::initialize()
 void MySQLTableIndexDesignerViewController::setIndexes(const QList<Index>& indexes, bool commentsEnabled)
 {
     // A reload keeps the one Comment column it already has.
-    if (commentsEnabled && m_gridModel->columnOfIdentifier(QStringLiteral("Comment")) < 0) {
-        m_gridModel->columns.append({QStringLiteral("Comment"), tr("Comment"), MySQLDesignerGridModel::Kind::Text, 125});
-        m_gridModel->configure(m_indexTableView);
+    if (commentsEnabled && m_gridModel->columnOf(QStringLiteral("Comment")) < 0) {
+        m_gridModel->appendColumn({QStringLiteral("Comment"), tr("Comment"), MorrowDesignerCellKind::Text, 125});
+        m_indexTableView->setColumnWidth(m_gridModel->columnOf(QStringLiteral("Comment")), 125);
     }
     m_indexes = indexes;
     m_loaded = true;
@@ -153,12 +152,12 @@ void MySQLTableIndexDesignerViewController::enableUI()
 
 int MySQLTableIndexDesignerViewController::selectedRow() const
 {
-    return mySQLDesignerSelectedRow(m_indexTableView);
+    return m_indexTableView->selectedRow();
 }
 
 void MySQLTableIndexDesignerViewController::selectRow(int row)
 {
-    mySQLDesignerSelectRow(m_indexTableView, row);
+    m_indexTableView->selectRow(row);
 }
 
 MySQLTableIndexDesignerViewController::Index MySQLTableIndexDesignerViewController::currentIndex(int row) const

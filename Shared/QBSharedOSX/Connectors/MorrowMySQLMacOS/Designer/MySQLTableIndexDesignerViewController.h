@@ -3,6 +3,7 @@
 #include "MorrowMySQLMacOSExport.h"
 #include "Designer/MySQLDesignerPage.h"
 #include "Designer/MySQLEditIndexWindowController.h"
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QList>
@@ -16,7 +17,6 @@ class MorrowDBC;
 class MorrowSegmentedControl;
 class MySQLColumnModel;
 class MySQLDatabaseConnectionDetails;
-class MySQLDesignerGridModel;
 class MySQLIndexColumnEntry;
 class MySQLIndexModel;
 class MySQLTableDesignerDelegate;
@@ -62,7 +62,7 @@ public:
     bool shouldEditTableColumn(int row) const;
 
     QTableView* indexTableView() const { return m_indexTableView; }
-    MySQLDesignerGridModel* gridModel() const { return m_gridModel; }
+    MorrowDesignerGridModel* gridModel() const { return m_gridModel; }
     MorrowSegmentedControl* indexSegmentedControl() const { return m_indexSegmentedControl; }
     QLabel* errorLabel() const { return m_errorLabel; }
     MySQLEditIndexWindowController* editIndexWindowController() const { return m_editIndexWindowController; }
@@ -86,8 +86,8 @@ private:
     QPointer<QBTextEditorWindowController> m_textEditorWindowController;
 
     MorrowSegmentedControl* m_indexSegmentedControl = nullptr;
-    QTableView* m_indexTableView = nullptr;
-    MySQLDesignerGridModel* m_gridModel = nullptr;
+    MorrowDesignerTableView* m_indexTableView = nullptr;
+    MorrowDesignerGridModel* m_gridModel = nullptr;
     QProgressBar* m_indexProgressIndicator = nullptr;
     QLabel* m_errorLabel = nullptr;
 };
