@@ -48,25 +48,22 @@ MySQLTableTriggerDesignerViewController::~MySQLTableTriggerDesignerViewControlle
 
 void MySQLTableTriggerDesignerViewController::loadView()
 {
-    m_gridModel = new MySQLDesignerGridModel(this);
-    using Kind = MySQLDesignerGridModel::Kind;
-    m_gridModel->columns = {{QStringLiteral("Name"), tr("Name"), Kind::Text, 160},
-                            {QStringLiteral("Timing"), tr("Timing"), Kind::Text, 80},
-                            {QStringLiteral("Event"), tr("Event"), Kind::Text, 80},
-                            {QStringLiteral("Definer"), tr("Definer"), Kind::Text, 140},
-                            {QStringLiteral("Statement"), tr("Statement"), Kind::Text, 300}};
-    m_gridModel->rows = [this] { return int(m_triggers.size()); };
-    m_gridModel->value = [this](int row, const QString& identifier) { return objectValue(row, identifier); };
-    m_gridModel->styled = [this](int row, const QString& identifier, int role) -> QVariant {
+    m_gridModel = new MorrowDesignerGridModel({{QStringLiteral("Name"), tr("Name"), MorrowDesignerCellKind::Text, 160},
+                                               {QStringLiteral("Timing"), tr("Timing"), MorrowDesignerCellKind::Text, 80},
+                                               {QStringLiteral("Event"), tr("Event"), MorrowDesignerCellKind::Text, 80},
+                                               {QStringLiteral("Definer"), tr("Definer"), MorrowDesignerCellKind::Text, 140},
+                                               {QStringLiteral("Statement"), tr("Statement"), MorrowDesignerCellKind::Text, 300}});
+    m_gridModel->setRowCountFunction([this] { return int(m_triggers.size()); });
+    m_gridModel->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return objectValue(row, identifier);
         if (role != Qt::ToolTipRole)
             return QVariant();
         const QString tip = toolTip(row, identifier);
         return tip.isEmpty() ? QVariant() : QVariant(tip);
-    };
-    m_triggersTableView = mySQLDesignerGridView(m_gridModel, this);
+    });
+    m_triggersTableView = new MorrowDesignerTableView(m_gridModel, this);
     m_triggersTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_triggersTableView->setWordWrap(false);
-    m_gridModel->configure(m_triggersTableView);
     const MySQLDesignerPageParts parts = mySQLDesignerPage(this, m_triggersTableView, tr("trigger"));
     m_triggerSegmenetedControl = parts.segments;
     m_triggerProgressIndicator = parts.progress;
@@ -141,12 +138,12 @@ void MySQLTableTriggerDesignerViewController::enableUI()
 
 int MySQLTableTriggerDesignerViewController::selectedRow() const
 {
-    return mySQLDesignerSelectedRow(m_triggersTableView);
+    return m_triggersTableView->selectedRow();
 }
 
 void MySQLTableTriggerDesignerViewController::selectRow(int row)
 {
-    mySQLDesignerSelectRow(m_triggersTableView, row);
+    m_triggersTableView->selectRow(row);
 }
 
 MySQLTableTriggerDesignerViewController::Trigger MySQLTableTriggerDesignerViewController::currentTrigger(int row) const

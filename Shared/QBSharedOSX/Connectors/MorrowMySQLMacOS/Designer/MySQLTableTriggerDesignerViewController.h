@@ -3,6 +3,7 @@
 #include "MorrowMySQLMacOSExport.h"
 #include "Designer/MySQLDesignerPage.h"
 #include "Designer/MySQLEditTriggerWindowController.h"
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 
 #include <QList>
 #include <QPointer>
@@ -15,7 +16,6 @@
 class MorrowDBC;
 class MorrowSegmentedControl;
 class MySQLDatabaseConnectionDetails;
-class MySQLDesignerGridModel;
 class MySQLTableDesignerDelegate;
 class MySQLTriggerModel;
 class QBError;
@@ -85,8 +85,8 @@ private:
     QList<Trigger> m_triggers;
     QPointer<MySQLEditTriggerWindowController> m_editTriggerWindowController;
 
-    QTableView* m_triggersTableView = nullptr;
-    MySQLDesignerGridModel* m_gridModel = nullptr;
+    MorrowDesignerTableView* m_triggersTableView = nullptr;
+    MorrowDesignerGridModel* m_gridModel = nullptr;
     MorrowSegmentedControl* m_triggerSegmenetedControl = nullptr;
     QProgressBar* m_triggerProgressIndicator = nullptr;
     QLabel* m_errorLabel = nullptr;
