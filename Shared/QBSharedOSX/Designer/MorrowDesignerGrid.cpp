@@ -45,6 +45,13 @@ void MorrowDesignerGridModel::appendColumn(const MorrowDesignerGridColumn& colum
     endInsertColumns();
 }
 
+void MorrowDesignerGridModel::setGridColumns(const QList<MorrowDesignerGridColumn>& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
 int MorrowDesignerGridModel::columnOf(const QString& identifier) const
 {
     for (int i = 0; i < m_columns.size(); ++i) {
@@ -155,6 +162,9 @@ bool MorrowDesignerGridModel::setData(const QModelIndex& index, const QVariant& 
         return true;
     }
     if (role != Qt::EditRole)
+        return false;
+    if (m_ignoresUnchangedText && kind != MorrowDesignerCellKind::PopUp && m_value
+        && value.toString() == m_value(index.row(), identifierAt(index.column()), Qt::EditRole).toString())
         return false;
     m_commit(index.row(), identifierAt(index.column()), value);
     return true;

@@ -84,6 +84,11 @@ public:
     const QList<MorrowDesignerGridColumn>& gridColumns() const { return m_columns; }
     // A column added after the grid was made (one shown only on some servers).
     void appendColumn(const MorrowDesignerGridColumn& column);
+    // Every column replaced (a grid whose columns depend on the server's version).
+    void setGridColumns(const QList<MorrowDesignerGridColumn>& columns);
+    // A text or combo box editor closed on the cell's own text commits
+    // nothing and reports no change (off unless set).
+    void setIgnoresUnchangedText(bool ignores) { m_ignoresUnchangedText = ignores; }
     int columnOf(const QString& identifier) const;
     QString identifierAt(int column) const;
     MorrowDesignerCellKind kindAt(int column) const;
@@ -97,7 +102,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
@@ -123,6 +128,7 @@ private:
     DropFunction m_drop;
     IconFunction m_icon;
     IconClickFunction m_iconClick;
+    bool m_ignoresUnchangedText = false;
 };
 
 // Pop-ups and combo boxes for the cells that ask for them; the items are

@@ -15,13 +15,12 @@
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/Text/QBStyledText.h>
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -87,7 +86,7 @@ const QStringList& MySQLTableColumnDesignerViewController::mysqlDataTypes()
 }
 
 MySQLTableColumnDesignerViewController::MySQLTableColumnDesignerViewController(QWidget* parent)
-    : MorrowDesignerViewController(parent)
+    : MorrowDesignerColumnPage(parent)
 {
     loadViewIfNeeded();
 }
@@ -96,59 +95,11 @@ MySQLTableColumnDesignerViewController::~MySQLTableColumnDesignerViewController(
 
 void MySQLTableColumnDesignerViewController::loadView()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 0);
-    layout->setSpacing(6);
-
-    auto* header = new QHBoxLayout;
-    m_columnSegmentedControl = new MorrowSegmentedControl({QStringLiteral("+"), QStringLiteral("\u2212")},
-                                                          {tr("Add column"), tr("Remove column")}, this);
-    connect(m_columnSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
-            &MySQLTableColumnDesignerViewController::onColumnSegmentedControl);
-    header->addWidget(m_columnSegmentedControl);
-    header->addStretch(1);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(QBDatabaseTreeEntry::databaseTreeImageNamed(QStringLiteral("DatabaseTree-Table")).pixmap(16, 16));
-    icon->setFixedSize(16, 16);
-    header->addWidget(icon);
-    header->addSpacing(5);
-    m_titleTextField = new QLabel(this);
-    QFont bold = m_titleTextField->font();
-    bold.setBold(true);
-    m_titleTextField->setFont(bold);
-    m_titleTextField->setMinimumSize(10, 10);
-    m_titleTextField->setTextInteractionFlags(Qt::NoTextInteraction);
-    header->addWidget(m_titleTextField);
-    header->addStretch(1);
-    m_columnDetailsProgressIndicator = new QProgressBar(this);
-    m_columnDetailsProgressIndicator->setRange(0, 0);
-    m_columnDetailsProgressIndicator->setTextVisible(false);
-    m_columnDetailsProgressIndicator->setFixedSize(60, 12);
-    m_columnDetailsProgressIndicator->hide();
-    header->addWidget(m_columnDetailsProgressIndicator);
-    // Keeps the title centred against the buttons on the left.
-    header->addSpacing(m_columnSegmentedControl->sizeHint().width() - 60);
-    layout->addLayout(header);
-
-    m_gridModel = new MySQLDesignerGridModel(this);
-    m_gridModel->rows = [this] { return int(m_columns.size()); };
-    m_gridModel->value = [this](int row, const QString& identifier) { return objectValue(row, identifier); };
-    m_gridModel->setValue = [this](const QVariant& value, int row, const QString& identifier) {
-        setObjectValue(value, row, identifier);
-    };
-    m_gridModel->enabled = [this](int row, const QString& identifier) { return isCellEnabled(row, identifier); };
-    m_gridModel->editable = [this](int row, const QString& identifier) {
-        const Column current = currentColumn(row);
-        if (!current)
-            return false;
-        if (identifier == QLatin1String("Default"))
-            return !current->isAutoIncrement();
-        if (identifier == QLatin1String("Unsigned") || identifier == QLatin1String("Zerofill"))
-            return current->allowsUnsigned();
-        return identifier != QLatin1String("Comment");
-    };
-    m_gridModel->choices = [this](int row, const QString& identifier) { return cellChoices(row, identifier); };
-    m_gridModel->styled = [this](int row, const QString& identifier, int role) -> QVariant {
+    m_gridModel = new MorrowDesignerGridModel({});
+    m_gridModel->setRowCountFunction([this] { return int(m_columns.size()); });
+    m_gridModel->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return objectValue(row, identifier);
         if (identifier == QLatin1String("Default") && role == Qt::ForegroundRole) {
             if (isDefaultPlaceholder(row))
                 return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
@@ -162,13 +113,31 @@ void MySQLTableColumnDesignerViewController::loadView()
         if (identifier == QLatin1String("Comment") && role == Qt::DecorationRole)
             return QIcon::fromTheme(QStringLiteral("document-edit"));
         return QVariant();
-    };
-    m_gridModel->dragTypes = {columnDragType()};
-    m_gridModel->dragRows = [this](const QList<int>& rows) { return writeRows(rows); };
-    m_gridModel->canDrop = [this](const QMimeData* data, int row) { return validateDrop(data, row); };
-    m_gridModel->drop = [this](const QMimeData* data, int row) { return acceptDrop(data, row); };
+    });
+    m_gridModel->setCommitFunction([this](int row, const QString& identifier, const QVariant& value) {
+        setObjectValue(value, row, identifier);
+        // A change may enable or disable other cells of the row.
+        Q_EMIT m_gridModel->dataChanged(m_gridModel->index(row, 0), m_gridModel->index(row, m_gridModel->columnCount() - 1));
+    });
+    m_gridModel->setIgnoresUnchangedText(true);
+    m_gridModel->setEnabledFunction([this](int row, const QString& identifier) { return isCellEnabled(row, identifier); });
+    m_gridModel->setEditableFunction([this](int row, const QString& identifier) {
+        const Column current = currentColumn(row);
+        if (!current)
+            return false;
+        if (identifier == QLatin1String("Default"))
+            return !current->isAutoIncrement();
+        if (identifier == QLatin1String("Unsigned") || identifier == QLatin1String("Zerofill"))
+            return current->allowsUnsigned();
+        return identifier != QLatin1String("Comment");
+    });
+    m_gridModel->setItemsFunction([this](int row, const QString& identifier) { return cellChoices(row, identifier); });
+    m_gridModel->setRowDragType(columnDragType());
+    m_gridModel->setDropFunction([this](int source, int target) { moveColumn(source, target); });
 
-    m_columnTableView = mySQLDesignerGridView(m_gridModel, this);
+    installColumnGrid(m_gridModel, {QStringLiteral("+"), QStringLiteral("\u2212")}, {tr("Add column"), tr("Remove column")});
+    connect(m_columnSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
+            &MySQLTableColumnDesignerViewController::onColumnSegmentedControl);
     m_columnTableView->setDragEnabled(true);
     m_columnTableView->setAcceptDrops(true);
     m_columnTableView->setDropIndicatorShown(true);
@@ -176,48 +145,46 @@ void MySQLTableColumnDesignerViewController::loadView()
     m_columnTableView->setDragDropMode(QAbstractItemView::DragDrop);
     m_columnTableView->setDefaultDropAction(Qt::MoveAction);
     connect(m_columnTableView, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (m_gridModel->identifierOfColumn(index.column()) == QLatin1String("Comment"))
+        if (m_gridModel->identifierAt(index.column()) == QLatin1String("Comment"))
             onEditComment(index.row(), index.column());
     });
     // A double click below the rows adds a column.
     m_columnTableView->viewport()->installEventFilter(this);
     connect(m_columnTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { updateSegments(); });
-    layout->addWidget(m_columnTableView, 1);
 
     m_errorLabel = new QLabel(this);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->hide();
-    layout->addWidget(m_errorLabel);
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_errorLabel);
 
     buildGridColumns(true, false);
-    m_columnSegmentedControl->setEnabled(false, 0);
-    m_columnSegmentedControl->setEnabled(false, 1);
 }
 
 void MySQLTableColumnDesignerViewController::buildGridColumns(bool withAutoIncrement, bool withComment)
 {
-    using Kind = MySQLDesignerGridModel::Kind;
-    QList<MySQLDesignerGridModel::Column> columns{{QStringLiteral("Primary"), tr("Key"), Kind::Check, 40}};
+    using Kind = MorrowDesignerCellKind;
+    QList<MorrowDesignerGridColumn> columns{{QStringLiteral("Primary"), tr("Key"), Kind::Check, 40}};
     if (withAutoIncrement)
         columns.append({QStringLiteral("AutoIncrement"), tr("AI"), Kind::Check, 40});
     columns.append({QStringLiteral("Field"), tr("Field"), Kind::Text, 180});
-    columns.append({QStringLiteral("Type"), tr("Type"), Kind::EditableChoice, 160});
-    columns.append({QStringLiteral("Default"), tr("Default"), Kind::EditableChoice, 160});
+    columns.append({QStringLiteral("Type"), tr("Type"), Kind::ComboBox, 160});
+    columns.append({QStringLiteral("Default"), tr("Default"), Kind::ComboBox, 160});
     columns.append({QStringLiteral("Unsigned"), tr("Unsigned"), Kind::Check, 70});
     columns.append({QStringLiteral("Zerofill"), tr("Zerofill"), Kind::Check, 70});
     columns.append({QStringLiteral("Nullable"), tr("Nullable"), Kind::Check, 70});
     if (withComment)
         columns.append({QStringLiteral("Comment"), tr("Comment"), Kind::Text, 100});
-    m_gridModel->columns = columns;
-    m_gridModel->configure(m_columnTableView);
+    m_gridModel->setGridColumns(columns);
+    for (int i = 0; i < columns.size(); ++i)
+        m_columnTableView->setColumnWidth(i, columns.at(i).width);
 }
 
 QStringList MySQLTableColumnDesignerViewController::gridIdentifiers() const
 {
     QStringList identifiers;
-    for (const auto& column : m_gridModel->columns)
+    for (const auto& column : m_gridModel->gridColumns())
         identifiers.append(column.identifier);
     return identifiers;
 }
@@ -225,7 +192,7 @@ QStringList MySQLTableColumnDesignerViewController::gridIdentifiers() const
 void MySQLTableColumnDesignerViewController::setTablePath(const QStringList& path)
 {
     m_tablePath = path;
-    m_titleTextField->setText(path.join(u'.'));
+    setTitleText(path.join(u'.'));
 }
 
 void MySQLTableColumnDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
@@ -311,12 +278,12 @@ void MySQLTableColumnDesignerViewController::updateSegments()
 
 int MySQLTableColumnDesignerViewController::selectedRow() const
 {
-    return mySQLDesignerSelectedRow(m_columnTableView);
+    return m_columnTableView->selectedRow();
 }
 
 void MySQLTableColumnDesignerViewController::selectRow(int row)
 {
-    mySQLDesignerSelectRow(m_columnTableView, row);
+    m_columnTableView->selectRow(row);
 }
 
 void MySQLTableColumnDesignerViewController::onColumnSegmentedControl(int segment)
@@ -505,7 +472,7 @@ void MySQLTableColumnDesignerViewController::setObjectValue(const QVariant& valu
     }
     sendAlterAction(m_columns.at(row));
     if (identifier == QLatin1String("Nullable")) {
-        const QModelIndex cell = m_gridModel->index(row, m_gridModel->columnOfIdentifier(QStringLiteral("Default")));
+        const QModelIndex cell = m_gridModel->index(row, m_gridModel->columnOf(QStringLiteral("Default")));
         if (cell.isValid())
             Q_EMIT m_gridModel->dataChanged(cell, cell);
     }
@@ -543,7 +510,7 @@ void MySQLTableColumnDesignerViewController::addNewColumn()
         if (row < 0)
             return;
         self->selectRow(row);
-        const QModelIndex cell = self->m_gridModel->index(row, self->m_gridModel->columnOfIdentifier(QStringLiteral("Field")));
+        const QModelIndex cell = self->m_gridModel->index(row, self->m_gridModel->columnOf(QStringLiteral("Field")));
         self->m_columnTableView->scrollTo(cell);
         if (self->m_columnTableView->isVisible())
             self->m_columnTableView->edit(cell);
@@ -607,12 +574,7 @@ bool MySQLTableColumnDesignerViewController::eventFilter(QObject* watched, QEven
             return true;
         }
     }
-    return MorrowDesignerViewController::eventFilter(watched, event);
-}
-
-QString MySQLTableColumnDesignerViewController::dragSourceIdentity() const
-{
-    return QString::number(reinterpret_cast<quintptr>(this), 16);
+    return MorrowDesignerColumnPage::eventFilter(watched, event);
 }
 
 QMimeData* MySQLTableColumnDesignerViewController::writeRows(const QList<int>& rows)
@@ -620,27 +582,27 @@ QMimeData* MySQLTableColumnDesignerViewController::writeRows(const QList<int>& r
     if (rows.size() != 1 || rows.first() < 0 || rows.first() >= m_columns.size())
         return nullptr;
     m_columnTableView->clearSelection();
-    auto* data = new QMimeData;
-    data->setData(columnDragType(), QByteArray::number(rows.first()));
-    // Every designer grid uses the drag type: the source tells a row of this grid from another's.
-    data->setData(columnDragType() + QStringLiteral(".source"), dragSourceIdentity().toLatin1());
-    return data;
+    return m_gridModel->mimeData({m_gridModel->index(rows.first(), 0)});
 }
 
-bool MySQLTableColumnDesignerViewController::validateDrop(const QMimeData* data, int) const
+bool MySQLTableColumnDesignerViewController::validateDrop(const QMimeData* data, int row) const
 {
-    return data && data->hasFormat(columnDragType());
+    return m_gridModel->canDropMimeData(data, Qt::MoveAction, row, 0, QModelIndex());
 }
 
 bool MySQLTableColumnDesignerViewController::acceptDrop(const QMimeData* data, int row)
 {
-    if (!data || !data->hasFormat(columnDragType()))
+    if (!validateDrop(data, row))
         return false;
     bool ok = false;
     const int source = data->data(columnDragType()).toInt(&ok);
+    return ok && moveColumn(source, row);
+}
+
+bool MySQLTableColumnDesignerViewController::moveColumn(int source, int row)
+{
     QBLog(QStringLiteral("Dragging from row %1 to %2 (%3)").arg(source).arg(row).arg(QStringLiteral("Above")));
-    if (!ok || source < 0 || source >= m_columns.size() || row < 0
-        || QString::fromLatin1(data->data(columnDragType() + QStringLiteral(".source"))) != dragSourceIdentity())
+    if (source < 0 || source >= m_columns.size() || row < 0)
         return false;
     if (row == source || row == source + 1)
         return true;

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "MorrowMySQLMacOSExport.h"
-#include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
+#include <QBSharedOSX/Designer/MorrowDesignerColumnPage.h>
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 
 #include <QList>
 #include <QPointer>
@@ -14,7 +15,6 @@ class MorrowDBC;
 class MorrowSegmentedControl;
 class MySQLColumnModel;
 class MySQLDatabaseConnectionDetails;
-class MySQLDesignerGridModel;
 class MySQLTableDesignerDelegate;
 class QLabel;
 class QMimeData;
@@ -26,7 +26,7 @@ class TableDesignerDelegate;
 // in place, added, removed and reordered by dragging. Every accepted change
 // becomes an ALTER TABLE action for the designer delegate. Main thread only;
 // the load runs on a global queue.
-class MORROWMYSQLMACOS_EXPORT MySQLTableColumnDesignerViewController : public MorrowDesignerViewController {
+class MORROWMYSQLMACOS_EXPORT MySQLTableColumnDesignerViewController : public MorrowDesignerColumnPage {
     Q_OBJECT
 
 public:
@@ -83,10 +83,7 @@ public:
     bool acceptDrop(const QMimeData* data, int row);
     const QList<Column>& reorderedColumns() const { return m_reorderedColumns; }
 
-    QTableView* columnTableView() const { return m_columnTableView; }
-    MySQLDesignerGridModel* gridModel() const { return m_gridModel; }
-    MorrowSegmentedControl* columnSegmentedControl() const { return m_columnSegmentedControl; }
-    QLabel* titleTextField() const { return m_titleTextField; }
+    MorrowDesignerGridModel* gridModel() const { return m_gridModel; }
     QLabel* errorLabel() const { return m_errorLabel; }
     int selectedRow() const;
     void selectRow(int row);
@@ -100,7 +97,8 @@ private:
     Column ensureModified(int row);
     void sendAlterAction(const Column& column);
     void updateSegments();
-    QString dragSourceIdentity() const;
+    // A row dragged from source and dropped above row.
+    bool moveColumn(int source, int row);
 
     QList<Column> m_columns;
     QList<Column> m_reorderedColumns;
@@ -111,10 +109,6 @@ private:
     bool m_loading = false;
     bool m_loaded = false;
 
-    QLabel* m_titleTextField = nullptr;
     QLabel* m_errorLabel = nullptr;
-    MorrowSegmentedControl* m_columnSegmentedControl = nullptr;
-    QTableView* m_columnTableView = nullptr;
-    MySQLDesignerGridModel* m_gridModel = nullptr;
-    QProgressBar* m_columnDetailsProgressIndicator = nullptr;
+    MorrowDesignerGridModel* m_gridModel = nullptr;
 };

@@ -7,11 +7,7 @@
 #include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
 #include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
 
-#include <MorrowCore/Client/DatabaseResultSet.h>
-#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
-#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
-#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
@@ -20,111 +16,15 @@
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 
-#include <QComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-// ---------------------------------------------------------------------------
-// Edit-foreign-key sheet
-
-MySQLEditForeignKeyWindowController::MySQLEditForeignKeyWindowController(const std::shared_ptr<MySQLForeignKeyModel>& key,
-                                                                         const QStringList& tablePath, QWidget* parent)
-    : MorrowDesignerForeignKeySheet(key, tablePath, [tablePath] {
-        Options options;
-        options.ruleTitles = actionTitles();
-        // The designed table stays first; the list holds the others.
-        options.loadTargetTables = [tablePath](const std::shared_ptr<MorrowDBC>& dbc, QBError* error) {
-            QList<QStringList> tables;
-            for (const QString& name : loadTableNames(dbc, error))
-                if (QStringList{name} != tablePath)
-                    tables.append({name});
-            return tables;
-        };
-        options.loadColumnsForTable = [](const QStringList& path, const std::shared_ptr<MorrowDBC>& dbc, QBError*) {
-            return loadColumnsForTable(dbc, path.value(path.size() - 1));
-        };
-        options.targetByTableName = true;
-        return options;
-    }(), parent)
-    , m_localEntry(key)
-{
-}
-
-MySQLEditForeignKeyWindowController::~MySQLEditForeignKeyWindowController() = default;
-
-QStringList MySQLEditForeignKeyWindowController::actionTitles()
-{
-    return {QStringLiteral("No Action"), QString(), QStringLiteral("Cascade"), QStringLiteral("Restrict"),
-            QStringLiteral("Set NULL"), QStringLiteral("Set Default")};
-}
-
-MorrowDesignerForeignKeySheet::KeyTexts MySQLEditForeignKeyWindowController::keyTexts() const
-{
-    return {m_localEntry->keyName, m_localEntry->onUpdate, m_localEntry->onDelete};
-}
-
-void MySQLEditForeignKeyWindowController::storeKeyTexts(const KeyTexts& texts)
-{
-    m_localEntry->keyName = texts.name;
-    m_localEntry->onUpdate = texts.onUpdate;
-    m_localEntry->onDelete = texts.onDelete;
-}
-
-QStringList MySQLEditForeignKeyWindowController::loadColumnsForTable(const std::shared_ptr<MorrowDBC>& dbc,
-                                                                     const QString& tableName)
-{
-    QStringList names;
-    if (!dbc)
-        return names;
-    QBError error;
-    MorrowDatabaseConnectionPool::executeQuery(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            names.clear();
-            const QString sql = QStringLiteral("SELECT * from information_schema.columns where TABLE_NAME = %1 "
-                                               "AND TABLE_SCHEMA = DATABASE() order by ordinal_position")
-                                    .arg(dbc->escaper()->escapeStringLiteral(tableName));
-            const auto rows = client->executeQuery(sql, blockError);
-            if (!rows)
-                return;
-            const qsizetype nameColumn = rows->columnNames().indexOf(QStringLiteral("COLUMN_NAME"));
-            while (rows->next(blockError))
-                names.append(
-                    (nameColumn >= 0 ? rows->stringForColumnIndex(quint64(nameColumn)) : rows->stringForColumnIndex(3))
-                        .value_or(QString()));
-        },
-        QStringLiteral("MySQLEditForeignKeyWindowController:loadColumnsForTable:"), dbc, &error, {.retryOnError = true});
-    return names;
-}
-
-QStringList MySQLEditForeignKeyWindowController::loadTableNames(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
-{
-    QStringList tables;
-    if (!dbc)
-        return tables;
-    MorrowDatabaseConnectionPool::executeQuery(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            tables.clear();
-            const auto rows = client->executeQuery(QStringLiteral("SHOW FULL TABLES WHERE Table_Type = 'BASE TABLE'"), blockError);
-            while (rows && rows->next(blockError))
-                tables.append(rows->stringForColumnIndex(0).value_or(QString()));
-        },
-        QStringLiteral("MySQLEditForeignKeyWindowController:loadTargetTables:"), dbc, error);
-    sortWithoutCase(tables);
-    return tables;
-}
-
-// ---------------------------------------------------------------------------
-// Foreign-key page
 
 MySQLTableForeignKeyDesignerViewController::MySQLTableForeignKeyDesignerViewController(QWidget* parent)
     : MySQLDesignerPage(parent)
@@ -136,19 +36,18 @@ MySQLTableForeignKeyDesignerViewController::~MySQLTableForeignKeyDesignerViewCon
 
 void MySQLTableForeignKeyDesignerViewController::loadView()
 {
-    m_gridModel = new MySQLDesignerGridModel(this);
-    using Kind = MySQLDesignerGridModel::Kind;
-    m_gridModel->columns = {{QStringLiteral("Name"), tr("Name"), Kind::Text, 160},
-                            {QStringLiteral("TargetTable"), tr("Target table"), Kind::Text, 160},
-                            {QStringLiteral("LocalFields"), tr("Local fields"), Kind::Text, 160},
-                            {QStringLiteral("TargetFields"), tr("Target fields"), Kind::Text, 160},
-                            {QStringLiteral("OnDelete"), tr("On delete"), Kind::Text, 90},
-                            {QStringLiteral("OnUpdate"), tr("On update"), Kind::Text, 90}};
-    m_gridModel->rows = [this] { return int(m_foreignKeys.size()); };
-    m_gridModel->value = [this](int row, const QString& identifier) { return objectValue(row, identifier); };
-    m_foreignKeyTableView = mySQLDesignerGridView(m_gridModel, this);
+    m_gridModel = new MorrowDesignerGridModel({{QStringLiteral("Name"), tr("Name"), MorrowDesignerCellKind::Text, 160},
+                                               {QStringLiteral("TargetTable"), tr("Target table"), MorrowDesignerCellKind::Text, 160},
+                                               {QStringLiteral("LocalFields"), tr("Local fields"), MorrowDesignerCellKind::Text, 160},
+                                               {QStringLiteral("TargetFields"), tr("Target fields"), MorrowDesignerCellKind::Text, 160},
+                                               {QStringLiteral("OnDelete"), tr("On delete"), MorrowDesignerCellKind::Text, 90},
+                                               {QStringLiteral("OnUpdate"), tr("On update"), MorrowDesignerCellKind::Text, 90}});
+    m_gridModel->setRowCountFunction([this] { return int(m_foreignKeys.size()); });
+    m_gridModel->setValueFunction([this](int row, const QString& identifier, int role) {
+        return role == Qt::DisplayRole || role == Qt::EditRole ? objectValue(row, identifier) : QVariant();
+    });
+    m_foreignKeyTableView = new MorrowDesignerTableView(m_gridModel, this);
     m_foreignKeyTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_gridModel->configure(m_foreignKeyTableView);
 
     m_foreignKeyTabView = new QStackedWidget(this);
     m_foreignKeyTabView->addWidget(m_foreignKeyTableView);
@@ -257,12 +156,12 @@ void MySQLTableForeignKeyDesignerViewController::enableUI()
 
 int MySQLTableForeignKeyDesignerViewController::selectedRow() const
 {
-    return mySQLDesignerSelectedRow(m_foreignKeyTableView);
+    return m_foreignKeyTableView->selectedRow();
 }
 
 void MySQLTableForeignKeyDesignerViewController::selectRow(int row)
 {
-    mySQLDesignerSelectRow(m_foreignKeyTableView, row);
+    m_foreignKeyTableView->selectRow(row);
 }
 
 MySQLTableForeignKeyDesignerViewController::Key MySQLTableForeignKeyDesignerViewController::currentKey(int row) const

@@ -17,15 +17,11 @@
 #include <QBSharedOSX/Grid/Editing/QBTextEditorWindowController.h>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
@@ -41,115 +37,6 @@ bool mySQLIsPrimaryIndexName(const QString& name)
 
 } // namespace
 
-// ---------------------------------------------------------------------------
-// Edit-index sheet
-
-MySQLEditIndexWindowController::MySQLEditIndexWindowController(const std::shared_ptr<MySQLIndexModel>& index,
-                                                               QWidget* parent)
-    : MorrowDesignerIndexSheet({{},
-                                360,
-                                tr("Index type:"),
-                                {QStringLiteral("INDEX"), QStringLiteral("UNIQUE"), QStringLiteral("FULLTEXT"), QStringLiteral("SPATIAL")},
-                                true,
-                                false},
-                               parent)
-    , m_editIndexEntry(index)
-{
-    for (const Entry& entry : index->columns)
-        m_columnEntries.append(entry->copy());
-}
-
-MySQLEditIndexWindowController::~MySQLEditIndexWindowController() = default;
-
-QString MySQLEditIndexWindowController::indexName() const
-{
-    return m_editIndexEntry->indexName;
-}
-
-void MySQLEditIndexWindowController::loadFlags()
-{
-    QComboBox* kind = indexTypePopupButton();
-    kind->setCurrentText(m_editIndexEntry->indexName.isEmpty() ? QStringLiteral("UNIQUE") : QStringLiteral("INDEX"));
-    if (!m_editIndexEntry->indexType.isEmpty()) {
-        if (m_editIndexEntry->isUnique)
-            kind->setCurrentText(QStringLiteral("UNIQUE"));
-        else if (m_editIndexEntry->isSpatial)
-            kind->setCurrentText(QStringLiteral("SPATIAL"));
-        else if (m_editIndexEntry->isFullText)
-            kind->setCurrentText(QStringLiteral("FULLTEXT"));
-    }
-}
-
-QString MySQLEditIndexWindowController::entryName(int row) const
-{
-    return m_columnEntries.at(row)->name;
-}
-
-void MySQLEditIndexWindowController::setEntryName(int row, const QString& name)
-{
-    m_columnEntries.at(row)->name = name;
-}
-
-void MySQLEditIndexWindowController::appendEntry(const QString& name)
-{
-    auto entry = std::make_shared<MySQLIndexColumnEntry>();
-    entry->name = name;
-    m_columnEntries.append(entry);
-}
-
-QVariant MySQLEditIndexWindowController::entrySize(int row) const
-{
-    return m_columnEntries.at(row)->subpart;
-}
-
-void MySQLEditIndexWindowController::setEntrySize(int row, const QString& text)
-{
-    m_columnEntries.at(row)->subpart = text;
-}
-
-void MySQLEditIndexWindowController::storeIndex(const QString& name)
-{
-    const QString kind = indexTypePopupButton()->currentText();
-    m_editIndexEntry->indexName = name;
-    m_editIndexEntry->indexType = kind;
-    m_editIndexEntry->columns = m_columnEntries;
-    m_editIndexEntry->isUnique = kind.compare(QLatin1String("UNIQUE"), Qt::CaseInsensitive) == 0;
-    m_editIndexEntry->isFullText = kind.compare(QLatin1String("FULLTEXT"), Qt::CaseInsensitive) == 0;
-    m_editIndexEntry->isSpatial = kind.compare(QLatin1String("SPATIAL"), Qt::CaseInsensitive) == 0;
-}
-
-// The columns as the designer shows them: an index names a column by the name
-// it will have when the statements run (a renamed or new column's edited name).
-MySQLEditIndexWindowController::Column MySQLEditIndexWindowController::tableColumnFromIndexColumn(const Entry& entry) const
-{
-    for (const Column& column : m_allColumns) {
-        const Column current = column->modifiedColumn() ? column->modifiedColumn() : column;
-        if (current->columnName().compare(entry->name, Qt::CaseInsensitive) == 0)
-            return current;
-    }
-    return nullptr;
-}
-
-QStringList MySQLEditIndexWindowController::columnNames() const
-{
-    QStringList names;
-    for (const Column& column : m_allColumns)
-        names.append((column->modifiedColumn() ? column->modifiedColumn() : column)->columnName());
-    return names;
-}
-
-bool MySQLEditIndexWindowController::canSizeEntry(int row) const
-{
-    const Column column = tableColumnFromIndexColumn(m_columnEntries.at(row));
-    static const QStringList prefixTypes{QStringLiteral("CHAR"),       QStringLiteral("VARCHAR"),  QStringLiteral("TINYTEXT"),
-                                         QStringLiteral("TEXT"),       QStringLiteral("BLOB"),     QStringLiteral("MEDIUMTEXT"),
-                                         QStringLiteral("MEDIUMBLOB"), QStringLiteral("LONGTEXT"), QStringLiteral("LONGBLOB")};
-    return column && prefixTypes.contains(column->columnType().section(u'(', 0, 0).trimmed(), Qt::CaseInsensitive);
-}
-
-// ---------------------------------------------------------------------------
-// Index page
-
 MySQLTableIndexDesignerViewController::MySQLTableIndexDesignerViewController(QWidget* parent)
     : MySQLDesignerPage(parent)
 {
@@ -160,22 +47,21 @@ MySQLTableIndexDesignerViewController::~MySQLTableIndexDesignerViewController() 
 
 void MySQLTableIndexDesignerViewController::loadView()
 {
-    m_gridModel = new MySQLDesignerGridModel(this);
-    m_gridModel->columns = {{QStringLiteral("Name"), tr("Name"), MySQLDesignerGridModel::Kind::Text, 180},
-                            {QStringLiteral("Fields"), tr("Fields"), MySQLDesignerGridModel::Kind::Text, 260},
-                            {QStringLiteral("Type"), tr("Type"), MySQLDesignerGridModel::Kind::Text, 100},
-                            {QStringLiteral("Format"), tr("Format"), MySQLDesignerGridModel::Kind::Text, 100}};
-    m_gridModel->rows = [this] { return int(m_indexes.size()); };
-    m_gridModel->value = [this](int row, const QString& identifier) { return objectValue(row, identifier); };
-    m_gridModel->styled = [this](int row, const QString& identifier, int role) -> QVariant {
+    m_gridModel = new MorrowDesignerGridModel({{QStringLiteral("Name"), tr("Name"), MorrowDesignerCellKind::Text, 180},
+                                               {QStringLiteral("Fields"), tr("Fields"), MorrowDesignerCellKind::Text, 260},
+                                               {QStringLiteral("Type"), tr("Type"), MorrowDesignerCellKind::Text, 100},
+                                               {QStringLiteral("Format"), tr("Format"), MorrowDesignerCellKind::Text, 100}});
+    m_gridModel->setRowCountFunction([this] { return int(m_indexes.size()); });
+    m_gridModel->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return objectValue(row, identifier);
         if (identifier == QLatin1String("Comment") && role == Qt::DecorationRole && currentIndex(row)
             && !mySQLIsPrimaryIndexName(currentIndex(row)->indexName))
             return QIcon::fromTheme(QStringLiteral("document-edit"));
         return QVariant();
-    };
-    m_indexTableView = mySQLDesignerGridView(m_gridModel, this);
+    });
+    m_indexTableView = new MorrowDesignerTableView(m_gridModel, this);
     m_indexTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_gridModel->configure(m_indexTableView);
     const MySQLDesignerPageParts parts = mySQLDesignerPage(this, m_indexTableView, tr("index"));
     m_indexSegmentedControl = parts.segments;
     m_indexProgressIndicator = parts.progress;
@@ -183,7 +69,7 @@ void MySQLTableIndexDesignerViewController::loadView()
     connect(m_indexSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
             &MySQLTableIndexDesignerViewController::onIndexSegmentedControl);
     connect(m_indexTableView, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (m_gridModel->identifierOfColumn(index.column()) == QLatin1String("Comment"))
+        if (m_gridModel->identifierAt(index.column()) == QLatin1String("Comment"))
             onEditComment(index.row());
         else
             indexTableViewDoubleClicked();
@@ -235,9 +121,9 @@ void MySQLTableIndexDesignerViewController::initialize()
 void MySQLTableIndexDesignerViewController::setIndexes(const QList<Index>& indexes, bool commentsEnabled)
 {
     // A reload keeps the one Comment column it already has.
-    if (commentsEnabled && m_gridModel->columnOfIdentifier(QStringLiteral("Comment")) < 0) {
-        m_gridModel->columns.append({QStringLiteral("Comment"), tr("Comment"), MySQLDesignerGridModel::Kind::Text, 125});
-        m_gridModel->configure(m_indexTableView);
+    if (commentsEnabled && m_gridModel->columnOf(QStringLiteral("Comment")) < 0) {
+        m_gridModel->appendColumn({QStringLiteral("Comment"), tr("Comment"), MorrowDesignerCellKind::Text, 125});
+        m_indexTableView->setColumnWidth(m_gridModel->columnOf(QStringLiteral("Comment")), 125);
     }
     m_indexes = indexes;
     m_loaded = true;
@@ -266,12 +152,12 @@ void MySQLTableIndexDesignerViewController::enableUI()
 
 int MySQLTableIndexDesignerViewController::selectedRow() const
 {
-    return mySQLDesignerSelectedRow(m_indexTableView);
+    return m_indexTableView->selectedRow();
 }
 
 void MySQLTableIndexDesignerViewController::selectRow(int row)
 {
-    mySQLDesignerSelectRow(m_indexTableView, row);
+    m_indexTableView->selectRow(row);
 }
 
 MySQLTableIndexDesignerViewController::Index MySQLTableIndexDesignerViewController::currentIndex(int row) const

@@ -7,153 +7,21 @@
 #include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
 #include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
 
-#include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
-#include <MorrowCore/SQL/SQLHighlighter.h>
-#include <MorrowCore/Theme/CoderTheme.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Extensions/FontFixedPitch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
-#include <QBSharedOSX/Editor/QBTextView.h>
 
-#include <QApplication>
-#include <QComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QVBoxLayout>
-
-// ---------------------------------------------------------------------------
-// Edit-trigger sheet
-
-MySQLEditTriggerWindowController::MySQLEditTriggerWindowController(const std::shared_ptr<MySQLTriggerModel>& trigger,
-                                                                   const QStringList& tablePath,
-                                                                   const std::shared_ptr<MorrowDBC>& dbc, QWidget* parent)
-    : QBWindowController(parent)
-    , m_localTriggerEntry(trigger)
-    , m_completionHelper(std::make_shared<QBTextViewCompletionDelegateHelper>())
-    , m_tablePath(tablePath)
-    , m_dbc(dbc)
-{
-    setWindowTitle(tr("Edit Trigger"));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    m_triggerNameTextField = new QLineEdit(this);
-    form->addRow(tr("Trigger name:"), m_triggerNameTextField);
-    auto* when = new QHBoxLayout;
-    m_triggerTimePopupButton = new QComboBox(this);
-    m_triggerTimePopupButton->addItems({QStringLiteral("BEFORE"), QStringLiteral("AFTER")});
-    m_triggerEventPopupButton = new QComboBox(this);
-    m_triggerEventPopupButton->addItems({QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")});
-    when->addWidget(m_triggerTimePopupButton);
-    when->addWidget(m_triggerEventPopupButton);
-    when->addStretch(1);
-    form->addRow(tr("Fires:"), when);
-    layout->addLayout(form);
-    layout->addWidget(new QLabel(tr("For each row:"), this));
-    m_queryTextView = new QBTextView(this);
-    layout->addWidget(m_queryTextView, 1);
-    // Return belongs to the editor.
-    const MySQLDesignerSheetButtons buttons = mySQLDesignerSheetButtons(this, layout, false);
-    m_cancelButton = buttons.cancel;
-    m_acceptButton = buttons.accept;
-    connect(m_cancelButton, &QPushButton::clicked, this, &MySQLEditTriggerWindowController::onCancel);
-    connect(m_acceptButton, &QPushButton::clicked, this, &MySQLEditTriggerWindowController::onAccept);
-    resize(640, 440);
-}
-
-MySQLEditTriggerWindowController::~MySQLEditTriggerWindowController()
-{
-    m_queryTextView->setPreferencesDelegate(nullptr);
-    m_queryTextView->setCompletionDelegate(nullptr);
-    if (m_highlighter)
-        m_highlighter->setSqlDelegate(nullptr);
-}
-
-void MySQLEditTriggerWindowController::showEvent(QShowEvent* event)
-{
-    QBWindowController::showEvent(event);
-    windowDidLoad();
-}
-
-void MySQLEditTriggerWindowController::windowDidLoad()
-{
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    if (const CoderThemePointer theme = CoderTheme::currentTheme()) {
-        m_queryTextView->setFont(theme->font());
-    } else {
-        QFont font = QBFont::fixedPitchFont();
-        font.setPointSizeF(QApplication::font().pointSizeF());
-        m_queryTextView->setFont(font);
-    }
-    m_highlighter = std::make_shared<SQLHighlighter>(m_queryTextView->document());
-    if (m_dbc)
-        m_highlighter->setSqlPreParsingOptions(m_dbc->createPreParserOptions());
-    m_highlighter->setSqlDelegate(m_completionHelper.get());
-    m_highlighter->setEnabled(MorrowApplicationPreferences::sharedInstance().enableSyntaxHighlighting());
-    if (const CoderThemePointer theme = CoderTheme::currentTheme())
-        m_highlighter->setTheme(theme);
-    m_queryTextView->setSyntaxHighlighter(m_highlighter);
-    m_queryTextView->setCompletionDelegate(m_completionHelper.get());
-    m_queryTextView->setPreferencesDelegate(&MorrowApplicationPreferences::sharedInstance());
-
-    m_triggerTimePopupButton->setCurrentIndex(0);
-    m_triggerEventPopupButton->setCurrentIndex(0);
-    m_triggerNameTextField->setText(m_localTriggerEntry->triggerName);
-    const auto selectMatching = [](QComboBox* popup, const QString& value) {
-        for (int i = 0; i < popup->count(); ++i)
-            if (!popup->itemText(i).isEmpty() && popup->itemText(i).compare(value, Qt::CaseInsensitive) == 0) {
-                popup->setCurrentIndex(i);
-                return;
-            }
-    };
-    selectMatching(m_triggerTimePopupButton, m_localTriggerEntry->timing);
-    selectMatching(m_triggerEventPopupButton, m_localTriggerEntry->event);
-    m_completionHelper->setDbc(m_dbc);
-    m_queryTextView->setString(m_localTriggerEntry->statement);
-    m_queryTextView->highlight();
-}
-
-void MySQLEditTriggerWindowController::onAccept()
-{
-    windowDidLoad();
-    if (m_triggerNameTextField->text().isEmpty()) {
-        mySQLDesignerAlert(this, tr("A trigger name must be specified."),
-                           tr("To create a trigger, you must specify a trigger name."));
-        return;
-    }
-    if (m_queryTextView->toPlainText().isEmpty()) {
-        mySQLDesignerAlert(this, tr("A trigger action must be specified."),
-                           tr("To create a trigger, you must specify an action."));
-        return;
-    }
-    m_localTriggerEntry->triggerName = m_triggerNameTextField->text();
-    m_localTriggerEntry->statement = m_queryTextView->toPlainText();
-    m_localTriggerEntry->timing = m_triggerTimePopupButton->currentText();
-    m_localTriggerEntry->event = m_triggerEventPopupButton->currentText();
-    endSheetWithReturnCode(QBModalResponseOK);
-}
-
-void MySQLEditTriggerWindowController::onCancel()
-{
-    endSheetWithReturnCode(QBModalResponseCancel);
-}
-
-// ---------------------------------------------------------------------------
-// Trigger page
 
 QString MySQLTableTriggerDesignerViewController::newTriggerTemplate()
 {
@@ -180,25 +48,22 @@ MySQLTableTriggerDesignerViewController::~MySQLTableTriggerDesignerViewControlle
 
 void MySQLTableTriggerDesignerViewController::loadView()
 {
-    m_gridModel = new MySQLDesignerGridModel(this);
-    using Kind = MySQLDesignerGridModel::Kind;
-    m_gridModel->columns = {{QStringLiteral("Name"), tr("Name"), Kind::Text, 160},
-                            {QStringLiteral("Timing"), tr("Timing"), Kind::Text, 80},
-                            {QStringLiteral("Event"), tr("Event"), Kind::Text, 80},
-                            {QStringLiteral("Definer"), tr("Definer"), Kind::Text, 140},
-                            {QStringLiteral("Statement"), tr("Statement"), Kind::Text, 300}};
-    m_gridModel->rows = [this] { return int(m_triggers.size()); };
-    m_gridModel->value = [this](int row, const QString& identifier) { return objectValue(row, identifier); };
-    m_gridModel->styled = [this](int row, const QString& identifier, int role) -> QVariant {
+    m_gridModel = new MorrowDesignerGridModel({{QStringLiteral("Name"), tr("Name"), MorrowDesignerCellKind::Text, 160},
+                                               {QStringLiteral("Timing"), tr("Timing"), MorrowDesignerCellKind::Text, 80},
+                                               {QStringLiteral("Event"), tr("Event"), MorrowDesignerCellKind::Text, 80},
+                                               {QStringLiteral("Definer"), tr("Definer"), MorrowDesignerCellKind::Text, 140},
+                                               {QStringLiteral("Statement"), tr("Statement"), MorrowDesignerCellKind::Text, 300}});
+    m_gridModel->setRowCountFunction([this] { return int(m_triggers.size()); });
+    m_gridModel->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return objectValue(row, identifier);
         if (role != Qt::ToolTipRole)
             return QVariant();
         const QString tip = toolTip(row, identifier);
         return tip.isEmpty() ? QVariant() : QVariant(tip);
-    };
-    m_triggersTableView = mySQLDesignerGridView(m_gridModel, this);
+    });
+    m_triggersTableView = new MorrowDesignerTableView(m_gridModel, this);
     m_triggersTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_triggersTableView->setWordWrap(false);
-    m_gridModel->configure(m_triggersTableView);
     const MySQLDesignerPageParts parts = mySQLDesignerPage(this, m_triggersTableView, tr("trigger"));
     m_triggerSegmenetedControl = parts.segments;
     m_triggerProgressIndicator = parts.progress;
@@ -273,12 +138,12 @@ void MySQLTableTriggerDesignerViewController::enableUI()
 
 int MySQLTableTriggerDesignerViewController::selectedRow() const
 {
-    return mySQLDesignerSelectedRow(m_triggersTableView);
+    return m_triggersTableView->selectedRow();
 }
 
 void MySQLTableTriggerDesignerViewController::selectRow(int row)
 {
-    mySQLDesignerSelectRow(m_triggersTableView, row);
+    m_triggersTableView->selectRow(row);
 }
 
 MySQLTableTriggerDesignerViewController::Trigger MySQLTableTriggerDesignerViewController::currentTrigger(int row) const

@@ -2,7 +2,8 @@
 
 #include "MorrowMySQLMacOSExport.h"
 #include "Designer/MySQLDesignerPage.h"
-#include <QBSharedOSX/Windows/QBWindowController.h>
+#include "Designer/MySQLEditTriggerWindowController.h"
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 
 #include <QList>
 #include <QPointer>
@@ -15,7 +16,6 @@
 class MorrowDBC;
 class MorrowSegmentedControl;
 class MySQLDatabaseConnectionDetails;
-class MySQLDesignerGridModel;
 class MySQLTableDesignerDelegate;
 class MySQLTriggerModel;
 class QBError;
@@ -29,46 +29,6 @@ class QPushButton;
 class QTableView;
 class SQLHighlighter;
 class TableDesignerDelegate;
-
-// The sheet in which one trigger's name, time, event and body are written,
-// the body in the SQL editor with the connection's completion. It writes
-// the model it was given only on a valid accept.
-class MORROWMYSQLMACOS_EXPORT MySQLEditTriggerWindowController : public QBWindowController {
-    Q_OBJECT
-
-public:
-    MySQLEditTriggerWindowController(const std::shared_ptr<MySQLTriggerModel>& trigger, const QStringList& tablePath,
-                                     const std::shared_ptr<MorrowDBC>& dbc, QWidget* parent = nullptr);
-    ~MySQLEditTriggerWindowController() override;
-
-    void windowDidLoad();
-    void onAccept();
-    void onCancel();
-
-    QBTextView* queryTextView() const { return m_queryTextView; }
-    QLineEdit* triggerNameTextField() const { return m_triggerNameTextField; }
-    QComboBox* triggerTimePopupButton() const { return m_triggerTimePopupButton; }
-    QComboBox* triggerEventPopupButton() const { return m_triggerEventPopupButton; }
-    QBTextViewCompletionDelegateHelper* completionHelper() const { return m_completionHelper.get(); }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    std::shared_ptr<MySQLTriggerModel> m_localTriggerEntry;
-    std::shared_ptr<QBTextViewCompletionDelegateHelper> m_completionHelper;
-    std::shared_ptr<SQLHighlighter> m_highlighter;
-    QStringList m_tablePath;
-    std::shared_ptr<MorrowDBC> m_dbc;
-    bool m_loaded = false;
-
-    QBTextView* m_queryTextView = nullptr;
-    QLineEdit* m_triggerNameTextField = nullptr;
-    QComboBox* m_triggerTimePopupButton = nullptr;
-    QComboBox* m_triggerEventPopupButton = nullptr;
-    QPushButton* m_cancelButton = nullptr;
-    QPushButton* m_acceptButton = nullptr;
-};
 
 // The trigger page of the MySQL table designer: the table's triggers load
 // the first time the page is shown; they are added and changed through the
@@ -125,8 +85,8 @@ private:
     QList<Trigger> m_triggers;
     QPointer<MySQLEditTriggerWindowController> m_editTriggerWindowController;
 
-    QTableView* m_triggersTableView = nullptr;
-    MySQLDesignerGridModel* m_gridModel = nullptr;
+    MorrowDesignerTableView* m_triggersTableView = nullptr;
+    MorrowDesignerGridModel* m_gridModel = nullptr;
     MorrowSegmentedControl* m_triggerSegmenetedControl = nullptr;
     QProgressBar* m_triggerProgressIndicator = nullptr;
     QLabel* m_errorLabel = nullptr;

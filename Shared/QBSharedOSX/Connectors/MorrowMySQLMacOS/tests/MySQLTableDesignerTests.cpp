@@ -201,10 +201,10 @@ TEST_F(MySQLColumnDesignerTest, KeyAutoIncrementAndNullableRules)
     EXPECT_EQ(designer.actions.size(), 3);
 
     // Through the grid: an editor closed without a change is no edit; a check box is.
-    MySQLDesignerGridModel* grid = page()->gridModel();
-    EXPECT_FALSE(grid->setData(grid->index(1, grid->columnOfIdentifier(QStringLiteral("Type"))), QStringLiteral("int")));
+    MorrowDesignerGridModel* grid = page()->gridModel();
+    EXPECT_FALSE(grid->setData(grid->index(1, grid->columnOf(QStringLiteral("Type"))), QStringLiteral("int")));
     EXPECT_FALSE(page()->columns().at(1)->modifiedColumn());
-    EXPECT_TRUE(grid->setData(grid->index(1, grid->columnOfIdentifier(QStringLiteral("Primary"))), Qt::Unchecked,
+    EXPECT_TRUE(grid->setData(grid->index(1, grid->columnOf(QStringLiteral("Primary"))), Qt::Unchecked,
                               Qt::CheckStateRole));
     EXPECT_FALSE(page()->currentColumn(1)->isPrimaryKey());
     EXPECT_EQ(designer.actions.size(), 4);
