@@ -2,7 +2,7 @@
 
 #include "MorrowMySQLMacOSExport.h"
 #include "Designer/MySQLDesignerPage.h"
-#include "Designer/MySQLEditForeignKeyWindowController.h"
+#include <MorrowMySQLMacOS/Designer/MySQLEditForeignKeyWindowController.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 

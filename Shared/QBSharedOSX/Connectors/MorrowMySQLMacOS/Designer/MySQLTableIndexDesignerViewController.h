@@ -2,7 +2,7 @@
 
 #include "MorrowMySQLMacOSExport.h"
 #include "Designer/MySQLDesignerPage.h"
-#include "Designer/MySQLEditIndexWindowController.h"
+#include <MorrowMySQLMacOS/Designer/MySQLEditIndexWindowController.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 

@@ -2,7 +2,7 @@
 
 #include "MorrowMySQLMacOSExport.h"
 #include "Designer/MySQLDesignerPage.h"
-#include "Designer/MySQLEditTriggerWindowController.h"
+#include <MorrowMySQLMacOS/Designer/MySQLEditTriggerWindowController.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 
 #include <QList>
