@@ -1,5 +1,7 @@
 #include "MorrowQueryOperationQueue.h"
 
+#include <QBCore/Concurrency/QBHandedOver.h>
+
 #include <QThread>
 #include <QThreadPool>
 
@@ -43,7 +45,7 @@ void MorrowQueryOperationQueue::addOperation(std::function<void()> work)
     }
     // One pool task per operation added, so the list is never empty here.
     // The task holds no state of its own: all it needs comes through the list.
-    operationPool().start([] {
+    QBHandedOver::start(operationPool(), [] {
         PendingOperations& pending = pendingOperations();
         std::function<void()> next;
         {

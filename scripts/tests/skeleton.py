@@ -156,6 +156,8 @@ FORMS = [
      ("Shared/QBSharedOSX/",)),
     ("error-set-by-hand", re.compile(r"if\s*\(\s*error\s*\)\s*\*error\s*="), ("QBCore/Platform/QBError.h",)),
     ("image-outside-images", re.compile(r'\bQ(Pixmap|Icon)\s*\(\s*(QStringLiteral\(\s*)?":/'), ()),
+    ("pool-start-uncarried", re.compile(r"(\.|->)start\(\s*\[[^\]]*\]\s*(\([^)]*\))?\s*(mutable\s*)?\{"),
+     ("QBCore/Concurrency/QBHandedOver.h",)),
     ("named-query-filled-by-hand", re.compile(r'\.replace\(\s*QStringLiteral\(\s*"\{[A-Z_]+\}"'), (),
      (CONNECTORS + "/", "MorrowCore/")),
 ]
