@@ -818,12 +818,42 @@ TEST_P(MorrowInterfaceCommands, ImportsACSVFileIntoTheTable)
     EXPECT_EQ(serverNames().join(u',').toStdString(), "apple,banana,cherry,date,elderberry");
 }
 
-// The designer opens on the table, where the connector has one.
+namespace {
+
+// The windows of the program's designers that are open.
+int commandsOpenDesigners()
+{
+    int open = 0;
+    for (QWidget* widget : QApplication::allWidgets())
+        open += qobject_cast<QBWindowController*>(widget) && widget->isVisible() ? 1 : 0;
+    return open;
+}
+
+} // namespace
+
+// The designer opens on the table, where the connector has one; where it has
+// none, the table's menu offers no designer and the ways to it (the tree's
+// key, the document's command) open nothing and end nothing.
 TEST_P(MorrowInterfaceCommands, OpensTheDesigner)
 {
-    if (!target().hasDesigner)
-        GTEST_SKIP() << "the connector has no designer";
-    ASSERT_TRUE(treeEntry(target().treePath));
+    const QBDatabaseTreeEntryPointer table = treeEntry(target().treePath);
+    ASSERT_TRUE(table);
+    if (!target().hasDesigner) {
+        std::unique_ptr<QMenu> menu(table->menu(m_document->window()));
+        ASSERT_TRUE(menu);
+        for (QAction* item : commandsClickableItems(menu.get())) {
+            EXPECT_FALSE(item->property("action").toByteArray() == "alterTable"
+                         || item->text().startsWith(QStringLiteral("Alter table"), Qt::CaseInsensitive))
+                << "the table's menu offers a designer the connector does not have: " << item->text().toStdString();
+        }
+        const int before = commandsOpenDesigners();
+        table->cmdRight();
+        m_document->alterTable(target().tablePath, false, QVariantMap(), m_dbc);
+        MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+        EXPECT_EQ(commandsOpenDesigners(), before);
+        EXPECT_TRUE(m_dialogs->alerts.isEmpty()) << m_dialogs->alerts.join(u'\n').toStdString();
+        return;
+    }
     QBWindowController* designer = m_dbc->performClassOperation(QBSharedDBCOperations::createTableDesignerWindowController,
                                                                 target().tablePath, false, QVariantMap());
     ASSERT_TRUE(designer);

@@ -65,7 +65,8 @@ struct MorrowInterfaceCommandsTarget {
     QString completionGap;
     // The table's menu imports a CSV file into it.
     bool importsCSV = true;
-    // The connector has a designer for the table.
+    // The connector has a designer for the table; without one, the table's
+    // menu must offer none and the ways to one must open nothing.
     bool hasDesigner = true;
     // The grid holds the amounts or the dates as text (ClickHouse's values,
     // SQLite's dates): the filter's rules on them are text rules.

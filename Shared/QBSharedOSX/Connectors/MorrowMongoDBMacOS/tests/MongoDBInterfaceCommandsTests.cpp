@@ -33,6 +33,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
 #include <QBSharedOSX/Tree/QBOutlineView.h>
+#include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QAction>
 #include <QApplication>
@@ -326,7 +327,7 @@ TEST_F(MongoDBInterfaceCommandsTest, WhatADocumentDatabaseCannotDoIsAbsentOrDisa
     QBResultSetViewController* grid = tabGrid(tab, 4);
     ASSERT_TRUE(grid);
 
-    // The tree's menus: answered items, no import.
+    // The tree's menus: answered items, no import, no designer.
     for (const QStringList& path : {QStringList{m_database, QString(), QStringLiteral("items")}, QStringList{m_database}}) {
         SCOPED_TRACE(path.join(u'/').toStdString());
         const QBDatabaseTreeEntryPointer entry = treeEntry(path);
@@ -337,6 +338,8 @@ TEST_F(MongoDBInterfaceCommandsTest, WhatADocumentDatabaseCannotDoIsAbsentOrDisa
             const QByteArray action = item->property("action").toByteArray();
             auto* target = item->property("target").value<QObject*>();
             EXPECT_FALSE(action.startsWith("import")) << item->text().toStdString();
+            EXPECT_FALSE(action == "alterTable" || item->text().startsWith(QStringLiteral("Alter table"), Qt::CaseInsensitive))
+                << item->text().toStdString();
             if (!action.isEmpty()) {
                 EXPECT_TRUE((target && QBResponderChain::answers(target, action))
                             || QBResponderChain::targetForAction(action, m_document->window()))
@@ -344,6 +347,21 @@ TEST_F(MongoDBInterfaceCommandsTest, WhatADocumentDatabaseCannotDoIsAbsentOrDisa
             }
         }
     }
+
+    // The ways to a designer (the tree's key, the document's command) open nothing.
+    const QBDatabaseTreeEntryPointer collection = treeEntry({m_database, QString(), QStringLiteral("items")});
+    ASSERT_TRUE(collection);
+    const auto openWindows = [] {
+        int open = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            open += qobject_cast<QBWindowController*>(widget) && widget->isVisible() ? 1 : 0;
+        return open;
+    };
+    const int windowsBefore = openWindows();
+    collection->cmdRight();
+    m_document->alterTable(QStringList{m_database, QStringLiteral("items")}, false, QVariantMap(), m_dbc);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+    EXPECT_EQ(openWindows(), windowsBefore);
 
     // The grid edits nothing in place, and its menu offers no row edits (its copies as
     // SQL statements stay: they are text for another database).

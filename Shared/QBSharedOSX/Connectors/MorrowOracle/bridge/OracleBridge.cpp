@@ -271,6 +271,14 @@ bool OracleBridgeCells::next(uintptr_t resultSet, const OracleBridgeCell** cells
     return true;
 }
 
+std::string OracleBridgeCells::typeName(uintptr_t resultSet, int32_t index)
+{
+    const auto rows = oracleLookup<OracleBridgeRows>(resultSet);
+    if (!rows || index < 0 || size_t(index) >= rows->upperTypeNames.size())
+        return {};
+    return rows->upperTypeNames[size_t(index)];
+}
+
 extern "C" {
 
 uintptr_t qbnx_oracle_connect(const char* configJson, char** dataSourceUrl)

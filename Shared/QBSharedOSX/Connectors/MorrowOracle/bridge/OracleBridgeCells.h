@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The bridge's inner side for the result set: the current row's cells read
 // in place, with SQL NULL told apart from the empty text (the C functions
@@ -23,4 +24,8 @@ namespace OracleBridgeCells {
 // per column; false at the end or with an invalid handle. The cells stay
 // valid until the handle steps or closes.
 MORROWORACLE_EXPORT bool next(uintptr_t resultSet, const OracleBridgeCell** cells, int32_t* count);
+// The column's database type name as the driver describes it, in upper
+// case ("NUMBER", "DATE", "TIMESTAMP(6) WITH TIME ZONE"); empty for an
+// invalid handle or index.
+MORROWORACLE_EXPORT std::string typeName(uintptr_t resultSet, int32_t index);
 } // namespace OracleBridgeCells

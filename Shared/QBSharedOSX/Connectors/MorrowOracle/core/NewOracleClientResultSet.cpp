@@ -5,6 +5,7 @@
 
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBNull.h>
 
 namespace {
@@ -27,7 +28,9 @@ NewOracleClientResultSet::NewOracleClientResultSet(uintptr_t handle)
         char* name = qbnx_oracle_column_name(handle, i);
         m_columnNames.append(name ? QString::fromUtf8(name) : QString(QLatin1String("")));
         qbnx_oracle_free_cstring(name);
-        m_columnTypes.append(qbnx_oracle_column_type(handle, i));
+        const QString type = QString::fromStdString(OracleBridgeCells::typeName(handle, i));
+        m_columnTypes.append(type);
+        m_numberColumns.append(isNumberType(type));
     }
 }
 
@@ -50,6 +53,22 @@ QString NewOracleClientResultSet::hexText(const char* bytes, size_t size)
     if (size == 0)
         return QString(QLatin1String(""));
     return QStringLiteral("0x") + QString::fromLatin1(QByteArray(bytes, qsizetype(size)).toHex().toUpper());
+}
+
+bool NewOracleClientResultSet::isNumberType(QStringView typeName)
+{
+    static const QStringList numbers{QStringLiteral("NUMBER"),  QStringLiteral("FLOAT"),   QStringLiteral("BINARY_FLOAT"),
+                                     QStringLiteral("BINARY_DOUBLE"), QStringLiteral("DECIMAL"), QStringLiteral("NUMERIC"),
+                                     QStringLiteral("INTEGER"), QStringLiteral("DOUBLE"),  QStringLiteral("REAL")};
+    // NUMBER(8,2) as well as NUMBER.
+    const qsizetype open = typeName.indexOf(u'(');
+    const QStringView base = (open < 0 ? typeName : typeName.first(open)).trimmed();
+    return numbers.contains(base);
+}
+
+bool NewOracleClientResultSet::isDateType(QStringView typeName)
+{
+    return typeName == u"DATE" || typeName.startsWith(u"TIMESTAMP");
 }
 
 bool NewOracleClientResultSet::next(QBError*)
@@ -98,7 +117,10 @@ void NewOracleClientResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batc
             continue;
         }
         const OracleBridgeCell& cell = cells[column];
-        if (cell.code == 1 && (cell.isUtf8 || QByteArrayView(cell.data, qsizetype(cell.size)).isValidUtf8())) {
+        // A number that is no plain decimal (BINARY_DOUBLE's Inf, NaN) stays a text.
+        if (cell.code == 1 && m_numberColumns.value(column) && QBDecimal::isValid(cell.data, qsizetype(cell.size))) {
+            batch.addDecimal(cell.data, qsizetype(cell.size));
+        } else if (cell.code == 1 && (cell.isUtf8 || QByteArrayView(cell.data, qsizetype(cell.size)).isValidUtf8())) {
             batch.addText(cell.data, qsizetype(cell.size));
         } else {
             const QByteArray text = oracleCellText(cell).toUtf8();

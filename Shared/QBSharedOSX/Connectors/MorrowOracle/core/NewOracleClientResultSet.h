@@ -14,8 +14,9 @@ struct OracleBridgeCell;
 // affected rows only, the answer of a statement without rows. Cells are
 // read in place through the bridge's inner side: SQL NULL is QBNull(), text
 // that is not UTF-8 reads as Latin-1, raw bytes (RAW, BLOB) show as 0x hex.
-// Numbers are read from their text in the C locale. The cursor keeps its
-// connection alive inside the bridge and closes its handle when it goes.
+// Numbers are read from their text in the C locale; the grid gets a number
+// column's cells as exact decimals, keeping the server's digits. The cursor
+// keeps its connection alive inside the bridge and closes its handle when it goes.
 class MORROWORACLE_EXPORT NewOracleClientResultSet : public DatabaseResultSet {
 public:
     explicit NewOracleClientResultSet(uintptr_t handle);
@@ -24,7 +25,7 @@ public:
 
     bool next(QBError* error = nullptr) override;
     QStringList columnNames() override { return m_columnNames; }
-    // The bridge's column codes when the result was made: 0 for each column.
+    // The driver's type name of each column, in upper case ("NUMBER", "DATE").
     QVariantList columnTypes() override { return m_columnTypes; }
     qint64 numberOfAffectedRows() override { return m_affectedRows; }
     QVariant objectForColumnIndex(quint64 index) override;
@@ -34,6 +35,9 @@ public:
 
     // "0x" and two upper-case hex digits per byte.
     static QString hexText(const char* bytes, size_t size);
+    // Kinds of the driver's upper-case type names.
+    static bool isNumberType(QStringView typeName);
+    static bool isDateType(QStringView typeName);
 
 private:
     NewOracleClientResultSet() = default;
@@ -41,6 +45,7 @@ private:
     uintptr_t m_handle = 0;
     QStringList m_columnNames;
     QVariantList m_columnTypes;
+    QList<bool> m_numberColumns;
     qint64 m_affectedRows = 0;
     // The current row's cells, in the bridge until the next step.
     const OracleBridgeCell* m_cells = nullptr;

@@ -1,6 +1,7 @@
 #include "core/OrcaleResultSetViewControllerHelper.h"
 
 #include "core/OracleAlterForeignKeysLogic.h"
+#include "core/NewOracleClientResultSet.h"
 #include "core/OracleEditRowHelper.h"
 #include "scripts/OracleScriptSupport.h"
 #include "scripts/OracleScriptTableQueryLoaders.h"
@@ -14,10 +15,13 @@
 #include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
+
+#include <QDateTime>
 
 namespace {
 
@@ -110,14 +114,35 @@ void OrcaleResultSetViewControllerHelper::beginLoadingForeignKeys(const QStringL
     MorrowGridKeyLoader::loadForeignKeysInBackground(shared_from_this(), completedPath(tablePath), &readOracleForeignKeys);
 }
 
-qint64 OrcaleResultSetViewControllerHelper::dataTypeForTableColumn(const QString&, const QVariant&) const
+qint64 OrcaleResultSetViewControllerHelper::dataTypeForTableColumn(const QString& columnIdentifier, const QVariant& value) const
 {
-    return MorrowGridDataTypeOther;
+    return dataTypeForTableColumnIndex(columnIdentifier.toLongLong(), value);
 }
 
-qint64 OrcaleResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint64, const QVariant&) const
+qint64 OrcaleResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint64 columnIndex, const QVariant& value) const
 {
-    return MorrowGridDataTypeOther;
+    const std::shared_ptr<QBDatabaseResultSet> set = resultSet();
+    const QVariantList types = set ? set->columnTypes() : QVariantList();
+    if (columnIndex < 0 || columnIndex >= types.size())
+        return MorrowGridDataTypeOther;
+    return gridDataTypeForOracleType(types.at(columnIndex).toString(), value);
+}
+
+qint64 OrcaleResultSetViewControllerHelper::gridDataTypeForOracleType(const QString& typeName, const QVariant& value)
+{
+    if (NewOracleClientResultSet::isNumberType(typeName))
+        return MorrowGridDataTypeDecimal;
+    // Asked without a value (the filter asks of the column), a date column is a
+    // date; a cell whose text reads as no date shows as it is.
+    if (NewOracleClientResultSet::isDateType(typeName)) {
+        const bool isDate = !value.isValid() || value.metaType().id() != QMetaType::QString
+                            || QDateTime::fromString(value.toString(), Qt::ISODate).isValid();
+        return isDate ? MorrowGridDataTypeDateTime : MorrowGridDataTypeOther;
+    }
+    static const QStringList texts{QStringLiteral("VARCHAR2"), QStringLiteral("NVARCHAR2"), QStringLiteral("CHAR"),
+                                   QStringLiteral("NCHAR"),    QStringLiteral("VARCHAR"),   QStringLiteral("CLOB"),
+                                   QStringLiteral("NCLOB"),    QStringLiteral("LONG")};
+    return texts.contains(typeName) ? MorrowGridDataTypeText : MorrowGridDataTypeOther;
 }
 
 QString OrcaleResultSetViewControllerHelper::updateQueryForTablePath(const QStringList& tablePath,

@@ -2,6 +2,10 @@
 
 #include "bridge/OracleBridge.h"
 #include "core/NewOracleClientResultSet.h"
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>
+#include <QBCore/Platform/QBDecimal.h>
+#include <QBCore/Platform/QBNull.h>
 
 #include <QJsonArray>
 #include <cstring>
@@ -87,7 +91,8 @@ TEST(OracleFakeDriver, TypeNamesGiveTheColumnCodes)
     EXPECT_EQ(cursor.objectForColumnIndex(0), QVariant(QStringLiteral("0xCAFE")));
     EXPECT_EQ(cursor.objectForColumnIndex(1), QVariant(QStringLiteral("0x01AB")));
     EXPECT_EQ(cursor.objectForColumnIndex(2), QVariant(QString(QLatin1String(""))));
-    EXPECT_EQ(cursor.columnTypes(), (QVariantList{0, 0, 0, 0, 0}));
+    EXPECT_EQ(cursor.columnTypes(), (QVariantList{QStringLiteral("BLOB"), QStringLiteral("RAW"), QStringLiteral("BLOB"),
+                                                  QStringLiteral("TIMESTAMP WITH TIME ZONE"), QStringLiteral("DATE")}));
     qbnx_oracle_free_cstring(qbnx_oracle_disconnect(handle));
 }
 
@@ -111,6 +116,44 @@ TEST(OracleFakeDriver, TextThatIsNotUtf8ReadsAsLatin1)
     EXPECT_EQ(cursor.objectForColumnIndex(0), QVariant(QString::fromLatin1("1\xA0" "5")));
     ASSERT_TRUE(cursor.next());
     EXPECT_EQ(cursor.numberForColumnIndex(0).toString(), QStringLiteral("2.5")) << "read in the C locale";
+    qbnx_oracle_free_cstring(qbnx_oracle_disconnect(handle));
+}
+
+// The grid gets a number column's cells as exact decimals that keep the
+// server's digits (so a filter compares them by value); a number's text that
+// is no decimal, and a date, stay texts.
+TEST(OracleFakeDriver, NumbersReachTheGridAsExactDecimals)
+{
+    OracleTest::FakeDriver fake;
+    QJsonObject amount = fakeColumn("AMOUNT", "NUMBER");
+    amount.insert(QStringLiteral("numeric"), true);
+    QJsonObject ratio = fakeColumn("RATIO", "BINARY_DOUBLE");
+    ratio.insert(QStringLiteral("numeric"), true);
+    fake.script({{QStringLiteral("rules"),
+                  QJsonArray{QJsonObject{{QStringLiteral("match"), QStringLiteral("FROM prices")},
+                                         {QStringLiteral("columns"), QJsonArray{amount, ratio, fakeColumn("D", "DATE")}},
+                                         {QStringLiteral("rows"),
+                                          QJsonArray{QJsonArray{QStringLiteral("12345678901234567890.123456789"),
+                                                                QStringLiteral("Inf"), QStringLiteral("2024-03-05 14:07:09")},
+                                                     QJsonArray{QStringLiteral("2.50"), QStringLiteral("1.5E+000"),
+                                                                QJsonValue()}}}}}}});
+    const uintptr_t handle = qbnx_oracle_connect(fake.settings().constData(), nullptr);
+    ASSERT_NE(handle, 0u);
+    NewOracleClientResultSet cursor(qbnx_oracle_run_query_result_set(handle, "SELECT * FROM prices"));
+    QBDatabaseResultSetRowBatch batch;
+    while (cursor.next())
+        cursor.addCurrentRowTo(batch);
+    const QList<QBDatabaseResultSetRowPtr> rows = batch.takeRows();
+    ASSERT_EQ(rows.size(), 2);
+    const QVariant big = rows[0]->objectAtIndex(0);
+    EXPECT_EQ(big.metaType(), QMetaType::fromType<QBDecimal>());
+    EXPECT_EQ(big.toString(), QStringLiteral("12345678901234567890.123456789")) << "no float rounding";
+    EXPECT_EQ(rows[0]->objectAtIndex(1), QVariant(QStringLiteral("Inf")));
+    EXPECT_EQ(rows[0]->objectAtIndex(2), QVariant(QStringLiteral("2024-03-05 14:07:09")));
+    EXPECT_EQ(rows[1]->objectAtIndex(0).toString(), QStringLiteral("2.50")) << "the server's scale kept";
+    EXPECT_EQ(QVariant::compare(rows[1]->objectAtIndex(0), big), QPartialOrdering::Less);
+    EXPECT_EQ(rows[1]->objectAtIndex(1).metaType(), QMetaType::fromType<QBDecimal>());
+    EXPECT_TRUE(isQBNull(rows[1]->objectAtIndex(2)));
     qbnx_oracle_free_cstring(qbnx_oracle_disconnect(handle));
 }
 

@@ -5,6 +5,7 @@
 #include "core/NewOracleClient.h"
 
 #include <MorrowTestSupport.h>
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <QRegularExpression>
@@ -36,7 +37,9 @@ MorrowConformanceTarget oracleOverPostgresTarget()
         return QStringLiteral("SELECT g AS n, 'row ' || g AS name FROM generate_series(1, %1) g").arg(rows);
     };
     target.valuesStatement = QStringLiteral("SELECT 42, 'text', NULL, 2.5");
-    target.values = {QStringLiteral("42"), QStringLiteral("text"), QBNull(), QStringLiteral("2.5")};
+    // psqlODBC names 42 an int4, which is no Oracle number; 2.5 is a numeric.
+    target.values = {QStringLiteral("42"), QStringLiteral("text"), QBNull(),
+                     QVariant::fromValue(*QBDecimal::fromString(u"2.5"))};
     target.failingStatement = QStringLiteral("SELECT * FROM no_such_table");
     target.errorText = QStringLiteral("no_such_table");
     target.endlessStatement = QStringLiteral("SELECT generate_series(1, 2000000000) AS n");

@@ -209,11 +209,6 @@ MorrowInterfaceCommandsTarget oracleCommandsTarget()
     target.tablePath = {kOracleCommandsSchema, kOracleCommandsTable};
     target.treePath = {QStringLiteral("Tables"), kOracleCommandsTable};
     target.hasDesigner = false;
-    // The Oracle grid types no column (every one is "Other") and its cells
-    // hold numbers and dates as text, so the filter offers text rules alone
-    // on them: a number or date rule matches nothing.
-    target.numbersAreText = true;
-    target.datesAreText = true;
     return target;
 }
 
