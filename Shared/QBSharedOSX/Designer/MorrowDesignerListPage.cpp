@@ -108,7 +108,7 @@ void MorrowDesignerListPage::beginLoading()
         m_delegate->tabBeganProcessing();
     m_loading = true;
     m_grid->setEnabled(false);
-    updateListState();
+    setListBusy(true);
 }
 
 void MorrowDesignerListPage::finishLoading()
@@ -117,7 +117,19 @@ void MorrowDesignerListPage::finishLoading()
     m_loaded = true;
     m_grid->gridModel()->reload();
     m_grid->setEnabled(true);
-    updateListState();
+    setListBusy(false);
+    showList();
+    if (m_delegate)
+        m_delegate->tabFinishedProcessing();
+}
+
+void MorrowDesignerListPage::failLoading(const QString& text)
+{
+    m_loading = false;
+    m_loaded = false;
+    m_grid->gridModel()->reload();
+    setListBusy(false);
+    showTextInPlaceOfList(text);
     if (m_delegate)
         m_delegate->tabFinishedProcessing();
 }

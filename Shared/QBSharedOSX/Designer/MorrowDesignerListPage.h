@@ -50,6 +50,9 @@ protected:
     // back and idle told.
     void beginLoading();
     void finishLoading();
+    // A load that failed: its text in place of the list, nothing to act on,
+    // idle told.
+    void failLoading(const QString& text);
     // Called by beginLoading first (extra columns of the connection).
     virtual void prepareLoading() {}
     // The sheet over the grid's window; accepted runs after OK while the page lives.

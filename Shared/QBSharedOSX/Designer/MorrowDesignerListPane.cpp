@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -42,11 +44,27 @@ void MorrowDesignerListPane::installList(QTableView* view, const QString& itemNa
     connect(model, &QAbstractItemModel::rowsInserted, this, [this] { updateListState(); });
     connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { updateListState(); });
     connect(view, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) { onListRowDoubleClicked(index.row()); });
+            [this](const QModelIndex& index) { onListCellDoubleClicked(index.row(), index.column()); });
+
+    if (showsBusyIndicator()) {
+        m_busyIndicator = new QProgressBar(view->viewport());
+        m_busyIndicator->setRange(0, 0);
+        m_busyIndicator->setTextVisible(false);
+        m_busyIndicator->setFixedSize(60, 12);
+        m_busyIndicator->hide();
+    }
+
+    m_listStack = new QStackedWidget(this);
+    m_listStack->addWidget(view);
+    m_listTextLabel = new QLabel(this);
+    m_listTextLabel->setObjectName(QStringLiteral("listTextLabel"));
+    m_listTextLabel->setAlignment(Qt::AlignCenter);
+    m_listTextLabel->setWordWrap(true);
+    m_listStack->addWidget(m_listTextLabel);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
+    layout->addWidget(m_listStack);
     updateListState();
 }
 
@@ -58,23 +76,57 @@ int MorrowDesignerListPane::selectedListRow() const
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+void MorrowDesignerListPane::showTextInPlaceOfList(const QString& text)
+{
+    if (!m_listStack)
+        return;
+    m_listTextLabel->setText(text);
+    m_listStack->setCurrentWidget(m_listTextLabel);
+    updateListState();
+}
+
+void MorrowDesignerListPane::showList()
+{
+    if (!m_listStack)
+        return;
+    m_listStack->setCurrentWidget(m_listView);
+    updateListState();
+}
+
+bool MorrowDesignerListPane::showsTextInPlaceOfList() const
+{
+    return m_listStack && m_listStack->currentWidget() == m_listTextLabel;
+}
+
+void MorrowDesignerListPane::setListBusy(bool busy)
+{
+    m_busy = busy;
+    updateListState();
+}
+
 void MorrowDesignerListPane::updateListState()
 {
     if (!m_listButtons)
         return;
     m_listButtons->setVisible(showsListButtons());
+    // A text in place of the list leaves nothing to act on.
+    m_listButtons->QWidget::setEnabled(!showsTextInPlaceOfList());
     const bool change = canChangeListItems() && selectedListRow() >= 0;
     m_listButtons->setEnabled(canAddListItem(), AddSegment);
     m_listButtons->setEnabled(change, RemoveSegment);
     m_listButtons->setEnabled(change, EditSegment);
     if (m_listButtons->segmentCount() > ReloadSegment)
         m_listButtons->setEnabled(canAddListItem(), ReloadSegment);
-    m_emptyStateLabel->setVisible(numberOfListRows() == 0);
+    if (m_busyIndicator)
+        m_busyIndicator->setVisible(m_busy);
+    m_emptyStateLabel->setVisible(numberOfListRows() == 0 && !(m_busyIndicator && m_busy));
     placeEmptyStateLabel();
 }
 
 void MorrowDesignerListPane::onListButton(int segment)
 {
+    if (showsTextInPlaceOfList())
+        return;
     const int row = selectedListRow();
     if (segment == AddSegment && canAddListItem())
         addListItem();
@@ -88,7 +140,7 @@ void MorrowDesignerListPane::onListButton(int segment)
 
 void MorrowDesignerListPane::onListRowDoubleClicked(int row)
 {
-    if (row >= 0 && canChangeListItems())
+    if (row >= 0 && canChangeListItems() && !showsTextInPlaceOfList())
         editListItemAtRow(row);
 }
 
@@ -107,6 +159,9 @@ void MorrowDesignerListPane::placeEmptyStateLabel()
     const QRect area = m_listView->viewport()->rect();
     const int height = qMin(area.height(), m_emptyStateLabel->sizeHint().height() * 4);
     m_emptyStateLabel->setGeometry(area.left(), area.top(), area.width(), height);
+    if (m_busyIndicator)
+        m_busyIndicator->move(area.left() + (area.width() - m_busyIndicator->width()) / 2,
+                              area.top() + (height - m_busyIndicator->height()) / 2);
 }
 
 #include "moc_MorrowDesignerListPane.cpp"

@@ -7,6 +7,8 @@
 
 class MorrowSegmentedControl;
 class QLabel;
+class QProgressBar;
+class QStackedWidget;
 class QTableView;
 
 // The base of a table designer's list pages (indexes, foreign keys,
@@ -28,6 +30,18 @@ public:
     QTableView* listView() const { return m_listView; }
     MorrowSegmentedControl* listButtons() const { return m_listButtons; }
     QLabel* emptyStateLabel() const { return m_emptyStateLabel; }
+    // The list, and after it the text shown in its place.
+    QStackedWidget* listStack() const { return m_listStack; }
+    QLabel* listTextLabel() const { return m_listTextLabel; }
+    // Null unless the page shows one.
+    QProgressBar* busyIndicator() const { return m_busyIndicator; }
+    // A text in place of the list (a failed load, a table that cannot hold
+    // such items) with the buttons off, until the list is shown again.
+    void showTextInPlaceOfList(const QString& text);
+    void showList();
+    bool showsTextInPlaceOfList() const;
+    // The busy bar over the list, where the empty text would be.
+    void setListBusy(bool busy);
     // -1 without a selection.
     int selectedListRow() const;
     // The buttons after what may be done now, and the empty text.
@@ -55,6 +69,15 @@ protected:
     // adding is); asked once, when the buttons are made.
     virtual bool offersListReload() const { return false; }
     virtual void reloadList() {}
+    // True where a busy bar shows over the list while it loads; asked once,
+    // when the list is installed.
+    virtual bool showsBusyIndicator() const { return false; }
+    // A double-click on the cell; edits its row unless a page's column does more.
+    virtual void onListCellDoubleClicked(int row, int column)
+    {
+        Q_UNUSED(column)
+        onListRowDoubleClicked(row);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -64,4 +87,8 @@ private:
     QTableView* m_listView = nullptr;
     MorrowSegmentedControl* m_listButtons = nullptr;
     QLabel* m_emptyStateLabel = nullptr;
+    QStackedWidget* m_listStack = nullptr;
+    QLabel* m_listTextLabel = nullptr;
+    QProgressBar* m_busyIndicator = nullptr;
+    bool m_busy = false;
 };

@@ -28,16 +28,17 @@ void MorrowTabbedTableDesignerViewController::buildDesignerLayout(QWidget* colum
     m_tabBar->setDrawBase(false);
     m_tabBar->setExpanding(false);
     m_accessories = new QStackedWidget(this);
+    m_pages = pages;
     for (int i = 0; i < pages.size(); ++i) {
         const Page& entry = pages.at(i);
         m_tabView->addWidget(entry.page);
         m_accessories->addWidget(entry.accessory ? entry.accessory : new QWidget(this));
-        const int tab = m_tabBar->addTab(MorrowDesignerImages::imageNamed(entry.image), entry.title);
-        m_tabBar->setTabToolTip(tab, entry.title);
+        // Ctrl and the tab's position, whichever pages have tabs.
         auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(i)), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, i] { selectTab(i); });
     }
+    updateTabs();
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) { selectTab(index); });
 
     auto* header = new QWidget(this);
@@ -95,16 +96,64 @@ void MorrowTabbedTableDesignerViewController::showTabSaveBar(std::function<void(
     m_tabSaveBar->show();
 }
 
+void MorrowTabbedTableDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBTableDesignerViewController::setDbc(dbc);
+    if (m_tabBar)
+        updateTabs();
+}
+
+void MorrowTabbedTableDesignerViewController::updateTabs()
+{
+    QList<int> shown;
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (hasTab(i))
+            shown.append(i);
+    }
+    QList<int> current;
+    for (int tab = 0; tab < m_tabBar->count(); ++tab)
+        current.append(pageOfTab(tab));
+    if (shown == current)
+        return;
+    const int selected = m_tabView->currentIndex();
+    {
+        const QSignalBlocker blocker(m_tabBar);
+        while (m_tabBar->count() > 0)
+            m_tabBar->removeTab(0);
+        for (const int page : shown) {
+            const Page& entry = m_pages.at(page);
+            const int tab = m_tabBar->addTab(MorrowDesignerImages::imageNamed(entry.image), entry.title);
+            m_tabBar->setTabToolTip(tab, entry.title);
+            m_tabBar->setTabData(tab, page);
+        }
+    }
+    const qsizetype kept = shown.indexOf(selected);
+    if (kept >= 0) {
+        const QSignalBlocker blocker(m_tabBar);
+        m_tabBar->setCurrentIndex(int(kept));
+    } else if (!shown.isEmpty()) {
+        selectTab(0);
+    }
+}
+
+int MorrowTabbedTableDesignerViewController::pageOfTab(int tab) const
+{
+    if (!m_tabBar || tab < 0 || tab >= m_tabBar->count())
+        return -1;
+    return m_tabBar->tabData(tab).toInt();
+}
+
 void MorrowTabbedTableDesignerViewController::selectTab(int index)
 {
     loadViewIfNeeded();
-    if (!m_tabView || index < 0 || index >= m_tabBar->count())
+    const int page = pageOfTab(index);
+    if (!m_tabView || page < 0)
         return;
     if (m_tabBar->currentIndex() != index)
         m_tabBar->setCurrentIndex(index); // comes back here through currentChanged
-    m_tabView->setCurrentIndex(index);
+    m_tabView->setCurrentIndex(page);
     updateAccessory();
-    tabSelected(index);
+    tabSelected(page);
 }
 
 void MorrowTabbedTableDesignerViewController::updateAccessory()

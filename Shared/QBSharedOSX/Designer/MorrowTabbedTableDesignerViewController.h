@@ -34,8 +34,11 @@ public:
     explicit MorrowTabbedTableDesignerViewController(QWidget* parent = nullptr);
     ~MorrowTabbedTableDesignerViewController() override;
 
-    // Shows the page of the position, as the tab bar and its shortcuts do.
+    // Shows the page of the tab at the position, as the tab bar and its
+    // shortcuts do; a position without a tab does nothing.
     void selectTab(int index);
+    // Asks hasTab again once the connection is known.
+    void setDbc(const std::shared_ptr<MorrowDBC>& dbc) override;
     // Queued on the main thread and counted under a lock: the host hears the
     // first start and the last end only.
     void tabBeganProcessing() override;
@@ -52,13 +55,26 @@ protected:
     void buildDesignerLayout(QWidget* columnPage, const QList<Page>& pages);
     // A page after the tabbed ones that no tab selects (after buildDesignerLayout).
     void addPageWithoutTab(QWidget* page);
-    // A page was selected (after it shows).
+    // A page was selected (after it shows); the index is the page's position
+    // in the list given to buildDesignerLayout.
     virtual void tabSelected(int index) { Q_UNUSED(index) }
+    // Whether the page of the position has a tab (a page the server lacks
+    // has none); asked when the layout is built and by updateTabs.
+    virtual bool hasTab(int index) const
+    {
+        Q_UNUSED(index)
+        return true;
+    }
+    // Lays the tabs out again after hasTab changed its answers; a page that
+    // lost its tab gives the first tab the selection.
+    void updateTabs();
     // The save bar of a designer hosted in a tab; the button starts off.
     void showTabSaveBar(std::function<void()> onSave);
 
 private:
     void updateAccessory();
+    // The page of the tab at the position, -1 for none.
+    int pageOfTab(int tab) const;
 
     QSplitter* m_splitView = nullptr;
     QTabBar* m_tabBar = nullptr;
@@ -66,6 +82,7 @@ private:
     QStackedWidget* m_accessories = nullptr;
     QWidget* m_tabSaveBar = nullptr;
     QPushButton* m_tabSaveButton = nullptr;
+    QList<Page> m_pages;
     std::function<void()> m_onSave;
     mutable std::mutex m_counterLock;
     int m_actionCounter = 0;

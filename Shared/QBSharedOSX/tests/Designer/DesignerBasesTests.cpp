@@ -1,10 +1,13 @@
 // The table-designer bases: Tab wrapping in designer grids, the comment
-// popover and the list pages' base.
+// popover, the list pages' base and the tabbed designer's tabs.
 #include "QBSharedTestSupport.h"
 
+#include <QBSharedOSX/Designer/MorrowDesignerListPage.h>
 #include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
 #include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
+#include <QBSharedOSX/Designer/MorrowTabbedTableDesignerViewController.h>
+#include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Designer/QBTableViewTabWrap.h>
 #include <QBSharedOSX/Dialogs/QBCommentEditorViewController.h>
 
@@ -13,7 +16,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 
@@ -44,7 +50,8 @@ std::unique_ptr<QStandardItemModel> designerRows(int rows)
 // A list page over a list of names that records what its buttons asked for.
 class NameListPane : public MorrowDesignerListPane {
 public:
-    NameListPane()
+    explicit NameListPane(bool busyBar = false)
+        : m_busyBar(busyBar)
     {
         auto* view = new QTableView(this);
         view->setModel(&names);
@@ -63,6 +70,63 @@ protected:
     void addListItem() override { asked.append(QStringLiteral("add")); }
     void removeListItemAtRow(int row) override { asked.append(QStringLiteral("remove %1").arg(row)); }
     void editListItemAtRow(int row) override { asked.append(QStringLiteral("edit %1").arg(row)); }
+    bool showsBusyIndicator() const override { return m_busyBar; }
+
+private:
+    bool m_busyBar = false;
+};
+
+// Counts what a list page reports to its designer.
+class CountingDesigner : public TableDesignerDelegate {
+public:
+    void tabBeganProcessing() override { ++began; }
+    void tabFinishedProcessing() override { ++finished; }
+    void tableColumnsWereUpdated() override {}
+    int began = 0;
+    int finished = 0;
+};
+
+// A list page over a list of names, loaded by the test.
+class NameListPage : public MorrowDesignerListPage {
+public:
+    NameListPage() { loadViewIfNeeded(); }
+    using MorrowDesignerListPage::beginLoading;
+    using MorrowDesignerListPage::failLoading;
+    using MorrowDesignerListPage::finishLoading;
+    QStringList names;
+    QStringList asked;
+
+protected:
+    void loadView() override
+    {
+        makeGrid({{QStringLiteral("Name"), QStringLiteral("Name"), MorrowDesignerCellKind::Text, 100}},
+                 [this] { return int(names.size()); },
+                 [this](int row, const QString&, int role) { return role == Qt::DisplayRole ? QVariant(names.at(row)) : QVariant(); },
+                 QStringLiteral("trigger"), QStringLiteral("No triggers"));
+    }
+    void addListItem() override { asked.append(QStringLiteral("add")); }
+    void removeListItemAtRow(int row) override { asked.append(QStringLiteral("remove %1").arg(row)); }
+    void editListItemAtRow(int row) override { asked.append(QStringLiteral("edit %1").arg(row)); }
+};
+
+// Three plain pages, the last with a tab only while the flag says so.
+class ThreeTabDesigner : public MorrowTabbedTableDesignerViewController {
+public:
+    ThreeTabDesigner() { loadViewIfNeeded(); }
+    bool lastHasTab = true;
+    QList<int> selected;
+    using MorrowTabbedTableDesignerViewController::updateTabs;
+
+protected:
+    void loadView() override
+    {
+        QList<Page> pages;
+        for (const QString& title : {QStringLiteral("Indexes"), QStringLiteral("Foreign Keys"), QStringLiteral("Triggers")})
+            pages.append({QStringLiteral("TableDesigner-Indexes"), title, new QWidget(this), new QWidget(this)});
+        buildDesignerLayout(new QWidget(this), pages);
+    }
+    void tabSelected(int index) override { selected.append(index); }
+    bool hasTab(int index) const override { return index != 2 || lastHasTab; }
 };
 
 } // namespace
@@ -108,6 +172,101 @@ TEST(MorrowDesignerListPane, ButtonsFollowTheSelectionAndWhatMayChangeAndAnEmpty
     pane.names.removeRows(0, 2);
     EXPECT_FALSE(pane.emptyStateLabel()->isHidden());
     EXPECT_EQ(pane.selectedListRow(), -1);
+}
+
+TEST(MorrowDesignerListPane, ATextInPlaceOfTheListLeavesNothingToActOnAndTheBusyBarStandsForTheEmptyText)
+{
+    NameListPane plain;
+    EXPECT_EQ(plain.busyIndicator(), nullptr);
+    NameListPane pane(true);
+    pane.resize(400, 200);
+    pane.show();
+    ASSERT_TRUE(pane.busyIndicator());
+    EXPECT_TRUE(pane.busyIndicator()->isHidden());
+    pane.setListBusy(true);
+    EXPECT_FALSE(pane.busyIndicator()->isHidden());
+    EXPECT_TRUE(pane.emptyStateLabel()->isHidden());
+    pane.setListBusy(false);
+    EXPECT_TRUE(pane.busyIndicator()->isHidden());
+    EXPECT_FALSE(pane.emptyStateLabel()->isHidden());
+
+    pane.names.appendRow(new QStandardItem(QStringLiteral("orders_by_date")));
+    pane.listView()->selectRow(0);
+    const QString notice = QStringLiteral("This table's storage engine does not support foreign keys.");
+    pane.showTextInPlaceOfList(notice);
+    EXPECT_TRUE(pane.showsTextInPlaceOfList());
+    EXPECT_EQ(pane.listStack()->currentIndex(), 1);
+    EXPECT_EQ(pane.listTextLabel()->text(), notice);
+    EXPECT_FALSE(pane.listButtons()->isEnabled());
+    pane.onListButton(MorrowDesignerListPane::AddSegment);
+    pane.onListButton(MorrowDesignerListPane::RemoveSegment);
+    pane.onListRowDoubleClicked(0);
+    EXPECT_TRUE(pane.asked.isEmpty());
+
+    pane.showList();
+    EXPECT_EQ(pane.listStack()->currentIndex(), 0);
+    EXPECT_TRUE(pane.listButtons()->isEnabled());
+    pane.onListButton(MorrowDesignerListPane::RemoveSegment);
+    EXPECT_EQ(pane.asked, QStringList{QStringLiteral("remove 0")});
+}
+
+TEST(MorrowDesignerListPage, AFailedLoadShowsItsTextUntilALoadSucceedsAndEachLoadIsReportedOnce)
+{
+    CountingDesigner designer;
+    NameListPage page;
+    page.setDelegate(&designer);
+    page.beginLoading();
+    EXPECT_TRUE(page.isLoading());
+    page.failLoading(QStringLiteral("The triggers could not be loaded: denied"));
+    EXPECT_FALSE(page.isLoading());
+    EXPECT_FALSE(page.isLoaded());
+    EXPECT_EQ(page.listTextLabel()->text(), QStringLiteral("The triggers could not be loaded: denied"));
+    EXPECT_TRUE(page.showsTextInPlaceOfList());
+    page.onListButton(MorrowDesignerListPane::AddSegment);
+    EXPECT_TRUE(page.asked.isEmpty());
+
+    page.beginLoading();
+    page.names = {QStringLiteral("stamp")};
+    page.finishLoading();
+    EXPECT_TRUE(page.isLoaded());
+    EXPECT_FALSE(page.showsTextInPlaceOfList());
+    EXPECT_EQ(page.listView()->model()->rowCount(), 1);
+    page.onListButton(MorrowDesignerListPane::AddSegment);
+    EXPECT_EQ(page.asked, QStringList{QStringLiteral("add")});
+    EXPECT_EQ(designer.began, 2);
+    EXPECT_EQ(designer.finished, 2);
+}
+
+TEST(MorrowTabbedTableDesignerViewController, APageLosesAndRegainsItsTabWhenAskedAgain)
+{
+    ThreeTabDesigner designer;
+    ASSERT_EQ(designer.tabBar()->count(), 3);
+    designer.selectTab(2);
+    EXPECT_EQ(designer.tabView()->currentIndex(), 2);
+
+    // The connection is set: the pages are asked again, and the page that
+    // lost its tab hands the selection to the first.
+    designer.lastHasTab = false;
+    designer.selected.clear();
+    designer.setDbc(nullptr);
+    ASSERT_EQ(designer.tabBar()->count(), 2);
+    EXPECT_EQ(designer.tabBar()->tabText(1), QStringLiteral("Foreign Keys"));
+    EXPECT_EQ(designer.tabView()->currentIndex(), 0);
+    EXPECT_EQ(designer.selected.value(0, -1), 0);
+    designer.selected.clear();
+    designer.selectTab(2);
+    EXPECT_TRUE(designer.selected.isEmpty()) << "no tab at that position";
+    EXPECT_EQ(designer.tabView()->currentIndex(), 0);
+
+    // Back again: the selection stays where it is.
+    designer.selectTab(1);
+    designer.lastHasTab = true;
+    designer.updateTabs();
+    ASSERT_EQ(designer.tabBar()->count(), 3);
+    EXPECT_EQ(designer.tabBar()->currentIndex(), 1);
+    EXPECT_EQ(designer.tabView()->currentIndex(), 1);
+    designer.selectTab(2);
+    EXPECT_EQ(designer.selected.last(), 2);
 }
 
 TEST(QBTableViewTabWrap, TabAndShiftTabMoveToTheNextTextCellAcrossRows)
