@@ -1,6 +1,5 @@
 #include "MySQLEditTriggerWindowController.h"
 
-#include "Designer/MySQLDesignerGrid.h"
 
 #include <MorrowMySQLCore/Designer/MySQLTriggerModel.h>
 
@@ -10,6 +9,7 @@
 #include <MorrowCore/SQL/SQLHighlighter.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <QBCore/Extensions/FontFixedPitch.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 
 #include <QApplication>
@@ -48,10 +48,16 @@ MySQLEditTriggerWindowController::MySQLEditTriggerWindowController(const std::sh
     layout->addWidget(new QLabel(tr("For each row:"), this));
     m_queryTextView = new QBTextView(this);
     layout->addWidget(m_queryTextView, 1);
-    // Return belongs to the editor.
-    const MySQLDesignerSheetButtons buttons = mySQLDesignerSheetButtons(this, layout, false);
-    m_cancelButton = buttons.cancel;
-    m_acceptButton = buttons.accept;
+    // Return belongs to the editor: no button is the default.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancelButton = new QPushButton(tr("Cancel"), this);
+    m_acceptButton = new QPushButton(tr("OK"), this);
+    for (QPushButton* button : {m_cancelButton, m_acceptButton}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
     connect(m_cancelButton, &QPushButton::clicked, this, &MySQLEditTriggerWindowController::onCancel);
     connect(m_acceptButton, &QPushButton::clicked, this, &MySQLEditTriggerWindowController::onAccept);
     resize(640, 440);
@@ -115,13 +121,11 @@ void MySQLEditTriggerWindowController::onAccept()
 {
     windowDidLoad();
     if (m_triggerNameTextField->text().isEmpty()) {
-        mySQLDesignerAlert(this, tr("A trigger name must be specified."),
-                           tr("To create a trigger, you must specify a trigger name."));
+        showAlert(tr("A trigger name must be specified."), tr("To create a trigger, you must specify a trigger name."));
         return;
     }
     if (m_queryTextView->toPlainText().isEmpty()) {
-        mySQLDesignerAlert(this, tr("A trigger action must be specified."),
-                           tr("To create a trigger, you must specify an action."));
+        showAlert(tr("A trigger action must be specified."), tr("To create a trigger, you must specify an action."));
         return;
     }
     m_localTriggerEntry->triggerName = m_triggerNameTextField->text();
@@ -134,6 +138,15 @@ void MySQLEditTriggerWindowController::onAccept()
 void MySQLEditTriggerWindowController::onCancel()
 {
     endSheetWithReturnCode(QBModalResponseCancel);
+}
+
+void MySQLEditTriggerWindowController::showAlert(const QString& message, const QString& information)
+{
+    QBAlert alert;
+    alert.messageText = message;
+    alert.informativeText = information;
+    alert.buttons = {tr("OK")};
+    QBDialogProvider::shared().beginAlert(window(), alert, nullptr);
 }
 
 #include "moc_MySQLEditTriggerWindowController.cpp"

@@ -41,6 +41,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void showAlert(const QString& message, const QString& information);
+
     std::shared_ptr<MySQLTriggerModel> m_localTriggerEntry;
     std::shared_ptr<QBTextViewCompletionDelegateHelper> m_completionHelper;
     std::shared_ptr<SQLHighlighter> m_highlighter;

@@ -1,6 +1,5 @@
 #include "MySQLTableColumnDesignerViewController.h"
 
-#include "Designer/MySQLDesignerGrid.h"
 #include "Designer/MySQLTableDesignerDelegate.h"
 
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
@@ -197,7 +196,8 @@ void MySQLTableColumnDesignerViewController::setTablePath(const QStringList& pat
 
 void MySQLTableColumnDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
 {
-    m_dbc = mySQLDesignerOwnCopy(dbc);
+    // The page's own copy of the connection.
+    m_dbc = dbc ? std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(dbc->copyWithZone()) : nullptr;
 }
 
 void MySQLTableColumnDesignerViewController::initialize()
@@ -296,7 +296,10 @@ void MySQLTableColumnDesignerViewController::onColumnSegmentedControl(int segmen
 
 MySQLTableColumnDesignerViewController::Column MySQLTableColumnDesignerViewController::currentColumn(int row) const
 {
-    return mySQLDesignerCurrent(m_columns, row, &MySQLColumnModel::modifiedColumn);
+    if (row < 0 || row >= m_columns.size())
+        return nullptr;
+    const Column& column = m_columns.at(row);
+    return column->modifiedColumn() ? column->modifiedColumn() : column;
 }
 
 MySQLTableColumnDesignerViewController::Column MySQLTableColumnDesignerViewController::ensureModified(int row)

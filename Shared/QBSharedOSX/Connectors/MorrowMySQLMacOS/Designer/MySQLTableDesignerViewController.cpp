@@ -11,77 +11,62 @@
 #include <MorrowMySQLCore/Designer/MySQLIndexModel.h>
 #include <MorrowMySQLCore/Designer/MySQLTriggerModel.h>
 
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 
-#include <QKeySequence>
-#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QVBoxLayout>
+
+namespace {
+
+enum MySQLDesignerTab { MySQLIndexesTab = 0, MySQLForeignKeysTab = 1, MySQLTriggersTab = 2 };
+
+const char* const kMySQLDesignerTabImages[] = {"TableDesigner-Indexes", "TableDesigner-ForeignKeys", "TableDesigner-Triggers"};
+
+} // namespace
 
 MySQLTableDesignerViewController::MySQLTableDesignerViewController(QWidget* parent)
-    : QBTableDesignerViewController(parent)
-    , m_self(this)
+    : MorrowTabbedTableDesignerViewController(parent)
 {
     loadViewIfNeeded();
 }
 
-MySQLTableDesignerViewController::~MySQLTableDesignerViewController() = default;
+MySQLTableDesignerViewController::~MySQLTableDesignerViewController()
+{
+    // The pages hold this as their delegate: they go first.
+    delete m_columnDesigner;
+    delete m_indexDesigner;
+    delete m_foreignKeyDesigner;
+    delete m_triggerDesigner;
+}
 
 void MySQLTableDesignerViewController::loadView()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_splitView = new QSplitter(Qt::Vertical, this);
-    m_splitView->setChildrenCollapsible(false);
-    layout->addWidget(m_splitView);
-
-    m_columnDesigner = new MySQLTableColumnDesignerViewController(m_splitView);
+    m_columnDesigner = new MySQLTableColumnDesignerViewController(this);
     m_columnDesigner->setDesignerDelegate(this);
-    m_splitView->addWidget(m_columnDesigner);
-
-    auto* pages = new QWidget(m_splitView);
-    auto* pagesLayout = new QVBoxLayout(pages);
-    pagesLayout->setContentsMargins(0, 0, 0, 0);
-    pagesLayout->setSpacing(0);
-    m_tabBar = new QTabBar(pages);
-    m_tabBar->setDocumentMode(true);
-    m_tabBar->setExpanding(false);
-    m_tabBar->setDrawBase(true);
-    pagesLayout->addWidget(m_tabBar);
-    m_tabView = new QStackedWidget(pages);
-    pagesLayout->addWidget(m_tabView, 1);
-    m_splitView->addWidget(pages);
-    m_splitView->setStretchFactor(0, 3);
-    m_splitView->setStretchFactor(1, 2);
-    m_splitView->setSizes({330, 270});
-
-    m_indexDesigner = new MySQLTableIndexDesignerViewController(m_tabView);
-    m_foreignKeyDesigner = new MySQLTableForeignKeyDesignerViewController(m_tabView);
-    m_triggerDesigner = new MySQLTableTriggerDesignerViewController(m_tabView);
-    // The details page has no content of its own and no tab-bar item.
-    m_tableDetailsView = new QWidget(m_tabView);
-    m_indexDesigner->setDesignerDelegate(this);
-    m_foreignKeyDesigner->setDesignerDelegate(this);
-    m_triggerDesigner->setDesignerDelegate(this);
-    m_tabView->addWidget(m_indexDesigner);
-    m_tabView->addWidget(m_foreignKeyDesigner);
-    m_tabView->addWidget(m_triggerDesigner);
-    m_tabView->addWidget(m_tableDetailsView);
-    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
-        if (index >= 0)
-            selectPage(index);
-    });
-    rebuildTabBar();
+    m_indexDesigner = new MySQLTableIndexDesignerViewController(this);
+    m_foreignKeyDesigner = new MySQLTableForeignKeyDesignerViewController(this);
+    m_triggerDesigner = new MySQLTableTriggerDesignerViewController(this);
+    const QStringList titles{tr("Indexes"), tr("Foreign Keys"), tr("Triggers")};
+    const QList<MySQLDesignerListPage*> pages{m_indexDesigner, m_foreignKeyDesigner, m_triggerDesigner};
+    QList<Page> entries;
+    for (int i = 0; i < pages.size(); ++i) {
+        MySQLDesignerListPage* page = pages.at(i);
+        page->setDesignerDelegate(this);
+        const QString image = QString::fromLatin1(kMySQLDesignerTabImages[i]);
+        // Each page's buttons stand at the right of the tab bar while it shows.
+        entries.append({image, titles.at(i), page, page->listButtons()});
+    }
+    buildDesignerLayout(m_columnDesigner, entries);
+    splitView()->setSizes({330, 270});
 }
 
-void MySQLTableDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
+bool MySQLTableDesignerViewController::hasTab(int index) const
 {
-    QBTableDesignerViewController::setDbc(dbc);
-    // The trigger item depends on the server's version.
-    rebuildTabBar();
+    if (index != MySQLTriggersTab)
+        return true;
+    const auto details = mysqlDbc();
+    return !details || !details->isMySQL4OrOlder();
 }
 
 std::shared_ptr<MySQLDatabaseConnectionDetails> MySQLTableDesignerViewController::mysqlDbc() const
@@ -91,55 +76,24 @@ std::shared_ptr<MySQLDatabaseConnectionDetails> MySQLTableDesignerViewController
 
 QList<MySQLTableDesignerViewController::TabBarItem> MySQLTableDesignerViewController::createTabBarItems() const
 {
-    QList<TabBarItem> items{{QStringLiteral("Indexes"), tr("Indexes"), {}},
-                            {QStringLiteral("ForeignKeys"), tr("Foreign Keys"), {}}};
-    const auto details = mysqlDbc();
-    if (!details || !details->isMySQL4OrOlder())
-        items.append({QStringLiteral("Triggers"), tr("Triggers"), {}});
-    for (int i = 0; i < items.size(); ++i)
-        items[i].keyEquivalent = QString::number(i);
+    QList<TabBarItem> items;
+    for (int tab = 0; tab < tabBar()->count(); ++tab)
+        items.append({QString::fromLatin1(kMySQLDesignerTabImages[tabBar()->tabData(tab).toInt()]), tabBar()->tabText(tab),
+                      QString::number(tab)});
     return items;
 }
 
-void MySQLTableDesignerViewController::rebuildTabBar()
+void MySQLTableDesignerViewController::tabSelected(int index)
 {
-    const QSignalBlocker blocker(m_tabBar);
-    while (m_tabBar->count() > 0)
-        m_tabBar->removeTab(0);
-    qDeleteAll(m_shortcuts);
-    m_shortcuts.clear();
-    const QList<TabBarItem> items = createTabBarItems();
-    for (int i = 0; i < items.size(); ++i) {
-        const TabBarItem& item = items.at(i);
-        m_tabBar->addTab(QBDatabaseTreeEntry::databaseTreeImageNamed(item.imageName), item.title);
-        m_tabBar->setTabToolTip(i, item.title);
-        auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+") + item.keyEquivalent), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, i] { m_tabBar->setCurrentIndex(i); });
-        m_shortcuts.append(shortcut);
-    }
-    m_tabBar->setCurrentIndex(0);
-    m_tabView->setCurrentIndex(0);
-}
-
-void MySQLTableDesignerViewController::selectPage(int index)
-{
-    if (index < 0 || index >= m_tabBar->count())
-        return;
-    if (m_tabBar->currentIndex() != index) {
-        m_tabBar->setCurrentIndex(index);
-        return;
-    }
-    m_tabView->setCurrentIndex(index);
-    if (index == 1)
+    if (index == MySQLForeignKeysTab)
         m_foreignKeyDesigner->setFocus();
-    else if (index == 2)
+    else if (index == MySQLTriggersTab)
         m_triggerDesigner->setFocus();
 }
 
 int MySQLTableDesignerViewController::selectedPage() const
 {
-    return m_tabView->currentIndex();
+    return tabView()->currentIndex();
 }
 
 void MySQLTableDesignerViewController::initialize()
@@ -167,7 +121,9 @@ void MySQLTableDesignerViewController::initialize()
     m_indexDesigner->setTableDesignerViewController(this);
     m_indexDesigner->setTablePath(path);
     m_indexDesigner->setDelegate(this);
-    rebuildTabBar();
+    // A design read again starts on its first page.
+    updateTabs();
+    selectTab(0);
     m_columnDesigner->initialize();
     m_indexDesigner->initialize();
 }
@@ -198,24 +154,6 @@ QList<std::shared_ptr<MySQLForeignKeyModel>> MySQLTableDesignerViewController::f
 QList<std::shared_ptr<MySQLTriggerModel>> MySQLTableDesignerViewController::triggers() const
 {
     return m_triggerDesigner->triggers();
-}
-
-void MySQLTableDesignerViewController::tabBeganProcessing()
-{
-    fc_executeOnMainThread(m_self, [self = m_self] {
-        auto* frame = static_cast<MySQLTableDesignerViewController*>(self.data());
-        if (frame->m_actionCounter++ == 0)
-            frame->setProcessing(true);
-    });
-}
-
-void MySQLTableDesignerViewController::tabFinishedProcessing()
-{
-    fc_executeOnMainThread(m_self, [self = m_self] {
-        auto* frame = static_cast<MySQLTableDesignerViewController*>(self.data());
-        if (frame->m_actionCounter-- == 1)
-            frame->setProcessing(false);
-    });
 }
 
 void MySQLTableDesignerViewController::tableColumnsWereUpdated()

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "MorrowMySQLMacOSExport.h"
-#include "Designer/MySQLTableDesignerDelegate.h"
-#include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
+#include <MorrowMySQLMacOS/Designer/MySQLTableDesignerDelegate.h>
+#include <QBSharedOSX/Designer/MorrowTabbedTableDesignerViewController.h>
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -19,16 +18,14 @@ class MySQLTableForeignKeyDesignerViewController;
 class MySQLTableIndexDesignerViewController;
 class MySQLTableTriggerDesignerViewController;
 class MySQLTriggerModel;
-class QSplitter;
-class QStackedWidget;
-class QTabBar;
 
 // The MySQL table designer as one view: the column grid above, and below it
-// a tab bar over the index, foreign-key and trigger pages. It hands the pages
-// the connection and the table, counts their loads for its host (one start
-// and one finish however many overlap) and passes every edit on to its
-// designer delegate; it builds no SQL itself. Main thread only.
-class MORROWMYSQLMACOS_EXPORT MySQLTableDesignerViewController : public QBTableDesignerViewController,
+// a tab bar over the index, foreign-key and trigger pages (no Triggers tab
+// on MySQL 4 and older). It hands the pages the connection and the table,
+// counts their loads for its host (one start and one finish however many
+// overlap) and passes every edit on to its designer delegate; it builds no
+// SQL itself. Main thread only.
+class MORROWMYSQLMACOS_EXPORT MySQLTableDesignerViewController : public MorrowTabbedTableDesignerViewController,
                                                                  public MySQLTableDesignerDelegate {
     Q_OBJECT
 
@@ -43,7 +40,6 @@ public:
     explicit MySQLTableDesignerViewController(QWidget* parent = nullptr);
     ~MySQLTableDesignerViewController() override;
 
-    void setDbc(const std::shared_ptr<MorrowDBC>& dbc) override;
     std::shared_ptr<MySQLDatabaseConnectionDetails> mysqlDbc() const;
     MySQLTableDesignerDelegate* designerDelegate() const { return m_designerDelegate; }
     void setDesignerDelegate(MySQLTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
@@ -59,22 +55,16 @@ public:
     QList<std::shared_ptr<MySQLForeignKeyModel>> foreignKeys() const;
     QList<std::shared_ptr<MySQLTriggerModel>> triggers() const;
 
-    // Any thread; the count changes on the main thread.
-    void tabBeganProcessing() override;
-    void tabFinishedProcessing() override;
     void tableColumnsWereUpdated() override;
-    qint64 actionCounter() const { return m_actionCounter; }
 
     void addAction(const std::shared_ptr<MorrowMySQLAlterTableAction>& action) override;
     void setReorderdColumns(const QList<std::shared_ptr<MySQLColumnModel>>& columns) override;
     bool isNewTable() const override;
 
     // Shows the page of the tab-bar item (0 indexes, 1 foreign keys, 2 triggers).
-    void selectPage(int index);
+    void selectPage(int index) { selectTab(index); }
     int selectedPage() const;
 
-    QTabBar* tabBar() const { return m_tabBar; }
-    QStackedWidget* tabView() const { return m_tabView; }
     MySQLTableColumnDesignerViewController* tableColumnDesignerViewController() const { return m_columnDesigner; }
     MySQLTableIndexDesignerViewController* tableIndexDesignerViewController() const { return m_indexDesigner; }
     MySQLTableForeignKeyDesignerViewController* tableForeignKeyDesignerViewController() const { return m_foreignKeyDesigner; }
@@ -82,20 +72,14 @@ public:
 
 protected:
     void loadView() override;
+    // The foreign-key and trigger pages load on their first showing.
+    void tabSelected(int index) override;
+    bool hasTab(int index) const override;
 
 private:
-    void rebuildTabBar();
-
-    qint64 m_actionCounter = 0;
     MySQLTableDesignerDelegate* m_designerDelegate = nullptr;
-    QPointer<QObject> m_self;
-    QSplitter* m_splitView = nullptr;
-    QTabBar* m_tabBar = nullptr;
-    QStackedWidget* m_tabView = nullptr;
-    QList<QObject*> m_shortcuts;
     MySQLTableColumnDesignerViewController* m_columnDesigner = nullptr;
     MySQLTableIndexDesignerViewController* m_indexDesigner = nullptr;
     MySQLTableForeignKeyDesignerViewController* m_foreignKeyDesigner = nullptr;
     MySQLTableTriggerDesignerViewController* m_triggerDesigner = nullptr;
-    QWidget* m_tableDetailsView = nullptr;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowMySQLMacOSExport.h"
-#include "Designer/MySQLTableDesignerDelegate.h"
+#include <MorrowMySQLMacOS/Designer/MySQLTableDesignerDelegate.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QHash>

@@ -1,7 +1,5 @@
 #include "MySQLTableIndexDesignerViewController.h"
 
-#include "Designer/MySQLDesignerGrid.h"
-#include "Designer/MySQLTableDesignerDelegate.h"
 #include "Designer/MySQLTableDesignerViewController.h"
 
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
@@ -12,21 +10,10 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
-#include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Grid/Editing/QBTextEditorWindowController.h>
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QLabel>
-#include <QProgressBar>
 #include <QTableView>
-#include <QThread>
-#include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -38,7 +25,7 @@ bool mySQLIsPrimaryIndexName(const QString& name)
 } // namespace
 
 MySQLTableIndexDesignerViewController::MySQLTableIndexDesignerViewController(QWidget* parent)
-    : MySQLDesignerPage(parent)
+    : MySQLDesignerListPage(parent)
 {
     loadViewIfNeeded();
 }
@@ -47,36 +34,33 @@ MySQLTableIndexDesignerViewController::~MySQLTableIndexDesignerViewController() 
 
 void MySQLTableIndexDesignerViewController::loadView()
 {
-    m_gridModel = new MorrowDesignerGridModel({{QStringLiteral("Name"), tr("Name"), MorrowDesignerCellKind::Text, 180},
-                                               {QStringLiteral("Fields"), tr("Fields"), MorrowDesignerCellKind::Text, 260},
-                                               {QStringLiteral("Type"), tr("Type"), MorrowDesignerCellKind::Text, 100},
-                                               {QStringLiteral("Format"), tr("Format"), MorrowDesignerCellKind::Text, 100}});
-    m_gridModel->setRowCountFunction([this] { return int(m_indexes.size()); });
-    m_gridModel->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return objectValue(row, identifier);
-        if (identifier == QLatin1String("Comment") && role == Qt::DecorationRole && currentIndex(row)
-            && !mySQLIsPrimaryIndexName(currentIndex(row)->indexName))
-            return QIcon::fromTheme(QStringLiteral("document-edit"));
-        return QVariant();
-    });
-    m_indexTableView = new MorrowDesignerTableView(m_gridModel, this);
-    m_indexTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const MySQLDesignerPageParts parts = mySQLDesignerPage(this, m_indexTableView, tr("index"));
-    m_indexSegmentedControl = parts.segments;
-    m_indexProgressIndicator = parts.progress;
-    m_errorLabel = parts.error;
-    connect(m_indexSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
-            &MySQLTableIndexDesignerViewController::onIndexSegmentedControl);
-    connect(m_indexTableView, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (m_gridModel->identifierAt(index.column()) == QLatin1String("Comment"))
-            onEditComment(index.row());
-        else
-            indexTableViewDoubleClicked();
-    });
-    connect(m_indexTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        m_indexSegmentedControl->setEnabled(m_loaded && selectedRow() >= 0, 1);
-    });
+    makeGrid({{QStringLiteral("Name"), tr("Name"), MorrowDesignerCellKind::Text, 180},
+              {QStringLiteral("Fields"), tr("Fields"), MorrowDesignerCellKind::Text, 260},
+              {QStringLiteral("Type"), tr("Type"), MorrowDesignerCellKind::Text, 100},
+              {QStringLiteral("Format"), tr("Format"), MorrowDesignerCellKind::Text, 100}},
+             [this] { return int(m_indexes.size()); },
+             [this](int row, const QString& identifier, int role) -> QVariant {
+                 if (role == Qt::DisplayRole)
+                     return objectValue(row, identifier);
+                 if (identifier == QLatin1String("Comment") && role == Qt::DecorationRole && currentIndex(row)
+                     && !mySQLIsPrimaryIndexName(currentIndex(row)->indexName))
+                     return QIcon::fromTheme(QStringLiteral("document-edit"));
+                 return QVariant();
+             },
+             tr("index"), tr("No indexes"));
+}
+
+QTableView* MySQLTableIndexDesignerViewController::indexTableView() const
+{
+    return m_grid;
+}
+
+void MySQLTableIndexDesignerViewController::onListCellDoubleClicked(int row, int column)
+{
+    if (m_grid->gridModel()->identifierAt(column) == QLatin1String("Comment"))
+        onEditComment(row);
+    else
+        MySQLDesignerListPage::onListCellDoubleClicked(row, column);
 }
 
 QBTextEditorWindowController* MySQLTableIndexDesignerViewController::textEditorWindowController() const
@@ -86,15 +70,9 @@ QBTextEditorWindowController* MySQLTableIndexDesignerViewController::textEditorW
 
 void MySQLTableIndexDesignerViewController::initialize()
 {
-    m_loading = true;
-    m_indexTableView->setEnabled(false);
-    m_indexSegmentedControl->setEnabled(false, 0);
-    m_indexSegmentedControl->setEnabled(false, 1);
-    m_indexProgressIndicator->show();
-    if (m_delegate)
-        m_delegate->tabBeganProcessing();
+    beginLoading();
     const QStringList path = m_tablePath;
-    const std::shared_ptr<MySQLDatabaseConnectionDetails> dbc = m_dbc;
+    const std::shared_ptr<MySQLDatabaseConnectionDetails> dbc = mysqlDbc();
     const QPointer<QObject> self(this);
     QBDispatch::globalQueue()->async([self, path, dbc] {
         QBError error;
@@ -106,14 +84,13 @@ void MySQLTableIndexDesignerViewController::initialize()
         }
         fc_executeOnMainThread(self, [self, indexes, comments, error, path] {
             auto* designer = static_cast<MySQLTableIndexDesignerViewController*>(self.data());
-            designer->m_loading = false;
             QBLog(QStringLiteral("Loaded %1 indexes for table %2").arg(indexes.size()).arg(path.join(u'.')));
-            if (error)
-                designer->showLoadError(error.localizedDescription());
-            else
+            if (error) {
+                designer->m_indexes.clear();
+                designer->failLoading(tr("The indexes could not be loaded: %1").arg(error.localizedDescription()));
+            } else {
                 designer->setIndexes(indexes, comments);
-            if (designer->m_delegate)
-                designer->m_delegate->tabFinishedProcessing();
+            }
         });
     });
 }
@@ -121,48 +98,28 @@ void MySQLTableIndexDesignerViewController::initialize()
 void MySQLTableIndexDesignerViewController::setIndexes(const QList<Index>& indexes, bool commentsEnabled)
 {
     // A reload keeps the one Comment column it already has.
-    if (commentsEnabled && m_gridModel->columnOf(QStringLiteral("Comment")) < 0) {
-        m_gridModel->appendColumn({QStringLiteral("Comment"), tr("Comment"), MorrowDesignerCellKind::Text, 125});
-        m_indexTableView->setColumnWidth(m_gridModel->columnOf(QStringLiteral("Comment")), 125);
+    MorrowDesignerGridModel* model = m_grid->gridModel();
+    if (commentsEnabled && model->columnOf(QStringLiteral("Comment")) < 0) {
+        model->appendColumn({QStringLiteral("Comment"), tr("Comment"), MorrowDesignerCellKind::Text, 125});
+        m_grid->setColumnWidth(model->columnOf(QStringLiteral("Comment")), 125);
     }
     m_indexes = indexes;
-    m_loaded = true;
-    m_errorLabel->hide();
-    m_indexTableView->show();
-    enableUI();
-}
-
-void MySQLTableIndexDesignerViewController::showLoadError(const QString& message)
-{
-    m_indexes.clear();
-    m_loaded = false;
-    m_gridModel->reload();
-    mySQLDesignerShowError({m_indexSegmentedControl, m_indexProgressIndicator, m_errorLabel}, m_indexTableView,
-                           tr("The indexes could not be loaded: %1").arg(message));
-}
-
-void MySQLTableIndexDesignerViewController::enableUI()
-{
-    m_gridModel->reload();
-    m_indexTableView->setEnabled(true);
-    m_indexSegmentedControl->setEnabled(true, 0);
-    m_indexSegmentedControl->setEnabled(selectedRow() >= 0, 1);
-    m_indexProgressIndicator->hide();
+    finishLoading();
 }
 
 int MySQLTableIndexDesignerViewController::selectedRow() const
 {
-    return m_indexTableView->selectedRow();
+    return m_grid->selectedRow();
 }
 
 void MySQLTableIndexDesignerViewController::selectRow(int row)
 {
-    m_indexTableView->selectRow(row);
+    m_grid->selectRow(row);
 }
 
 MySQLTableIndexDesignerViewController::Index MySQLTableIndexDesignerViewController::currentIndex(int row) const
 {
-    return mySQLDesignerCurrent(m_indexes, row, &MySQLIndexModel::modifiedIndex);
+    return currentOf(m_indexes, row, &MySQLIndexModel::modifiedIndex);
 }
 
 QVariant MySQLTableIndexDesignerViewController::objectValue(int row, const QString& identifier) const
@@ -205,19 +162,6 @@ bool MySQLTableIndexDesignerViewController::shouldEditTableColumn(int row) const
     return !index || index->indexName != QLatin1String("PRIMARY");
 }
 
-void MySQLTableIndexDesignerViewController::onIndexSegmentedControl(int segment)
-{
-    if (segment == 0)
-        addNewIndex();
-    else if (segment == 1)
-        handleDeleteIndex();
-}
-
-void MySQLTableIndexDesignerViewController::showAlert(const QString& message, const QString& information)
-{
-    mySQLDesignerAlert(this, message, information);
-}
-
 void MySQLTableIndexDesignerViewController::openSheet(const Index& edited, const std::function<void()>& accepted)
 {
     if (m_editIndexWindowController)
@@ -233,27 +177,29 @@ void MySQLTableIndexDesignerViewController::openSheet(const Index& edited, const
     });
 }
 
-void MySQLTableIndexDesignerViewController::indexTableViewDoubleClicked()
+void MySQLTableIndexDesignerViewController::editListItemAtRow(int row)
 {
-    const int row = selectedRow();
     if (row < 0 || row >= m_indexes.size())
         return;
     const Index model = m_indexes.at(row);
     if (!model->modifiedIndex())
         model->setModifiedIndex(model->copy());
     if (mySQLIsPrimaryIndexName(model->indexName)) {
-        showAlert(tr("Unable to modify PRIMARY index"), tr("The PRIMARY index cannot be modified."));
+        warnPrimaryIndexCannotChange();
         return;
     }
     const QPointer<MySQLTableIndexDesignerViewController> self(this);
     openSheet(model->modifiedIndex(), [self, model] {
         if (!self)
             return;
-        if (self->m_designerDelegate)
-            self->m_designerDelegate->addAction(
-                std::make_shared<MySQLAlterTableAlterIndexAction>(self->m_tablePath, model, self->m_dbc));
-        self->m_gridModel->reload();
+        self->recordAction(std::make_shared<MySQLAlterTableAlterIndexAction>(self->m_tablePath, model, self->m_dbc));
+        self->m_grid->gridModel()->reload();
     });
+}
+
+void MySQLTableIndexDesignerViewController::indexTableViewDoubleClicked()
+{
+    editListItemAtRow(selectedRow());
 }
 
 void MySQLTableIndexDesignerViewController::addNewIndex()
@@ -266,31 +212,29 @@ void MySQLTableIndexDesignerViewController::addNewIndex()
         if (!self)
             return;
         self->m_indexes.append(model);
-        self->m_gridModel->reload();
-        self->selectRow(int(self->m_indexes.size()) - 1);
-        self->m_indexTableView->setFocus();
-        if (self->m_designerDelegate)
-            self->m_designerDelegate->addAction(
-                std::make_shared<MySQLAlterTableAlterIndexAction>(self->m_tablePath, model, self->m_dbc));
+        self->showAppendedRow(int(self->m_indexes.size()) - 1);
+        self->recordAction(std::make_shared<MySQLAlterTableAlterIndexAction>(self->m_tablePath, model, self->m_dbc));
     });
+}
+
+void MySQLTableIndexDesignerViewController::removeListItemAtRow(int row)
+{
+    if (row < 0 || row >= m_indexes.size())
+        return;
+    const Index model = m_indexes.at(row);
+    if (mySQLIsPrimaryIndexName(model->indexName)) {
+        warnPrimaryIndexCannotGo();
+        return;
+    }
+    recordAction(std::make_shared<MySQLAlterTableDropIndexAction>(m_tablePath, model, m_dbc));
+    m_indexes.removeAt(row);
+    m_grid->gridModel()->reload();
+    updateListState();
 }
 
 void MySQLTableIndexDesignerViewController::handleDeleteIndex()
 {
-    const int row = selectedRow();
-    if (row < 0)
-        return;
-    const Index model = m_indexes.at(row);
-    if (mySQLIsPrimaryIndexName(model->indexName)) {
-        showAlert(tr("Unable to remove PRIMARY index"),
-                  tr("To remove the PRIMARY index, instead you must disable the primary key column."));
-        return;
-    }
-    if (m_designerDelegate)
-        m_designerDelegate->addAction(std::make_shared<MySQLAlterTableDropIndexAction>(m_tablePath, model, m_dbc));
-    m_indexes.removeAt(row);
-    m_gridModel->reload();
-    m_indexSegmentedControl->setEnabled(false, 1);
+    removeListItemAtRow(selectedRow());
 }
 
 void MySQLTableIndexDesignerViewController::onEditComment(int row)
@@ -316,10 +260,8 @@ void MySQLTableIndexDesignerViewController::onEditComment(int row)
         if (!self || !held || !held->hasChanged())
             return;
         model->modifiedIndex()->comment = held->text();
-        if (self->m_designerDelegate)
-            self->m_designerDelegate->addAction(
-                std::make_shared<MySQLAlterTableAlterIndexAction>(self->m_tablePath, model, self->m_dbc));
-        self->m_gridModel->reload();
+        self->recordAction(std::make_shared<MySQLAlterTableAlterIndexAction>(self->m_tablePath, model, self->m_dbc));
+        self->m_grid->gridModel()->reload();
     });
     editor->beginSheetModalForWindow(window(), nullptr);
 }

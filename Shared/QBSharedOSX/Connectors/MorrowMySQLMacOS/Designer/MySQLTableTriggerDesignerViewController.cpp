@@ -1,9 +1,5 @@
 #include "MySQLTableTriggerDesignerViewController.h"
 
-#include "Designer/MySQLDesignerGrid.h"
-#include "Designer/MySQLTableDesignerDelegate.h"
-
-#include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
 #include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
 #include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
 
@@ -12,16 +8,9 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
-#include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 
-#include <QHBoxLayout>
-#include <QItemSelectionModel>
-#include <QLabel>
-#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTableView>
-#include <QVBoxLayout>
 
 QString MySQLTableTriggerDesignerViewController::newTriggerTemplate()
 {
@@ -39,7 +28,7 @@ QString MySQLTableTriggerDesignerViewController::oneLineStatement(const QString&
 }
 
 MySQLTableTriggerDesignerViewController::MySQLTableTriggerDesignerViewController(QWidget* parent)
-    : MySQLDesignerPage(parent)
+    : MySQLDesignerListPage(parent)
 {
     loadViewIfNeeded();
 }
@@ -48,33 +37,26 @@ MySQLTableTriggerDesignerViewController::~MySQLTableTriggerDesignerViewControlle
 
 void MySQLTableTriggerDesignerViewController::loadView()
 {
-    m_gridModel = new MorrowDesignerGridModel({{QStringLiteral("Name"), tr("Name"), MorrowDesignerCellKind::Text, 160},
-                                               {QStringLiteral("Timing"), tr("Timing"), MorrowDesignerCellKind::Text, 80},
-                                               {QStringLiteral("Event"), tr("Event"), MorrowDesignerCellKind::Text, 80},
-                                               {QStringLiteral("Definer"), tr("Definer"), MorrowDesignerCellKind::Text, 140},
-                                               {QStringLiteral("Statement"), tr("Statement"), MorrowDesignerCellKind::Text, 300}});
-    m_gridModel->setRowCountFunction([this] { return int(m_triggers.size()); });
-    m_gridModel->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return objectValue(row, identifier);
-        if (role != Qt::ToolTipRole)
-            return QVariant();
-        const QString tip = toolTip(row, identifier);
-        return tip.isEmpty() ? QVariant() : QVariant(tip);
-    });
-    m_triggersTableView = new MorrowDesignerTableView(m_gridModel, this);
-    m_triggersTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const MySQLDesignerPageParts parts = mySQLDesignerPage(this, m_triggersTableView, tr("trigger"));
-    m_triggerSegmenetedControl = parts.segments;
-    m_triggerProgressIndicator = parts.progress;
-    m_errorLabel = parts.error;
-    connect(m_triggerSegmenetedControl, &MorrowSegmentedControl::segmentClicked, this,
-            &MySQLTableTriggerDesignerViewController::onTriggerSegmentedControl);
-    connect(m_triggersTableView, &QTableView::doubleClicked, this, [this] { triggerTableViewDoubleClicked(); });
-    connect(m_triggersTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!m_loading && m_initialized)
-            m_triggerSegmenetedControl->setEnabled(selectedRow() >= 0, 1);
-    });
+    makeGrid({{QStringLiteral("Name"), tr("Name"), MorrowDesignerCellKind::Text, 160},
+              {QStringLiteral("Timing"), tr("Timing"), MorrowDesignerCellKind::Text, 80},
+              {QStringLiteral("Event"), tr("Event"), MorrowDesignerCellKind::Text, 80},
+              {QStringLiteral("Definer"), tr("Definer"), MorrowDesignerCellKind::Text, 140},
+              {QStringLiteral("Statement"), tr("Statement"), MorrowDesignerCellKind::Text, 300}},
+             [this] { return int(m_triggers.size()); },
+             [this](int row, const QString& identifier, int role) -> QVariant {
+                 if (role == Qt::DisplayRole)
+                     return objectValue(row, identifier);
+                 if (role != Qt::ToolTipRole)
+                     return QVariant();
+                 const QString tip = toolTip(row, identifier);
+                 return tip.isEmpty() ? QVariant() : QVariant(tip);
+             },
+             tr("trigger"), tr("No triggers"));
+}
+
+QTableView* MySQLTableTriggerDesignerViewController::triggersTableView() const
+{
+    return m_grid;
 }
 
 void MySQLTableTriggerDesignerViewController::setFocus()
@@ -88,15 +70,9 @@ void MySQLTableTriggerDesignerViewController::setFocus()
 void MySQLTableTriggerDesignerViewController::initialize()
 {
     ++m_loadCount;
-    m_loading = true;
-    if (m_delegate)
-        m_delegate->tabBeganProcessing();
-    m_triggerProgressIndicator->show();
-    m_triggerSegmenetedControl->setEnabled(false, 0);
-    m_triggerSegmenetedControl->setEnabled(false, 1);
-    m_triggersTableView->setEnabled(false);
+    beginLoading();
     const QStringList path = m_tablePath;
-    const std::shared_ptr<MySQLDatabaseConnectionDetails> dbc = m_dbc;
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
     const QPointer<QObject> self(this);
     QBDispatch::globalQueue()->async([self, path, dbc] {
         QBError error;
@@ -109,46 +85,28 @@ void MySQLTableTriggerDesignerViewController::initialize()
 
 void MySQLTableTriggerDesignerViewController::applyLoad(const QList<Trigger>& triggers, const QBError& error)
 {
-    m_loading = false;
     if (error) {
         m_triggers.clear();
-        m_gridModel->reload();
-        mySQLDesignerShowError({m_triggerSegmenetedControl, m_triggerProgressIndicator, m_errorLabel}, m_triggersTableView,
-                               tr("The triggers could not be loaded: %1").arg(error.localizedDescription()));
-        if (m_delegate)
-            m_delegate->tabFinishedProcessing();
+        failLoading(tr("The triggers could not be loaded: %1").arg(error.localizedDescription()));
         return;
     }
     m_triggers = triggers;
-    m_errorLabel->hide();
-    m_triggersTableView->show();
-    enableUI();
-}
-
-void MySQLTableTriggerDesignerViewController::enableUI()
-{
-    m_gridModel->reload();
-    m_triggerSegmenetedControl->setEnabled(true, 0);
-    m_triggerSegmenetedControl->setEnabled(selectedRow() >= 0, 1);
-    m_triggersTableView->setEnabled(true);
-    if (m_delegate)
-        m_delegate->tabFinishedProcessing();
-    m_triggerProgressIndicator->hide();
+    finishLoading();
 }
 
 int MySQLTableTriggerDesignerViewController::selectedRow() const
 {
-    return m_triggersTableView->selectedRow();
+    return m_grid->selectedRow();
 }
 
 void MySQLTableTriggerDesignerViewController::selectRow(int row)
 {
-    m_triggersTableView->selectRow(row);
+    m_grid->selectRow(row);
 }
 
 MySQLTableTriggerDesignerViewController::Trigger MySQLTableTriggerDesignerViewController::currentTrigger(int row) const
 {
-    return mySQLDesignerCurrent(m_triggers, row, &MySQLTriggerModel::modifiedTrigger);
+    return currentOf(m_triggers, row, &MySQLTriggerModel::modifiedTrigger);
 }
 
 QVariant MySQLTableTriggerDesignerViewController::objectValue(int row, const QString& identifier) const
@@ -183,14 +141,6 @@ QString MySQLTableTriggerDesignerViewController::toolTip(int row, const QString&
     return QString();
 }
 
-void MySQLTableTriggerDesignerViewController::onTriggerSegmentedControl(int segment)
-{
-    if (segment == 0)
-        handleAddTrigger();
-    else if (segment == 1)
-        handleDropTrigger();
-}
-
 void MySQLTableTriggerDesignerViewController::openSheet(const Trigger& edited, const std::function<void()>& accepted)
 {
     if (m_editTriggerWindowController)
@@ -214,18 +164,13 @@ void MySQLTableTriggerDesignerViewController::handleAddTrigger()
         if (!self)
             return;
         self->m_triggers.append(model);
-        self->m_gridModel->reload();
-        self->selectRow(int(self->m_triggers.size()) - 1);
-        self->m_triggersTableView->setFocus();
-        if (self->m_designerDelegate)
-            self->m_designerDelegate->addAction(
-                std::make_shared<MySQLAlterTableAlterTriggerAction>(self->m_tablePath, model, self->m_dbc));
+        self->showAppendedRow(int(self->m_triggers.size()) - 1);
+        self->recordAction(std::make_shared<MySQLAlterTableAlterTriggerAction>(self->m_tablePath, model, self->m_dbc));
     });
 }
 
-void MySQLTableTriggerDesignerViewController::triggerTableViewDoubleClicked()
+void MySQLTableTriggerDesignerViewController::editListItemAtRow(int row)
 {
-    const int row = selectedRow();
     if (row < 0 || row >= m_triggers.size())
         return;
     const Trigger model = m_triggers.at(row);
@@ -235,24 +180,29 @@ void MySQLTableTriggerDesignerViewController::triggerTableViewDoubleClicked()
     openSheet(model->modifiedTrigger(), [self, model] {
         if (!self)
             return;
-        self->m_gridModel->reload();
-        if (self->m_designerDelegate)
-            self->m_designerDelegate->addAction(
-                std::make_shared<MySQLAlterTableAlterTriggerAction>(self->m_tablePath, model, self->m_dbc));
+        self->m_grid->gridModel()->reload();
+        self->recordAction(std::make_shared<MySQLAlterTableAlterTriggerAction>(self->m_tablePath, model, self->m_dbc));
     });
+}
+
+void MySQLTableTriggerDesignerViewController::triggerTableViewDoubleClicked()
+{
+    editListItemAtRow(selectedRow());
+}
+
+void MySQLTableTriggerDesignerViewController::removeListItemAtRow(int row)
+{
+    if (row < 0 || row >= m_triggers.size())
+        return;
+    recordAction(std::make_shared<MySQLAlterTableDropTriggerAction>(m_tablePath, m_triggers.at(row), m_dbc));
+    m_triggers.removeAt(row);
+    m_grid->gridModel()->reload();
+    updateListState();
 }
 
 void MySQLTableTriggerDesignerViewController::handleDropTrigger()
 {
-    const int row = selectedRow();
-    if (row < 0)
-        return;
-    const Trigger model = m_triggers.at(row);
-    if (m_designerDelegate)
-        m_designerDelegate->addAction(std::make_shared<MySQLAlterTableDropTriggerAction>(m_tablePath, model, m_dbc));
-    m_triggers.removeAt(row);
-    m_gridModel->reload();
-    m_triggerSegmenetedControl->setEnabled(false, 1);
+    removeListItemAtRow(selectedRow());
 }
 
 #include "moc_MySQLTableTriggerDesignerViewController.cpp"

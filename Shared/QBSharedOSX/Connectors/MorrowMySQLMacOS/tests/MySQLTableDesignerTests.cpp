@@ -7,7 +7,6 @@
 #include "Designer/MySQLTableForeignKeyDesignerViewController.h"
 #include "Designer/MySQLTableIndexDesignerViewController.h"
 #include "Designer/MySQLTableTriggerDesignerViewController.h"
-#include "Designer/MySQLDesignerGrid.h"
 #include "MorrowMySQLMacOSRegistration.h"
 
 #include "MorrowEditorScreenshotTheme.h"
