@@ -23,14 +23,39 @@ MorrowDesignerColumnPage::~MorrowDesignerColumnPage()
     }
 }
 
-void MorrowDesignerColumnPage::installColumnGrid(MorrowDesignerGridModel* model, const QStringList& segmentLabels,
-                                                 const QStringList& segmentToolTips)
+void MorrowDesignerColumnPage::makeGridAndButtons(MorrowDesignerGridModel* model, const QStringList& segmentLabels,
+                                                  const QStringList& segmentToolTips)
 {
     m_columnTableView = new MorrowDesignerTableView(model, this);
     m_columnTableView->setObjectName(QStringLiteral("columnTableView"));
     m_columnSegmentedControl = new MorrowSegmentedControl(segmentLabels, segmentToolTips, this);
     for (int segment = 0; segment < segmentLabels.size(); ++segment)
         m_columnSegmentedControl->setEnabled(false, segment);
+}
+
+void MorrowDesignerColumnPage::installColumnGridAboveButtons(MorrowDesignerGridModel* model, const QStringList& segmentLabels,
+                                                             const QStringList& segmentToolTips, QWidget* accessory)
+{
+    makeGridAndButtons(model, segmentLabels, segmentToolTips);
+    m_columnSegmentedControl->setButtonsApart(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_columnSegmentedControl);
+    buttons->addStretch(1);
+    if (accessory) {
+        accessory->setParent(this);
+        buttons->addWidget(accessory);
+    }
+    // The sheet around the page spaces it: no margins of its own.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_columnTableView, 1);
+    layout->addLayout(buttons);
+}
+
+void MorrowDesignerColumnPage::installColumnGrid(MorrowDesignerGridModel* model, const QStringList& segmentLabels,
+                                                 const QStringList& segmentToolTips)
+{
+    makeGridAndButtons(model, segmentLabels, segmentToolTips);
 
     m_titleTextField = new QLabel(this);
     QFont bold = m_titleTextField->font();

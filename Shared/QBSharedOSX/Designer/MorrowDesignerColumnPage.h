@@ -33,6 +33,11 @@ protected:
     // Called once from the subclass's loadView: the grid over the model (the
     // page owns both), the buttons' glyphs and tool tips.
     void installColumnGrid(MorrowDesignerGridModel* model, const QStringList& segmentLabels, const QStringList& segmentToolTips);
+    // The same, laid out as a designer sheet's page, which has no title or
+    // spinner: the grid over a row of the buttons at the left and the
+    // accessory (the table's options; may be null) at the right.
+    void installColumnGridAboveButtons(MorrowDesignerGridModel* model, const QStringList& segmentLabels,
+                                       const QStringList& segmentToolTips, QWidget* accessory);
     void setTitleText(const QString& title);
     // The spinner shows while busy.
     void setSpinnerVisible(bool visible);
@@ -51,6 +56,8 @@ protected:
     QProgressBar* m_columnDetailsProgressIndicator = nullptr;
 
 private:
+    void makeGridAndButtons(MorrowDesignerGridModel* model, const QStringList& segmentLabels,
+                            const QStringList& segmentToolTips);
     void editorPopoverDidClose(QBDesignerCommentPopover* popover);
 
     QPointer<QBDesignerCommentPopover> m_editorPopover;

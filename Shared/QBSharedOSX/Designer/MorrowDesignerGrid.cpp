@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -69,6 +70,12 @@ QString MorrowDesignerGridModel::identifierAt(int column) const
 MorrowDesignerCellKind MorrowDesignerGridModel::kindAt(int column) const
 {
     return column >= 0 && column < m_columns.size() ? m_columns.at(column).kind : MorrowDesignerCellKind::Text;
+}
+
+bool MorrowDesignerGridModel::isCenteredCheckAt(int column) const
+{
+    return column >= 0 && column < m_columns.size() && m_columns.at(column).kind == MorrowDesignerCellKind::Check
+        && m_columns.at(column).centered;
 }
 
 QIcon MorrowDesignerGridModel::iconFor(const QModelIndex& index) const
@@ -294,6 +301,10 @@ QRect MorrowDesignerItemDelegate::iconRect(const QRect& cell)
 void MorrowDesignerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto* model = qobject_cast<const MorrowDesignerGridModel*>(index.model());
+    if (model && model->isCenteredCheckAt(index.column())) {
+        paintCenteredCheck(painter, option, index);
+        return;
+    }
     const QIcon icon = model ? model->iconFor(index) : QIcon();
     if (icon.isNull()) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -308,10 +319,63 @@ void MorrowDesignerItemDelegate::paint(QPainter* painter, const QStyleOptionView
     icon.paint(painter, iconArea, Qt::AlignCenter, selected ? QIcon::Selected : QIcon::Normal);
 }
 
+void MorrowDesignerItemDelegate::paintCenteredCheck(QPainter* painter, const QStyleOptionViewItem& option,
+                                                    const QModelIndex& index) const
+{
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    const QStyle::State state = background.state;
+    background.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    background.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    const QVariant value = index.data(Qt::CheckStateRole);
+    if (!value.isValid())
+        return;
+    QStyleOptionViewItem check = option;
+    const QSize indicator(style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget),
+                          style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget));
+    check.rect = QRect(QPoint(option.rect.center().x() - indicator.width() / 2 + 1,
+                              option.rect.center().y() - indicator.height() / 2 + 1),
+                       indicator);
+    check.palette.setBrush(QPalette::Base, option.palette.button());
+    check.state = state & ~QStyle::State_HasFocus;
+    if (!(index.flags() & Qt::ItemIsEnabled))
+        check.state &= ~QStyle::State_Enabled;
+    check.state |= value.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+}
+
+bool MorrowDesignerItemDelegate::toggleCenteredCheck(QEvent* event, QAbstractItemModel* model,
+                                                     const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const Qt::ItemFlags flags = index.flags();
+    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled))
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+            return false;
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        return true;
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Select)
+            return false;
+    } else {
+        return false;
+    }
+    const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
 bool MorrowDesignerItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                              const QModelIndex& index)
 {
     auto* grid = qobject_cast<MorrowDesignerGridModel*>(model);
+    if (grid && grid->isCenteredCheckAt(index.column()))
+        return toggleCenteredCheck(event, model, option, index);
     if (grid && event->type() == QEvent::MouseButtonRelease && !grid->iconFor(index).isNull()) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && iconRect(option.rect).contains(mouse->position().toPoint())) {
@@ -370,6 +434,16 @@ void MorrowDesignerTableView::selectRow(int row)
 void MorrowDesignerTableView::deselectAll()
 {
     selectionModel()->clearSelection();
+}
+
+void MorrowDesignerTableView::enableRowDragging()
+{
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setDragDropOverwriteMode(false);
 }
 
 MorrowDesignerStyledTextDelegate::MorrowDesignerStyledTextDelegate(StyledTextFunction function, QObject* parent)

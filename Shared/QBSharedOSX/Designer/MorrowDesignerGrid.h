@@ -36,6 +36,9 @@ struct MorrowDesignerGridColumn {
     QString title;
     MorrowDesignerCellKind kind = MorrowDesignerCellKind::Text;
     int width = 120;
+    // A check box drawn in the middle of its cell and toggled by a click
+    // anywhere in it (the narrow key columns of a designer sheet).
+    bool centered = false;
 };
 
 // The grids of the table designers keep no data of their own: every
@@ -92,6 +95,8 @@ public:
     int columnOf(const QString& identifier) const;
     QString identifierAt(int column) const;
     MorrowDesignerCellKind kindAt(int column) const;
+    // A check box column drawn in the middle of its cells.
+    bool isCenteredCheckAt(int column) const;
     // The items a pop-up or combo box cell offers now.
     QStringList itemsFor(const QModelIndex& index) const;
     // Everything is asked again.
@@ -148,6 +153,12 @@ public:
                      const QModelIndex& index) override;
     // Where an IconText cell draws its icon: square, at the cell's right edge.
     static QRect iconRect(const QRect& cell);
+
+private:
+    void paintCenteredCheck(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // A click anywhere in the cell, or Space, toggles it; a double click does nothing.
+    static bool toggleCenteredCheck(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index);
 };
 
 // A grid of a designer: one model, row selection, the pop-up delegate.
@@ -162,6 +173,9 @@ public:
     int selectedRow() const;
     void selectRow(int row);
     void deselectAll();
+    // Rows are dragged within the grid to reorder them; the model's drop
+    // function moves them.
+    void enableRowDragging();
 
 Q_SIGNALS:
     void selectionDidChange();

@@ -21,6 +21,13 @@ MorrowSegmentedControl::MorrowSegmentedControl(const QStringList& labels, const 
     }
 }
 
+void MorrowSegmentedControl::setButtonsApart(bool apart)
+{
+    layout()->setSpacing(apart ? -1 : 0);
+    for (QToolButton* button : m_buttons)
+        button->setMinimumWidth(apart ? 0 : 28);
+}
+
 void MorrowSegmentedControl::setEnabled(bool enabled, int segment)
 {
     if (segment >= 0 && segment < m_buttons.size())

@@ -22,6 +22,11 @@ public:
     bool isEnabledForSegment(int segment) const;
     // Presses the segment as a click would (a disabled one does nothing).
     void clickSegment(int segment);
+    // The buttons stand apart at the style's spacing, each as wide as its
+    // glyph, as a designer sheet's row of buttons (off: joined, 28 wide).
+    void setButtonsApart(bool apart);
+    // The segment's button; null past the last.
+    QToolButton* segmentButton(int segment) const { return m_buttons.value(segment); }
 
 Q_SIGNALS:
     void segmentClicked(int segment);

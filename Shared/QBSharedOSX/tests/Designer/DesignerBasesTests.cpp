@@ -1,7 +1,9 @@
 // The table-designer bases: Tab wrapping in designer grids, the comment
-// popover, the list pages' base and the tabbed designer's tabs.
+// popover, the list pages' base, the tabbed designer's tabs and the grid's
+// centred check boxes.
 #include "QBSharedTestSupport.h"
 
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowDesignerListPage.h>
 #include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
 #include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
@@ -360,4 +362,45 @@ TEST(MorrowDesignerViewController, ThePopoverSitsUnderTheCellCentredNearItsRight
 {
     EXPECT_EQ(MorrowDesignerViewController::popoverPoint(QRect(10, 20, 700, 300), QRect(100, 40, 120, 22), 480),
               QPoint(10 + 100 + 120 - 240 - 4, 20 + 40 + 22 - 1));
+}
+
+TEST(MorrowDesignerGrid, ACentredCheckTogglesOnAClickAnywhereInItsCellOrSpaceButNotOnADoubleClick)
+{
+    // Row 1 of the centred column is disabled; the plain column keeps the style's own toggling.
+    QList<bool> centred{false, false};
+    QList<bool> plain{false, false};
+    auto* model = new MorrowDesignerGridModel({{QStringLiteral("Key"), QStringLiteral("PK"), MorrowDesignerCellKind::Check, 60, true},
+                                               {QStringLiteral("Null"), QStringLiteral("Null"), MorrowDesignerCellKind::Check, 60}});
+    model->setRowCountFunction([] { return 2; });
+    model->setValueFunction([&](int row, const QString& identifier, int role) -> QVariant {
+        if (role != Qt::DisplayRole)
+            return {};
+        return identifier == QLatin1String("Key") ? centred.at(row) : plain.at(row);
+    });
+    model->setCommitFunction([&](int row, const QString& identifier, const QVariant& value) {
+        (identifier == QLatin1String("Key") ? centred : plain)[row] = value.toBool();
+    });
+    model->setEditableFunction([](int, const QString&) { return true; });
+    model->setEnabledFunction([](int row, const QString& identifier) { return !(row == 1 && identifier == QLatin1String("Key")); });
+    MorrowDesignerTableView grid(model);
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    auto nearRightEdge = [&](int row, int column) {
+        const QRect cell = grid.visualRect(model->index(row, column));
+        return QPoint(cell.right() - 3, cell.center().y());
+    };
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, nearRightEdge(0, 0));
+    EXPECT_TRUE(centred.at(0));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, nearRightEdge(0, 0));
+    EXPECT_TRUE(centred.at(0)) << "a double click leaves it";
+    grid.setCurrentIndex(model->index(0, 0));
+    QTest::keyClick(&grid, Qt::Key_Space);
+    EXPECT_FALSE(centred.at(0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, nearRightEdge(1, 0));
+    EXPECT_FALSE(centred.at(1)) << "a disabled cell stays";
+    // Far from its box a plain check box does not toggle.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, nearRightEdge(0, 1));
+    EXPECT_FALSE(plain.at(0));
 }

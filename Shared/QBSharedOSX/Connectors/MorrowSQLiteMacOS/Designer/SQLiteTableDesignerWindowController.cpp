@@ -1,7 +1,7 @@
 #include "SQLiteTableDesignerWindowController.h"
 
-#include "Designer/ConfirmChangesWindowController.h"
-#include "Designer/SQLiteDesignerColumnTypes.h"
+#include <MorrowSQLiteMacOS/Designer/ConfirmChangesWindowController.h>
+#include <MorrowSQLiteMacOS/Designer/SQLiteTableDesignerColumnPage.h>
 
 #include <MorrowSQLite/Client/SQLiteClient.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
@@ -13,31 +13,22 @@
 
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Grid/QBTableResources.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
-#include <QBCore/Text/QBStyledText.h>
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStyledItemDelegate>
-#include <QTableView>
 #include <QToolButton>
 #include <QUrl>
 #include <QUuid>
@@ -48,270 +39,7 @@ namespace {
 const QString queryIdentifierFormat = QStringLiteral("%1:%2");
 const QString className = QStringLiteral("SQLiteTableDesignerWindowController");
 
-bool isCheckBoxIdentifier(const QString& identifier)
-{
-    return identifier == QLatin1String("AllowNull") || identifier == QLatin1String("Primary")
-        || identifier == QLatin1String("Unique") || identifier == QLatin1String("AutoIncrement");
-}
-
-// The type cell: an editable combo box offering the suggested types.
-class ColumnTypeDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* box = new QComboBox(parent);
-        box->setEditable(true);
-        box->addItems(SQLiteDesignerColumnTypes::suggestedColumnTypes());
-        return box;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* box = qobject_cast<QComboBox*>(editor))
-            box->setCurrentText(index.data(Qt::EditRole).toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        if (auto* box = qobject_cast<QComboBox*>(editor))
-            model->setData(index, box->currentText(), Qt::EditRole);
-    }
-};
-
-// A check box cell drawn in the middle of its cell, toggled by a click
-// anywhere in it or by Space.
-class CenteredCheckDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem background = option;
-        initStyleOption(&background, index);
-        background.features &= ~QStyleOptionViewItem::HasCheckIndicator;
-        background.text.clear();
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
-        const QVariant value = index.data(Qt::CheckStateRole);
-        if (!value.isValid())
-            return;
-        QStyleOptionViewItem check = option;
-        const QSize indicator(style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget),
-                              style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget));
-        check.rect = QRect(QPoint(option.rect.center().x() - indicator.width() / 2 + 1,
-                                  option.rect.center().y() - indicator.height() / 2 + 1),
-                           indicator);
-        // The box filled like a button stands out on both row colours.
-        check.palette.setBrush(QPalette::Base, option.palette.button());
-        check.state = option.state & ~QStyle::State_HasFocus;
-        if (!(index.flags() & Qt::ItemIsEnabled))
-            check.state &= ~QStyle::State_Enabled;
-        check.state |= value.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
-        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
-    }
-
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override
-    {
-        const Qt::ItemFlags flags = index.flags();
-        if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled))
-            return false;
-        if (event->type() == QEvent::MouseButtonRelease) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
-                return false;
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            return true;
-        } else if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key != Qt::Key_Space && key != Qt::Key_Select)
-                return false;
-        } else {
-            return false;
-        }
-        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-    }
-};
-
 } // namespace
-
-// ---------------------------------------------------------------------------
-// Grid model
-
-SQLiteTableDesignerColumnModel::SQLiteTableDesignerColumnModel(SQLiteTableDesignerWindowController* designer)
-    : QAbstractTableModel(designer)
-    , m_designer(designer)
-{
-}
-
-SQLiteTableDesignerColumnModel::~SQLiteTableDesignerColumnModel() = default;
-
-const QStringList& SQLiteTableDesignerColumnModel::identifiers()
-{
-    static const QStringList list{QStringLiteral("Primary"),   QStringLiteral("AutoIncrement"),
-                                  QStringLiteral("Field"),     QStringLiteral("DataType"),
-                                  QStringLiteral("DataTypeLength"), QStringLiteral("AllowNull"),
-                                  QStringLiteral("Default"),   QStringLiteral("Unique")};
-    return list;
-}
-
-int SQLiteTableDesignerColumnModel::columnOfIdentifier(const QString& identifier)
-{
-    return int(identifiers().indexOf(identifier));
-}
-
-int SQLiteTableDesignerColumnModel::rowCount(const QModelIndex& parent) const
-{
-    if (parent.isValid() || !m_designer->table())
-        return 0;
-    return int(m_designer->table()->columns().size());
-}
-
-int SQLiteTableDesignerColumnModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(identifiers().size());
-}
-
-QVariant SQLiteTableDesignerColumnModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid())
-        return QVariant();
-    const QString identifier = identifiers().value(index.column());
-    const QVariant value = m_designer->objectValue(index.row(), identifier);
-    if (isCheckBoxIdentifier(identifier)) {
-        if (role == Qt::CheckStateRole)
-            return value.toBool() ? Qt::Checked : Qt::Unchecked;
-        return QVariant();
-    }
-    // The NULL marker of a column without default.
-    const bool nullMarker = identifier == QLatin1String("Default") && isQBNull(value);
-    const QBStyledText& marker = QBTableResources::nullAttributedString();
-    switch (role) {
-    case Qt::DisplayRole:
-        return nullMarker ? QVariant(marker.string()) : value;
-    case Qt::EditRole:
-        return nullMarker ? QVariant(QString()) : value;
-    case Qt::ForegroundRole:
-        if (nullMarker && marker.length() > 0)
-            return marker.attributesAtIndex(0).foreground();
-        return QVariant();
-    case Qt::FontRole:
-        if (nullMarker && marker.length() > 0 && marker.attributesAtIndex(0).hasProperty(QTextFormat::FontItalic))
-            return marker.attributesAtIndex(0).font();
-        return QVariant();
-    default:
-        return QVariant();
-    }
-}
-
-bool SQLiteTableDesignerColumnModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (!index.isValid())
-        return false;
-    const QString identifier = identifiers().value(index.column());
-    if (isCheckBoxIdentifier(identifier)) {
-        if (role != Qt::CheckStateRole)
-            return false;
-        m_designer->setObjectValue(value.toInt() == Qt::Checked, index.row(), identifier);
-    } else {
-        if (role != Qt::EditRole)
-            return false;
-        m_designer->setObjectValue(value, index.row(), identifier);
-    }
-    reload();
-    return true;
-}
-
-QVariant SQLiteTableDesignerColumnModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    static const QStringList titles{tr("PK"),     tr("AI"),         tr("Field"),   tr("Data Type"),
-                                    tr("Length"), tr("Allow Null"), tr("Default"), tr("Unique")};
-    return titles.value(section);
-}
-
-Qt::ItemFlags SQLiteTableDesignerColumnModel::flags(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return Qt::ItemIsDropEnabled;
-    const QString identifier = identifiers().value(index.column());
-    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
-    if (m_designer->isCellEnabled(index.row(), identifier))
-        flags |= Qt::ItemIsEnabled;
-    if (m_designer->shouldEditCell(index.row(), identifier))
-        flags |= isCheckBoxIdentifier(identifier) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
-    return flags;
-}
-
-Qt::DropActions SQLiteTableDesignerColumnModel::supportedDropActions() const
-{
-    return Qt::MoveAction;
-}
-
-Qt::DropActions SQLiteTableDesignerColumnModel::supportedDragActions() const
-{
-    return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-}
-
-QStringList SQLiteTableDesignerColumnModel::mimeTypes() const
-{
-    return {QString::fromLatin1(SQLiteTableDesignerWindowController::columnRowPasteboardType)};
-}
-
-QMimeData* SQLiteTableDesignerColumnModel::mimeData(const QModelIndexList& indexes) const
-{
-    QList<int> rows;
-    for (const QModelIndex& index : indexes) {
-        if (!rows.contains(index.row()))
-            rows.append(index.row());
-    }
-    // One row at a time.
-    if (rows.size() != 1)
-        return nullptr;
-    const QString row = QString::number(rows.first());
-    QBLog(QStringLiteral("Copying row at index: %1").arg(row));
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(SQLiteTableDesignerWindowController::columnRowPasteboardType), row.toUtf8());
-    return data;
-}
-
-bool SQLiteTableDesignerColumnModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int,
-                                                     const QModelIndex&) const
-{
-    return data && data->hasFormat(QString::fromLatin1(SQLiteTableDesignerWindowController::columnRowPasteboardType));
-}
-
-bool SQLiteTableDesignerColumnModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
-                                                  const QModelIndex& parent)
-{
-    if (!canDropMimeData(data, Qt::MoveAction, row, 0, parent))
-        return false;
-    bool ok = false;
-    const int from = QString::fromUtf8(
-                         data->data(QString::fromLatin1(SQLiteTableDesignerWindowController::columnRowPasteboardType)))
-                         .toInt(&ok);
-    if (!ok)
-        return false;
-    // A drop on a row goes above the next row.
-    int to = row;
-    if (to < 0)
-        to = parent.isValid() ? parent.row() + 1 : rowCount();
-    m_designer->moveRow(from, to);
-    // The move is done here: the view must not remove the dragged row.
-    return false;
-}
-
-void SQLiteTableDesignerColumnModel::reload()
-{
-    beginResetModel();
-    endResetModel();
-}
-
-// ---------------------------------------------------------------------------
-// Designer
 
 SQLiteTableDesignerWindowController::SQLiteTableDesignerWindowController(QWidget* parent)
     : QBWindowController(parent)
@@ -336,75 +64,31 @@ void SQLiteTableDesignerWindowController::buildWindow()
     nameRow->addWidget(m_tableNameTextField, 1);
     layout->addLayout(nameRow);
 
-    m_columnModel = new SQLiteTableDesignerColumnModel(this);
-    m_columnTableView = new QTableView(this);
-    m_columnTableView->setObjectName(QStringLiteral("columnTableView"));
-    m_columnTableView->setModel(m_columnModel);
-    m_columnTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_columnTableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_columnTableView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                       | QAbstractItemView::SelectedClicked);
-    m_columnTableView->setDragEnabled(true);
-    m_columnTableView->setAcceptDrops(true);
-    m_columnTableView->setDropIndicatorShown(true);
-    m_columnTableView->setDragDropMode(QAbstractItemView::DragDrop);
-    m_columnTableView->setDefaultDropAction(Qt::MoveAction);
-    m_columnTableView->setDragDropOverwriteMode(false);
-    m_columnTableView->verticalHeader()->hide();
-    m_columnTableView->setAlternatingRowColors(true);
-    m_columnTableView->setItemDelegateForColumn(SQLiteTableDesignerColumnModel::columnOfIdentifier(QStringLiteral("DataType")),
-                                                new ColumnTypeDelegate(m_columnTableView));
-    for (const QString& identifier : {QStringLiteral("Primary"), QStringLiteral("AutoIncrement"),
-                                      QStringLiteral("AllowNull"), QStringLiteral("Unique")})
-        m_columnTableView->setItemDelegateForColumn(SQLiteTableDesignerColumnModel::columnOfIdentifier(identifier),
-                                                    new CenteredCheckDelegate(m_columnTableView));
-    QHeaderView* header = m_columnTableView->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    // The default's text is the longest a cell shows: it takes the room left.
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(6, QHeaderView::Stretch);
-    const QFontMetrics metrics(font());
-    const int check = metrics.horizontalAdvance(QStringLiteral("Allow Null")) + 24;
-    header->resizeSection(0, metrics.horizontalAdvance(QStringLiteral("PK")) + 28);
-    header->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("AI")) + 28);
-    header->resizeSection(2, metrics.horizontalAdvance(QLatin1Char('M')) * 16);
-    header->resizeSection(3, metrics.horizontalAdvance(QLatin1Char('M')) * 10);
-    header->resizeSection(4, metrics.horizontalAdvance(QStringLiteral("Length")) + 24);
-    header->resizeSection(5, check);
-    header->resizeSection(7, metrics.horizontalAdvance(QStringLiteral("Unique")) + 24);
-    layout->addWidget(m_columnTableView, 1);
-    connect(m_columnTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { toggleUIButtons(); });
-    connect(m_columnModel, &QAbstractItemModel::modelReset, this, [this] { toggleUIButtons(); });
-
-    auto* optionsRow = new QHBoxLayout;
-    const QStringList segmentTexts{QStringLiteral("+"), QStringLiteral("\u2212"), QStringLiteral("\u25B2"),
-                                   QStringLiteral("\u25BC")};
-    const QStringList segmentTips{tr("Add Column"), tr("Remove Column"), tr("Move Up"), tr("Move Down")};
-    for (int segment = 0; segment < segmentTexts.size(); ++segment) {
-        auto* button = new QToolButton(this);
-        button->setText(segmentTexts.at(segment));
-        button->setToolTip(segmentTips.at(segment));
-        button->setAccessibleName(segmentTips.at(segment));
-        button->setAutoRaise(false);
-        connect(button, &QToolButton::clicked, this, [this, segment] { onColumnSegment(segment); });
-        m_segments.append(button);
-        optionsRow->addWidget(button);
-    }
-    optionsRow->addStretch(1);
-    m_withoutRowIdButton = new QCheckBox(tr("WITHOUT ROWID"), this);
+    // The table options sit at the right of the column buttons.
+    auto* options = new QWidget(this);
+    auto* optionsRow = new QHBoxLayout(options);
+    optionsRow->setContentsMargins(0, 0, 0, 0);
+    m_withoutRowIdButton = new QCheckBox(tr("WITHOUT ROWID"), options);
     connect(m_withoutRowIdButton, &QCheckBox::clicked, this, [this] { onToggleWithoutRowId(); });
     optionsRow->addWidget(m_withoutRowIdButton);
-    m_withoutRowIdHelpButton = new QToolButton(this);
+    m_withoutRowIdHelpButton = new QToolButton(options);
     m_withoutRowIdHelpButton->setText(QStringLiteral("?"));
     m_withoutRowIdHelpButton->setToolTip(tr("About WITHOUT ROWID tables"));
     connect(m_withoutRowIdHelpButton, &QToolButton::clicked, this, [this] { onWithoutRowIdHelp(); });
     optionsRow->addWidget(m_withoutRowIdHelpButton);
     optionsRow->addSpacing(12);
-    m_strictButton = new QCheckBox(tr("STRICT"), this);
+    m_strictButton = new QCheckBox(tr("STRICT"), options);
     connect(m_strictButton, &QCheckBox::clicked, this, [this] { onToggleStrict(); });
     optionsRow->addWidget(m_strictButton);
-    layout->addLayout(optionsRow);
+
+    m_columnPage = new SQLiteTableDesignerColumnPage(this, options);
+    m_columnPage->loadViewIfNeeded();
+    m_columnTableView = m_columnPage->columnTableView();
+    m_columnModel = m_columnPage->columnModel();
+    connect(m_columnTableView, &MorrowDesignerTableView::selectionDidChange, this, [this] { toggleUIButtons(); });
+    connect(m_columnPage->columnSegmentedControl(), &MorrowSegmentedControl::segmentClicked, this,
+            [this](int segment) { onColumnSegment(segment); });
+    layout->addWidget(m_columnPage, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -428,7 +112,7 @@ void SQLiteTableDesignerWindowController::setTable(const Table& value)
 
 QToolButton* SQLiteTableDesignerWindowController::columnSegment(int segment) const
 {
-    return m_segments.value(segment);
+    return m_columnPage->columnSegmentedControl()->segmentButton(segment);
 }
 
 void SQLiteTableDesignerWindowController::showEvent(QShowEvent* event)
@@ -511,7 +195,7 @@ void SQLiteTableDesignerWindowController::reloadGrid()
 
 void SQLiteTableDesignerWindowController::selectAndEditRow(int row)
 {
-    const QModelIndex index = m_columnModel->index(row, SQLiteTableDesignerColumnModel::columnOfIdentifier(QStringLiteral("Field")));
+    const QModelIndex index = m_columnModel->index(row, m_columnModel->columnOf(QStringLiteral("Field")));
     if (!index.isValid())
         return;
     m_columnTableView->scrollTo(index);
@@ -540,20 +224,19 @@ void SQLiteTableDesignerWindowController::showError(int code, const QString& dom
 
 void SQLiteTableDesignerWindowController::toggleUIButtons()
 {
-    if (m_segments.size() < 4)
-        return;
+    MorrowSegmentedControl* segments = m_columnPage->columnSegmentedControl();
     const int row = selectedRow();
     const bool isView = m_table && m_table->isView();
-    m_segments[0]->setEnabled(m_table && !isView);
+    segments->setEnabled(m_table && !isView, 0);
     const bool rowSelected = !isView && row != -1;
-    m_segments[1]->setEnabled(rowSelected);
-    m_segments[2]->setEnabled(rowSelected);
-    m_segments[3]->setEnabled(rowSelected);
+    segments->setEnabled(rowSelected, 1);
+    segments->setEnabled(rowSelected, 2);
+    segments->setEnabled(rowSelected, 3);
     if (!isView) {
         if (m_table && row == int(m_table->columns().size()) - 1)
-            m_segments[3]->setEnabled(false);
+            segments->setEnabled(false, 3);
         if (row == 0)
-            m_segments[2]->setEnabled(false);
+            segments->setEnabled(false, 2);
     }
 }
 

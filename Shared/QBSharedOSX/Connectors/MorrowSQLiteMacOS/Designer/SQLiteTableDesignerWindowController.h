@@ -1,11 +1,10 @@
 #pragma once
 
 #include "MorrowSQLiteMacOSExport.h"
-#include "Designer/ConfirmChangesWindowController.h"
+#include <MorrowSQLiteMacOS/Designer/ConfirmChangesWindowController.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -16,54 +15,17 @@
 #include <memory>
 
 
-class QBError;
-
+class MorrowDesignerGridModel;
+class MorrowDesignerTableView;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 class QToolButton;
 class SQLiteClient;
 class SQLiteDatabaseConnectionDetails;
 class SQLiteTable;
 class SQLiteTableColumn;
-class SQLiteTableDesignerWindowController;
-
-// The designer's column grid: one row per column of the designer's table,
-// its columns named by the identifiers below. Edits go to the designer's
-// operations, so the rules live in one place.
-class MORROWSQLITEMACOS_EXPORT SQLiteTableDesignerColumnModel : public QAbstractTableModel {
-    Q_OBJECT
-
-public:
-    explicit SQLiteTableDesignerColumnModel(SQLiteTableDesignerWindowController* designer);
-    ~SQLiteTableDesignerColumnModel() override;
-
-    // The grid columns in display order; "Field" is at index 2, where a new
-    // row goes into editing.
-    static const QStringList& identifiers();
-    static int columnOfIdentifier(const QString& identifier);
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    Qt::DropActions supportedDropActions() const override;
-    Qt::DropActions supportedDragActions() const override;
-    QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                         const QModelIndex& parent) const override;
-    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                      const QModelIndex& parent) override;
-
-    void reload();
-
-private:
-    SQLiteTableDesignerWindowController* m_designer;
-};
+class SQLiteTableDesignerColumnPage;
 
 // The sheet in which one SQLite table is designed: its name, its columns and
 // the WITHOUT ROWID and STRICT options. It edits `table`, a copy of the
@@ -83,8 +45,6 @@ public:
     // name, or QBNull() for a column added here) through its out-parameter.
     using TableBlock = std::function<Table(QVariantMap* mappedColumns)>;
     using Handler = std::function<void()>;
-
-    static constexpr const char* columnRowPasteboardType = "ColumnRowPBoard";
 
     explicit SQLiteTableDesignerWindowController(QWidget* parent = nullptr);
     ~SQLiteTableDesignerWindowController() override;
@@ -180,8 +140,9 @@ public:
                      const Handler& successResultHandler, const Handler& failureHandler);
 
     // --- Outlets ---
-    QTableView* columnTableView() const { return m_columnTableView; }
-    SQLiteTableDesignerColumnModel* columnModel() const { return m_columnModel; }
+    SQLiteTableDesignerColumnPage* columnPage() const { return m_columnPage; }
+    MorrowDesignerTableView* columnTableView() const { return m_columnTableView; }
+    MorrowDesignerGridModel* columnModel() const { return m_columnModel; }
     QLineEdit* tableNameTextField() const { return m_tableNameTextField; }
     QCheckBox* withoutRowIdButton() const { return m_withoutRowIdButton; }
     QCheckBox* strictButton() const { return m_strictButton; }
@@ -224,13 +185,13 @@ private:
     QPointer<ConfirmChangesWindowController> m_confirmChangesWindowController;
     QPointer<QBProgressWindowController> m_progressWindowController;
 
-    QTableView* m_columnTableView = nullptr;
-    SQLiteTableDesignerColumnModel* m_columnModel = nullptr;
+    SQLiteTableDesignerColumnPage* m_columnPage = nullptr;
+    MorrowDesignerTableView* m_columnTableView = nullptr;
+    MorrowDesignerGridModel* m_columnModel = nullptr;
     QLineEdit* m_tableNameTextField = nullptr;
     QCheckBox* m_withoutRowIdButton = nullptr;
     QCheckBox* m_strictButton = nullptr;
     QToolButton* m_withoutRowIdHelpButton = nullptr;
-    QList<QToolButton*> m_segments;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 };

@@ -20,6 +20,7 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
 #include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
@@ -307,7 +308,7 @@ TEST_F(DesignerTest, RowsMoveByDragAndByTheSegments)
     EXPECT_FALSE(designer->columnSegment(3)->isEnabled());
 
     // The mime road of the grid lands on the same move.
-    SQLiteTableDesignerColumnModel* model = designer->columnModel();
+    MorrowDesignerGridModel* model = designer->columnModel();
     std::unique_ptr<QMimeData> data(model->mimeData({model->index(0, 2)}));
     ASSERT_TRUE(data);
     model->dropMimeData(data.get(), Qt::MoveAction, -1, -1, model->index(2, 0));
