@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -30,17 +31,35 @@ ConfigState& configState()
     return state;
 }
 
+QByteArray sectionsText(const QMap<QString, QString>& sections)
+{
+    QString text = QStringLiteral("[global]\n\tclient charset = UTF-8\n");
+    for (const QString& section : sections)
+        text += section;
+    return text.toUtf8();
+}
+
 bool writeSections(const QString& path, const QMap<QString, QString>& sections)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QString text = QStringLiteral("[global]\n\tclient charset = UTF-8\n");
-    for (const QString& section : sections)
-        text += section;
-    file.write(text.toUtf8());
+    file.write(sectionsText(sections));
     return file.commit();
+}
+
+// The first file goes into the folder mkdtemp has just made, which nobody
+// else can enter and no connection reads yet: written in place, without the
+// flush to disk of a safe replacement, which cost every start tens of
+// milliseconds. Later rewrites replace it whole: FreeTDS may be reading it.
+bool writeFirstSections(const QString& path, const QMap<QString, QString>& sections)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    const QByteArray text = sectionsText(sections);
+    return file.write(text) == text.size() && file.flush();
 }
 
 } // namespace
@@ -60,7 +79,7 @@ void MSSQLFreeTDSConfig::install()
         return;
     }
     state.path = folder + QStringLiteral("/freetds.conf");
-    if (!writeSections(state.path, state.sections))
+    if (!writeFirstSections(state.path, state.sections))
         QBLog(QStringLiteral("The FreeTDS configuration could not be written."));
     qputenv("FREETDSCONF", QFile::encodeName(state.path));
 }

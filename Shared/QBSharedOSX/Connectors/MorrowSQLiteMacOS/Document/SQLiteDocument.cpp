@@ -233,6 +233,9 @@ SQLiteDocument* SQLiteDocument::openDocumentWithURL(const QUrl& url, QObject* pa
             return open;
         }
     }
+    // The working copies' folder (its lock file is flushed to disk) is made
+    // while the window is built, not after it.
+    runInBackground([] { SQLiteTempDatabaseHandler::start(); });
     auto* document = new SQLiteDocument(parent);
     document->readFromURL(url);
     if (windowFactory())

@@ -186,6 +186,11 @@ QString SQLiteTempDatabaseHandler::rootFolder()
     return rootFolderLocked(r);
 }
 
+void SQLiteTempDatabaseHandler::start()
+{
+    ensureStarted();
+}
+
 QString SQLiteTempDatabaseHandler::instanceFolder()
 {
     ensureStarted();

@@ -26,6 +26,9 @@ public:
     // This instance's folder, made (0700) and locked on first use; empty
     // when it cannot be made private.
     static QString instanceFolder();
+    // Makes and locks this instance's folder and clears what ended instances
+    // left, once; nothing after the termination clean-up. Blocks on the disk.
+    static void start();
 
     // A new working-copy path, entered in the set in use; empty once the
     // termination clean-up ran (nothing new is made after it).

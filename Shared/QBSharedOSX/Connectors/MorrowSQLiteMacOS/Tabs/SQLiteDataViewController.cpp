@@ -78,9 +78,10 @@ QString timestampExpression(const QString& name, qint32 style)
 constexpr quint64 kRowsShownAtOnce = 1000;
 // How often the grid and the count follow a longer read.
 constexpr qint64 kLoadingUpdateMilliseconds = 100;
-// The grid takes the first rows at once but paints them only after this
-// time, or when the read ends sooner: a small table appears whole in one
-// paint, and painting does not hold up the rows still to come.
+// The grid takes the first rows at once but paints them only once they fill
+// its screen, after this time, or when the read ends sooner: a small table
+// appears whole in one paint, and painting does not hold up the rows still
+// to come.
 constexpr int kFirstPaintGraceMilliseconds = 30;
 
 QString joinedWidths(const QList<double>& widths)
@@ -386,6 +387,10 @@ void SQLiteDataViewController::runQuery(const QString& statement)
                 self->showFirstRows(statement, sets.first());
             } else
                 self->m_resultSetViewController->resultSetDidReceiveRows();
+            // A full screen of rows has nothing left to wait for.
+            if (const QBResultSetTableModel* model = self->m_resultSetViewController->tableModel();
+                model && quint64(model->rowCount()) >= self->rowsOnScreen())
+                self->releaseGridPainting();
             self->updateRecordCount();
         });
     };
@@ -432,6 +437,15 @@ void SQLiteDataViewController::holdGridPainting()
 {
     m_resultSetViewController->setUpdatesEnabled(false);
     QTimer::singleShot(kFirstPaintGraceMilliseconds, this, &SQLiteDataViewController::releaseGridPainting);
+}
+
+quint64 SQLiteDataViewController::rowsOnScreen() const
+{
+    const QBResultsTableView* view = resultsTableView();
+    if (!view)
+        return 0;
+    const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
+    return quint64(std::max(0, view->viewport()->height()) / rowHeight + 1);
 }
 
 void SQLiteDataViewController::releaseGridPainting()

@@ -135,6 +135,8 @@ private:
     // No paint of the grid until the grace time is over (or the rows are all read).
     void holdGridPainting();
     void releaseGridPainting();
+    // Rows the grid shows at its height, the last one partly.
+    quint64 rowsOnScreen() const;
     void showFirstRows(const QString& statement, const std::shared_ptr<QBDatabaseResultSet>& set);
     void showRows(const QString& statement, const std::shared_ptr<QBDatabaseResultSetHelper>& holder, quint64 generation,
                   bool rowsShown);

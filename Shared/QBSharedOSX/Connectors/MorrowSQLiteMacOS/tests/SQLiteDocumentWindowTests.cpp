@@ -41,6 +41,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QDir>
 #include <QLabel>
@@ -52,6 +53,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -358,6 +360,40 @@ TEST_F(SQLiteDocumentWindowTest, TheDataTabPaintsItsRowsWhenTheyAreReadOrSoonAft
     ASSERT_TRUE(waitForRows(data, 1234));
     EXPECT_TRUE(data->resultSetViewController()->updatesEnabled());
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return paints.count > 0; }, 2s));
+}
+
+// Rows enough to fill the grid are painted as they arrive: the grace time
+// is only for a table smaller than the screen.
+TEST_F(SQLiteDocumentWindowTest, TheDataTabNeverHoldsAFullScreenOfRowsUnpainted)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    window->resize(1000, 700);
+    window->show();
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    data->loadViewIfNeeded();
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultsTableView* view = grid->resultsTableView();
+    // Looked at on every turn of the event loop while the rows come.
+    int fullScreensHeld = 0;
+    int turns = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        ++turns;
+        const QBResultSetTableModel* model = grid->tableModel();
+        const int onScreen = view->viewport()->height() / std::max(1, view->verticalHeader()->defaultSectionSize()) + 1;
+        if (model && model->rowCount() >= onScreen && !grid->updatesEnabled())
+            ++fullScreensHeld;
+    });
+    watch.start();
+    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("orders"));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 1234));
+    watch.stop();
+    EXPECT_GT(turns, 0);
+    EXPECT_EQ(fullScreensHeld, 0);
+    EXPECT_TRUE(grid->updatesEnabled());
 }
 
 // Notes a value as a widget is first shown.
