@@ -4,7 +4,9 @@
 // "mariadb --batch" writing the table to a file, in the same run. Reports
 // ratio_vs_dump and ratio_vs_client, the tool's seconds over ours (above 1.0
 // is faster than the tool), peak_MB, the resident growth during the export,
-// and peak_over_payload, that growth over the size of the file.
+// and peak_over_payload, that growth over the size of the file. count_s is
+// the client's time for the table's COUNT(*), a scan of the table the
+// script's "-- Inserting" line costs ours and the dump tool does not make.
 // Needs the MariaDB test server (MORROW_TEST_MYSQL, started by scripts/bench).
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -119,6 +121,7 @@ struct Fixture {
     double clientSeconds = 0;
     double dumpSeconds = 0;
     double extendedDumpSeconds = 0;
+    double countSeconds = 0;
     bool ready = false;
 
     Fixture()
@@ -144,8 +147,9 @@ struct Fixture {
         clientSeconds = bestOfThree(target, [&] { return client(QStringLiteral("SELECT * FROM %1").arg(kTable), target); });
         dumpSeconds = bestOfThree(target, [&] { return dump(false, target); });
         extendedDumpSeconds = bestOfThree(target, [&] { return dump(true, target); });
+        countSeconds = bestOfThree(target, [&] { return client(QStringLiteral("SELECT COUNT(*) FROM %1").arg(kTable), target); });
         QFile::remove(target);
-        ready = clientSeconds > 0 && dumpSeconds > 0 && extendedDumpSeconds > 0;
+        ready = clientSeconds > 0 && dumpSeconds > 0 && extendedDumpSeconds > 0 && countSeconds > 0;
     }
 
     // Before the application object goes: the pool needs it.
@@ -218,6 +222,7 @@ void measure(benchmark::State& state, bool bulk)
     const double dumpSeconds = bulk ? data.extendedDumpSeconds : data.dumpSeconds;
     state.counters["dump_s"] = dumpSeconds;
     state.counters["ratio_vs_dump"] = dumpSeconds / (seconds / n);
+    state.counters["count_s"] = data.countSeconds;
     state.counters["peak_MB"] = peakBytes / n / 1e6;
     state.counters["file_MB"] = fileBytes / 1e6;
     state.counters["peak_over_payload"] = fileBytes > 0 ? peakBytes / n / fileBytes : 0;
