@@ -192,14 +192,16 @@ bool MySQLClientResultSet::takeResult()
         m_columnNames.append(isValidUTF8(field.name, length) ? QString::fromUtf8(field.name, length) : QStringLiteral(""));
         const int type = int(field.type);
         m_columnTypes.append(type);
-        // The forms objectForColumnIndex gives, told apart once.
+        // The forms objectForColumnIndex gives, told apart once (a ZEROFILL
+        // number is padded there).
+        const bool zeroFill = field.flags & ZEROFILL_FLAG;
         CellForm form = CellForm::Other;
-        if (field.flags & ZEROFILL_FLAG)
-            form = CellForm::Other;
-        else if (isIntegerType(type))
-            form = type == MYSQL_TYPE_LONGLONG && (field.flags & UNSIGNED_FLAG) ? CellForm::Decimal : CellForm::Integer;
+        if (isIntegerType(type))
+            form = zeroFill ? CellForm::Other
+                : type == MYSQL_TYPE_LONGLONG && (field.flags & UNSIGNED_FLAG) ? CellForm::Decimal
+                                                                                : CellForm::Integer;
         else if (isDecimalType(type) || type == MYSQL_TYPE_FLOAT || type == MYSQL_TYPE_DOUBLE)
-            form = CellForm::Decimal;
+            form = zeroFill ? CellForm::Other : CellForm::Decimal;
         else if (isTemporalType(type))
             form = CellForm::Temporal;
         else if (isTextType(type))

@@ -82,6 +82,7 @@ QString MySQLExportTableLogic::snapshotStatement() const
 
 std::optional<QString> MySQLExportTableLogic::valueLiteral(const MorrowEscapingProtocol&, const QVariant& value) const
 {
+    // Whatever the server's mode: the script loads with backslash escapes.
     return MorrowExportTableLogic::valueLiteral(*MySQLDatabaseConnectionDetails::sharedEscaper(false), value);
 }
 
