@@ -6,7 +6,9 @@
 // is faster than the tool), peak_MB, the resident growth during the export,
 // and peak_over_payload, that growth over the size of the file. count_s is
 // the client's time for the table's COUNT(*), a scan of the table the
-// script's "-- Inserting" line costs ours and the dump tool does not make.
+// script's "-- Inserting" line costs ours and the dump tool does not make;
+// user_s and system_s, the process's processor time in user and in kernel
+// mode during an export.
 // Needs the MariaDB test server (MORROW_TEST_MYSQL, started by scripts/bench).
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -27,11 +29,13 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -164,6 +168,15 @@ struct Fixture {
     }
 };
 
+// The process's user and kernel processor time so far, in seconds.
+std::pair<double, double> processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
 std::unique_ptr<Fixture>& fixtureInstance()
 {
     static std::unique_ptr<Fixture> instance;
@@ -198,6 +211,8 @@ void measure(benchmark::State& state, bool bulk)
     const QString target = data.dir.filePath(bulk ? QStringLiteral("bulk.sql") : QStringLiteral("inserts.sql"));
     double seconds = 0;
     double peakBytes = 0;
+    double userSeconds = 0;
+    double systemSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(target);
@@ -206,9 +221,13 @@ void measure(benchmark::State& state, bool bulk)
         const long long baseline = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const auto [userBefore, systemBefore] = processorSeconds();
         if (!insertScript(data, target, bulk))
             state.SkipWithError("the export failed");
         seconds += BenchSupport::secondsSince(start);
+        const auto [userAfter, systemAfter] = processorSeconds();
+        userSeconds += userAfter - userBefore;
+        systemSeconds += systemAfter - systemBefore;
         state.PauseTiming();
         peakBytes += double(BenchSupport::statusKilobytes(peakMeasured ? "VmHWM" : "VmRSS") - baseline) * 1024.0;
         malloc_trim(0);
@@ -223,6 +242,8 @@ void measure(benchmark::State& state, bool bulk)
     state.counters["dump_s"] = dumpSeconds;
     state.counters["ratio_vs_dump"] = dumpSeconds / (seconds / n);
     state.counters["count_s"] = data.countSeconds;
+    state.counters["user_s"] = userSeconds / n;
+    state.counters["system_s"] = systemSeconds / n;
     state.counters["peak_MB"] = peakBytes / n / 1e6;
     state.counters["file_MB"] = fileBytes / 1e6;
     state.counters["peak_over_payload"] = fileBytes > 0 ? peakBytes / n / fileBytes : 0;
