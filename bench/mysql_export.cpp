@@ -4,7 +4,11 @@
 // "mariadb --batch" writing the table to a file, in the same run. Reports
 // ratio_vs_dump and ratio_vs_client, the tool's seconds over ours (above 1.0
 // is faster than the tool), peak_MB, the resident growth during the export,
-// and peak_over_payload, that growth over the size of the file.
+// and peak_over_payload, that growth over the size of the file. count_s is
+// the client's time for the table's COUNT(*), a scan of the table the
+// script's "-- Inserting" line costs ours and the dump tool does not make;
+// user_s and system_s, the process's processor time in user and in kernel
+// mode during an export.
 // Needs the MariaDB test server (MORROW_TEST_MYSQL, started by scripts/bench).
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -25,11 +29,13 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -119,6 +125,7 @@ struct Fixture {
     double clientSeconds = 0;
     double dumpSeconds = 0;
     double extendedDumpSeconds = 0;
+    double countSeconds = 0;
     bool ready = false;
 
     Fixture()
@@ -144,8 +151,9 @@ struct Fixture {
         clientSeconds = bestOfThree(target, [&] { return client(QStringLiteral("SELECT * FROM %1").arg(kTable), target); });
         dumpSeconds = bestOfThree(target, [&] { return dump(false, target); });
         extendedDumpSeconds = bestOfThree(target, [&] { return dump(true, target); });
+        countSeconds = bestOfThree(target, [&] { return client(QStringLiteral("SELECT COUNT(*) FROM %1").arg(kTable), target); });
         QFile::remove(target);
-        ready = clientSeconds > 0 && dumpSeconds > 0 && extendedDumpSeconds > 0;
+        ready = clientSeconds > 0 && dumpSeconds > 0 && extendedDumpSeconds > 0 && countSeconds > 0;
     }
 
     // Before the application object goes: the pool needs it.
@@ -159,6 +167,15 @@ struct Fixture {
         dbc.reset();
     }
 };
+
+// The process's user and kernel processor time so far, in seconds.
+std::pair<double, double> processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
 
 std::unique_ptr<Fixture>& fixtureInstance()
 {
@@ -194,6 +211,8 @@ void measure(benchmark::State& state, bool bulk)
     const QString target = data.dir.filePath(bulk ? QStringLiteral("bulk.sql") : QStringLiteral("inserts.sql"));
     double seconds = 0;
     double peakBytes = 0;
+    double userSeconds = 0;
+    double systemSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(target);
@@ -202,9 +221,13 @@ void measure(benchmark::State& state, bool bulk)
         const long long baseline = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const auto [userBefore, systemBefore] = processorSeconds();
         if (!insertScript(data, target, bulk))
             state.SkipWithError("the export failed");
         seconds += BenchSupport::secondsSince(start);
+        const auto [userAfter, systemAfter] = processorSeconds();
+        userSeconds += userAfter - userBefore;
+        systemSeconds += systemAfter - systemBefore;
         state.PauseTiming();
         peakBytes += double(BenchSupport::statusKilobytes(peakMeasured ? "VmHWM" : "VmRSS") - baseline) * 1024.0;
         malloc_trim(0);
@@ -218,6 +241,9 @@ void measure(benchmark::State& state, bool bulk)
     const double dumpSeconds = bulk ? data.extendedDumpSeconds : data.dumpSeconds;
     state.counters["dump_s"] = dumpSeconds;
     state.counters["ratio_vs_dump"] = dumpSeconds / (seconds / n);
+    state.counters["count_s"] = data.countSeconds;
+    state.counters["user_s"] = userSeconds / n;
+    state.counters["system_s"] = systemSeconds / n;
     state.counters["peak_MB"] = peakBytes / n / 1e6;
     state.counters["file_MB"] = fileBytes / 1e6;
     state.counters["peak_over_payload"] = fileBytes > 0 ? peakBytes / n / fileBytes : 0;

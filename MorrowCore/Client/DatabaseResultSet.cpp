@@ -21,6 +21,11 @@ bool isMissingOrNull(const QVariant& value)
 DatabaseResultSet::DatabaseResultSet() = default;
 DatabaseResultSet::~DatabaseResultSet() = default;
 
+bool DatabaseResultSet::currentRowCells(DatabaseRowCell*)
+{
+    return false;
+}
+
 bool DatabaseResultSet::next(QBError*)
 {
     QB_MUST_BE_OVERRIDDEN("next:");

@@ -5,6 +5,26 @@
 
 #include <memory>
 
+// One cell of a cursor's current row in the driver's own bytes, valid until
+// the cursor moves (see DatabaseResultSet::currentRowCells).
+struct DatabaseRowCell {
+    enum class Kind : quint8 {
+        Null,
+        // A number with digits, an optional leading '-' and at most one
+        // period, in the form objectForColumnIndex's value prints.
+        Number,
+        // The value's text, as UTF-8.
+        Text,
+        // The value's bytes.
+        Bytes,
+        // Any other value: objectForColumnIndex gives it.
+        Other,
+    };
+    const char* bytes = nullptr;
+    qsizetype length = 0;
+    Kind kind = Kind::Other;
+};
+
 // The base of every connector's result cursor. A connector overrides the
 // primitive operations: next, columnNames, columnTypes, numberOfAffectedRows
 // and objectForColumnIndex; each one left out stops the process with
@@ -44,6 +64,11 @@ public:
     QVariant numberForColumn(const QString& columnName) override;
     QVariant numberForColumnIndex(quint64 index) override;
     QVariant objectForColumn(const QString& columnName) override;
+
+    // The current row's columnCount cells without a value object each, for
+    // writers that copy bytes (a script's literals); false, the cells
+    // untouched, where the driver keeps no such form. The default has none.
+    virtual bool currentRowCells(DatabaseRowCell* cells);
 
     // The index of the first column of that name; nothing when there is none.
     std::optional<quint64> indexOfColumn(const QString& columnName);

@@ -18,6 +18,12 @@ void MorrowExportScriptWriter::write(const QString& text)
         m_failure = m_file->errorString();
 }
 
+void MorrowExportScriptWriter::writeEncoded(const char* bytes, qsizetype size)
+{
+    if (m_file && m_failure.isEmpty() && m_file->write(bytes, size) != size)
+        m_failure = m_file->errorString();
+}
+
 bool MorrowExportScriptWriter::failed(QBError* error) const
 {
     if (m_failure.isEmpty())

@@ -16,6 +16,8 @@ class MORROWCORE_EXPORT MorrowExportScriptWriter {
 public:
     MorrowExportScriptWriter(QIODevice* file, QStringConverter::Encoding encoding, QString errorDomain);
     void write(const QString& text);
+    // Text already in the file's encoding.
+    void writeEncoded(const char* bytes, qsizetype size);
     // True, with the write's error, once a write failed.
     bool failed(QBError* error) const;
 

@@ -19,18 +19,22 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// The rows' text goes to the file in pieces of about this many characters.
+// The rows' text goes to the file in pieces of about this many characters
+// (or bytes, for a script made as UTF-8).
 constexpr qsizetype kWriteChars = 1 << 18;
 
 // Text made, on its way to the thread that writes it: at most two pieces
 // wait, so memory stays that of a few pieces whatever the table.
+template <typename Piece>
 class TextQueue {
 public:
-    void push(QString piece)
+    void push(Piece piece)
     {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return m_pieces.size() < 2; });
@@ -38,7 +42,7 @@ public:
         m_changed.notify_all();
     }
     // False once the queue is closed and empty.
-    bool pop(QString& piece)
+    bool pop(Piece& piece)
     {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return !m_pieces.empty() || m_closed; });
@@ -59,9 +63,19 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<QString> m_pieces;
+    std::deque<Piece> m_pieces;
     bool m_closed = false;
 };
+
+void writeExportPiece(MorrowExportScriptWriter& out, const QString& piece)
+{
+    out.write(piece);
+}
+
+void writeExportPiece(MorrowExportScriptWriter& out, const std::string& piece)
+{
+    out.writeEncoded(piece.data(), qsizetype(piece.size()));
+}
 
 std::shared_ptr<DatabaseResultSet> exportTableQuery(MorrowDatabaseClient& client, const QString& sql,
                                                     const QString& domain, QBError* error)
@@ -120,6 +134,12 @@ bool MorrowExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter::E
     return failure.isNull();
 }
 
+// GCC 12 takes a long string moved to the writer for a short one.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
 bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConverter::Encoding encoding, QBError* error)
 {
     MorrowExportScriptWriter out(fileHandle, encoding, m_errorDomain);
@@ -177,39 +197,73 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
             const quint64 columnCount = quint64(names.size());
             for (QString& name : names)
                 name = escaper->escapeObject(name);
-            // The text is encoded and written on a thread of its own while the
-            // next rows are read and made into statements; until that thread
-            // ends, only it writes.
-            TextQueue queue;
-            std::thread writer([&] {
-                QString piece;
-                while (queue.pop(piece))
-                    out.write(piece);
-            });
-            const auto written = qScopeGuard([&] {
-                queue.close();
-                writer.join();
-            });
-            SQLInsertTextStream inserts(escapedPath, names, bulk);
-            QString& text = inserts.text();
-            text.reserve(kWriteChars + kWriteChars / 4);
-            while (!stopped && rows->next(blockError)) {
-                inserts.beginRow();
-                for (quint64 column = 0; column < columnCount; ++column)
-                    inserts.addValue(valueLiteral(*escaper, rows->objectForColumnIndex(column)));
-                inserts.endRow();
-                if (text.size() >= kWriteChars) {
-                    queue.push(std::exchange(text, {}));
-                    text.reserve(kWriteChars + kWriteChars / 4);
+            std::vector<DatabaseRowCell> cells(columnCount);
+            bool more = !stopped && rows->next(blockError);
+            // A UTF-8 script takes the driver's bytes where the cursor keeps
+            // them: no value object, no second encoding a cell.
+            const bool rawCells =
+                more && encoding == QStringConverter::Utf8 && columnCount > 0 && rows->currentRowCells(cells.data());
+            const auto streamRows = [&](auto& inserts, const auto& addCells) {
+                // The text is encoded and written on a thread of its own while
+                // the next rows are read and made into statements; until that
+                // thread ends, only it writes.
+                using Text = std::decay_t<decltype(inserts.text())>;
+                TextQueue<Text> queue;
+                std::thread writer([&] {
+                    Text piece;
+                    while (queue.pop(piece))
+                        writeExportPiece(out, piece);
+                });
+                const auto written = qScopeGuard([&] {
+                    queue.close();
+                    writer.join();
+                });
+                Text& text = inserts.text();
+                text.reserve(kWriteChars + kWriteChars / 4);
+                for (; more; more = !stopped && rows->next(blockError)) {
+                    inserts.beginRow();
+                    addCells(inserts);
+                    inserts.endRow();
+                    if (qsizetype(text.size()) >= kWriteChars) {
+                        queue.push(std::move(text));
+                        text.clear();
+                        text.reserve(kWriteChars + kWriteChars / 4);
+                    }
+                    if (m_progressBlock && inserts.rows() % SQLCopyAsInsertHelper::batchSize == 0)
+                        m_progressBlock(rowCount > 0 ? double(inserts.rows()) / double(rowCount) : unknownProgress,
+                                        QStringLiteral("Querying records %1 found").arg(locale.toString(inserts.rows())),
+                                        &stopped);
                 }
-                if (m_progressBlock && inserts.rows() % SQLCopyAsInsertHelper::batchSize == 0)
-                    m_progressBlock(rowCount > 0 ? double(inserts.rows()) / double(rowCount) : unknownProgress,
-                                    QStringLiteral("Querying records %1 found").arg(locale.toString(inserts.rows())),
-                                    &stopped);
+                // Every row read is written, also when the user stopped.
+                inserts.finish();
+                queue.push(std::move(text));
+            };
+            if (rawCells) {
+                SQLInsertByteStream inserts(escapedPath, names, bulk);
+                bool first = true;
+                streamRows(inserts, [&](SQLInsertByteStream& row) {
+                    if (!std::exchange(first, false) && !rows->currentRowCells(cells.data()))
+                        cells.assign(columnCount, DatabaseRowCell());
+                    for (quint64 column = 0; column < columnCount; ++column) {
+                        const DatabaseRowCell& cell = cells[column];
+                        if (cell.kind == DatabaseRowCell::Kind::Null) {
+                            row.addValue(std::nullopt);
+                            continue;
+                        }
+                        std::string& text = row.valueText();
+                        if (cell.kind != DatabaseRowCell::Kind::Other && appendCellLiteral(text, cell))
+                            continue;
+                        const std::optional<QString> literal = valueLiteral(*escaper, rows->objectForColumnIndex(column));
+                        text += literal ? literal->toStdString() : std::string("NULL");
+                    }
+                });
+            } else {
+                SQLInsertTextStream inserts(escapedPath, names, bulk);
+                streamRows(inserts, [&](SQLInsertTextStream& row) {
+                    for (quint64 column = 0; column < columnCount; ++column)
+                        row.addValue(valueLiteral(*escaper, rows->objectForColumnIndex(column)));
+                });
             }
-            // Every row read is written, also when the user stopped.
-            inserts.finish();
-            queue.push(std::move(text));
             while (stopped && drainsUnreadRows() && rows->next(nullptr)) {
             }
         },
@@ -234,6 +288,15 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
     out.write(QStringLiteral("\r\n\r\n"));
     writeEpilogue();
     return !out.failed(error);
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+bool MorrowExportTableLogic::appendCellLiteral(std::string&, const DatabaseRowCell&) const
+{
+    return false;
 }
 
 std::optional<QString> MorrowExportTableLogic::valueLiteral(const MorrowEscapingProtocol& escaper, const QVariant& value) const

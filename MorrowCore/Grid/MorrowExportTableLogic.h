@@ -6,8 +6,10 @@
 #include <QVariant>
 
 #include <optional>
+#include <string>
 
 class MorrowEscapingProtocol;
+struct DatabaseRowCell;
 class MorrowExportObjectSettings;
 
 // One table of an object export between "-- BEGIN TABLE" and "-- END TABLE"
@@ -47,6 +49,11 @@ protected:
     virtual QString rowsSource(const QString& escapedPath) const { return escapedPath; }
     // The literal of one value of an INSERT; nothing for NULL.
     virtual std::optional<QString> valueLiteral(const MorrowEscapingProtocol& escaper, const QVariant& value) const;
+    // For a UTF-8 script from a cursor that hands its cells over as bytes:
+    // appends the literal of a Number, Text or Bytes cell as valueLiteral
+    // would write the cell's value, or answers false (the default) and the
+    // cell goes through valueLiteral.
+    virtual bool appendCellLiteral(std::string& script, const DatabaseRowCell& cell) const;
 
     const QStringList m_tablePath;
     const ProgressBlock m_progressBlock;

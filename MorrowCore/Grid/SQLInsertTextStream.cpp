@@ -2,37 +2,59 @@
 
 #include "Grid/SQLCopyAsInsertHelper.h"
 
-SQLInsertTextStream::SQLInsertTextStream(const QString& tableName, const QStringList& escapedNames, bool batched)
+namespace {
+
+void setInsertStreamText(QString& target, const QString& text)
+{
+    target = text;
+}
+
+void setInsertStreamText(std::string& target, const QString& text)
+{
+    target = text.toStdString();
+}
+
+} // namespace
+
+template <typename Text>
+SQLInsertStream<Text>::SQLInsertStream(const QString& tableName, const QStringList& escapedNames, bool batched)
     : m_batched(batched)
 {
     const QString table = tableName.isEmpty() ? QStringLiteral("<TABLE>") : tableName;
-    m_statementHead = QStringLiteral("INSERT INTO %1 (%2) VALUES").arg(table, escapedNames.join(QStringLiteral(", ")));
-    m_statementHead += batched ? QStringLiteral("\r\n") : QStringLiteral(" ");
+    setInsertStreamText(m_statementHead, QStringLiteral("INSERT INTO %1 (%2) VALUES%3")
+                                       .arg(table, escapedNames.join(QStringLiteral(", ")),
+                                            batched ? QStringLiteral("\r\n") : QStringLiteral(" ")));
 }
 
-void SQLInsertTextStream::beginRow()
+template <typename Text>
+void SQLInsertStream<Text>::beginRow()
 {
     if (!m_batched) {
         if (m_rows > 0)
-            m_text += QLatin1String("\r\n");
+            appendAscii(m_text, "\r\n", 2);
         m_text += m_statementHead;
     } else if (m_rows % SQLCopyAsInsertHelper::batchSize == 0) {
         if (m_rows > 0)
-            m_text += QLatin1String(";\r\n\r\n");
-        m_text += QLatin1String("-- Insert batch #");
-        m_text += QString::number(m_rows / SQLCopyAsInsertHelper::batchSize + 1);
-        m_text += QLatin1String("\r\n");
+            appendAscii(m_text, ";\r\n\r\n", 5);
+        const QByteArray number = QByteArray::number(m_rows / SQLCopyAsInsertHelper::batchSize + 1);
+        appendAscii(m_text, "-- Insert batch #", 17);
+        appendAscii(m_text, number.constData(), number.size());
+        appendAscii(m_text, "\r\n", 2);
         m_text += m_statementHead;
     } else {
-        m_text += QLatin1String(",\r\n");
+        appendAscii(m_text, ",\r\n", 3);
     }
-    m_text += u'(';
+    appendAscii(m_text, "(", 1);
     m_valueInRow = false;
     ++m_rows;
 }
 
-void SQLInsertTextStream::finish()
+template <typename Text>
+void SQLInsertStream<Text>::finish()
 {
     if (m_batched && m_rows > 0)
-        m_text += u';';
+        appendAscii(m_text, ";", 1);
 }
+
+template class SQLInsertStream<QString>;
+template class SQLInsertStream<std::string>;

@@ -7,46 +7,67 @@
 #include <QStringView>
 
 #include <optional>
+#include <string>
 
 // The text SQLCopyAsInsertHelper's data forms give for a table's rows, made
 // one row at a time into a text the caller takes away as it grows, so a
 // table of any size is written without holding its rows: one INSERT a row,
 // each ending without a line break and the next on a line of its own, or
-// batches of batchSize rows, each opened by "-- Insert batch #n".
-class MORROWCORE_EXPORT SQLInsertTextStream {
+// batches of batchSize rows, each opened by "-- Insert batch #n". Made as
+// UTF-16 (QString) or, for writers that copy the driver's bytes, as UTF-8
+// (std::string, whose appends stay inline): the same text either way.
+template <typename Text>
+class MORROWCORE_EXPORT SQLInsertStream {
 public:
-    SQLInsertTextStream(const QString& tableName, const QStringList& escapedNames, bool batched);
+    SQLInsertStream(const QString& tableName, const QStringList& escapedNames, bool batched);
 
     // One row: its values' literals in column order (nothing for NULL),
-    // each added by addValue between beginRow and endRow.
+    // each added by addValue, or written after valueText, between beginRow
+    // and endRow.
     void beginRow();
-    void addValue(const std::optional<QString>& literal)
+    void addValue(const std::optional<Text>& literal)
+    {
+        Text& text = valueText();
+        if (literal)
+            text += *literal;
+        else
+            appendAscii(text, "NULL", 4);
+    }
+    // The text to append the next value's literal to.
+    Text& valueText()
     {
         if (m_valueInRow)
-            m_text += QLatin1String(", ");
+            appendAscii(m_text, ", ", 2);
         m_valueInRow = true;
-        if (literal)
-            m_text += *literal;
-        else
-            m_text += QLatin1String("NULL");
+        return m_text;
     }
     void endRow()
     {
-        m_text += u')';
-        if (!m_batched)
-            m_text += u';';
+        appendAscii(m_text, m_batched ? ")" : ");", m_batched ? 1 : 2);
     }
     // After the last row: the batched form's closing semicolon.
     void finish();
 
     qint64 rows() const { return m_rows; }
     // The text made since the last take.
-    QString& text() { return m_text; }
+    Text& text() { return m_text; }
 
 private:
-    QString m_statementHead;
-    QString m_text;
+    static void appendAscii(QString& text, const char* ascii, qsizetype length)
+    {
+        text.append(QLatin1String(ascii, length));
+    }
+    static void appendAscii(std::string& text, const char* ascii, qsizetype length) { text.append(ascii, size_t(length)); }
+
+    Text m_statementHead;
+    Text m_text;
     qint64 m_rows = 0;
     bool m_batched;
     bool m_valueInRow = false;
 };
+
+extern template class SQLInsertStream<QString>;
+extern template class SQLInsertStream<std::string>;
+
+using SQLInsertTextStream = SQLInsertStream<QString>;
+using SQLInsertByteStream = SQLInsertStream<std::string>;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <type_traits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,35 +148,50 @@ TEST(SQLCopyAsInsertHelper, BatchBoundaries)
 }
 
 // Rows streamed one at a time, the text taken away at any point, read as
-// the whole table handed to the helper at once: across batch boundaries,
-// with NULLs and line breaks in literals.
+// the whole table handed to the helper at once, as UTF-16 and as UTF-8:
+// across batch boundaries, with NULLs and line breaks in literals.
 TEST(SQLCopyAsInsertHelper, StreamedRowsGiveTheDataFormsText)
 {
     SQLCopyAsInsertHelper helper;
     const QStringList names = {quoteName(kHeaders.at(0)), quoteName(kHeaders.at(1))};
     for (const int count : {1, 2, 999, 1000, 1001, 2500}) {
         QList<QVariantList> data = numberedRows(count);
-        data[0][1] = QStringLiteral("a\r\nb");
+        data[0][1] = QStringLiteral("a\r\n\u00fcb");
         data[count / 2][1] = QVariant();
         for (const bool batched : {false, true}) {
-            SQLInsertTextStream stream(QStringLiteral("s.t"), names, batched);
-            QString text;
-            for (const QVariantList& row : std::as_const(data)) {
-                stream.beginRow();
-                for (const QVariant& value : row)
-                    stream.addValue(literal(value));
-                stream.endRow();
-                if (stream.rows() % 7 == 0) {
-                    text += stream.text();
-                    stream.text().clear();
+            // The UTF-16 stream and the UTF-8 one, their literals written in place.
+            const auto streamed = [&](auto stream, const auto& add) {
+                std::decay_t<decltype(stream.text())> text;
+                for (const QVariantList& row : std::as_const(data)) {
+                    stream.beginRow();
+                    for (const QVariant& value : row)
+                        add(stream, literal(value));
+                    stream.endRow();
+                    if (stream.rows() % 7 == 0) {
+                        text += stream.text();
+                        stream.text().clear();
+                    }
                 }
-            }
-            stream.finish();
-            text += stream.text();
+                stream.finish();
+                text += stream.text();
+                EXPECT_EQ(stream.rows(), count);
+                return text;
+            };
+            const QString text = streamed(SQLInsertTextStream(QStringLiteral("s.t"), names, batched),
+                                          [](SQLInsertTextStream& stream, const std::optional<QString>& value) {
+                                              stream.addValue(value);
+                                          });
+            const std::string bytes = streamed(SQLInsertByteStream(QStringLiteral("s.t"), names, batched),
+                                              [](SQLInsertByteStream& stream, const std::optional<QString>& value) {
+                                                  if (value)
+                                                      stream.valueText() += value->toStdString();
+                                                  else
+                                                      stream.addValue(std::nullopt);
+                                              });
             const QString whole = batched ? helper.generateBatchInsertForData(data, QStringLiteral("s.t"), kHeaders, literal, quoteName)
                                           : helper.generateInsertsForData(data, QStringLiteral("s.t"), kHeaders, literal, quoteName);
             EXPECT_EQ(text, whole) << count << (batched ? " batched" : " one a row");
-            EXPECT_EQ(stream.rows(), count);
+            EXPECT_EQ(bytes, whole.toStdString()) << count << (batched ? " batched" : " one a row");
         }
     }
 }

@@ -59,6 +59,19 @@ bool isValidUTF8(const char* bytes, qsizetype length)
     return QByteArrayView(bytes, length).isValidUtf8();
 }
 
+// The text an integer prints as: "0042" (a YEAR) is the number 42.
+bool isPlainInteger(const char* bytes, qsizetype length)
+{
+    const qsizetype first = length > 1 && bytes[0] == '-' ? 1 : 0;
+    if (length == first || (bytes[first] == '0' && length > first + 1) || (first == 1 && bytes[1] == '0'))
+        return false;
+    for (qsizetype index = first; index < length; ++index) {
+        if (bytes[index] < '0' || bytes[index] > '9')
+            return false;
+    }
+    return true;
+}
+
 // A binary column's value that is not plain ASCII stays bytes; anything
 // else is text (UTF-8, or what detection finds).
 enum class TextKind { Text, Bytes, Detected };
@@ -81,6 +94,15 @@ void geosError(const char* message, void*)
 }
 
 } // namespace
+
+enum class MySQLClientResultSet::CellForm : unsigned char {
+    Integer,
+    Decimal,
+    Temporal,
+    Text,
+    Binary,
+    Other,
+};
 
 struct MySQLClientResultSet::Geos {
     GEOSContextHandle_t context = nullptr;
@@ -163,11 +185,28 @@ bool MySQLClientResultSet::takeResult()
     m_fields = mysql_fetch_fields(m_result);
     m_columnNames.clear();
     m_columnTypes.clear();
+    m_cellForms.clear();
     for (quint64 index = 0; index < m_totalFields; ++index) {
         const MYSQL_FIELD& field = m_fields[index];
         const qsizetype length = qsizetype(field.name_length);
         m_columnNames.append(isValidUTF8(field.name, length) ? QString::fromUtf8(field.name, length) : QStringLiteral(""));
-        m_columnTypes.append(int(field.type));
+        const int type = int(field.type);
+        m_columnTypes.append(type);
+        // The forms objectForColumnIndex gives, told apart once (a ZEROFILL
+        // number is padded there).
+        const bool zeroFill = field.flags & ZEROFILL_FLAG;
+        CellForm form = CellForm::Other;
+        if (isIntegerType(type))
+            form = zeroFill ? CellForm::Other
+                : type == MYSQL_TYPE_LONGLONG && (field.flags & UNSIGNED_FLAG) ? CellForm::Decimal
+                                                                                : CellForm::Integer;
+        else if (isDecimalType(type) || type == MYSQL_TYPE_FLOAT || type == MYSQL_TYPE_DOUBLE)
+            form = zeroFill ? CellForm::Other : CellForm::Decimal;
+        else if (isTemporalType(type))
+            form = CellForm::Temporal;
+        else if (isTextType(type))
+            form = field.charsetnr == binaryCharset && type != MYSQL_TYPE_JSON ? CellForm::Binary : CellForm::Text;
+        m_cellForms.push_back(form);
     }
     return true;
 }
@@ -344,6 +383,43 @@ QVariant MySQLClientResultSet::objectForColumnIndex(quint64 index)
     if (type == MYSQL_TYPE_GEOMETRY)
         return geometryText(bytes, length);
     return QStringLiteral("Unknown field type %1 (column %2).").arg(type).arg(m_columnNames.value(qsizetype(index)));
+}
+
+bool MySQLClientResultSet::currentRowCells(DatabaseRowCell* cells)
+{
+    if (!m_row)
+        return false;
+    using Kind = DatabaseRowCell::Kind;
+    for (quint64 index = 0; index < m_totalFields; ++index) {
+        DatabaseRowCell& cell = cells[index];
+        cell.bytes = m_row[index];
+        cell.length = qsizetype(m_lengths[index]);
+        if (!cell.bytes) {
+            cell.kind = Kind::Null;
+            continue;
+        }
+        switch (m_cellForms[index]) {
+        case CellForm::Integer:
+            cell.kind = isPlainInteger(cell.bytes, cell.length) ? Kind::Number : Kind::Other;
+            break;
+        case CellForm::Decimal:
+            cell.kind = QBDecimal::isPlain(cell.bytes, cell.length) ? Kind::Number : Kind::Other;
+            break;
+        case CellForm::Temporal:
+            cell.kind = Kind::Text;
+            break;
+        case CellForm::Text:
+            cell.kind = isValidUTF8(cell.bytes, cell.length) ? Kind::Text : Kind::Other;
+            break;
+        case CellForm::Binary:
+            cell.kind = isASCII(cell.bytes, cell.length) ? Kind::Text : Kind::Bytes;
+            break;
+        case CellForm::Other:
+            cell.kind = Kind::Other;
+            break;
+        }
+    }
+    return true;
 }
 
 void MySQLClientResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)

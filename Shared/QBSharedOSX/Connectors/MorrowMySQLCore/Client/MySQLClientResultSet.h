@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <vector>
 
 struct st_mysql;
 struct st_mysql_res;
@@ -37,6 +38,10 @@ public:
     QVariant objectForColumnIndex(quint64 index) override;
     std::optional<QString> stringForColumnIndex(quint64 index) override;
     void addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) override;
+    // Integers and decimals in plain form as Number, dates and texts as
+    // Text, binary values as Bytes unless plain ASCII (Text); BITs, spatial
+    // values, ZEROFILL numbers and text that is not UTF-8 as Other.
+    bool currentRowCells(DatabaseRowCell* cells) override;
     // Moves to the next result that has columns.
     bool nextResultSet(QBError* error = nullptr) override;
 
@@ -46,6 +51,8 @@ public:
     static QString detectedText(const char* bytes, qsizetype length);
 
 private:
+    // What a column's cells can be handed over as, found once a result.
+    enum class CellForm : unsigned char;
     bool takeResult();
     void drain();
     QVariant geometryText(const char* bytes, qsizetype length);
@@ -60,6 +67,7 @@ private:
     quint64 m_totalFields = 0;
     QStringList m_columnNames;
     QVariantList m_columnTypes;
+    std::vector<CellForm> m_cellForms;
     qint64 m_affectedRows = -1;
     qint64 m_matchedRows = -1;
     struct Geos;

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <array>
+
 MySQLEscaper::MySQLEscaper(const QStringList& keywords, bool noBackslashEscapes)
     : SQLEscaper(keywords)
     , m_noBackslashEscapes(noBackslashEscapes)
@@ -27,13 +29,55 @@ std::optional<QString> MySQLEscaper::escapeColumnValueSpecial(const QVariant& va
 
 QString MySQLEscaper::escapeStringLiteral(const QString& text) const
 {
-    QString literal = morrowQuotedLiteral(text, QLatin1String("'"), u'\'', m_noBackslashEscapes ? u'\'' : u'\\');
+    if (m_noBackslashEscapes)
+        return morrowQuotedLiteral(text, QLatin1String("'"), u'\'', u'\'');
     // The mariadb client reads a script by lines and drops the carriage
-    // return of every CR LF, also inside a literal: written as an escape,
-    // the text loads back whole.
-    if (!m_noBackslashEscapes && literal.contains(u'\r'))
-        literal.replace(u'\r', QLatin1String("\\r"));
+    // return of every CR LF, also inside a literal, and refuses a NUL:
+    // written as escapes, the text loads back whole.
+    QString literal;
+    literal.reserve(text.size() + 2);
+    literal += u'\'';
+    const QChar* characters = text.constData();
+    const qsizetype length = text.size();
+    qsizetype start = 0;
+    for (qsizetype index = 0; index < length; ++index) {
+        const char16_t c = characters[index].unicode();
+        if (c != u'\'' && c != u'\\' && c != u'\r' && c != u'\0')
+            continue;
+        literal.append(characters + start, index - start);
+        literal += c == u'\'' ? QLatin1String("''")
+            : c == u'\\'   ? QLatin1String("\\\\")
+            : c == u'\r'    ? QLatin1String("\\r")
+                            : QLatin1String("\\0");
+        start = index + 1;
+    }
+    literal.append(characters + start, length - start);
+    literal += u'\'';
     return literal;
+}
+
+void MySQLEscaper::appendBackslashLiteral(std::string& script, const char* utf8, qsizetype length)
+{
+    // UTF-8 continuation and lead bytes are never one of the four, so a
+    // byte-wise pass escapes what the UTF-16 pass does.
+    static constexpr auto escaped = [] {
+        std::array<bool, 256> table{};
+        table[0] = table['\r'] = table['\''] = table['\\'] = true;
+        return table;
+    }();
+    script += '\'';
+    const char* start = utf8;
+    const char* const end = utf8 + length;
+    for (const char* at = utf8; at < end; ++at) {
+        const char c = *at;
+        if (!escaped[static_cast<unsigned char>(c)])
+            continue;
+        script.append(start, size_t(at - start));
+        script.append(c == '\'' ? "''" : c == '\\' ? "\\\\" : c == '\r' ? "\\r" : "\\0", 2);
+        start = at + 1;
+    }
+    script.append(start, size_t(end - start));
+    script += '\'';
 }
 
 QStringList MySQLEscaper::removeDatabaseFromObjectPath(const QStringList& parts) const

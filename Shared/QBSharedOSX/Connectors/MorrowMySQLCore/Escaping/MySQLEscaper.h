@@ -4,13 +4,17 @@
 #include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowHelpers/Connections/MorrowSpecializedEscapingProtocol.h>
 
+#include <string>
+
 // How names and values are written into MySQL statements: names in
 // backticks (inner backticks doubled) when MySQL could read them otherwise
 // (keywords, other characters, anything not starting with a letter or "_",
 // which includes every name MySQL reads as a number: 2024, 1e5, 0x1F), a name
 // that starts with a backtick too; texts as literals with quotes doubled and,
 // unless the server runs with NO_BACKSLASH_ESCAPES, backslashes doubled; bytes
-// as 0x hex. Only the null marker is NULL: the text "NULL" stays a quoted
+// as 0x hex. With backslash escapes, a carriage return and a NUL are
+// written as escapes too: the mariadb client drops the CR of a CR LF and
+// refuses a NUL in a script it reads. Only the null marker is NULL: the text "NULL" stays a quoted
 // literal.
 class MORROWMYSQLCORE_EXPORT MySQLEscaper : public SQLEscaper, public MorrowSpecializedEscapingProtocol {
 public:
@@ -22,6 +26,9 @@ public:
     bool noBackslashEscapes() const { return m_noBackslashEscapes; }
     std::optional<QString> escapeColumnValueSpecial(const QVariant& value) const override;
     QString escapeStringLiteral(const QString& text) const override;
+    // A UTF-8 text's literal with backslash escapes, appended in UTF-8: the
+    // UTF-8 of escapeStringLiteral's in that mode.
+    static void appendBackslashLiteral(std::string& script, const char* utf8, qsizetype length);
     // A two-part path loses its database part.
     QStringList removeDatabaseFromObjectPath(const QStringList& parts) const override;
     // A three-part path gives its first part as the database; otherwise the

@@ -1,9 +1,11 @@
 #include "Export/MySQLExportLogic.h"
 
+#include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Escaping/MySQLEscaper.h"
 
 #include "Scripts/MySQLScriptObjectQueryLoaders.h"
 #include "Scripts/MySQLScriptTableQueryLoaders.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Grid/MorrowExportScriptWriter.h>
 #include <QBCore/Platform/QBError.h>
@@ -16,37 +18,29 @@ namespace {
 
 const QString mySQLExportErrorDomain = QStringLiteral("MySQLExportTableLogic");
 
+// The session's sql_mode without NO_BACKSLASH_ESCAPES, its other modes kept.
+constexpr QLatin1String mySQLModeWithBackslashEscapes(
+    "TRIM(BOTH ',' FROM REPLACE(CONCAT(',', @@SQL_MODE, ','), ',NO_BACKSLASH_ESCAPES,', ','))");
+
 } // namespace
 
 MySQLExportLogic::MySQLExportLogic(std::shared_ptr<MorrowDBC> dbc) : MorrowExportLogic(std::move(dbc)) {}
 
 std::shared_ptr<MorrowExportSchemaCreationLogic> MySQLExportLogic::getSchemaCreationLogic()
 {
-    // The rows' texts are written by the escaper of the server they come from.
-    const auto escaper = dbc() ? std::dynamic_pointer_cast<MySQLEscaper>(dbc()->escaper()) : nullptr;
-    return std::make_shared<MySQLExportSchemaCreationLogic>(escaper && escaper->noBackslashEscapes());
-}
-
-MySQLExportSchemaCreationLogic::MySQLExportSchemaCreationLogic(bool literalsWithoutBackslashEscapes)
-    : m_literalsWithoutBackslashEscapes(literalsWithoutBackslashEscapes)
-{
+    return std::make_shared<MySQLExportSchemaCreationLogic>();
 }
 
 QString MySQLExportSchemaCreationLogic::scriptPrologue() const
 {
-    QString prologue = QStringLiteral("SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;\r\n");
-    if (m_literalsWithoutBackslashEscapes)
-        prologue += QStringLiteral("SET @OLD_SQL_MODE=@@SQL_MODE, "
-                                   "SQL_MODE=CONCAT_WS(',', NULLIF(@@SQL_MODE, ''), 'NO_BACKSLASH_ESCAPES');\r\n");
-    return prologue + QStringLiteral("\r\n");
+    return QStringLiteral("SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;\r\n"
+                          "SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE=%1;\r\n\r\n")
+        .arg(mySQLModeWithBackslashEscapes);
 }
 
 QString MySQLExportSchemaCreationLogic::scriptEpilogue() const
 {
-    QString epilogue;
-    if (m_literalsWithoutBackslashEscapes)
-        epilogue += QStringLiteral("SET SQL_MODE=@OLD_SQL_MODE;\r\n");
-    return epilogue + QStringLiteral("SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\r\n");
+    return QStringLiteral("SET SQL_MODE=@OLD_SQL_MODE;\r\nSET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\r\n");
 }
 
 MySQLExportTableLogic::MySQLExportTableLogic(const QStringList& tablePath,
@@ -84,6 +78,42 @@ QString MySQLExportTableLogic::createStatement(QStringList&, QBError* error)
 QString MySQLExportTableLogic::snapshotStatement() const
 {
     return QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
+}
+
+std::optional<QString> MySQLExportTableLogic::valueLiteral(const MorrowEscapingProtocol&, const QVariant& value) const
+{
+    // Whatever the server's mode: the script loads with backslash escapes.
+    return MorrowExportTableLogic::valueLiteral(*MySQLDatabaseConnectionDetails::sharedEscaper(false), value);
+}
+
+bool MySQLExportTableLogic::appendCellLiteral(std::string& script, const DatabaseRowCell& cell) const
+{
+    switch (cell.kind) {
+    case DatabaseRowCell::Kind::Number:
+        script.append(cell.bytes, size_t(cell.length));
+        return true;
+    case DatabaseRowCell::Kind::Text:
+        MySQLEscaper::appendBackslashLiteral(script, cell.bytes, cell.length);
+        return true;
+    case DatabaseRowCell::Kind::Bytes: {
+        static constexpr char digits[] = "0123456789abcdef";
+        const size_t start = script.size();
+        script.resize(start + 2 + 2 * size_t(cell.length));
+        char* out = script.data() + start;
+        *out++ = '0';
+        *out++ = 'x';
+        for (qsizetype index = 0; index < cell.length; ++index) {
+            const auto byte = static_cast<unsigned char>(cell.bytes[index]);
+            *out++ = digits[byte >> 4];
+            *out++ = digits[byte & 0xF];
+        }
+        return true;
+    }
+    case DatabaseRowCell::Kind::Null:
+    case DatabaseRowCell::Kind::Other:
+        break;
+    }
+    return false;
 }
 
 MySQLExportRoutineLogic::MySQLExportRoutineLogic(Kind kind, const QStringList& path, ProgressBlock progressBlock,
@@ -130,6 +160,13 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
     else
         text = QStringLiteral("/*\r\n * Failed to generate script for %1: %2.\r\n * No error received.\r\n */").arg(kind, path);
     text = m_kind == Kind::View ? text + QStringLiteral("\r\n") : MorrowExportScriptWriter::withBlankLine(text);
+    // The script turns NO_BACKSLASH_ESCAPES off while it loads; a definition
+    // read from a server in that mode is created in it, as it was written.
+    const auto escaper = std::dynamic_pointer_cast<MySQLEscaper>(m_dbc->escaper());
+    if (!create.isEmpty() && escaper && escaper->noBackslashEscapes())
+        text = QStringLiteral("SET SQL_MODE=CONCAT_WS(',', NULLIF(@@SQL_MODE, ''), 'NO_BACKSLASH_ESCAPES');\r\n%1"
+                              "SET SQL_MODE=%2;\r\n\r\n")
+                   .arg(text, mySQLModeWithBackslashEscapes);
     MorrowExportScriptWriter out(fileHandle, encoding, mySQLExportErrorDomain);
     out.write(text);
     if (out.failed(error))

@@ -20,21 +20,20 @@ public:
 };
 
 // Foreign-key checks are off while a script loads, as the engine's own dump
-// does: tables come in name order, and keys point both ways. Texts written
-// for a server without backslash escapes load in that mode wherever the
-// script goes.
+// does: tables come in name order, and keys point both ways. The rows'
+// texts are written with backslash escapes, whatever server they came from,
+// and the script loads in a mode without NO_BACKSLASH_ESCAPES: that mode
+// has no escape for a carriage return, which the mariadb client drops from
+// a CR LF. The session's modes are restored at the end.
 class MORROWMYSQLCORE_EXPORT MySQLExportSchemaCreationLogic : public MorrowExportSchemaCreationLogic {
 public:
-    explicit MySQLExportSchemaCreationLogic(bool literalsWithoutBackslashEscapes = false);
     QString scriptPrologue() const override;
     QString scriptEpilogue() const override;
-
-private:
-    const bool m_literalsWithoutBackslashEscapes;
 };
 
 // The table's part of the script (see MorrowExportTableLogic), read in a
-// consistent snapshot.
+// consistent snapshot; texts with backslash escapes (see
+// MySQLExportSchemaCreationLogic).
 class MORROWMYSQLCORE_EXPORT MySQLExportTableLogic : public MorrowExportTableLogic {
 public:
     MySQLExportTableLogic(const QStringList& tablePath, std::shared_ptr<MorrowExportObjectSettings> settings,
@@ -46,10 +45,13 @@ protected:
     QString createStatement(QStringList& postScriptStatements, QBError* error) override;
     QString snapshotStatement() const override;
     bool drainsUnreadRows() const override { return true; }
+    std::optional<QString> valueLiteral(const MorrowEscapingProtocol& escaper, const QVariant& value) const override;
+    bool appendCellLiteral(std::string& script, const DatabaseRowCell& cell) const override;
 };
 
 // Views, functions and procedures: always dropped and created again, or a
-// failure comment alone when the definition cannot be read.
+// failure comment alone when the definition cannot be read. One read from a
+// server without backslash escapes is created in that mode.
 class MORROWMYSQLCORE_EXPORT MySQLExportRoutineLogic : public MorrowExportObjectLogic {
 public:
     enum class Kind { View, Function, Procedure };

@@ -56,6 +56,36 @@ TEST(MySQLEscaper, WritesValuesAsLiteralsAndOnlyTheMarkerAsNull)
         EXPECT_EQ(escaper->escapeColumnValue(value), literal) << literal.toStdString();
 }
 
+// A carriage return and a NUL are escapes with backslashes (the mariadb
+// client drops the one of a CR LF and refuses the other), doubled or kept
+// without; the UTF-8 form writes the same literal.
+TEST(MySQLEscaper, WritesCarriageReturnsAndNulsAsEscapesWithBackslashes)
+{
+    const auto escapes = MySQLDatabaseConnectionDetails::sharedEscaper(false);
+    const auto plain = MySQLDatabaseConnectionDetails::sharedEscaper(true);
+    struct Case {
+        QString text;
+        QString withEscapes;
+        QString without;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("a\r\nb"), QStringLiteral("'a\\r\nb'"), QStringLiteral("'a\r\nb'")},
+        {QString::fromUtf16(u"nul\0end", 7), QStringLiteral("'nul\\0end'"), QString::fromUtf16(u"'nul\0end'", 9)},
+        {QStringLiteral("it's C:\\dir\\"), QStringLiteral("'it''s C:\\\\dir\\\\'"), QStringLiteral("'it''s C:\\dir\\'")},
+        {QStringLiteral("\u00fcn\u00ef \U0001F600 \\r"), QStringLiteral("'\u00fcn\u00ef \U0001F600 \\\\r'"),
+         QStringLiteral("'\u00fcn\u00ef \U0001F600 \\r'")},
+        {QString(), QStringLiteral("''"), QStringLiteral("''")},
+    };
+    for (const Case& item : cases) {
+        EXPECT_EQ(escapes->escapeStringLiteral(item.text), item.withEscapes) << item.withEscapes.toStdString();
+        EXPECT_EQ(plain->escapeStringLiteral(item.text), item.without) << item.without.toStdString();
+        const QByteArray utf8 = item.text.toUtf8();
+        std::string script("(");
+        MySQLEscaper::appendBackslashLiteral(script, utf8.constData(), utf8.size());
+        EXPECT_EQ(script.substr(1), item.withEscapes.toStdString());
+    }
+}
+
 TEST(MySQLEscaper, RemovesTheDatabaseFromPaths)
 {
     const MySQLEscaper escaper({});

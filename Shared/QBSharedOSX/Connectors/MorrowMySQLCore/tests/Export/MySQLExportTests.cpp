@@ -1,3 +1,4 @@
+#include "Client/MySQLClient.h"
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Escaping/MySQLEscaper.h"
 #include "Export/MySQLExportLogic.h"
@@ -5,10 +6,12 @@
 #include "MorrowTestSupport.h"
 #include "MySQLTestSupport.h"
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QBuffer>
+#include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
@@ -32,8 +35,43 @@ protected:
 
     void TearDown() override
     {
-        if (m_dbc)
+        if (m_dbc) {
+            MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(m_dbc);
             MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1, %2").arg(empty, one)});
+        }
+    }
+
+    // The export's session with or without backslash escapes: the mode is
+    // the session's own (the server's global mode is shared with every test
+    // connecting meanwhile), on the one idle client the export then takes.
+    void setExportSessionMode(bool withoutBackslashEscapes)
+    {
+        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(m_dbc);
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                if (client->executeNonQuery(withoutBackslashEscapes ? QStringLiteral("SET SESSION sql_mode = CONCAT("
+                                                                                     "@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')")
+                                                                    : QStringLiteral("SET SESSION sql_mode = DEFAULT"),
+                                            blockError))
+                    std::static_pointer_cast<MySQLClient>(client)->updateBackslashEscapes();
+            },
+            QStringLiteral("test"), m_dbc, &error);
+        ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+        ASSERT_EQ(std::static_pointer_cast<MySQLEscaper>(m_dbc->escaper())->noBackslashEscapes(), withoutBackslashEscapes);
+    }
+
+    // The script as the export writes it whole: the part between the prologue and the epilogue.
+    static QByteArray wholeScript(const QString& part)
+    {
+        const MySQLExportSchemaCreationLogic schema;
+        return (schema.scriptPrologue() + part + schema.scriptEpilogue()).toUtf8();
+    }
+
+    // The session option of the mariadb client that turns NO_BACKSLASH_ESCAPES on.
+    static QString withoutBackslashEscapesOption()
+    {
+        return QStringLiteral("--init-command=SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')");
     }
 
     QString exportWith(const MorrowExportObjectLogic::Factory& factory, const QStringList& path, bool flags,
@@ -106,28 +144,102 @@ TEST_F(MySQLExport, MissingRoutinesWriteOnlyTheirComment)
 
 } // namespace
 
-// Texts written for a server without backslash escapes keep their
-// backslashes when the script loads into a server in the default mode.
-TEST_F(MySQLExport, TextsWrittenWithoutBackslashEscapesLoadBackAsTheyWere)
+// Rows with quotes, backslashes, CR LF, NUL, bytes, NULLs, numbers and
+// dates, exported from a session in either backslash mode, load back
+// through the mariadb client into a session in either mode, and leave that
+// session's mode as it was. The UTF-8 script, made from the driver's bytes,
+// is the text of the UTF-16 one, made from each cell's value.
+TEST_F(MySQLExport, RowsLoadBackIntoASessionInEitherBackslashMode)
 {
-    const QString table = MySQLTest::uniqueName(QStringLiteral("export_backslash"));
-    const QString path = QStringLiteral("C:\\dir\\it's\\");
-    const MySQLExportSchemaCreationLogic plain(true);
-    const auto escaper = MySQLDatabaseConnectionDetails::sharedEscaper(true);
-    const QString script = plain.scriptPrologue()
-        + QStringLiteral("CREATE TABLE %1 (t TEXT);\r\nINSERT INTO %1 VALUES (%2);\r\n")
-              .arg(table, escaper->escapeStringLiteral(path))
-        + plain.scriptEpilogue() + QStringLiteral("SELECT @@SESSION.sql_mode LIKE '%NO_BACKSLASH_ESCAPES%';\r\n");
+    const QString table = MySQLTest::uniqueName(QStringLiteral("export_modes"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin(
+                    {QStringLiteral("CREATE TABLE %1 (id INT, t TEXT, b VARBINARY(16), d DECIMAL(12,2), f DOUBLE,"
+                                    " u BIGINT UNSIGNED, dt DATETIME, y YEAR, z INT(5) ZEROFILL, bit1 BIT(1))")
+                         .arg(table),
+                     QStringLiteral("INSERT INTO %1 VALUES"
+                                    " (1, 'it''s \\\\ a \"quote\"\\r\\nnext line\\r\\n', 0x00FF0A0D27, 12.50, 1e20,"
+                                    " 18446744073709551615, '2024-01-02 03:04:05', 2024, 42, b'1'),"
+                                    " (2, CONCAT('nul', CHAR(0), 'byte\\r'), 'ascii \\\\ ''q''', -0.05, -1.5, 0,"
+                                    " '1999-12-31 23:59:59', 0, 0, b'0'),"
+                                    " (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+                                    " (4, '\u00fcn\u00ef\u00e7\u00f8d\u00e9 \\\\r \\\\0', '', 0, 0.1, 7, '2000-01-01', 1999, 7, NULL)")
+                         .arg(table)})
+                    .isNull());
+    const QString database = qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE");
+    const QString rowsQuery =
+        QStringLiteral("SELECT id, HEX(t), HEX(b), d, f, u, dt, y, z, bit1 + 0 FROM %1 ORDER BY id").arg(table);
     QString failure;
-    const QString restored = MySQLTest::mariadb({qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE")}, script.toUtf8(), &failure);
-    EXPECT_EQ(restored.trimmed().toStdString(), "0") << failure.toStdString();
-    const QString stored = MySQLTest::mariadb({qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"), QStringLiteral("-r"),
-                                               QStringLiteral("-e"), QStringLiteral("SELECT t FROM %1").arg(table)},
-                                              QByteArray(), &failure);
+    const QString expected = MySQLTest::mariadb({database, QStringLiteral("-e"), rowsQuery}, QByteArray(), &failure);
+    ASSERT_EQ(expected.count(u'\n'), 4) << text(expected) << failure.toStdString();
+    const QString modeQuery = QStringLiteral("SELECT @@SESSION.sql_mode LIKE '%NO_BACKSLASH_ESCAPES%';\n");
+
+    for (const bool exportedWithoutEscapes : {false, true}) {
+        setExportSessionMode(exportedWithoutEscapes);
+        if (HasFatalFailure())
+            return;
+        for (const bool bulk : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("exported %1 backslash escapes, %2")
+                             .arg(exportedWithoutEscapes ? QStringLiteral("without") : QStringLiteral("with"),
+                                  bulk ? QStringLiteral("batches") : QStringLiteral("one a row"))
+                             .toStdString());
+            QByteArray scripts[2];
+            for (const QStringConverter::Encoding encoding : {QStringConverter::Utf8, QStringConverter::Utf16}) {
+                QBuffer buffer;
+                buffer.open(QIODevice::WriteOnly);
+                QStringList postScript;
+                const auto logic = MySQLExportTableLogic::factory()(
+                    {table}, std::make_shared<MorrowExportObjectSettings>(false, false, true, bulk), nullptr, m_dbc);
+                ASSERT_TRUE(logic->doExport(&buffer, encoding, postScript));
+                scripts[encoding == QStringConverter::Utf8 ? 0 : 1] = buffer.data();
+            }
+            const QString script = QString::fromUtf8(scripts[0]);
+            EXPECT_EQ(script, QStringDecoder(QStringConverter::Utf16).decode(scripts[1]).operator QString());
+            const QByteArray whole = wholeScript(script) + modeQuery.toUtf8();
+            for (const bool loadedWithoutEscapes : {false, true}) {
+                SCOPED_TRACE(loadedWithoutEscapes ? "loaded without backslash escapes" : "loaded with backslash escapes");
+                ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("TRUNCATE TABLE %1").arg(table)}).isNull());
+                QStringList arguments{database};
+                if (loadedWithoutEscapes)
+                    arguments.prepend(withoutBackslashEscapesOption());
+                const QString mode = MySQLTest::mariadb(arguments, whole, &failure);
+                EXPECT_EQ(mode.trimmed(), loadedWithoutEscapes ? QStringLiteral("1") : QStringLiteral("0"))
+                    << failure.toStdString();
+                EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), rowsQuery}, QByteArray(), &failure), expected)
+                    << failure.toStdString() << text(script);
+            }
+        }
+    }
     MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)});
-    EXPECT_EQ(stored.chopped(stored.endsWith(u'\n') ? 1 : 0).toStdString(), path.toStdString()) << failure.toStdString();
-    // A script from a server in the default mode sets no mode.
-    EXPECT_FALSE(MySQLExportSchemaCreationLogic().scriptPrologue().contains(QStringLiteral("SQL_MODE")));
+}
+
+// A function exported from a server without backslash escapes keeps its
+// backslashes when its script loads, into a session in either mode.
+TEST_F(MySQLExport, RoutinesFromAServerWithoutBackslashEscapesKeepTheirTexts)
+{
+    const QString function = MySQLTest::uniqueName(QStringLiteral("export_path"));
+    const QString database = qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE");
+    const QString path = QStringLiteral("C:\\dir\\it''s\\");
+    QString failure;
+    MySQLTest::mariadb({withoutBackslashEscapesOption(), database, QStringLiteral("-e"),
+                        QStringLiteral("CREATE FUNCTION %1() RETURNS TEXT DETERMINISTIC RETURN '%2'").arg(function, path)},
+                       QByteArray(), &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QString call = QStringLiteral("SELECT %1()").arg(function);
+    const QString expected = QStringLiteral("C:\\dir\\it's\\\n");
+    ASSERT_EQ(MySQLTest::mariadb({database, QStringLiteral("-r"), QStringLiteral("-e"), call}), expected);
+    setExportSessionMode(true);
+    const QString script = exportWith(MySQLExportFunctionLogic::factory(), {function}, true);
+    for (const bool loadedWithoutEscapes : {false, true}) {
+        SCOPED_TRACE(loadedWithoutEscapes ? "loaded without backslash escapes" : "loaded with backslash escapes");
+        QStringList arguments{database};
+        if (loadedWithoutEscapes)
+            arguments.prepend(withoutBackslashEscapesOption());
+        MySQLTest::mariadb(arguments, wholeScript(script), &failure);
+        EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-r"), QStringLiteral("-e"), call}, QByteArray(), &failure),
+                  expected)
+            << failure.toStdString() << text(script);
+    }
+    MySQLTest::runAsAdmin({QStringLiteral("DROP FUNCTION IF EXISTS %1").arg(function)});
 }
 
 // A table of more rows than one batch, with quotes, backslashes, line
