@@ -5,7 +5,9 @@
 #include "Client/ClickHouseClient.h"
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
 #include "MorrowClickHouseCoreRegistration.h"
-#include "Tree/ClickHouseDatabaseTreeEntryServer.h"
+#include "Tree/ClickHouseColumnEntry.h"
+#include "Tree/ClickHouseDatabaseTreeEntryServerRoot.h"
+#include "Tree/ClickHouseTableEntry.h"
 #include "Tree/ClickHouseRenameTableWindowController.h"
 
 #include "MorrowTestSupport.h"

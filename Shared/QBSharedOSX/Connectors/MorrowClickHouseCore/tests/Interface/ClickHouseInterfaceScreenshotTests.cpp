@@ -6,7 +6,7 @@
 #include "Connection/ClickHouseRecentConnection.h"
 #include "ConnectionWindow/ClickHouseConnectionWindowController.h"
 #include "MorrowClickHouseCoreRegistration.h"
-#include "Tree/ClickHouseDatabaseTreeEntryServer.h"
+#include "Tree/ClickHouseTableEntry.h"
 #include "Tree/ClickHouseRenameTableWindowController.h"
 
 #include "MorrowEditorScreenshotTheme.h"
