@@ -1,6 +1,7 @@
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
 
-#include "Autocomplete/MSSQLAutocomplete.h"
+#include "Autocomplete/MSSQLAutocompleteHelper.h"
+#include "Autocomplete/MSSQLAutocompleteHelperLoader.h"
 #include "Client/MSSQLClient.h"
 #include "Connection/MSSQLRecentConnection.h"
 #include "Connection/MSSQLServerBrowser.h"

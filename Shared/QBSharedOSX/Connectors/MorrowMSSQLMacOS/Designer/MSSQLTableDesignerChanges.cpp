@@ -7,13 +7,13 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-#include <MorrowMSSQLCore/Designer/MSSQLAlterTableActions.h>
-#include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
+#include <MorrowMSSQLCore/Designer/MSSQLAlterTableAction.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <MorrowMSSQLCore/Designer/MSSQLColumnModel.h>
 
 MSSQLTableDesignerDelegate::~MSSQLTableDesignerDelegate() = default;
 

@@ -5,7 +5,7 @@
 #include "Designer/MSSQLTableDesignerViewController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
+#include <MorrowMSSQLCore/Designer/MSSQLColumnModel.h>
 #include <QBSharedOSX/Designer/MorrowTabbedTableDesignerViewController.h>
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
-#include "Designer/MSSQLDesignerListPage.h"
-#include "Designer/MSSQLEditIndexWindowController.h"
+#include <MorrowMSSQLMacOS/Designer/MSSQLDesignerListPage.h>
+#include <MorrowMSSQLMacOS/Designer/MSSQLEditIndexWindowController.h>
 
 #include <QList>
 #include <QPointer>

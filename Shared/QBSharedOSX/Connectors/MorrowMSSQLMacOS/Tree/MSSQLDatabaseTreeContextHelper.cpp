@@ -2,11 +2,16 @@
 
 #include "Designer/MSSQLCreateTableWindowController.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/MSSQLDatabaseTreeEntrySectionAgent.h"
-#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+#include "Tree/MSSQLDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/MSSQLDatabaseTreeEntryTableIndex.h"
+#include "Tree/MSSQLDatabaseTreeEntryAgentJob.h"
+#include "Tree/MSSQLDatabaseTreeEntryFederation.h"
+#include "Tree/MSSQLDatabaseTreeEntryFunction.h"
+#include "Tree/MSSQLDatabaseTreeEntryStoredProcedure.h"
 
 #include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
-#include <MorrowMSSQLCore/Export/MSSQLExportLogic.h>
+#include <MorrowMSSQLCore/Export/MSSQLExportRoutineLogic.h>
+#include <MorrowMSSQLCore/Export/MSSQLExportTableLogic.h>
 #include <MorrowMSSQLCore/Grid/MSSQLEditRowHelper.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptQueryLoaders.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>

@@ -10,9 +10,17 @@
 #include "Operations/MSSQLRenameTableWindowController.h"
 #include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/MSSQLDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/MSSQLDatabaseTreeEntryTableConstraint.h"
+#include "Tree/MSSQLDatabaseTreeEntryTableIndex.h"
+#include "Tree/MSSQLDatabaseTreeEntryTableTrigger.h"
+#include "Tree/MSSQLDatabaseTreeEntryAgentJob.h"
+#include "Tree/MSSQLDatabaseTreeEntryFederation.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionAgent.h"
+#include "Tree/MSSQLDatabaseTreeEntryDatabase.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+#include "Tree/MSSQLDatabaseTreeEntryStoredProcedure.h"
 #include <MorrowMSSQLCore/Client/MSSQLClient.h>
 #include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
 #include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>

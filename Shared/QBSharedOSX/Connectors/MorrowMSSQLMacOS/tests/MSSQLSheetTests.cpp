@@ -1,5 +1,6 @@
 // The advanced sheet and the server browser sheet, and the screenshots of the
 // connection window and both sheets in the light and dark palettes.
+#include "ConnectionWindow/MSSQLBrowseServersModel.h"
 #include "ConnectionWindow/MSSQLBrowseServersWindowController.h"
 #include "ConnectionWindow/MSSQLConnectionAdvancedWindowController.h"
 #include "ConnectionWindow/MSSQLConnectionWindowController.h"

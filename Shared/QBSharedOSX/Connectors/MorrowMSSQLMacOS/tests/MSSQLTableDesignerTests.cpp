@@ -22,7 +22,11 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowMSSQLCore/Client/MSSQLClient.h>
 #include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
-#include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
+#include <MorrowMSSQLCore/Designer/MSSQLColumnModel.h>
+#include <MorrowMSSQLCore/Designer/MSSQLDesignerTexts.h>
+#include <MorrowMSSQLCore/Designer/MSSQLForeignKeyModel.h>
+#include <MorrowMSSQLCore/Designer/MSSQLIndexModel.h>
+#include <MorrowMSSQLCore/Designer/MSSQLTriggerModel.h>
 #include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>

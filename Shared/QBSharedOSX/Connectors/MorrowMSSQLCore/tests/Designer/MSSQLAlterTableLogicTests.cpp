@@ -1,4 +1,5 @@
-#include "Designer/MSSQLAlterTableActions.h"
+#include "Designer/MSSQLAlterTableAlterColumnAction.h"
+#include "Designer/MSSQLAlterTableDropColumnAction.h"
 #include "Designer/MSSQLAlterTableLogic.h"
 #include "Designer/MSSQLDesignerTestSupport.h"
 

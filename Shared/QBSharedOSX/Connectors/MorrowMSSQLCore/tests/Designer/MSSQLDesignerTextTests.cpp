@@ -1,6 +1,7 @@
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
-#include "Designer/MSSQLAlterTableActions.h"
-#include "Designer/MSSQLDesignerModels.h"
+#include "Designer/MSSQLColumnModel.h"
+#include "Designer/MSSQLDesignerTexts.h"
+#include "Designer/MSSQLTriggerModel.h"
 #include "Designer/MSSQLDesignerTestSupport.h"
 
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
