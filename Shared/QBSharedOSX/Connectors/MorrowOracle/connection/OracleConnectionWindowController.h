@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowOracleExport.h"
-#include "connection/OracleConnectionAdvancedWindowController.h"
-#include "connection/OracleConnectionStringWindowController.h"
+#include <MorrowOracle/connection/OracleConnectionAdvancedWindowController.h>
+#include <MorrowOracle/connection/OracleConnectionStringWindowController.h>
 #include <MorrowCore/Connections/MorrowConnectionFieldList.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowServerConnectionForm.h>
 

@@ -14,7 +14,10 @@
 #include "core/OrcaleResultSetViewControllerHelper.h"
 #include "core/OracleSchemaHelper.h"
 #include "core/OracleSystemDatabaseQueries.h"
-#include "scripts/OracleScriptTableQueryLoaders.h"
+#include "scripts/OracleScriptCreateTableQueryLoader.h"
+#include "scripts/OracleScriptDropAndCreateTableQueryLoader.h"
+#include "scripts/OracleScriptDropTableQueryLoader.h"
+#include "scripts/OracleScriptSelectQueryLoader.h"
 
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowOracleExport.h"
-#include "connection/OracleRecentConnection.h"
+#include <MorrowOracle/connection/OracleRecentConnection.h>
 #include <MorrowCore/Connections/MorrowSampleList.h>
 
 // The public Oracle sample servers of the connection window: the last

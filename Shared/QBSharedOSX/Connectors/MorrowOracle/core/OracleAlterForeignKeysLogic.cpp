@@ -1,50 +1,22 @@
 #include "core/OracleAlterForeignKeysLogic.h"
 
-#include "core/OracleSchemaHelper.h"
-#include "scripts/OracleScriptSupport.h"
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelperLogic.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
+#include <MorrowCore/Keys/MorrowForeignKeyModel.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
-#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowOracle/core/OracleForeignKeyModel.h>
 #include <QBCore/Platform/QBError.h>
-#include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
+#include "core/OracleSchemaHelper.h"
+#include "scripts/OracleScriptSupport.h"
 
 #include <QHash>
+#include <QString>
+#include <QStringList>
 
-OracleForeignKeyModel::~OracleForeignKeyModel() = default;
-
-std::shared_ptr<MorrowForeignKeyModel> OracleForeignKeyModel::makeInstance() const
-{
-    return std::make_shared<OracleForeignKeyModel>();
-}
-
-std::shared_ptr<MorrowForeignKeyModel> OracleForeignKeyModel::copyWithZone() const
-{
-    auto copy = std::static_pointer_cast<OracleForeignKeyModel>(MorrowForeignKeyModel::copyWithZone());
-    copy->keyName = keyName;
-    copy->onUpdate = onUpdate;
-    copy->onDelete = onDelete;
-    copy->isNewKey = isNewKey;
-    if (modifiedKey)
-        copy->modifiedKey = std::static_pointer_cast<OracleForeignKeyModel>(modifiedKey->copyWithZone());
-    return copy;
-}
-
-bool OracleForeignKeyModel::operator==(const OracleForeignKeyModel& other) const
-{
-    const auto& mine = columnMapping();
-    const auto& theirs = other.columnMapping();
-    const bool samePairs = mine.size() == theirs.size() &&
-                           std::equal(mine.cbegin(), mine.cend(), theirs.cbegin(), [](const auto& a, const auto& b) {
-                               return a && b ? *a == *b : !a && !b;
-                           });
-    return keyName == other.keyName && QBIsStringArrayEqual(parentTablePath(), other.parentTablePath()) &&
-           QBIsStringArrayEqual(targetTablePath(), other.targetTablePath()) && samePairs &&
-           onUpdate == other.onUpdate && onDelete == other.onDelete && isNewKey == other.isNewKey;
-}
+#include <memory>
 
 OracleAlterForeignKeysLogic::OracleAlterForeignKeysLogic(QStringList tablePath, std::shared_ptr<MorrowDBC> dbc)
     : m_tablePath(std::move(tablePath))
@@ -60,7 +32,6 @@ QString OracleAlterForeignKeysLogic::schemaClause(const QStringList& tablePath)
     owner.replace(u'\'', QStringLiteral("''"));
     return QStringLiteral("AND b.owner = '%1'").arg(owner);
 }
-
 namespace {
 
 OracleForeignKeyList oracleReadKeys(const std::shared_ptr<MorrowDBC>& dbc, const QString& title,

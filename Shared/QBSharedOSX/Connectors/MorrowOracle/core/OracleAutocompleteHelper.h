@@ -4,14 +4,7 @@
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Metadata/MorrowMetadataLoader.h>
 
-// Fills the metadata store with the schemas, tables, views and columns of
-// every non-system schema. Everything is read first; only a read that
-// succeeded replaces what the store held and stamps it.
-class MORROWORACLE_EXPORT OracleMetadataLoader : public MorrowMetadataLoader {
-public:
-    bool loadMetadataFor(const std::shared_ptr<MorrowDBC>& dbc, MorrowMetadataStore& store,
-                         QBError* error = nullptr) override;
-};
+#include <optional>
 
 // The Oracle completion loader, one per process: schemas, tables, views and
 // columns (and "rownum"), then the foreign keys of every non-system schema.

@@ -1,7 +1,7 @@
 #include "core/OracleEditRowHelper.h"
 
 #include "core/OracleDataFormatter.h"
-#include "core/OracleEscaper.h"
+#include "core/OracleHelper.h"
 #include "scripts/OracleScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>

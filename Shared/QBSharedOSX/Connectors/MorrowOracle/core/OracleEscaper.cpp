@@ -1,5 +1,8 @@
 #include "core/OracleEscaper.h"
 
+#include <MorrowCore/Escaping/SQLEscaper.h>
+#include <MorrowHelpers/Connections/MorrowSpecializedEscapingProtocol.h>
+
 #include <QRegularExpression>
 
 OracleEscaper::OracleEscaper(const QStringList& keywords)
@@ -62,13 +65,4 @@ std::optional<QString> OracleEscaper::escapeColumnValueSpecial(const QVariant& v
     if (value.metaType().id() != QMetaType::QString)
         return std::nullopt;
     return escapeStringLiteral(value.toString());
-}
-
-QString OracleHelper::columnDataTypeDisplay(const QString& typeName, qint64 length)
-{
-    if (!typeName.contains(QLatin1String("char"), Qt::CaseInsensitive))
-        return typeName;
-    if (typeName.contains(QLatin1String("nvarchar2"), Qt::CaseInsensitive))
-        return QStringLiteral("%1(%2)").arg(typeName, QString::number(qint64(double(length) * 0.5)));
-    return QStringLiteral("%1(%2)").arg(typeName, QString::number(length));
 }

@@ -21,11 +21,3 @@ public:
     std::optional<QString> escapeColumnValueSpecial(const QVariant& value) const override;
     QString escapeStringLiteral(const QString& text) const override;
 };
-
-// The type text shown for a column: character types with their length
-// ("VARCHAR2(50)"; NVARCHAR2 counts bytes, so its length is halved), other
-// types as they are.
-class MORROWORACLE_EXPORT OracleHelper {
-public:
-    static QString columnDataTypeDisplay(const QString& typeName, qint64 length);
-};

@@ -4,7 +4,7 @@
 #include "core/NewOracleClientResultSet.h"
 #include "core/OracleEditRowHelper.h"
 #include "scripts/OracleScriptSupport.h"
-#include "scripts/OracleScriptTableQueryLoaders.h"
+#include "scripts/OracleScriptDeleteDataFromTableQueryLoader.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>

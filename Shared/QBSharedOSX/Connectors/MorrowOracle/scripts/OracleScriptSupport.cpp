@@ -84,3 +84,27 @@ QString OracleScriptSupport::formatted(const std::shared_ptr<MorrowDBC>& dbc, co
     settings->tablesAndColumnsAction = preferences.queryFormatterTablesAndColumnsAction();
     return MorrowQueryFormatter::prettyPrintQuery(source, settings);
 }
+
+std::optional<QString> OracleScriptSupport::readUnitSource(const QStringList& path, const std::shared_ptr<MorrowDBC>& dbc,
+                                                           const QString& title, const QString& kind, const QString& identifier,
+                                                           QBError* error)
+{
+    return readJoined(dbc, title,
+                      {{kind + QStringLiteral("_OWNER"), ownerValue(path)},
+                       {kind + QStringLiteral("_NAME"), MorrowQueryTemplateValue::literal(nameOf(path))}},
+                      identifier, 1, error);
+}
+
+std::optional<QString> OracleScriptSupport::withUnitPrefix(const QString& prefix, const std::optional<QString>& source)
+{
+    if (!source || source->isEmpty())
+        return source;
+    return unitScript(prefix, *source);
+}
+
+QString OracleScriptSupport::typeCreateScript(const QStringList& type, const std::optional<QString>& source)
+{
+    if (!source || source->isEmpty())
+        return QStringLiteral("-- Failed to retreive source for type ") + type.join(u'.');
+    return unitScript(source->startsWith(QLatin1String("CREATE")) ? QString() : QStringLiteral("CREATE "), *source);
+}

@@ -44,4 +44,13 @@ public:
                                                  const QString& separator);
     // A source laid out by the query formatter with the user's preferences.
     static QString formatted(const std::shared_ptr<MorrowDBC>& dbc, const QString& source);
+    // The source of a unit from ALL_SOURCE, its pieces joined in line order.
+    static std::optional<QString> readUnitSource(const QStringList& path, const std::shared_ptr<MorrowDBC>& dbc,
+                                                 const QString& title, const QString& kind, const QString& identifier,
+                                                 QBError* error);
+    // The unit script of the source after the prefix; an empty or missing
+    // source stays as it is: nothing is made of no source.
+    static std::optional<QString> withUnitPrefix(const QString& prefix, const std::optional<QString>& source);
+    // CREATE of a type from its source, or a comment that it could not be read.
+    static QString typeCreateScript(const QStringList& type, const std::optional<QString>& source);
 };

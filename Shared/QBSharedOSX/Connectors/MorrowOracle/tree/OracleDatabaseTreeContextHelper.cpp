@@ -1,10 +1,22 @@
 #include "tree/OracleDatabaseTreeContextHelper.h"
 
-#include "scripts/OracleScriptTableChildQueryLoaders.h"
-#include "scripts/OracleScriptTableQueryLoaders.h"
-#include "scripts/OracleScriptUnitQueryLoaders.h"
-#include "tree/OracleDatabaseTreeSections.h"
+#include "scripts/OracleScriptDropForeignKeyQueryLoader.h"
+#include "scripts/OracleScriptDropIndexQueryLoader.h"
+#include "scripts/OracleScriptDropTriggerQueryLoader.h"
+#include "scripts/OracleScriptDropColumnInTableQueryLoader.h"
+#include "scripts/OracleScriptDropTableQueryLoader.h"
+#include "scripts/OracleScriptDropViewQueryLoader.h"
+#include "scripts/OracleScriptDropFunctionQueryLoader.h"
+#include "scripts/OracleScriptDropStoredProcedureQueryLoader.h"
+#include "scripts/OracleScriptDropTypeQueryLoader.h"
+#include "tree/OracleDatabaseTreeEntryDatabaseType.h"
+#include "tree/OracleDatabaseTreeEntryFunction.h"
+#include "tree/OracleDatabaseTreeEntryStoredProcedure.h"
 #include "tree/OracleDatabaseTreeEntryDatabaseTable.h"
+#include "tree/OracleDatabaseTreeEntryDatabaseTableColumn.h"
+#include "tree/OracleDatabaseTreeEntryTableForeignKey.h"
+#include "tree/OracleDatabaseTreeEntryTableIndex.h"
+#include "tree/OracleDatabaseTreeEntryTableTrigger.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowOracleExport.h"
-#include "scripts/OracleScriptSupport.h"
+#include <MorrowOracle/scripts/OracleScriptSupport.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "connection/OracleDatabaseConnectionDetails.h"
 #include "core/OracleAutocompleteHelper.h"
+#include "core/OracleMetadataLoader.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
 #include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>

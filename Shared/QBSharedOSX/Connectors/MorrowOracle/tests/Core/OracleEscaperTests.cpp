@@ -1,7 +1,8 @@
 #include "Escaping/MorrowCraftedNames.h"
-#include "scripts/OracleScriptTableQueryLoaders.h"
+#include "scripts/OracleScriptDropTableQueryLoader.h"
 #include "connection/OracleDatabaseConnectionDetails.h"
 #include "core/OracleEscaper.h"
+#include "core/OracleHelper.h"
 
 #include <QBCore/Platform/QBNull.h>
 

@@ -2,6 +2,7 @@
 
 #include "connection/OracleDatabaseConnectionDetails.h"
 #include "core/OracleAlterForeignKeysLogic.h"
+#include "core/OracleForeignKeyModel.h"
 #include "core/OrcaleResultSetViewControllerHelper.h"
 
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>

@@ -2,7 +2,11 @@
 
 #include "connection/OracleDatabaseConnectionDetails.h"
 #include "core/NewOracleClient.h"
-#include "scripts/OracleScriptTableQueryLoaders.h"
+#include "scripts/OracleScriptCreateViewQueryLoader.h"
+#include "scripts/OracleScriptDeleteDataFromTableQueryLoader.h"
+#include "scripts/OracleScriptDropAndCreateViewQueryLoader.h"
+#include "scripts/OracleScriptDropColumnInTableQueryLoader.h"
+#include "scripts/OracleScriptDropViewQueryLoader.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>

@@ -1,8 +1,26 @@
 #include "OracleTestSupport.h"
 
 #include "connection/OracleDatabaseConnectionDetails.h"
-#include "scripts/OracleScriptTableChildQueryLoaders.h"
-#include "scripts/OracleScriptUnitQueryLoaders.h"
+#include "scripts/OracleScriptCreateIndexQueryLoader.h"
+#include "scripts/OracleScriptCreateTriggerQueryLoader.h"
+#include "scripts/OracleScriptDropAndCreateIndexQueryLoader.h"
+#include "scripts/OracleScriptDropAndCreateTriggerQueryLoader.h"
+#include "scripts/OracleScriptDropForeignKeyQueryLoader.h"
+#include "scripts/OracleScriptDropIndexQueryLoader.h"
+#include "scripts/OracleScriptDropTriggerQueryLoader.h"
+#include "scripts/OracleScriptAlterFunctionQueryLoader.h"
+#include "scripts/OracleScriptAlterPackageBodyQueryLoader.h"
+#include "scripts/OracleScriptAlterPackageHeaderQueryLoader.h"
+#include "scripts/OracleScriptAlterStoredProcedureQueryLoader.h"
+#include "scripts/OracleScriptCreateFunctionQueryLoader.h"
+#include "scripts/OracleScriptCreateStoredProcedureQueryLoader.h"
+#include "scripts/OracleScriptCreateTypeQueryLoader.h"
+#include "scripts/OracleScriptDropAndCreateFunctionQueryLoader.h"
+#include "scripts/OracleScriptDropAndCreateStoredProcedureQueryLoader.h"
+#include "scripts/OracleScriptDropAndCreateTypeQueryLoader.h"
+#include "scripts/OracleScriptDropFunctionQueryLoader.h"
+#include "scripts/OracleScriptDropStoredProcedureQueryLoader.h"
+#include "scripts/OracleScriptDropTypeQueryLoader.h"
 
 
 #include <QJsonArray>

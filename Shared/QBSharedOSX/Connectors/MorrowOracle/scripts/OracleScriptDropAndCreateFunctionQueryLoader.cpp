@@ -1,0 +1,26 @@
+#include "scripts/OracleScriptDropAndCreateFunctionQueryLoader.h"
+
+#include "scripts/OracleScriptSupport.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
+#include <MorrowOracle/scripts/OracleScriptCreateFunctionQueryLoader.h>
+#include <MorrowOracle/scripts/OracleScriptDropFunctionQueryLoader.h>
+#include <QBCore/Platform/QBError.h>
+
+#include <QStringList>
+
+OracleScriptDropAndCreateFunctionQueryLoader::OracleScriptDropAndCreateFunctionQueryLoader(const QStringList& path, std::shared_ptr<MorrowDBC> dbc)
+    : MorrowQueryLoader(std::move(dbc))
+    , m_targetFunction(path)
+{
+}
+
+OracleScriptDropAndCreateFunctionQueryLoader::~OracleScriptDropAndCreateFunctionQueryLoader() = default;
+
+std::optional<QString> OracleScriptDropAndCreateFunctionQueryLoader::loadQuery(QBError* error)
+{
+    const std::optional<QString> source =
+        OracleScriptCreateFunctionQueryLoader::queryForFunction(m_targetFunction, dbc(), error);
+    return OracleScriptSupport::dropThenCreate(OracleScriptDropFunctionQueryLoader::scriptForDropProcedure(m_targetFunction, dbc()),
+                     OracleScriptSupport::withUnitPrefix(QStringLiteral("CREATE "), source), QStringLiteral("\r\n"));
+}
