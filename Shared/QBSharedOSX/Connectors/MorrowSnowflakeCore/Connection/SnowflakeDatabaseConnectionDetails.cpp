@@ -10,7 +10,10 @@
 #include "Grid/SnowflakeResultSetViewControllerHelper.h"
 #include "Import/SnowflakeBulkInsertHelper.h"
 #include "Import/SnowflakeDatabaseImportHelper.h"
-#include "Scripts/SnowflakeScriptQueryLoaders.h"
+#include "Scripts/SnowflakeScriptCreateTableQueryLoader.h"
+#include "Scripts/SnowflakeScriptDropAndCreateTableQueryLoader.h"
+#include "Scripts/SnowflakeScriptDropTableQueryLoader.h"
+#include "Scripts/SnowflakeScriptSelectQueryLoader.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>

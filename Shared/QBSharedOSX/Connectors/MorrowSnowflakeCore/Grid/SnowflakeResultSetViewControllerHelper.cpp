@@ -4,7 +4,7 @@
 #include "Designer/SnowflakeForeignKeyModel.h"
 #include "Library/SnowflakeLibrary.h"
 #include "Queries/SnowflakeScriptSupport.h"
-#include "Scripts/SnowflakeScriptQueryLoaders.h"
+#include "Scripts/SnowflakeScriptDeleteDataFromTableQueryLoader.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>

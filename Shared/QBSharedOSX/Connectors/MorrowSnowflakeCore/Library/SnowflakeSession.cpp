@@ -1,6 +1,6 @@
 #include "Library/SnowflakeSession.h"
 
-#include "Library/SnowflakeRowset.h"
+#include "Library/SFRowset.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowSnowflakeMacOSExport.h"
-#include "Designer/SnowflakeTableDesignerDelegate.h"
+#include <MorrowSnowflakeMacOS/Designer/SnowflakeTableDesignerDelegate.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QPointer>

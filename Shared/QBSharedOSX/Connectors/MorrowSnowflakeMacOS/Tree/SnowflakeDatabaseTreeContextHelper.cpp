@@ -4,13 +4,16 @@
 #include "Operations/SnowflakeCreateDatabaseWindowController.h"
 #include "Operations/SnowflakeRenameTableWindowController.h"
 #include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTableColumn.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowSnowflakeCore/Grid/SnowflakeEditRowHelper.h>
-#include <MorrowSnowflakeCore/Scripts/SnowflakeScriptQueryLoaders.h>
+#include <MorrowSnowflakeCore/Scripts/SnowflakeScriptDropColumnInTableQueryLoader.h>
+#include <MorrowSnowflakeCore/Scripts/SnowflakeScriptDropTableQueryLoader.h>
+#include <MorrowSnowflakeCore/Scripts/SnowflakeScriptDropViewQueryLoader.h>
 #include <MorrowHelpers/Controls/Toasts/ToastManager.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>

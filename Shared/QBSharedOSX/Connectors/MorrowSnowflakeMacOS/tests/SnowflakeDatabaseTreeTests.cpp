@@ -2,9 +2,15 @@
 // loopback test service's scripted catalogue answers.
 #include "MorrowSnowflakeMacOSRegistration.h"
 #include "SnowflakeTestSupport.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabase.h"
 #include "Tree/SnowflakeDatabaseTreeEntryServer.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionFunctions.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionViews.h"
 #include "Tree/SnowflakeDatabaseTreeSections.h"
+#include <MorrowSnowflakeCore/Programmability/SnowflakeProgrammabilityHelper.h>
 #include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
 
 #include "MorrowTestSupport.h"
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>

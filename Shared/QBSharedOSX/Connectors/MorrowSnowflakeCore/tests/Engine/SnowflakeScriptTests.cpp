@@ -1,8 +1,14 @@
 #include "SnowflakeTestSupport.h"
 
 #include "Connection/SnowflakeDatabaseConnectionDetails.h"
-#include "Programmability/SnowflakeProgrammability.h"
-#include "Scripts/SnowflakeScriptQueryLoaders.h"
+#include "Programmability/SnowflakeProgrammabilityHelper.h"
+#include "Programmability/SnowflakeProgrammabilityObject.h"
+#include "Programmability/SnowflakeScriptCreateProgrammabilityQueryLoader.h"
+#include "Programmability/SnowflakeScriptDropProgrammabilityQueryLoader.h"
+#include "Scripts/SnowflakeScriptCreateViewQueryLoader.h"
+#include "Scripts/SnowflakeScriptDeleteDataFromTableQueryLoader.h"
+#include "Scripts/SnowflakeScriptDropAndCreateViewQueryLoader.h"
+#include "Scripts/SnowflakeScriptDropColumnInTableQueryLoader.h"
 
 #include <MorrowCore/QueryLoaders/QBQueryLoader.h>
 #include <QBCore/Platform/QBError.h>

@@ -1,5 +1,4 @@
 #include "Escaping/MorrowCraftedNames.h"
-#include "Scripts/SnowflakeScriptQueryLoaders.h"
 #include "Connection/SnowflakeDatabaseConnectionDetails.h"
 #include "Escaping/SnowflakeEscaper.h"
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include "Library/SFConnect.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "MorrowSnowflakeCoreExport.h"
 
-#include <QList>
 #include <QStringList>
 #include <QVariant>
 
@@ -50,37 +49,4 @@ public:
 
 private:
     bool m_typeModified = false;
-};
-
-class MORROWSNOWFLAKECORE_EXPORT SnowflakeIndexColumnEntry {
-public:
-    QString name;
-    // Prefix length; 0 or none for the whole column.
-    QVariant subpart;
-    QVariant sequenceInIndex;
-    QString collation;
-    QString cardinality;
-    QString null;
-
-    // The bare name, or the escaped name and "(n)" for a prefix.
-    QString displayString(const std::shared_ptr<MorrowDBC>& dbc) const;
-    bool operator==(const SnowflakeIndexColumnEntry& other) const;
-};
-
-class MORROWSNOWFLAKECORE_EXPORT SnowflakeIndexModel {
-public:
-    bool isUnique = false;
-    bool isNewIndex = false;
-    QString indexName;
-    QList<std::shared_ptr<SnowflakeIndexColumnEntry>> columns;
-    std::shared_ptr<SnowflakeIndexModel> modifiedIndex;
-
-    std::shared_ptr<SnowflakeIndexModel> copy() const;
-    // Name, flags and the columns in order.
-    bool operator==(const SnowflakeIndexModel& other) const;
-    // "CREATE INDEX name ON path (columns)"; a unique index is a UNIQUE
-    // constraint of the table.
-    QString creationQueryForTable(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc) const;
-    // "DROP INDEX path.name", or the constraint's drop for a unique index.
-    QString dropQueryForTable(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc) const;
 };

@@ -1,13 +1,14 @@
-#include "Library/SnowflakeRowset.h"
+#include "Library/SFRowset.h"
 
+#include <QByteArray>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <zlib.h>
 
 namespace {
 

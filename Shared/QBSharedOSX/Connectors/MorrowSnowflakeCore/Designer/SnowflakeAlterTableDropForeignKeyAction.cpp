@@ -1,0 +1,13 @@
+#include "Designer/SnowflakeAlterTableDropForeignKeyAction.h"
+
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <QBCore/Platform/QBError.h>
+
+#include <QStringList>
+
+QStringList SnowflakeAlterTableDropForeignKeyAction::queriesForAction(bool) const
+{
+    if (foreignKeyModel()->isNewKey)
+        return {};
+    return {dropStatement()};
+}
