@@ -2,9 +2,9 @@
 
 #include "FakeOdbcDriver.h"
 #include "bridge/OracleDriverProfile.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/NewOracleClient.h"
-#include "core/OracleSQLPlusPreprocessor.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Client/NewOracleClient.h"
+#include "Queries/OracleSQLPlusPreprocessor.h"
 
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/QueryLoaders/QBQueryLoader.h>

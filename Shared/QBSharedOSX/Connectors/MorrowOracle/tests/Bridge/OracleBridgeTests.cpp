@@ -2,7 +2,7 @@
 
 #include "bridge/OracleBridge.h"
 #include "bridge/OracleDriverProfile.h"
-#include "core/NewOracleClientResultSet.h"
+#include "Client/NewOracleClientResultSet.h"
 
 #include <MorrowTestSupport.h>
 #include <QBCore/Platform/QBNull.h>

@@ -4,9 +4,9 @@
 // screenshots of the window and the sheets in both palettes.
 #include "MorrowOracleRegistration.h"
 #include "OracleTestSupport.h"
-#include "connection/OracleConnectionWindowController.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "connection/OracleRecentConnection.h"
+#include "ConnectionWindow/OracleConnectionWindowController.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Connection/OracleRecentConnection.h"
 
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"

@@ -5,10 +5,10 @@
 // main window whose query tab runs a SELECT.
 #include "MorrowOracleRegistration.h"
 #include "OracleTestSupport.h"
-#include "connection/OracleConnectionWindowController.h"
+#include "ConnectionWindow/OracleConnectionWindowController.h"
 #include "Designer/OracleCreateTableWindowController.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/OracleSchemaHelper.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Connection/OracleSchemaHelper.h"
 
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"

@@ -8,7 +8,7 @@
 #include "FakeOdbcDriver.h"
 #include "MorrowOracleRegistration.h"
 #include "OracleTestSupport.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
 
 #include <QDate>
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 #include "Conformance/MorrowInterfaceConformance.h"
 
 #include "MorrowOracleRegistration.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "OracleTestSupport.h"
 
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/OracleAutocompleteHelper.h"
-#include "core/OracleMetadataLoader.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Autocomplete/OracleAutocompleteHelper.h"
+#include "Autocomplete/OracleMetadataLoader.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
 #include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>

@@ -1,8 +1,8 @@
 #include "Escaping/MorrowCraftedNames.h"
-#include "scripts/OracleScriptDropTableQueryLoader.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/OracleEscaper.h"
-#include "core/OracleHelper.h"
+#include "Scripts/OracleScriptDropTableQueryLoader.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Escaping/OracleEscaper.h"
+#include "Client/OracleHelper.h"
 
 #include <QBCore/Platform/QBNull.h>
 
