@@ -1,11 +1,11 @@
-#include "Programmability/SnowflakeScriptCreateProgrammabilityQueryLoader.h"
+#include "Scripts/SnowflakeScriptCreateProgrammabilityQueryLoader.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-#include <MorrowSnowflakeCore/Programmability/SnowflakeProgrammabilityHelper.h>
-#include <MorrowSnowflakeCore/Programmability/SnowflakeProgrammabilityObject.h>
+#include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityHelper.h>
+#include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityObject.h>
 #include <QBCore/Platform/QBError.h>
 
 SnowflakeScriptCreateProgrammabilityQueryLoader::SnowflakeScriptCreateProgrammabilityQueryLoader(

@@ -2,7 +2,7 @@
 
 #include "MorrowSnowflakeCoreExport.h"
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
-#include <MorrowSnowflakeCore/Programmability/SnowflakeProgrammabilityObject.h>
+#include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityObject.h>
 
 class MorrowDBC;
 class QBError;

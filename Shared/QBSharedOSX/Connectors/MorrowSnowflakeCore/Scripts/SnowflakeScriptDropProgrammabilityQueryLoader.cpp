@@ -1,10 +1,10 @@
-#include "Programmability/SnowflakeScriptDropProgrammabilityQueryLoader.h"
+#include "Scripts/SnowflakeScriptDropProgrammabilityQueryLoader.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-#include <MorrowSnowflakeCore/Programmability/SnowflakeProgrammabilityObject.h>
+#include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityObject.h>
 #include <QBCore/Platform/QBError.h>
 
 SnowflakeScriptDropProgrammabilityQueryLoader::SnowflakeScriptDropProgrammabilityQueryLoader(

@@ -1,4 +1,4 @@
-#include "Programmability/SnowflakeProgrammabilityHelper.h"
+#include "Tree/SnowflakeProgrammabilityHelper.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -6,7 +6,7 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-#include <MorrowSnowflakeCore/Programmability/SnowflakeProgrammabilityObject.h>
+#include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityObject.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include "Queries/SnowflakeScriptSupport.h"

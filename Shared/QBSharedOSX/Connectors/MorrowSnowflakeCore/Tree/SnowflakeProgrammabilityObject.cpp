@@ -1,4 +1,4 @@
-#include "Programmability/SnowflakeProgrammabilityObject.h"
+#include "Tree/SnowflakeProgrammabilityObject.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>

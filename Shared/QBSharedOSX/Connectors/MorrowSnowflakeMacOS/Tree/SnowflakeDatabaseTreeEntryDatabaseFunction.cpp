@@ -3,7 +3,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
-#include <MorrowSnowflakeCore/Programmability/SnowflakeProgrammabilityObject.h>
+#include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityObject.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
@@ -13,8 +13,8 @@
 
 #include <QApplication>
 #include <QMenu>
-#include <MorrowSnowflakeCore/Programmability/SnowflakeScriptCreateProgrammabilityQueryLoader.h>
-#include <MorrowSnowflakeCore/Programmability/SnowflakeScriptDropProgrammabilityQueryLoader.h>
+#include <MorrowSnowflakeCore/Scripts/SnowflakeScriptCreateProgrammabilityQueryLoader.h>
+#include <MorrowSnowflakeCore/Scripts/SnowflakeScriptDropProgrammabilityQueryLoader.h>
 
 // A function or procedure.
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowSnowflakeMacOSExport.h"
-#include <MorrowSnowflakeCore/Programmability/SnowflakeProgrammabilityObject.h>
+#include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityObject.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 

@@ -3,7 +3,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
-#include <MorrowSnowflakeCore/Programmability/SnowflakeProgrammabilityObject.h>
+#include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityObject.h>
 #include <MorrowSnowflakeMacOS/Tree/SnowflakeDatabaseTreeEntryDatabaseFunction.h>
 #include "Tree/SnowflakeDatabaseTreeEntryDatabaseFunction.h"
 #include "Tree/SnowflakeDatabaseTreeEntrySectionFunctions.h"
@@ -19,7 +19,7 @@
 #include <QMenu>
 
 #include <algorithm>
-#include <MorrowSnowflakeCore/Programmability/SnowflakeProgrammabilityHelper.h>
+#include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityHelper.h>
 
 // Functions and procedures.
 

@@ -3,7 +3,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
-#include <MorrowSnowflakeCore/Programmability/SnowflakeProgrammabilityObject.h>
+#include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityObject.h>
 #include <MorrowSnowflakeCore/Queries/SnowflakeScriptSupport.h>
 #include "Tree/SnowflakeDatabaseTreeEntrySectionViews.h"
 #include "Tree/SnowflakeDatabaseTreeSections.h"

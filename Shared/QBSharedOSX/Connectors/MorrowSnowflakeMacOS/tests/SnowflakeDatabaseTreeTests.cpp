@@ -7,7 +7,7 @@
 #include "Tree/SnowflakeDatabaseTreeEntrySectionFunctions.h"
 #include "Tree/SnowflakeDatabaseTreeEntrySectionViews.h"
 #include "Tree/SnowflakeDatabaseTreeSections.h"
-#include <MorrowSnowflakeCore/Programmability/SnowflakeProgrammabilityHelper.h>
+#include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityHelper.h>
 #include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/SnowflakeDatabaseTreeEntryDatabaseTableColumn.h"
 #include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
