@@ -337,19 +337,21 @@ void MSSQLDatabaseTreeEntryServer::recursivlyProcessNotification(const QBNotific
 
 QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
 {
-    auto made = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
-    made->setDbc(QBDatabaseTreeLoading::copyOf(dbc()));
-    made->setDetails(QBDatabaseTreeEntry::details());
-    made->setCanRefresh(false);
-    QBDatabaseTreeEntryList children;
-    for (const QBDatabaseTreeEntryPointer& node : nodes) {
-        if (QBDatabaseTreeEntryPointer child = node->copy()) {
-            child->setParent(made);
-            children.append(child);
-        }
+    return pickerCopyWithNodes<MSSQLDatabaseTreeEntryServer>(nodes);
+}
+
+std::shared_ptr<QBDatabaseTreeSearchScope> MSSQLDatabaseTreeEntryServer::searchScope()
+{
+    if (!m_searchScope) {
+        const QString connectionId = dbc() ? dbc()->connectionId() : QString();
+        const QBDatabaseTreeEntryPointer up = parent();
+        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
+            0, connectionId, up ? up->searchScope() : nullptr, true,
+            [connectionId](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
+                return (details ? details->connectionId() : QString()) == connectionId;
+            });
     }
-    made->setChildTreeEntries(children);
-    return made;
+    return m_searchScope;
 }
 
 QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
