@@ -5,8 +5,6 @@
 
 #include <QMenu>
 
-// A column.
-
 QIcon ClickHouseColumnEntry::image() const
 {
     return databaseTreeImageNamed(m_isPrimaryKey ? QStringLiteral("DatabaseTree-PK") : QStringLiteral("DatabaseTree-Column"));

@@ -1,26 +1,24 @@
 #include "Tree/ClickHouseDatabaseTreeEntryDatabase.h"
 
-#include <MorrowClickHouseCore/Tree/ClickHouseDatabaseTreeEntrySection.h>
-#include <MorrowClickHouseCore/Tree/ClickHouseDatabaseTreeEntrySectionTables.h>
-#include <MorrowClickHouseCore/Tree/ClickHouseDatabaseTreeEntrySectionViews.h>
+#include "Queries/ClickHouseSystemDatabaseQueries.h"
 #include "Tree/ClickHouseDatabaseTreeEntryDatabase.h"
 #include "Tree/ClickHouseDatabaseTreeEntrySection.h"
 #include "Tree/ClickHouseDatabaseTreeEntrySectionTables.h"
 #include "Tree/ClickHouseDatabaseTreeEntrySectionViews.h"
 #include "Tree/ClickHouseDatabaseTreeSupport.h"
+#include <MorrowClickHouseCore/Tree/ClickHouseDatabaseTreeEntrySection.h>
+#include <MorrowClickHouseCore/Tree/ClickHouseDatabaseTreeEntrySectionTables.h>
+#include <MorrowClickHouseCore/Tree/ClickHouseDatabaseTreeEntrySectionViews.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Queries/ClickHouseSystemDatabaseQueries.h"
 
 #include <QMenu>
 
 #include <memory>
-
-// A database.
 
 void ClickHouseDatabaseTreeEntryDatabase::setDatabaseName(const QString& name)
 {

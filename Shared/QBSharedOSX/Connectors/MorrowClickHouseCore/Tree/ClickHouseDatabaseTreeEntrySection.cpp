@@ -1,5 +1,6 @@
 #include "Tree/ClickHouseDatabaseTreeEntrySection.h"
 
+#include "Queries/ClickHouseSystemDatabaseQueries.h"
 #include "Tree/ClickHouseDatabaseTreeEntrySection.h"
 #include "Tree/ClickHouseDatabaseTreeSupport.h"
 #include "Tree/ClickHouseTableEntry.h"
@@ -11,13 +12,10 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Queries/ClickHouseSystemDatabaseQueries.h"
 
 #include <QStringList>
 
 #include <memory>
-
-// The Tables and Views folders.
 
 void ClickHouseDatabaseTreeEntrySection::setDatabaseName(const QString& name)
 {

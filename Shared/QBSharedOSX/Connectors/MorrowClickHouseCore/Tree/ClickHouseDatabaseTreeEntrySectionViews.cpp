@@ -1,11 +1,11 @@
 #include "Tree/ClickHouseDatabaseTreeEntrySectionViews.h"
 
+#include "Queries/ClickHouseSystemDatabaseQueries.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Queries/ClickHouseSystemDatabaseQueries.h"
 
 #include <QMenu>
 

@@ -1,9 +1,10 @@
 #include "Tree/ClickHouseDatabaseTreeEntryServerRoot.h"
 
-#include <MorrowClickHouseCore/Tree/ClickHouseDatabaseTreeEntryDatabase.h>
+#include "Queries/ClickHouseSystemDatabaseQueries.h"
 #include "Tree/ClickHouseDatabaseTreeEntryDatabase.h"
 #include "Tree/ClickHouseDatabaseTreeEntryServerRoot.h"
 #include "Tree/ClickHouseDatabaseTreeSupport.h"
+#include <MorrowClickHouseCore/Tree/ClickHouseDatabaseTreeEntryDatabase.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -11,15 +12,12 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Queries/ClickHouseSystemDatabaseQueries.h"
 
 #include <QMenu>
 #include <QStringList>
 
 #include <algorithm>
 #include <memory>
-
-// The server.
 
 void ClickHouseDatabaseTreeEntryServerRoot::customInit()
 {

@@ -1,5 +1,6 @@
 #include "Tree/ClickHouseDatabaseTreeSupport.h"
 
+#include "Queries/ClickHouseSystemDatabaseQueries.h"
 #include <MorrowClickHouseCore/Tree/ClickHouseColumnEntry.h>
 #include <MorrowClickHouseCore/Tree/ClickHouseDatabaseTreeEntryDatabase.h>
 #include <MorrowClickHouseCore/Tree/ClickHouseDatabaseTreeEntrySectionTables.h>
@@ -13,7 +14,6 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Queries/ClickHouseSystemDatabaseQueries.h"
 
 #include <memory>
 

@@ -1,9 +1,11 @@
 #include "Tree/ClickHouseTableEntry.h"
 
-#include <MorrowClickHouseCore/Tree/ClickHouseColumnEntry.h>
+#include "Queries/ClickHouseSystemDatabaseQueries.h"
 #include "Tree/ClickHouseColumnEntry.h"
 #include "Tree/ClickHouseDatabaseTreeSupport.h"
+#include "Tree/ClickHouseRenameTableWindowController.h"
 #include "Tree/ClickHouseTableEntry.h"
+#include <MorrowClickHouseCore/Tree/ClickHouseColumnEntry.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -14,8 +16,6 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Queries/ClickHouseSystemDatabaseQueries.h"
-#include "Tree/ClickHouseRenameTableWindowController.h"
 
 #include <QAction>
 #include <QMenu>
@@ -24,8 +24,6 @@
 #include <QStringList>
 
 #include <memory>
-
-// A table or view.
 
 std::optional<QStringList> ClickHouseTableEntry::fullTablePath() const
 {

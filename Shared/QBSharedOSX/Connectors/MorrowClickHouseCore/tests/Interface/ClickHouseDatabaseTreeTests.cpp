@@ -7,8 +7,8 @@
 #include "MorrowClickHouseCoreRegistration.h"
 #include "Tree/ClickHouseColumnEntry.h"
 #include "Tree/ClickHouseDatabaseTreeEntryServerRoot.h"
-#include "Tree/ClickHouseTableEntry.h"
 #include "Tree/ClickHouseRenameTableWindowController.h"
+#include "Tree/ClickHouseTableEntry.h"
 
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
