@@ -1,9 +1,9 @@
 #include "Designer/MSSQLAlterTableAlterColumnAction.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Designer/MSSQLColumnModel.h"
 #include "Designer/MSSQLDesignerTexts.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "Designer/MSSQLAlterTableAlterForeignKeyAction.h"
 
+#include "Designer/MSSQLDesignerTexts.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-#include "Designer/MSSQLDesignerTexts.h"
 
 #include <QStringList>
 

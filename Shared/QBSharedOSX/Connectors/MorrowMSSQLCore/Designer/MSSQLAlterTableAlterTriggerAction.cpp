@@ -1,7 +1,7 @@
 #include "Designer/MSSQLAlterTableAlterTriggerAction.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
 #include "Designer/MSSQLDesignerTexts.h"
+#include <MorrowCore/Client/MorrowDBC.h>
 
 #include <QStringList>
 

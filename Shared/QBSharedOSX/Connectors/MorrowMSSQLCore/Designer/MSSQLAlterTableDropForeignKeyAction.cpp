@@ -1,7 +1,7 @@
 #include "Designer/MSSQLAlterTableDropForeignKeyAction.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
 #include "Designer/MSSQLDesignerTexts.h"
+#include <MorrowCore/Client/MorrowDBC.h>
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
 #include "Export/MSSQLExportRoutineLogic.h"
 
+#include "Scripts/MSSQLScriptQueryLoaders.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Grid/MorrowExportLogic.h>
 #include <MorrowCore/Grid/MorrowExportScriptWriter.h>
 #include <MorrowCore/Grid/MorrowExportTableLogic.h>
 #include <QBCore/Platform/QBError.h>
-#include "Scripts/MSSQLScriptQueryLoaders.h"
 
 #include <QIODevice>
 #include <QStringList>

@@ -1,13 +1,13 @@
 #include "Export/MSSQLExportTableLogic.h"
 
 #include "Designer/MSSQLDesignerLoaders.h"
+#include "Scripts/MSSQLScriptQueryLoaders.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Grid/MorrowExportLogic.h>
 #include <MorrowCore/Grid/MorrowExportScriptWriter.h>
 #include <MorrowCore/Grid/MorrowExportTableLogic.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
-#include "Scripts/MSSQLScriptQueryLoaders.h"
 
 #include <QStringList>
 

@@ -8,12 +8,12 @@
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowMSSQLCore/Designer/MSSQLAlterTableAction.h>
+#include <MorrowMSSQLCore/Designer/MSSQLColumnModel.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
-#include <MorrowMSSQLCore/Designer/MSSQLColumnModel.h>
 
 MSSQLTableDesignerDelegate::~MSSQLTableDesignerDelegate() = default;
 

@@ -1,7 +1,7 @@
 #include "Designer/MSSQLTableDesignerWindowController.h"
 
-#include "Designer/MSSQLTableDesignerChanges.h"
 #include "Designer/MSSQLTableColumnDesignerViewController.h"
+#include "Designer/MSSQLTableDesignerChanges.h"
 #include "Designer/MSSQLTableDesignerViewController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>

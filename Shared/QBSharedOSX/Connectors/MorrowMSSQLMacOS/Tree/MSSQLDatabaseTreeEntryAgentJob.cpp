@@ -1,9 +1,9 @@
 #include "Tree/MSSQLDatabaseTreeEntryAgentJob.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <QMenu>
 #include <QVariant>

@@ -1,24 +1,7 @@
 #include "Tree/MSSQLDatabaseTreeEntryDatabase.h"
 
-#include <MorrowCore/Client/DatabaseResultSet.h>
-#include <MorrowCore/Client/MorrowDatabaseClient.h>
-#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
-#include <MorrowCore/Metadata/MorrowMetadataObject.h>
-#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
-#include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
-#include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
-#include <MorrowMSSQLCore/Version/MSSQLVersionCache.h>
-#include "Tree/MSSQLDatabaseTreeEntryDatabase.h"
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
-#include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
-#include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
-#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 #include "Tree/MSSQLDatabaseTreeEntryAgentJob.h"
+#include "Tree/MSSQLDatabaseTreeEntryDatabase.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTableColumn.h"
 #include "Tree/MSSQLDatabaseTreeEntryFederation.h"
@@ -40,18 +23,33 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionTypeSection.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionTypes.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionViews.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include "Tree/MSSQLDatabaseTreeEntryStoredProcedure.h"
 #include "Tree/MSSQLDatabaseTreeEntryStoredProcedureParameter.h"
 #include "Tree/MSSQLDatabaseTreeEntryTableConstraint.h"
 #include "Tree/MSSQLDatabaseTreeEntryTableIndex.h"
 #include "Tree/MSSQLDatabaseTreeEntryTableTrigger.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/Metadata/MorrowMetadataObject.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
+#include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
+#include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
+#include <MorrowMSSQLCore/Version/MSSQLVersionCache.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QMenu>
 
 #include <memory>
 #include <optional>
-
-// A database.
 
 QString MSSQLDatabaseTreeEntryDatabase::tableCellIdentifier() const
 {

@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
 
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
@@ -19,7 +20,6 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QAction>
 #include <QMenu>
@@ -54,7 +54,6 @@ void addStaticScriptItem(QBDatabaseTreeEntry& entry, QMenu* menu, const QString&
                                                   std::make_shared<MorrowStaticQueryLoader>(text), menu));
 }
 
-// No separator first, last or beside another.
 void tidySeparators(QMenu* menu)
 {
     QAction* previous = nullptr;

@@ -1,12 +1,25 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
+#include <MorrowMSSQLCore/Scripts/MSSQLScriptQueryLoaders.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <memory>
 #include <optional>
+
+namespace MSSQLDatabaseTree {
+// A "Script as" submenu of the entry whose text the block makes; the tab
+// title format is filled with the entry's display name.
+void addScriptItem(QBDatabaseTreeEntry& entry, QMenu* menu, const QString& title, const QString& tabTitle,
+                   MSSQLScriptQueryLoaders::TextBlock text);
+// The same for a text known already.
+void addStaticScriptItem(QBDatabaseTreeEntry& entry, QMenu* menu, const QString& title, const QString& tabTitle,
+                         const QString& text);
+// No separator first, last or beside another.
+void tidySeparators(QMenu* menu);
+} // namespace MSSQLDatabaseTree
 
 // A table or view: [schema, name] (or [name]); it expands into Columns,
 // Keys, Indexes, Triggers and Constraints.

@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTableColumn.h"
 
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -7,14 +8,11 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QMenu>
 
 #include <memory>
 #include <optional>
-
-// Leaves.
 
 QIcon MSSQLDatabaseTreeEntryDatabaseTableColumn::image() const
 {

@@ -1,12 +1,12 @@
 #include "Tree/MSSQLDatabaseTreeEntryFunction.h"
 
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptQueryLoaders.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
 #include <MorrowMSSQLCore/Tree/MSSQLTreeLoaders.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QMenu>
 

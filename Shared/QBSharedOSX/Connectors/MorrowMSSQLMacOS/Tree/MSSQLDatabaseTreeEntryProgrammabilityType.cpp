@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntryProgrammabilityType.h"
 
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptQueryLoaders.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
@@ -7,7 +8,6 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QMenu>
 

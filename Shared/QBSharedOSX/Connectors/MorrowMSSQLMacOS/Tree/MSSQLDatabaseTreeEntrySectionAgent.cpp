@@ -1,10 +1,10 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionAgent.h"
 
+#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntrySectionAgentJobs.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 // The Agent folder.
 

@@ -1,16 +1,14 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionAgentJobs.h"
 
+#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryAgentJob.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QMenu>
 #include <QVariant>
-
-// Its jobs.
 
 bool MSSQLDatabaseTreeEntrySectionAgentJobs::loadEntriesAsync(bool force)
 {

@@ -1,15 +1,13 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionFederations.h"
 
+#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryFederation.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QMenu>
-
-// Federations of an Azure database.
 
 bool MSSQLDatabaseTreeEntrySectionFederations::loadEntriesAsync(bool force)
 {

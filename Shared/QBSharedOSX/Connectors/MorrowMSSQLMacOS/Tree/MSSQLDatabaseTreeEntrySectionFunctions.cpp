@@ -1,20 +1,18 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionFunctions.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntrySectionFunctionsSection.h>
 #include "Tree/MSSQLDatabaseTreeEntrySectionFunctions.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionFunctionsSection.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntrySectionFunctionsSection.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QMenu>
 
 #include <memory>
-
-// Functions.
 
 std::shared_ptr<QBDatabaseTreeSearchScope> MSSQLDatabaseTreeEntrySectionFunctions::searchScope()
 {

@@ -1,17 +1,17 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionFunctionsSection.h"
 
+#include "Tree/MSSQLDatabaseTreeEntryFunction.h"
+#include "Tree/MSSQLDatabaseTreeEntrySectionFunctionsSection.h"
+#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
 #include <MorrowMSSQLCore/Tree/MSSQLTreeLoaders.h>
 #include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryFunction.h>
-#include "Tree/MSSQLDatabaseTreeEntryFunction.h"
-#include "Tree/MSSQLDatabaseTreeEntrySectionFunctionsSection.h"
-#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QMenu>
 

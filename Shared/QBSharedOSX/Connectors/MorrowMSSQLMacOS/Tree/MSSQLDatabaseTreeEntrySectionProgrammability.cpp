@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
 
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
 #include <MorrowMSSQLCore/Tree/MSSQLTreeLoaders.h>
@@ -9,7 +10,6 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QMenu>
 

@@ -1,24 +1,22 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionStoredProcedures.h"
 
+#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+#include "Tree/MSSQLDatabaseTreeEntrySectionStoredProcedures.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
+#include "Tree/MSSQLDatabaseTreeEntryStoredProcedure.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
 #include <MorrowMSSQLCore/Tree/MSSQLTreeLoaders.h>
-#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
-#include "Tree/MSSQLDatabaseTreeEntrySectionStoredProcedures.h"
-#include "Tree/MSSQLDatabaseTreeEntryStoredProcedure.h"
 #include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryStoredProcedure.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QMenu>
 
 #include <memory>
-
-// Stored procedures.
 
 std::shared_ptr<QBDatabaseTreeSearchScope> MSSQLDatabaseTreeEntrySectionStoredProcedures::searchScope()
 {

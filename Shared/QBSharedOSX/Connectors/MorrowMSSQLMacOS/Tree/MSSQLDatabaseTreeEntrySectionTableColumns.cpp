@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionTableColumns.h"
 
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
@@ -9,7 +10,6 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <memory>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionTableKeys.h"
 
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -8,7 +9,6 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QSet>
 

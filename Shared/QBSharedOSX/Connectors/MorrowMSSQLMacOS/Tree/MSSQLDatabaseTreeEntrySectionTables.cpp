@@ -1,24 +1,22 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionTables.h"
 
+#include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/MSSQLDatabaseTreeEntrySectionTables.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowMSSQLCore/Tree/MSSQLTreeLoaders.h>
-#include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/MSSQLDatabaseTreeEntrySectionTables.h"
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QMenu>
 
 #include <memory>
 #include <optional>
-
-// Tables section.
 
 std::shared_ptr<QBDatabaseTreeSearchScope> MSSQLDatabaseTreeEntrySectionTables::searchScope()
 {

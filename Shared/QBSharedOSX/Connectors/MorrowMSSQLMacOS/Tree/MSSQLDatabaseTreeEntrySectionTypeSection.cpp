@@ -1,17 +1,17 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionTypeSection.h"
 
+#include "Tree/MSSQLDatabaseTreeEntryProgrammabilityType.h"
+#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+#include "Tree/MSSQLDatabaseTreeEntrySectionTypeSection.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
 #include <MorrowMSSQLCore/Tree/MSSQLTreeLoaders.h>
 #include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryProgrammabilityType.h>
-#include "Tree/MSSQLDatabaseTreeEntryProgrammabilityType.h"
-#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
-#include "Tree/MSSQLDatabaseTreeEntrySectionTypeSection.h"
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QMenu>
 

@@ -1,18 +1,16 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionTypes.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
 #include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionTypeSection.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionTypes.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
+#include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntrySectionTypeSection.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QMenu>
-
-// Types.
 
 bool MSSQLDatabaseTreeEntrySectionTypes::loadEntriesAsync(bool)
 {

@@ -1,22 +1,5 @@
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
-#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
-#include <MorrowCore/Client/DatabaseResultSet.h>
-#include <MorrowCore/Client/MorrowDatabaseClient.h>
-#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
-#include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
-#include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
-#include <MorrowMSSQLCore/Version/MSSQLVersionCache.h>
-#include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryDatabase.h>
-#include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryNoDatabases.h>
-#include <QBCore/Extensions/DateQBNX.h>
-#include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
-#include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 #include "Tree/MSSQLDatabaseTreeEntryAgentJob.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTableColumn.h"
@@ -44,6 +27,23 @@
 #include "Tree/MSSQLDatabaseTreeEntryTableConstraint.h"
 #include "Tree/MSSQLDatabaseTreeEntryTableIndex.h"
 #include "Tree/MSSQLDatabaseTreeEntryTableTrigger.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
+#include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
+#include <MorrowMSSQLCore/Version/MSSQLVersionCache.h>
+#include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryDatabase.h>
+#include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryNoDatabases.h>
+#include <QBCore/Extensions/DateQBNX.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QMenu>
 #include <QSet>

@@ -1,19 +1,19 @@
 #include "Tree/MSSQLDatabaseTreeEntryStoredProcedure.h"
 
+#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
+#include "Tree/MSSQLDatabaseTreeEntryStoredProcedure.h"
+#include "Tree/MSSQLDatabaseTreeEntryStoredProcedureParameter.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptQueryLoaders.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
 #include <MorrowMSSQLCore/Tree/MSSQLTreeLoaders.h>
-#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
-#include "Tree/MSSQLDatabaseTreeEntryStoredProcedure.h"
-#include "Tree/MSSQLDatabaseTreeEntryStoredProcedureParameter.h"
 #include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryStoredProcedureParameter.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QMenu>
 

@@ -1,7 +1,7 @@
 #include "Tree/MSSQLDatabaseTreeEntryStoredProcedureParameter.h"
 
-#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 QIcon MSSQLDatabaseTreeEntryStoredProcedureParameter::image() const
 {

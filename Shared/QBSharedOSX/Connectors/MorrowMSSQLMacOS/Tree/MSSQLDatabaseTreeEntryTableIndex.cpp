@@ -1,5 +1,7 @@
 #include "Tree/MSSQLDatabaseTreeEntryTableIndex.h"
 
+#include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptQueryLoaders.h>
@@ -7,7 +9,6 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 
 #include <QMenu>
 

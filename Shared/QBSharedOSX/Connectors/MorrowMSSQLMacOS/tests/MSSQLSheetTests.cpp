@@ -7,9 +7,9 @@
 #include "MSSQLUITestSupport.h"
 
 #include "MorrowLogCapture.h"
-#include <Connections/MorrowConnectionFormTestSupport.h>
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
+#include <Connections/MorrowConnectionFormTestSupport.h>
 #include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
 #include <MorrowMSSQLCore/Connection/MSSQLRecentConnection.h>
 #include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>

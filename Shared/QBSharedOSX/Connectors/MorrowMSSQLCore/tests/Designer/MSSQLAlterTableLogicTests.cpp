@@ -2,6 +2,7 @@
 #include "Designer/MSSQLAlterTableDropColumnAction.h"
 #include "Designer/MSSQLAlterTableLogic.h"
 #include "Designer/MSSQLDesignerTestSupport.h"
+#include "Designer/MSSQLTriggerModel.h"
 
 #include <QBCore/Platform/QBError.h>
 
