@@ -1,9 +1,9 @@
 #include "MorrowOracleRegistration.h"
 
-#include "ConnectionWindow/OracleConnectionWindowController.h"
-#include "Designer/OracleCreateTableWindowController.h"
 #include "Connection/OracleDatabaseConnectionDetails.h"
 #include "Connection/OracleRecentConnection.h"
+#include "ConnectionWindow/OracleConnectionWindowController.h"
+#include "Designer/OracleCreateTableWindowController.h"
 #include "Samples/OracleSampleHelper.h"
 #include "Tree/OracleDatabaseTreeSupport.h"
 

@@ -1,8 +1,8 @@
 #include "Autocomplete/OracleAutocompleteHelper.h"
 
-#include "Designer/OracleAlterForeignKeysLogic.h"
 #include "Client/OracleHelper.h"
 #include "Connection/OracleSchemaHelper.h"
+#include "Designer/OracleAlterForeignKeysLogic.h"
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>

@@ -1,11 +1,11 @@
 #include "Client/NewOracleClient.h"
 
-#include "bridge/OracleBridge.h"
-#include "Connection/OracleDatabaseConnectionDetails.h"
 #include "Client/NewOracleClientResultSet.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Connection/OracleSchemaHelper.h"
 #include "Queries/OracleQuerySplitter.h"
 #include "Queries/OracleSQLPlusPreprocessor.h"
-#include "Connection/OracleSchemaHelper.h"
+#include "bridge/OracleBridge.h"
 
 #include <MorrowCore/Client/MorrowDatabaseClientDelegate.h>
 #include <MorrowCore/Client/MorrowDatabaseEntry.h>

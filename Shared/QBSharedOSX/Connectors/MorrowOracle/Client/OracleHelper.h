@@ -2,6 +2,8 @@
 
 #include "MorrowOracleExport.h"
 
+#include <QString>
+
 // The type text shown for a column: character types with their length
 // ("VARCHAR2(50)"; NVARCHAR2 counts bytes, so its length is halved), other
 // types as they are.

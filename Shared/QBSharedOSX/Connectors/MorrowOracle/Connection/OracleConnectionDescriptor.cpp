@@ -1,7 +1,7 @@
 #include "Connection/OracleConnectionDescriptor.h"
 
-#include "Connection/OracleDatabaseConnectionDetails.h"
 #include "Client/NewOracleClient.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
 
 #include <QRegularExpression>
 

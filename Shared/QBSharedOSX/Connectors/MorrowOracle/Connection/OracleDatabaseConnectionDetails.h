@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowOracleExport.h"
-#include <MorrowCore/Client/MorrowDialectDetails.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Client/MorrowDialectDetails.h>
 #include <MorrowCore/Client/MorrowGuardedField.h>
 
 #include <optional>

@@ -1,9 +1,9 @@
 #include "ConnectionWindow/OracleConnectionWindowController.h"
 
+#include "Client/NewOracleClient.h"
 #include "Connection/OracleConnectionDescriptor.h"
 #include "Connection/OracleDatabaseConnectionDetails.h"
 #include "Connection/OracleRecentConnection.h"
-#include "Client/NewOracleClient.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "MorrowOracleExport.h"
+#include <MorrowCore/Connections/MorrowConnectionFieldList.h>
 #include <MorrowOracle/ConnectionWindow/OracleConnectionAdvancedWindowController.h>
 #include <MorrowOracle/ConnectionWindow/OracleConnectionStringWindowController.h>
-#include <MorrowCore/Connections/MorrowConnectionFieldList.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowServerConnectionForm.h>
 
 #include <QPointer>

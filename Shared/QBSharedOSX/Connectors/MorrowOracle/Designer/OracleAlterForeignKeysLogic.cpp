@@ -1,5 +1,7 @@
 #include "Designer/OracleAlterForeignKeysLogic.h"
 
+#include "Connection/OracleSchemaHelper.h"
+#include "Scripts/OracleScriptSupport.h"
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelperLogic.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -9,8 +11,6 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowOracle/Designer/OracleForeignKeyModel.h>
 #include <QBCore/Platform/QBError.h>
-#include "Connection/OracleSchemaHelper.h"
-#include "Scripts/OracleScriptSupport.h"
 
 #include <QHash>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "Grid/OracleEditRowHelper.h"
 
-#include "Grid/OracleDataFormatter.h"
 #include "Client/OracleHelper.h"
+#include "Grid/OracleDataFormatter.h"
 #include "Scripts/OracleScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowCore/Client/MorrowOneRowChange.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowOneRowChange.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Schema/QBDefaultValue.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>

@@ -1,10 +1,10 @@
 #include "Grid/OrcaleResultSetViewControllerHelper.h"
 
-#include "Designer/OracleAlterForeignKeysLogic.h"
 #include "Client/NewOracleClientResultSet.h"
+#include "Designer/OracleAlterForeignKeysLogic.h"
 #include "Grid/OracleEditRowHelper.h"
-#include "Scripts/OracleScriptSupport.h"
 #include "Scripts/OracleScriptDeleteDataFromTableQueryLoader.h"
+#include "Scripts/OracleScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>

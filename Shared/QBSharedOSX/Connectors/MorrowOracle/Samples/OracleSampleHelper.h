@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowOracleExport.h"
-#include <MorrowOracle/Connection/OracleRecentConnection.h>
 #include <MorrowCore/Connections/MorrowSampleList.h>
+#include <MorrowOracle/Connection/OracleRecentConnection.h>
 
 // The public Oracle sample servers of the connection window: the last
 // download kept in the caches folder as "OracleSampleServers.json", the list

@@ -1,10 +1,10 @@
 #include "Scripts/OracleScriptCreateTableQueryLoader.h"
 
+#include "Scripts/OracleScriptSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <QBCore/Platform/QBError.h>
-#include "Scripts/OracleScriptSupport.h"
 
 #include <QStringList>
 

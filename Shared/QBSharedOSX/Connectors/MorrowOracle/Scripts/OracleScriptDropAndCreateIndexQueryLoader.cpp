@@ -1,11 +1,11 @@
 #include "Scripts/OracleScriptDropAndCreateIndexQueryLoader.h"
 
+#include "Scripts/OracleScriptSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <MorrowOracle/Scripts/OracleScriptCreateIndexQueryLoader.h>
 #include <MorrowOracle/Scripts/OracleScriptDropIndexQueryLoader.h>
 #include <QBCore/Platform/QBError.h>
-#include "Scripts/OracleScriptSupport.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
 #include "Scripts/OracleScriptDropAndCreateTableQueryLoader.h"
 
+#include "Scripts/OracleScriptSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <MorrowOracle/Scripts/OracleScriptCreateTableQueryLoader.h>
 #include <MorrowOracle/Scripts/OracleScriptDropTableQueryLoader.h>
 #include <QBCore/Platform/QBError.h>
-#include "Scripts/OracleScriptSupport.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
 #include "Scripts/OracleScriptDropAndCreateTriggerQueryLoader.h"
 
+#include "Scripts/OracleScriptSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <MorrowOracle/Scripts/OracleScriptCreateTriggerQueryLoader.h>
 #include <MorrowOracle/Scripts/OracleScriptDropTriggerQueryLoader.h>
 #include <QBCore/Platform/QBError.h>
-#include "Scripts/OracleScriptSupport.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 #include "Scripts/OracleScriptDropForeignKeyQueryLoader.h"
 
+#include "Scripts/OracleScriptSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
-#include "Scripts/OracleScriptSupport.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "Tree/OracleCatalogSection.h"
 
-#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <QMenu>
 

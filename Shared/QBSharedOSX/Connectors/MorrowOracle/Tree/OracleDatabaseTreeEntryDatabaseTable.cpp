@@ -1,5 +1,13 @@
 #include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
 
+#include "Client/OracleHelper.h"
+#include "Scripts/OracleScriptCreateTableQueryLoader.h"
+#include "Scripts/OracleScriptCreateViewQueryLoader.h"
+#include "Scripts/OracleScriptDropAndCreateTableQueryLoader.h"
+#include "Scripts/OracleScriptDropAndCreateViewQueryLoader.h"
+#include "Scripts/OracleScriptDropTableQueryLoader.h"
+#include "Scripts/OracleScriptDropViewQueryLoader.h"
+#include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -10,19 +18,9 @@
 #include <MorrowOracle/Tree/OracleDatabaseTreeSectionForeignKeys.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
-#include "Client/OracleHelper.h"
-#include "Scripts/OracleScriptCreateTableQueryLoader.h"
-#include "Scripts/OracleScriptCreateViewQueryLoader.h"
-#include "Scripts/OracleScriptDropAndCreateTableQueryLoader.h"
-#include "Scripts/OracleScriptDropAndCreateViewQueryLoader.h"
-#include "Scripts/OracleScriptDropTableQueryLoader.h"
-#include "Scripts/OracleScriptDropViewQueryLoader.h"
-#include "Tree/OracleDatabaseTreeSupport.h"
 
 #include <QAction>
 #include <QMenu>
-
-// A table or view.
 
 void OracleDatabaseTreeEntryDatabaseTable::initWithTablePath(const QStringList& path)
 {

@@ -1,15 +1,13 @@
 #include "Tree/OracleDatabaseTreeEntryDatabaseTableColumn.h"
 
+#include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
-#include "Tree/OracleDatabaseTreeSupport.h"
 
 #include <QAction>
 #include <QMenu>
-
-// A column.
 
 QIcon OracleDatabaseTreeEntryDatabaseTableColumn::image() const
 {

@@ -1,22 +1,20 @@
 #include "Tree/OracleDatabaseTreeEntryDatabaseType.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-#include <MorrowOracle/Tree/OracleObjectEntry.h>
-#include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include "Scripts/OracleScriptCreateTypeQueryLoader.h"
 #include "Scripts/OracleScriptDropAndCreateTypeQueryLoader.h"
 #include "Scripts/OracleScriptDropTypeQueryLoader.h"
 #include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/OracleDatabaseTreeSupport.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowOracle/Tree/OracleObjectEntry.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <QMenu>
 #include <QStringList>
 
 #include <memory>
-
-// A type.
 
 QString OracleDatabaseTreeEntryDatabaseType::displayName() const
 {

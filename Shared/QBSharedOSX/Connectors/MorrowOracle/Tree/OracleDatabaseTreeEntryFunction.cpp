@@ -1,24 +1,22 @@
 #include "Tree/OracleDatabaseTreeEntryFunction.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
-#include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 #include "Scripts/OracleScriptAlterFunctionQueryLoader.h"
 #include "Scripts/OracleScriptCreateFunctionQueryLoader.h"
 #include "Scripts/OracleScriptDropAndCreateFunctionQueryLoader.h"
 #include "Scripts/OracleScriptDropFunctionQueryLoader.h"
 #include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/OracleDatabaseTreeSupport.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QAction>
 #include <QMenu>
 #include <QStringList>
 
 #include <memory>
-
-// A function.
 
 void OracleDatabaseTreeEntryFunction::initWithDisplayName(const QString& displayName, const QString& functionName,
                                                           const QString& detailsDisplay)

@@ -1,5 +1,13 @@
 #include "Tree/OracleDatabaseTreeEntrySchema.h"
 
+#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/OracleDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/OracleDatabaseTreeEntrySectionProgrammability.h"
+#include "Tree/OracleDatabaseTreeEntrySectionTables.h"
+#include "Tree/OracleDatabaseTreeEntrySectionTypes.h"
+#include "Tree/OracleDatabaseTreeEntrySectionViews.h"
+#include "Tree/OracleDatabaseTreeSupport.h"
+#include "Tree/OracleSchemaSection.h"
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
@@ -7,20 +15,10 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/OracleDatabaseTreeEntryDatabaseTableColumn.h"
-#include "Tree/OracleDatabaseTreeEntrySectionTables.h"
-#include "Tree/OracleDatabaseTreeEntrySectionProgrammability.h"
-#include "Tree/OracleDatabaseTreeEntrySectionTypes.h"
-#include "Tree/OracleDatabaseTreeEntrySectionViews.h"
-#include "Tree/OracleSchemaSection.h"
-#include "Tree/OracleDatabaseTreeSupport.h"
 
 #include <QVariantMap>
 
 #include <memory>
-
-// A schema.
 
 QIcon OracleDatabaseTreeEntrySchema::image() const
 {

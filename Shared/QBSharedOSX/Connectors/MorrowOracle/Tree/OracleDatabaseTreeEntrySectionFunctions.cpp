@@ -1,5 +1,7 @@
 #include "Tree/OracleDatabaseTreeEntrySectionFunctions.h"
 
+#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowOracle/Tree/OracleDatabaseTreeEntryFunction.h>
@@ -7,15 +9,11 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/OracleDatabaseTreeSupport.h"
 
 #include <QMenu>
 #include <QStringList>
 
 #include <memory>
-
-// Functions.
 
 std::shared_ptr<QBDatabaseTreeSearchScope> OracleDatabaseTreeEntrySectionFunctions::searchScope()
 {

@@ -1,14 +1,12 @@
 #include "Tree/OracleDatabaseTreeEntrySectionIndexes.h"
 
+#include "Tree/OracleCatalogSection.h"
+#include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowOracle/Tree/OracleDatabaseTreeEntryTableIndex.h>
-#include "Tree/OracleCatalogSection.h"
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
-#include "Tree/OracleDatabaseTreeSupport.h"
-
-// Indexes.
 
 QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionIndexes::load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {

@@ -1,5 +1,9 @@
 #include "Tree/OracleDatabaseTreeEntrySectionPackage.h"
 
+#include "Scripts/OracleScriptAlterPackageBodyQueryLoader.h"
+#include "Scripts/OracleScriptAlterPackageHeaderQueryLoader.h"
+#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowOracle/Tree/OracleCatalogSection.h>
@@ -7,17 +11,11 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Scripts/OracleScriptAlterPackageBodyQueryLoader.h"
-#include "Scripts/OracleScriptAlterPackageHeaderQueryLoader.h"
-#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/OracleDatabaseTreeSupport.h"
 
 #include <QMenu>
 #include <QStringList>
 
 #include <memory>
-
-// A package.
 
 QStringList OracleDatabaseTreeEntrySectionPackage::path() const
 {

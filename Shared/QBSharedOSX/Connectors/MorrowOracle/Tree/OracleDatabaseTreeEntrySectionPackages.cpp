@@ -1,16 +1,14 @@
 #include "Tree/OracleDatabaseTreeEntrySectionPackages.h"
 
+#include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowOracle/Tree/OracleDatabaseTreeEntrySectionPackage.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/OracleDatabaseTreeSupport.h"
 
 #include <memory>
-
-// Packages.
 
 QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionPackages::load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {

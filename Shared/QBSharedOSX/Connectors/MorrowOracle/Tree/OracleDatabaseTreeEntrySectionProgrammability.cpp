@@ -1,5 +1,6 @@
 #include "Tree/OracleDatabaseTreeEntrySectionProgrammability.h"
 
+#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowOracle/Tree/OracleDatabaseTreeEntrySectionFunctions.h>
 #include <MorrowOracle/Tree/OracleDatabaseTreeEntrySectionPackages.h>
@@ -9,14 +10,11 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
 
 #include <QMenu>
 #include <QStringList>
 
 #include <memory>
-
-// Programmability.
 
 std::shared_ptr<QBDatabaseTreeSearchScope> OracleDatabaseTreeEntrySectionProgrammability::searchScope()
 {

@@ -1,5 +1,7 @@
 #include "Tree/OracleDatabaseTreeEntrySectionStoredProcedures.h"
 
+#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowOracle/Tree/OracleDatabaseTreeEntryStoredProcedure.h>
@@ -9,16 +11,12 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/OracleDatabaseTreeSupport.h"
 
 #include <QMenu>
 #include <QStringList>
 
 #include <memory>
 #include <QBCore/QBCoreConstants.h>
-
-// Stored procedures.
 
 std::shared_ptr<QBDatabaseTreeSearchScope> OracleDatabaseTreeEntrySectionStoredProcedures::searchScope()
 {

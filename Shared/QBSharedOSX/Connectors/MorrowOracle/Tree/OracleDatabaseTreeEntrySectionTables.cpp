@@ -1,13 +1,11 @@
 #include "Tree/OracleDatabaseTreeEntrySectionTables.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
 #include "Tree/OracleTableListSection.h"
+#include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 
 #include <QMenu>
-
-// Tables section.
 
 std::shared_ptr<QBDatabaseTreeSearchScope> OracleDatabaseTreeEntrySectionTables::searchScope()
 {

@@ -1,13 +1,11 @@
 #include "Tree/OracleDatabaseTreeEntrySectionTriggers.h"
 
+#include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowOracle/Tree/OracleDatabaseTreeEntryTableTrigger.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
-#include "Tree/OracleDatabaseTreeSupport.h"
-
-// Triggers.
 
 QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionTriggers::load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {

@@ -1,16 +1,14 @@
 #include "Tree/OracleDatabaseTreeEntrySectionTypes.h"
 
+#include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowOracle/Tree/OracleDatabaseTreeEntryDatabaseType.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/OracleDatabaseTreeSupport.h"
 
 #include <memory>
-
-// Types.
 
 QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionTypes::load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {

@@ -1,15 +1,13 @@
 #include "Tree/OracleDatabaseTreeEntrySectionViews.h"
 
+#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
 
 #include <memory>
-
-// Views.
 
 std::shared_ptr<QBDatabaseTreeSearchScope> OracleDatabaseTreeEntrySectionViews::searchScope()
 {

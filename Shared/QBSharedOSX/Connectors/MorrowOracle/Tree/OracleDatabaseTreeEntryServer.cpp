@@ -1,5 +1,15 @@
 #include "Tree/OracleDatabaseTreeEntryServer.h"
 
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/OracleDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/OracleDatabaseTreeEntryFunction.h"
+#include "Tree/OracleDatabaseTreeEntrySectionProgrammability.h"
+#include "Tree/OracleDatabaseTreeEntrySectionTables.h"
+#include "Tree/OracleDatabaseTreeEntrySectionTypes.h"
+#include "Tree/OracleDatabaseTreeEntrySectionViews.h"
+#include "Tree/OracleDatabaseTreeEntryStoredProcedure.h"
+#include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowConnectionHelper.h>
@@ -16,16 +26,6 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Connection/OracleDatabaseConnectionDetails.h"
-#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/OracleDatabaseTreeEntryDatabaseTableColumn.h"
-#include "Tree/OracleDatabaseTreeEntrySectionTables.h"
-#include "Tree/OracleDatabaseTreeEntryFunction.h"
-#include "Tree/OracleDatabaseTreeEntrySectionProgrammability.h"
-#include "Tree/OracleDatabaseTreeEntrySectionTypes.h"
-#include "Tree/OracleDatabaseTreeEntrySectionViews.h"
-#include "Tree/OracleDatabaseTreeEntryStoredProcedure.h"
-#include "Tree/OracleDatabaseTreeSupport.h"
 
 #include <QMenu>
 #include <QSet>

@@ -1,24 +1,22 @@
 #include "Tree/OracleDatabaseTreeEntryStoredProcedure.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
-#include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 #include "Scripts/OracleScriptAlterStoredProcedureQueryLoader.h"
 #include "Scripts/OracleScriptCreateStoredProcedureQueryLoader.h"
 #include "Scripts/OracleScriptDropAndCreateStoredProcedureQueryLoader.h"
 #include "Scripts/OracleScriptDropStoredProcedureQueryLoader.h"
 #include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/OracleDatabaseTreeSupport.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QAction>
 #include <QMenu>
 #include <QStringList>
 
 #include <memory>
-
-// A stored procedure.
 
 void OracleDatabaseTreeEntryStoredProcedure::initWithDisplayName(const QString& displayName, const QString& procedureName,
                                                                  const QString& argumentDisplay)

@@ -4,8 +4,6 @@
 
 #include <QMenu>
 
-// A foreign key.
-
 QIcon OracleDatabaseTreeEntryTableForeignKey::image() const
 {
     return databaseTreeImageNamed(QStringLiteral("DatabaseTree-FK"));

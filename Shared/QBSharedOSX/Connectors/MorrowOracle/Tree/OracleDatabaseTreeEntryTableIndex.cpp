@@ -1,17 +1,15 @@
 #include "Tree/OracleDatabaseTreeEntryTableIndex.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-#include "Tree/OracleObjectEntry.h"
-#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include "Scripts/OracleScriptCreateIndexQueryLoader.h"
 #include "Scripts/OracleScriptDropAndCreateIndexQueryLoader.h"
 #include "Scripts/OracleScriptDropIndexQueryLoader.h"
 #include "Tree/OracleDatabaseTreeSupport.h"
+#include "Tree/OracleObjectEntry.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 
 #include <QMenu>
-
-// An index.
 
 void OracleDatabaseTreeEntryTableIndex::initWithIndexName(const QString& indexName, const QString& tableName)
 {

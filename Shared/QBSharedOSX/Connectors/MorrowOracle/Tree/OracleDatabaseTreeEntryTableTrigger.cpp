@@ -1,13 +1,11 @@
 #include "Tree/OracleDatabaseTreeEntryTableTrigger.h"
 
-#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include "Scripts/OracleScriptCreateTriggerQueryLoader.h"
 #include "Scripts/OracleScriptDropAndCreateTriggerQueryLoader.h"
 #include "Scripts/OracleScriptDropTriggerQueryLoader.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 
 #include <QMenu>
-
-// A trigger.
 
 QIcon OracleDatabaseTreeEntryTableTrigger::image() const
 {

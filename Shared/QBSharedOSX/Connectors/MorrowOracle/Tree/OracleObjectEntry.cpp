@@ -1,16 +1,14 @@
 #include "Tree/OracleObjectEntry.h"
 
+#include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/OracleDatabaseTreeSupport.h"
 
 #include <QAction>
 #include <QMenu>
-
-// Leaves that drop and script.
 
 QMenu* OracleObjectEntry::objectMenu(QWidget* parent, const QString& dropTitle, const QByteArray& dropAction, bool named,
                                      const std::optional<Scripts>& scripts)

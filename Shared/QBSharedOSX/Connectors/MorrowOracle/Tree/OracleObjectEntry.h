@@ -1,9 +1,12 @@
 #pragma once
 
 #include "MorrowOracleExport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <memory>
+
+class QBQueryLoader;
 
 // A leaf that can be dropped and scripted: "New query", its drop (none on a
 // read-only connection) and, when it has scripts, "Script as".

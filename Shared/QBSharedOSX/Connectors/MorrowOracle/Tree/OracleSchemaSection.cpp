@@ -1,12 +1,12 @@
 #include "Tree/OracleSchemaSection.h"
 
+#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowOracle/Tree/OracleCatalogSection.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/OracleDatabaseTreeSupport.h"
 
 #include <memory>
 

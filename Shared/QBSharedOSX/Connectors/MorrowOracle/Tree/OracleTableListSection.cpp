@@ -1,20 +1,18 @@
 #include "Tree/OracleTableListSection.h"
 
+#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/OracleDatabaseTreeSupport.h"
 
 #include <QSet>
 #include <QStringList>
 
 #include <memory>
-
-// Tables and views.
 
 QBDatabaseTreeEntryList OracleTableListSection::listTables(const std::shared_ptr<MorrowDBC>& dbc, const QString& title,
                                                            const QString& operation, const QString& domain, QBError* error)

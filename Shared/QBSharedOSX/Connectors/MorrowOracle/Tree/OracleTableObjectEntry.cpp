@@ -1,11 +1,9 @@
 #include "Tree/OracleTableObjectEntry.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
-#include "Tree/OracleObjectEntry.h"
-#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include "Tree/OracleDatabaseTreeSupport.h"
-
-// Objects of a table.
+#include "Tree/OracleObjectEntry.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 
 void OracleTableObjectEntry::setPaths(const QStringList& objectPath, const QStringList& tablePath)
 {

@@ -1,11 +1,9 @@
 #include "Tree/OracleTablePathSection.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
 #include "Tree/OracleCatalogSection.h"
-#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include "Tree/OracleDatabaseTreeSupport.h"
-
-// Sections of a table's path.
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 
 void OracleTablePathSection::initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc)
 {

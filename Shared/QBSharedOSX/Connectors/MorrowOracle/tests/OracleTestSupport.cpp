@@ -1,10 +1,10 @@
 #include "OracleTestSupport.h"
 
-#include "FakeOdbcDriver.h"
-#include "bridge/OracleDriverProfile.h"
-#include "Connection/OracleDatabaseConnectionDetails.h"
 #include "Client/NewOracleClient.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "FakeOdbcDriver.h"
 #include "Queries/OracleSQLPlusPreprocessor.h"
+#include "bridge/OracleDriverProfile.h"
 
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/QueryLoaders/QBQueryLoader.h>

@@ -1,7 +1,7 @@
 #include "OracleTestSupport.h"
 
-#include "Connection/OracleDatabaseConnectionDetails.h"
 #include "Client/NewOracleClient.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
 #include "Queries/OracleQuerySplitter.h"
 
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>

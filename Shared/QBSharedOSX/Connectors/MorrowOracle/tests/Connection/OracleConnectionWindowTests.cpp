@@ -2,11 +2,11 @@
 // keyring, the fields a connection string fills, its trial connections
 // against the PostgreSQL test server through psqlODBC, its two sheets, and
 // screenshots of the window and the sheets in both palettes.
-#include "MorrowOracleRegistration.h"
-#include "OracleTestSupport.h"
-#include "ConnectionWindow/OracleConnectionWindowController.h"
 #include "Connection/OracleDatabaseConnectionDetails.h"
 #include "Connection/OracleRecentConnection.h"
+#include "ConnectionWindow/OracleConnectionWindowController.h"
+#include "MorrowOracleRegistration.h"
+#include "OracleTestSupport.h"
 
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"

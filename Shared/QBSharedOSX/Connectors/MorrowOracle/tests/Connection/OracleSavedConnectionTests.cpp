@@ -1,9 +1,9 @@
 // Descriptors, the saved Oracle connection's stored forms and list, and the
 // sample servers' entries and download.
-#include "MorrowOracleRegistration.h"
 #include "Connection/OracleConnectionDescriptor.h"
 #include "Connection/OracleDatabaseConnectionDetails.h"
 #include "Connection/OracleRecentConnection.h"
+#include "MorrowOracleRegistration.h"
 #include "Samples/OracleSampleHelper.h"
 
 #include "MorrowLogCapture.h"

@@ -1,7 +1,7 @@
 #include "OracleTestSupport.h"
 
-#include "Connection/OracleDatabaseConnectionDetails.h"
 #include "Client/NewOracleClient.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
 #include "Grid/OracleEditRowHelper.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>

@@ -1,8 +1,8 @@
-#include "Escaping/MorrowCraftedNames.h"
-#include "Scripts/OracleScriptDropTableQueryLoader.h"
-#include "Connection/OracleDatabaseConnectionDetails.h"
-#include "Escaping/OracleEscaper.h"
 #include "Client/OracleHelper.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Escaping/MorrowCraftedNames.h"
+#include "Escaping/OracleEscaper.h"
+#include "Scripts/OracleScriptDropTableQueryLoader.h"
 
 #include <QBCore/Platform/QBNull.h>
 

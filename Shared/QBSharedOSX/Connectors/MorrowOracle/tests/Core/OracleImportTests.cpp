@@ -1,8 +1,8 @@
 #include "OracleTestSupport.h"
 
+#include "Client/NewOracleClient.h"
 #include "Connection/OracleDatabaseConnectionDetails.h"
 #include "Import/OracleBulkInsertHelper.h"
-#include "Client/NewOracleClient.h"
 #include "Import/OracleDatabaseImportHelper.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>

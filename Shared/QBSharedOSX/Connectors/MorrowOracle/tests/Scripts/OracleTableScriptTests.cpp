@@ -1,7 +1,7 @@
 #include "OracleTestSupport.h"
 
-#include "Connection/OracleDatabaseConnectionDetails.h"
 #include "Client/NewOracleClient.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
 #include "Scripts/OracleScriptCreateViewQueryLoader.h"
 #include "Scripts/OracleScriptDeleteDataFromTableQueryLoader.h"
 #include "Scripts/OracleScriptDropAndCreateViewQueryLoader.h"
