@@ -1,9 +1,9 @@
 #include "Designer/MorrowSnowflakeAlterTableColumnAction.h"
 
+#include "Designer/SnowflakeColumnModel.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowSnowflakeCore/Designer/MorrowSnowflakeAlterTableAction.h>
-#include "Designer/SnowflakeColumnModel.h"
 #include <QBCore/Platform/QBError.h>
 
 #include <QStringList>

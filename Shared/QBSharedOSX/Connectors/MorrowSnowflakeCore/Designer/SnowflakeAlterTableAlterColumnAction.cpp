@@ -1,9 +1,9 @@
 #include "Designer/SnowflakeAlterTableAlterColumnAction.h"
 
+#include "Designer/SnowflakeColumnModel.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-#include "Designer/SnowflakeColumnModel.h"
 #include <QBCore/Platform/QBError.h>
 
 #include <QStringList>

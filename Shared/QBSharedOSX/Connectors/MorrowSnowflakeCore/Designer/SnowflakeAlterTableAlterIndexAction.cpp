@@ -1,8 +1,8 @@
 #include "Designer/SnowflakeAlterTableAlterIndexAction.h"
 
+#include "Designer/SnowflakeIndexModel.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
-#include "Designer/SnowflakeIndexModel.h"
 #include <QBCore/Platform/QBError.h>
 
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "Designer/SnowflakeAlterTableDropForeignKeyAction.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowSnowflakeCore/Designer/SnowflakeForeignKeyModel.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "Designer/SnowflakeAlterTableIndexAction.h"
 
+#include "Designer/SnowflakeIndexModel.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowSnowflakeCore/Designer/MorrowSnowflakeAlterTableAction.h>
-#include "Designer/SnowflakeIndexModel.h"
 #include <QBCore/Platform/QBError.h>
 
 #include <QStringList>

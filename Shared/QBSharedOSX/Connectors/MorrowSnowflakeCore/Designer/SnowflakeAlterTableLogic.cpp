@@ -1,7 +1,11 @@
 #include "Designer/SnowflakeAlterTableLogic.h"
 
 #include "Designer/SnowflakeAlterForeignKeysLogic.h"
+#include "Designer/SnowflakeColumnModel.h"
 #include "Designer/SnowflakeForeignKeyModel.h"
+#include "Designer/SnowflakeIndexColumnEntry.h"
+#include "Designer/SnowflakeIndexModel.h"
+#include "Queries/SnowflakeScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -9,13 +13,9 @@
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowSnowflakeCore/Designer/MorrowSnowflakeAlterTableAction.h>
 #include <MorrowSnowflakeCore/Designer/MorrowSnowflakeAlterTableColumnAction.h>
-#include "Designer/SnowflakeColumnModel.h"
-#include "Designer/SnowflakeIndexColumnEntry.h"
-#include "Designer/SnowflakeIndexModel.h"
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
-#include "Queries/SnowflakeScriptSupport.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "Library/SFStatement.h"
 
-#include "Library/SFRowset.h"
-#include "Library/SnowflakeSession.h"
-#include <MorrowSnowflakeCore/Library/SFConnect.h>
 #include "Library/SFConnect.h"
+#include "Library/SFRowset.h"
 #include "Library/SFStatement.h"
 #include "Library/SnowflakeLibrary.h"
+#include "Library/SnowflakeSession.h"
+#include <MorrowSnowflakeCore/Library/SFConnect.h>
 #include <curl/curl.h>
 #include <sys/stat.h>
 

@@ -1,5 +1,6 @@
 #include "Tree/SnowflakeProgrammabilityHelper.h"
 
+#include "Queries/SnowflakeScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -9,7 +10,6 @@
 #include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityObject.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
-#include "Queries/SnowflakeScriptSupport.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "Version/SnowflakeVersionHelper.h"
 
 #include "Connection/SnowflakeDatabaseConnectionDetails.h"
+#include "Queries/SnowflakeScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -8,7 +9,6 @@
 #include <QBCore/Extensions/StringMD5.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
-#include "Queries/SnowflakeScriptSupport.h"
 
 #include <QString>
 

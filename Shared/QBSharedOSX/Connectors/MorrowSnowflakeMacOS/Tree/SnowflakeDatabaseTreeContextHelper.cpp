@@ -10,11 +10,11 @@
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowHelpers/Controls/Toasts/ToastManager.h>
 #include <MorrowSnowflakeCore/Grid/SnowflakeEditRowHelper.h>
 #include <MorrowSnowflakeCore/Scripts/SnowflakeScriptDropColumnInTableQueryLoader.h>
 #include <MorrowSnowflakeCore/Scripts/SnowflakeScriptDropTableQueryLoader.h>
 #include <MorrowSnowflakeCore/Scripts/SnowflakeScriptDropViewQueryLoader.h>
-#include <MorrowHelpers/Controls/Toasts/ToastManager.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 

@@ -1,5 +1,16 @@
 #include "Tree/SnowflakeDatabaseTreeEntryDatabase.h"
 
+#include "Tree/SnowflakeDatabaseTreeEntryDatabase.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySchema.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTableColumns.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTableIndexes.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTableKeys.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
+#include "Tree/SnowflakeDatabaseTreeEntryTableIndex.h"
+#include "Tree/SnowflakeDatabaseTreeSections.h"
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowConnectionHelper.h>
@@ -9,9 +20,6 @@
 #include <MorrowSnowflakeCore/Version/SnowflakeDefaultSchemaHelper.h>
 #include <MorrowSnowflakeCore/Version/SnowflakeVersionHelper.h>
 #include <MorrowSnowflakeMacOS/Tree/SnowflakeDatabaseTreeEntrySchema.h>
-#include "Tree/SnowflakeDatabaseTreeEntryDatabase.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySchema.h"
-#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 #include <QBCore/Concurrency/QBSemaphore.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
@@ -21,14 +29,6 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTableColumn.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTableColumns.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTableIndexes.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTableKeys.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
-#include "Tree/SnowflakeDatabaseTreeEntryTableIndex.h"
-#include "Tree/SnowflakeDatabaseTreeSections.h"
 
 #include <QElapsedTimer>
 #include <QMenu>
@@ -36,8 +36,6 @@
 
 #include <algorithm>
 #include <memory>
-
-// A database.
 
 QIcon SnowflakeDatabaseTreeEntryDatabase::image() const
 {

@@ -1,5 +1,8 @@
 #include "Tree/SnowflakeDatabaseTreeEntryDatabaseFunction.h"
 
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
@@ -7,16 +10,11 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
-#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <MorrowSnowflakeCore/Scripts/SnowflakeScriptCreateProgrammabilityQueryLoader.h>
 #include <MorrowSnowflakeCore/Scripts/SnowflakeScriptDropProgrammabilityQueryLoader.h>
-
-// A function or procedure.
 
 void SnowflakeDatabaseTreeEntryDatabaseFunction::initWithObject(const SnowflakeProgrammabilityObject& object,
                                                                 const QString& defaultSchema, int displaySchema)

@@ -1,5 +1,6 @@
 #include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
 
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -17,7 +18,6 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 
 #include <QMenu>
 #include <QSet>

@@ -1,16 +1,14 @@
 #include "Tree/SnowflakeDatabaseTreeEntryDatabaseTableColumn.h"
 
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 
 #include <QMenu>
-
-// A column.
 
 QIcon SnowflakeDatabaseTreeEntryDatabaseTableColumn::image() const
 {

@@ -1,27 +1,25 @@
 #include "Tree/SnowflakeDatabaseTreeEntrySchema.h"
 
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySchema.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTableColumns.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTableIndexes.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTableKeys.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
+#include "Tree/SnowflakeDatabaseTreeEntryTableIndex.h"
+#include "Tree/SnowflakeDatabaseTreeSections.h"
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
-#include "Tree/SnowflakeDatabaseTreeEntrySchema.h"
-#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTableColumn.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTableColumns.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTableIndexes.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTableKeys.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
-#include "Tree/SnowflakeDatabaseTreeEntryTableIndex.h"
-#include "Tree/SnowflakeDatabaseTreeSections.h"
 
 #include <memory>
-
-// A schema.
 
 QIcon SnowflakeDatabaseTreeEntrySchema::image() const
 {

@@ -1,27 +1,25 @@
 #include "Tree/SnowflakeDatabaseTreeEntrySectionFunctions.h"
 
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseFunction.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionFunctions.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
+#include "Tree/SnowflakeDatabaseTreeSections.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityObject.h>
 #include <MorrowSnowflakeMacOS/Tree/SnowflakeDatabaseTreeEntryDatabaseFunction.h>
-#include "Tree/SnowflakeDatabaseTreeEntryDatabaseFunction.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionFunctions.h"
-#include "Tree/SnowflakeDatabaseTreeSections.h"
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
-#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 
 #include <QMenu>
 
 #include <algorithm>
 #include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityHelper.h>
-
-// Functions and procedures.
 
 QString SnowflakeDatabaseTreeEntrySectionFunctions::displayName() const
 {

@@ -1,9 +1,9 @@
 #include "Tree/SnowflakeDatabaseTreeEntrySectionTableColumns.h"
 
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 
 std::optional<QString> SnowflakeDatabaseTreeEntrySectionTableColumns::dragDropString() const
 {

@@ -1,5 +1,6 @@
 #include "Tree/SnowflakeDatabaseTreeEntrySectionTableIndexes.h"
 
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowSnowflakeCore/Queries/SnowflakeScriptSupport.h>
@@ -10,7 +11,6 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 
 bool SnowflakeDatabaseTreeEntrySectionTableIndexes::loadEntriesAsync(bool force)
 {

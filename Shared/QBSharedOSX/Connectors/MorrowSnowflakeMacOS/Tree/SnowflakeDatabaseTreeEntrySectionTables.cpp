@@ -1,25 +1,23 @@
 #include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
 
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/Queries/SnowflakeScriptSupport.h>
 #include <MorrowSnowflakeCore/Version/SnowflakeVersionHelper.h>
-#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 
 #include <QElapsedTimer>
 #include <QMenu>
 
 #include <algorithm>
-
-// The tables section.
 
 bool SnowflakeDatabaseTreeEntrySectionTables::loadEntriesAsync(bool force)
 {

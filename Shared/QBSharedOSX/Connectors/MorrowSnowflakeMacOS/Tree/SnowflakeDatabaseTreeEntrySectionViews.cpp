@@ -1,23 +1,21 @@
 #include "Tree/SnowflakeDatabaseTreeEntrySectionViews.h"
 
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionViews.h"
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
+#include "Tree/SnowflakeDatabaseTreeSections.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
-#include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityObject.h>
 #include <MorrowSnowflakeCore/Queries/SnowflakeScriptSupport.h>
-#include "Tree/SnowflakeDatabaseTreeEntrySectionViews.h"
-#include "Tree/SnowflakeDatabaseTreeSections.h"
+#include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityObject.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
-#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 
 #include <QMenu>
-
-// Views.
 
 bool SnowflakeDatabaseTreeEntrySectionViews::loadEntriesAsync(bool force)
 {

@@ -1,5 +1,16 @@
 #include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseFunction.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionFunctions.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTableColumns.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTableIndexes.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTableKeys.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionViews.h"
+#include "Tree/SnowflakeDatabaseTreeEntryTableIndex.h"
+#include "Tree/SnowflakeDatabaseTreeSections.h"
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowConnectionHelper.h>
@@ -20,17 +31,6 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
-#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTableColumn.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTableColumns.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTableIndexes.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTableKeys.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
-#include "Tree/SnowflakeDatabaseTreeEntryTableIndex.h"
-#include "Tree/SnowflakeDatabaseTreeEntryDatabaseFunction.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionFunctions.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionViews.h"
-#include "Tree/SnowflakeDatabaseTreeSections.h"
 
 #include <QElapsedTimer>
 #include <QMenu>

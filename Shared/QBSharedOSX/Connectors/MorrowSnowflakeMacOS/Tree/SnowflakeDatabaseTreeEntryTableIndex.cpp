@@ -1,9 +1,9 @@
 #include "Tree/SnowflakeDatabaseTreeEntryTableIndex.h"
 
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 
 #include <QMenu>
 

@@ -1,13 +1,11 @@
 #include "Tree/SnowflakeDatabaseTreeEntryTableSection.h"
 
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 
 #include <QMenu>
-
-// The table's folders.
 
 QMenu* SnowflakeDatabaseTreeEntryTableSection::menu(QWidget* parent)
 {

@@ -1,5 +1,8 @@
 #include "Tree/SnowflakeDatabaseTreeSections.h"
 
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
+#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
@@ -7,9 +10,6 @@
 #include <MorrowSnowflakeMacOS/Tree/SnowflakeDatabaseTreeEntrySectionViews.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
-#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
-#include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 
 namespace SnowflakeDatabaseTree {
 

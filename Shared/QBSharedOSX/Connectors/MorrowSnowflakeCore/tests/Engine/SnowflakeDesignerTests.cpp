@@ -6,9 +6,9 @@
 #include "Designer/SnowflakeAlterTableDropColumnAction.h"
 #include "Designer/SnowflakeAlterTableLogic.h"
 #include "Designer/SnowflakeColumnModel.h"
+#include "Designer/SnowflakeForeignKeyModel.h"
 #include "Designer/SnowflakeIndexColumnEntry.h"
 #include "Designer/SnowflakeIndexModel.h"
-#include "Designer/SnowflakeForeignKeyModel.h"
 
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <QBCore/Platform/QBError.h>

@@ -1,5 +1,5 @@
-#include "Escaping/MorrowCraftedNames.h"
 #include "Connection/SnowflakeDatabaseConnectionDetails.h"
+#include "Escaping/MorrowCraftedNames.h"
 #include "Escaping/SnowflakeEscaper.h"
 
 #include <gtest/gtest.h>

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include "Library/SFConnect.h"
+#include <sys/stat.h>
 
 namespace {
 
