@@ -2,6 +2,7 @@
 
 #include "MorrowSnowflakeMacOSExport.h"
 #include <MorrowSnowflakeMacOS/Designer/SnowflakeTableDesignerDelegate.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class MorrowDBC;
-class QBSQLPreviewSQLConfirmWindowController;
 class QPushButton;
 class SnowflakeAlterTableLogic;
 class SnowflakeTableDesignerViewController;
