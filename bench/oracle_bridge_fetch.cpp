@@ -10,7 +10,7 @@
 // ODBCSYSINI; scripts/bench starts and writes both).
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowOracle/bridge/OracleDriverProfile.h>
-#include <MorrowOracle/connection/OracleDatabaseConnectionDetails.h>
+#include <MorrowOracle/Connection/OracleDatabaseConnectionDetails.h>
 
 #include "FetchComparison.h"
 

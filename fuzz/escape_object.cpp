@@ -7,7 +7,7 @@
 #include <MorrowClickHouseCore/Escaping/ClickHouseEscaper.h>
 #include <MorrowMSSQLCore/Escaping/MSSQLEscaper.h>
 #include <MorrowMySQLCore/Escaping/MySQLEscaper.h>
-#include <MorrowOracle/core/OracleEscaper.h>
+#include <MorrowOracle/Escaping/OracleEscaper.h>
 #include <MorrowPostgresCore/Escaping/PostgresEscaper.h>
 #include <MorrowSQLite/Escaping/SQLiteEscaper.h>
 #include <MorrowSnowflakeCore/Escaping/SnowflakeEscaper.h>

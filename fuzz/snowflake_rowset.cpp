@@ -2,7 +2,7 @@
 // the number of columns and whether the rest is gzip to inflate first (under
 // a small cap). A chunk is read or refused with a reason; every cell read
 // ends where its length says.
-#include <MorrowSnowflakeCore/Library/SnowflakeRowset.h>
+#include <MorrowSnowflakeCore/Library/SFRowset.h>
 
 #include <QByteArray>
 

@@ -4,7 +4,8 @@
 #include "Connection/ClickHouseRecentConnection.h"
 #include "ConnectionWindow/ClickHouseConnectionWindowController.h"
 #include "Samples/ClickHouseSampleHelper.h"
-#include "Tree/ClickHouseDatabaseTreeEntryServer.h"
+#include "Tree/ClickHouseDatabaseTreeEntryServerRoot.h"
+#include "Tree/ClickHouseDatabaseTreeSupport.h"
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 #include <MorrowCore/Client/MorrowDBC.h>

@@ -1,11 +1,11 @@
 #include "MorrowOracleRegistration.h"
 
-#include "connection/OracleConnectionWindowController.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Connection/OracleRecentConnection.h"
+#include "ConnectionWindow/OracleConnectionWindowController.h"
 #include "Designer/OracleCreateTableWindowController.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "connection/OracleRecentConnection.h"
-#include "connection/OracleSampleHelper.h"
-#include "tree/OracleDatabaseTreeSupport.h"
+#include "Samples/OracleSampleHelper.h"
+#include "Tree/OracleDatabaseTreeSupport.h"
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 #include <MorrowCore/Client/MorrowDBC.h>

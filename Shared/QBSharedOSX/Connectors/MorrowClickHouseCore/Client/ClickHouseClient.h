@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowClickHouseCoreExport.h"
-#include "Client/GenericSQLClient.h"
+#include <MorrowClickHouseCore/Client/GenericSQLClient.h>
 
 class ClickHouseDatabaseConnectionDetails;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowClickHouseCoreExport.h"
-#include "Client/GenericSQLDriverFunctions.h"
+#include <MorrowClickHouseCore/Client/GenericSQLDriverFunctions.h>
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowFillRule.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowClickHouseCoreExport.h"
-#include "Client/GenericSQLDriverFunctions.h"
+#include <MorrowClickHouseCore/Client/GenericSQLDriverFunctions.h>
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 

@@ -1,14 +1,15 @@
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
 
-#include "Autocomplete/MSSQLAutocomplete.h"
+#include "Autocomplete/MSSQLAutocompleteHelper.h"
+#include "Autocomplete/MSSQLAutocompleteHelperLoader.h"
 #include "Client/MSSQLClient.h"
 #include "Connection/MSSQLRecentConnection.h"
 #include "Connection/MSSQLServerBrowser.h"
 #include "Designer/MSSQLDesignerLoaders.h"
-#include "Grid/MSSQLEditRowHelper.h"
-#include "Grid/MSSQLResultSetViewControllerHelper.h"
 #include "Escaping/MSSQLEscaper.h"
 #include "Export/MSSQLExportLogic.h"
+#include "Grid/MSSQLEditRowHelper.h"
+#include "Grid/MSSQLResultSetViewControllerHelper.h"
 #include "Import/MSSQLBulkInsertHelper.h"
 #include "Import/MSSQLDatabaseImportHelper.h"
 #include "Queries/MSSQLQuerySplitter.h"
@@ -20,9 +21,9 @@
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <MorrowResources/Keywords/MorrowKeywordsHelper.h>
+#include <QBCore/Extensions/StringIPHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Network/QBHostCache.h>
-#include <QBCore/Extensions/StringIPHelper.h>
 
 #include <QElapsedTimer>
 #include <QHash>

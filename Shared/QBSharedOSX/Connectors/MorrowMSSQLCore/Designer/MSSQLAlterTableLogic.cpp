@@ -1,9 +1,14 @@
 #include "Designer/MSSQLAlterTableLogic.h"
 
 #include "Client/MSSQLTypeDisplay.h"
-#include "Designer/MSSQLAlterTableActions.h"
+#include "Designer/MSSQLAlterTableAction.h"
+#include "Designer/MSSQLAlterTableColumnAction.h"
+#include "Designer/MSSQLColumnModel.h"
 #include "Designer/MSSQLDesignerLoaders.h"
-#include "Designer/MSSQLDesignerModels.h"
+#include "Designer/MSSQLDesignerTexts.h"
+#include "Designer/MSSQLForeignKeyModel.h"
+#include "Designer/MSSQLIndexModel.h"
+#include "Designer/MSSQLTriggerModel.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "MorrowMSSQLCoreExport.h"
-#include "Designer/MSSQLDesignerModels.h"
+#include <MorrowMSSQLCore/Designer/MSSQLColumnModel.h>
+#include <MorrowMSSQLCore/Designer/MSSQLForeignKeyModel.h>
+#include <MorrowMSSQLCore/Designer/MSSQLIndexModel.h>
+#include <MorrowMSSQLCore/Designer/MSSQLTriggerModel.h>
 
 #include <QList>
 #include <QStringList>

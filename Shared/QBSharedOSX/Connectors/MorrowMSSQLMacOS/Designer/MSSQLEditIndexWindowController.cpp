@@ -1,6 +1,8 @@
 #include "Designer/MSSQLEditIndexWindowController.h"
 
-#include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
+#include <MorrowMSSQLCore/Designer/MSSQLColumnModel.h>
+#include <MorrowMSSQLCore/Designer/MSSQLIndexColumnEntry.h>
+#include <MorrowMSSQLCore/Designer/MSSQLIndexModel.h>
 
 #include <QCheckBox>
 

@@ -6,7 +6,7 @@
 #include <MorrowCore/SQL/SQLHighlighter.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <MorrowCore/Theme/CoderTheme.h>
-#include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
+#include <MorrowMSSQLCore/Designer/MSSQLTriggerModel.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Dialogs/AlertBlocks.h>
 #include <QBSharedOSX/Editor/QBTextView.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
-#include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
+#include <MorrowMSSQLCore/Designer/MSSQLColumnModel.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
 
 #include <optional>

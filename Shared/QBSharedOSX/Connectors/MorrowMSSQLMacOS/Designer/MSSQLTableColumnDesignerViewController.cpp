@@ -4,7 +4,8 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Schema/SQLTableColumn.h>
-#include <MorrowMSSQLCore/Designer/MSSQLAlterTableActions.h>
+#include <MorrowMSSQLCore/Designer/MSSQLAlterTableAlterColumnAction.h>
+#include <MorrowMSSQLCore/Designer/MSSQLAlterTableDropColumnAction.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerLoaders.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Grid/QBTableResources.h>

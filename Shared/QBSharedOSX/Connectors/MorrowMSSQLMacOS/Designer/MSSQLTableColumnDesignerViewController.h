@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
-#include "Designer/MSSQLIdentityEditorViewController.h"
+#include <MorrowMSSQLMacOS/Designer/MSSQLIdentityEditorViewController.h>
 #include <QBSharedOSX/Designer/MorrowDesignerColumnPage.h>
 
 #include <QList>

@@ -8,7 +8,10 @@
 #include "Designer/MSSQLTableTriggerDesignerViewController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
+#include <MorrowMSSQLCore/Designer/MSSQLColumnModel.h>
+#include <MorrowMSSQLCore/Designer/MSSQLForeignKeyModel.h>
+#include <MorrowMSSQLCore/Designer/MSSQLIndexModel.h>
+#include <MorrowMSSQLCore/Designer/MSSQLTriggerModel.h>
 #include <QPushButton>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Documents/TabProtocol.h>

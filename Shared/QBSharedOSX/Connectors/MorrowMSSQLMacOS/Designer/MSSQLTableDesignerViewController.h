@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
-#include "Designer/MSSQLTableDesignerDelegate.h"
+#include <MorrowMSSQLMacOS/Designer/MSSQLTableDesignerDelegate.h>
 #include <QBSharedOSX/Designer/MorrowTabbedTableDesignerViewController.h>
 
 #include <QList>

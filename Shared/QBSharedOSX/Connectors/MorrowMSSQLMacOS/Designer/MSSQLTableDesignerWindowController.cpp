@@ -1,11 +1,11 @@
 #include "Designer/MSSQLTableDesignerWindowController.h"
 
-#include "Designer/MSSQLTableDesignerChanges.h"
 #include "Designer/MSSQLTableColumnDesignerViewController.h"
+#include "Designer/MSSQLTableDesignerChanges.h"
 #include "Designer/MSSQLTableDesignerViewController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
+#include <MorrowMSSQLCore/Designer/MSSQLColumnModel.h>
 #include <QBSharedOSX/Designer/MorrowTabbedTableDesignerViewController.h>
 
 #include <QPointer>

@@ -2,9 +2,10 @@
 
 #include "Designer/MSSQLTableDesignerViewController.h"
 
-#include <MorrowMSSQLCore/Designer/MSSQLAlterTableActions.h>
+#include <MorrowMSSQLCore/Designer/MSSQLAlterTableAlterIndexAction.h>
+#include <MorrowMSSQLCore/Designer/MSSQLAlterTableDropIndexAction.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerLoaders.h>
-#include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
+#include <MorrowMSSQLCore/Designer/MSSQLIndexModel.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>

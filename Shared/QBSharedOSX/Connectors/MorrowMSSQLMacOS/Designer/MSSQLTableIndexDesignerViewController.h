@@ -1,8 +1,9 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
-#include "Designer/MSSQLDesignerListPage.h"
-#include "Designer/MSSQLEditIndexWindowController.h"
+#include <MorrowMSSQLMacOS/Designer/MSSQLDesignerListPage.h>
+#include <MorrowMSSQLMacOS/Designer/MSSQLEditIndexWindowController.h>
+#include <MorrowMSSQLMacOS/Designer/MSSQLTableDesignerViewController.h>
 
 #include <QList>
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class MSSQLIndexModel;
-class MSSQLTableDesignerViewController;
 
 // The SQL Server designer's Indexes page: the table's indexes, added and
 // edited in a sheet, removed, reloaded; each change becomes one action. The

@@ -1,8 +1,9 @@
 #include "Designer/MSSQLTableListForeignKeysViewController.h"
 
-#include <MorrowMSSQLCore/Designer/MSSQLAlterTableActions.h>
+#include <MorrowMSSQLCore/Designer/MSSQLAlterTableAlterForeignKeyAction.h>
+#include <MorrowMSSQLCore/Designer/MSSQLAlterTableDropForeignKeyAction.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerLoaders.h>
-#include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
+#include <MorrowMSSQLCore/Designer/MSSQLForeignKeyModel.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
-#include "Designer/MSSQLDesignerListPage.h"
-#include "Designer/MSSQLEditForeignKeyWindowController.h"
+#include <MorrowMSSQLMacOS/Designer/MSSQLDesignerListPage.h>
+#include <MorrowMSSQLMacOS/Designer/MSSQLEditForeignKeyWindowController.h>
 
 #include <QList>
 #include <QPointer>

@@ -1,8 +1,10 @@
 #include "Designer/MSSQLTableTriggerDesignerViewController.h"
 
-#include <MorrowMSSQLCore/Designer/MSSQLAlterTableActions.h>
+#include <MorrowMSSQLCore/Designer/MSSQLAlterTableAlterTriggerAction.h>
+#include <MorrowMSSQLCore/Designer/MSSQLAlterTableDropTriggerAction.h>
+#include <MorrowMSSQLCore/Designer/MSSQLAlterTableEnableDisableTriggerAction.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerLoaders.h>
-#include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
+#include <MorrowMSSQLCore/Designer/MSSQLTriggerModel.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
-#include "Designer/MSSQLDesignerListPage.h"
-#include "Designer/MSSQLEditTriggerWindowController.h"
+#include <MorrowMSSQLMacOS/Designer/MSSQLDesignerListPage.h>
+#include <MorrowMSSQLMacOS/Designer/MSSQLEditTriggerWindowController.h>
 
 #include <QList>
 #include <QPointer>

@@ -1,12 +1,17 @@
 #include "Tree/MSSQLDatabaseTreeContextHelper.h"
 
 #include "Designer/MSSQLCreateTableWindowController.h"
+#include "Tree/MSSQLDatabaseTreeEntryAgentJob.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/MSSQLDatabaseTreeEntrySectionAgent.h"
-#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+#include "Tree/MSSQLDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/MSSQLDatabaseTreeEntryFederation.h"
+#include "Tree/MSSQLDatabaseTreeEntryFunction.h"
+#include "Tree/MSSQLDatabaseTreeEntryStoredProcedure.h"
+#include "Tree/MSSQLDatabaseTreeEntryTableIndex.h"
 
 #include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
-#include <MorrowMSSQLCore/Export/MSSQLExportLogic.h>
+#include <MorrowMSSQLCore/Export/MSSQLExportRoutineLogic.h>
+#include <MorrowMSSQLCore/Export/MSSQLExportTableLogic.h>
 #include <MorrowMSSQLCore/Grid/MSSQLEditRowHelper.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptQueryLoaders.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
@@ -14,8 +19,8 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
-#include <QBCore/Logging/QBLogHelper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
-#include "Designer/MSSQLCreateTableWindowController.h"
-#include "Operations/MSSQLCreateDatabaseWindowController.h"
-#include "Operations/MSSQLExecuteStoredProcedureWindowController.h"
-#include "Operations/MSSQLFederationMemberConnectionWindowController.h"
-#include "Operations/MSSQLRenameTableWindowController.h"
+#include <MorrowMSSQLMacOS/Designer/MSSQLCreateTableWindowController.h>
+#include <MorrowMSSQLMacOS/Operations/MSSQLCreateDatabaseWindowController.h>
+#include <MorrowMSSQLMacOS/Operations/MSSQLExecuteStoredProcedureWindowController.h>
+#include <MorrowMSSQLMacOS/Operations/MSSQLFederationMemberConnectionWindowController.h>
+#include <MorrowMSSQLMacOS/Operations/MSSQLRenameTableWindowController.h>
 #include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 

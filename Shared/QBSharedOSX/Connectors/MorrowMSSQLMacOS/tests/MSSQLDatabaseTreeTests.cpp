@@ -1,18 +1,26 @@
 #include "MSSQLUITestSupport.h"
 #include "MorrowEditorScreenshotTheme.h"
 #include "MorrowLogCapture.h"
-#include "MorrowScreenshotSupport.h"
 #include "MorrowMSSQLMacOSRegistration.h"
+#include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 #include "MorrowTreeTestSupport.h"
 #include "Operations/MSSQLExecuteStoredProcedureWindowController.h"
 #include "Operations/MSSQLFederationMemberConnectionWindowController.h"
 #include "Operations/MSSQLRenameTableWindowController.h"
 #include "Tree/MSSQLDatabaseTreeContextHelper.h"
+#include "Tree/MSSQLDatabaseTreeEntryAgentJob.h"
+#include "Tree/MSSQLDatabaseTreeEntryDatabase.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/MSSQLDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/MSSQLDatabaseTreeEntryFederation.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionAgent.h"
-#include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
+#include "Tree/MSSQLDatabaseTreeEntryStoredProcedure.h"
+#include "Tree/MSSQLDatabaseTreeEntryTableConstraint.h"
+#include "Tree/MSSQLDatabaseTreeEntryTableIndex.h"
+#include "Tree/MSSQLDatabaseTreeEntryTableTrigger.h"
 #include <MorrowMSSQLCore/Client/MSSQLClient.h>
 #include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
 #include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>
@@ -21,18 +29,21 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
-#include <QBCore/Platform/QBNotificationCenter.h>
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
 #include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Documents/QBDocumentController.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeScopePickerViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeScopeTabViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
 #include <QBSharedOSX/Tree/QBOutlineView.h>
@@ -41,9 +52,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QMap>
+#include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -826,6 +840,112 @@ TEST_F(MSSQLDatabaseTreeTest, SearchCopiesMatchTheCachedObjectsByEverySearchType
     EXPECT_FALSE(database->loadEntriesAsync(true));
     EXPECT_EQ(database->childTreeEntries()->first()->className(), QStringLiteral("MSSQLDatabaseTreeEntryDatabaseTable"));
     EXPECT_FALSE(root->copyWithSearchResults(QStringLiteral("nothing here"), {}, 1, true));
+}
+
+namespace {
+
+// The tree panel's roots as its search page reads them.
+class MSSQLSearchRoots : public QBDatabaseTreeScopeTabViewControllerDelegate {
+public:
+    QList<std::shared_ptr<MorrowDBC>> allConnections() const override
+    {
+        QList<std::shared_ptr<MorrowDBC>> list;
+        for (const QBDatabaseTreeEntryPointer& root : roots)
+            list.append(root->dbc());
+        return list;
+    }
+    QBDatabaseTreeEntryList rootTreeEntries() const override { return roots; }
+    void selectedConnectionChanged(const std::shared_ptr<MorrowDBC>&) override {}
+    QBDatabaseTreeEntryList roots;
+};
+
+// The picker's rows below its one root, by name.
+QMap<QString, QModelIndex> pickerDatabaseRows(QBDatabaseTreeScopePickerViewController& picker)
+{
+    auto* model = static_cast<QBDatabaseTreeModel*>(picker.databaseOutlineView()->model());
+    QMap<QString, QModelIndex> rows;
+    const QModelIndex root = model->index(0, 0);
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        const QModelIndex index = model->index(row, 0, root);
+        rows.insert(model->entryForIndex(index)->displayName(), index);
+    }
+    return rows;
+}
+
+} // namespace
+
+// The search page offers the connection: its picker lists the server's
+// databases from copies, a choice (also one made through the picker's
+// filter) becomes the scope the search runs in, and the live tree keeps its
+// nodes, their parent and its refreshing after the picker closes.
+TEST_F(MSSQLDatabaseTreeTest, TheSearchPickerChoosesADatabaseAndLeavesTheLiveTreeAlone)
+{
+    const auto root = loadedRoot(m_fixture.details());
+    const QBDatabaseTreeEntryList live = children(root);
+    const QStringList databases{QStringLiteral("Master"), QStringLiteral("sales"), QStringLiteral("archive"), QStringLiteral("locked")};
+    ASSERT_EQ(names(root), databases);
+    QBDatabaseTreeViewController panel;
+    QBDatabaseTreeScopeTabViewController* search = panel.searchViewController();
+    MSSQLSearchRoots roots;
+    roots.roots = {root};
+    search->setDelegate(&roots);
+    search->onScopeButton();
+    QBDatabaseTreeScopePickerViewController* picker = search->scopePickerViewController();
+    ASSERT_TRUE(picker);
+    auto rows = pickerDatabaseRows(*picker);
+    EXPECT_EQ(QStringList(rows.keys()), (QStringList{QStringLiteral("Master"), QStringLiteral("archive"), QStringLiteral("locked"),
+                                                     QStringLiteral("sales")}));
+    const auto chosen = [&] {
+        QStringList names;
+        for (const auto& scope : search->searchScope())
+            names.append(QString::number(scope->scopeType()) + u':' + scope->scopeName());
+        return names;
+    };
+
+    picker->databaseOutlineView()->selectionModel()->select(rows.value(QStringLiteral("sales")),
+                                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(chosen(), QStringList{QStringLiteral("1:sales")});
+    EXPECT_EQ(search->scopeButton()->toolTip(), QStringLiteral("Search in database: sales"));
+
+    // The search runs in that database of the connection.
+    const auto dbc = root->dbc();
+    MorrowSearchDatabaseHelper::sharedInstance().cacheEntries(
+        QList<QVariantMap>{{{QStringLiteral("display"), QStringLiteral("Orders")}, {QStringLiteral("schema"), QStringLiteral("dbo")},
+                            {QStringLiteral("objectName"), QStringLiteral("Orders")}, {QStringLiteral("type"), QStringLiteral("TABLE")}}},
+        dbc->connectionId(), QStringLiteral("sales"), dbc->username());
+    MorrowSearchDatabaseHelper::sharedInstance().waitForPendingWrites();
+    search->searchField()->setText(QStringLiteral("Orders"));
+    search->setSearchType(QBDatabaseTreeSearchType::Containing);
+    ASSERT_TRUE(search->updateSearchResults());
+    QBDatabaseTreeModel* results = search->treeWrapperViewController()->treeModel();
+    ASSERT_EQ(results->rowCount(), 1);
+    const QModelIndex server = results->index(0, 0);
+    ASSERT_EQ(results->rowCount(server), 1);
+    const QModelIndex found = results->index(0, 0, server);
+    EXPECT_EQ(results->entryForIndex(found)->displayName(), QStringLiteral("sales"));
+    ASSERT_EQ(results->rowCount(found), 1);
+    EXPECT_EQ(results->entryForIndex(results->index(0, 0, found))->displayName(), QStringLiteral("dbo.Orders"));
+
+    // Through the filter: only the matching database is offered, and chosen.
+    picker->searchField()->setText(QStringLiteral("arch"));
+    Q_EMIT picker->searchField()->searchAction();
+    ASSERT_TRUE(picker->filteredDatabaseTreeEntries());
+    rows = pickerDatabaseRows(*picker);
+    ASSERT_EQ(QStringList(rows.keys()), QStringList{QStringLiteral("archive")});
+    picker->databaseOutlineView()->selectionModel()->select(rows.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(chosen(), QStringList{QStringLiteral("1:archive")});
+    picker->parentWidget()->hide();
+    EXPECT_EQ(search->scopeButton()->toolTip(), QStringLiteral("Search in database: archive"));
+    EXPECT_FALSE(search->scopeButton()->isChecked());
+
+    // The live tree is as it was.
+    EXPECT_EQ(children(root), live);
+    for (const QBDatabaseTreeEntryPointer& database : live) {
+        EXPECT_EQ(database->parent(), root);
+        EXPECT_FALSE(database->isSelected());
+    }
+    EXPECT_EQ(names(root), databases);
+    EXPECT_TRUE(root->canRefresh());
 }
 
 TEST(MSSQLRenameSheet, AcceptsLettersMarksAndDigitsOfAnyScriptAndUnderscoreOnly)

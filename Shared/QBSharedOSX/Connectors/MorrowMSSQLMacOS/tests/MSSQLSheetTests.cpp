@@ -1,14 +1,15 @@
 // The advanced sheet and the server browser sheet, and the screenshots of the
 // connection window and both sheets in the light and dark palettes.
+#include "ConnectionWindow/MSSQLBrowseServersModel.h"
 #include "ConnectionWindow/MSSQLBrowseServersWindowController.h"
 #include "ConnectionWindow/MSSQLConnectionAdvancedWindowController.h"
 #include "ConnectionWindow/MSSQLConnectionWindowController.h"
 #include "MSSQLUITestSupport.h"
 
 #include "MorrowLogCapture.h"
-#include <Connections/MorrowConnectionFormTestSupport.h>
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
+#include <Connections/MorrowConnectionFormTestSupport.h>
 #include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
 #include <MorrowMSSQLCore/Connection/MSSQLRecentConnection.h>
 #include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>

@@ -1,6 +1,5 @@
 // The SQL Server table designer window, its column page and identity popover,
 // and the create-table window, driven offscreen against the TDS test server.
-#include "MSSQLUITestSupport.h"
 #include "Designer/MSSQLCreateTableWindowController.h"
 #include "Designer/MSSQLEditForeignKeyWindowController.h"
 #include "Designer/MSSQLEditIndexWindowController.h"
@@ -14,6 +13,7 @@
 #include "Designer/MSSQLTableIndexDesignerViewController.h"
 #include "Designer/MSSQLTableListForeignKeysViewController.h"
 #include "Designer/MSSQLTableTriggerDesignerViewController.h"
+#include "MSSQLUITestSupport.h"
 #include "MorrowMSSQLMacOSRegistration.h"
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
@@ -22,18 +22,22 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowMSSQLCore/Client/MSSQLClient.h>
 #include <MorrowMSSQLCore/Connection/MSSQLDatabaseConnectionDetails.h>
-#include <MorrowMSSQLCore/Designer/MSSQLDesignerModels.h>
+#include <MorrowMSSQLCore/Designer/MSSQLColumnModel.h>
+#include <MorrowMSSQLCore/Designer/MSSQLDesignerTexts.h>
+#include <MorrowMSSQLCore/Designer/MSSQLForeignKeyModel.h>
+#include <MorrowMSSQLCore/Designer/MSSQLIndexModel.h>
+#include <MorrowMSSQLCore/Designer/MSSQLTriggerModel.h>
 #include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Documents/TabProtocol.h>
-#include <QBSharedOSX/Windows/ImportColumnDefinition.h>
-#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <QBSharedOSX/Windows/ImportColumnDefinition.h>
 #include <Tds/TdsTestServer.h>
 
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>

@@ -1,6 +1,6 @@
 #include "Designer/OracleCreateTableWindowController.h"
 
-#include "core/OracleSchemaHelper.h"
+#include "Connection/OracleSchemaHelper.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Schema/MorrowTableColumnModel.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>

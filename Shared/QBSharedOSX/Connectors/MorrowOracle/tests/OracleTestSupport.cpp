@@ -1,10 +1,10 @@
 #include "OracleTestSupport.h"
 
+#include "Client/NewOracleClient.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
 #include "FakeOdbcDriver.h"
+#include "Queries/OracleSQLPlusPreprocessor.h"
 #include "bridge/OracleDriverProfile.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/NewOracleClient.h"
-#include "core/OracleSQLPlusPreprocessor.h"
 
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/QueryLoaders/QBQueryLoader.h>

@@ -2,6 +2,8 @@
 
 #include "Client/SnowflakeDatabaseResultSet.h"
 #include "Connection/SnowflakeDatabaseConnectionDetails.h"
+#include "Library/SFConnect.h"
+#include "Library/SFStatement.h"
 #include "Library/SnowflakeLibrary.h"
 
 #include <MorrowCore/Client/MorrowDatabaseClientDelegate.h>

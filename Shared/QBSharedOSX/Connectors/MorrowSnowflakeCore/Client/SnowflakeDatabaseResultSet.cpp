@@ -1,6 +1,8 @@
 #include "Client/SnowflakeDatabaseResultSet.h"
 
 #include "Client/SnowflakeClient.h"
+#include "Library/SFConnect.h"
+#include "Library/SFStatement.h"
 #include "Library/SnowflakeLibrary.h"
 
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>

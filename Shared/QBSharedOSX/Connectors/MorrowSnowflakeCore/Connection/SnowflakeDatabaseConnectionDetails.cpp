@@ -1,16 +1,19 @@
 #include "Connection/SnowflakeDatabaseConnectionDetails.h"
 
+#include "Autocomplete/SnowflakeAutocompleteHelper.h"
 #include "Client/SnowflakeClient.h"
 #include "Connection/SnowflakeRecentConnection.h"
 #include "Escaping/SnowflakeEscaper.h"
-#include "Library/SnowflakeLibrary.h"
-#include "Queries/SnowflakeSystemDatabaseQueries.h"
-#include "Autocomplete/SnowflakeAutocompleteHelper.h"
 #include "Grid/SnowflakeEditRowHelper.h"
 #include "Grid/SnowflakeResultSetViewControllerHelper.h"
 #include "Import/SnowflakeBulkInsertHelper.h"
 #include "Import/SnowflakeDatabaseImportHelper.h"
-#include "Scripts/SnowflakeScriptQueryLoaders.h"
+#include "Library/SnowflakeLibrary.h"
+#include "Queries/SnowflakeSystemDatabaseQueries.h"
+#include "Scripts/SnowflakeScriptCreateTableQueryLoader.h"
+#include "Scripts/SnowflakeScriptDropAndCreateTableQueryLoader.h"
+#include "Scripts/SnowflakeScriptDropTableQueryLoader.h"
+#include "Scripts/SnowflakeScriptSelectQueryLoader.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>

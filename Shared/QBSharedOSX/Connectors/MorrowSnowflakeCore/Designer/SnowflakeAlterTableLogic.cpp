@@ -1,162 +1,26 @@
 #include "Designer/SnowflakeAlterTableLogic.h"
 
 #include "Designer/SnowflakeAlterForeignKeysLogic.h"
+#include "Designer/SnowflakeColumnModel.h"
 #include "Designer/SnowflakeForeignKeyModel.h"
+#include "Designer/SnowflakeIndexColumnEntry.h"
+#include "Designer/SnowflakeIndexModel.h"
 #include "Queries/SnowflakeScriptSupport.h"
-
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <MorrowSnowflakeCore/Designer/MorrowSnowflakeAlterTableAction.h>
+#include <MorrowSnowflakeCore/Designer/MorrowSnowflakeAlterTableColumnAction.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
-MorrowSnowflakeAlterTableAction::MorrowSnowflakeAlterTableAction(const QStringList& tablePath, std::shared_ptr<MorrowDBC> dbc)
-    : m_tablePath(tablePath), m_dbc(std::move(dbc))
-{
-}
+#include <QList>
+#include <QStringList>
 
-MorrowSnowflakeAlterTableAction::~MorrowSnowflakeAlterTableAction() = default;
-
-MorrowSnowflakeAlterTableColumnAction::MorrowSnowflakeAlterTableColumnAction(const QStringList& tablePath,
-                                                                             std::shared_ptr<SnowflakeColumnModel> column,
-                                                                             std::shared_ptr<MorrowDBC> dbc)
-    : MorrowSnowflakeAlterTableAction(tablePath, std::move(dbc)), m_column(std::move(column))
-{
-}
-
-bool MorrowSnowflakeAlterTableColumnAction::hasSameRepresentedObject(const MorrowSnowflakeAlterTableAction& other) const
-{
-    const auto* column = dynamic_cast<const MorrowSnowflakeAlterTableColumnAction*>(&other);
-    return column && column->m_column == m_column;
-}
-
-QStringList SnowflakeAlterTableAlterColumnAction::queriesForAction(bool) const
-{
-    const SnowflakeColumnModel& loaded = *columnModel();
-    const std::shared_ptr<SnowflakeColumnModel>& modified = loaded.modifiedColumn;
-    if (loaded.isNewColumn)
-        return {(modified ? *modified : loaded).queryForAddColumn(tablePath(), dbc())};
-    if (!modified || loaded.queryForAddColumn(tablePath(), dbc()).compare(modified->queryForAddColumn(tablePath(), dbc()),
-                                                                          Qt::CaseInsensitive) == 0)
-        return {};
-    const auto escaper = dbc()->escaper();
-    const QString path = escaper->escapeObjectPath(tablePath());
-    const QString name = escaper->escapeObject(modified->columnName);
-    QStringList statements;
-    if (modified->columnName != loaded.columnName)
-        statements.append(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
-                              .arg(path, escaper->escapeObject(loaded.columnName), name));
-    // Snowflake changes few types in place; what it cannot change it refuses, and says why.
-    if (modified->displayForColumnType().compare(loaded.displayForColumnType(), Qt::CaseInsensitive) != 0)
-        statements.append(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DATA TYPE %3").arg(path, name, modified->displayForColumnType()));
-    if (modified->isNullable != loaded.isNullable)
-        statements.append(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 %3 NOT NULL")
-                              .arg(path, name, modified->isNullable ? QStringLiteral("DROP") : QStringLiteral("SET")));
-    const std::optional<QString> oldDefault = SnowflakeColumnModel::stringForDefault(loaded.columnDefault, loaded.isNullable);
-    const std::optional<QString> newDefault = SnowflakeColumnModel::stringForDefault(modified->columnDefault, modified->isNullable);
-    const auto effective = [](const std::optional<QString>& text) {
-        return text && *text != QLatin1String("NULL") ? *text : QString();
-    };
-    if (effective(oldDefault) != effective(newDefault)) {
-        statements.append(effective(newDefault).isEmpty()
-                              ? QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP DEFAULT").arg(path, name)
-                              : QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DEFAULT %3").arg(path, name, effective(newDefault)));
-    }
-    return statements;
-}
-
-QStringList SnowflakeAlterTableDropColumnAction::queriesForAction(bool) const
-{
-    if (columnModel()->isNewColumn)
-        return {};
-    const auto escaper = dbc()->escaper();
-    return {QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
-                .arg(escaper->escapeObjectPath(tablePath()), escaper->escapeObject(columnModel()->columnName))};
-}
-
-SnowflakeAlterTableIndexAction::SnowflakeAlterTableIndexAction(const QStringList& tablePath,
-                                                               std::shared_ptr<SnowflakeIndexModel> index,
-                                                               std::shared_ptr<MorrowDBC> dbc)
-    : MorrowSnowflakeAlterTableAction(tablePath, std::move(dbc)), m_index(std::move(index))
-{
-}
-
-bool SnowflakeAlterTableIndexAction::hasSameRepresentedObject(const MorrowSnowflakeAlterTableAction& other) const
-{
-    const auto* index = dynamic_cast<const SnowflakeAlterTableIndexAction*>(&other);
-    return index && (index->m_index == m_index || *index->m_index == *m_index);
-}
-
-QStringList SnowflakeAlterTableAlterIndexAction::queriesForAction(bool) const
-{
-    const SnowflakeIndexModel& loaded = *indexModel();
-    const std::shared_ptr<SnowflakeIndexModel> modified = loaded.isNewIndex ? indexModel() : loaded.modifiedIndex;
-    if (!modified || (!loaded.isNewIndex && loaded == *modified))
-        return {};
-    // Snowflake renames no index: a renamed or changed one is made again.
-    QStringList statements;
-    if (!loaded.isNewIndex)
-        statements.append(loaded.dropQueryForTable(tablePath(), dbc()));
-    statements.append(modified->creationQueryForTable(tablePath(), dbc()));
-    return statements;
-}
-
-QStringList SnowflakeAlterTableDropIndexAction::queriesForAction(bool) const
-{
-    if (indexModel()->isNewIndex)
-        return {};
-    return {indexModel()->dropQueryForTable(tablePath(), dbc())};
-}
-
-SnowflakeAlterTableForeignKeyAction::SnowflakeAlterTableForeignKeyAction(const QStringList& tablePath,
-                                                                         std::shared_ptr<SnowflakeForeignKeyModel> key,
-                                                                         std::shared_ptr<MorrowDBC> dbc)
-    : MorrowSnowflakeAlterTableAction(tablePath, std::move(dbc)), m_key(std::move(key))
-{
-}
-
-bool SnowflakeAlterTableForeignKeyAction::isNewEntry() const
-{
-    return m_key->isNewKey;
-}
-
-bool SnowflakeAlterTableForeignKeyAction::hasSameRepresentedObject(const MorrowSnowflakeAlterTableAction& other) const
-{
-    const auto* key = dynamic_cast<const SnowflakeAlterTableForeignKeyAction*>(&other);
-    return key && (key->m_key == m_key || *key->m_key == *m_key);
-}
-
-QString SnowflakeAlterTableForeignKeyAction::dropStatement() const
-{
-    const auto escaper = dbc()->escaper();
-    return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2")
-        .arg(escaper->escapeObjectPath(tablePath()), escaper->escapeObject(m_key->keyName));
-}
-
-QStringList SnowflakeAlterTableAlterForeignKeyAction::queriesForAction(bool) const
-{
-    const SnowflakeForeignKeyModel& loaded = *foreignKeyModel();
-    const std::shared_ptr<SnowflakeForeignKeyModel> modified = loaded.isNewKey ? foreignKeyModel() : loaded.modifiedKey;
-    if (!modified || (!loaded.isNewKey && loaded == *modified))
-        return {};
-    QStringList statements;
-    if (!loaded.isNewKey)
-        statements.append(dropStatement());
-    statements.append(QStringLiteral("ALTER TABLE %1 %2")
-                          .arg(dbc()->escaper()->escapeObjectPath(tablePath()),
-                               SnowflakeAlterForeignKeysLogic::creationQueryForForeignKey(*modified, dbc())));
-    return statements;
-}
-
-QStringList SnowflakeAlterTableDropForeignKeyAction::queriesForAction(bool) const
-{
-    if (foreignKeyModel()->isNewKey)
-        return {};
-    return {dropStatement()};
-}
+#include <memory>
 
 SnowflakeAlterTableLogic::SnowflakeAlterTableLogic(std::shared_ptr<MorrowDBC> dbc) : m_dbc(std::move(dbc))
 {

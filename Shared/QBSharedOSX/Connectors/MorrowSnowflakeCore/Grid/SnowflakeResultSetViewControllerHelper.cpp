@@ -4,11 +4,10 @@
 #include "Designer/SnowflakeForeignKeyModel.h"
 #include "Library/SnowflakeLibrary.h"
 #include "Queries/SnowflakeScriptSupport.h"
-#include "Scripts/SnowflakeScriptQueryLoaders.h"
+#include "Scripts/SnowflakeScriptDeleteDataFromTableQueryLoader.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Keys/MorrowGridKeyLoader.h>
@@ -16,6 +15,7 @@
 #include <MorrowCore/Keys/MorrowPrimaryKeyModel.h>
 #include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>

@@ -1,6 +1,7 @@
 #include "Library/SnowflakeSession.h"
 
-#include "Library/SnowflakeRowset.h"
+#include "Library/SFRowset.h"
+#include "Library/SnowflakeLibrary.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Library/SnowflakeLibrary.h"
+#include <MorrowSnowflakeCore/Library/SFConnect.h>
 
 #include <QByteArray>
 #include <QJsonObject>

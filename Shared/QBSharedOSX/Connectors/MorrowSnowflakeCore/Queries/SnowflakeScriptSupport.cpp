@@ -4,6 +4,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowNamedQuery.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
@@ -58,6 +59,29 @@ QString quoteDoubled(const QString& text)
 void reportFailure(const QString& domain, const QBError& error, const QString& query)
 {
     MorrowDatabaseClient::reportError(QBError(domain, error.code(), error.userInfo()), {{QStringLiteral("Query"), query}});
+}
+
+std::optional<QString> readDDL(const std::shared_ptr<MorrowDBC>& dbc, const QString& query, const QString& identifier,
+                               bool retry, QBError* error)
+{
+    QString ddl;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            ddl.clear();
+            const auto rows = run(*client, query, blockError);
+            while (rows && rows->next(blockError))
+                ddl += rows->stringForColumnIndex(0).value_or(QString());
+        },
+        identifier, dbc, error, MorrowPoolRunOptions{.retryOnError = retry});
+    if (error && !error->isNull())
+        return std::nullopt;
+    return ddl;
+}
+
+QString ddlQuery(const QString& kind, const QStringList& path, const std::shared_ptr<MorrowDBC>& dbc)
+{
+    const auto escaper = dbc->escaper();
+    return QStringLiteral("SELECT GET_DDL('%1', %2)").arg(kind, escaper->escapeStringLiteral(escaper->escapeObjectPath(path)));
 }
 
 } // namespace SnowflakeScript

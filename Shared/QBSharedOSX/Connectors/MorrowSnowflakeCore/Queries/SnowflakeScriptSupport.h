@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -33,4 +34,10 @@ MORROWSNOWFLAKECORE_EXPORT QString quoteDoubled(const QString& text);
 // Reports a failure under a domain of its own, with the query.
 MORROWSNOWFLAKECORE_EXPORT void reportFailure(const QString& domain, const QBError& error, const QString& query);
 
+// The first column of every row of the query, joined: GET_DDL's answer.
+MORROWSNOWFLAKECORE_EXPORT std::optional<QString> readDDL(const std::shared_ptr<MorrowDBC>& dbc, const QString& query,
+                                                          const QString& identifier, bool retry, QBError* error);
+// SELECT GET_DDL of the object of the kind at the path.
+MORROWSNOWFLAKECORE_EXPORT QString ddlQuery(const QString& kind, const QStringList& path,
+                                            const std::shared_ptr<MorrowDBC>& dbc);
 } // namespace SnowflakeScript

@@ -2,7 +2,6 @@
 
 #include "Connection/SnowflakeDatabaseConnectionDetails.h"
 #include "Queries/SnowflakeScriptSupport.h"
-
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -10,6 +9,12 @@
 #include <QBCore/Extensions/StringMD5.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -117,15 +122,4 @@ void SnowflakeVersionHelper::clear()
 {
     std::lock_guard lock(m_mutex);
     m_lookup.clear();
-}
-
-SnowflakeDefaultSchemaHelper& SnowflakeDefaultSchemaHelper::sharedInstance()
-{
-    static SnowflakeDefaultSchemaHelper helper;
-    return helper;
-}
-
-QString SnowflakeDefaultSchemaHelper::schemaForDBC(const std::shared_ptr<MorrowDBC>&) const
-{
-    return QString(QLatin1String(""));
 }

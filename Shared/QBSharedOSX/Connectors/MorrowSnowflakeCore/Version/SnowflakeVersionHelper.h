@@ -10,8 +10,8 @@
 #include <mutex>
 #include <optional>
 
-class MorrowDatabaseClient;
 class MorrowDBC;
+class MorrowDatabaseClient;
 class QBError;
 class SnowflakeDatabaseConnectionDetails;
 
@@ -46,12 +46,4 @@ private:
     };
     std::mutex m_mutex;
     QHash<QString, std::shared_ptr<Entry>> m_lookup;
-};
-
-// The default schema of schema clauses and display names: none, as a
-// Snowflake session names its own.
-class MORROWSNOWFLAKECORE_EXPORT SnowflakeDefaultSchemaHelper {
-public:
-    static SnowflakeDefaultSchemaHelper& sharedInstance();
-    QString schemaForDBC(const std::shared_ptr<MorrowDBC>& dbc) const;
 };

@@ -1,6 +1,8 @@
 #include "Designer/SnowflakeEditIndexWindowController.h"
 
-#include <MorrowSnowflakeCore/Designer/SnowflakeDesignerModels.h>
+#include <MorrowSnowflakeCore/Designer/SnowflakeColumnModel.h>
+#include <MorrowSnowflakeCore/Designer/SnowflakeIndexColumnEntry.h>
+#include <MorrowSnowflakeCore/Designer/SnowflakeIndexModel.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 
 #include <QCheckBox>

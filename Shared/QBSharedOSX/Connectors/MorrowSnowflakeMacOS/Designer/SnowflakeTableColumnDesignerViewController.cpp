@@ -3,6 +3,8 @@
 #include "Designer/SnowflakeTableDesignerDelegate.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableAlterColumnAction.h>
+#include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableDropColumnAction.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableLogic.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>

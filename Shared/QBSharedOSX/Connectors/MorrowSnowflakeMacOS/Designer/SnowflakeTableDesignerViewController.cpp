@@ -6,7 +6,7 @@
 #include "Designer/SnowflakeTableListForeignKeysViewController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowSnowflakeCore/Designer/SnowflakeDesignerModels.h>
+#include <MorrowSnowflakeCore/Designer/SnowflakeColumnModel.h>
 
 Q_DECLARE_METATYPE(std::shared_ptr<SnowflakeColumnModel>)
 

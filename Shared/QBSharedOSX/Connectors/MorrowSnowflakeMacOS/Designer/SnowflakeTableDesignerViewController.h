@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowSnowflakeMacOSExport.h"
-#include "Designer/SnowflakeTableDesignerDelegate.h"
+#include <MorrowSnowflakeMacOS/Designer/SnowflakeTableDesignerDelegate.h>
 #include <QBSharedOSX/Designer/MorrowTabbedTableDesignerViewController.h>
 
 #include <QList>

@@ -5,6 +5,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
+#include <MorrowSnowflakeCore/Designer/MorrowSnowflakeAlterTableAction.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableLogic.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Platform/QBDispatch.h>

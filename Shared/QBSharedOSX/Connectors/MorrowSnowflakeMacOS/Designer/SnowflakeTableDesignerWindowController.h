@@ -1,7 +1,8 @@
 #pragma once
 
 #include "MorrowSnowflakeMacOSExport.h"
-#include "Designer/SnowflakeTableDesignerDelegate.h"
+#include <MorrowSnowflakeMacOS/Designer/SnowflakeTableDesignerDelegate.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class MorrowDBC;
-class QBSQLPreviewSQLConfirmWindowController;
 class QPushButton;
 class SnowflakeAlterTableLogic;
 class SnowflakeTableDesignerViewController;

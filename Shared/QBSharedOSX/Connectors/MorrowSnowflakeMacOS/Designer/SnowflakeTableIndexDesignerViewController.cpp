@@ -3,6 +3,8 @@
 #include "Designer/SnowflakeTableDesignerDelegate.h"
 #include "Designer/SnowflakeTableDesignerViewController.h"
 
+#include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableAlterIndexAction.h>
+#include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableDropIndexAction.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableLogic.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowSnowflakeMacOSExport.h"
-#include "Designer/SnowflakeEditIndexWindowController.h"
+#include <MorrowSnowflakeMacOS/Designer/SnowflakeEditIndexWindowController.h>
 #include <QBSharedOSX/Designer/MorrowDesignerListPage.h>
 
 #include <QList>

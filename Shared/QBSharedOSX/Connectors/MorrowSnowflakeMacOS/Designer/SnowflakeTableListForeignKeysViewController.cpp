@@ -3,7 +3,8 @@
 #include "Designer/SnowflakeTableDesignerDelegate.h"
 
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterForeignKeysLogic.h>
-#include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableLogic.h>
+#include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableAlterForeignKeyAction.h>
+#include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableDropForeignKeyAction.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeForeignKeyModel.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Platform/QBDispatch.h>

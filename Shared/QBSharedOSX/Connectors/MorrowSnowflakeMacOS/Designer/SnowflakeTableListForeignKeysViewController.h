@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowSnowflakeMacOSExport.h"
-#include "Designer/SnowflakeEditForeignKeyWindowController.h"
+#include <MorrowSnowflakeMacOS/Designer/SnowflakeEditForeignKeyWindowController.h>
 #include <QBSharedOSX/Designer/MorrowDesignerListPage.h>
 
 #include <QList>

@@ -4,14 +4,17 @@
 #include "Operations/SnowflakeCreateDatabaseWindowController.h"
 #include "Operations/SnowflakeRenameTableWindowController.h"
 #include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTableColumn.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
-#include <MorrowSnowflakeCore/Grid/SnowflakeEditRowHelper.h>
-#include <MorrowSnowflakeCore/Scripts/SnowflakeScriptQueryLoaders.h>
 #include <MorrowHelpers/Controls/Toasts/ToastManager.h>
+#include <MorrowSnowflakeCore/Grid/SnowflakeEditRowHelper.h>
+#include <MorrowSnowflakeCore/Scripts/SnowflakeScriptDropColumnInTableQueryLoader.h>
+#include <MorrowSnowflakeCore/Scripts/SnowflakeScriptDropTableQueryLoader.h>
+#include <MorrowSnowflakeCore/Scripts/SnowflakeScriptDropViewQueryLoader.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowSnowflakeMacOSExport.h"
-#include "Designer/SnowflakeCreateTableWindowController.h"
-#include "Operations/SnowflakeRenameTableWindowController.h"
+#include <MorrowSnowflakeMacOS/Designer/SnowflakeCreateTableWindowController.h>
+#include <MorrowSnowflakeMacOS/Operations/SnowflakeRenameTableWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 
 #include <QPointer>

@@ -10,8 +10,8 @@
 #include <memory>
 
 class QBSemaphore;
-struct MorrowMetadataObject;
 class SnowflakeDatabaseConnectionDetails;
+struct MorrowMetadataObject;
 
 namespace SnowflakeDatabaseTree {
 // Adds every Snowflake entry class to the tree-state class table; later calls do nothing.
@@ -68,67 +68,4 @@ private:
     QStringList m_internalDatabaseNames;
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
     std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
-};
-
-// One database: its schemas, or the four sections directly under it, as the
-// connection's schema grouping says.
-class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntryDatabase : public QBDatabaseTreeEntry,
-                                                                       public QBDatabaseTreeEntryDatbaseProtocol,
-                                                                       public QBDatabaseTreeSearchProtocol {
-public:
-    QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntryDatabase"); }
-    const QString& databaseName() const { return m_databaseName; }
-    void setDatabaseName(const QString& name) { m_databaseName = name; }
-    QIcon image() const override;
-    bool canHaveChildren() const override { return true; }
-    bool hasMenu() override { return true; }
-
-    bool loadEntriesAsync(bool force) override;
-    // On the loading thread: the schema nodes or the sections.
-    QBDatabaseTreeEntryList loadEntriesForDatabase(const std::shared_ptr<MorrowDBC>& details, bool force);
-    // The database's schema names, sorted: the completion cache's unless
-    // forced, else SHOW SCHEMAS. A failure is reported and gives none.
-    static QStringList loadSchemaNames(const std::shared_ptr<MorrowDBC>& details, bool force, QBError* error,
-                                       QBDatabaseTreeEntry& runner);
-    QMenu* menu(QWidget* parent) override;
-
-    // The searchable objects of the database ({"display", "schema", "objectName", "type"}).
-    QList<QVariantMap> fetchSearchEntries(QBError* error);
-    qsizetype updateSearchResults(QBError* error);
-    QList<QVariantMap> searchResults();
-    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
-                                                     qint32 searchType, bool ignoreCase) override;
-    void initWithSearchResults(const QBDatabaseTreeEntryList& entries);
-
-    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
-    QVariantMap dictionaryRepresentation() const override;
-
-private:
-    QString m_databaseName;
-    bool m_canRefresh = true;
-};
-
-// One schema of a grouped database: the four sections for it.
-class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntrySchema : public QBDatabaseTreeEntry {
-public:
-    QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntrySchema"); }
-    const QString& schema() const { return m_schema; }
-    void setSchema(const QString& schema) { m_schema = schema; }
-    QString displayName() const override { return m_schema; }
-    QIcon image() const override;
-    bool canHaveChildren() const override { return true; }
-    // Makes the sections at once; answers false.
-    bool loadEntriesAsync(bool force) override;
-    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
-    QVariantMap dictionaryRepresentation() const override;
-
-private:
-    QString m_schema;
-    QString m_defaultSchemaName;
-};
-
-// Shown when the account lists no database.
-class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntryNoDatabases : public QBDatabaseTreeNoDatabasesEntry {
-public:
-    QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntryNoDatabases"); }
 };

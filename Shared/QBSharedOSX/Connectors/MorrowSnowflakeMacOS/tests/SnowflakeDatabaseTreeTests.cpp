@@ -2,18 +2,24 @@
 // loopback test service's scripted catalogue answers.
 #include "MorrowSnowflakeMacOSRegistration.h"
 #include "SnowflakeTestSupport.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabase.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionFunctions.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionViews.h"
 #include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 #include "Tree/SnowflakeDatabaseTreeSections.h"
-#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
+#include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityHelper.h>
 
 #include "MorrowTestSupport.h"
-#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowConnectionHelper.h>
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
 #include <QBCore/Platform/QBUserDefaults.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QAction>
 #include <QIcon>

@@ -19,7 +19,6 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
-#include <MorrowSnowflakeCore/Designer/SnowflakeDesignerModels.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeForeignKeyModel.h>
 #include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>

@@ -8,6 +8,8 @@
 #include "SnowflakeUITestSupport.h"
 #include "Tree/SnowflakeDatabaseTreeContextHelper.h"
 #include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/SnowflakeDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
 
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>

@@ -10,7 +10,7 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
-#include <MorrowSnowflakeCore/Programmability/SnowflakeProgrammability.h>
+#include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityHelper.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Documents/QBDocumentController.h>

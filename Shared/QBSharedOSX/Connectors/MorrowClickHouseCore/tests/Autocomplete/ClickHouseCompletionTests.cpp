@@ -1,6 +1,7 @@
 // The named queries, the metadata store's loader and the completion helper,
 // against the test server and the stand-in that answers nothing.
 #include "Autocomplete/ClickHouseAutocompleteHelper.h"
+#include "Autocomplete/ClickHouseMetadataLoader.h"
 #include "ClickHouseTestSupport.h"
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
 #include "MorrowClickHouseCoreRegistration.h"

@@ -5,8 +5,10 @@
 #include "Client/ClickHouseClient.h"
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
 #include "MorrowClickHouseCoreRegistration.h"
-#include "Tree/ClickHouseDatabaseTreeEntryServer.h"
+#include "Tree/ClickHouseColumnEntry.h"
+#include "Tree/ClickHouseDatabaseTreeEntryServerRoot.h"
 #include "Tree/ClickHouseRenameTableWindowController.h"
+#include "Tree/ClickHouseTableEntry.h"
 
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>

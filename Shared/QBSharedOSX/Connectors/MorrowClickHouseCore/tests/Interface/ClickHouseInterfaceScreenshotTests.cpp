@@ -6,8 +6,8 @@
 #include "Connection/ClickHouseRecentConnection.h"
 #include "ConnectionWindow/ClickHouseConnectionWindowController.h"
 #include "MorrowClickHouseCoreRegistration.h"
-#include "Tree/ClickHouseDatabaseTreeEntryServer.h"
 #include "Tree/ClickHouseRenameTableWindowController.h"
+#include "Tree/ClickHouseTableEntry.h"
 
 #include "MorrowEditorScreenshotTheme.h"
 #include "MorrowTestSupport.h"

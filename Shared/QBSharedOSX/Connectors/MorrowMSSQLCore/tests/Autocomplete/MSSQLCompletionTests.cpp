@@ -1,5 +1,7 @@
 // Completion metadata read on the TDS test server into the metadata store.
-#include "Autocomplete/MSSQLAutocomplete.h"
+#include "Autocomplete/MSSQLAutocompleteHelper.h"
+#include "Autocomplete/MSSQLAutocompleteHelperLoader.h"
+#include "Autocomplete/MSSQLMetadataLoader.h"
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
 #include "MSSQLTestSupport.h"
 

@@ -1,4 +1,12 @@
-#include "Designer/MSSQLAlterTableActions.h"
+#include "Designer/MSSQLAlterTableAction.h"
+#include "Designer/MSSQLAlterTableAlterColumnAction.h"
+#include "Designer/MSSQLAlterTableAlterForeignKeyAction.h"
+#include "Designer/MSSQLAlterTableAlterIndexAction.h"
+#include "Designer/MSSQLAlterTableAlterTriggerAction.h"
+#include "Designer/MSSQLAlterTableDropColumnAction.h"
+#include "Designer/MSSQLAlterTableDropIndexAction.h"
+#include "Designer/MSSQLAlterTableDropTriggerAction.h"
+#include "Designer/MSSQLAlterTableEnableDisableTriggerAction.h"
 #include "Designer/MSSQLDesignerTestSupport.h"
 
 #include <QBCore/Platform/QBNull.h>

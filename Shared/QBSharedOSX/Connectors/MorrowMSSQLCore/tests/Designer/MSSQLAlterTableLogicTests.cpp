@@ -1,6 +1,8 @@
-#include "Designer/MSSQLAlterTableActions.h"
+#include "Designer/MSSQLAlterTableAlterColumnAction.h"
+#include "Designer/MSSQLAlterTableDropColumnAction.h"
 #include "Designer/MSSQLAlterTableLogic.h"
 #include "Designer/MSSQLDesignerTestSupport.h"
+#include "Designer/MSSQLTriggerModel.h"
 
 #include <QBCore/Platform/QBError.h>
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
-#include "Designer/MSSQLDesignerModels.h"
+#include "Designer/MSSQLColumnModel.h"
+#include "Designer/MSSQLForeignKeyModel.h"
+#include "Designer/MSSQLIndexModel.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -1,7 +1,8 @@
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
-#include "Designer/MSSQLAlterTableActions.h"
-#include "Designer/MSSQLDesignerModels.h"
+#include "Designer/MSSQLColumnModel.h"
 #include "Designer/MSSQLDesignerTestSupport.h"
+#include "Designer/MSSQLDesignerTexts.h"
+#include "Designer/MSSQLTriggerModel.h"
 
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <QBCore/Platform/QBNull.h>

@@ -1,7 +1,10 @@
 // The object export's script of SQL Server objects, against the fixture of
 // the TDS test server.
-#include "Export/MSSQLExportLogic.h"
 #include "Designer/MSSQLDesignerTestSupport.h"
+#include "Export/MSSQLExportLogic.h"
+#include "Export/MSSQLExportRoutineLogic.h"
+#include "Export/MSSQLExportSchemaCreationLogic.h"
+#include "Export/MSSQLExportTableLogic.h"
 #include "Scripts/MSSQLScriptFixture.h"
 
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>

@@ -1,8 +1,8 @@
 #include "OracleTestSupport.h"
 
+#include "Client/NewOracleClientResultSet.h"
 #include "bridge/OracleBridge.h"
 #include "bridge/OracleDriverProfile.h"
-#include "core/NewOracleClientResultSet.h"
 
 #include <MorrowTestSupport.h>
 #include <QBCore/Platform/QBNull.h>

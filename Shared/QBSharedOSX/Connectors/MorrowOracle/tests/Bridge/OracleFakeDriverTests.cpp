@@ -1,7 +1,7 @@
 #include "OracleTestSupport.h"
 
+#include "Client/NewOracleClientResultSet.h"
 #include "bridge/OracleBridge.h"
-#include "core/NewOracleClientResultSet.h"
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>
 #include <QBCore/Platform/QBDecimal.h>

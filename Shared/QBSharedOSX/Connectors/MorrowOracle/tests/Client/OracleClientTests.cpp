@@ -1,8 +1,8 @@
 #include "OracleTestSupport.h"
 
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/NewOracleClient.h"
-#include "core/OracleQuerySplitter.h"
+#include "Client/NewOracleClient.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Queries/OracleQuerySplitter.h"
 
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include <MorrowCore/Keys/MorrowPrimaryKeyCache.h>

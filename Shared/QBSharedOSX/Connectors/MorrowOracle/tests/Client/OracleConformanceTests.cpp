@@ -1,8 +1,8 @@
 #include "Conformance/MorrowConnectorConformance.h"
 
+#include "Client/NewOracleClient.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
 #include "OracleTestSupport.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/NewOracleClient.h"
 
 #include <MorrowTestSupport.h>
 #include <QBCore/Platform/QBDecimal.h>

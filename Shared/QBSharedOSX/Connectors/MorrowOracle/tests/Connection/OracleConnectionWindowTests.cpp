@@ -2,11 +2,11 @@
 // keyring, the fields a connection string fills, its trial connections
 // against the PostgreSQL test server through psqlODBC, its two sheets, and
 // screenshots of the window and the sheets in both palettes.
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Connection/OracleRecentConnection.h"
+#include "ConnectionWindow/OracleConnectionWindowController.h"
 #include "MorrowOracleRegistration.h"
 #include "OracleTestSupport.h"
-#include "connection/OracleConnectionWindowController.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "connection/OracleRecentConnection.h"
 
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"

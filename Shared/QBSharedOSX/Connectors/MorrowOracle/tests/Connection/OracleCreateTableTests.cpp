@@ -3,12 +3,12 @@
 // the table it creates on the PostgreSQL test server through psqlODBC, and
 // its screenshot; and a connection made in the connection window opening a
 // main window whose query tab runs a SELECT.
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Connection/OracleSchemaHelper.h"
+#include "ConnectionWindow/OracleConnectionWindowController.h"
+#include "Designer/OracleCreateTableWindowController.h"
 #include "MorrowOracleRegistration.h"
 #include "OracleTestSupport.h"
-#include "connection/OracleConnectionWindowController.h"
-#include "Designer/OracleCreateTableWindowController.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/OracleSchemaHelper.h"
 
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
@@ -23,10 +23,10 @@
 #include <QBSharedOSX/Documents/QBDocumentController.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
-#include <QBSharedOSX/Windows/ImportColumnDefinition.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
+#include <QBSharedOSX/Windows/ImportColumnDefinition.h>
 
 #include <QLineEdit>
 #include <QTest>

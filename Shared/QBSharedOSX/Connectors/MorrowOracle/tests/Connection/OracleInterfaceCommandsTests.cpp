@@ -5,10 +5,10 @@
 #include "Conformance/MorrowInterfaceCommands.h"
 #include "Conformance/MorrowStandInTable.h"
 
+#include "Connection/OracleDatabaseConnectionDetails.h"
 #include "FakeOdbcDriver.h"
 #include "MorrowOracleRegistration.h"
 #include "OracleTestSupport.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
 
 #include <QDate>
 #include <QJsonArray>

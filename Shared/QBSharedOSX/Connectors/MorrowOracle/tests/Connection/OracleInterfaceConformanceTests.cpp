@@ -1,8 +1,8 @@
 // The interface operations of the Oracle connector, each answered.
 #include "Conformance/MorrowInterfaceConformance.h"
 
+#include "Connection/OracleDatabaseConnectionDetails.h"
 #include "MorrowOracleRegistration.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Descriptors, the saved Oracle connection's stored forms and list, and the
 // sample servers' entries and download.
+#include "Connection/OracleConnectionDescriptor.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Connection/OracleRecentConnection.h"
 #include "MorrowOracleRegistration.h"
-#include "connection/OracleConnectionDescriptor.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "connection/OracleRecentConnection.h"
-#include "connection/OracleSampleHelper.h"
+#include "Samples/OracleSampleHelper.h"
 
 #include "MorrowLogCapture.h"
 #include "MorrowTestSupport.h"

@@ -1,7 +1,8 @@
 #include "OracleTestSupport.h"
 
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/OracleAutocompleteHelper.h"
+#include "Autocomplete/OracleAutocompleteHelper.h"
+#include "Autocomplete/OracleMetadataLoader.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
 #include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>

@@ -1,6 +1,6 @@
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/OracleEscaper.h"
-#include "core/OracleSQLCopyAsInsertHelper.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Escaping/OracleEscaper.h"
+#include "Grid/OracleSQLCopyAsInsertHelper.h"
 
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>

@@ -1,4 +1,4 @@
-#include "core/OracleDataFormatter.h"
+#include "Grid/OracleDataFormatter.h"
 
 #include <QBCore/Platform/QBNull.h>
 

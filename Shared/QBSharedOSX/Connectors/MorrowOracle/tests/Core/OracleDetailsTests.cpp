@@ -1,6 +1,6 @@
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/OracleSchemaHelper.h"
-#include "core/OracleSystemDatabaseQueries.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Connection/OracleSchemaHelper.h"
+#include "Queries/OracleSystemDatabaseQueries.h"
 
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 

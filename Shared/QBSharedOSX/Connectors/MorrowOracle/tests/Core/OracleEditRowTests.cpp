@@ -1,8 +1,8 @@
 #include "OracleTestSupport.h"
 
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/NewOracleClient.h"
-#include "core/OracleEditRowHelper.h"
+#include "Client/NewOracleClient.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Grid/OracleEditRowHelper.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Grid/QBEditRowColumn.h>

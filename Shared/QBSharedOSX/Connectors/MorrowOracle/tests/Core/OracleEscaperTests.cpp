@@ -1,7 +1,8 @@
+#include "Client/OracleHelper.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
 #include "Escaping/MorrowCraftedNames.h"
-#include "scripts/OracleScriptTableQueryLoaders.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/OracleEscaper.h"
+#include "Escaping/OracleEscaper.h"
+#include "Scripts/OracleScriptDropTableQueryLoader.h"
 
 #include <QBCore/Platform/QBNull.h>
 

@@ -1,9 +1,9 @@
 #include "OracleTestSupport.h"
 
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/OracleBulkInsertHelper.h"
-#include "core/NewOracleClient.h"
-#include "core/OracleDatabaseImportHelper.h"
+#include "Client/NewOracleClient.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Import/OracleBulkInsertHelper.h"
+#include "Import/OracleDatabaseImportHelper.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>

@@ -1,8 +1,9 @@
 #include "OracleTestSupport.h"
 
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/OracleAlterForeignKeysLogic.h"
-#include "core/OrcaleResultSetViewControllerHelper.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Designer/OracleAlterForeignKeysLogic.h"
+#include "Designer/OracleForeignKeyModel.h"
+#include "Grid/OrcaleResultSetViewControllerHelper.h"
 
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowGridKeysRecorder.h>

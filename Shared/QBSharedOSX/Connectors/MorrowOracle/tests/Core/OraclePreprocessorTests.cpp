@@ -1,5 +1,5 @@
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/OracleSQLPlusPreprocessor.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Queries/OracleSQLPlusPreprocessor.h"
 
 #include <QBCore/Platform/QBRange.h>
 

@@ -1,5 +1,5 @@
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/OracleQuerySplitter.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Queries/OracleQuerySplitter.h"
 
 #include <MorrowCore/Client/QBQueryDetails.h>
 

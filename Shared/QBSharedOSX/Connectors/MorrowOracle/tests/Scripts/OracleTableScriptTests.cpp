@@ -1,8 +1,12 @@
 #include "OracleTestSupport.h"
 
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "core/NewOracleClient.h"
-#include "scripts/OracleScriptTableQueryLoaders.h"
+#include "Client/NewOracleClient.h"
+#include "Connection/OracleDatabaseConnectionDetails.h"
+#include "Scripts/OracleScriptCreateViewQueryLoader.h"
+#include "Scripts/OracleScriptDeleteDataFromTableQueryLoader.h"
+#include "Scripts/OracleScriptDropAndCreateViewQueryLoader.h"
+#include "Scripts/OracleScriptDropColumnInTableQueryLoader.h"
+#include "Scripts/OracleScriptDropViewQueryLoader.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>

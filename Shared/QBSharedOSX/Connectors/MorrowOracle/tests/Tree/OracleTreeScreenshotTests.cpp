@@ -1,12 +1,12 @@
 // The Oracle tree beside its search page, and a drop's confirmation, over
 // the fake driver's catalogue rows, light and dark, for a person to look at.
+#include "Connection/OracleDatabaseConnectionDetails.h"
 #include "MorrowOracleRegistration.h"
 #include "OracleTestSupport.h"
+#include "Tree/OracleDatabaseTreeContextHelper.h"
+#include "Tree/OracleDatabaseTreeEntryServer.h"
+#include "Tree/OracleDatabaseTreeSupport.h"
 #include "Tree/OracleTreeTestSupport.h"
-#include "connection/OracleDatabaseConnectionDetails.h"
-#include "tree/OracleDatabaseTreeContextHelper.h"
-#include "tree/OracleDatabaseTreeEntryServer.h"
-#include "tree/OracleDatabaseTreeSupport.h"
 
 #include "MorrowEditorScreenshotTheme.h"
 #include "MorrowScreenshotSupport.h"

@@ -1,6 +1,6 @@
 #include "Client/SnowflakeClient.h"
 #include "Connection/SnowflakeDatabaseConnectionDetails.h"
-#include "Library/SnowflakeLibrary.h"
+#include "Library/SFConnect.h"
 #include "SnowflakeTestSupport.h"
 
 #include <MorrowCore/Client/MorrowDatabaseEntry.h>

@@ -8,6 +8,7 @@
 #include "Queries/SnowflakeScriptSupport.h"
 #include "Queries/SnowflakeSystemDatabaseQueries.h"
 #include "Samples/SnowflakeSampleHelper.h"
+#include "Version/SnowflakeDefaultSchemaHelper.h"
 #include "Version/SnowflakeVersionHelper.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>

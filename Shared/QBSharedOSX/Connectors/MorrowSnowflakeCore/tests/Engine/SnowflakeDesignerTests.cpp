@@ -1,9 +1,14 @@
 #include "SnowflakeTestSupport.h"
 
 #include "Connection/SnowflakeDatabaseConnectionDetails.h"
+#include "Designer/SnowflakeAlterTableAlterColumnAction.h"
+#include "Designer/SnowflakeAlterTableAlterIndexAction.h"
+#include "Designer/SnowflakeAlterTableDropColumnAction.h"
 #include "Designer/SnowflakeAlterTableLogic.h"
-#include "Designer/SnowflakeDesignerModels.h"
+#include "Designer/SnowflakeColumnModel.h"
 #include "Designer/SnowflakeForeignKeyModel.h"
+#include "Designer/SnowflakeIndexColumnEntry.h"
+#include "Designer/SnowflakeIndexModel.h"
 
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <QBCore/Platform/QBError.h>

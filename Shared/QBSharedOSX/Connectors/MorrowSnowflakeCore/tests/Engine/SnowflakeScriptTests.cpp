@@ -1,8 +1,14 @@
 #include "SnowflakeTestSupport.h"
 
 #include "Connection/SnowflakeDatabaseConnectionDetails.h"
-#include "Programmability/SnowflakeProgrammability.h"
-#include "Scripts/SnowflakeScriptQueryLoaders.h"
+#include "Scripts/SnowflakeScriptCreateProgrammabilityQueryLoader.h"
+#include "Scripts/SnowflakeScriptCreateViewQueryLoader.h"
+#include "Scripts/SnowflakeScriptDeleteDataFromTableQueryLoader.h"
+#include "Scripts/SnowflakeScriptDropAndCreateViewQueryLoader.h"
+#include "Scripts/SnowflakeScriptDropColumnInTableQueryLoader.h"
+#include "Scripts/SnowflakeScriptDropProgrammabilityQueryLoader.h"
+#include "Tree/SnowflakeProgrammabilityHelper.h"
+#include "Tree/SnowflakeProgrammabilityObject.h"
 
 #include <MorrowCore/QueryLoaders/QBQueryLoader.h>
 #include <QBCore/Platform/QBError.h>

@@ -1,6 +1,5 @@
-#include "Escaping/MorrowCraftedNames.h"
-#include "Scripts/SnowflakeScriptQueryLoaders.h"
 #include "Connection/SnowflakeDatabaseConnectionDetails.h"
+#include "Escaping/MorrowCraftedNames.h"
 #include "Escaping/SnowflakeEscaper.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Library/SnowflakeRowset.h"
+#include "Library/SFRowset.h"
 
 #include <QJsonArray>
 

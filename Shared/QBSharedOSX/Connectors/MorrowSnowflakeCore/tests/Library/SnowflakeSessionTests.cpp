@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Library/SFConnect.h"
 #include <sys/stat.h>
 
 namespace {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "MorrowMSSQLCoreExport.h"
+#include <MorrowMSSQLCore/Designer/MSSQLAlterTableForeignKeyAction.h>
+
+#include <QStringList>
+
+#include <memory>
+
+class MorrowDBC;
+
+class MORROWMSSQLCORE_EXPORT MSSQLAlterTableAlterForeignKeyAction : public MSSQLAlterTableForeignKeyAction {
+public:
+    using MSSQLAlterTableForeignKeyAction::MSSQLAlterTableForeignKeyAction;
+    QStringList queriesForAction(bool tableHasRows, const std::shared_ptr<MorrowDBC>& dbc) const override;
+};

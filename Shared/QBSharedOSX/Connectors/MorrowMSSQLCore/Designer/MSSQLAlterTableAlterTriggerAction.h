@@ -1,0 +1,16 @@
+#pragma once
+
+#include "MorrowMSSQLCoreExport.h"
+#include <MorrowMSSQLCore/Designer/MSSQLAlterTableTriggerAction.h>
+
+#include <QStringList>
+
+#include <memory>
+
+class MorrowDBC;
+
+class MORROWMSSQLCORE_EXPORT MSSQLAlterTableAlterTriggerAction : public MSSQLAlterTableTriggerAction {
+public:
+    using MSSQLAlterTableTriggerAction::MSSQLAlterTableTriggerAction;
+    QStringList queriesForAction(bool tableHasRows, const std::shared_ptr<MorrowDBC>& dbc) const override;
+};

@@ -1,0 +1,39 @@
+#include "Tree/MSSQLDatabaseTreeEntryFederation.h"
+
+#include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
+#include "Tree/MSSQLDatabaseTreeEntryServer.h"
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+
+#include <QMenu>
+
+QIcon MSSQLDatabaseTreeEntryFederation::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
+}
+
+QMenu* MSSQLDatabaseTreeEntryFederation::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(makeMenuItem(QStringLiteral("Connect..."), "connectToFederatedMember", QString(), made));
+    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    return made;
+}
+
+void MSSQLDatabaseTreeEntryFederation::initWithDictionaryRepresentation(const QVariantMap& dictionary,
+                                                                       const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    distributionDataType = dictionary.value(QStringLiteral("distributionDataType")).toString();
+    distributionName = dictionary.value(QStringLiteral("distributionName")).toString();
+    distributionType = dictionary.value(QStringLiteral("distributionType")).toString();
+}
+
+QVariantMap MSSQLDatabaseTreeEntryFederation::dictionaryRepresentation() const
+{
+    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    dictionary.insert(QStringLiteral("distributionDataType"), distributionDataType);
+    dictionary.insert(QStringLiteral("distributionName"), distributionName);
+    dictionary.insert(QStringLiteral("distributionType"), distributionType);
+    return dictionary;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "MorrowMSSQLMacOSExport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+
+class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeEntrySectionAgentJobs : public QBDatabaseTreeFolderEntry {
+public:
+    QString className() const override { return QStringLiteral("MSSQLDatabaseTreeEntrySectionAgentJobs"); }
+    QString displayName() const override { return QStringLiteral("Jobs"); }
+    // A forced load starts from no jobs; a failure shows its error only when none was read.
+    bool loadEntriesAsync(bool force) override;
+    QBDatabaseTreeEntryList loadJobs(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    QMenu* menu(QWidget* parent) override;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "MorrowMSSQLMacOSExport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+
+#include <memory>
+
+class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeEntrySectionStoredProcedures : public QBDatabaseTreeFolderEntry {
+public:
+    QString className() const override { return QStringLiteral("MSSQLDatabaseTreeEntrySectionStoredProcedures"); }
+    QString displayName() const override { return QStringLiteral("Stored Procedures"); }
+    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
+    bool loadEntriesAsync(bool force) override;
+    QBDatabaseTreeEntryList loadProcedures(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    QMenu* menu(QWidget* parent) override;
+
+private:
+    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
+};

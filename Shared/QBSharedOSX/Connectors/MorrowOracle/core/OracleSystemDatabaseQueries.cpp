@@ -1,9 +1,0 @@
-#include "core/OracleSystemDatabaseQueries.h"
-
-OracleSystemDatabaseQueries::OracleSystemDatabaseQueries(const std::shared_ptr<MorrowDBC>& dbc)
-    : QBSystemDatabaseQueryHelper(dbc, resource)
-    , m_dbc(dbc)
-{
-}
-
-OracleSystemDatabaseQueries::~OracleSystemDatabaseQueries() = default;

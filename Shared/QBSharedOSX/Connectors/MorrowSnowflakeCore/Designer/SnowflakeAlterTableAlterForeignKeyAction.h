@@ -1,0 +1,12 @@
+#pragma once
+
+#include "MorrowSnowflakeCoreExport.h"
+#include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableForeignKeyAction.h>
+
+#include <QStringList>
+
+class MORROWSNOWFLAKECORE_EXPORT SnowflakeAlterTableAlterForeignKeyAction : public SnowflakeAlterTableForeignKeyAction {
+public:
+    using SnowflakeAlterTableForeignKeyAction::SnowflakeAlterTableForeignKeyAction;
+    QStringList queriesForAction(bool tableContainsData) const override;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "MorrowSnowflakeMacOSExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+
+// Shown when the account lists no database.
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntryNoDatabases : public QBDatabaseTreeNoDatabasesEntry {
+public:
+    QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntryNoDatabases"); }
+};
