@@ -160,7 +160,13 @@ QBDatabaseTreeScopeTabViewController::QBDatabaseTreeScopeTabViewController(QBDat
     updateScopeTitle();
 }
 
-QBDatabaseTreeScopeTabViewController::~QBDatabaseTreeScopeTabViewController() = default;
+QBDatabaseTreeScopeTabViewController::~QBDatabaseTreeScopeTabViewController()
+{
+    // The open popup hides while the widgets beneath are destroyed, and its
+    // signal would reach this half-destroyed controller.
+    if (m_scopePicker)
+        disconnect(m_scopePicker, nullptr, this, nullptr);
+}
 
 QString QBDatabaseTreeScopeTabViewController::stringForScopeType(qint32 type)
 {

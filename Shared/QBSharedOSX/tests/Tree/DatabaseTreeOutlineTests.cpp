@@ -421,6 +421,20 @@ TEST_F(TreeSearchTest, ClearingTheFieldRunsNoSearch)
     EXPECT_EQ(search->scopeButton()->text(), QStringLiteral("Search everywhere"));
 }
 
+TEST_F(TreeSearchTest, AWindowClosedWithTheScopePopupOpenEndsNothing)
+{
+    auto panel = std::make_unique<QBDatabaseTreeViewController>();
+    panel->show();
+    QBDatabaseTreeScopeTabViewController* search = panel->searchViewController();
+    RootsDelegate roots;
+    search->setDelegate(&roots);
+    roots.roots = {openRoot(QStringLiteral("no-store"), {QStringLiteral("orders")})};
+    search->onScopeButton();
+    ASSERT_NE(search->scopePickerViewController(), nullptr);
+    ASSERT_TRUE(search->scopePickerViewController()->isVisible());
+    panel.reset();
+}
+
 TEST(DatabaseTreeCells, HighlightRangesFollowTheSearchResult)
 {
     QBDatabaseTreeEntrySearchResult result;
