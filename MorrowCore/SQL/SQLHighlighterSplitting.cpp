@@ -180,15 +180,15 @@ public:
     }
 
     // The pieces with the rest after the last cut.
-    QStringList finish()
+    QList<QBRange> finish()
     {
         if (m_lastCut < m_size)
-            m_pieces.append(m_query.mid(m_lastCut));
+            m_pieces.append(QBMakeRange(m_lastCut, m_size - m_lastCut));
         return std::move(m_pieces);
     }
 
     // The pieces cut so far.
-    QStringList takePieces() { return std::move(m_pieces); }
+    QList<QBRange> takePieces() { return std::move(m_pieces); }
     const QString& delimiter() const { return m_delimiter; }
 
 private:
@@ -414,7 +414,7 @@ private:
     void cut(qint64 at)
     {
         growPiecesIfFull(at);
-        m_pieces.append(m_blocks.copy(m_query.constData() + m_lastCut, at - m_lastCut));
+        m_pieces.append(QBMakeRange(m_lastCut, at - m_lastCut));
         m_lastCut = at;
         m_delimiterSearchFrom = at + 1;
         m_blockInStatement = false;
@@ -426,8 +426,7 @@ private:
     const qint64 m_size;
     const bool m_isPostgres;
     const bool m_isOracle;
-    PieceBlocks m_blocks;
-    QStringList m_pieces;
+    QList<QBRange> m_pieces;
     qint64 m_lastCut = 0;
     qint64 m_delimiterSearchFrom = 0;
     QString m_delimiter = QStringLiteral(";");
@@ -486,9 +485,9 @@ QString SQLHighlighter::delimiterAfter(const QString& query, const SQLMetadataTo
     return split.delimiter();
 }
 
-QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
-                                                    const SQLMetadataTokenizerOptionsPointer& options,
-                                                    SQLSplitOptions* splitOptions)
+QList<QBRange> SQLHighlighter::splitRangesBySemiQuote(const QString& query,
+                                                      const SQLMetadataTokenizerOptionsPointer& options,
+                                                      SQLSplitOptions* splitOptions)
 {
     const bool debugging = options && options->isDebugging();
     if (debugging)
@@ -502,7 +501,7 @@ QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
     if (cancelled)
         return split.takePieces();
 
-    QStringList pieces = split.finish();
+    QList<QBRange> pieces = split.finish();
     QVariantMap details;
     details.insert(QStringLiteral("QueryLength"), qint64(query.size()));
     details.insert(QStringLiteral("ResultCount"), qint64(pieces.size()));
@@ -510,8 +509,21 @@ QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
         QStringLiteral("SQLiteHighlighter::splitQueriesBySemiQuote"),
         QBApplicationIdentifier + QStringLiteral(".slow.splitQueriesBySemiQuote"), details, timer.elapsedSeconds(),
         0.5);
-    if (!pieces.isEmpty() && isBlank(pieces.last()))
+    if (!pieces.isEmpty() && isBlank(QStringView(query).mid(pieces.last().location, pieces.last().length)))
         pieces.removeLast();
+    return pieces;
+}
+
+QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
+                                                    const SQLMetadataTokenizerOptionsPointer& options,
+                                                    SQLSplitOptions* splitOptions)
+{
+    const QList<QBRange> ranges = splitRangesBySemiQuote(query, options, splitOptions);
+    QStringList pieces;
+    pieces.reserve(ranges.size());
+    PieceBlocks blocks;
+    for (const QBRange& range : ranges)
+        pieces.append(blocks.copy(query.constData() + range.location, range.length));
     return pieces;
 }
 
