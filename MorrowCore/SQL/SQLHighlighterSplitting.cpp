@@ -133,17 +133,32 @@ public:
     {
     }
 
-    // One unknown token, [start, end).
-    void processToken(qint64 start, qint64 end)
+    // Whether the unknown token [start, end) holds nothing the split looks
+    // for, as the matches already found ahead of it tell without a search:
+    // true for most tokens.
+    bool passesOver(qint64 start, qint64 end) const
     {
-        // Most tokens hold nothing the split looks for, which the matches
-        // already found ahead of them tell without a search.
-        if (m_delimiter.size() == 1 && m_nextDelimiterCharacter.coversUpTo(std::max(start, m_delimiterSearchFrom), end)
+        return m_delimiter.size() == 1 && m_nextDelimiterCharacter.coversUpTo(std::max(start, m_delimiterSearchFrom), end)
             && (!m_delimiterIsSemicolon
                 || (m_level == 0 ? m_nextBegin.coversUpTo(start, end)
                                  : m_nextOpening.coversUpTo(start, end) && m_nextClosing.coversUpTo(start, end)))
-            && (m_isPostgres || m_level != 0 || m_nextDelimiterWord.coversUpTo(start, end)))
+            && (m_isPostgres || m_level != 0 || m_nextDelimiterWord.coversUpTo(start, end));
+    }
+
+    // One unknown token, [start, end), that passesOver did not pass over.
+    void processToken(qint64 start, qint64 end)
+    {
+        // Most others hold only delimiters: outside every block, before the
+        // next BEGIN and DELIMITER line.
+        if (m_delimiter.size() == 1 && m_level == 0 && (!m_delimiterIsSemicolon || m_nextBegin.coversUpTo(start, end))
+            && (m_isPostgres || m_nextDelimiterWord.coversUpTo(start, end))) {
+            for (qint64 delimiter = nextDelimiter(std::max(start, m_delimiterSearchFrom), end); delimiter < end;
+                 delimiter = nextDelimiter(std::max(delimiter + 1, m_delimiterSearchFrom), end)) {
+                if (!inOracleProcedureHead(delimiter))
+                    cut(delimiter + 1);
+            }
             return;
+        }
         qint64 position = start;
         while (position < end) {
             const qint64 delimiter = nextDelimiter(std::max(position, m_delimiterSearchFrom), end);
@@ -467,7 +482,7 @@ bool walkDelimiterSplit(const QString& query, const SQLMetadataTokenizerOptionsP
             stopped = true;
             return true;
         }
-        if (kind == SQLParsingStateUnknown)
+        if (kind == SQLParsingStateUnknown && !split.passesOver(location, location + length))
             split.processToken(location, location + length);
         return false;
     });

@@ -147,6 +147,7 @@ public:
         set.m_upperR = oracle ? u'R' : Never;
         set.m_lowerR = oracle ? u'r' : Never;
         set.m_dollar = dollarQuotes ? u'$' : Never;
+        set.m_extras = variables || hashComments || oracle;
         for (char16_t c : {set.m_at, set.m_hash, set.m_upperR, set.m_lowerR, set.m_dollar}) {
             if (c != Never)
                 set.m_table[c] = true;
@@ -160,13 +161,16 @@ public:
     // set (check with contains); limit when none is.
     qint64 find(const char16_t* text, qint64 from, qint64 limit) const
     {
-        // Two loops rather than one with a switch in it: the test of every
-        // character is what the tokenizer's time goes to.
-        return m_digits ? findWith<true>(text, from, limit) : findWith<false>(text, from, limit);
+        // Several loops rather than one with a switch in it: the test of
+        // every character is what the tokenizer's time goes to, and most
+        // dialects need neither "@", "#" nor REM.
+        if (m_extras)
+            return m_digits ? findWith<true, true>(text, from, limit) : findWith<false, true>(text, from, limit);
+        return m_digits ? findWith<true, false>(text, from, limit) : findWith<false, false>(text, from, limit);
     }
 
 private:
-    template <bool Digits>
+    template <bool Digits, bool Extras>
     qint64 findWith(const char16_t* text, qint64 from, qint64 limit) const
     {
 #if defined(__SSE2__)
@@ -186,8 +190,10 @@ private:
             hits = _mm_or_si128(hits, _mm_or_si128(equalBytes(bytes, '['), equalBytes(bytes, '`')));
             hits = _mm_or_si128(hits, _mm_or_si128(equalBytes(bytes, '"'), equalBytes(bytes, '\'')));
             hits = _mm_or_si128(hits, _mm_or_si128(equalBytes(bytes, '/'), equalBytes(bytes, '-')));
-            hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, at), _mm_cmpeq_epi8(bytes, hash)));
-            hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, upperR), _mm_cmpeq_epi8(bytes, lowerR)));
+            if constexpr (Extras) {
+                hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, at), _mm_cmpeq_epi8(bytes, hash)));
+                hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, upperR), _mm_cmpeq_epi8(bytes, lowerR)));
+            }
             hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, dollar));
             const int mask = _mm_movemask_epi8(hits);
             if (mask)
@@ -204,8 +210,10 @@ private:
             hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, u'['), equal8(units, u'`')));
             hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, u'"'), equal8(units, u'\'')));
             hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, u'/'), equal8(units, u'-')));
-            hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, m_at), equal8(units, m_hash)));
-            hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, m_upperR), equal8(units, m_lowerR)));
+            if constexpr (Extras) {
+                hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, m_at), equal8(units, m_hash)));
+                hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, m_upperR), equal8(units, m_lowerR)));
+            }
             hits = _mm_or_si128(hits, equal8(units, m_dollar));
             const int mask = _mm_movemask_epi8(hits);
             if (mask)
@@ -220,6 +228,8 @@ private:
     static constexpr char16_t Never = 0xFFFF;
     std::array<bool, 128> m_table{};
     bool m_digits = true;
+    // Whether any of "@", "#" and R is in the set.
+    bool m_extras = false;
     char16_t m_at = Never;
     char16_t m_hash = Never;
     char16_t m_upperR = Never;
