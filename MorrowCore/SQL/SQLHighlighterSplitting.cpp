@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -141,7 +142,7 @@ public:
         return m_delimiter.size() == 1 && m_nextDelimiterCharacter.coversUpTo(std::max(start, m_delimiterSearchFrom), end)
             && (!m_delimiterIsSemicolon
                 || (m_level == 0 ? m_nextBegin.coversUpTo(start, end)
-                                 : m_nextOpening.coversUpTo(start, end) && m_nextClosing.coversUpTo(start, end)))
+                                 : m_nextBlockWord.coversUpTo(start, end)))
             && (m_isPostgres || m_level != 0 || m_nextDelimiterWord.coversUpTo(start, end));
     }
 
@@ -278,18 +279,16 @@ private:
         return length;
     }
 
-    // The first position at or after `from` where one of the letters (lower
-    // case, either case matches) starts a word after white space, or at the
+    // The first position at or after `from` where the first letter of a
+    // block word (either case) starts a word after white space, or at the
     // text's start; m_size when none does.
-    qint64 wordStartCandidate(qint64 from, char16_t a, char16_t b, char16_t c) const
+    qint64 blockWordCandidate(qint64 from) const
     {
-        if (from == 0 && m_size > 0) {
-            const char16_t first = m_text[0] | 0x20;
-            if (first == a || first == b || first == c)
-                return 0;
-        }
+        static constexpr std::array<char16_t, 5> Letters{u'b', u'u', u'c', u'e', u'r'};
+        if (from == 0 && m_size > 0 && std::find(Letters.begin(), Letters.end(), m_text[0] | 0x20) != Letters.end())
+            return 0;
         from = std::max<qint64>(from, 1);
-        return from >= m_size ? m_size : SQLTextScan::findWordStartAfterSpace(m_text, from, m_size, a, b, c);
+        return from >= m_size ? m_size : SQLTextScan::findWordStartAfterSpace(m_text, from, m_size, Letters);
     }
 
     qint64 findBegin(qint64 from) const
@@ -304,21 +303,12 @@ private:
         }
     }
 
-    qint64 findOpening(qint64 from) const
+    // Inside a block, opening and closing words are searched for at once.
+    qint64 findBlockWord(qint64 from) const
     {
         while (true) {
-            const qint64 found = wordStartCandidate(from, u'b', u'u', u'c');
-            if (found >= m_size || openingLength(found, true) > 0)
-                return found;
-            from = found + 1;
-        }
-    }
-
-    qint64 findClosing(qint64 from) const
-    {
-        while (true) {
-            const qint64 found = wordStartCandidate(from, u'e', u'c', u'r');
-            if (found >= m_size || closingLength(found) > 0)
+            const qint64 found = blockWordCandidate(from);
+            if (found >= m_size || openingLength(found, true) > 0 || closingLength(found) > 0)
                 return found;
             from = found + 1;
         }
@@ -336,18 +326,14 @@ private:
             *levelChange = 1;
             return begin;
         }
-        const qint64 opening = m_nextOpening.atOrAfter(from, [this](qint64 at) { return findOpening(at); });
-        const qint64 closing = m_nextClosing.atOrAfter(from, [this](qint64 at) { return findClosing(at); });
-        if (opening >= end && closing >= end)
+        const qint64 word = m_nextBlockWord.atOrAfter(from, [this](qint64 at) { return findBlockWord(at); });
+        if (word >= end)
             return end;
-        if (opening < closing) {
-            *length = openingLength(opening, true);
-            *levelChange = 1;
-            return opening;
-        }
-        *length = closingLength(closing);
-        *levelChange = -1;
-        return closing;
+        // No word both opens and closes.
+        const qint64 opening = openingLength(word, true);
+        *length = opening > 0 ? opening : closingLength(word);
+        *levelChange = opening > 0 ? 1 : -1;
+        return word;
     }
 
     // The first delimiter wholly inside [from, end), or end.
@@ -451,8 +437,7 @@ private:
     bool m_blockInStatement = false;
     NextMatch m_nextDelimiterCharacter;
     NextMatch m_nextBegin;
-    NextMatch m_nextOpening;
-    NextMatch m_nextClosing;
+    NextMatch m_nextBlockWord;
     NextMatch m_nextDelimiterWord;
 };
 

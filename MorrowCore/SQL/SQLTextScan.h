@@ -71,18 +71,20 @@ inline bool isAsciiSpace(char16_t c)
 }
 
 // The first position k in [from, limit) (from at least 1) whose unit
-// follows ASCII white space and is one of the lower-case letters a, b, c
-// in either case; limit when none is.
-inline qint64 findWordStartAfterSpace(const char16_t* text, qint64 from, qint64 limit, char16_t a, char16_t b,
-                                      char16_t c)
+// follows ASCII white space and is one of the lower-case letters in either
+// case; limit when none is.
+inline qint64 findWordStartAfterSpace(const char16_t* text, qint64 from, qint64 limit,
+                                      const std::array<char16_t, 5>& letters)
 {
+    const auto [a, b, c, d, e] = letters;
 #if defined(__SSE2__)
     const __m128i caseBit = _mm_set1_epi16(0x20);
     const __m128i zero = _mm_setzero_si128();
     for (; from + 8 <= limit; from += 8) {
         const __m128i units = _mm_or_si128(load8(text + from), caseBit);
-        const __m128i letters = _mm_or_si128(_mm_or_si128(equal8(units, a), equal8(units, b)), equal8(units, c));
-        if (!_mm_movemask_epi8(letters))
+        const __m128i wanted = _mm_or_si128(_mm_or_si128(_mm_or_si128(equal8(units, a), equal8(units, b)), equal8(units, c)),
+                                            _mm_or_si128(equal8(units, d), equal8(units, e)));
+        if (!_mm_movemask_epi8(wanted))
             continue;
         // Tab to carriage return: unit - '\t' is at most 4 without wrapping.
         const __m128i before = load8(text + from - 1);
@@ -90,14 +92,14 @@ inline qint64 findWordStartAfterSpace(const char16_t* text, qint64 from, qint64 
             _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(before, _mm_set1_epi16(short(u'\t'))), _mm_set1_epi16(4)),
                             zero);
         const __m128i spaces = _mm_or_si128(controls, equal8(before, u' '));
-        const int mask = _mm_movemask_epi8(_mm_and_si128(letters, spaces));
+        const int mask = _mm_movemask_epi8(_mm_and_si128(wanted, spaces));
         if (mask)
             return from + firstLane(mask);
     }
 #endif
     for (; from < limit; ++from) {
         const char16_t unit = text[from] | 0x20;
-        if ((unit == a || unit == b || unit == c) && isAsciiSpace(text[from - 1]))
+        if ((unit == a || unit == b || unit == c || unit == d || unit == e) && isAsciiSpace(text[from - 1]))
             return from;
     }
     return from;
