@@ -1,6 +1,7 @@
 // Every query run starts with a split: the statement splitter over a 100 MB
-// script, beside a plain memchr line count (the floor) and SQLite's own
-// sqlite3_complete used as a splitter over the same text.
+// script (as strings, and as the ranges the query splitter takes), beside a
+// plain memchr line count (the floor) and SQLite's own sqlite3_complete used
+// as a splitter over the same text.
 #include <MorrowCore/SQL/SQLHighlighter.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizer.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
@@ -81,6 +82,24 @@ void StatementSplitter(benchmark::State& state)
     for (auto _ : state) {
         const QStringList pieces = SQLHighlighter::splitQueriesBySemiQuote(text, options);
         statements = pieces.size();
+        benchmark::DoNotOptimize(statements);
+    }
+    state.counters["statements"] = double(statements);
+    state.SetBytesProcessed(state.iterations() * scriptBytes().size());
+}
+
+// The same split as ranges of the script, as the query splitter takes it:
+// each statement is copied once, by the caller that keeps it.
+void StatementRanges(benchmark::State& state)
+{
+    const QString& text = scriptText();
+    auto options = std::make_shared<SQLMetadataTokenizerOptions>();
+    options->setAllowNestedMultilineComments(true);
+    options->setIsPostgres(true);
+    qsizetype statements = 0;
+    for (auto _ : state) {
+        const QList<QBRange> ranges = SQLHighlighter::splitRangesBySemiQuote(text, options);
+        statements = ranges.size();
         benchmark::DoNotOptimize(statements);
     }
     state.counters["statements"] = double(statements);
@@ -193,6 +212,7 @@ void SQLiteCompleteSplitter(benchmark::State& state)
 } // namespace
 
 BENCHMARK(StatementSplitter)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(StatementRanges)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(TokenizerWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemchrLineCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(SQLiteCompleteSplitter)->Unit(benchmark::kMillisecond)->MinTime(3);

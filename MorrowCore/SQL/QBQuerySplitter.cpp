@@ -10,7 +10,7 @@ namespace {
 
 // What "^\s*" matches: ASCII white space, the only kind the expression
 // engine's \s knows without Unicode properties.
-qint64 leadingWhitespaceLength(const QString& text)
+qint64 leadingWhitespaceLength(QStringView text)
 {
     qint64 length = 0;
     while (length < text.size()) {
@@ -59,17 +59,19 @@ QList<QBQueryDetailsPointer> QBQuerySplitter::doSplitQuery(const QString& fullTe
         if (m_cancelled.load())
             splitOptions->setCancelled(true);
     }
-    const QStringList pieces = SQLHighlighter::splitQueriesBySemiQuote(text, m_options, splitOptions.get());
+    // Ranges, so that each statement is copied once, as it is kept.
+    const QList<QBRange> pieces = SQLHighlighter::splitRangesBySemiQuote(text, m_options, splitOptions.get());
 
     QList<QBQueryDetailsPointer> details;
+    details.reserve(pieces.size());
     const bool removeWhitespace = shouldRemoveWhitespace();
-    qint64 position = 0;
-    for (const QString& piece : pieces) {
+    for (const QBRange& range : pieces) {
         if (m_cancelled.load())
             break;
-        qint64 location = position;
-        qint64 length = piece.size();
-        QString statement = piece;
+        const QStringView piece = QStringView(text).mid(range.location, range.length);
+        qint64 location = range.location;
+        qint64 length = range.length;
+        QStringView statement = piece;
         if (removeWhitespace) {
             const qint64 leading = leadingWhitespaceLength(piece);
             location += leading;
@@ -77,8 +79,7 @@ QList<QBQueryDetailsPointer> QBQuerySplitter::doSplitQuery(const QString& fullTe
             statement = piece.trimmed();
         }
         if (!statement.isEmpty())
-            details.append(QBQueryDetails::detailsWithQuery(statement, 0, QBMakeRange(location, length)));
-        position += piece.size();
+            details.append(QBQueryDetails::detailsWithQuery(statement.toString(), 0, QBMakeRange(location, length)));
     }
     return details;
 }

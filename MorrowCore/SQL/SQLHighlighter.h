@@ -86,6 +86,10 @@ public:
     // split options answers the pieces cut so far.
     static QStringList splitQueriesBySemiQuote(const QString& query, const SQLMetadataTokenizerOptionsPointer& options,
                                                SQLSplitOptions* splitOptions = nullptr);
+    // The same pieces as ranges of the text, for callers that copy out only
+    // what they keep.
+    static QList<QBRange> splitRangesBySemiQuote(const QString& query, const SQLMetadataTokenizerOptionsPointer& options,
+                                                 SQLSplitOptions* splitOptions = nullptr);
     // The delimiter in force after the text, as splitQueriesBySemiQuote reads
     // its "DELIMITER" lines: ";" unless one changed it.
     static QString delimiterAfter(const QString& query, const SQLMetadataTokenizerOptionsPointer& options);

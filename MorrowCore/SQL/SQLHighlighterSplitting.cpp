@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -133,17 +134,32 @@ public:
     {
     }
 
-    // One unknown token, [start, end).
-    void processToken(qint64 start, qint64 end)
+    // Whether the unknown token [start, end) holds nothing the split looks
+    // for, as the matches already found ahead of it tell without a search:
+    // true for most tokens.
+    bool passesOver(qint64 start, qint64 end) const
     {
-        // Most tokens hold nothing the split looks for, which the matches
-        // already found ahead of them tell without a search.
-        if (m_delimiter.size() == 1 && m_nextDelimiterCharacter.coversUpTo(std::max(start, m_delimiterSearchFrom), end)
+        return m_delimiter.size() == 1 && m_nextDelimiterCharacter.coversUpTo(std::max(start, m_delimiterSearchFrom), end)
             && (!m_delimiterIsSemicolon
                 || (m_level == 0 ? m_nextBegin.coversUpTo(start, end)
-                                 : m_nextOpening.coversUpTo(start, end) && m_nextClosing.coversUpTo(start, end)))
-            && (m_isPostgres || m_level != 0 || m_nextDelimiterWord.coversUpTo(start, end)))
+                                 : m_nextBlockWord.coversUpTo(start, end)))
+            && (m_isPostgres || m_level != 0 || m_nextDelimiterWord.coversUpTo(start, end));
+    }
+
+    // One unknown token, [start, end), that passesOver did not pass over.
+    void processToken(qint64 start, qint64 end)
+    {
+        // Most others hold only delimiters: outside every block, before the
+        // next BEGIN and DELIMITER line.
+        if (m_delimiter.size() == 1 && m_level == 0 && (!m_delimiterIsSemicolon || m_nextBegin.coversUpTo(start, end))
+            && (m_isPostgres || m_nextDelimiterWord.coversUpTo(start, end))) {
+            for (qint64 delimiter = nextDelimiter(std::max(start, m_delimiterSearchFrom), end); delimiter < end;
+                 delimiter = nextDelimiter(std::max(delimiter + 1, m_delimiterSearchFrom), end)) {
+                if (!inOracleProcedureHead(delimiter))
+                    cut(delimiter + 1);
+            }
             return;
+        }
         qint64 position = start;
         while (position < end) {
             const qint64 delimiter = nextDelimiter(std::max(position, m_delimiterSearchFrom), end);
@@ -180,15 +196,15 @@ public:
     }
 
     // The pieces with the rest after the last cut.
-    QStringList finish()
+    QList<QBRange> finish()
     {
         if (m_lastCut < m_size)
-            m_pieces.append(m_query.mid(m_lastCut));
+            m_pieces.append(QBMakeRange(m_lastCut, m_size - m_lastCut));
         return std::move(m_pieces);
     }
 
     // The pieces cut so far.
-    QStringList takePieces() { return std::move(m_pieces); }
+    QList<QBRange> takePieces() { return std::move(m_pieces); }
     const QString& delimiter() const { return m_delimiter; }
 
 private:
@@ -263,18 +279,16 @@ private:
         return length;
     }
 
-    // The first position at or after `from` where one of the letters (lower
-    // case, either case matches) starts a word after white space, or at the
+    // The first position at or after `from` where the first letter of a
+    // block word (either case) starts a word after white space, or at the
     // text's start; m_size when none does.
-    qint64 wordStartCandidate(qint64 from, char16_t a, char16_t b, char16_t c) const
+    qint64 blockWordCandidate(qint64 from) const
     {
-        if (from == 0 && m_size > 0) {
-            const char16_t first = m_text[0] | 0x20;
-            if (first == a || first == b || first == c)
-                return 0;
-        }
+        static constexpr std::array<char16_t, 5> Letters{u'b', u'u', u'c', u'e', u'r'};
+        if (from == 0 && m_size > 0 && std::find(Letters.begin(), Letters.end(), m_text[0] | 0x20) != Letters.end())
+            return 0;
         from = std::max<qint64>(from, 1);
-        return from >= m_size ? m_size : SQLTextScan::findWordStartAfterSpace(m_text, from, m_size, a, b, c);
+        return from >= m_size ? m_size : SQLTextScan::findWordStartAfterSpace(m_text, from, m_size, Letters);
     }
 
     qint64 findBegin(qint64 from) const
@@ -289,21 +303,12 @@ private:
         }
     }
 
-    qint64 findOpening(qint64 from) const
+    // Inside a block, opening and closing words are searched for at once.
+    qint64 findBlockWord(qint64 from) const
     {
         while (true) {
-            const qint64 found = wordStartCandidate(from, u'b', u'u', u'c');
-            if (found >= m_size || openingLength(found, true) > 0)
-                return found;
-            from = found + 1;
-        }
-    }
-
-    qint64 findClosing(qint64 from) const
-    {
-        while (true) {
-            const qint64 found = wordStartCandidate(from, u'e', u'c', u'r');
-            if (found >= m_size || closingLength(found) > 0)
+            const qint64 found = blockWordCandidate(from);
+            if (found >= m_size || openingLength(found, true) > 0 || closingLength(found) > 0)
                 return found;
             from = found + 1;
         }
@@ -321,18 +326,14 @@ private:
             *levelChange = 1;
             return begin;
         }
-        const qint64 opening = m_nextOpening.atOrAfter(from, [this](qint64 at) { return findOpening(at); });
-        const qint64 closing = m_nextClosing.atOrAfter(from, [this](qint64 at) { return findClosing(at); });
-        if (opening >= end && closing >= end)
+        const qint64 word = m_nextBlockWord.atOrAfter(from, [this](qint64 at) { return findBlockWord(at); });
+        if (word >= end)
             return end;
-        if (opening < closing) {
-            *length = openingLength(opening, true);
-            *levelChange = 1;
-            return opening;
-        }
-        *length = closingLength(closing);
-        *levelChange = -1;
-        return closing;
+        // No word both opens and closes.
+        const qint64 opening = openingLength(word, true);
+        *length = opening > 0 ? opening : closingLength(word);
+        *levelChange = opening > 0 ? 1 : -1;
+        return word;
     }
 
     // The first delimiter wholly inside [from, end), or end.
@@ -414,7 +415,7 @@ private:
     void cut(qint64 at)
     {
         growPiecesIfFull(at);
-        m_pieces.append(m_blocks.copy(m_query.constData() + m_lastCut, at - m_lastCut));
+        m_pieces.append(QBMakeRange(m_lastCut, at - m_lastCut));
         m_lastCut = at;
         m_delimiterSearchFrom = at + 1;
         m_blockInStatement = false;
@@ -426,8 +427,7 @@ private:
     const qint64 m_size;
     const bool m_isPostgres;
     const bool m_isOracle;
-    PieceBlocks m_blocks;
-    QStringList m_pieces;
+    QList<QBRange> m_pieces;
     qint64 m_lastCut = 0;
     qint64 m_delimiterSearchFrom = 0;
     QString m_delimiter = QStringLiteral(";");
@@ -437,8 +437,7 @@ private:
     bool m_blockInStatement = false;
     NextMatch m_nextDelimiterCharacter;
     NextMatch m_nextBegin;
-    NextMatch m_nextOpening;
-    NextMatch m_nextClosing;
+    NextMatch m_nextBlockWord;
     NextMatch m_nextDelimiterWord;
 };
 
@@ -468,7 +467,7 @@ bool walkDelimiterSplit(const QString& query, const SQLMetadataTokenizerOptionsP
             stopped = true;
             return true;
         }
-        if (kind == SQLParsingStateUnknown)
+        if (kind == SQLParsingStateUnknown && !split.passesOver(location, location + length))
             split.processToken(location, location + length);
         return false;
     });
@@ -486,9 +485,9 @@ QString SQLHighlighter::delimiterAfter(const QString& query, const SQLMetadataTo
     return split.delimiter();
 }
 
-QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
-                                                    const SQLMetadataTokenizerOptionsPointer& options,
-                                                    SQLSplitOptions* splitOptions)
+QList<QBRange> SQLHighlighter::splitRangesBySemiQuote(const QString& query,
+                                                      const SQLMetadataTokenizerOptionsPointer& options,
+                                                      SQLSplitOptions* splitOptions)
 {
     const bool debugging = options && options->isDebugging();
     if (debugging)
@@ -502,7 +501,7 @@ QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
     if (cancelled)
         return split.takePieces();
 
-    QStringList pieces = split.finish();
+    QList<QBRange> pieces = split.finish();
     QVariantMap details;
     details.insert(QStringLiteral("QueryLength"), qint64(query.size()));
     details.insert(QStringLiteral("ResultCount"), qint64(pieces.size()));
@@ -510,8 +509,21 @@ QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
         QStringLiteral("SQLiteHighlighter::splitQueriesBySemiQuote"),
         QBApplicationIdentifier + QStringLiteral(".slow.splitQueriesBySemiQuote"), details, timer.elapsedSeconds(),
         0.5);
-    if (!pieces.isEmpty() && isBlank(pieces.last()))
+    if (!pieces.isEmpty() && isBlank(QStringView(query).mid(pieces.last().location, pieces.last().length)))
         pieces.removeLast();
+    return pieces;
+}
+
+QStringList SQLHighlighter::splitQueriesBySemiQuote(const QString& query,
+                                                    const SQLMetadataTokenizerOptionsPointer& options,
+                                                    SQLSplitOptions* splitOptions)
+{
+    const QList<QBRange> ranges = splitRangesBySemiQuote(query, options, splitOptions);
+    QStringList pieces;
+    pieces.reserve(ranges.size());
+    PieceBlocks blocks;
+    for (const QBRange& range : ranges)
+        pieces.append(blocks.copy(query.constData() + range.location, range.length));
     return pieces;
 }
 

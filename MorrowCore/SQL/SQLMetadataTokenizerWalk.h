@@ -158,6 +158,8 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
     bool stringEscapes = backslashEscapes;
     bool hexadecimal = false;
     bool consumerStopped = false;
+    // Where the step being taken must stop reading (see the loop below).
+    qint64 limit = end;
 
     auto deliver = [&](quint64 kind, qint64 location, qint64 length) {
         if (consumerStopped || length <= 0 || location < start || location + length > end)
@@ -181,6 +183,49 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
         tokenKind = SQLParsingStateUnknown;
         tokenLocation = p + 1;
         state = SQLParsingStateUnknown;
+    };
+    // A string's body from q on, read ahead to its closing quote or the
+    // step's limit: closed, it is delivered and unknown text follows. The
+    // answer is the position after what was read.
+    auto readString = [&](qint64 q) {
+        // An odd run of backslashes escapes the quote, where the dialect
+        // has backslash escapes at all.
+        const bool single = state == SQLParsingStateSingleQuoteString;
+        const char16_t quote = single ? u'\'' : u'"';
+        const bool escapes = single ? stringEscapes : backslashEscapes;
+        const char16_t escape = escapes ? u'\\' : quote;
+        while (q < limit) {
+            const char16_t c = text[q];
+            if (c == quote) {
+                const bool escaped = backslashes % 2 != 0;
+                backslashes = 0;
+                if (!escaped) {
+                    closeThrough(q);
+                    return q + 1;
+                }
+                ++q;
+            } else if (c == u'\\' && escapes) {
+                ++backslashes;
+                ++q;
+            } else {
+                backslashes = 0;
+                q = SQLTextScan::findEither(text, q + 1, limit, quote, escape);
+            }
+        }
+        return q;
+    };
+    // A line comment's rest from q on, the same way: it ends with its line
+    // feed or a lone carriage return.
+    auto readLineComment = [&](qint64 q) {
+        while (q < limit) {
+            const char16_t c = text[q];
+            if (c == u'\n' || (c == u'\r' && (q + 1 >= end || text[q + 1] != u'\n'))) {
+                closeThrough(q);
+                return q + 1;
+            }
+            q = c == u'\r' ? q + 1 : SQLTextScan::findEither(text, q + 1, limit, u'\n', u'\r');
+        }
+        return q;
     };
     // Quoted names are read ahead to their closing character, a tab or a line
     // feed; unclosed, they run to the range's end.
@@ -213,11 +258,16 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
         const qint64 bodyStart = q + 1;
         const QStringView tag(text + p, bodyStart - p);
         startAt(p, SQLParsingStateDollarQuoted);
-        const qint64 closing = QStringView(text + bodyStart, end - bodyStart).indexOf(tag);
-        if (closing >= 0) {
-            const qint64 closingEnd = bodyStart + closing + tag.size();
-            closeThrough(closingEnd - 1);
-            skip = closingEnd;
+        // The tag's next occurrence, found by its "$".
+        for (qint64 closing = bodyStart; end - closing >= tag.size(); ++closing) {
+            closing = SQLTextScan::findEither(text, closing, end - tag.size() + 1, u'$', u'$');
+            if (end - closing < tag.size())
+                break;
+            if (QStringView(text + closing, tag.size()) == tag) {
+                closeThrough(closing + tag.size() - 1);
+                skip = closing + tag.size();
+                break;
+            }
         }
     };
     // Oracle's alternative quote q'[…]' (nq'…' too), read ahead to its
@@ -255,6 +305,7 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
             readQuotedName(p, u'`', SQLParsingStateBacktickQuoted);
         } else if (current == u'"') {
             startAt(p, SQLParsingStateDoubleQuoteString);
+            skip = readString(p + 1);
         } else if (current == u'\'' && oracle && readAlternativeQuote(p)) {
             return;
         } else if (current == u'\'') {
@@ -269,6 +320,7 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
                 const bool escapePrefix = (previous == u'E' || previous == u'e') && !(p >= 2 && continuesName(text[p - 2]));
                 stringEscapes = backslashEscapes || (postgres && escapePrefix);
             }
+            skip = readString(p + 1);
         } else if (current == u'$' && dollarQuotes) {
             readDollarQuote(previous, p);
         } else if (current == u'@' && variables && (p == 0 || startsVariableAfter(previous))) {
@@ -282,14 +334,18 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
             skip = p + 2;
         } else if (current == u'-' && next == u'-') {
             const bool textFollows = p + 2 < textLength && text[p + 2] != 0 && !isWhitespace(text[p + 2]);
-            if (!(dashNeedsSpace && textFollows))
+            if (!(dashNeedsSpace && textFollows)) {
                 startAt(p, SQLParsingStateSingleLineCommentDashDash);
+                skip = readLineComment(p + 1);
+            }
         } else if (current == u'/' && next == u'/' && slashSlash) {
             startAt(p, SQLParsingStateSingleLineCommentSlashSlash);
+            skip = readLineComment(p + 1);
         } else if (current == u'#' && hashComments && (!oracle || p == 0 || isLineBreak(text[p - 1]))) {
             // In Oracle "#" is a name character (EMP#); only a line that
             // starts with it is a comment.
             startAt(p, SQLParsingStateSingleLineCommentDashDash);
+            skip = readLineComment(p + 1);
         } else if (oracle && (current == u'R' || current == u'r') && (next == u'E' || next == u'e')
                    && (p == 0 || text[p - 1] == u'\n' || text[p - 1] == u'\r') && isOracleRemark(text, p, textLength)) {
             // A REM line is a comment without its line break.
@@ -317,7 +373,7 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
         }
         // Runs inside a token end at the stop position and, so that a cancel
         // is seen, after at most a chunk of characters.
-        qint64 limit = std::min(end, p + 65536);
+        limit = std::min(end, p + 65536);
         if (stopIndex > p && stopIndex < limit)
             limit = stopIndex;
 
@@ -336,13 +392,11 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
 
         case SQLParsingStateSingleLineCommentDashDash:
         case SQLParsingStateSingleLineCommentSlashSlash:
-            if (current == u'\n' || (current == u'\r' && next != u'\n')) {
-                closeThrough(p);
-            } else if (current != u'\r') {
-                p = SQLTextScan::findEither(text, p + 1, limit, u'\n', u'\r');
-                continue;
-            }
-            break;
+            // Only a comment longer than a step is still open here.
+            p = readLineComment(p);
+            if (consumerStopped)
+                return;
+            continue;
 
         case SQLParsingStateMultiLineComment:
             if (current == u'/' && next == u'*' && nested) {
@@ -364,25 +418,11 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
             break;
 
         case SQLParsingStateSingleQuoteString:
-        case SQLParsingStateDoubleQuoteString: {
-            // An odd run of backslashes escapes the quote, where the dialect
-            // has backslash escapes at all.
-            const bool single = state == SQLParsingStateSingleQuoteString;
-            const char16_t quote = single ? u'\'' : u'"';
-            const bool escapes = single ? stringEscapes : backslashEscapes;
-            if (current == quote) {
-                if (backslashes % 2 == 0)
-                    closeThrough(p);
-                backslashes = 0;
-            } else if (current == u'\\' && escapes) {
-                ++backslashes;
-            } else {
-                backslashes = 0;
-                p = SQLTextScan::findEither(text, p + 1, limit, quote, escapes ? u'\\' : quote);
-                continue;
-            }
-            break;
-        }
+        case SQLParsingStateDoubleQuoteString:
+            p = readString(p);
+            if (consumerStopped)
+                return;
+            continue;
 
         case SQLParsingStateVariable:
             if (!continuesVariable(current)) {

@@ -71,18 +71,20 @@ inline bool isAsciiSpace(char16_t c)
 }
 
 // The first position k in [from, limit) (from at least 1) whose unit
-// follows ASCII white space and is one of the lower-case letters a, b, c
-// in either case; limit when none is.
-inline qint64 findWordStartAfterSpace(const char16_t* text, qint64 from, qint64 limit, char16_t a, char16_t b,
-                                      char16_t c)
+// follows ASCII white space and is one of the lower-case letters in either
+// case; limit when none is.
+inline qint64 findWordStartAfterSpace(const char16_t* text, qint64 from, qint64 limit,
+                                      const std::array<char16_t, 5>& letters)
 {
+    const auto [a, b, c, d, e] = letters;
 #if defined(__SSE2__)
     const __m128i caseBit = _mm_set1_epi16(0x20);
     const __m128i zero = _mm_setzero_si128();
     for (; from + 8 <= limit; from += 8) {
         const __m128i units = _mm_or_si128(load8(text + from), caseBit);
-        const __m128i letters = _mm_or_si128(_mm_or_si128(equal8(units, a), equal8(units, b)), equal8(units, c));
-        if (!_mm_movemask_epi8(letters))
+        const __m128i wanted = _mm_or_si128(_mm_or_si128(_mm_or_si128(equal8(units, a), equal8(units, b)), equal8(units, c)),
+                                            _mm_or_si128(equal8(units, d), equal8(units, e)));
+        if (!_mm_movemask_epi8(wanted))
             continue;
         // Tab to carriage return: unit - '\t' is at most 4 without wrapping.
         const __m128i before = load8(text + from - 1);
@@ -90,14 +92,14 @@ inline qint64 findWordStartAfterSpace(const char16_t* text, qint64 from, qint64 
             _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(before, _mm_set1_epi16(short(u'\t'))), _mm_set1_epi16(4)),
                             zero);
         const __m128i spaces = _mm_or_si128(controls, equal8(before, u' '));
-        const int mask = _mm_movemask_epi8(_mm_and_si128(letters, spaces));
+        const int mask = _mm_movemask_epi8(_mm_and_si128(wanted, spaces));
         if (mask)
             return from + firstLane(mask);
     }
 #endif
     for (; from < limit; ++from) {
         const char16_t unit = text[from] | 0x20;
-        if ((unit == a || unit == b || unit == c) && isAsciiSpace(text[from - 1]))
+        if ((unit == a || unit == b || unit == c || unit == d || unit == e) && isAsciiSpace(text[from - 1]))
             return from;
     }
     return from;
@@ -147,6 +149,7 @@ public:
         set.m_upperR = oracle ? u'R' : Never;
         set.m_lowerR = oracle ? u'r' : Never;
         set.m_dollar = dollarQuotes ? u'$' : Never;
+        set.m_extras = variables || hashComments || oracle;
         for (char16_t c : {set.m_at, set.m_hash, set.m_upperR, set.m_lowerR, set.m_dollar}) {
             if (c != Never)
                 set.m_table[c] = true;
@@ -160,13 +163,16 @@ public:
     // set (check with contains); limit when none is.
     qint64 find(const char16_t* text, qint64 from, qint64 limit) const
     {
-        // Two loops rather than one with a switch in it: the test of every
-        // character is what the tokenizer's time goes to.
-        return m_digits ? findWith<true>(text, from, limit) : findWith<false>(text, from, limit);
+        // Several loops rather than one with a switch in it: the test of
+        // every character is what the tokenizer's time goes to, and most
+        // dialects need neither "@", "#" nor REM.
+        if (m_extras)
+            return m_digits ? findWith<true, true>(text, from, limit) : findWith<false, true>(text, from, limit);
+        return m_digits ? findWith<true, false>(text, from, limit) : findWith<false, false>(text, from, limit);
     }
 
 private:
-    template <bool Digits>
+    template <bool Digits, bool Extras>
     qint64 findWith(const char16_t* text, qint64 from, qint64 limit) const
     {
 #if defined(__SSE2__)
@@ -186,8 +192,10 @@ private:
             hits = _mm_or_si128(hits, _mm_or_si128(equalBytes(bytes, '['), equalBytes(bytes, '`')));
             hits = _mm_or_si128(hits, _mm_or_si128(equalBytes(bytes, '"'), equalBytes(bytes, '\'')));
             hits = _mm_or_si128(hits, _mm_or_si128(equalBytes(bytes, '/'), equalBytes(bytes, '-')));
-            hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, at), _mm_cmpeq_epi8(bytes, hash)));
-            hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, upperR), _mm_cmpeq_epi8(bytes, lowerR)));
+            if constexpr (Extras) {
+                hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, at), _mm_cmpeq_epi8(bytes, hash)));
+                hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, upperR), _mm_cmpeq_epi8(bytes, lowerR)));
+            }
             hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, dollar));
             const int mask = _mm_movemask_epi8(hits);
             if (mask)
@@ -204,8 +212,10 @@ private:
             hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, u'['), equal8(units, u'`')));
             hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, u'"'), equal8(units, u'\'')));
             hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, u'/'), equal8(units, u'-')));
-            hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, m_at), equal8(units, m_hash)));
-            hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, m_upperR), equal8(units, m_lowerR)));
+            if constexpr (Extras) {
+                hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, m_at), equal8(units, m_hash)));
+                hits = _mm_or_si128(hits, _mm_or_si128(equal8(units, m_upperR), equal8(units, m_lowerR)));
+            }
             hits = _mm_or_si128(hits, equal8(units, m_dollar));
             const int mask = _mm_movemask_epi8(hits);
             if (mask)
@@ -220,6 +230,8 @@ private:
     static constexpr char16_t Never = 0xFFFF;
     std::array<bool, 128> m_table{};
     bool m_digits = true;
+    // Whether any of "@", "#" and R is in the set.
+    bool m_extras = false;
     char16_t m_at = Never;
     char16_t m_hash = Never;
     char16_t m_upperR = Never;

@@ -137,6 +137,28 @@ TEST(SQLMetadataTokenizerTest, CutsTextAsTheDialectWritesIt)
     }
 }
 
+// The walk reads at most 65536 characters a step: a string or comment
+// longer than that goes on across the steps with what it had read, such as
+// a backslash or a carriage return right before a step's end.
+TEST(SQLMetadataTokenizerTest, LongStringsAndCommentsGoOnAcrossTheWalksSteps)
+{
+    const auto backslashes = withOption(&SQLMetadataTokenizerOptions::setBackslashEscapesInStrings);
+    const QString escapedQuote = u'\'' + QString(65534, u'a') + QStringLiteral("\\'b' x");
+    const QString lineBreak = QStringLiteral("--") + QString(65533, u'c') + QStringLiteral("\r\nb");
+    const QString doubleQuoted = u'"' + QString(65535, u'd') + QStringLiteral("\"\" y");
+    const std::vector<Case> cases{
+        {"escaped quote at a step's end", escapedQuote, backslashes,
+         {{Single, escapedQuote.chopped(2)}, t(Unknown, " x")}},
+        {"CR LF at a step's end", lineBreak, nullptr, {{DashDash, lineBreak.chopped(1)}, t(Unknown, "b")}},
+        {"closing quote right after a step", doubleQuoted, nullptr,
+         {{Double, doubleQuoted.chopped(3)}, {Double, QStringLiteral("\" y")}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(tokenize(test.text, test.options), test.expected);
+    }
+}
+
 // Told not to read numbers, the tokenizer leaves their digits in the unknown
 // text around them and cuts everything else where it did.
 TEST(SQLMetadataTokenizerTest, WithoutNumbersOnlyTheNumbersJoinTheTextAround)

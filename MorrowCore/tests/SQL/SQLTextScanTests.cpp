@@ -41,6 +41,18 @@ qint64 scalarIndexOfWord(const std::u16string& text, const std::string& word, qi
     return -1;
 }
 
+// Word starts after ASCII white space, one unit at a time.
+qint64 scalarWordStartAfterSpace(const std::u16string& text, qint64 from, const std::u16string& letters)
+{
+    for (; from < qint64(text.size()); ++from) {
+        const char16_t unit = text[size_t(from)] | 0x20;
+        const char16_t before = text[size_t(from) - 1];
+        if (letters.find(unit) != std::u16string::npos && (before == u' ' || (before >= u'\t' && before <= u'\r')))
+            return from;
+    }
+    return from;
+}
+
 } // namespace
 
 TEST(SQLTextScanTest, WideScansFindWhatAUnitByUnitScanFinds)
@@ -62,6 +74,11 @@ TEST(SQLTextScanTest, WideScansFindWhatAUnitByUnitScanFinds)
                 EXPECT_EQ(SQLTextScan::indexOfWord(reinterpret_cast<const char16_t*>(begin.data()), qint64(begin.size()),
                                                    "BEGIN", 5, from),
                           scalarIndexOfWord(begin, "BEGIN", from));
+            const std::u16string words = textWith(u" bEgIn\tCase\ruNTIL\nend", at < 50 ? at : 50, shift);
+            for (qint64 from : {1, 9, 17, 66})
+                EXPECT_EQ(SQLTextScan::findWordStartAfterSpace(reinterpret_cast<const char16_t*>(words.data()), from,
+                                                               qint64(words.size()), {u'b', u'u', u'c', u'e', u'r'}),
+                          scalarWordStartAfterSpace(words, from, u"bucer"));
         }
     }
 }
