@@ -5,6 +5,7 @@
 #include "Designer/SQLiteTableDesignerWindowController.h"
 #include "Tree/SQLiteDatabaseTreeContextHelper.h"
 #include "Tree/SQLiteDatabaseTreeEntries.h"
+#include "Tree/SQLiteDatabaseTreeEntryFile.h"
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>

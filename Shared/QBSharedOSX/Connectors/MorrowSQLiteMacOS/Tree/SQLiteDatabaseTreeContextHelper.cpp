@@ -3,6 +3,7 @@
 #include "Operations/NewCSVVirtualTableWindowController.h"
 #include "Operations/SQLiteCSVVirtualTable.h"
 #include "Tree/SQLiteDatabaseTreeEntries.h"
+#include "Tree/SQLiteDatabaseTreeEntryTable.h"
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
