@@ -2,8 +2,9 @@
 
 #include "Designer/PostgresTableDesignerViewController.h"
 
-#include <MorrowPostgresCore/Designer/PostgresAlterTableLogic.h>
-#include <MorrowPostgresCore/Designer/PostgresDesignerLoaders.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterTableAlterIndexAction.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterTableDropIndexAction.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterIndexLogic.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
