@@ -4,8 +4,10 @@
 #include "Designer/MySQLTableDesignerDelegate.h"
 
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
-#include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableAlterForeignKeyAction.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableDropForeignKeyAction.h>
 #include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterForeignKeysLogic.h>
 
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>

@@ -4,8 +4,9 @@
 #include "Designer/MySQLTableDesignerDelegate.h"
 
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
-#include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
-#include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableAlterTriggerAction.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableDropTriggerAction.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTriggersLogic.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
