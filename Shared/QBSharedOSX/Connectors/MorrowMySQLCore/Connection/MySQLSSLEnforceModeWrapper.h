@@ -2,6 +2,8 @@
 
 #include "MorrowMySQLCoreExport.h"
 
+#include <QtGlobal>
+
 #include <atomic>
 
 // The TLS enforce mode a connection last succeeded with (1 enforced, 2 not),

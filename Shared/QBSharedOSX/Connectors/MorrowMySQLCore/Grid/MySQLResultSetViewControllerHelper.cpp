@@ -1,6 +1,7 @@
 #include "Grid/MySQLResultSetViewControllerHelper.h"
 
 #include "Designer/MySQLAlterForeignKeysLogic.h"
+#include "Designer/MySQLDesignerLoaders.h"
 #include "Scripts/MySQLScriptDeleteDataFromTableQueryLoader.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>

@@ -1,5 +1,7 @@
 #include "Operations/MorrowMySQLAlterDatabaseHelper.h"
 
+#include "Operations/CreateMySQLDatabaseWindowController.h"
+
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>

@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <map>
 
+using PostgresScript::Values;
+using Value = MorrowQueryTemplateValue;
+
 namespace {
 
 // The CREATE SEQUENCE statement of a nextval default's sequence, with the
@@ -83,11 +86,7 @@ std::optional<TableScriptSequence> tableScriptSequence(MorrowDatabaseClient& cli
                                                        + escaper->escapeObject(ownerColumn));
     return statements;
 }
-
-
 } // namespace
-
-using PostgresScript::Values;
 
 PostgresScriptCreateTableQueryLoader::PostgresScriptCreateTableQueryLoader(const QString& tableName,
                                                                            const QString& schema,
