@@ -1,4 +1,4 @@
-#include "QueryLoaders/SQLiteScriptCreateTableQueryLoader.h"
+#include "Scripts/SQLiteScriptCreateTableQueryLoader.h"
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include "Connection/SQLiteDatabaseConnectionDetails.h"

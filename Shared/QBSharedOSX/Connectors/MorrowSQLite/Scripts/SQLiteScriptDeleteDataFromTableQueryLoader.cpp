@@ -1,4 +1,4 @@
-#include "QueryLoaders/SQLiteScriptDeleteDataFromTableQueryLoader.h"
+#include "Scripts/SQLiteScriptDeleteDataFromTableQueryLoader.h"
 
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include "Escaping/SQLiteEscaper.h"

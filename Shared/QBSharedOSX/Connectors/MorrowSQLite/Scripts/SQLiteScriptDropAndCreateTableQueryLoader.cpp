@@ -1,9 +1,9 @@
-#include "QueryLoaders/SQLiteScriptDropAndCreateTableQueryLoader.h"
+#include "Scripts/SQLiteScriptDropAndCreateTableQueryLoader.h"
 
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include <QBCore/Platform/QBError.h>
-#include "QueryLoaders/SQLiteScriptCreateTableQueryLoader.h"
-#include "QueryLoaders/SQLiteScriptDropTableQueryLoader.h"
+#include "Scripts/SQLiteScriptCreateTableQueryLoader.h"
+#include "Scripts/SQLiteScriptDropTableQueryLoader.h"
 
 SQLiteScriptDropAndCreateTableQueryLoader::SQLiteScriptDropAndCreateTableQueryLoader(
     const QStringList& tablePath, const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc)

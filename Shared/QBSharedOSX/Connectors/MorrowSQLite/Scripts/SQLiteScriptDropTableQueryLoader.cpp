@@ -1,4 +1,4 @@
-#include "QueryLoaders/SQLiteScriptDropTableQueryLoader.h"
+#include "Scripts/SQLiteScriptDropTableQueryLoader.h"
 
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
 #include "Escaping/SQLiteEscaper.h"

@@ -1,4 +1,4 @@
-#include "QueryLoaders/SQLiteScriptSelectQueryLoader.h"
+#include "Scripts/SQLiteScriptSelectQueryLoader.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>

@@ -8,7 +8,7 @@
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
 #include <MorrowSQLite/Export/SQLiteExportObjectLogic.h>
-#include <MorrowSQLite/QueryLoaders/SQLiteScriptDropTableQueryLoader.h>
+#include <MorrowSQLite/Scripts/SQLiteScriptDropTableQueryLoader.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>

@@ -5,9 +5,9 @@
 #include <MorrowSQLiteMacOS/Tree/SQLiteDatabaseTreeEntryFile.h>
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
-#include <MorrowSQLite/QueryLoaders/SQLiteScriptCreateTableQueryLoader.h>
+#include <MorrowSQLite/Scripts/SQLiteScriptCreateTableQueryLoader.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
-#include <MorrowSQLite/QueryLoaders/SQLiteScriptDropTableQueryLoader.h>
+#include <MorrowSQLite/Scripts/SQLiteScriptDropTableQueryLoader.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 

@@ -3,9 +3,9 @@
 #include "Tree/SQLiteDatabaseTreeEntryTable.h"
 #include "Tree/SQLiteDatabaseTreeEntries.h"
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
-#include <MorrowSQLite/QueryLoaders/SQLiteScriptCreateTableQueryLoader.h>
+#include <MorrowSQLite/Scripts/SQLiteScriptCreateTableQueryLoader.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
-#include <MorrowSQLite/QueryLoaders/SQLiteScriptDropTableQueryLoader.h>
+#include <MorrowSQLite/Scripts/SQLiteScriptDropTableQueryLoader.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 

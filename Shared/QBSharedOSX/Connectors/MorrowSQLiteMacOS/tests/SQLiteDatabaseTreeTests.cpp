@@ -1,4 +1,4 @@
-#include "Factories/SQLiteDatabaseConnectionDetailsMacOS.h"
+#include "Registration/SQLiteDatabaseConnectionDetailsMacOS.h"
 #include "MorrowSQLiteMacOSRegistration.h"
 #include "SQLiteUITestSupport.h"
 #include "Tree/SQLiteDatabaseTreeContextHelper.h"

@@ -2,11 +2,11 @@
 
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
-#include "QueryLoaders/SQLiteScriptCreateTableQueryLoader.h"
-#include "QueryLoaders/SQLiteScriptDeleteDataFromTableQueryLoader.h"
-#include "QueryLoaders/SQLiteScriptDropAndCreateTableQueryLoader.h"
-#include "QueryLoaders/SQLiteScriptDropTableQueryLoader.h"
-#include "QueryLoaders/SQLiteScriptSelectQueryLoader.h"
+#include "Scripts/SQLiteScriptCreateTableQueryLoader.h"
+#include "Scripts/SQLiteScriptDeleteDataFromTableQueryLoader.h"
+#include "Scripts/SQLiteScriptDropAndCreateTableQueryLoader.h"
+#include "Scripts/SQLiteScriptDropTableQueryLoader.h"
+#include "Scripts/SQLiteScriptSelectQueryLoader.h"
 #include "Wrapper/SQLiteCursor.h"
 #include "Wrapper/SQLiteDatabase.h"
 
