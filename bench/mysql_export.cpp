@@ -13,7 +13,7 @@
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
-#include <MorrowMySQLCore/Export/MySQLExportLogic.h>
+#include <MorrowMySQLCore/Export/MySQLExportTableLogic.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBSystemLog.h>
 

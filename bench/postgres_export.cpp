@@ -25,7 +25,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
-#include <MorrowPostgresCore/Export/PostgresExportLogic.h>
+#include <MorrowPostgresCore/Export/PostgresExportTableLogic.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBSystemLog.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "Windows/QBWindowController.h"
+#include <QBSharedOSX/Windows/QBWindowController.h>
 
 class ExportProgressState;
 class ExportProgressView;

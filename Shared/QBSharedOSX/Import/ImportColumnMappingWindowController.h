@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include "Windows/QBWindowController.h"
+#include <QBSharedOSX/Windows/QBWindowController.h>
 
 #include <MorrowCore/Import/QBCSVDataTypeDetectorResult.h>
 #include <MorrowHelpers/Import/QBImportRowStream.h>

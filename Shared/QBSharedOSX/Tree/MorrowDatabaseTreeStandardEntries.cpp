@@ -144,7 +144,7 @@ std::shared_ptr<MorrowDBC> MorrowDatabaseTreeEntryServerRoot::resolveRecentConne
 
 void MorrowDatabaseTreeEntryServerRoot::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
 {
-    m_canRefresh = false;
+    setCanRefresh(false);
     setChildTreeEntries(entries);
 }
 
@@ -152,7 +152,7 @@ void MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(const Q
                                                                          const std::shared_ptr<MorrowDBC>& dbc)
 {
     QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
-    m_canRefresh = true;
+    setCanRefresh(true);
 }
 
 QStringList MorrowDatabaseTreeEntryServerRoot::allDatabaseNames() const

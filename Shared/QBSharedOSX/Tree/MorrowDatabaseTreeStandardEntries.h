@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeRefreshable.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 
@@ -20,7 +21,7 @@ class QBQueryLoader;
 void registerStandardTreeEntryClasses(const std::function<void(const QString&, QBDatabaseTreeEntry::Factory)>& add);
 
 // The root of one connection's tree. Connectors subclass it.
-class QBSHARED_EXPORT MorrowDatabaseTreeEntryServerRoot : public QBDatabaseTreeEntry {
+class QBSHARED_EXPORT MorrowDatabaseTreeEntryServerRoot : public QBDatabaseTreeEntry, public MorrowDatabaseTreeRefreshable {
 public:
     MorrowDatabaseTreeEntryServerRoot();
     ~MorrowDatabaseTreeEntryServerRoot() override;
@@ -28,8 +29,6 @@ public:
 
     // A search copy whose children are the given entries; it never reloads.
     virtual void initWithSearchResults(const QBDatabaseTreeEntryList& entries);
-    // False for a search or picker copy, which stands apart from the tree.
-    bool canRefresh() const { return m_canRefresh; }
     // The database names last loaded. Must be overridden.
     virtual QStringList allDatabaseNames() const;
     // A root read from the saved tree reloads again.
@@ -62,7 +61,6 @@ protected:
     // action nothing answers stay, disabled.
     QMenu* serverMenu(QWidget* parent, const ServerMenuItems& items);
 
-    void setCanRefresh(bool canRefresh) { m_canRefresh = canRefresh; }
     // The database picker's copy (QBDatabaseTreeSearchCopy::pickerCopy): a
     // new root of the connector's class holding the nodes, which never reloads.
     template <class Root>
@@ -70,13 +68,12 @@ protected:
     {
         const std::shared_ptr<Root> made = QBDatabaseTreeEntry::create<Root>();
         QBDatabaseTreeSearchCopy::pickerCopy(*this, [&made] { return made; }, nodes);
-        static_cast<MorrowDatabaseTreeEntryServerRoot&>(*made).m_canRefresh = false;
+        static_cast<MorrowDatabaseTreeEntryServerRoot&>(*made).setCanRefresh(false);
         return made;
     }
 
 private:
     std::vector<QBNotificationObservation> m_observations;
-    bool m_canRefresh = true;
 };
 
 // A table (connectors also use it for views).

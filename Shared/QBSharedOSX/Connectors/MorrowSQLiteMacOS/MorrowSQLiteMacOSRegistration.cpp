@@ -4,7 +4,7 @@
 #include "Conversion/SQLiteDocumentExporter.h"
 #include "Document/SQLiteDocument.h"
 #include "DocumentWindow/SQLiteDocumentWindowController.h"
-#include "Factories/SQLiteDatabaseConnectionDetailsMacOS.h"
+#include "Registration/SQLiteDatabaseConnectionDetailsMacOS.h"
 #include "Tabs/SQLiteSchemaTabPanes.h"
 #include "Opening/SQLiteDocumentControllerBridge.h"
 #include "Operations/SQLiteCSVVirtualTable.h"

@@ -1,4 +1,10 @@
 #include "Tree/MongoDBDatabaseTreeEntryServer.h"
+#include "Tree/MongoDBDatabaseTreeEntryDatabase.h"
+#include "Tree/MongoDBDatabaseTreeEntryCollections.h"
+#include "Tree/MongoDBDatabaseTreeEntryCollection.h"
+#include "Tree/MongoDBDatabaseTreeEntryColumn.h"
+#include "Tree/MongoDBDatabaseTreeEntryNoDatabases.h"
+#include "Tree/MongoDBDatabaseTreeEnteryCollectionIndexes.h"
 
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 
@@ -22,38 +28,6 @@
 #include <QMenu>
 
 #include <algorithm>
-
-namespace {
-
-const QString kMongoCollectionType = QStringLiteral("COLLECTION");
-
-// The details in the database (a copy; none stays none).
-std::shared_ptr<MorrowDBC> mongoDetailsIn(const std::shared_ptr<MorrowDBC>& dbc, const QString& database)
-{
-    std::shared_ptr<MorrowDBC> copy = QBDatabaseTreeLoading::copyOf(dbc);
-    if (copy)
-        copy->setDatabase(database);
-    return copy;
-}
-
-// The failure as an error of the operation's own domain, reported once.
-QBError mongoTreeFailure(const std::shared_ptr<MorrowDBC>& dbc, const QString& operation, const QBError& failure,
-                         const QVariantMap& details)
-{
-    const QBError wrapped(QStringLiteral("mongodb.databaseTree.%1").arg(operation), failure.code(), failure.userInfo());
-    if (dbc)
-        dbc->reportSQLError(wrapped, details);
-    return wrapped;
-}
-
-std::shared_ptr<MongoDBDatabaseTreeEntryCollection> mongoCollectionEntry(const QString& name)
-{
-    auto collection = QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEntryCollection>();
-    collection->setCollectionPath({name});
-    return collection;
-}
-
-} // namespace
 
 namespace MongoDBDatabaseTree {
 
@@ -81,6 +55,31 @@ QBNoSQLFilter selectTopFilter(const QStringList& collectionPath)
     filter.setCollectionPath(collectionPath);
     filter.setLimit(1000);
     return filter;
+}
+
+// The details in the database (a copy; none stays none).
+std::shared_ptr<MorrowDBC> detailsIn(const std::shared_ptr<MorrowDBC>& dbc, const QString& database)
+{
+    std::shared_ptr<MorrowDBC> copy = QBDatabaseTreeLoading::copyOf(dbc);
+    if (copy)
+        copy->setDatabase(database);
+    return copy;
+}
+
+QBError treeFailure(const std::shared_ptr<MorrowDBC>& dbc, const QString& operation, const QBError& failure,
+                    const QVariantMap& details)
+{
+    const QBError wrapped(QStringLiteral("mongodb.databaseTree.%1").arg(operation), failure.code(), failure.userInfo());
+    if (dbc)
+        dbc->reportSQLError(wrapped, details);
+    return wrapped;
+}
+
+std::shared_ptr<MongoDBDatabaseTreeEntryCollection> collectionEntry(const QString& name)
+{
+    auto collection = QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEntryCollection>();
+    collection->setCollectionPath({name});
+    return collection;
 }
 
 } // namespace MongoDBDatabaseTree
@@ -190,7 +189,8 @@ QBDatabaseTreeEntryList MongoDBDatabaseTreeEntryServer::loadDatabases(const std:
         QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("loadDatabases:allDatabaseNames:")), details,
         &failure);
     if (!failure.isNull())
-        QBSetError(error, mongoTreeFailure(details, QStringLiteral("loadDatabases"), failure, {{QStringLiteral("Query"), listing}}));
+        QBSetError(error, MongoDBDatabaseTree::treeFailure(details, QStringLiteral("loadDatabases"), failure,
+                                                           {{QStringLiteral("Query"), listing}}));
     std::sort(databases.begin(), databases.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
         return a->displayName().compare(b->displayName(), Qt::CaseInsensitive) < 0;
     });
@@ -254,7 +254,7 @@ QBDatabaseTreeEntryPointer MongoDBDatabaseTreeEntryServer::treeEntryForMetadataO
     const QBDatabaseTreeEntryPointer self = shared_from_this();
     QBDatabaseTreeEntryPointer made;
     if (object.objectType == 4) {
-        made = mongoCollectionEntry(object.name);
+        made = MongoDBDatabaseTree::collectionEntry(object.name);
     } else if (object.objectType == 8) {
         auto column = QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEntryColumn>();
         column->setCollectionPath({object.tableName.value_or(QString())});
@@ -282,324 +282,6 @@ std::shared_ptr<QBDatabaseTreeSearchScope> MongoDBDatabaseTreeEntryServer::searc
             });
     }
     return m_searchScope;
-}
-
-// A database.
-
-void MongoDBDatabaseTreeEntryDatabase::setDatabaseName(const QString& name)
-{
-    m_databaseName = name;
-    setDbc(mongoDetailsIn(dbc(), name));
-}
-
-QIcon MongoDBDatabaseTreeEntryDatabase::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
-}
-
-bool MongoDBDatabaseTreeEntryDatabase::loadEntriesAsync(bool force)
-{
-    if (!m_canRefresh || (childTreeEntries() && !force))
-        return false;
-    auto collections = QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEntryCollections>();
-    QBDatabaseTreeLoading::adoptChild(collections, shared_from_this());
-    collections->setExpanded(true);
-    QBDatabaseTreeLoading::setChildrenNow(*this, {collections});
-    return false;
-}
-
-std::shared_ptr<QBDatabaseTreeSearchScope> MongoDBDatabaseTreeEntryDatabase::searchScope()
-{
-    if (!m_searchScope) {
-        const QBDatabaseTreeEntryPointer up = parent();
-        const QString database = m_databaseName;
-        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
-            1, m_databaseName, up ? up->searchScope() : nullptr, true,
-            [database](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
-                return (details ? details->database() : QString()) == database;
-            });
-    }
-    return m_searchScope;
-}
-
-QList<QVariantMap> MongoDBDatabaseTreeEntryDatabase::fetchSearchEntries(QBError* error)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QBLog(QStringLiteral("MongoDB fetchSearchEntries %1 started.").arg(m_databaseName));
-    QList<QVariantMap> entries;
-    executeQueryBlock(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            entries.clear();
-            const auto mongo = std::dynamic_pointer_cast<NewMongoDBClient>(client);
-            if (!mongo)
-                return;
-            for (const QString& name : mongo->listCollections(blockError).value_or(QStringList()))
-                entries.append({{QStringLiteral("objectName"), name}, {QStringLiteral("type"), kMongoCollectionType}});
-        },
-        QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("fetchSearchEntries")), dbc(), error, false);
-    QBLog(QStringLiteral("MongoDB fetchSearchEntries %1 ended: %2 entries in %3 seconds.")
-              .arg(m_databaseName)
-              .arg(entries.size())
-              .arg(timer.elapsed() / 1000.0, 0, 'f', 2));
-    return entries;
-}
-
-qsizetype MongoDBDatabaseTreeEntryDatabase::updateSearchResults(QBError* error)
-{
-    return QBDatabaseTreeSearchCopy::cacheDatabaseRows(fetchSearchEntries(error), dbc(), m_databaseName);
-}
-
-QList<QVariantMap> MongoDBDatabaseTreeEntryDatabase::searchResults()
-{
-    return QBDatabaseTreeSearchCopy::cachedDatabaseRows(dbc(), m_databaseName);
-}
-
-QBDatabaseTreeEntryPointer MongoDBDatabaseTreeEntryDatabase::copyWithSearchResults(const QString& text,
-                                                                                   const QBDatabaseTreeSearchScopeList& scope,
-                                                                                   qint32 searchType, bool ignoreCase)
-{
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    QBDatabaseTreeEntryList hits;
-    for (const QVariantMap& row : searchResults()) {
-        const QString name = row.value(QStringLiteral("objectName")).toString();
-        const QString type = row.value(QStringLiteral("type")).toString();
-        if (!scope.isEmpty() && std::none_of(scope.cbegin(), scope.cend(), [&](const std::shared_ptr<QBDatabaseTreeSearchScope>& one) {
-                return one && one->validateEntryType(type, details, QStringList{name});
-            }))
-            continue;
-        std::shared_ptr<QBDatabaseTreeEntrySearchResult> match = QBDatabaseTreeSearchMatches(name, text, searchType, ignoreCase);
-        if (!match)
-            continue;
-        if (type.compare(kMongoCollectionType, Qt::CaseInsensitive) != 0) {
-            QBLog(QStringLiteral("Unknown: %1").arg(type));
-            continue;
-        }
-        auto collection = mongoCollectionEntry(name);
-        collection->setDelegate(weakDelegate());
-        collection->setDbc(QBDatabaseTreeLoading::copyOf(details));
-        collection->setSearchResult(match);
-        hits.append(collection);
-    }
-    if (hits.isEmpty())
-        return nullptr;
-    auto copy = QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEntryDatabase>();
-    copy->m_databaseName = m_databaseName;
-    copy->setDbc(QBDatabaseTreeLoading::copyOf(details));
-    copy->m_canRefresh = false;
-    copy->setExpanded(true);
-    for (const QBDatabaseTreeEntryPointer& hit : hits)
-        hit->setParent(copy);
-    copy->setChildTreeEntries(QBDatabaseTreeEntry::sortEntries(hits));
-    return copy;
-}
-
-void MongoDBDatabaseTreeEntryDatabase::initWithDictionaryRepresentation(const QVariantMap& dictionary,
-                                                                        const std::shared_ptr<MorrowDBC>& dbc)
-{
-    m_databaseName = dictionary.value(QStringLiteral("databaseName")).toString();
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, mongoDetailsIn(dbc, m_databaseName));
-}
-
-QVariantMap MongoDBDatabaseTreeEntryDatabase::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("databaseName"), QBDatabaseTreeLoading::orEmpty(m_databaseName));
-    return dictionary;
-}
-
-// The Collections folder.
-
-QMenu* MongoDBDatabaseTreeEntryCollections::menu(QWidget* parent)
-{
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
-}
-
-bool MongoDBDatabaseTreeEntryCollections::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MongoDBDatabaseTreeEntryCollections::loadCollections,
-                                           &QBDatabaseTreeLoading::errorWhenNothingShown);
-}
-
-QBDatabaseTreeEntryList MongoDBDatabaseTreeEntryCollections::loadCollections(const std::shared_ptr<MorrowDBC>& details,
-                                                                             QBError* error)
-{
-    QBDatabaseTreeEntryList collections;
-    QBError failure;
-    executeQueryBlock(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            collections.clear();
-            const auto mongo = std::dynamic_pointer_cast<NewMongoDBClient>(client);
-            if (!mongo)
-                return;
-            for (const QString& name : mongo->listCollections(blockError).value_or(QStringList())) {
-                auto collection = mongoCollectionEntry(name);
-                QBDatabaseTreeLoading::adoptChild(collection, shared_from_this());
-                collections.append(collection);
-            }
-        },
-        QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("loadCollections:")), details, &failure);
-    if (!failure.isNull())
-        QBSetError(error, mongoTreeFailure(details, QStringLiteral("loadCollections"), failure, {}));
-    std::stable_sort(collections.begin(), collections.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
-        return a->displayName().compare(b->displayName(), Qt::CaseInsensitive) < 0;
-    });
-    return collections;
-}
-
-std::shared_ptr<QBDatabaseTreeSearchScope> MongoDBDatabaseTreeEntryCollections::searchScope()
-{
-    if (!m_searchScope) {
-        const QBDatabaseTreeEntryPointer up = parent();
-        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
-            3, displayName(), up ? up->searchScope() : nullptr, false,
-            [](const QString& type, const std::shared_ptr<MorrowDBC>&, const QStringList&) { return type == kMongoCollectionType; });
-    }
-    return m_searchScope;
-}
-
-void MongoDBDatabaseTreeEntryCollections::initWithDictionaryRepresentation(const QVariantMap& dictionary,
-                                                                           const std::shared_ptr<MorrowDBC>& dbc)
-{
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
-    m_parentSchema = dictionary.value(QStringLiteral("parentSchema")).toString();
-}
-
-QVariantMap MongoDBDatabaseTreeEntryCollections::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("parentSchema"), QBDatabaseTreeLoading::orEmpty(m_parentSchema));
-    return dictionary;
-}
-
-// A collection.
-
-QIcon MongoDBDatabaseTreeEntryCollection::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Table"));
-}
-
-QMenu* MongoDBDatabaseTreeEntryCollection::menu(QWidget* parent)
-{
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"), "addAndExecuteNoSQLTab",
-                                 QVariant::fromValue(MongoDBDatabaseTree::selectTopFilter(m_collectionPath)), made));
-    made->addSeparator();
-    QMenu* exportMenu = made->addMenu(QStringLiteral("Export"));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."), "exportTableAsCSV", m_collectionPath, exportMenu));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."), "exportTableAsJSON", m_collectionPath, exportMenu));
-    made->addSeparator();
-    made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
-}
-
-void MongoDBDatabaseTreeEntryCollection::selectTopRows()
-{
-    if (auto* helper = qobject_cast<QBDatabaseTreeContextHelper*>(contextHelper()))
-        helper->addAndExecuteNoSQLTab(QVariant::fromValue(MongoDBDatabaseTree::selectTopFilter(m_collectionPath)));
-}
-
-bool MongoDBDatabaseTreeEntryCollection::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MongoDBDatabaseTreeEntryCollection::loadColumns,
-                                           &QBDatabaseTreeLoading::errorWhenNothingShown);
-}
-
-QBDatabaseTreeEntryList MongoDBDatabaseTreeEntryCollection::loadColumns(const std::shared_ptr<MorrowDBC>& details, QBError* error)
-{
-    QBDatabaseTreeEntryList columns;
-    QBError failure;
-    const QStringList path = m_collectionPath;
-    executeQueryBlock(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            columns.clear();
-            const auto mongo = std::dynamic_pointer_cast<NewMongoDBClient>(client);
-            if (!mongo)
-                return;
-            for (const QVariant& value : mongo->listColumnsWithTypesInCollection(path, blockError).value_or(QVariantList())) {
-                const QVariantMap field = value.toMap();
-                auto column = QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEntryColumn>();
-                QBDatabaseTreeLoading::adoptChild(column, shared_from_this());
-                column->setCollectionPath(path);
-                column->setColumnName(field.value(QStringLiteral("name")).toString());
-                column->setIsPrimaryKey(field.value(QStringLiteral("isPrimary")).toBool());
-                columns.append(column);
-            }
-        },
-        QBDatabaseTreeLoading::queryIdentifier(className(), QStringLiteral("loadColumns:")), details, &failure);
-    if (!failure.isNull())
-        QBSetError(error, mongoTreeFailure(details, QStringLiteral("loadColumns"), failure, {}));
-    return columns;
-}
-
-void MongoDBDatabaseTreeEntryCollection::initWithDictionaryRepresentation(const QVariantMap& dictionary,
-                                                                          const std::shared_ptr<MorrowDBC>& dbc)
-{
-    m_collectionPath = dictionary.value(QStringLiteral("collectionPath")).toStringList();
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
-}
-
-QVariantMap MongoDBDatabaseTreeEntryCollection::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("collectionPath"), m_collectionPath);
-    return dictionary;
-}
-
-// A field.
-
-QIcon MongoDBDatabaseTreeEntryColumn::image() const
-{
-    return databaseTreeImageNamed(m_isPrimaryKey ? QStringLiteral("DatabaseTree-PK") : QStringLiteral("DatabaseTree-Column"));
-}
-
-void MongoDBDatabaseTreeEntryColumn::initWithDictionaryRepresentation(const QVariantMap& dictionary,
-                                                                      const std::shared_ptr<MorrowDBC>& dbc)
-{
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
-    m_collectionPath = dictionary.value(QStringLiteral("collectionPath")).toStringList();
-    m_columnName = dictionary.value(QStringLiteral("columnName")).toString();
-    m_isPrimaryKey = dictionary.value(QStringLiteral("isPrimaryKey")).toBool();
-}
-
-QVariantMap MongoDBDatabaseTreeEntryColumn::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("collectionPath"), m_collectionPath);
-    dictionary.insert(QStringLiteral("columnName"), QBDatabaseTreeLoading::orEmpty(m_columnName));
-    dictionary.insert(QStringLiteral("isPrimaryKey"), m_isPrimaryKey);
-    return dictionary;
-}
-
-// The placeholder and the stored indexes folder.
-
-QIcon MongoDBDatabaseTreeEntryNoDatabases::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
-}
-
-bool MongoDBDatabaseTreeEntryNoDatabases::loadEntriesAsync(bool)
-{
-    const std::weak_ptr<QBDatabaseTreeEntry> weakParent = parent();
-    QBDispatch::globalQueue()->async([weakParent] {
-        // The reload changes the tree, which lives on the main thread.
-        fc_executeOnMainThread([weakParent] {
-            if (const QBDatabaseTreeEntryPointer server = weakParent.lock())
-                server->loadEntriesAsync(true);
-        });
-    });
-    return true;
-}
-
-void MongoDBDatabaseTreeEnteryCollectionIndexes::customInit()
-{
-    loadSemaphore();
 }
 
 #include "moc_MongoDBDatabaseTreeEntryServer.cpp"

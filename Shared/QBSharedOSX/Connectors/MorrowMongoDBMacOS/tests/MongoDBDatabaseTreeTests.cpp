@@ -2,6 +2,11 @@
 // collections and fields, the archive, menus and the search copies.
 #include "MorrowMongoDBMacOSRegistration.h"
 #include "Tree/MongoDBDatabaseTreeEntryServer.h"
+#include "Tree/MongoDBDatabaseTreeEntryDatabase.h"
+#include "Tree/MongoDBDatabaseTreeEntryCollections.h"
+#include "Tree/MongoDBDatabaseTreeEntryCollection.h"
+#include "Tree/MongoDBDatabaseTreeEntryColumn.h"
+#include "Tree/MongoDBDatabaseTreeEnteryCollectionIndexes.h"
 
 #include "MongoDBTestSupport.h"
 #include "MorrowEditorScreenshotTheme.h"

@@ -9,7 +9,6 @@
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <QBCore/Platform/QBError.h>
 
-
 std::shared_ptr<DatabaseResultSet> MySQLMetadataLoader::runEntriesQuery(MorrowDatabaseClient& client,
                                                                         const std::shared_ptr<MorrowDBC>& dbc,
                                                                         QBError* error)
@@ -56,19 +55,3 @@ bool MySQLMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& dbc,
     return true;
 }
 
-MySQLTableLoader::MySQLTableLoader(std::shared_ptr<MorrowDBC> dbc) : m_dbc(std::move(dbc)) {}
-
-QList<QStringList> MySQLTableLoader::loadTables(QBError* error) const
-{
-    QList<QStringList> tables;
-    if (!m_dbc->queryLoader()->queryByTitle(QStringLiteral("ListTables"), nullptr)) {
-        QBSetError(error, QBError::withDescription(QStringLiteral("MySQLTableLoader"), -1,
-                                                   QStringLiteral("Query for 'ListTables' not found.")));
-        return tables;
-    }
-    MySQLScript::forEachRowOfNamedQuery(
-        m_dbc, QStringLiteral("ListTables"), MySQLScript::objectValues({m_dbc->database(), QString()}),
-        QStringLiteral("QBDatabaseImportHelper:doImportWithMappings:"),
-        [&](DatabaseResultSet& rows) { tables.append({rows.stringForColumnIndex(0).value_or(QString())}); }, error);
-    return tables;
-}

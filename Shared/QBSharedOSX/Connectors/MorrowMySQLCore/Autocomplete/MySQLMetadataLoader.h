@@ -23,14 +23,3 @@ public:
                                                               const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
 };
 
-// The table names of the current database, for the data import.
-class MORROWMYSQLCORE_EXPORT MySQLTableLoader {
-public:
-    explicit MySQLTableLoader(std::shared_ptr<MorrowDBC> dbc);
-    // One one-element list per table, in the catalogue's order; after an
-    // error, the names read before it and the error.
-    QList<QStringList> loadTables(QBError* error = nullptr) const;
-
-private:
-    const std::shared_ptr<MorrowDBC> m_dbc;
-};

@@ -1,6 +1,7 @@
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Autocomplete/MySQLAutocompleteHelper.h"
-#include "Designer/MySQLDesignerLoaders.h"
+#include "Autocomplete/MySQLAutocompleteHelperLoader.h"
+#include "Designer/MySQLAlterColumnsLogic.h"
 #include "Export/MySQLExportLogic.h"
 #include "Grid/MySQLEditRowHelper.h"
 #include "Grid/MySQLResultSetViewControllerHelper.h"
@@ -11,7 +12,10 @@
 #include "Connection/MySQLRecentConnection.h"
 #include "Escaping/MySQLEscaper.h"
 #include "Queries/MySQLSystemDatabaseQueries.h"
-#include "Scripts/MySQLScriptTableQueryLoaders.h"
+#include "Scripts/MySQLScriptSelectQueryLoader.h"
+#include "Scripts/MySQLScriptCreateTableQueryLoader.h"
+#include "Scripts/MySQLScriptDropTableQueryLoader.h"
+#include "Scripts/MySQLScriptDropAndCreateTableQueryLoader.h"
 #include "Version/MySQLVersionHelper.h"
 
 #include <MorrowCore/Cache/MorrowDBCCache.h>

@@ -2,6 +2,7 @@
 
 #include "MorrowMySQLCoreExport.h"
 #include <MorrowMySQLCore/Connection/MySQLSSLDetails.h>
+#include <MorrowMySQLCore/Connection/MySQLSSLEnforceModeWrapper.h>
 #include <MorrowMySQLCore/Connection/MySQLSessionPreferences.h>
 #include <MorrowCore/Client/MorrowDialectDetails.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>

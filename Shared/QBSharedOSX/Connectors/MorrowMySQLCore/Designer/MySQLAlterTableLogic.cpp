@@ -1,7 +1,8 @@
 #include "Designer/MySQLAlterTableLogic.h"
 
-#include "Designer/MySQLAlterTableActions.h"
-#include "Designer/MySQLDesignerLoaders.h"
+#include "Designer/MorrowMySQLAlterTableAction.h"
+#include "Designer/MySQLAlterTableAlterColumnAction.h"
+#include "Designer/MySQLAlterForeignKeysLogic.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>

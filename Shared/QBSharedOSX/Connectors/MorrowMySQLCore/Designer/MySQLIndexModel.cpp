@@ -5,11 +5,6 @@
 #include <MorrowCore/Schema/MorrowSamePointees.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 
-QString MySQLIndexColumnEntry::displayString(const std::shared_ptr<MorrowDBC>& dbc) const
-{
-    return MorrowDesignerIndexColumnEntry::displayString(*dbc->escaper());
-}
-
 std::shared_ptr<MySQLIndexModel> MySQLIndexModel::copy() const
 {
     auto copy = std::make_shared<MySQLIndexModel>();

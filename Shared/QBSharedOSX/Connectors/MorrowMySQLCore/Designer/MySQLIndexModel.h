@@ -8,15 +8,9 @@
 #include <QStringList>
 
 #include <memory>
+#include <MorrowMySQLCore/Designer/MySQLIndexColumnEntry.h>
 
 class MorrowDBC;
-
-// One column of an index as the catalogue lists it.
-class MORROWMYSQLCORE_EXPORT MySQLIndexColumnEntry : public MorrowDesignerIndexColumnEntry {
-public:
-    std::shared_ptr<MySQLIndexColumnEntry> copy() const { return std::make_shared<MySQLIndexColumnEntry>(*this); }
-    QString displayString(const std::shared_ptr<MorrowDBC>& dbc) const;
-};
 
 // An index of a MySQL table in the table designer.
 class MORROWMYSQLCORE_EXPORT MySQLIndexModel : public std::enable_shared_from_this<MySQLIndexModel> {

@@ -1,6 +1,6 @@
 #include "Designer/MySQLTriggerModel.h"
 
-#include "Designer/MySQLDesignerLoaders.h"
+#include "Designer/MySQLAlterTriggersLogic.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 

@@ -1,7 +1,8 @@
 #include "Grid/MySQLResultSetViewControllerHelper.h"
 
+#include "Designer/MySQLAlterForeignKeysLogic.h"
 #include "Designer/MySQLDesignerLoaders.h"
-#include "Scripts/MySQLScriptTableQueryLoaders.h"
+#include "Scripts/MySQLScriptDeleteDataFromTableQueryLoader.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>

@@ -1,7 +1,7 @@
 #include "Import/MySQLDatabaseImportHelper.h"
 
-#include "Autocomplete/MySQLMetadataLoader.h"
-#include "Designer/MySQLDesignerLoaders.h"
+#include "Autocomplete/MySQLTableLoader.h"
+#include "Designer/MySQLAlterColumnsLogic.h"
 #include "Import/MySQLBulkInsertHelper.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>

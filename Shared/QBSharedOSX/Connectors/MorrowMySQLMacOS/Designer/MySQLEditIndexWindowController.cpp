@@ -2,6 +2,7 @@
 
 #include <MorrowMySQLCore/Designer/MySQLColumnModel.h>
 #include <MorrowMySQLCore/Designer/MySQLIndexModel.h>
+#include <MorrowMySQLCore/Designer/MySQLIndexColumnEntry.h>
 
 #include <QComboBox>
 

@@ -3,8 +3,9 @@
 #include "Designer/MySQLTableDesignerDelegate.h"
 
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
-#include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
-#include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableAlterColumnAction.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableDropColumnAction.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterColumnsLogic.h>
 
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Grid/QBTableResources.h>

@@ -3,7 +3,7 @@
 #include "Designer/MySQLTableDesignerViewController.h"
 #include "Designer/MySQLTableTriggerDesignerViewController.h"
 
-#include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
+#include <MorrowMySQLCore/Designer/MorrowMySQLAlterTableAction.h>
 #include <MorrowMySQLCore/Designer/MySQLAlterTableLogic.h>
 #include <MorrowMySQLCore/Designer/MySQLColumnModel.h>
 

@@ -1,7 +1,12 @@
 #include "MySQLTableForeignKeyDesignerViewController.h"
 
-#include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
+#include "Designer/MySQLTableDesignerDelegate.h"
+
+#include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableAlterForeignKeyAction.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableDropForeignKeyAction.h>
 #include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterForeignKeysLogic.h>
 
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Platform/QBDispatch.h>

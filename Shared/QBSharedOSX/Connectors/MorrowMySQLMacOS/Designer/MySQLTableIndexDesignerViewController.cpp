@@ -3,8 +3,9 @@
 #include "Designer/MySQLTableDesignerViewController.h"
 
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
-#include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
-#include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableAlterIndexAction.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableDropIndexAction.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterIndexLogic.h>
 
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>

@@ -1,6 +1,11 @@
 #include "MySQLTableTriggerDesignerViewController.h"
 
-#include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
+#include "Designer/MySQLTableDesignerDelegate.h"
+
+#include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableAlterTriggerAction.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableDropTriggerAction.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTriggersLogic.h>
 #include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>

@@ -1,14 +1,26 @@
 #include "Tree/MySQLDatabaseTreeContextHelper.h"
 
 #include "Tree/MySQLDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/MySQLDatabaseTreeLeaves.h"
+#include "Tree/MySQLDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/MySQLTreeEntryTableIndex.h"
+#include "Tree/MySQLDatabaseTreeEntryStoredProcedure.h"
+#include "Tree/MySQLDatabaseTreeEntryFunction.h"
+#include "Tree/MySQLTreeEntryTriggerIndex.h"
 
-#include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableAlterColumnAction.h>
 #include <MorrowMySQLCore/Designer/MySQLColumnModel.h>
-#include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
-#include <MorrowMySQLCore/Export/MySQLExportLogic.h>
-#include <MorrowMySQLCore/Scripts/MySQLScriptObjectQueryLoaders.h>
-#include <MorrowMySQLCore/Scripts/MySQLScriptTableQueryLoaders.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterColumnsLogic.h>
+#include <MorrowMySQLCore/Export/MySQLExportTableLogic.h>
+#include <MorrowMySQLCore/Export/MySQLExportViewLogic.h>
+#include <MorrowMySQLCore/Export/MySQLExportFunctionLogic.h>
+#include <MorrowMySQLCore/Export/MySQLExportProcedureLogic.h>
+#include <MorrowMySQLCore/Scripts/MySQLScriptDropViewQueryLoader.h>
+#include <MorrowMySQLCore/Scripts/MySQLScriptDropTriggerQueryLoader.h>
+#include <MorrowMySQLCore/Scripts/MySQLDropFunctionQueryLoader.h>
+#include <MorrowMySQLCore/Scripts/MySQLDropStoredProcedureQueryLoader.h>
+#include <MorrowMySQLCore/Scripts/MySQLScriptDropTableQueryLoader.h>
+#include <MorrowMySQLCore/Scripts/MySQLScriptDropColumnInTableQueryLoader.h>
+#include <MorrowMySQLCore/Scripts/MySQLScriptDropIndexQueryLoader.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "MorrowMySQLMacOSExport.h"
-#include "CreateDatabase/CreateMySQLDatabaseWindowController.h"
-#include "CreateDatabase/MorrowMySQLAlterDatabaseHelper.h"
-#include "Designer/MySQLCreateTableWindowController.h"
+#include <MorrowMySQLMacOS/Operations/CreateMySQLDatabaseWindowController.h>
+#include <MorrowMySQLMacOS/Operations/MorrowMySQLAlterDatabaseHelper.h>
+#include <MorrowMySQLMacOS/Designer/MySQLCreateTableWindowController.h>
 #include <QBSharedOSX/Sheets/MorrowRenameTableWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 

@@ -1,13 +1,21 @@
 #include "Tree/MySQLDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/MySQLDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/MySQLTreeEntrySectionTableIndexes.h"
 
 #include "Tree/MySQLDatabaseTreeEntryServer.h"
-#include "Tree/MySQLDatabaseTreeSections.h"
+#include "Tree/MySQLDatabaseTreeEntrySectionTriggers.h"
 
 #include <MorrowMySQLCore/Designer/MySQLColumnModel.h>
-#include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterColumnsLogic.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterIndexLogic.h>
 #include <MorrowMySQLCore/Designer/MySQLIndexModel.h>
-#include <MorrowMySQLCore/Scripts/MySQLScriptObjectQueryLoaders.h>
-#include <MorrowMySQLCore/Scripts/MySQLScriptTableQueryLoaders.h>
+#include <MorrowMySQLCore/Scripts/MySQLScriptCreateViewQueryLoader.h>
+#include <MorrowMySQLCore/Scripts/MySQLScriptAlterViewQueryLoader.h>
+#include <MorrowMySQLCore/Scripts/MySQLScriptDropViewQueryLoader.h>
+#include <MorrowMySQLCore/Scripts/MySQLScriptCreateTableQueryLoader.h>
+#include <MorrowMySQLCore/Scripts/MySQLScriptDropTableQueryLoader.h>
+#include <MorrowMySQLCore/Scripts/MySQLScriptDropAndCreateTableQueryLoader.h>
+#include <MorrowMySQLCore/Scripts/MySQLScriptInsertPlaceholderForTableQueryLoader.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Platform/QBError.h>
@@ -205,132 +213,3 @@ QVariantMap MySQLDatabaseTreeEntryDatabaseTable::dictionaryRepresentation() cons
     return dictionary;
 }
 
-// A column.
-
-QString MySQLDatabaseTreeEntryDatabaseTableColumn::detailsFor(const MySQLColumnModel& column)
-{
-    QString type = column.displayForColumnType();
-    if (column.isUnsigned() && !type.contains(QStringLiteral("unsigned"), Qt::CaseInsensitive))
-        type += QStringLiteral(" unsigned");
-    if (column.isZerofill() && !type.contains(QStringLiteral("zerofill"), Qt::CaseInsensitive))
-        type += QStringLiteral(" zerofill");
-    return QStringLiteral("%1, %2").arg(type, column.isNullable() ? QStringLiteral("nullable") : QStringLiteral("not null"));
-}
-
-QIcon MySQLDatabaseTreeEntryDatabaseTableColumn::image() const
-{
-    return databaseTreeImageNamed(m_isPrimaryKey ? QStringLiteral("DatabaseTree-PK") : QStringLiteral("DatabaseTree-Column"));
-}
-
-QMenu* MySQLDatabaseTreeEntryDatabaseTableColumn::menu(QWidget* parent)
-{
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    const QVariant self = QVariant::fromValue(shared_from_this());
-    made->addAction(newQueryMenuItem(made));
-    made->addSeparator();
-    made->addAction(makeMenuItem(QObject::tr("Copy column name"), "onCopyDisplayToClipboard", self, made));
-    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addSeparator();
-        made->addAction(makeMenuItem(QObject::tr("Rename column..."), "renameColumn", self, made));
-        made->addAction(makeMenuItem(QObject::tr("Drop column..."), "confirmDropColumn", self, made));
-    }
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
-}
-
-void MySQLDatabaseTreeEntryDatabaseTableColumn::initWithDictionaryRepresentation(const QVariantMap& dictionary,
-                                                                                 const std::shared_ptr<MorrowDBC>& dbc)
-{
-    MorrowDatabaseTreeEntryColumn::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
-    m_tableName = dictionary.value(QStringLiteral("tableName")).toString();
-    m_isPrimaryKey = dictionary.value(QStringLiteral("isPrimaryKey")).toBool();
-}
-
-QVariantMap MySQLDatabaseTreeEntryDatabaseTableColumn::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = MorrowDatabaseTreeEntryColumn::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("tableName"), QBDatabaseTreeLoading::orEmpty(m_tableName));
-    dictionary.insert(QStringLiteral("isPrimaryKey"), m_isPrimaryKey);
-    return dictionary;
-}
-
-// Indexes.
-
-bool MySQLTreeEntrySectionTableIndexes::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MySQLTreeEntrySectionTableIndexes::loadIndexes,
-                                           QBDatabaseTreeLoading::errorWhenNothingShown);
-}
-
-QBDatabaseTreeEntryList MySQLTreeEntrySectionTableIndexes::loadIndexes(const std::shared_ptr<MorrowDBC>& details, QBError* error)
-{
-    QBError failure;
-    const QList<std::shared_ptr<MySQLIndexModel>> models = MySQLAlterIndexLogic(m_tablePath, details).loadIndexes(&failure);
-    if (!failure.isNull()) {
-        if (details)
-            details->reportSQLError(QBError(QStringLiteral("mysql.databaseTree.loadIndexes"), failure.code(), failure.userInfo()), {});
-        QBSetError(error, failure);
-    }
-    const QBDatabaseTreeEntryPointer self = shared_from_this();
-    QBDatabaseTreeEntryList indexes;
-    for (const std::shared_ptr<MySQLIndexModel>& model : models) {
-        auto index = QBDatabaseTreeEntry::create<MySQLTreeEntryTableIndex>();
-        index->setParent(self);
-        index->setDelegate(weakDelegate());
-        index->setTablePath(m_tablePath);
-        index->setIndexName(model->indexName);
-        index->setDbc(details);
-        indexes.append(index);
-    }
-    return indexes;
-}
-
-QMenu* MySQLTreeEntrySectionTableIndexes::menu(QWidget* parent)
-{
-    return QBDatabaseTreeLoading::queryAndRefreshMenu(*this, parent);
-}
-
-void MySQLTreeEntrySectionTableIndexes::initWithDictionaryRepresentation(const QVariantMap& dictionary,
-                                                                         const std::shared_ptr<MorrowDBC>& dbc)
-{
-    QBDatabaseTreeFolderEntry::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
-    m_tablePath = dictionary.value(QStringLiteral("tablePath")).toStringList();
-    m_isView = dictionary.value(QStringLiteral("isView")).toBool();
-}
-
-QVariantMap MySQLTreeEntrySectionTableIndexes::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = QBDatabaseTreeFolderEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("tablePath"), m_tablePath);
-    dictionary.insert(QStringLiteral("isView"), m_isView);
-    return dictionary;
-}
-
-QIcon MySQLTreeEntryTableIndex::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Index"));
-}
-
-QMenu* MySQLTreeEntryTableIndex::menu(QWidget* parent)
-{
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    if (!QBDatabaseTreeLoading::isReadOnly(dbc()))
-        made->addAction(makeMenuItem(QObject::tr("Drop index"), "confirmDropIndex", QVariant::fromValue(shared_from_this()), made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
-    return made;
-}
-
-void MySQLTreeEntryTableIndex::initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc)
-{
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
-    m_tablePath = dictionary.value(QStringLiteral("tablePath")).toStringList();
-    m_indexName = dictionary.value(QStringLiteral("indexName")).toString();
-}
-
-QVariantMap MySQLTreeEntryTableIndex::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("tablePath"), m_tablePath);
-    dictionary.insert(QStringLiteral("indexName"), QBDatabaseTreeLoading::orEmpty(m_indexName));
-    return dictionary;
-}

@@ -1,10 +1,14 @@
-#include "CreateDatabase/CreateMySQLDatabaseWindowController.h"
-#include "CreateDatabase/MorrowMySQLAlterDatabaseHelper.h"
+#include "Operations/CreateMySQLDatabaseWindowController.h"
+#include "Operations/MySQLCollation.h"
+#include "Operations/MySQLCharacterSet.h"
+#include "Operations/MySQLEngineOptions.h"
+#include "Operations/CreateMySQLDatabaseDelegate.h"
+#include "Operations/MorrowMySQLAlterDatabaseHelper.h"
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 #include "MySQLTestSupport.h"
 #include "Tree/MySQLDatabaseTreeContextHelper.h"
-#include "Tree/MySQLDatabaseTreeEntryServer.h"
+#include "Tree/MySQLDatabaseTreeEntryDatabase.h"
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 

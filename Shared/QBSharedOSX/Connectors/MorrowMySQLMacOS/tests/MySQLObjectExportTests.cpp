@@ -6,7 +6,7 @@
 #include "Tree/MySQLDatabaseTreeContextHelper.h"
 
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
-#include <MorrowMySQLCore/Export/MySQLExportLogic.h>
+#include <MorrowMySQLCore/Export/MySQLExportRoutineLogic.h>
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>

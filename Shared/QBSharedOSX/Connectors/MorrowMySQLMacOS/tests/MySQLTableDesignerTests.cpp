@@ -19,9 +19,10 @@
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
-#include <MorrowMySQLCore/Designer/MySQLAlterTableActions.h>
+#include <MorrowMySQLCore/Designer/MorrowMySQLAlterTableAction.h>
 #include <MorrowMySQLCore/Designer/MySQLAlterTableLogic.h>
 #include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
+#include <MorrowMySQLCore/Designer/MySQLAlterTriggersLogic.h>
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 #include <MorrowMySQLCore/Version/MySQLVersionHelper.h>
 #include <QBCore/Platform/QBError.h>

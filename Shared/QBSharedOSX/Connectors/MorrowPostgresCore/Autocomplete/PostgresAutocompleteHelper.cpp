@@ -1,7 +1,7 @@
 #include "Autocomplete/PostgresAutocompleteHelper.h"
 
 #include "Autocomplete/PostgresMetadataLoader.h"
-#include "Designer/PostgresDesignerLoaders.h"
+#include "Designer/PostgresAlterForeignKeysLogic.h"
 #include "Scripts/PostgresScriptSupport.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>

@@ -11,7 +11,10 @@
 #include "Grid/PostgresResultSetViewControllerHelper.h"
 #include "Import/PostgresBulkInsertHelper.h"
 #include "Import/PostgresDatabaseImportHelper.h"
-#include "Scripts/PostgresScriptTableQueryLoaders.h"
+#include "Scripts/PostgresScriptCreateTableQueryLoader.h"
+#include "Scripts/PostgresScriptDropTableQueryLoader.h"
+#include "Scripts/PostgresScriptDropAndCreateTableQueryLoader.h"
+#include "Scripts/PostgresScriptSelectQueryLoader.h"
 #include "Queries/PostgresSystemDatabaseQueries.h"
 #include "Tree/SQLPostgresColumnsLoader.h"
 

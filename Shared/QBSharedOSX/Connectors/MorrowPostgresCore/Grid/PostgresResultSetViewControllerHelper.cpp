@@ -1,10 +1,10 @@
 #include "Grid/PostgresResultSetViewControllerHelper.h"
 
 #include "Connection/PostgresDatabaseConnectionDetails.h"
-#include "Designer/PostgresDesignerLoaders.h"
-#include "Designer/PostgresDesignerModels.h"
+#include "Designer/PostgresAlterForeignKeysLogic.h"
+#include "Designer/PostgresForeignKeyModel.h"
 #include "Scripts/PostgresScriptSupport.h"
-#include "Scripts/PostgresScriptTableQueryLoaders.h"
+#include "Scripts/PostgresScriptDeleteDataFromTableQueryLoader.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/QBEnumHelper.h>

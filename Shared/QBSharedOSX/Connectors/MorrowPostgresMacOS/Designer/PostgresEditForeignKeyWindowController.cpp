@@ -1,6 +1,6 @@
 #include "Designer/PostgresEditForeignKeyWindowController.h"
 
-#include <MorrowPostgresCore/Designer/PostgresDesignerModels.h>
+#include <MorrowPostgresCore/Designer/PostgresForeignKeyModel.h>
 #include <MorrowPostgresCore/Export/PostgresDataStrutures.h>
 #include <QBCore/Platform/QBError.h>
 

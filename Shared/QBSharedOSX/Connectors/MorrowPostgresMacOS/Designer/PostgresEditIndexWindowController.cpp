@@ -1,6 +1,8 @@
 #include "Designer/PostgresEditIndexWindowController.h"
 
-#include <MorrowPostgresCore/Designer/PostgresDesignerModels.h>
+#include <MorrowPostgresCore/Designer/PostgresColumnModel.h>
+#include <MorrowPostgresCore/Designer/PostgresIndexColumnEntry.h>
+#include <MorrowPostgresCore/Designer/PostgresIndexModel.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include <MorrowCore/SQL/SQLHighlighter.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <MorrowCore/Theme/CoderTheme.h>
-#include <MorrowPostgresCore/Designer/PostgresDesignerModels.h>
+#include <MorrowPostgresCore/Designer/PostgresTriggerModel.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Dialogs/AlertBlocks.h>
 #include <QBSharedOSX/Editor/QBTextView.h>

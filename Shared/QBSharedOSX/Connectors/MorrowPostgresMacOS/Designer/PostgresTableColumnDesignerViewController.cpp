@@ -6,8 +6,9 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
-#include <MorrowPostgresCore/Designer/PostgresAlterTableLogic.h>
-#include <MorrowPostgresCore/Designer/PostgresDesignerLoaders.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterTableAlterColumnAction.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterTableDropColumnAction.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterColumnsLogic.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Grid/QBTableResources.h>
 #include <QBCore/Text/QBStyledText.h>

@@ -2,7 +2,7 @@
 
 #include "MorrowPostgresMacOSExport.h"
 #include <QBSharedOSX/Designer/MorrowDesignerColumnPage.h>
-#include "Designer/PostgresIdentityEditorViewController.h"
+#include <MorrowPostgresMacOS/Designer/PostgresIdentityEditorViewController.h>
 
 #include <QList>
 #include <QPointer>

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
-#include "Designer/PostgresTableDesignerDelegate.h"
+#include <MorrowPostgresMacOS/Designer/PostgresTableDesignerDelegate.h>
 
 #include <MorrowPostgresCore/Designer/PostgresAlterTableLogic.h>
+#include <MorrowPostgresCore/Designer/MorrowPostgresAlterTableAction.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
 #include <QPointer>

@@ -9,7 +9,7 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
-#include <MorrowPostgresCore/Designer/PostgresDesignerModels.h>
+#include <MorrowPostgresCore/Designer/PostgresColumnModel.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 
 #include <QPointer>

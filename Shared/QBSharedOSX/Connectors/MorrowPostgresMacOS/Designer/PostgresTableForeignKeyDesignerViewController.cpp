@@ -1,8 +1,9 @@
 #include "Designer/PostgresTableForeignKeyDesignerViewController.h"
 
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
-#include <MorrowPostgresCore/Designer/PostgresAlterTableLogic.h>
-#include <MorrowPostgresCore/Designer/PostgresDesignerLoaders.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterTableAlterForeignKeyAction.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterTableDropForeignKeyAction.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterForeignKeysLogic.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
-#include "Designer/PostgresDesignerListPage.h"
-#include "Designer/PostgresEditForeignKeyWindowController.h"
+#include <MorrowPostgresMacOS/Designer/PostgresDesignerListPage.h>
+#include <MorrowPostgresMacOS/Designer/PostgresEditForeignKeyWindowController.h>
 
 #include <QList>
 #include <QPointer>

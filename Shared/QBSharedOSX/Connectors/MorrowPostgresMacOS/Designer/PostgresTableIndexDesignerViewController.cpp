@@ -2,8 +2,10 @@
 
 #include "Designer/PostgresTableDesignerViewController.h"
 
-#include <MorrowPostgresCore/Designer/PostgresAlterTableLogic.h>
-#include <MorrowPostgresCore/Designer/PostgresDesignerLoaders.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterTableAlterIndexAction.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterTableDropIndexAction.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterIndexLogic.h>
+#include <MorrowPostgresCore/Designer/PostgresColumnModel.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
-#include "Designer/PostgresDesignerListPage.h"
-#include "Designer/PostgresEditIndexWindowController.h"
+#include <MorrowPostgresMacOS/Designer/PostgresDesignerListPage.h>
+#include <MorrowPostgresMacOS/Designer/PostgresEditIndexWindowController.h>
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,8 @@
 #include "Designer/PostgresTableTriggerDesignerViewController.h"
 
-#include <MorrowPostgresCore/Designer/PostgresAlterTableLogic.h>
-#include <MorrowPostgresCore/Designer/PostgresDesignerLoaders.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterTableAlterTriggerAction.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterTableDropTriggerAction.h>
+#include <MorrowPostgresCore/Designer/PostgresAlterTriggersLogic.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/MutableStringQBCore.h>
 #include <QBCore/Logging/QBLogHelper.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
-#include "Designer/PostgresDesignerListPage.h"
-#include "Designer/PostgresEditTriggerWindowController.h"
+#include <MorrowPostgresMacOS/Designer/PostgresDesignerListPage.h>
+#include <MorrowPostgresMacOS/Designer/PostgresEditTriggerWindowController.h>
 
 #include <QList>
 #include <QPointer>

@@ -1,21 +1,30 @@
 #include "Tree/PostgresDatabaseTreeContextHelper.h"
+#include <MorrowPostgresCore/Scripts/PostgresScriptDropColumnInTableQueryLoader.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptDropTableQueryLoader.h>
 
 #include "Operations/PostgresCreateDatabaseWindowController.h"
 #include "Designer/PostgresCreateTableWindowController.h"
 #include "Operations/PostgresRenameTableWindowController.h"
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
-#include "Tree/PostgresDatabaseTreeEntrySectionFunctions.h"
-#include "Tree/PostgresDatabaseTreeEntrySectionSequence.h"
-#include "Tree/PostgresDatabaseTreeEntrySectionTypes.h"
-#include "Tree/PostgresDatabaseTreeEntryServer.h"
+#include "Tree/PostgresDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/PostgresDatabaseTreeEntryFunction.h"
+#include "Tree/PostgresDatabaseTreeEntrySequence.h"
+#include "Tree/PostgresDatabaseTreeEntryObjectType.h"
+#include "Tree/PostgresDatabaseTreeEntryDatabase.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
-#include "Tree/PostgresTreeEntrySectionTableIndexes.h"
+#include "Tree/PostgresTreeEntryTableIndex.h"
 
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
-#include <MorrowPostgresCore/Export/PostgresExportLogic.h>
+#include <MorrowPostgresCore/Export/PostgresExportTableLogic.h>
+#include <MorrowPostgresCore/Export/PostgresExportViewLogic.h>
 #include <MorrowPostgresCore/Export/PostgresSQLiteExporter.h>
 #include <MorrowPostgresCore/Grid/PostgresEditRowHelper.h>
-#include <MorrowPostgresCore/Scripts/PostgresScriptObjectQueryLoaders.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptDropViewQueryLoader.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptDropFunctionQueryLoader.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptDropTypeQueryLoader.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptDropSequenceQueryLoader.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptDropIndexQueryLoader.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptDropDatabaseQueryLoader.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>

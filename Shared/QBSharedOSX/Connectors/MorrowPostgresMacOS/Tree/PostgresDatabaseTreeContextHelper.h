@@ -1,9 +1,9 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
-#include "Operations/PostgresCreateDatabaseWindowController.h"
-#include "Designer/PostgresCreateTableWindowController.h"
-#include "Operations/PostgresRenameTableWindowController.h"
+#include <MorrowPostgresMacOS/Operations/PostgresCreateDatabaseWindowController.h>
+#include <MorrowPostgresMacOS/Designer/PostgresCreateTableWindowController.h>
+#include <MorrowPostgresMacOS/Operations/PostgresRenameTableWindowController.h>
 #include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 

@@ -2,6 +2,7 @@
 
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
+#include "Tree/PostgresDatabaseTreeSchemaFolder.h"
 
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/Tree/SQLPostgresViewLoader.h>

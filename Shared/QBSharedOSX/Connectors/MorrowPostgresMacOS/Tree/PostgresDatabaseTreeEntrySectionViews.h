@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
-#include "Tree/PostgresDatabaseTreeSupport.h"
+#include <MorrowPostgresMacOS/Tree/PostgresDatabaseTreeSchemaFolder.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 

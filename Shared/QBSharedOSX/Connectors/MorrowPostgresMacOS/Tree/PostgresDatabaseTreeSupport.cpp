@@ -1,13 +1,24 @@
 #include "Tree/PostgresDatabaseTreeSupport.h"
 
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/PostgresDatabaseTreeEntrySectionTables.h"
+#include "Tree/PostgresDatabaseTreeEntryDatabaseTableColumn.h"
+#include "Tree/PostgresDatabaseTreeEntryInheritedTables.h"
 #include "Tree/PostgresDatabaseTreeEntryServer.h"
+#include "Tree/PostgresDatabaseTreeEntryDatabase.h"
+#include "Tree/PostgresDatabaseTreeEntrySchema.h"
+#include "Tree/PostgresDatabaseTreeEntryNoDatabases.h"
 #include "Tree/PostgresDatabaseTreeEntrySectionFunctions.h"
+#include "Tree/PostgresDatabaseTreeEntryFunction.h"
 #include "Tree/PostgresDatabaseTreeEntrySectionSequence.h"
+#include "Tree/PostgresDatabaseTreeEntrySequence.h"
 #include "Tree/PostgresDatabaseTreeEntrySectionTriggers.h"
+#include "Tree/PostgresDatabaseTreeEntryTrigger.h"
 #include "Tree/PostgresDatabaseTreeEntrySectionTypes.h"
+#include "Tree/PostgresDatabaseTreeEntryObjectType.h"
 #include "Tree/PostgresDatabaseTreeEntrySectionViews.h"
 #include "Tree/PostgresTreeEntrySectionTableIndexes.h"
+#include "Tree/PostgresTreeEntryTableIndex.h"
 
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/Escaping/PostgresEscaper.h>
@@ -75,7 +86,6 @@ std::shared_ptr<MorrowEscapingProtocol> escaperFor(const std::shared_ptr<MorrowD
     return PostgresDatabaseConnectionDetails::sharedEscaper();
 }
 
-
 QString schemaCondition(const std::shared_ptr<MorrowDBC>& dbc, const QString& column, const QString& schema,
                         const QString& otherwise)
 {
@@ -117,16 +127,3 @@ MorrowQueryTemplateValue namespaceClause(const std::shared_ptr<MorrowDBC>& dbc, 
 
 } // namespace PostgresDatabaseTree
 
-void PostgresDatabaseTreeSchemaFolder::initWithDictionaryRepresentation(const QVariantMap& dictionary,
-                                                                        const std::shared_ptr<MorrowDBC>& dbc)
-{
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
-    m_parentSchema = dictionary.value(QStringLiteral("parentSchema"), QString(QStringLiteral(""))).toString();
-}
-
-QVariantMap PostgresDatabaseTreeSchemaFolder::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("parentSchema"), PostgresDatabaseTree::orEmpty(m_parentSchema));
-    return dictionary;
-}

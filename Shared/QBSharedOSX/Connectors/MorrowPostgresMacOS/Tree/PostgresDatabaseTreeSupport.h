@@ -51,17 +51,3 @@ MORROWPOSTGRESMACOS_EXPORT MorrowQueryTemplateValue namespaceClause(const std::s
 
 } // namespace PostgresDatabaseTree
 
-// A folder of one schema's objects, or of every schema's when the schema is
-// empty: the folder image, children to load and the schema in the tree state.
-class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeSchemaFolder : public QBDatabaseTreeFolderEntry {
-public:
-    const QString& parentSchema() const { return m_parentSchema; }
-    void setParentSchema(const QString& schema) { m_parentSchema = schema; }
-    QMenu* menu(QWidget* parent) override { return PostgresDatabaseTree::queryAndRefreshMenu(*this, parent); }
-
-    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
-    QVariantMap dictionaryRepresentation() const override;
-
-private:
-    QString m_parentSchema;
-};

@@ -1,4 +1,5 @@
 #include "Tree/PostgresTreeEntrySectionTableIndexes.h"
+#include "Tree/PostgresTreeEntryTableIndex.h"
 
 #include "Tree/PostgresDatabaseTreeSupport.h"
 
@@ -93,32 +94,3 @@ QVariantMap PostgresTreeEntrySectionTableIndexes::dictionaryRepresentation() con
     return dictionary;
 }
 
-QIcon PostgresTreeEntryTableIndex::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Index"));
-}
-
-QMenu* PostgresTreeEntryTableIndex::menu(QWidget* parent)
-{
-    auto* made = new QMenu(QStringLiteral("Root"), parent);
-    // A read-only connection changes nothing, indexes included.
-    if (!PostgresDatabaseTree::isReadOnly(dbc()))
-        made->addAction(makeMenuItem(QObject::tr("Drop index"), "confirmDropIndex", QVariant::fromValue(shared_from_this()), made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
-    return made;
-}
-
-void PostgresTreeEntryTableIndex::initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc)
-{
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
-    m_schema = dictionary.value(QStringLiteral("schema"), QString(QStringLiteral(""))).toString();
-    m_indexName = dictionary.value(QStringLiteral("indexName"), QString(QStringLiteral(""))).toString();
-}
-
-QVariantMap PostgresTreeEntryTableIndex::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("schema"), m_schema.isNull() ? QString(QStringLiteral("")) : m_schema);
-    dictionary.insert(QStringLiteral("indexName"), m_indexName.isNull() ? QString(QStringLiteral("")) : m_indexName);
-    return dictionary;
-}

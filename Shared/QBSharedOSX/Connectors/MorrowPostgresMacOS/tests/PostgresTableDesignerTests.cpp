@@ -1,4 +1,8 @@
 #include "Designer/PostgresEditForeignKeyWindowController.h"
+#include <MorrowPostgresCore/Designer/PostgresForeignKeyModel.h>
+#include <MorrowPostgresCore/Designer/PostgresIndexColumnEntry.h>
+#include <MorrowPostgresCore/Designer/PostgresIndexModel.h>
+#include <MorrowPostgresCore/Designer/PostgresTriggerModel.h>
 #include "Designer/PostgresEditIndexWindowController.h"
 #include "Designer/PostgresEditTriggerWindowController.h"
 #include "Designer/PostgresIdentityEditorViewController.h"

@@ -13,10 +13,10 @@
 #include "Import/SQLiteDatabaseImportHelper.h"
 #include <MorrowResources/Keywords/MorrowKeywordsHelper.h>
 #include "Queries/SQLiteSystemDatabaseQueries.h"
-#include "QueryLoaders/SQLiteScriptCreateTableQueryLoader.h"
-#include "QueryLoaders/SQLiteScriptDropAndCreateTableQueryLoader.h"
-#include "QueryLoaders/SQLiteScriptDropTableQueryLoader.h"
-#include "QueryLoaders/SQLiteScriptSelectQueryLoader.h"
+#include "Scripts/SQLiteScriptCreateTableQueryLoader.h"
+#include "Scripts/SQLiteScriptDropAndCreateTableQueryLoader.h"
+#include "Scripts/SQLiteScriptDropTableQueryLoader.h"
+#include "Scripts/SQLiteScriptSelectQueryLoader.h"
 #include <MorrowCore/Schema/MorrowTableColumnModel.h>
 #include "Schema/SQLiteTable.h"
 #include "Schema/SQLiteTableColumn.h"

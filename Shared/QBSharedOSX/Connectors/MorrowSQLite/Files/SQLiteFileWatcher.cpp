@@ -6,8 +6,6 @@
 
 #include <sys/stat.h>
 
-SQLiteFileWatcherDelegate::~SQLiteFileWatcherDelegate() = default;
-
 SQLiteFileWatcher::SQLiteFileWatcher(const QString& sqliteFilePath, QObject* parent)
     : QObject(parent)
     , m_sqliteFilePath(sqliteFilePath)

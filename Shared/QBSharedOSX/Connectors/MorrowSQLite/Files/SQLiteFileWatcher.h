@@ -8,16 +8,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <MorrowSQLite/Files/SQLiteFileWatcherDelegate.h>
 
 class QTimer;
 class SQLiteFileWatcher;
-
-// Told when someone else replaced or modified a watched database file.
-class MORROWSQLITE_EXPORT SQLiteFileWatcherDelegate {
-public:
-    virtual ~SQLiteFileWatcherDelegate();
-    virtual void sqliteFileWatcherHasDetectedChange(SQLiteFileWatcher* watcher, const QString& path) = 0;
-};
 
 // Polls a database file and its "-wal" and "-shm" files every 10 seconds on
 // the thread that made it, reporting at most one changed file per tick. It

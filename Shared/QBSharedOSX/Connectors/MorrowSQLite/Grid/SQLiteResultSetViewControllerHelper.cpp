@@ -9,7 +9,7 @@
 #include <MorrowCore/Keys/MorrowGridKeyLoader.h>
 #include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
-#include "QueryLoaders/SQLiteScriptDeleteDataFromTableQueryLoader.h"
+#include "Scripts/SQLiteScriptDeleteDataFromTableQueryLoader.h"
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include "Schema/SQLiteTable.h"
 #include "Schema/SQLiteTableColumn.h"

@@ -98,7 +98,6 @@ BackgroundWork& backgroundWork()
     return work;
 }
 
-
 // The pauses after the window is built and before the Access check only let
 // an interface settle; here each is the next turn of the event loop.
 constexpr int openDelayMs = 0;
@@ -133,30 +132,6 @@ public:
 private:
     QPointer<SQLiteDocument> m_document;
 };
-
-// --- Window hooks: nothing without a window ---
-
-SQLiteDocumentWindowHooks::~SQLiteDocumentWindowHooks() = default;
-void SQLiteDocumentWindowHooks::setTables(const QList<std::shared_ptr<SQLiteTable>>&,
-                                          const QList<std::shared_ptr<SQLiteTable>>&,
-                                          const QList<std::shared_ptr<SQLiteTable>>&)
-{
-}
-void SQLiteDocumentWindowHooks::storeDatabaseTreeState() {}
-void SQLiteDocumentWindowHooks::restoreDatabaseTreeState() {}
-void SQLiteDocumentWindowHooks::reloadDatabaseTree() {}
-void SQLiteDocumentWindowHooks::deselectAll() {}
-int SQLiteDocumentWindowHooks::selectedTab() const { return 1; }
-void SQLiteDocumentWindowHooks::selectTab(int) {}
-void SQLiteDocumentWindowHooks::setTabsDocument(SQLiteDocument*) {}
-void SQLiteDocumentWindowHooks::setQueryTabDocument(SQLiteDocument*) {}
-void SQLiteDocumentWindowHooks::restoredFromVersions() {}
-void SQLiteDocumentWindowHooks::setDataTabRequiresUpdate() {}
-void SQLiteDocumentWindowHooks::reloadDataTab() {}
-void SQLiteDocumentWindowHooks::reloadDDLTab() {}
-bool SQLiteDocumentWindowHooks::isQueryFirstResponder() const { return false; }
-void SQLiteDocumentWindowHooks::updateUI() {}
-void SQLiteDocumentWindowHooks::updateTitle() {}
 
 // --- Creation ---
 

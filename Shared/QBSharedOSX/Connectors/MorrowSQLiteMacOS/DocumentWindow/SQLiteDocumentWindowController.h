@@ -2,8 +2,11 @@
 
 #include "MorrowSQLiteMacOSExport.h"
 #include <MorrowSQLiteMacOS/Document/SQLiteDocument.h>
+#include <MorrowSQLiteMacOS/Document/SQLiteDocumentWindowHooks.h>
 #include <MorrowSQLiteMacOS/Outline/SQLiteDatabaseTreeViewController.h>
+#include <MorrowSQLiteMacOS/Outline/DatabaseTreeViewDelegate.h>
 #include <MorrowSQLiteMacOS/Tabs/SQLiteTabViewController.h>
+#include <MorrowSQLiteMacOS/Tabs/SQLiteTabViewDelegate.h>
 
 #include <QMainWindow>
 #include <QPointer>

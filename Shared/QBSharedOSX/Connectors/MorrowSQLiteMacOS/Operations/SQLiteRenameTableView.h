@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowSQLiteMacOSExport.h"
-#include "Operations/SQLiteRenameTableViewDelegate.h"
+#include <MorrowSQLiteMacOS/Operations/SQLiteRenameTableViewDelegate.h>
 
 // The SQLite rename form: the given prompt; any name that is not blank
 // reaches the delegate trimmed, a blank one raises "The specified name is invalid.".

@@ -2,7 +2,7 @@
 
 #include "Document/SQLiteDocument.h"
 #include "Operations/SQLiteTableOperationsHandler.h"
-#include "Outline/SQLiteDatabaseTreeViewController.h"
+#include "Outline/SQLiteTreeTableOperations.h"
 
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>

@@ -48,26 +48,7 @@ std::shared_ptr<SQLiteTableColumn> columnOf(const QBDatabaseTreeEntryPointer& en
     return item ? item->column() : nullptr;
 }
 
-SQLiteTreeTableOperations::Factory& operationsFactory()
-{
-    static SQLiteTreeTableOperations::Factory factory;
-    return factory;
-}
-
 } // namespace
-
-DatabaseTreeViewDelegate::~DatabaseTreeViewDelegate() = default;
-SQLiteTreeTableOperations::~SQLiteTreeTableOperations() = default;
-
-void SQLiteTreeTableOperations::setFactory(Factory factory)
-{
-    operationsFactory() = std::move(factory);
-}
-
-const SQLiteTreeTableOperations::Factory& SQLiteTreeTableOperations::factory()
-{
-    return operationsFactory();
-}
 
 SQLiteDatabaseTreeViewController::SQLiteDatabaseTreeViewController(QWidget* parent)
     : QBViewController(parent)

@@ -12,6 +12,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <MorrowSQLiteMacOS/Outline/SQLiteDatabaseTreeState.h>
+#include <MorrowSQLiteMacOS/Outline/DatabaseTreeViewDelegate.h>
+#include <MorrowSQLiteMacOS/Outline/SQLiteTreeTableOperations.h>
 
 class QAction;
 class QBDatabaseTreeModel;
@@ -25,59 +28,6 @@ class SQLiteDocument;
 class SQLiteTable;
 class SQLiteTableColumn;
 struct QBNotification;
-
-// One saved state of the outline around a reload, in memory only.
-class MORROWSQLITEMACOS_EXPORT SQLiteDatabaseTreeState {
-public:
-    QSet<QString> expandedItemIdentifiers;
-    std::optional<QString> selectedItemIdentifier;
-    QPoint scrollPosition{0, 0};
-};
-
-// The panel's delegate (the document's window).
-class MORROWSQLITEMACOS_EXPORT DatabaseTreeViewDelegate {
-public:
-    virtual ~DatabaseTreeViewDelegate();
-    virtual void databaseTreeViewSelectedItemChanged(SQLiteDatabaseTreeViewController* tree,
-                                                     const MorrowSQLiteDatabaseTreeEntryPointer& item) = 0;
-    virtual void databaseTreeViewImportCSV(SQLiteDatabaseTreeViewController* tree) = 0;
-    virtual void databaseTreeViewImportXML(SQLiteDatabaseTreeViewController* tree) = 0;
-    virtual void databaseTreeViewImportJSON(SQLiteDatabaseTreeViewController* tree) = 0;
-    virtual void databaseTreeViewExportCSV(SQLiteDatabaseTreeViewController* tree) = 0;
-    virtual void databaseTreeViewExportXML(SQLiteDatabaseTreeViewController* tree) = 0;
-    virtual void databaseTreeViewExportJSON(SQLiteDatabaseTreeViewController* tree) = 0;
-    virtual void databaseTreeDidTruncateTable(SQLiteDatabaseTreeViewController* tree, const std::shared_ptr<SQLiteTable>& table) = 0;
-    // The window refreshes its controls (after a search changed the selection).
-    virtual void databaseTreeViewRequestsUpdateUI(SQLiteDatabaseTreeViewController*) {}
-};
-
-// What the panel asks of the table operations (drop, rename, create, ...):
-// the library part that runs them registers a factory at start-up; the panel
-// makes a new one at every schema hand-over.
-class MORROWSQLITEMACOS_EXPORT SQLiteTreeTableOperations {
-public:
-    using Table = std::shared_ptr<SQLiteTable>;
-    using Column = std::shared_ptr<SQLiteTableColumn>;
-    using Done = std::function<void(bool success)>;
-    using DoneWithTable = std::function<void(bool success, const Table& table)>;
-    using Factory = std::function<std::shared_ptr<SQLiteTreeTableOperations>(QWidget* window, SQLiteDocument* document,
-                                                                             const QList<Table>& tables, const QList<Table>& views)>;
-
-    virtual ~SQLiteTreeTableOperations();
-    virtual void requestCreateNewTable(const DoneWithTable& completion) = 0;
-    virtual void requestCreateVirtualCSVTable(const Done& completion) = 0;
-    virtual void requestRenameTableOrColumn(const MorrowSQLiteDatabaseTreeEntry::Data& item, const Done& completion) = 0;
-    virtual void requestDuplicateTable(const Table& table, const Done& completion) = 0;
-    virtual void requestDeleteTable(const Table& table) = 0;
-    virtual void requestDeleteColumn(const Column& column, const DoneWithTable& completion) = 0;
-    virtual void requestTruncateTable(const Table& table) = 0;
-    virtual void requestRefreshSchema(const Done& completion) = 0;
-    virtual void requestAlterTable(const Table& table, const Done& completion) = 0;
-    virtual void requestVacuum(const Done& completion) = 0;
-
-    static void setFactory(Factory factory);
-    static const Factory& factory();
-};
 
 // The left-hand panel of an SQLite document window: the schema as an
 // outline (Tables, Views, System Tables; columns under each table), an

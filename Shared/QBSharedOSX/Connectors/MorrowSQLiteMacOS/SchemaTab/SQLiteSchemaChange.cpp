@@ -2,6 +2,7 @@
 
 #include "Document/SQLiteDocument.h"
 #include "TabHeaderConfigurable.h"
+#include "SchemaTab/SQLiteTableDetailsDesignerDelegate.h"
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>

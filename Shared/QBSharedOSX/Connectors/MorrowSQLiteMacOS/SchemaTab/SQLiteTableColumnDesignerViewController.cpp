@@ -3,6 +3,7 @@
 #include "Designer/SQLiteDesignerColumnTypes.h"
 #include "Designer/SQLiteTableDesignerWindowController.h"
 #include "Document/SQLiteDocument.h"
+#include "SchemaTab/SQLiteTableDetailsDesignerDelegate.h"
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include "SQLiteSchemaChange.h"
 #include "TabHeaderConfigurable.h"

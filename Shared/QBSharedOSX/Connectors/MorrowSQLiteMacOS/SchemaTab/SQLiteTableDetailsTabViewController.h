@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowSQLiteMacOSExport.h"
-#include "TabHeaderConfigurable.h"
+#include <MorrowSQLiteMacOS/SchemaTab/SQLiteTableDetailsDesignerDelegate.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
 
 #include <QIcon>

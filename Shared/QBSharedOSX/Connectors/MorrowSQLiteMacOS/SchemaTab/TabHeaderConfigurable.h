@@ -19,9 +19,3 @@ public:
     virtual bool showsAccessoryView() const { return true; }
 };
 
-// The column designer's delegate, told after an allow-null change.
-class MORROWSQLITEMACOS_EXPORT SQLiteTableDetailsDesignerDelegate {
-public:
-    virtual ~SQLiteTableDetailsDesignerDelegate();
-    virtual void tableStructureUpdated() = 0;
-};

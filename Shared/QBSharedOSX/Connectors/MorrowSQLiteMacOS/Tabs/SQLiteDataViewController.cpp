@@ -1,7 +1,7 @@
 #include "SQLiteDataViewController.h"
 
 #include "Document/SQLiteDocument.h"
-#include "Tabs/SQLiteDocumentToolbarViewController.h"
+#include "Tabs/SQLiteToolbarSegmentedControl.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>

@@ -15,6 +15,7 @@
 #include <set>
 
 #include <memory>
+#include <MorrowSQLiteMacOS/Tabs/SQLFilterAndSortModel.h>
 
 class MorrowDatabaseClient;
 class QBDatabaseResultSet;
@@ -31,14 +32,6 @@ class SQLiteToolbarSegmentedControl;
 class SQLiteTable;
 class MorrowPopoverResultsViewController;
 class QBResizablePopover;
-
-// The remembered filter and sort of one table, in memory only.
-class MORROWSQLITEMACOS_EXPORT SQLFilterAndSortModel {
-public:
-    bool filterVisible = false;
-    std::shared_ptr<QBFilterTableViewFilterModel> filter;
-    QList<QBSortDescriptor> sortDescriptors;
-};
 
 // The Data tab of an SQLite document: every row of the selected table or
 // view in one result grid, filtered and sorted on the rows loaded, with a

@@ -9,6 +9,9 @@
 #include <QUrl>
 
 #include <functional>
+#include <MorrowSQLiteMacOS/Tabs/SQLiteDocumentToolbarDelegate.h>
+#include <MorrowSQLiteMacOS/Tabs/SQLiteToolbarSegmentedControl.h>
+#include <MorrowSQLiteMacOS/Tabs/SQLiteToolbarTitleField.h>
 
 class QButtonGroup;
 class QMenu;
@@ -16,77 +19,6 @@ class QPropertyAnimation;
 class QToolButton;
 class SQLiteDocument;
 class SQLiteToolbarTitleField;
-
-// Told which tab the user picked in the toolbar.
-class MORROWSQLITEMACOS_EXPORT SQLiteDocumentToolbarDelegate {
-public:
-    virtual ~SQLiteDocumentToolbarDelegate();
-    virtual void toolbarDidSelectSchema() = 0;
-    virtual void toolbarDidSelectData() = 0;
-    virtual void toolbarDidSelectQuery() = 0;
-    virtual void toolbarDidSelectDDL() = 0;
-    virtual void toolbarDidToggleDatabaseTree() {}
-};
-
-// Four exclusive segments, each with an optional image and label.
-class MORROWSQLITEMACOS_EXPORT SQLiteToolbarSegmentedControl : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit SQLiteToolbarSegmentedControl(int segmentCount, QWidget* parent = nullptr);
-
-    int segmentCount() const;
-    int selectedSegment() const;
-    void setSelectedSegment(int segment);
-    QString label(int segment) const;
-    void setLabel(int segment, const QString& label);
-    QIcon image(int segment) const;
-    void setImage(int segment, const QIcon& image);
-    double width(int segment) const;
-    void setWidth(int segment, double width);
-    QString toolTip(int segment) const;
-    void setToolTip(int segment, const QString& toolTip);
-    QToolButton* button(int segment) const;
-
-Q_SIGNALS:
-    // A segment chosen by the user.
-    void segmentClicked(int segment);
-
-private:
-    QButtonGroup* m_group;
-    QList<QToolButton*> m_buttons;
-};
-
-// The title, with its icon and a folder part in the secondary colour,
-// drawn centred vertically through VerticalCenterTextFieldCell.
-class MORROWSQLITEMACOS_EXPORT SQLiteToolbarTitleField : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit SQLiteToolbarTitleField(QWidget* parent = nullptr);
-    void setTitle(const QIcon& icon, const QString& text, int secondaryLength);
-    QString text() const { return m_text; }
-    int secondaryLength() const { return m_secondaryLength; }
-    QString placeholder() const { return QStringLiteral("Untitled Database"); }
-    void setMenu(QMenu* menu);
-    QMenu* menu() const { return m_menu; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    QIcon m_icon;
-    QString m_text;
-    int m_secondaryLength = 0;
-    QPointer<QMenu> m_menu;
-};
 
 // The strip above an SQLite document's tabs: the title with its path menu
 // on the left, the Schema/Data/Query/DDL segments on the right, and a menu

@@ -9,8 +9,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-SQLiteTabViewDelegate::~SQLiteTabViewDelegate() = default;
-
 SQLiteTabViewController::SQLiteTabViewController(const QString& stateIdentifier, QWidget* parent)
     : QBViewController(parent)
     , m_stateIdentifier(stateIdentifier)

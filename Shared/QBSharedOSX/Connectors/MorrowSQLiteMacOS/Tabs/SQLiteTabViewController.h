@@ -3,12 +3,14 @@
 #include "MorrowSQLiteMacOSExport.h"
 #include <MorrowSQLiteMacOS/Tabs/SQLiteDocumentTabPane.h>
 #include <MorrowSQLiteMacOS/Tabs/SQLiteDocumentToolbarViewController.h>
+#include <MorrowSQLiteMacOS/Tabs/SQLiteDocumentToolbarDelegate.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
 
 #include <QPointer>
 
 #include <memory>
 #include <optional>
+#include <MorrowSQLiteMacOS/Tabs/SQLiteTabViewDelegate.h>
 
 class QFrame;
 class QStackedWidget;
@@ -16,15 +18,6 @@ class SQLiteDataViewController;
 class SQLiteDocument;
 class SQLiteQueryViewController;
 class SQLiteTabViewController;
-
-// Told about the tab view's switches; every operation is optional.
-class MORROWSQLITEMACOS_EXPORT SQLiteTabViewDelegate {
-public:
-    virtual ~SQLiteTabViewDelegate();
-    virtual std::optional<bool> tabViewControllerShouldSwitchToTab(SQLiteTabViewController*, int) { return std::nullopt; }
-    virtual void tabViewControllerDidSwitchToTab(SQLiteTabViewController*, int) {}
-    virtual bool tabViewControllerDidToggleDatabaseTree(SQLiteTabViewController*) { return false; }
-};
 
 // The right-hand side of an SQLite document window: the toolbar, a one-point
 // line and a stack of the four views (Schema, Data, Query, DDL) without

@@ -3,11 +3,12 @@
 #include "Operations/NewCSVVirtualTableWindowController.h"
 #include "Operations/SQLiteCSVVirtualTable.h"
 #include "Tree/SQLiteDatabaseTreeEntries.h"
+#include "Tree/SQLiteDatabaseTreeEntryTable.h"
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
 #include <MorrowSQLite/Export/SQLiteExportObjectLogic.h>
-#include <MorrowSQLite/QueryLoaders/SQLiteScriptDropTableQueryLoader.h>
+#include <MorrowSQLite/Scripts/SQLiteScriptDropTableQueryLoader.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>

@@ -1,7 +1,7 @@
 // The SQLite connection window and registry entry over saved connections in
 // the real keyring (scripts/test starts one).
 #include "ConnectionWindow/SQLiteConnectionWindowController.h"
-#include "Factories/SQLiteDatabaseConnectionDetailsMacOS.h"
+#include "Registration/SQLiteDatabaseConnectionDetailsMacOS.h"
 #include "MorrowSQLiteMacOSRegistration.h"
 #include "Registration/SQLiteConnectionRegistrationObject.h"
 #include "SQLiteUITestSupport.h"

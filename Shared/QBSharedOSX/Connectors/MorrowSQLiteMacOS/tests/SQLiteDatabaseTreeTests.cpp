@@ -1,8 +1,11 @@
-#include "Factories/SQLiteDatabaseConnectionDetailsMacOS.h"
+#include "Registration/SQLiteDatabaseConnectionDetailsMacOS.h"
 #include "MorrowSQLiteMacOSRegistration.h"
 #include "SQLiteUITestSupport.h"
 #include "Tree/SQLiteDatabaseTreeContextHelper.h"
-#include "Tree/SQLiteDatabaseTreeEntries.h"
+#include "Tree/SQLiteDatabaseTreeEntryColumn.h"
+#include "Tree/SQLiteDatabaseTreeEntryTable.h"
+#include "Tree/SQLiteDatabaseTreeEntrySectionTables.h"
+#include "Tree/SQLiteDatabaseTreeEntryFile.h"
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>

@@ -2,10 +2,16 @@
 // entries, cells, toolbar title and preferences, Data tab texts and SQL.
 #include "Outline/MorrowSQLiteDatabaseTreeEntry.h"
 #include "Outline/SQLiteTreeCells.h"
+#include "Outline/VerticalCenterTextFieldCell.h"
+#include "Outline/ImageAndTextCell.h"
+#include "Outline/OutlineHeaderCell.h"
+#include "Tabs/SQLiteDDLTextPane.h"
 #include "Tabs/SQLiteDataViewController.h"
 #include "Tabs/SQLiteDocumentToolbarViewController.h"
+#include "Tabs/SQLiteToolbarSegmentedControl.h"
 #include "Tabs/SQLiteQueryViewController.h"
 #include "Tabs/SQLiteTabViewController.h"
+#include "Tabs/SQLiteTabViewDelegate.h"
 #include "Tabs/SQLiteToolbarPreferences.h"
 #include "DocumentWindow/SQLiteDocumentWindowController.h"
 

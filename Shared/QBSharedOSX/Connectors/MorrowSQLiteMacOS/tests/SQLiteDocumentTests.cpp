@@ -1,6 +1,7 @@
 #include "AccessTestFile.h"
 #include "Document/SQLiteBackup.h"
 #include "Document/SQLiteDocument.h"
+#include "Document/SQLiteDocumentWindowHooks.h"
 #include "Document/SQLiteTempDatabaseHandler.h"
 #include "Document/SQLiteUserFileGuard.h"
 #include "MorrowSQLiteMacOSRegistration.h"

@@ -7,7 +7,7 @@
 #include "Operations/SQLiteRenameTableWindowController.h"
 #include "SQLiteUITestSupport.h"
 #include "Tree/SQLiteDatabaseTreeContextHelper.h"
-#include "Tree/SQLiteDatabaseTreeEntries.h"
+#include "Tree/SQLiteDatabaseTreeEntrySectionTables.h"
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/CSV/CSVVirtualTable.h>

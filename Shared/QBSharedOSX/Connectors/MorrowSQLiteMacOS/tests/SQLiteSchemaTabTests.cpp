@@ -4,11 +4,14 @@
 #include "SQLiteUITestSupport.h"
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include "SchemaTab/SQLiteForeignKeysViewController.h"
+#include "SchemaTab/SQLiteForeignKeyWindowController.h"
 #include "SchemaTab/SQLiteIndexDesignerViewController.h"
+#include "SchemaTab/ColumnIndexEditorWindowController.h"
 #include "SchemaTab/SQLiteStuctureViewController.h"
 #include "SchemaTab/SQLiteTableColumnDesignerViewController.h"
 #include "SchemaTab/SQLiteTableDetailsTabViewController.h"
 #include "SchemaTab/SQLiteTriggersViewController.h"
+#include "SchemaTab/SQLiteTriggerWindowController.h"
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Theme/CoderTheme.h>

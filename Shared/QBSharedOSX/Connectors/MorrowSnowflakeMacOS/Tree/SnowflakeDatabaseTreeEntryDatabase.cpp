@@ -46,7 +46,7 @@ QIcon SnowflakeDatabaseTreeEntryDatabase::image() const
 bool SnowflakeDatabaseTreeEntryDatabase::loadEntriesAsync(bool force)
 {
     const bool hasChildren = !childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty();
-    if ((!m_canRefresh && !hasChildren) || (hasChildren && !force))
+    if ((!canRefresh() && !hasChildren) || (hasChildren && !force))
         return false;
     const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
     const std::shared_ptr<MorrowDBC> details = dbc();
@@ -244,7 +244,7 @@ QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryDatabase::copyWithSearchRes
 
 void SnowflakeDatabaseTreeEntryDatabase::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
 {
-    m_canRefresh = false;
+    setCanRefresh(false);
     setChildTreeEntries(entries);
 }
 
@@ -255,7 +255,7 @@ void SnowflakeDatabaseTreeEntryDatabase::initWithDictionaryRepresentation(const 
     if (details)
         details->setDatabase(dictionary.value(QStringLiteral("databaseName")).toString());
     QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, details);
-    m_canRefresh = true;
+    setCanRefresh(true);
     m_databaseName = details ? details->database() : QString();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowSnowflakeMacOSExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeRefreshable.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
@@ -11,7 +12,8 @@
 // connection's schema grouping says.
 class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntryDatabase : public QBDatabaseTreeEntry,
                                                                        public QBDatabaseTreeEntryDatbaseProtocol,
-                                                                       public QBDatabaseTreeSearchProtocol {
+                                                                       public QBDatabaseTreeSearchProtocol,
+                                                                       public MorrowDatabaseTreeRefreshable {
 public:
     QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntryDatabase"); }
     const QString& databaseName() const { return m_databaseName; }
@@ -42,5 +44,4 @@ public:
 
 private:
     QString m_databaseName;
-    bool m_canRefresh = true;
 };

@@ -1,5 +1,6 @@
 #include "Autocomplete/MySQLAutocompleteHelper.h"
 #include "Autocomplete/MySQLMetadataLoader.h"
+#include "Autocomplete/MySQLTableLoader.h"
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "MySQLTestSupport.h"
 #include "Version/MySQLVersionHelper.h"

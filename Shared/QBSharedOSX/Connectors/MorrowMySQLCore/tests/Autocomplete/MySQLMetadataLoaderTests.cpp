@@ -1,4 +1,5 @@
 #include "Autocomplete/MySQLMetadataLoader.h"
+#include "Autocomplete/MySQLTableLoader.h"
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "MySQLTestSupport.h"
 

@@ -1,8 +1,9 @@
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Designer/MySQLColumnModel.h"
-#include "Designer/MySQLDesignerLoaders.h"
+#include "Designer/MySQLAlterForeignKeysLogic.h"
 #include "Designer/MySQLForeignKeyModel.h"
 #include "Designer/MySQLIndexModel.h"
+#include "Designer/MySQLIndexColumnEntry.h"
 #include "Designer/MySQLTriggerModel.h"
 
 #include "MorrowTestSupport.h"

@@ -1,7 +1,11 @@
 #include "Client/MySQLClient.h"
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Escaping/MySQLEscaper.h"
-#include "Export/MySQLExportLogic.h"
+#include "Export/MySQLExportSchemaCreationLogic.h"
+#include "Export/MySQLExportTableLogic.h"
+#include "Export/MySQLExportViewLogic.h"
+#include "Export/MySQLExportFunctionLogic.h"
+#include "Export/MySQLExportProcedureLogic.h"
 
 #include "MorrowTestSupport.h"
 #include "MySQLTestSupport.h"

@@ -1,5 +1,12 @@
 // The designer's ALTER script: actions in order, key changes, table comment.
 #include "Designer/PostgresAlterTableLogic.h"
+#include "Designer/MorrowPostgresAlterTableAction.h"
+#include "Designer/PostgresAlterTableAlterColumnAction.h"
+#include "Designer/PostgresAlterTableDropColumnAction.h"
+#include "Designer/PostgresAlterTableAlterForeignKeyAction.h"
+#include "Designer/PostgresAlterTableDropForeignKeyAction.h"
+#include "Designer/PostgresAlterTableAlterIndexAction.h"
+#include "Designer/PostgresAlterTableDropTriggerAction.h"
 #include "PostgresTestSupport.h"
 
 #include <QBCore/Platform/QBNull.h>

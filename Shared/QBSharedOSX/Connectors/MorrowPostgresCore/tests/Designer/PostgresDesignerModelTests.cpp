@@ -1,5 +1,10 @@
 // The designer models' statements: columns, triggers, foreign keys, indexes.
 #include "Designer/PostgresDesignerModels.h"
+#include "Designer/PostgresColumnModel.h"
+#include "Designer/PostgresTriggerModel.h"
+#include "Designer/PostgresForeignKeyModel.h"
+#include "Designer/PostgresIndexColumnEntry.h"
+#include "Designer/PostgresIndexModel.h"
 #include "PostgresTestSupport.h"
 
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>

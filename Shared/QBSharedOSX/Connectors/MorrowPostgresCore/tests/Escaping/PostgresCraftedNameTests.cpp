@@ -1,10 +1,14 @@
 #include "Connection/PostgresDatabaseConnectionDetails.h"
-#include "Designer/PostgresAlterTableLogic.h"
-#include "Designer/PostgresDesignerModels.h"
+#include "Designer/PostgresAlterTableAlterColumnAction.h"
+#include "Designer/PostgresAlterTableDropColumnAction.h"
+#include "Designer/PostgresColumnModel.h"
 #include "Escaping/PostgresEscaper.h"
-#include "Export/PostgresExportLogic.h"
+#include "Export/PostgresExportTableLogic.h"
 #include "Grid/PostgresEditRowHelper.h"
-#include "Scripts/PostgresScriptTableQueryLoaders.h"
+#include "Scripts/PostgresScriptDropTableQueryLoader.h"
+#include "Scripts/PostgresScriptDropColumnInTableQueryLoader.h"
+#include "Scripts/PostgresScriptSelectQueryLoader.h"
+#include "Scripts/PostgresScriptDeleteDataFromTableQueryLoader.h"
 
 #include "Escaping/MorrowCraftedNames.h"
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>

@@ -1,6 +1,7 @@
 // Tables and views written as SQL scripts, and a whole database copied into
 // an SQLite file.
-#include "Export/PostgresExportLogic.h"
+#include "Export/PostgresExportTableLogic.h"
+#include "Export/PostgresExportViewLogic.h"
 #include "Export/PostgresSQLiteExporter.h"
 #include "PostgresTestSupport.h"
 

@@ -3,8 +3,11 @@
 // Redshift's catalogue before pg_catalog.
 #include "MorrowTestSupport.h"
 #include "PostgresTestSupport.h"
-#include "Scripts/PostgresScriptObjectQueryLoaders.h"
-#include "Scripts/PostgresScriptTableQueryLoaders.h"
+#include <MorrowPostgresCore/Scripts/PostgresScriptCreateViewQueryLoader.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptAlterViewQueryLoader.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptAlterMateralizedViewQueryLoader.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptAlterFunctionQueryLoader.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptCreateTableQueryLoader.h>
 
 #include <QBCore/Platform/QBError.h>
 

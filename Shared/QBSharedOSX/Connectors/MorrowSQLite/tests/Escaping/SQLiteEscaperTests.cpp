@@ -1,5 +1,5 @@
 #include "Escaping/MorrowCraftedNames.h"
-#include "QueryLoaders/SQLiteScriptDropTableQueryLoader.h"
+#include "Scripts/SQLiteScriptDropTableQueryLoader.h"
 #include "Escaping/SQLiteEscaper.h"
 #include "Escaping/SQLiteRegex.h"
 

@@ -1,5 +1,6 @@
 #include "Files/SQLiteFileCoordinator.h"
 #include "Files/SQLiteFileWatcher.h"
+#include "Files/SQLiteFileWatcherDelegate.h"
 #include "Files/SQLiteRelatedItemPresenter.h"
 
 #include <QBCore/Platform/QBError.h>

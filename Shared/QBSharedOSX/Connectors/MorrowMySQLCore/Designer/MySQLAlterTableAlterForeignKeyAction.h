@@ -1,0 +1,16 @@
+#pragma once
+
+#include "MorrowMySQLCoreExport.h"
+#include "MySQLColumnModel.h"
+#include "MySQLForeignKeyModel.h"
+#include "MySQLIndexModel.h"
+#include "MySQLTriggerModel.h"
+
+#include <QStringList>
+#include <MorrowMySQLCore/Designer/MySQLAlterTableForeignKeyAction.h>
+
+class MORROWMYSQLCORE_EXPORT MySQLAlterTableAlterForeignKeyAction : public MySQLAlterTableForeignKeyAction {
+public:
+    using MySQLAlterTableForeignKeyAction::MySQLAlterTableForeignKeyAction;
+    QStringList queriesForAction() const override;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "MorrowMySQLCoreExport.h"
+#include <MorrowCore/Grid/MorrowExportLogic.h>
+#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Grid/MorrowExportTableLogic.h>
+
+#include <QStringList>
+#include <MorrowMySQLCore/Export/MySQLExportRoutineLogic.h>
+
+class MORROWMYSQLCORE_EXPORT MySQLExportProcedureLogic : public MySQLExportRoutineLogic {
+public:
+    MySQLExportProcedureLogic(const QStringList& path, ProgressBlock progressBlock, std::shared_ptr<MorrowDBC> dbc);
+    static Factory factory();
+};

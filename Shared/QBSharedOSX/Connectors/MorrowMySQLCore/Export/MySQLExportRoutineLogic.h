@@ -1,0 +1,29 @@
+#pragma once
+
+#include "MorrowMySQLCoreExport.h"
+#include <MorrowCore/Grid/MorrowExportLogic.h>
+#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Grid/MorrowExportTableLogic.h>
+
+#include <QStringList>
+
+// Views, functions and procedures: always dropped and created again, or a
+// failure comment alone when the definition cannot be read.
+class MORROWMYSQLCORE_EXPORT MySQLExportRoutineLogic : public MorrowExportObjectLogic {
+public:
+    enum class Kind { View, Function, Procedure };
+    MySQLExportRoutineLogic(Kind kind, const QStringList& path, ProgressBlock progressBlock,
+                            std::shared_ptr<MorrowDBC> dbc);
+    bool doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding, QStringList& postScriptStatements,
+                  QBError* error = nullptr) override;
+    // The SQL with every back-quoted name of the database, when it qualifies
+    // another name, left unqualified: a view read back into another
+    // database then reads the tables there.
+    static QString withoutDatabaseQualifier(const QString& sql, const QString& database);
+
+private:
+    const Kind m_kind;
+    const QStringList m_path;
+    const ProgressBlock m_progressBlock;
+    const std::shared_ptr<MorrowDBC> m_dbc;
+};

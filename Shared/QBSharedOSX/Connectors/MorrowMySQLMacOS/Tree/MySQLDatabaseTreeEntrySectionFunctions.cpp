@@ -1,0 +1,63 @@
+#include "Tree/MySQLDatabaseTreeEntrySectionFunctions.h"
+
+#include "Tree/MySQLDatabaseTreeSections.h"
+
+#include "Tree/MySQLDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/MySQLDatabaseTreeEntryStoredProcedure.h"
+#include "Tree/MySQLDatabaseTreeEntryFunction.h"
+#include "Tree/MySQLTreeEntryTriggerIndex.h"
+#include "Tree/MySQLDatabaseTreeEntryUser.h"
+
+#include <MorrowMySQLCore/Designer/MySQLAlterTriggersLogic.h>
+#include <MorrowMySQLCore/Designer/MySQLTriggerModel.h>
+#include <MorrowMySQLCore/Tree/MySQLUserHelper.h>
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+
+#include <QMenu>
+
+std::shared_ptr<QBDatabaseTreeSearchScope> MySQLDatabaseTreeEntrySectionFunctions::searchScope()
+{
+    if (!m_searchScope)
+        m_searchScope = MySQLDatabaseTreeSections::mySQLFolderScope(*this, QStringLiteral("Functions"), {QStringLiteral("FUNCTION")}, false);
+    return m_searchScope;
+}
+
+bool MySQLDatabaseTreeEntrySectionFunctions::loadEntriesAsync(bool force)
+{
+    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MySQLDatabaseTreeEntrySectionFunctions::loadFunctions,
+                                           MySQLDatabaseTreeSections::listedOrNothing);
+}
+
+QBDatabaseTreeEntryList MySQLDatabaseTreeEntrySectionFunctions::loadFunctions(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+{
+    return QBDatabaseTreeLoading::entriesForRows(
+        *this, details, QStringLiteral("SHOW FUNCTION STATUS WHERE Db = DATABASE();"), QStringLiteral("loadFunctions:error:"),
+        [&](DatabaseResultSet& row) {
+            const QString name = row.stringForColumnIndex(1).value_or(QString());
+            auto function = MySQLDatabaseTreeEntryFunction::create(name, name);
+            function->setDbc(QBDatabaseTreeLoading::copyOf(details));
+            return function;
+        },
+        error);
+}
+
+QMenu* MySQLDatabaseTreeEntrySectionFunctions::menu(QWidget* parent)
+{
+    auto* made = new QMenu(QStringLiteral("Root"), parent);
+    made->addAction(newQueryMenuItem(made));
+    if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
+        made->addSeparator();
+        made->addAction(makeMenuItem(QStringLiteral("New Function"), "addQueryTab",
+                                     QBDatabaseTreeLoading::storedQuery(dbc(), QStringLiteral("NewFunction")).value_or(QString()), made));
+    }
+    made->addSeparator();
+    made->addAction(refreshMenuItem(made));
+    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    return made;
+}

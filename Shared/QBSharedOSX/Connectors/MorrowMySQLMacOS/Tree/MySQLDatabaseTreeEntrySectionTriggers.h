@@ -1,0 +1,22 @@
+#pragma once
+
+#include "MorrowMySQLMacOSExport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+
+class MORROWMYSQLMACOS_EXPORT MySQLDatabaseTreeEntrySectionTriggers : public QBDatabaseTreeFolderEntry {
+public:
+    QString className() const override { return QStringLiteral("MySQLDatabaseTreeEntrySectionTriggers"); }
+    QString displayName() const override { return QObject::tr("Triggers"); }
+    const QStringList& tablePath() const { return m_tablePath; }
+    void setTablePath(const QStringList& path) { m_tablePath = path; }
+    bool loadEntriesAsync(bool force) override;
+    QBDatabaseTreeEntryList loadTriggers(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    QMenu* menu(QWidget* parent) override;
+
+    void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
+    QVariantMap dictionaryRepresentation() const override;
+
+private:
+    QStringList m_tablePath;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "MorrowPostgresCoreExport.h"
+#include <MorrowPostgresCore/Designer/PostgresDesignerModels.h>
+
+#include <QStringList>
+#include <MorrowPostgresCore/Designer/PostgresAlterTableForeignKeyAction.h>
+
+class MORROWPOSTGRESCORE_EXPORT PostgresAlterTableAlterForeignKeyAction : public PostgresAlterTableForeignKeyAction {
+public:
+    using PostgresAlterTableForeignKeyAction::PostgresAlterTableForeignKeyAction;
+    QStringList queriesForAction() const override;
+};

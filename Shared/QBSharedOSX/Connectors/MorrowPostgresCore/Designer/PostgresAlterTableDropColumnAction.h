@@ -1,0 +1,14 @@
+#pragma once
+
+#include "MorrowPostgresCoreExport.h"
+#include <MorrowPostgresCore/Designer/PostgresDesignerModels.h>
+
+#include <QStringList>
+#include <MorrowPostgresCore/Designer/MorrowPostgresAlterTableColumnAction.h>
+
+class MORROWPOSTGRESCORE_EXPORT PostgresAlterTableDropColumnAction : public MorrowPostgresAlterTableColumnAction {
+public:
+    using MorrowPostgresAlterTableColumnAction::MorrowPostgresAlterTableColumnAction;
+    QStringList queriesForAction() const override;
+    bool isDeleteAction() const override { return true; }
+};

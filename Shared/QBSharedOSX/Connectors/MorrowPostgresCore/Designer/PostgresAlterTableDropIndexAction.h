@@ -1,0 +1,14 @@
+#pragma once
+
+#include "MorrowPostgresCoreExport.h"
+#include <MorrowPostgresCore/Designer/PostgresDesignerModels.h>
+
+#include <QStringList>
+#include <MorrowPostgresCore/Designer/PostgresAlterTableIndexAction.h>
+
+class MORROWPOSTGRESCORE_EXPORT PostgresAlterTableDropIndexAction : public PostgresAlterTableIndexAction {
+public:
+    using PostgresAlterTableIndexAction::PostgresAlterTableIndexAction;
+    QStringList queriesForAction() const override;
+    bool isDeleteAction() const override { return true; }
+};

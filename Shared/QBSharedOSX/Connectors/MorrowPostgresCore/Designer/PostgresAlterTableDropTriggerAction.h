@@ -1,0 +1,14 @@
+#pragma once
+
+#include "MorrowPostgresCoreExport.h"
+#include <MorrowPostgresCore/Designer/PostgresDesignerModels.h>
+
+#include <QStringList>
+#include <MorrowPostgresCore/Designer/PostgresAlterTableTriggerAction.h>
+
+class MORROWPOSTGRESCORE_EXPORT PostgresAlterTableDropTriggerAction : public PostgresAlterTableTriggerAction {
+public:
+    using PostgresAlterTableTriggerAction::PostgresAlterTableTriggerAction;
+    QStringList queriesForAction() const override;
+    bool isDeleteAction() const override { return true; }
+};

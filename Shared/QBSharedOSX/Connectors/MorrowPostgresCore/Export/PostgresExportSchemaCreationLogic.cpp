@@ -1,0 +1,104 @@
+#include "Export/PostgresExportSchemaCreationLogic.h"
+
+#include "Connection/PostgresDatabaseConnectionDetails.h"
+#include "Scripts/PostgresScriptObjectQueryLoaders.h"
+#include "Scripts/PostgresScriptSupport.h"
+#include "Scripts/PostgresScriptTableQueryLoaders.h"
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Grid/MorrowExportScriptWriter.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/Logging/QBLogHelper.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Platform/QBError.h>
+
+#include <QIODevice>
+
+#include <algorithm>
+
+PostgresExportSchemaCreationLogic::PostgresExportSchemaCreationLogic(std::shared_ptr<MorrowDBC> dbc)
+    : m_dbc(std::move(dbc))
+{
+}
+
+void PostgresExportSchemaCreationLogic::schemaCreationStringFromEntries(const QList<MorrowExportableEntryPtr>& entries,
+                                                                        QIODevice* fileHandle,
+                                                                        QStringConverter::Encoding targetEncoding)
+{
+    if (!fileHandle)
+        return;
+    QBError error;
+    const QString text = schemaCreationText(entries, &error);
+    if (!error.isNull())
+        QBLog(QStringLiteral("PostgresExportSchemaCreationLogic - the types could not be read: %1").arg(error.localizedDescription()));
+    MorrowExportScriptWriter out(fileHandle, targetEncoding, QStringLiteral("PostgresExportSchemaCreationLogic"));
+    out.write(text);
+}
+
+QString PostgresExportSchemaCreationLogic::schemaCreationText(const QList<MorrowExportableEntryPtr>& entries,
+                                                              QBError* error) const
+{
+    const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
+    if (!details)
+        return QString();
+    const auto escaper = PostgresScript::escaper(m_dbc);
+    QStringList schemas;
+    QList<QStringList> tables;
+    for (const MorrowExportableEntryPtr& entry : entries) {
+        const QStringList path = entry->name().split(u'.');
+        if (path.size() < 2)
+            continue;
+        if (!schemas.contains(path.first()))
+            schemas.append(path.first());
+        if (entry->type().startsWith(QStringLiteral("Table"), Qt::CaseInsensitive))
+            tables.append(path);
+    }
+    QStringList types;
+    QBError queryError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            QStringList oids;
+            for (const QStringList& path : std::as_const(tables)) {
+                const auto sql = MorrowNamedQuery::filledQuery(
+                    m_dbc, QStringLiteral("Export_TableOid"),
+                    {{QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(path.first())},
+                     {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(path.last())}},
+                    blockError);
+                const auto rows = sql ? PostgresScript::run(*client, *sql, blockError) : nullptr;
+                if (!rows)
+                    return;
+                while (rows->next(blockError))
+                    oids.append(QString::number(rows->numberForColumnIndex(0).toLongLong()));
+            }
+            if (oids.isEmpty() || details->isRedshift())
+                return;
+            const auto sql = MorrowNamedQuery::filledQuery(
+                m_dbc, QStringLiteral("Export_TypesForTables"),
+                {{QStringLiteral("TABLE_OIDS"),
+                  MorrowQueryTemplateValue::clause(QStringLiteral("ARRAY[%1]::pg_catalog.oid[]").arg(oids.join(u',')))}},
+                blockError);
+            const auto rows = sql ? PostgresScript::run(*client, *sql, blockError) : nullptr;
+            while (rows && rows->next(blockError)) {
+                const QString schema = rows->stringForColumnIndex(0).value_or(QString());
+                if (!schemas.contains(schema))
+                    schemas.append(schema);
+                types.append(rows->stringForColumnIndex(2).value_or(QString()));
+            }
+        },
+        QStringLiteral("PostgresExportSchemaCreationLogic:schemaCreationStringFromEntries"), m_dbc, &queryError);
+    QBSetError(error, queryError);
+    schemas.removeAll(QStringLiteral("public"));
+    std::sort(schemas.begin(), schemas.end());
+    QString text;
+    for (const QString& schema : std::as_const(schemas))
+        text += QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1;\r\n").arg(escaper->escapeObject(schema));
+    if (!schemas.isEmpty())
+        text += QStringLiteral("\r\n");
+    for (const QString& type : std::as_const(types))
+        text += type + QStringLiteral("\r\n");
+    if (!types.isEmpty())
+        text += QStringLiteral("\r\n");
+    return text;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "MorrowPostgresCoreExport.h"
+#include <MorrowCore/Grid/MorrowExportLogic.h>
+#include <MorrowCore/Grid/MorrowExportTableLogic.h>
+#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
+
+class QBError;
+
+// Ahead of the objects: every schema of the chosen objects but public, and
+// the enums, domains and composite types the chosen tables' columns use,
+// each after the types it is made of.
+class MORROWPOSTGRESCORE_EXPORT PostgresExportSchemaCreationLogic : public MorrowExportSchemaCreationLogic {
+public:
+    explicit PostgresExportSchemaCreationLogic(std::shared_ptr<MorrowDBC> dbc = nullptr);
+    void schemaCreationStringFromEntries(const QList<MorrowExportableEntryPtr>& entries, QIODevice* fileHandle,
+                                         QStringConverter::Encoding targetEncoding) override;
+    // The statements; the error of a catalogue query that failed.
+    QString schemaCreationText(const QList<MorrowExportableEntryPtr>& entries, QBError* error = nullptr) const;
+
+private:
+    std::shared_ptr<MorrowDBC> m_dbc;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "MorrowPostgresCoreExport.h"
+#include <MorrowCore/Grid/MorrowExportLogic.h>
+#include <MorrowCore/Grid/MorrowExportTableLogic.h>
+#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
+
+#include <QStringList>
+
+class MorrowExportObjectSettings;
+class QBError;
+
+// The table's part of the script (see MorrowExportTableLogic); with its
+// CREATE, its foreign keys and the current values of its sequences go to the
+// post-script. Its own rows only: a child table is a table of its own in the
+// script.
+class MORROWPOSTGRESCORE_EXPORT PostgresExportTableLogic : public MorrowExportTableLogic {
+public:
+    PostgresExportTableLogic(const QStringList& tablePath, std::shared_ptr<MorrowExportObjectSettings> settings,
+                             ProgressBlock progressBlock, std::shared_ptr<MorrowDBC> dbc);
+    static Factory factory();
+    bool doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding, QStringList& postScriptStatements,
+                  QBError* error = nullptr) override;
+
+protected:
+    QString rowsSource(const QString& escapedPath) const override;
+    QString dropStatement() override;
+    QString createStatement(QStringList& postScriptStatements, QBError* error) override;
+    QString snapshotStatement() const override;
+};

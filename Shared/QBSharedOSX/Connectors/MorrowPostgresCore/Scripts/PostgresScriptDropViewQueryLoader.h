@@ -1,0 +1,20 @@
+#pragma once
+
+#include "MorrowPostgresCoreExport.h"
+#include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
+#include "PostgresScriptTableQueryLoaders.h"
+
+#include <QStringList>
+
+#include <utility>
+
+class MORROWPOSTGRESCORE_EXPORT PostgresScriptDropViewQueryLoader : public MorrowQueryLoader {
+public:
+    PostgresScriptDropViewQueryLoader(const QStringList& path, bool isMaterialized, const PostgresDetailsPointer& dbc);
+    ~PostgresScriptDropViewQueryLoader() override;
+    std::optional<QString> loadQuery(QBError* error = nullptr) override;
+
+private:
+    const QStringList m_path;
+    const bool m_isMaterialized;
+};

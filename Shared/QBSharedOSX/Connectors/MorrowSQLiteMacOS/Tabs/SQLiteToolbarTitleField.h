@@ -1,0 +1,42 @@
+#pragma once
+
+#include "MorrowSQLiteMacOSExport.h"
+#include <MorrowSQLiteMacOS/Tabs/SQLiteToolbarPreferences.h>
+#include <QBSharedOSX/Windows/QBViewController.h>
+
+#include <QMenu>
+#include <QPointer>
+
+class QMenu;
+class SQLiteToolbarTitleField;
+
+// The title, with its icon and a folder part in the secondary colour,
+// drawn centred vertically through VerticalCenterTextFieldCell.
+class MORROWSQLITEMACOS_EXPORT SQLiteToolbarTitleField : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SQLiteToolbarTitleField(QWidget* parent = nullptr);
+    void setTitle(const QIcon& icon, const QString& text, int secondaryLength);
+    QString text() const { return m_text; }
+    int secondaryLength() const { return m_secondaryLength; }
+    QString placeholder() const { return QStringLiteral("Untitled Database"); }
+    void setMenu(QMenu* menu);
+    QMenu* menu() const { return m_menu; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QIcon m_icon;
+    QString m_text;
+    int m_secondaryLength = 0;
+    QPointer<QMenu> m_menu;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "MorrowSQLiteMacOSExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+
+class MORROWSQLITEMACOS_EXPORT SQLiteDatabaseTreeEntryFile : public MorrowDatabaseTreeEntryServerRoot,
+                                                             public QBDatabaseTreeSearchProtocol {
+public:
+    QString className() const override { return QStringLiteral("SQLiteDatabaseTreeEntryFile"); }
+
+    QString displayName() const override;
+    QString details() const override;
+    QIcon image() const override;
+    QString tableCellIdentifier() const override { return QStringLiteral("MorrowServerDetailsTableCellView"); }
+    double tableCellHeight() const override { return 34; }
+    bool canHaveChildren() const override { return true; }
+    QStringList allDatabaseNames() const override;
+    // Makes the two sections once; never queries.
+    bool loadEntriesAsync(bool force) override;
+    QMenu* menu(QWidget* parent) override;
+    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
+
+    void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
+    // Waits for one catalogue query on the caller's thread.
+    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
+                                                     qint32 searchType, bool ignoreCase) override;
+    QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
+    bool answersTreeEntryForMetadataObject() const override { return true; }
+
+private:
+    QUrl databaseURL() const;
+
+    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
+};
