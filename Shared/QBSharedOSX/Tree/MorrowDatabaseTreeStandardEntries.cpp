@@ -142,6 +142,20 @@ std::shared_ptr<MorrowDBC> MorrowDatabaseTreeEntryServerRoot::resolveRecentConne
     return found ? found(connectionId) : Document::dbcForConnectionId(connectionId);
 }
 
+std::shared_ptr<QBDatabaseTreeSearchScope> MorrowDatabaseTreeEntryServerRoot::searchScope()
+{
+    if (!m_connectionSearchScope) {
+        const QString connectionId = dbc() ? dbc()->connectionId() : QString();
+        const QBDatabaseTreeEntryPointer up = parent();
+        m_connectionSearchScope = std::make_shared<QBDatabaseTreeSearchScope>(
+            0, connectionId, up ? up->searchScope() : nullptr, true,
+            [connectionId](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
+                return (details ? details->connectionId() : QString()) == connectionId;
+            });
+    }
+    return m_connectionSearchScope;
+}
+
 void MorrowDatabaseTreeEntryServerRoot::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
 {
     setCanRefresh(false);

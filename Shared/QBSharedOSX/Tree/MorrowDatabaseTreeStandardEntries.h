@@ -45,6 +45,10 @@ public:
     static std::shared_ptr<MorrowDBC> resolveRecentConnection(const QString& connectionId);
     // "<application identifier>.connectionHasChanged".
     static QString connectionHasChangedNotificationName();
+    // The search scope of this root's connection: it takes the objects of
+    // details with the same connection id. Named by that id, which the
+    // search's title looks up.
+    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
 
 protected:
     // The parts of a server root's menu that differ between connectors.
@@ -74,6 +78,7 @@ protected:
 
 private:
     std::vector<QBNotificationObservation> m_observations;
+    std::shared_ptr<QBDatabaseTreeSearchScope> m_connectionSearchScope;
 };
 
 // A table (connectors also use it for views).

@@ -24,6 +24,8 @@ public:
     bool hasMenu() override { return true; }
     QMenu* menu(QWidget* parent) override;
     QStringList allDatabaseNames() const override { return m_internalDatabaseNames; }
+    // The tree takes no part in the search: it is never offered a connection scope.
+    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override { return nullptr; }
     void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override { setChildTreeEntries(entries); }
 
     bool loadEntriesAsync(bool force) override;

@@ -340,20 +340,6 @@ QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::copyWithDatabaseNodes(c
     return pickerCopyWithNodes<MSSQLDatabaseTreeEntryServer>(nodes);
 }
 
-std::shared_ptr<QBDatabaseTreeSearchScope> MSSQLDatabaseTreeEntryServer::searchScope()
-{
-    if (!m_searchScope) {
-        const QString connectionId = dbc() ? dbc()->connectionId() : QString();
-        const QBDatabaseTreeEntryPointer up = parent();
-        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
-            0, connectionId, up ? up->searchScope() : nullptr, true,
-            [connectionId](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
-                return (details ? details->connectionId() : QString()) == connectionId;
-            });
-    }
-    return m_searchScope;
-}
-
 QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
                                                                                const QBDatabaseTreeSearchScopeList& scope,
                                                                                qint32 searchType, bool ignoreCase)

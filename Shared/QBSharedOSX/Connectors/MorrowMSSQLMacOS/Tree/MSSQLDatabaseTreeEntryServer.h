@@ -69,7 +69,6 @@ public:
     void recursivlyProcessNotification(const QBNotification& notification) override;
     QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
     // The connection, so the search's picker offers the root and its databases.
-    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
     // The databases' hits below a copy of the root; null when none.
     QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
                                                      qint32 searchType, bool ignoreCase) override;
@@ -78,5 +77,4 @@ private:
     QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
-    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };

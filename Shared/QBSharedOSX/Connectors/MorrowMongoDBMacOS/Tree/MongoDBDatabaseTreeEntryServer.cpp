@@ -272,16 +272,4 @@ QBDatabaseTreeEntryPointer MongoDBDatabaseTreeEntryServer::treeEntryForMetadataO
     return made;
 }
 
-std::shared_ptr<QBDatabaseTreeSearchScope> MongoDBDatabaseTreeEntryServer::searchScope()
-{
-    if (!m_searchScope) {
-        const QString connectionId = dbc() ? dbc()->connectionId() : QString();
-        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
-            0, connectionId, nullptr, true, [connectionId](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
-                return details && details->connectionId() == connectionId;
-            });
-    }
-    return m_searchScope;
-}
-
 #include "moc_MongoDBDatabaseTreeEntryServer.cpp"

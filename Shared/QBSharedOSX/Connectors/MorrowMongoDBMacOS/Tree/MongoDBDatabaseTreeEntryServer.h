@@ -72,13 +72,11 @@ public:
                                                      qint32 searchType, bool ignoreCase) override;
     bool answersTreeEntryForMetadataObject() const override { return true; }
     QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
-    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
 
 private:
     QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
     bool m_firstLoad = true;
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
-    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };
 

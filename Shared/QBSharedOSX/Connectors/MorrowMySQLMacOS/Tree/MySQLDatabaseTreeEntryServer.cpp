@@ -111,20 +111,6 @@ QIcon MySQLDatabaseTreeEntryServer::image() const
     return own.isNull() ? databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database")) : own;
 }
 
-std::shared_ptr<QBDatabaseTreeSearchScope> MySQLDatabaseTreeEntryServer::searchScope()
-{
-    if (!m_searchScope) {
-        const QString connectionId = dbc() ? dbc()->connectionId() : QString();
-        const QBDatabaseTreeEntryPointer up = parent();
-        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
-            0, connectionId, up ? up->searchScope() : nullptr, true,
-            [connectionId](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
-                return (details ? details->connectionId() : QString()) == connectionId;
-            });
-    }
-    return m_searchScope;
-}
-
 std::shared_ptr<QBDatabaseTreeEntry> MySQLDatabaseTreeEntryServer::createUsersSection()
 {
     auto users = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntrySectionUsers>();

@@ -37,7 +37,6 @@ public:
     double tableCellHeight() const override { return 34; }
     QString tableCellIdentifier() const override { return QStringLiteral("MorrowServerDetailsTableCellView"); }
     QStringList allDatabaseNames() const override { return m_internalDatabaseNames; }
-    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
 
     bool loadEntriesAsync(bool force) override;
     // On the loading thread: the shown databases, sorted ignoring case; every
@@ -74,6 +73,5 @@ private:
     QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
     bool m_firstLoad = true;
-    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };
 

@@ -241,20 +241,6 @@ bool OracleDatabaseTreeEntryServer::updateSearchResults(const QList<QVariantMap>
     return true;
 }
 
-std::shared_ptr<QBDatabaseTreeSearchScope> OracleDatabaseTreeEntryServer::searchScope()
-{
-    if (!m_searchScope) {
-        const QString connectionId = dbc() ? dbc()->connectionId() : QString();
-        const QBDatabaseTreeEntryPointer up = parent();
-        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
-            0, connectionId, up ? up->searchScope() : nullptr, true,
-            [connectionId](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
-                return (details ? details->connectionId() : QString()) == connectionId;
-            });
-    }
-    return m_searchScope;
-}
-
 QMenu* OracleDatabaseTreeEntryServer::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);

@@ -46,7 +46,6 @@ public:
     QList<QVariantMap> searchResults();
     bool updateSearchResults(const QList<QVariantMap>& entries);
 
-    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
     QMenu* menu(QWidget* parent) override;
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
@@ -59,5 +58,4 @@ public:
 
 private:
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
-    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };

@@ -70,19 +70,6 @@ QIcon PostgresDatabaseTreeEntryServer::image() const
     return own.isNull() ? databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database")) : own;
 }
 
-std::shared_ptr<QBDatabaseTreeSearchScope> PostgresDatabaseTreeEntryServer::searchScope()
-{
-    if (!m_searchScope) {
-        const QString connectionId = dbc() ? dbc()->connectionId() : QString();
-        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
-            0, displayName(), nullptr, true,
-            [connectionId](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
-                return (details ? details->connectionId() : QString()) == connectionId;
-            });
-    }
-    return m_searchScope;
-}
-
 bool PostgresDatabaseTreeEntryServer::loadEntriesAsync(bool force)
 {
     if (!canRefresh())

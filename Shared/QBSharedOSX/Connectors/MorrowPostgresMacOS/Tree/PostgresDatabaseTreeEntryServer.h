@@ -34,7 +34,6 @@ public:
     double tableCellHeight() const override { return 34; }
     QString tableCellIdentifier() const override { return QStringLiteral("MorrowServerDetailsTableCellView"); }
     QStringList allDatabaseNames() const override { return m_internalDatabaseNames; }
-    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
 
     bool loadEntriesAsync(bool force) override;
     // On the loading thread: the database entries the connection may see,
@@ -70,6 +69,5 @@ private:
     QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
     bool m_firstLoad = true;
-    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };
 

@@ -916,6 +916,14 @@ TEST_F(PostgresTreeTest, SearchRowsComeFromTheServerAndTheCopiesMatchThemByEvery
     ASSERT_EQ(server->childTreeEntries()->size(), 1);
     EXPECT_EQ(server->childTreeEntries()->first()->parent(), server);
     EXPECT_TRUE(server->expanded());
+
+    // The connection's scope is named by its id, by which the search's title
+    // finds the server to name; it takes this connection's objects only.
+    const auto connection = root->searchScope();
+    ASSERT_TRUE(connection);
+    EXPECT_EQ(connection->scopeName(), dbc->connectionId());
+    EXPECT_TRUE(connection->validateEntryType(QStringLiteral("TABLE"), dbc, {}));
+    EXPECT_FALSE(connection->validateEntryType(QStringLiteral("TABLE"), nullptr, {}));
 }
 
 TEST_F(PostgresTreeTest, ExternalTablesListFromTheCatalogueOfTheirServer)

@@ -103,21 +103,6 @@ QMenu* SQLiteDatabaseTreeEntryFile::menu(QWidget* parent)
     return made;
 }
 
-std::shared_ptr<QBDatabaseTreeSearchScope> SQLiteDatabaseTreeEntryFile::searchScope()
-{
-    if (!m_searchScope) {
-        const QBDatabaseTreeEntryPointer up = parent();
-        const QString connectionId = dbc() ? dbc()->connectionId() : QString();
-        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
-            0, connectionId, up ? up->searchScope() : nullptr, true,
-            [connectionId](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
-                const QString other = details ? details->connectionId() : QString();
-                return (connectionId.isEmpty() && other.isEmpty()) || connectionId == other;
-            });
-    }
-    return m_searchScope;
-}
-
 void SQLiteDatabaseTreeEntryFile::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
 {
     setChildTreeEntries(entries);

@@ -19,7 +19,6 @@ public:
     // Makes the two sections once; never queries.
     bool loadEntriesAsync(bool force) override;
     QMenu* menu(QWidget* parent) override;
-    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
 
     void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
     // Waits for one catalogue query on the caller's thread.
@@ -31,5 +30,4 @@ public:
 private:
     QUrl databaseURL() const;
 
-    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };

@@ -283,20 +283,6 @@ QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryServer::copyWithSearchResul
         *this, [] { return QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryServer>(); }, text, scope, searchType, ignoreCase);
 }
 
-std::shared_ptr<QBDatabaseTreeSearchScope> SnowflakeDatabaseTreeEntryServer::searchScope()
-{
-    if (!m_searchScope) {
-        const QString connectionId = dbc() ? dbc()->connectionId() : QString();
-        const QBDatabaseTreeEntryPointer up = parent();
-        m_searchScope = std::make_shared<QBDatabaseTreeSearchScope>(
-            0, connectionId, up ? up->searchScope() : nullptr, true,
-            [connectionId](const QString&, const std::shared_ptr<MorrowDBC>& details, const QStringList&) {
-                return (details ? details->connectionId() : QString()) == connectionId;
-            });
-    }
-    return m_searchScope;
-}
-
 QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryServer::treeEntryForMetadataObject(const MorrowMetadataObject& object)
 {
     QBDatabaseTreeEntryPointer made;

@@ -62,10 +62,8 @@ public:
     QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
     // The connection's scope: entries of details with this root's connection
     // identifier (two missing identifiers are the same).
-    std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
 
 private:
     QStringList m_internalDatabaseNames;
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
-    std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;
 };
