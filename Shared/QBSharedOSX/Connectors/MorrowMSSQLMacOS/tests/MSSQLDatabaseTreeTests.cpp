@@ -881,6 +881,10 @@ QMap<QString, QModelIndex> pickerDatabaseRows(QBDatabaseTreeScopePickerViewContr
 TEST_F(MSSQLDatabaseTreeTest, TheSearchPickerChoosesADatabaseAndLeavesTheLiveTreeAlone)
 {
     const auto root = loadedRoot(m_fixture.details());
+    // The loaded root renews its search caches in the background; the search
+    // below must read the entries this test caches, not a renewal's.
+    settleMSSQLTreeRuns();
+    MorrowSearchDatabaseHelper::sharedInstance().waitForPendingWrites();
     const QBDatabaseTreeEntryList live = children(root);
     const QStringList databases{QStringLiteral("Master"), QStringLiteral("sales"), QStringLiteral("archive"), QStringLiteral("locked")};
     ASSERT_EQ(names(root), databases);
