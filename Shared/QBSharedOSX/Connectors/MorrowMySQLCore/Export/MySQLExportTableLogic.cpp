@@ -13,6 +13,8 @@
 #include <MorrowCore/Grid/MorrowExportScriptWriter.h>
 #include <QBCore/Platform/QBError.h>
 
+#include <QByteArray>
+
 MySQLExportTableLogic::MySQLExportTableLogic(const QStringList& tablePath,
                                              std::shared_ptr<MorrowExportObjectSettings> settings,
                                              ProgressBlock progressBlock, std::shared_ptr<MorrowDBC> dbc)
@@ -66,17 +68,10 @@ bool MySQLExportTableLogic::appendCellLiteral(std::string& script, const Databas
         MySQLEscaper::appendBackslashLiteral(script, cell.bytes, cell.length);
         return true;
     case DatabaseRowCell::Kind::Bytes: {
-        static constexpr char digits[] = "0123456789abcdef";
-        const size_t start = script.size();
-        script.resize(start + 2 + 2 * size_t(cell.length));
-        char* out = script.data() + start;
-        *out++ = '0';
-        *out++ = 'x';
-        for (qsizetype index = 0; index < cell.length; ++index) {
-            const auto byte = static_cast<unsigned char>(cell.bytes[index]);
-            *out++ = digits[byte >> 4];
-            *out++ = digits[byte & 0xF];
-        }
+        // The escaper's form for bytes: 0x and their hex digits.
+        const QByteArray hex = QByteArray::fromRawData(cell.bytes, cell.length).toHex();
+        script += "0x";
+        script.append(hex.constData(), size_t(hex.size()));
         return true;
     }
     case DatabaseRowCell::Kind::Null:
