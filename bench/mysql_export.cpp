@@ -1,14 +1,14 @@
 // A 1,000,000-row MariaDB table exported by the object exporter as an INSERT
 // script, one row a statement and in batches, beside mariadb-dump writing the
 // rows in the same form (--skip-extended-insert, --extended-insert) and
-// "mariadb --batch" writing the table to a file, in the same run. Reports
-// ratio_vs_dump and ratio_vs_client, the tool's seconds over ours (above 1.0
-// is faster than the tool), peak_MB, the resident growth during the export,
-// and peak_over_payload, that growth over the size of the file. count_s is
-// the client's time for the table's COUNT(*), a scan of the table the
-// script's "-- Inserting" line costs ours and the dump tool does not make;
-// user_s and system_s, the process's processor time in user and in kernel
-// mode during an export.
+// "mariadb --batch" writing the table to a file, in the same run. The dump
+// tool and ours run by turns, one pair an iteration, so both meet the same
+// load. Reports ratio_vs_dump, the tool's median seconds over ours, and
+// ratio_vs_client, the client's best of three over our median (above 1.0 is
+// faster than the tool), peak_MB, the resident growth during the export, and
+// peak_over_payload, that growth over the size of the file; user_s and
+// system_s, the process's processor time in user and in kernel mode during
+// an export.
 // Needs the MariaDB test server (MORROW_TEST_MYSQL, started by scripts/bench).
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -123,9 +124,6 @@ struct Fixture {
     std::shared_ptr<MySQLDatabaseConnectionDetails> dbc;
     // Each tool's best of three, in seconds.
     double clientSeconds = 0;
-    double dumpSeconds = 0;
-    double extendedDumpSeconds = 0;
-    double countSeconds = 0;
     bool ready = false;
 
     Fixture()
@@ -149,11 +147,8 @@ struct Fixture {
         dbc = details();
         const QString target = dir.filePath(QStringLiteral("tool.out"));
         clientSeconds = bestOfThree(target, [&] { return client(QStringLiteral("SELECT * FROM %1").arg(kTable), target); });
-        dumpSeconds = bestOfThree(target, [&] { return dump(false, target); });
-        extendedDumpSeconds = bestOfThree(target, [&] { return dump(true, target); });
-        countSeconds = bestOfThree(target, [&] { return client(QStringLiteral("SELECT COUNT(*) FROM %1").arg(kTable), target); });
         QFile::remove(target);
-        ready = clientSeconds > 0 && dumpSeconds > 0 && extendedDumpSeconds > 0 && countSeconds > 0;
+        ready = clientSeconds > 0;
     }
 
     // Before the application object goes: the pool needs it.
@@ -209,39 +204,54 @@ void measure(benchmark::State& state, bool bulk)
         return;
     }
     const QString target = data.dir.filePath(bulk ? QStringLiteral("bulk.sql") : QStringLiteral("inserts.sql"));
-    double seconds = 0;
+    const QString dumpTarget = data.dir.filePath(QStringLiteral("dump.sql"));
+    std::vector<double> ours;
+    std::vector<double> dumps;
     double peakBytes = 0;
     double userSeconds = 0;
     double systemSeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
+        QFile::remove(dumpTarget);
+        auto start = std::chrono::steady_clock::now();
+        if (!dump(bulk, dumpTarget)) {
+            state.SkipWithError("mariadb-dump failed");
+            break;
+        }
+        dumps.push_back(BenchSupport::secondsSince(start));
+        QFile::remove(dumpTarget);
         QFile::remove(target);
         malloc_trim(0);
         const bool peakMeasured = BenchSupport::resetPeakResidentMemory();
         const long long baseline = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        start = std::chrono::steady_clock::now();
         const auto [userBefore, systemBefore] = processorSeconds();
         if (!insertScript(data, target, bulk))
             state.SkipWithError("the export failed");
-        seconds += BenchSupport::secondsSince(start);
+        ours.push_back(BenchSupport::secondsSince(start));
+        state.SetIterationTime(ours.back());
         const auto [userAfter, systemAfter] = processorSeconds();
         userSeconds += userAfter - userBefore;
         systemSeconds += systemAfter - systemBefore;
-        state.PauseTiming();
         peakBytes += double(BenchSupport::statusKilobytes(peakMeasured ? "VmHWM" : "VmRSS") - baseline) * 1024.0;
         malloc_trim(0);
-        state.ResumeTiming();
     }
-    const double n = double(state.iterations());
+    if (ours.empty() || dumps.empty())
+        return;
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    };
+    const double n = double(ours.size());
+    const double oursSeconds = median(ours);
+    const double dumpSeconds = median(dumps);
     const double fileBytes = double(QFile(target).size());
-    state.counters["rows_per_s"] = benchmark::Counter(double(kRows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows_per_s"] = double(kRows) / oursSeconds;
+    state.counters["ours_s"] = oursSeconds;
     state.counters["client_s"] = data.clientSeconds;
-    state.counters["ratio_vs_client"] = data.clientSeconds / (seconds / n);
-    const double dumpSeconds = bulk ? data.extendedDumpSeconds : data.dumpSeconds;
+    state.counters["ratio_vs_client"] = data.clientSeconds / oursSeconds;
     state.counters["dump_s"] = dumpSeconds;
-    state.counters["ratio_vs_dump"] = dumpSeconds / (seconds / n);
-    state.counters["count_s"] = data.countSeconds;
+    state.counters["ratio_vs_dump"] = dumpSeconds / oursSeconds;
     state.counters["user_s"] = userSeconds / n;
     state.counters["system_s"] = systemSeconds / n;
     state.counters["peak_MB"] = peakBytes / n / 1e6;
@@ -261,8 +271,8 @@ void BM_BulkInsertScript(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_InsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_BulkInsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_InsertScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_BulkInsertScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char** argv)
 {

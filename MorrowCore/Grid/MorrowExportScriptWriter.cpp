@@ -24,6 +24,12 @@ void MorrowExportScriptWriter::writeEncoded(const char* bytes, qsizetype size)
         m_failure = m_file->errorString();
 }
 
+void MorrowExportScriptWriter::fail(const QString& reason)
+{
+    if (m_failure.isEmpty())
+        m_failure = reason.isEmpty() ? QStringLiteral("The file could not be written.") : reason;
+}
+
 bool MorrowExportScriptWriter::failed(QBError* error) const
 {
     if (m_failure.isEmpty())

@@ -18,6 +18,8 @@ public:
     void write(const QString& text);
     // Text already in the file's encoding.
     void writeEncoded(const char* bytes, qsizetype size);
+    // Records a failure of the file met outside this writer; the first kept.
+    void fail(const QString& reason);
     // True, with the write's error, once a write failed.
     bool failed(QBError* error) const;
 

@@ -5,6 +5,7 @@
 #include "Client/MorrowDatabaseClient.h"
 #include "Grid/MorrowExportObjectSettings.h"
 #include "Grid/MorrowExportScriptWriter.h"
+#include "Grid/MorrowExportSpool.h"
 #include "Grid/SQLCopyAsInsertHelper.h"
 #include "Grid/SQLInsertTextStream.h"
 #include "Pool/MorrowDatabaseConnectionPool.h"
@@ -150,49 +151,25 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
     const QString escapedPath = escaper->escapeObjectPath(m_tablePath);
     const bool bulk = m_exportSettings && m_exportSettings->insertsAsBulk();
 
+    // The rows' text waits here until they are all read: the line heading
+    // them counts them, and counting them as they are written costs no scan
+    // of the table of its own and always agrees with the statements.
+    MorrowExportSpool spool(fileHandle);
+    MorrowExportScriptWriter rowsOut(&spool, encoding, m_errorDomain);
     quint64 rowCount = 0;
     bool stopped = false;
-    bool headerWritten = false;
     const QString prologue = rowsPrologue();
-    bool prologueWritten = false;
-    const auto writeEpilogue = [&] {
-        if (prologueWritten)
-            out.write(rowsEpilogue());
-    };
     QBError queryError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            // The count and the rows come from one snapshot, so the count
-            // heading the INSERTs is exact while the rows stream to the file.
             if (!client->executeNonQuery(snapshotStatement(), blockError))
                 return;
             const auto finish = qScopeGuard([&] { client->executeNonQuery(snapshotEndStatement(), nullptr); });
-            {
-                const auto count = exportTableQuery(*client, QStringLiteral("SELECT COUNT(*) FROM %1").arg(rowsSource(escapedPath)),
-                                                    m_errorDomain, blockError);
-                if (!count || !count->next(blockError))
-                    return;
-                rowCount = count->numberForColumnIndex(0).toULongLong();
-                while (count->next(blockError)) {
-                }
-            }
-            if (blockError && !blockError->isNull())
-                return;
             const auto rows =
                 exportTableQuery(*client, QStringLiteral("SELECT * FROM %1").arg(rowsSource(escapedPath)), m_errorDomain,
                                  blockError);
             if (!rows)
                 return;
-            if (rowCount == 0)
-                out.write(QStringLiteral("-- Table %1 contains no data. No inserts have been generated.\r\n").arg(escapedPath));
-            out.write(QStringLiteral("-- Inserting %1 row%2 into %3\r\n")
-                          .arg(rowCount)
-                          .arg(rowCount == 1 ? QString() : QStringLiteral("s"), escapedPath));
-            headerWritten = true;
-            if (rowCount > 0 && !prologue.isEmpty()) {
-                out.write(prologue);
-                prologueWritten = true;
-            }
             QStringList names = rows->columnNames();
             const quint64 columnCount = quint64(names.size());
             for (QString& name : names)
@@ -204,7 +181,7 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
             const bool rawCells =
                 more && encoding == QStringConverter::Utf8 && columnCount > 0 && rows->currentRowCells(cells.data());
             const auto streamRows = [&](auto& inserts, const auto& addCells) {
-                // The text is encoded and written on a thread of its own while
+                // The text is encoded and held on a thread of its own while
                 // the next rows are read and made into statements; until that
                 // thread ends, only it writes.
                 using Text = std::decay_t<decltype(inserts.text())>;
@@ -212,7 +189,7 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
                 std::thread writer([&] {
                     Text piece;
                     while (queue.pop(piece))
-                        writeExportPiece(out, piece);
+                        writeExportPiece(rowsOut, piece);
                 });
                 const auto written = qScopeGuard([&] {
                     queue.close();
@@ -230,13 +207,14 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
                         text.reserve(kWriteChars + kWriteChars / 4);
                     }
                     if (m_progressBlock && inserts.rows() % SQLCopyAsInsertHelper::batchSize == 0)
-                        m_progressBlock(rowCount > 0 ? double(inserts.rows()) / double(rowCount) : unknownProgress,
+                        m_progressBlock(unknownProgress,
                                         QStringLiteral("Querying records %1 found").arg(locale.toString(inserts.rows())),
                                         &stopped);
                 }
                 // Every row read is written, also when the user stopped.
                 inserts.finish();
                 queue.push(std::move(text));
+                rowCount = inserts.rows();
             };
             if (rawCells) {
                 SQLInsertByteStream inserts(escapedPath, names, bulk);
@@ -269,12 +247,39 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
         },
         m_errorDomain + QStringLiteral(":exportTableData"), m_dbc, &queryError);
 
+    QBError heldError;
+    if (rowsOut.failed(&heldError)) {
+        // Rows that could not be held back are not in the script at all.
+        rowCount = 0;
+        if (queryError.isNull())
+            queryError = heldError;
+    }
+    if (rowCount == 0 && queryError.isNull())
+        out.write(QStringLiteral("-- Table %1 contains no data. No inserts have been generated.\r\n").arg(escapedPath));
+    bool prologueWritten = false;
+    if (rowCount > 0 || queryError.isNull()) {
+        out.write(QStringLiteral("-- Inserting %1 row%2 into %3\r\n")
+                      .arg(rowCount)
+                      .arg(rowCount == 1 ? QString() : QStringLiteral("s"), escapedPath));
+        if (rowCount > 0 && !prologue.isEmpty()) {
+            out.write(prologue);
+            prologueWritten = true;
+        }
+        QString moveFailure;
+        if (!out.failed(nullptr) && !spool.moveTo(fileHandle, &moveFailure))
+            out.fail(moveFailure);
+    }
+    const auto writeEpilogue = [&] {
+        if (prologueWritten)
+            out.write(rowsEpilogue());
+    };
+
     if (!queryError.isNull()) {
         // Never "contains no data": the reader of the script learns the table was not read whole.
         out.write(QStringLiteral("%1-- Table %2 could not be read. %3 Error: %4\r\n")
-                      .arg(headerWritten ? QStringLiteral("\r\n") : QString(), escapedPath,
-                           headerWritten ? QStringLiteral("The inserts above are incomplete.")
-                                         : QStringLiteral("No inserts have been generated."),
+                      .arg(rowCount > 0 ? QStringLiteral("\r\n") : QString(), escapedPath,
+                           rowCount > 0 ? QStringLiteral("The inserts above are incomplete.")
+                                        : QStringLiteral("No inserts have been generated."),
                            MorrowExportScriptWriter::commentText(queryError)));
         writeEpilogue();
         QBSetError(error, queryError);

@@ -15,8 +15,9 @@ class MorrowExportObjectSettings;
 // One table of an object export between "-- BEGIN TABLE" and "-- END TABLE"
 // lines: its DROP, its CREATE and its rows as INSERTs, as the settings ask.
 // A failed step writes a comment naming the error and makes the export
-// report it. The rows stream to the file in chunks, counted in the same
-// read-only snapshot they are read from. Connectors give the statements.
+// report it. The rows are read in one read-only transaction and counted as
+// they are made into statements, which wait in a spool until the line
+// counting them is written. Connectors give the statements.
 class MORROWCORE_EXPORT MorrowExportTableLogic : public MorrowExportObjectLogic {
 public:
     MorrowExportTableLogic(const QStringList& tablePath, std::shared_ptr<MorrowExportObjectSettings> settings,
@@ -33,7 +34,7 @@ protected:
     // foreign keys) go to postScriptStatements. On failure the error is set
     // and the text is the comment to write in its place.
     virtual QString createStatement(QStringList& postScriptStatements, QBError* error) = 0;
-    // Starts the read-only transaction the count and the rows are read in.
+    // Starts the read-only transaction the rows are read in.
     virtual QString snapshotStatement() const = 0;
     // Whether rows left unread after a cancel must be read before COMMIT
     // (a result streamed from the server holds the connection until then).
@@ -45,7 +46,7 @@ protected:
     // became of them (SQL Server's IDENTITY_INSERT switch).
     virtual QString rowsPrologue() { return QString(); }
     virtual QString rowsEpilogue() { return QString(); }
-    // What the count and the rows are read from: the table's escaped path.
+    // What the rows are read from: the table's escaped path.
     virtual QString rowsSource(const QString& escapedPath) const { return escapedPath; }
     // The literal of one value of an INSERT; nothing for NULL.
     virtual std::optional<QString> valueLiteral(const MorrowEscapingProtocol& escaper, const QVariant& value) const;

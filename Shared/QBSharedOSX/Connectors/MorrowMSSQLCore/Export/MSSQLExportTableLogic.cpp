@@ -53,7 +53,7 @@ QString MSSQLExportTableLogic::createStatement(QStringList& postScriptStatements
 
 QString MSSQLExportTableLogic::snapshotStatement() const
 {
-    // The count and the rows agree: no row appears or goes between them.
+    // The rows are one state of the table: none appears or goes while they are read.
     return QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE; BEGIN TRANSACTION");
 }
 

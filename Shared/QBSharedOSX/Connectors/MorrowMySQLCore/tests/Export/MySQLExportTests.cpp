@@ -15,6 +15,9 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QStringDecoder>
 
 #include <gtest/gtest.h>
@@ -252,34 +255,56 @@ TEST_F(MySQLExport, RoutinesFromAServerWithoutBackslashEscapesKeepTheirTexts)
 // client, holds the same rows, in both INSERT forms.
 TEST_F(MySQLExport, RowsLoadBackThroughTheClientInBothInsertForms)
 {
+    // Wide rows: the script is several MB, more than the export holds in memory.
     const QString table = MySQLTest::uniqueName(QStringLiteral("export_rows"));
     ASSERT_TRUE(MySQLTest::runAsAdmin(
-                    {QStringLiteral("CREATE TABLE %1 (id INT, t TEXT, d DECIMAL(12,2)) AS SELECT seq AS id,"
+                    {QStringLiteral("CREATE TABLE %1 (id INT, t TEXT, d DECIMAL(12,2), w TEXT) AS SELECT seq AS id,"
                                     " CASE seq % 4 WHEN 0 THEN NULL WHEN 1 THEN CONCAT('it''s \\\\ a \"quote\" ', seq)"
                                     " WHEN 2 THEN CONCAT('line\\nbreak\\r\\n', seq) ELSE CONCAT('plain ', seq) END AS t,"
-                                    " seq / 8 AS d FROM seq_0_to_2500")
+                                    " seq / 8 AS d, REPEAT(CONCAT('w', seq % 10), 1000) AS w FROM seq_0_to_2500")
                          .arg(table)})
                     .isNull());
     const QString database = qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE");
-    const QString digest = QStringLiteral("SELECT COUNT(*), SUM(CRC32(CONCAT_WS('|', id, IFNULL(t, '<null>'), d))) FROM %1").arg(table);
+    const QString digest =
+        QStringLiteral("SELECT COUNT(*), SUM(CRC32(CONCAT_WS('|', id, IFNULL(t, '<null>'), d, w))) FROM %1").arg(table);
     QString failure;
     const QString expected = MySQLTest::mariadb({database, QStringLiteral("-e"), digest}, QByteArray(), &failure);
     ASSERT_TRUE(expected.contains(QStringLiteral("2501"))) << text(expected) << failure.toStdString();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
     for (const bool bulk : {false, true}) {
-        SCOPED_TRACE(bulk ? "batches" : "one a row");
+        SCOPED_TRACE(bulk ? "batches, into a file after other text" : "one a row, into memory");
+        // A file the export continues, as the export window's is after its prologue.
+        QFile file(folder.filePath(QStringLiteral("script.sql")));
         QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
+        QIODevice& target = bulk ? static_cast<QIODevice&>(file) : buffer;
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray head = "-- written before the table\r\n";
+        if (bulk)
+            target.write(head);
         QStringList postScript;
         const auto logic = MySQLExportTableLogic::factory()(
             {table}, std::make_shared<MorrowExportObjectSettings>(false, false, true, bulk), nullptr, m_dbc);
-        ASSERT_TRUE(logic->doExport(&buffer, QStringConverter::Utf8, postScript));
-        const QString script = QString::fromUtf8(buffer.data());
+        ASSERT_TRUE(logic->doExport(&target, QStringConverter::Utf8, postScript));
+        target.write("-- written after the table\r\n");
+        target.close();
+        QByteArray bytes = buffer.data();
+        if (bulk) {
+            // Nothing the export held its rows in is left beside the script.
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("script.sql")});
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            bytes = file.readAll();
+            EXPECT_TRUE(bytes.startsWith(QByteArray(head + "-- BEGIN TABLE ")));
+        }
+        EXPECT_TRUE(bytes.endsWith(QByteArray("\r\n-- END TABLE " + table.toUtf8() + "\r\n\r\n-- written after the table\r\n")));
+        const QString script = QString::fromUtf8(bytes);
+        EXPECT_TRUE(script.contains(QStringLiteral("-- Inserting 2501 rows into %1\r\n").arg(table)));
         if (bulk) {
             EXPECT_TRUE(script.contains(QStringLiteral(";\r\n\r\n-- Insert batch #3\r\nINSERT INTO %1").arg(table)))
                 << text(script.right(2000));
         }
         ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("TRUNCATE TABLE %1").arg(table)}).isNull());
-        MySQLTest::mariadb({database}, buffer.data(), &failure);
+        MySQLTest::mariadb({database}, bytes, &failure);
         EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), digest}, QByteArray(), &failure), expected)
             << failure.toStdString();
     }
