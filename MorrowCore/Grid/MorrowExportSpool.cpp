@@ -1,5 +1,7 @@
 #include "Grid/MorrowExportSpool.h"
 
+#include <QBCore/Platform/QBDispatch.h>
+
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -52,8 +54,18 @@ MorrowExportSpool::MorrowExportSpool(const QIODevice* target)
 
 MorrowExportSpool::~MorrowExportSpool()
 {
-    if (m_spill >= 0)
-        ::close(m_spill);
+    releaseSpill();
+}
+
+void MorrowExportSpool::releaseSpill()
+{
+    if (m_spill < 0)
+        return;
+    // Closing the last descriptor frees the file's pages, tens of ms for a
+    // large table: nobody waits for that.
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Background)->async([spill = m_spill] { ::close(spill); });
+    m_spill = -1;
+    m_spilled = 0;
 }
 
 qint64 MorrowExportSpool::readData(char*, qint64)
@@ -118,9 +130,7 @@ bool MorrowExportSpool::moveTo(QIODevice* target, QString* failure)
         return true;
     }
     const bool copied = copySpill(target, failure);
-    ::close(m_spill);
-    m_spill = -1;
-    m_spilled = 0;
+    releaseSpill();
     return copied;
 }
 

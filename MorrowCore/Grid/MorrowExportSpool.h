@@ -29,6 +29,7 @@ private:
     bool openSpill();
     bool writeSpill(const char* data, qint64 size);
     bool copySpill(QIODevice* target, QString* failure);
+    void releaseSpill();
 
     QString m_folder;
     QByteArray m_held;
