@@ -1,6 +1,7 @@
 #include "MorrowInterfaceCommands.h"
 
 #include "MorrowTestSupport.h"
+#include <Connections/MorrowSSHTestTunnel.h>
 #include <Connections/MorrowTestConnectionStores.h>
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
@@ -21,6 +22,7 @@
 #include <QBCore/Platform/QBSortDescriptor.h>
 #include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
+#include <QBSharedOSX/ConnectionWindow/QBSSHTunnelRequestPasswordWindowController.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
@@ -760,6 +762,40 @@ TEST_P(MorrowInterfaceCommands, ATreeRestoredAtStartIsReadAgainFromTheServer)
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
 }
 
+namespace {
+
+// The names under the table's parent as a restored tree holds them, loading
+// each level not loaded yet only when asked to, and the errors shown on the way.
+void restoredTableSiblings(const QBDatabaseTreeEntryPointer& from, const QStringList& treePath, const QString& database,
+                           bool load, QStringList* shown, QStringList* errors)
+{
+    shown->clear();
+    errors->clear();
+    QBDatabaseTreeEntryPointer entry = from;
+    for (int level = 0; entry && level < treePath.size(); ++level) {
+        if (load && !entry->childTreeEntries() && !entry->isLoadingAsync())
+            entry->loadEntriesAsync(false);
+        const QBDatabaseTreeEntryList children = entry->childTreeEntries().value_or(QBDatabaseTreeEntryList());
+        for (const QBDatabaseTreeEntryPointer& child : children) {
+            if (const auto error = std::dynamic_pointer_cast<QBDatabaseTreeEntryErrorDetails>(child))
+                errors->append(error->errorDetails().value_or(QBError()).localizedDescription());
+        }
+        if (level == treePath.size() - 1) {
+            for (const QBDatabaseTreeEntryPointer& child : children)
+                shown->append(child->displayName());
+            return;
+        }
+        QString name = treePath.at(level);
+        name.replace(QStringLiteral("{database}"), database);
+        QBDatabaseTreeEntryPointer next;
+        for (const QBDatabaseTreeEntryPointer& child : children)
+            next = child->displayName() == name ? child : next;
+        entry = next;
+    }
+}
+
+} // namespace
+
 // A saved connection whose password was typed, not kept, comes back at start
 // asking for it before its tree connects (the connect flow's prompt): a
 // cancel leaves the saved entries as they were, with no error shown; the
@@ -808,34 +844,10 @@ TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItBe
         }
         return found;
     };
-    // The names under the table's parent as the tree holds them, loading
-    // each level not loaded yet only when asked to; errors shown on the way.
     QStringList shown;
     QStringList errors;
     const auto siblings = [&](const QBDatabaseTreeEntryPointer& from, bool load) {
-        shown.clear();
-        errors.clear();
-        QBDatabaseTreeEntryPointer entry = from;
-        for (int level = 0; entry && level < target().treePath.size(); ++level) {
-            if (load && !entry->childTreeEntries() && !entry->isLoadingAsync())
-                entry->loadEntriesAsync(false);
-            const QBDatabaseTreeEntryList children = entry->childTreeEntries().value_or(QBDatabaseTreeEntryList());
-            for (const QBDatabaseTreeEntryPointer& child : children) {
-                if (const auto error = std::dynamic_pointer_cast<QBDatabaseTreeEntryErrorDetails>(child))
-                    errors.append(error->errorDetails().value_or(QBError()).localizedDescription());
-            }
-            if (level == target().treePath.size() - 1) {
-                for (const QBDatabaseTreeEntryPointer& child : children)
-                    shown.append(child->displayName());
-                return;
-            }
-            QString name = target().treePath.at(level);
-            name.replace(QStringLiteral("{database}"), m_dbc->database());
-            QBDatabaseTreeEntryPointer next;
-            for (const QBDatabaseTreeEntryPointer& child : children)
-                next = child->displayName() == name ? child : next;
-            entry = next;
-        }
+        restoredTableSiblings(from, target().treePath, m_dbc->database(), load, &shown, &errors);
     };
 
     Document* restored = m_controller->newDocument();
@@ -882,6 +894,71 @@ TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItBe
     ASSERT_TRUE(server->dbc());
     EXPECT_EQ(server->dbc()->password(), m_dbc->password());
     EXPECT_TRUE(prompts().isEmpty());
+}
+
+// A restored connection whose SSH password is not kept: the tunnel asks for
+// it with its own sheet on the restored window while the tree connects, and
+// the answer reads the tree anew from the server.
+TEST_P(MorrowInterfaceCommands, ARestoredTunnelWithoutItsPasswordAsksForItWhileConnecting)
+{
+    if (!target().tunnelsThroughSSH)
+        GTEST_SKIP() << "the connection is not tunnelled here";
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const std::shared_ptr<MorrowSSHTunnelModel> tunnel = MorrowTest::sshTestTunnel();
+    ASSERT_TRUE(tunnel);
+    // By password, which was typed and not kept.
+    tunnel->setSshPrivateKeyPath(QString());
+    tunnel->setSshPassword(std::nullopt);
+    tunnel->setRememberPassword(false);
+    ASSERT_TRUE(treeEntry(target().treePath));
+    const QVariantList saved = m_document->databaseTreeViewController()->databaseTreeDictonaryRepresentation();
+    ASSERT_EQ(saved.size(), 1);
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver([dbc, tunnel](const QString& id) -> std::shared_ptr<MorrowDBC> {
+        if (id != dbc->connectionId())
+            return nullptr;
+        std::shared_ptr<MorrowDBC> details = dbc->copyWithZone();
+        details->setSshTunnelModel(tunnel);
+        return details;
+    });
+    const auto forget = qScopeGuard([] { MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver({}); });
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+
+    const auto openSheet = [&]() -> QBSSHTunnelRequestPasswordWindowController* {
+        for (const QPointer<QDialog>& sheet : m_dialogs->sheets) {
+            if (auto* asking = qobject_cast<QBSSHTunnelRequestPasswordWindowController*>(sheet.data()); asking && !asking->windowHasClosed())
+                return asking;
+        }
+        return nullptr;
+    };
+    Document* restored = m_controller->newDocument();
+    const auto closeRestored = qScopeGuard([&] {
+        if (QBSSHTunnelRequestPasswordWindowController* asking = openSheet())
+            asking->onCancel();
+        restored->close();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    });
+    restored->restoreState(QJsonObject{{QStringLiteral("DatabaseTreeDictonaryRepresentation"), QJsonArray::fromVariantList(saved)}});
+    QBDatabaseTreeModel* model = restored->databaseTreeViewController()->treeWrapperViewController()->treeModel();
+    ASSERT_EQ(model->rootEntries().size(), 1);
+    const QBDatabaseTreeEntryPointer server = model->rootEntries().first();
+    const QBDatabaseTreeEntryList savedChildren = server->childTreeEntries().value_or(QBDatabaseTreeEntryList());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return openSheet() != nullptr; }, kCommandWait)) << "the tunnel asked for no password";
+    ASSERT_TRUE(openSheet()->parentWidget());
+    EXPECT_EQ(openSheet()->parentWidget()->window(), restored->window());
+    openSheet()->onAcceptWithPassword(qEnvironmentVariable("MORROW_TEST_SSH_PASSWORD"));
+
+    QStringList shown;
+    QStringList errors;
+    const QString table = target().treePath.last();
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            restoredTableSiblings(server, target().treePath, m_dbc->database(), true, &shown, &errors);
+            return server->childTreeEntries().value_or(savedChildren) != savedChildren && errors.isEmpty()
+                   && shown.contains(table);
+        },
+        kCommandWait))
+        << "shown: " << shown.join(u',').toStdString() << " errors: " << errors.join(u',').toStdString();
 }
 
 // Import ▸ From CSV on the table's entry adds the file's row to the table.
