@@ -874,10 +874,16 @@ TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItBe
     prompts().first()->onCancel();
     MorrowTest::pumpEvents(std::chrono::milliseconds(300));
     EXPECT_FALSE(server->isLoadingAsync());
-    EXPECT_EQ(server->childTreeEntries().value_or(QBDatabaseTreeEntryList()), savedChildren);
+    EXPECT_TRUE(server->childTreeEntries().value_or(QBDatabaseTreeEntryList()) == savedChildren) << "the saved entries were replaced";
     siblings(server, false);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
     EXPECT_TRUE(shown.contains(table)) << "shown: " << shown.join(u',').toStdString();
+    // Saved again meanwhile (an edit in the connection window): still nothing
+    // is tried without the password.
+    ASSERT_TRUE(MorrowConnectionPersistance::sharedInstance().saveConnection(connection, nullptr));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_FALSE(server->isLoadingAsync());
+    EXPECT_TRUE(server->childTreeEntries().value_or(QBDatabaseTreeEntryList()) == savedChildren) << "the saved entries were replaced";
 
     tree->doRefreshDatabaseTreeEntry(server);
     ASSERT_EQ(prompts().size(), 1) << "the refresh asked for no password";
@@ -892,6 +898,20 @@ TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItBe
         kCommandWait))
         << "shown: " << shown.join(u',').toStdString() << " errors: " << errors.join(u',').toStdString();
     ASSERT_TRUE(server->dbc());
+    EXPECT_EQ(server->dbc()->password(), m_dbc->password());
+    EXPECT_TRUE(prompts().isEmpty());
+
+    // Saved again now: whatever the tree reads again (a connector's root may
+    // reload on the change), it reads with the password typed.
+    ASSERT_TRUE(MorrowConnectionPersistance::sharedInstance().saveConnection(connection, nullptr));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            siblings(server, true);
+            return !server->isLoadingAsync() && errors.isEmpty() && shown.contains(table);
+        },
+        kCommandWait))
+        << "shown: " << shown.join(u',').toStdString() << " errors: " << errors.join(u',').toStdString();
     EXPECT_EQ(server->dbc()->password(), m_dbc->password());
     EXPECT_TRUE(prompts().isEmpty());
 }
@@ -922,7 +942,8 @@ TEST_P(MorrowInterfaceCommands, ARestoredTunnelWithoutItsPasswordAsksForItWhileC
         return details;
     });
     const auto forget = qScopeGuard([] { MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver({}); });
-    MorrowDatabaseConnectionPool::releaseAllConnections();
+    // A new run: no client and no tunnel is left open with the password.
+    ASSERT_TRUE(MorrowDatabaseConnectionPool::releaseAllConnectionsAndTunnels());
 
     const auto openSheet = [&]() -> QBSSHTunnelRequestPasswordWindowController* {
         for (const QPointer<QDialog>& sheet : m_dialogs->sheets) {
@@ -937,6 +958,7 @@ TEST_P(MorrowInterfaceCommands, ARestoredTunnelWithoutItsPasswordAsksForItWhileC
             asking->onCancel();
         restored->close();
         MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+        MorrowDatabaseConnectionPool::releaseAllConnectionsAndTunnels();
     });
     restored->restoreState(QJsonObject{{QStringLiteral("DatabaseTreeDictonaryRepresentation"), QJsonArray::fromVariantList(saved)}});
     QBDatabaseTreeModel* model = restored->databaseTreeViewController()->treeWrapperViewController()->treeModel();
