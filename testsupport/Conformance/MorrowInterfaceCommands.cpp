@@ -1,11 +1,16 @@
 #include "MorrowInterfaceCommands.h"
 
 #include "MorrowTestSupport.h"
+#include <Connections/MorrowSSHTestTunnel.h>
+#include <Connections/MorrowTestConnectionStores.h>
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Connections/MorrowConnectionPersistance.h>
+#include <MorrowCore/Connections/SQLRecentConnection.h>
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
 #include <MorrowCore/Highlighting/QBSyntaxHighlighter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -16,6 +21,8 @@
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <QBCore/Platform/QBSortDescriptor.h>
 #include <QBCore/Text/QBStyledText.h>
+#include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
+#include <QBSharedOSX/ConnectionWindow/QBSSHTunnelRequestPasswordWindowController.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
@@ -753,6 +760,227 @@ TEST_P(MorrowInterfaceCommands, ATreeRestoredAtStartIsReadAgainFromTheServer)
     EXPECT_TRUE(MorrowTest::waitUntil(siblings, kCommandWait)) << "shown: " << shown.join(u',').toStdString();
     restored->close();
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+}
+
+namespace {
+
+// The names under the table's parent as a restored tree holds them, loading
+// each level not loaded yet only when asked to, and the errors shown on the way.
+void restoredTableSiblings(const QBDatabaseTreeEntryPointer& from, const QStringList& treePath, const QString& database,
+                           bool load, QStringList* shown, QStringList* errors)
+{
+    shown->clear();
+    errors->clear();
+    QBDatabaseTreeEntryPointer entry = from;
+    for (int level = 0; entry && level < treePath.size(); ++level) {
+        if (load && !entry->childTreeEntries() && !entry->isLoadingAsync())
+            entry->loadEntriesAsync(false);
+        const QBDatabaseTreeEntryList children = entry->childTreeEntries().value_or(QBDatabaseTreeEntryList());
+        for (const QBDatabaseTreeEntryPointer& child : children) {
+            if (const auto error = std::dynamic_pointer_cast<QBDatabaseTreeEntryErrorDetails>(child))
+                errors->append(error->errorDetails().value_or(QBError()).localizedDescription());
+        }
+        if (level == treePath.size() - 1) {
+            for (const QBDatabaseTreeEntryPointer& child : children)
+                shown->append(child->displayName());
+            return;
+        }
+        QString name = treePath.at(level);
+        name.replace(QStringLiteral("{database}"), database);
+        QBDatabaseTreeEntryPointer next;
+        for (const QBDatabaseTreeEntryPointer& child : children)
+            next = child->displayName() == name ? child : next;
+        entry = next;
+    }
+}
+
+} // namespace
+
+// A saved connection whose password was typed, not kept, comes back at start
+// asking for it before its tree connects (the connect flow's prompt): a
+// cancel leaves the saved entries as they were, with no error shown; the
+// next refresh asks again, and the answer reads the tree anew from the server.
+TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItBeforeConnecting)
+{
+    if (dynamic_cast<const MorrowDBCFileProtocol*>(m_dbc.get()))
+        GTEST_SKIP() << "a database file needs no password";
+    ASSERT_TRUE(treeEntry(target().treePath));
+    const MorrowRecentConnectionClass recentClass = m_dbc->recentConnectionClass();
+    ASSERT_TRUE(recentClass.recentConnectionFromDBC);
+    MorrowTest::CurrentTestConnectionStores stores;
+    const auto connection = std::dynamic_pointer_cast<SQLRecentConnection>(recentClass.recentConnectionFromDBC(*m_dbc));
+    ASSERT_TRUE(connection);
+    if (!connection->mightNeedAPassword())
+        GTEST_SKIP() << "the connection needs no password";
+    // Saved as where no keyring keeps it and "remember password" is off.
+    connection->setPassword(std::nullopt);
+    connection->setRememberPassword(false);
+    QBError saveError;
+    ASSERT_TRUE(MorrowConnectionPersistance::sharedInstance().saveConnection(connection, nullptr, &saveError))
+        << saveError.localizedDescription().toStdString();
+
+    const QVariantList saved = m_document->databaseTreeViewController()->databaseTreeDictonaryRepresentation();
+    ASSERT_EQ(saved.size(), 1);
+    const QString table = target().treePath.last();
+    // The details the saved connection opens with, as they were but for the
+    // password (a saved connection need not carry every login option back).
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver([dbc](const QString& id) -> std::shared_ptr<MorrowDBC> {
+        if (id != dbc->connectionId())
+            return nullptr;
+        std::shared_ptr<MorrowDBC> details = dbc->copyWithZone();
+        details->setPassword(QString());
+        return details;
+    });
+    const auto forget = qScopeGuard([] { MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver({}); });
+    // A new run: no client is left connected with the password.
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+
+    const auto prompts = [&] {
+        QList<QBPasswordRequiredWindowController*> found;
+        for (const QPointer<QDialog>& sheet : m_dialogs->sheets) {
+            if (auto* prompt = qobject_cast<QBPasswordRequiredWindowController*>(sheet.data()); prompt && !prompt->windowHasClosed())
+                found.append(prompt);
+        }
+        return found;
+    };
+    QStringList shown;
+    QStringList errors;
+    const auto siblings = [&](const QBDatabaseTreeEntryPointer& from, bool load) {
+        restoredTableSiblings(from, target().treePath, m_dbc->database(), load, &shown, &errors);
+    };
+
+    Document* restored = m_controller->newDocument();
+    const auto closeRestored = qScopeGuard([&] {
+        for (QBPasswordRequiredWindowController* prompt : prompts())
+            prompt->onCancel();
+        restored->close();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    });
+    restored->restoreState(QJsonObject{{QStringLiteral("DatabaseTreeDictonaryRepresentation"), QJsonArray::fromVariantList(saved)}});
+    QBDatabaseTreeViewController* tree = restored->databaseTreeViewController();
+    QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
+    ASSERT_EQ(model->rootEntries().size(), 1);
+    const QBDatabaseTreeEntryPointer server = model->rootEntries().first();
+    ASSERT_EQ(prompts().size(), 1) << "restoring asked for no password";
+    EXPECT_EQ(prompts().first()->infoString(),
+              QStringLiteral("A password may be required to connect to '%1'. Please enter a valid password.")
+                  .arg(connection->alias().value_or(QString()).isEmpty() ? connection->serverHost() : *connection->alias()));
+    EXPECT_FALSE(server->isLoadingAsync()) << "the tree connects before the password was given";
+    const QBDatabaseTreeEntryList savedChildren = server->childTreeEntries().value_or(QBDatabaseTreeEntryList());
+    ASSERT_FALSE(savedChildren.isEmpty());
+
+    // Cancelled: what was saved stays, nothing connected, no error.
+    prompts().first()->onCancel();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_FALSE(server->isLoadingAsync());
+    EXPECT_TRUE(server->childTreeEntries().value_or(QBDatabaseTreeEntryList()) == savedChildren) << "the saved entries were replaced";
+    siblings(server, false);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u',').toStdString();
+    EXPECT_TRUE(shown.contains(table)) << "shown: " << shown.join(u',').toStdString();
+    // Saved again meanwhile (an edit in the connection window): still nothing
+    // is tried without the password.
+    ASSERT_TRUE(MorrowConnectionPersistance::sharedInstance().saveConnection(connection, nullptr));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_FALSE(server->isLoadingAsync());
+    EXPECT_TRUE(server->childTreeEntries().value_or(QBDatabaseTreeEntryList()) == savedChildren) << "the saved entries were replaced";
+
+    tree->doRefreshDatabaseTreeEntry(server);
+    ASSERT_EQ(prompts().size(), 1) << "the refresh asked for no password";
+    prompts().first()->passwordTextField()->setText(m_dbc->password());
+    prompts().first()->onAccept();
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            siblings(server, true);
+            return server->childTreeEntries().value_or(savedChildren) != savedChildren && errors.isEmpty()
+                   && shown.contains(table);
+        },
+        kCommandWait))
+        << "shown: " << shown.join(u',').toStdString() << " errors: " << errors.join(u',').toStdString();
+    ASSERT_TRUE(server->dbc());
+    EXPECT_EQ(server->dbc()->password(), m_dbc->password());
+    EXPECT_TRUE(prompts().isEmpty());
+
+    // Saved again now: whatever the tree reads again (a connector's root may
+    // reload on the change), it reads with the password typed.
+    ASSERT_TRUE(MorrowConnectionPersistance::sharedInstance().saveConnection(connection, nullptr));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            siblings(server, true);
+            return !server->isLoadingAsync() && errors.isEmpty() && shown.contains(table);
+        },
+        kCommandWait))
+        << "shown: " << shown.join(u',').toStdString() << " errors: " << errors.join(u',').toStdString();
+    EXPECT_EQ(server->dbc()->password(), m_dbc->password());
+    EXPECT_TRUE(prompts().isEmpty());
+}
+
+// A restored connection whose SSH password is not kept: the tunnel asks for
+// it with its own sheet on the restored window while the tree connects, and
+// the answer reads the tree anew from the server.
+TEST_P(MorrowInterfaceCommands, ARestoredTunnelWithoutItsPasswordAsksForItWhileConnecting)
+{
+    if (!target().tunnelsThroughSSH)
+        GTEST_SKIP() << "the connection is not tunnelled here";
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const std::shared_ptr<MorrowSSHTunnelModel> tunnel = MorrowTest::sshTestTunnel();
+    ASSERT_TRUE(tunnel);
+    // By password, which was typed and not kept.
+    tunnel->setSshPrivateKeyPath(QString());
+    tunnel->setSshPassword(std::nullopt);
+    tunnel->setRememberPassword(false);
+    ASSERT_TRUE(treeEntry(target().treePath));
+    const QVariantList saved = m_document->databaseTreeViewController()->databaseTreeDictonaryRepresentation();
+    ASSERT_EQ(saved.size(), 1);
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver([dbc, tunnel](const QString& id) -> std::shared_ptr<MorrowDBC> {
+        if (id != dbc->connectionId())
+            return nullptr;
+        std::shared_ptr<MorrowDBC> details = dbc->copyWithZone();
+        details->setSshTunnelModel(tunnel);
+        return details;
+    });
+    const auto forget = qScopeGuard([] { MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver({}); });
+    // A new run: no client and no tunnel is left open with the password.
+    ASSERT_TRUE(MorrowDatabaseConnectionPool::releaseAllConnectionsAndTunnels());
+
+    const auto openSheet = [&]() -> QBSSHTunnelRequestPasswordWindowController* {
+        for (const QPointer<QDialog>& sheet : m_dialogs->sheets) {
+            if (auto* asking = qobject_cast<QBSSHTunnelRequestPasswordWindowController*>(sheet.data()); asking && !asking->windowHasClosed())
+                return asking;
+        }
+        return nullptr;
+    };
+    Document* restored = m_controller->newDocument();
+    const auto closeRestored = qScopeGuard([&] {
+        if (QBSSHTunnelRequestPasswordWindowController* asking = openSheet())
+            asking->onCancel();
+        restored->close();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+        MorrowDatabaseConnectionPool::releaseAllConnectionsAndTunnels();
+    });
+    restored->restoreState(QJsonObject{{QStringLiteral("DatabaseTreeDictonaryRepresentation"), QJsonArray::fromVariantList(saved)}});
+    QBDatabaseTreeModel* model = restored->databaseTreeViewController()->treeWrapperViewController()->treeModel();
+    ASSERT_EQ(model->rootEntries().size(), 1);
+    const QBDatabaseTreeEntryPointer server = model->rootEntries().first();
+    const QBDatabaseTreeEntryList savedChildren = server->childTreeEntries().value_or(QBDatabaseTreeEntryList());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return openSheet() != nullptr; }, kCommandWait)) << "the tunnel asked for no password";
+    ASSERT_TRUE(openSheet()->parentWidget());
+    EXPECT_EQ(openSheet()->parentWidget()->window(), restored->window());
+    openSheet()->onAcceptWithPassword(qEnvironmentVariable("MORROW_TEST_SSH_PASSWORD"));
+
+    QStringList shown;
+    QStringList errors;
+    const QString table = target().treePath.last();
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            restoredTableSiblings(server, target().treePath, m_dbc->database(), true, &shown, &errors);
+            return server->childTreeEntries().value_or(savedChildren) != savedChildren && errors.isEmpty()
+                   && shown.contains(table);
+        },
+        kCommandWait))
+        << "shown: " << shown.join(u',').toStdString() << " errors: " << errors.join(u',').toStdString();
 }
 
 // Import ▸ From CSV on the table's entry adds the file's row to the table.

@@ -72,6 +72,9 @@ struct MorrowInterfaceCommandsTarget {
     // SQLite's dates): the filter's rules on them are text rules.
     bool numbersAreText = false;
     bool datesAreText = false;
+    // The connection reaches its test server through the SSH test server
+    // (MORROW_TEST_SSH) too.
+    bool tunnelsThroughSSH = false;
 };
 
 class MorrowInterfaceCommands : public ::testing::TestWithParam<MorrowInterfaceCommandsTarget> {

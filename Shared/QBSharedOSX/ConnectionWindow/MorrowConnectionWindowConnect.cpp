@@ -85,48 +85,16 @@ void MorrowConnectionWindowController::connectToRecentConnectionById(const QStri
         return;
     const MorrowConnectionModelPtr model = connectionModelFromId(connectionId);
     const auto connection = model->recentConnection();
-    const QString password = model->password().value_or(QString());
-    if (!connection->mightNeedAPassword() || !password.isEmpty() || model->rememberPassword()) {
+    if (!QBPasswordRequiredWindowController::asksForPassword(*connection)) {
         QBLog(QStringLiteral("connectToRecentConnectionById (not requesting password)"));
         doConnect(model, model->password());
         return;
     }
     QBLog(QStringLiteral("connectToRecentConnectionById %1 (requesting password)").arg(connectionId));
-    auto* prompt = new QBPasswordRequiredWindowController;
-    prompt->loadWindow();
-    QPixmap icon;
-    if (auto saved = std::dynamic_pointer_cast<SQLRecentConnection>(connection))
-        icon = imageNamed(saved->iconName());
-    prompt->setIcon(icon.isNull() ? imageNamed(QStringLiteral("AppIcon")) : icon);
-    prompt->setInfoString(QStringLiteral("A password may be required to connect to '%1'. Please enter a valid password.")
-                              .arg(displayName(*model)));
     QPointer<MorrowConnectionWindowController> self(this);
-    QPointer<QBPasswordRequiredWindowController> guard(prompt);
-    prompt->beginSheetModalForWindow(this, [self, guard, model](int code) {
-        if (guard)
-            guard->deleteLater();
-        if (!self || !guard || code == QBModalResponseCancel)
-            return;
-        const QString typed = guard->password();
-        if (guard->rememberPassword()) {
-            const auto saved = std::dynamic_pointer_cast<SQLRecentConnection>(model->recentConnection());
-            if (saved) {
-                saved->setPassword(typed);
-                saved->setRememberPassword(true);
-                const auto group = MorrowConnectionGroupHelper::sharedInstance().groupForConnectionId(saved->connectionId());
-                QBError error;
-                bool secretsNotKept = false;
-                if (!MorrowConnectionPersistance::sharedInstance().saveConnection(saved, group, &error, &secretsNotKept))
-                    QBLog(QStringLiteral("%1 - Error: Failed to save updated connection after 'remember password' was "
-                                         "checked during connection.")
-                              .arg(QStringLiteral("MorrowConnectionWindowController:connectToRecentConnectionById:")));
-                else if (secretsNotKept)
-                    QBAlertBlocks::showSheetModalForWindow(self, MorrowConnectionPersistance::secretsNotKeptTitle(),
-                                                           MorrowConnectionPersistance::secretsNotKeptText(),
-                                                           QBAlert::Style::Informational, QString(), {}, nullptr, nullptr);
-            }
-        }
-        self->doConnect(model, typed);
+    QBPasswordRequiredWindowController::askForPassword(this, connection, [self, model](const std::optional<QString>& typed) {
+        if (self && typed)
+            self->doConnect(model, *typed);
     });
 }
 

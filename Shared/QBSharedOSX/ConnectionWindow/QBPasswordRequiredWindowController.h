@@ -3,11 +3,16 @@
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPixmap;
 class QPushButton;
+class SQLRecentConnectionProtocol;
 
 // Asks for the password of a saved connection that has none before it is
 // connected, with the option to remember it.
@@ -16,6 +21,19 @@ class QBSHARED_EXPORT QBPasswordRequiredWindowController : public QBWindowContro
 
 public:
     explicit QBPasswordRequiredWindowController(QWidget* parent = nullptr);
+
+    // Whether connecting the saved connection asks for its password first:
+    // it may need one, has none and does not remember one.
+    static bool asksForPassword(const SQLRecentConnectionProtocol& connection);
+    // The typed password, or nothing when the prompt was cancelled or its window closed.
+    using PasswordCompletion = std::function<void(const std::optional<QString>& password)>;
+    // Asks for the saved connection's password as a sheet on the window
+    // (main thread; nothing waits for the answer). With the remember option
+    // on, the password is stored on the connection and saved before the
+    // completion runs. Asked again for a connection whose prompt is showing,
+    // that one prompt answers every asker.
+    static void askForPassword(QWidget* window, const std::shared_ptr<SQLRecentConnectionProtocol>& connection,
+                               PasswordCompletion completion);
 
     // Kept for callers written against a window loaded on demand: the
     // window is built with the controller.

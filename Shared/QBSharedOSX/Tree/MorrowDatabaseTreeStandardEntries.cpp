@@ -4,6 +4,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Formatter/MorrowQueryFormatter.h>
 #include <MorrowCore/Formatter/MorrowQueryFormatterSettings.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
@@ -17,6 +18,7 @@
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
+#include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
@@ -214,6 +216,19 @@ void MorrowDatabaseTreeEntryServerRoot::onDatabaseConnectionHasBeenModified(cons
     const std::shared_ptr<MorrowDBC> fresh = resolveRecentConnection(changed);
     if (!fresh)
         return;
+    // A password typed this run and not kept stays with the connection; with
+    // none yet the entries wait for its prompt instead of failing without it.
+    if (fresh->password().isEmpty()) {
+        const SQLRecentConnectionPointer saved = MorrowConnectionPersistance::sharedInstance().recentConnectionForId(changed);
+        if (saved && QBPasswordRequiredWindowController::asksForPassword(*saved)) {
+            const QString typed = dbc()->password();
+            fresh->setPassword(typed);
+            if (typed.isEmpty()) {
+                setDbc(fresh);
+                return;
+            }
+        }
+    }
     setDbc(fresh);
     loadEntriesAsync(true);
 }

@@ -10,6 +10,7 @@
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
@@ -18,6 +19,7 @@
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/QBCoreConstants.h>
 #include <QBSharedOSX/Application/QBUpdateHelper.h>
+#include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 
@@ -234,6 +236,7 @@ void QBDatabaseTreeViewController::initializeWithConnectionDetails(const std::sh
                 continue;
             existing->setDbc(dbc->copyWithZone());
             existing->setExpanded(true);
+            m_treeWrapperViewController->setConnectionAwaitsPassword(id, false);
             doRefreshDatabaseTreeEntry(existing);
             return;
         }
@@ -295,6 +298,11 @@ void QBDatabaseTreeViewController::restoreDatabaseTreeDictonaryRepresentation(co
         }
         root->setIsSelected(false, true);
         roots.append(root);
+        // A password that was typed, not kept, is gone with the last run: the
+        // first load of this connection asks for it instead of failing.
+        const SQLRecentConnectionPointer saved = MorrowConnectionPersistance::sharedInstance().recentConnectionForId(connectionId);
+        if (dbc->password().isEmpty() && saved && QBPasswordRequiredWindowController::asksForPassword(*saved))
+            m_treeWrapperViewController->setConnectionAwaitsPassword(connectionId, true);
     }
     for (const QBDatabaseTreeEntryPointer& root : roots)
         root->setDelegate(m_treeWrapperViewController->entryDelegate(), true);
@@ -469,6 +477,13 @@ void QBDatabaseTreeViewController::refreshDatabaseTreeItem(const QVariant& sende
 
 void QBDatabaseTreeViewController::doRefreshDatabaseTreeEntry(const QBDatabaseTreeEntryPointer& entry)
 {
+    // The catalogue for completion waits for the password with the tree.
+    QPointer<QBDatabaseTreeViewController> self(this);
+    if (entry && m_treeWrapperViewController->askForPasswordBeforeLoading(entry, [self, entry] {
+            if (self)
+                self->doRefreshDatabaseTreeEntry(entry);
+        }))
+        return;
     m_treeWrapperViewController->doRefreshDatabaseTreeEntry(entry);
     if (entry && entry->dbc()) {
         if (const std::shared_ptr<QBAutocompleteHelper> helper = entry->dbc()->sharedAutocompleteHelper())

@@ -9,10 +9,12 @@
 #include "QBDatabaseTreeViewController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelper.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelperProtocol.h>
+#include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
 #include <QBSharedOSX/Controls/MenuMakeSmall.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
@@ -192,6 +194,41 @@ void QBDatabaseTreeWrapperViewController::reloadData()
 void QBDatabaseTreeWrapperViewController::recursiveExpandIfNeeded(const QBDatabaseTreeEntryPointer& entry)
 {
     m_outline->recursiveExpandIfNeeded(entry);
+}
+
+void QBDatabaseTreeWrapperViewController::setConnectionAwaitsPassword(const QString& connectionId, bool awaits)
+{
+    if (connectionId.isEmpty())
+        return;
+    if (awaits)
+        m_connectionsAwaitingPassword.insert(connectionId);
+    else
+        m_connectionsAwaitingPassword.remove(connectionId);
+}
+
+bool QBDatabaseTreeWrapperViewController::askForPasswordBeforeLoading(const QBDatabaseTreeEntryPointer& entry,
+                                                                      std::function<void()> load)
+{
+    const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    const QString connectionId = dbc ? dbc->connectionId() : QString();
+    if (connectionId.isEmpty() || !m_connectionsAwaitingPassword.contains(connectionId))
+        return false;
+    const SQLRecentConnectionPointer saved = MorrowConnectionPersistance::sharedInstance().recentConnectionForId(connectionId);
+    if (!saved || !QBPasswordRequiredWindowController::asksForPassword(*saved)) {
+        m_connectionsAwaitingPassword.remove(connectionId);
+        return false;
+    }
+    QPointer<QBDatabaseTreeWrapperViewController> self(this);
+    QBPasswordRequiredWindowController::askForPassword(
+        window(), saved, [self, connectionId, load = std::move(load)](const std::optional<QString>& typed) {
+            if (!self || self->m_closed || !typed)
+                return;
+            self->m_connectionsAwaitingPassword.remove(connectionId);
+            // Every copy of the details (the tree's entries, restored tabs) learns it.
+            MorrowDBC::postPasswordChangedNotification(connectionId, *typed);
+            load();
+        });
+    return true;
 }
 
 void QBDatabaseTreeWrapperViewController::doRefreshDatabaseTreeEntry(const QBDatabaseTreeEntryPointer& entry)
@@ -391,7 +428,13 @@ void QBDatabaseTreeWrapperViewController::onExpanded(const QModelIndex& index)
     const QBDatabaseTreeEntryPointer entry = m_model->entryForIndex(index);
     if (!entry)
         return;
-    entry->loadEntriesAsync(false);
+    QPointer<QBDatabaseTreeWrapperViewController> self(this);
+    const bool asking = !entry->childTreeEntries() && askForPasswordBeforeLoading(entry, [self, entry] {
+        if (self)
+            self->loadExpandedEntry(entry);
+    });
+    if (!asking)
+        entry->loadEntriesAsync(false);
     entry->setExpanded(true);
     if (entry->isLoadingAsync()) {
         m_outline->showSpinnerForEntry(entry.get());
@@ -399,6 +442,14 @@ void QBDatabaseTreeWrapperViewController::onExpanded(const QModelIndex& index)
     }
     if (m_delegate)
         m_delegate->outlineViewItemDidExpand();
+}
+
+void QBDatabaseTreeWrapperViewController::loadExpandedEntry(const QBDatabaseTreeEntryPointer& entry)
+{
+    if (m_closed || !entry->loadEntriesAsync(false) || !entry->expanded())
+        return;
+    m_outline->showSpinnerForEntry(entry.get());
+    m_model->refreshRow(entry.get());
 }
 
 void QBDatabaseTreeWrapperViewController::reloadKeepingFlags(const QBDatabaseTreeEntryPointer& entry)

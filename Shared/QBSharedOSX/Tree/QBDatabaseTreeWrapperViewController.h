@@ -4,8 +4,10 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <QBSharedOSX/Tree/QBOutlineView.h>
 
+#include <QSet>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class MorrowDBC;
@@ -62,6 +64,14 @@ public:
     void reloadData();
     void recursiveExpandIfNeeded(const QBDatabaseTreeEntryPointer& entry);
     void doRefreshDatabaseTreeEntry(const QBDatabaseTreeEntryPointer& entry);
+    // A saved connection whose password the program does not have: the next
+    // load of one of its entries (a refresh, opening an entry never loaded)
+    // first asks for it with the connect flow's prompt and loads once it is
+    // answered; a cancelled prompt loads nothing and the entries stay as they are.
+    void setConnectionAwaitsPassword(const QString& connectionId, bool awaits);
+    // True when the entry's connection awaits its password: the prompt is up
+    // and load runs once it was answered.
+    bool askForPasswordBeforeLoading(const QBDatabaseTreeEntryPointer& entry, std::function<void()> load);
 
     QBDatabaseTreeEntryPointer currentlySelectedDatabaseTreeEntry() const;
     std::shared_ptr<MorrowDBC> connectionDetailsForSelectedEntry() const;
@@ -103,6 +113,7 @@ private:
     class Relay;
 
     void onExpanded(const QModelIndex& index);
+    void loadExpandedEntry(const QBDatabaseTreeEntryPointer& entry);
     void onCollapsed(const QModelIndex& index);
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void reloadKeepingFlags(const QBDatabaseTreeEntryPointer& entry);
@@ -124,4 +135,5 @@ private:
     std::shared_ptr<Relay> m_relay;
     bool m_closed = false;
     bool m_reloading = false;
+    QSet<QString> m_connectionsAwaitingPassword;
 };

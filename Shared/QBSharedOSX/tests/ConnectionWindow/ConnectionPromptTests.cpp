@@ -13,6 +13,7 @@
 #include "ConnectionWindow/MorrowSSHDelegateHelperProtocol.h"
 #include "ConnectionWindow/QBConnectionColorView.h"
 #include "ConnectionWindow/QBPasswordExpiredWindowController.h"
+#include "ConnectionWindow/QBPasswordRequiredWindowController.h"
 #include "ConnectionWindow/QBSSHTunnelRequestPasswordWindowController.h"
 
 #include "MorrowTestSupport.h"
@@ -278,6 +279,45 @@ TEST_F(PromptTest, NewPasswordPromptAcceptsOnlyAConfirmedPassword)
     prompt.onAccept();
     EXPECT_EQ(code, 1);
     EXPECT_EQ(prompt.userEnteredPassword(), QStringLiteral("a"));
+}
+
+// A connection's password is asked once however many ask for it (two
+// windows restoring it), and a window shows one such prompt at a time: the
+// next connection's prompt follows the answer of the first.
+TEST_F(PromptTest, APasswordIsAskedOncePerConnectionAndOnePromptAtATimeOnAWindow)
+{
+    const auto first = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("a.example.com"), QString(), QStringLiteral("A"));
+    const auto second = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("b.example.com"), QString(), QStringLiteral("B"));
+    QList<std::optional<QString>> firstAnswers;
+    QList<std::optional<QString>> secondAnswers;
+    const auto keep = [](QList<std::optional<QString>>& into) {
+        return [&into](const std::optional<QString>& password) { into.append(password); };
+    };
+    QBPasswordRequiredWindowController::askForPassword(owner.get(), first, keep(firstAnswers));
+    QBPasswordRequiredWindowController::askForPassword(owner.get(), first, keep(firstAnswers));
+    QBPasswordRequiredWindowController::askForPassword(owner.get(), second, keep(secondAnswers));
+    const auto openPrompts = [&] {
+        QList<QBPasswordRequiredWindowController*> open;
+        for (const QPointer<QDialog>& sheet : dialogs.sheets) {
+            if (auto* prompt = qobject_cast<QBPasswordRequiredWindowController*>(sheet.data()); prompt && !prompt->windowHasClosed())
+                open.append(prompt);
+        }
+        return open;
+    };
+    ASSERT_EQ(openPrompts().size(), 1);
+    EXPECT_TRUE(openPrompts().first()->infoString().contains(QStringLiteral("'a.example.com'")));
+    openPrompts().first()->passwordTextField()->setText(QStringLiteral("typed"));
+    openPrompts().first()->onAccept();
+    EXPECT_EQ(firstAnswers, (QList<std::optional<QString>>{QStringLiteral("typed"), QStringLiteral("typed")}));
+    EXPECT_TRUE(secondAnswers.isEmpty());
+
+    ASSERT_EQ(openPrompts().size(), 1);
+    EXPECT_TRUE(openPrompts().first()->infoString().contains(QStringLiteral("'b.example.com'")));
+    openPrompts().first()->onCancel();
+    EXPECT_EQ(secondAnswers, (QList<std::optional<QString>>{std::nullopt}));
+    EXPECT_TRUE(openPrompts().isEmpty());
+    // Nothing remembered on a plain answer.
+    EXPECT_FALSE(first->rememberPassword());
 }
 
 TEST(ConnectionColorView, KeepsTheFillAndABorderAtThreeQuartersOfItsBrightness)

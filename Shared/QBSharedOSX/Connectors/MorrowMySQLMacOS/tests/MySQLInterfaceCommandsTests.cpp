@@ -45,6 +45,7 @@ MorrowInterfaceCommandsTarget mysqlCommandsTarget()
     target.treePath = {QStringLiteral("{database}"), QStringLiteral("Tables"), kMySQLCommandsTable};
     target.databaseTreePath = {QStringLiteral("{database}")};
     target.serverSetColumn = QStringLiteral("revision");
+    target.tunnelsThroughSSH = true;
     return target;
 }
 

@@ -61,6 +61,7 @@ MorrowInterfaceCommandsTarget postgresCommandsTarget()
     target.treePath = {QStringLiteral("{database}"), QStringLiteral("Tables"), kPostgresCommandsTable};
     target.databaseTreePath = {QStringLiteral("{database}")};
     target.serverSetColumn = QStringLiteral("revision");
+    target.tunnelsThroughSSH = true;
     return target;
 }
 
