@@ -9,6 +9,9 @@ QBColorPickerBarDelegate::~QBColorPickerBarDelegate() = default;
 QBColorPickerBar::QBColorPickerBar(QWidget* parent)
     : QWidget(parent)
 {
+    // The swatches are as tall as the bar: a form short of room grows
+    // rather than shrinking them.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void QBColorPickerBar::initializeColorBar()

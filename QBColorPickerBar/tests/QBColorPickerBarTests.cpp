@@ -67,6 +67,25 @@ TEST(QBColorPickerBar, LaysOutSquareSwatchesFromEitherEdgeWithoutGaps)
     EXPECT_EQ(pickers.at(8)->geometry().left(), 400 - 24 - 30);
 }
 
+TEST(QBColorPickerBar, AFormShortOfRoomKeepsTheSwatchesWhole)
+{
+    // A connection window whose message below grows: the form's other rows
+    // keep their heights, and so does the bar, rather than shrinking its swatches.
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto bar = makeBar();
+    QBColorPickerBar* shown = bar.release();
+    layout->addWidget(shown);
+    auto* message = new QLabel(QStringLiteral("A long message\nof several\nlines\nthat needs\nits room"), &form);
+    layout->addWidget(message);
+    form.show();
+    form.resize(400, 40);
+    QApplication::processEvents();
+    EXPECT_EQ(shown->height(), shown->sizeHint().height());
+    EXPECT_EQ(shown->colorPickers().first()->size(), QSize(24, 24));
+    EXPECT_GE(form.height(), layout->minimumSize().height());
+}
+
 TEST(QBColorPickerBar, ClicksToggleTellTheDelegateAndKeepOneSelected)
 {
     auto bar = makeBar();

@@ -222,10 +222,15 @@ void Document::restoreNoSQLTab(const QJsonObject& tab, const QString& identifier
     for (const QJsonValue& part : tab.value(QStringLiteral("collectionPath")).toArray())
         path.append(part.toString());
     filter.setCollectionPath(path);
-    NoSQLDocument* document = addNoSQLTabWithFilter(filter, restoredTabConnection(tab), false);
+    const std::shared_ptr<MorrowDBC> dbc = restoredTabConnection(tab);
+    NoSQLDocument* document = addNoSQLTabWithFilter(filter, dbc, false);
     QBNoSQLTabViewController* controller = document ? document->noSQLTabViewController() : nullptr;
     if (!controller)
         return;
+    // The window gave the tab its tree's connection, whose root names no
+    // database; the tab comes back on the one it ran on, as a query tab does.
+    if (dbc)
+        controller->setDbc(dbc);
     // The tab wrote a state under a fresh identifier as it opened.
     const QString fresh = controller->tabIdentifier();
     controller->setTabIdentifier(identifier);

@@ -102,6 +102,11 @@ QIcon gearIcon(const QColor& color)
 
 struct ImportColumnMappingTable::RowWidgets {
     QLabel* source = nullptr;
+    // The source's whole text and colours, elided again whenever the label's width changes.
+    QString sourcePrefix;
+    QString sourceText;
+    QColor sourcePrefixColor;
+    QColor sourceFieldColor;
     QToolButton* gear = nullptr;
     QComboBox* target = nullptr;
     QLineEdit* name = nullptr;
@@ -208,6 +213,7 @@ void ImportColumnMappingTable::rebuildRows()
         widgets->source = new QLabel(sourceCell);
         widgets->source->setTextFormat(Qt::RichText);
         widgets->source->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        widgets->source->installEventFilter(this);
         sourceLayout->addWidget(widgets->source, 1);
         widgets->gear = new QToolButton(sourceCell);
         widgets->gear->setAutoRaise(true);
@@ -315,16 +321,11 @@ void ImportColumnMappingTable::updateRow(int row)
     const QColor accent = pal.color(QPalette::Highlight).lighter(pal.color(QPalette::Base).lightness() < 128 ? 130 : 100);
 
     const ImportColumnMappingViewModel::SourceDisplay display = m_model->sourceDisplay(mapping);
-    const QColor prefixColor = selected ? QColor(Qt::white) : secondary;
-    const QColor fieldColor = selected ? QColor(Qt::white) : display.isExpression ? accent : primary;
-    const QString full = display.prefix + display.fieldName;
-    const QString elided = widgets->source->fontMetrics().elidedText(full, Qt::ElideRight,
-                                                                     std::max(20, widgets->source->width()));
-    const qsizetype prefixLength = std::min(display.prefix.size(), elided.size());
-    widgets->source->setText(QStringLiteral("<span style=\"color:%1\">%2</span><span style=\"color:%3\">%4</span>")
-                                 .arg(colorName(prefixColor), elided.left(prefixLength).toHtmlEscaped(),
-                                      colorName(fieldColor), elided.mid(prefixLength).toHtmlEscaped()));
-    widgets->source->setToolTip(full);
+    widgets->sourcePrefixColor = selected ? QColor(Qt::white) : secondary;
+    widgets->sourceFieldColor = selected ? QColor(Qt::white) : display.isExpression ? accent : primary;
+    widgets->sourcePrefix = display.prefix;
+    widgets->sourceText = display.prefix + display.fieldName;
+    showSource(*widgets);
 
     const QBImportTableColumnModelPtr column = m_shownNewTableMode ? creationColumn(row) : nullptr;
     if (widgets->target) {
@@ -361,6 +362,32 @@ void ImportColumnMappingTable::updateRow(int row)
     widgets->primaryKey->setVisible(!skipped && m_shownNewTableMode);
     widgets->primaryKey->setChecked(mapping->isPrimaryKey());
     widgets->keyIcon->setVisible(!skipped && !m_shownNewTableMode && mapping->isPrimaryKey());
+}
+
+void ImportColumnMappingTable::showSource(const RowWidgets& widgets)
+{
+    QLabel* label = widgets.source;
+    const QString elided =
+        label->fontMetrics().elidedText(widgets.sourceText, Qt::ElideRight, std::max(20, label->contentsRect().width()));
+    const qsizetype prefixLength = std::min(widgets.sourcePrefix.size(), elided.size());
+    label->setText(QStringLiteral("<span style=\"color:%1\">%2</span><span style=\"color:%3\">%4</span>")
+                       .arg(colorName(widgets.sourcePrefixColor), elided.left(prefixLength).toHtmlEscaped(),
+                            colorName(widgets.sourceFieldColor), elided.mid(prefixLength).toHtmlEscaped()));
+    label->setToolTip(widgets.sourceText);
+}
+
+bool ImportColumnMappingTable::eventFilter(QObject* watched, QEvent* event)
+{
+    // A row's label gets its width only once the table lays its cells out.
+    if (event->type() == QEvent::Resize) {
+        for (const RowWidgets* widgets : std::as_const(m_rows)) {
+            if (widgets->source == watched) {
+                showSource(*widgets);
+                break;
+            }
+        }
+    }
+    return QTableWidget::eventFilter(watched, event);
 }
 
 void ImportColumnMappingTable::setPopoverRowID(std::optional<qsizetype> id)

@@ -51,10 +51,14 @@ public:
     QCheckBox* primaryKeyBox(int row) const;
     QLabel* primaryKeyIcon(int row) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct RowWidgets;
     void rebuildRows();
     void updateRow(int row);
+    void showSource(const RowWidgets& widgets);
     QBImportTableColumnModelPtr creationColumn(qsizetype id) const;
 
     ImportColumnMappingViewModel* m_model;

@@ -15,6 +15,7 @@
 #include "NoSQL/NoSQLFilterViewModel.h"
 #include "NoSQL/QBNoSQLFilterViewController.h"
 #include "Routing/QBResponderChain.h"
+#include "Tree/MorrowDatabaseTreeStandardEntries.h"
 #include "Tree/QBDatabaseTreeViewController.h"
 #include "Windows/QBWindowController.h"
 
@@ -663,6 +664,54 @@ TEST(Document, ARestoredUnsavedTabStaysUnsaved)
     tabs[0]->canCloseDocument([&](bool shouldClose) { closes = shouldClose; });
     EXPECT_EQ(dialogs.alerts.size(), 1);
     EXPECT_FALSE(closes);
+}
+
+TEST(Document, ADocumentTabComesBackOnItsDatabaseUnderAServerRoot)
+{
+    QTemporaryDir folder;
+    const QString savedBase = MorrowAppStateHelper::recoverPathBaseDirectory();
+    MorrowAppStateHelper::setRecoverPathBaseDirectory(folder.path());
+    struct Restore {
+        QString base;
+        ~Restore() { MorrowAppStateHelper::setRecoverPathBaseDirectory(base); }
+    } restore{savedBase};
+    // A tab opened from a collection under the server's root: the root names no database.
+    const QString identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QDir().mkpath(QFileInfo(MorrowAppStateHelper::tabRecoveryPath(identifier)).absolutePath());
+    ASSERT_TRUE(MorrowAppStateHelper::writePrivateFile(
+        MorrowAppStateHelper::tabRecoveryPath(identifier),
+        QJsonDocument(QJsonObject{{QStringLiteral("tabKind"), QBNoSQLTabViewController::tabKind()},
+                                  {QStringLiteral("tabName"), QStringLiteral("people")},
+                                  {QStringLiteral("connectionId"), QStringLiteral("mongo")},
+                                  {QStringLiteral("databaseName"), QStringLiteral("shop")},
+                                  {QStringLiteral("collectionPath"), QJsonArray{QStringLiteral("people")}}})
+            .toJson()));
+    const auto server = std::make_shared<DocumentDatabaseDetails>(QStringLiteral("mongo"));
+    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver(
+        [server](const QString& id) { return id == server->connectionId() ? server->copyWithZone() : nullptr; });
+    struct Resolver {
+        ~Resolver() { MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver({}); }
+    } resolver;
+    QBDocumentController controller;
+    QJsonObject state;
+    {
+        Document* before = controller.newDocument();
+        before->openDBC(server->copyWithZone());
+        state = before->UIState();
+    }
+    state.insert(QStringLiteral("RestorableTabIdentifiers"), QJsonArray{identifier});
+    Document* document = controller.newDocument();
+    document->restoreState(state);
+    ASSERT_EQ(document->databaseTreeViewController()->connections().size(), 1);
+    const QList<TabDocument*> tabs = document->mainTabController()->tabDocuments();
+    ASSERT_EQ(tabs.size(), 1);
+    auto* tab = qobject_cast<NoSQLDocument*>(tabs.first());
+    ASSERT_TRUE(tab && tab->noSQLTabViewController());
+    QBNoSQLTabViewController* restored = tab->noSQLTabViewController();
+    ASSERT_TRUE(restored->dbc());
+    EXPECT_EQ(restored->dbc()->connectionId(), QStringLiteral("mongo"));
+    EXPECT_EQ(restored->dbc()->database(), QStringLiteral("shop"));
+    EXPECT_EQ(restored->tabState().value(QStringLiteral("databaseName")).toString(), QStringLiteral("shop"));
 }
 
 TEST(Document, ADocumentTabComesBackWithItsCollectionAndForm)

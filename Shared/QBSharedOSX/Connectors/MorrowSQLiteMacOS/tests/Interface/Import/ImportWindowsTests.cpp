@@ -22,12 +22,14 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +249,40 @@ TEST(ImportColumnMappingWindowController, ShowsWhatTheModelSays)
     window.beginSheetModalForWindow(nullptr, [&code](int returnCode) { code = returnCode; });
     window.reject();
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return code == 0; }));
+}
+
+TEST(ImportColumnMappingWindowController, SourceNamesFollowTheirColumnsWidth)
+{
+    QTemporaryDir folder;
+    const auto dbc = sqliteDatabase(folder.filePath(QStringLiteral("w.sqlite")),
+                                    {QStringLiteral("CREATE TABLE orders (id integer primary key, total decimal)")});
+    ImportColumnMappingWindowController window(QStringLiteral("CSV"), {QStringLiteral("id"), QStringLiteral("total")});
+    window.setDataRows({{QStringLiteral("1"), QStringLiteral("9.5")}});
+    window.setDbConnectionDetails(dbc);
+    window.resize(900, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ImportColumnMappingViewModel* model = window.viewModel();
+    ASSERT_TRUE(waitLoaded(*model));
+    ImportColumnMappingTable* table = window.contentView()->mappingTable();
+    const auto shownSource = [table](int row) {
+        return QTextDocumentFragment::fromHtml(table->sourceLabel(row)->text()).toPlainText();
+    };
+    const auto shownWhole = [&](int row, const QString& text) {
+        return MorrowTest::waitUntil([&] { return shownSource(row) == text; });
+    };
+    EXPECT_TRUE(shownWhole(1, QStringLiteral("CSV \u2192 total")));
+    // The rows of a new table are made afresh; their sources are written
+    // once the cells have their widths, not elided to the width of a new label.
+    model->setSelectedTableID(ImportColumnMappingViewModel::newTableID);
+    EXPECT_TRUE(shownWhole(0, QStringLiteral("CSV \u2192 id")));
+    EXPECT_TRUE(shownWhole(1, QStringLiteral("CSV \u2192 total")));
+    // A narrow column elides the name, and widening it shows it whole again.
+    table->horizontalHeader()->setSectionResizeMode(ImportColumnMappingTable::sourceColumn, QHeaderView::Interactive);
+    table->setColumnWidth(ImportColumnMappingTable::sourceColumn, 60);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return shownSource(1).endsWith(QChar(0x2026)); }));
+    table->setColumnWidth(ImportColumnMappingTable::sourceColumn, 300);
+    EXPECT_TRUE(shownWhole(1, QStringLiteral("CSV \u2192 total")));
 }
 
 TEST(QBCSVImportHelper, OpensTheMappingWindowAfterReading)
