@@ -159,8 +159,7 @@ QString ClickHouseEditRowHelper::valueSQL(const MorrowEscapingProtocol& escaper,
     // An array, map or tuple is shown as the server's own literal, which the
     // server takes as such only from a text cast to the column's type: a
     // plain quoted text is a String, which no such column takes or equals.
-    if ((baseType == QStringLiteral("Array") || baseType == QStringLiteral("Map") || baseType == QStringLiteral("Tuple")) &&
-        value.canConvert<QString>())
+    if (ClickHouseValueText::isCompositeTypeName(columnType.toStdString()) && value.canConvert<QString>())
         return QStringLiteral("CAST(%1, %2)").arg(escaper.escapeStringLiteral(value.toString()),
                                                   escaper.escapeStringLiteral(columnType.trimmed()));
     if (baseType == QStringLiteral("Bool")) {
