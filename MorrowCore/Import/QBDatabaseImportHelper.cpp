@@ -366,6 +366,11 @@ std::optional<QList<QVariantList>> QBDatabaseImportHelper::mappedDataFrom(const 
     return mapped;
 }
 
+QString QBDatabaseImportHelper::emptyTableStatement(const QString& escapedTable) const
+{
+    return QStringLiteral("DELETE FROM %1;").arg(escapedTable);
+}
+
 QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, const ImportHelperSettings& settings,
                                          const ImportProgressBlock& progressBlock)
 {
@@ -419,7 +424,7 @@ QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, 
             if (emptiesHere) {
                 const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc->escaper();
                 const QStringList tablePath = settings.targetTable() ? settings.targetTable()->tablePath() : QStringList();
-                const QString statement = QStringLiteral("DELETE FROM %1;").arg(escaper->escapeObjectPath(tablePath));
+                const QString statement = emptyTableStatement(escaper->escapeObjectPath(tablePath));
                 if (const std::shared_ptr<QIODevice>& file = settings.generateOnlyFileHandle()) {
                     const QByteArray bytes = (statement + QLatin1Char('\n')).toUtf8();
                     if (file->write(bytes) != bytes.size()) {

@@ -77,6 +77,9 @@ public:
     // failure the engine cannot undo (nothing where it can); blocks on the
     // catalogue, never on the main thread.
     virtual std::optional<QString> rollbackWarningForTable(const QStringList& tablePath);
+    // The statement that empties the import's target table (its escaped
+    // path given) when the settings ask for it: "DELETE FROM %1;".
+    virtual QString emptyTableStatement(const QString& escapedTable) const;
 
 protected:
     // Appends one catalogue column to tables read in rows grouped by table:

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpacerItem>
 
@@ -77,11 +78,18 @@ void QBDialogProvider::beginAlert(QWidget* parent, const QBAlert& alert, AlertCo
     auto* box = new QMessageBox(iconFor(alert.style), QString(), alert.messageText, QMessageBox::NoButton, parent);
     box->setInformativeText(alert.informativeText);
     // The box is as wide as its message: after a short one the informative
-    // text would wrap into a narrow column of a few words a line.
+    // text would wrap into a narrow column of a few words a line. A label
+    // wraps only between words, so its longest word (a host key's
+    // fingerprint, a path) must fit whole or it is cut off.
     if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
         const QFontMetrics metrics = informative->fontMetrics();
-        informative->setMinimumWidth(
-            std::min(metrics.horizontalAdvance(alert.informativeText), metrics.averageCharWidth() * 50));
+        int longestWord = 0;
+        for (const QString& word : alert.informativeText.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
+        if (const QScreen* screen = informative->screen())
+            longestWord = std::min(longestWord, screen->availableGeometry().width() * 3 / 4);
+        informative->setMinimumWidth(std::max(
+            longestWord, std::min(metrics.horizontalAdvance(alert.informativeText), metrics.averageCharWidth() * 50)));
     }
     // The box sizes itself to its layout: a row as wide as the title bar needs
     // keeps a short message from cutting the title.

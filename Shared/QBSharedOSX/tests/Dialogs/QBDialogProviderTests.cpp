@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -87,6 +88,30 @@ TEST(QBDialogProvider, ShortAlertsAndGoToLineKeepTheirTitleWhole)
     goToLine.setWindowTitle(QStringLiteral("Go to Line of a much longer script name"));
     EXPECT_GT(QBWindowTitle::widthForTitle(&goToLine), width);
     QGuiApplication::setApplicationDisplayName(before);
+}
+
+// A word too long to wrap (a host key's fingerprint) is shown whole, not cut
+// at the box's edge, so the user can compare it before trusting it.
+TEST(QBDialogProvider, AnAlertsLongestWordIsShownWhole)
+{
+    std::unique_ptr<QWidget> host(makeHostWindow());
+    host->show();
+    const QString fingerprint = QStringLiteral("SHA256:d2xVSgxM7fYjzbh7qqxWNWFl5lJhbU5GPJ0tQ1r9mZcAbCdEfGh`?");
+    QBAlert alert;
+    alert.messageText = QStringLiteral("Trust SSH fingerprint?");
+    alert.informativeText =
+        QStringLiteral("Would you like to trust 127.0.0.1 on port 2222 with fingerprint `ssh-ed25519 %1").arg(fingerprint);
+    QBDialogProvider::shared().beginAlert(host.get(), alert, [](int) {});
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        box = host->findChild<QMessageBox*>();
+        return box && box->isVisible();
+    }));
+    auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_TRUE(informative);
+    EXPECT_GE(informative->width(), informative->fontMetrics().horizontalAdvance(fingerprint));
+    EXPECT_LE(informative->geometry().right(), box->contentsRect().right());
+    box->reject();
 }
 
 // A proposed name is one in the given folder, never in the working folder.

@@ -156,6 +156,12 @@ QString ClickHouseEditRowHelper::valueSQL(const MorrowEscapingProtocol& escaper,
     const QString baseType = clickHouseBaseTypeName(columnType);
     if (const std::optional<QString> temporal = clickHouseTemporalText(baseType, value))
         return escaper.escapeColumnValue(*temporal);
+    // An array, map or tuple is shown as the server's own literal, which the
+    // server takes as such only from a text cast to the column's type: a
+    // plain quoted text is a String, which no such column takes or equals.
+    if (ClickHouseValueText::isCompositeTypeName(columnType.toStdString()) && value.canConvert<QString>())
+        return QStringLiteral("CAST(%1, %2)").arg(escaper.escapeStringLiteral(value.toString()),
+                                                  escaper.escapeStringLiteral(columnType.trimmed()));
     if (baseType == QStringLiteral("Bool")) {
         const QString text = value.metaType().id() == QMetaType::Bool ? (value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
                                                                       : value.toString().trimmed().toLower();

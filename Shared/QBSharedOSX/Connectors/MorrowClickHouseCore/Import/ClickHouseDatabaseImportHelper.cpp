@@ -71,6 +71,11 @@ QList<QBImportTableModelPtr> ClickHouseDatabaseImportHelper::tablesForImportMapp
     return tables;
 }
 
+QString ClickHouseDatabaseImportHelper::emptyTableStatement(const QString& escapedTable) const
+{
+    return QStringLiteral("TRUNCATE TABLE %1;").arg(escapedTable);
+}
+
 std::optional<QString> ClickHouseDatabaseImportHelper::rollbackWarningForTable(const QStringList& tablePath)
 {
     return QStringLiteral("ClickHouse cannot roll back an import into “%1”: if it fails or is cancelled, the rows sent "

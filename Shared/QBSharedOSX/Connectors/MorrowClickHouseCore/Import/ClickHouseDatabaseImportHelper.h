@@ -22,6 +22,8 @@ public:
     QList<QBImportTableModelPtr> tablesForImportMapper(const QVariant& unused) override;
     // Every table: ClickHouse has no transaction to undo a failed import.
     std::optional<QString> rollbackWarningForTable(const QStringList& tablePath) override;
+    // TRUNCATE TABLE: ClickHouse has no DELETE FROM.
+    QString emptyTableStatement(const QString& escapedTable) const override;
 
 private:
     const std::shared_ptr<MorrowDBC> m_dbc;

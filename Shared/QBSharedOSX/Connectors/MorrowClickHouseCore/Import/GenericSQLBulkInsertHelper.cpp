@@ -1,5 +1,7 @@
 #include "Import/GenericSQLBulkInsertHelper.h"
 
+#include "bridge/ClickHouseValueText.h"
+
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -66,21 +68,36 @@ QString GenericSQLBulkInsertHelper::literalForValue(const QVariant& value, bool 
     return quotedLiteral(value.toString());
 }
 
+QString GenericSQLBulkInsertHelper::literalForColumn(const QVariant& value, const QString& columnType, bool allowsNull)
+{
+    if (!ClickHouseValueText::isCompositeTypeName(columnType.toStdString()))
+        return literalForValue(value, isNumericType(columnType), allowsNull);
+    // An array's text ("['a','b']") is a String to the server unless cast.
+    QString text;
+    if (value.metaType().id() == QMetaType::QString)
+        text = value.toString();
+    else if (isQBNullPlaceholder(value) && !allowsNull)
+        text = value.value<QBNullPlaceholder>().originalString();
+    else
+        return literalForValue(value, false, allowsNull);
+    return QStringLiteral("CAST(%1, %2)").arg(quotedLiteral(text), quotedLiteral(columnType.trimmed()));
+}
+
 bool GenericSQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                                             QBError* error)
 {
     const QList<QBImportColumnMappingPtr> mappings = insertedMappings();
     const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc()->escaper();
-    QList<bool> numericFlags;
+    QStringList types;
     QStringList names;
     for (const QBImportColumnMappingPtr& mapping : mappings) {
-        numericFlags.append(isNumericType(mapping->mappedColumnType().value_or(mapping->inferredType())));
+        types.append(mapping->mappedColumnType().value_or(mapping->inferredType()));
         names.append(escaper->escapeObject(mapping->mappedColumnName().value_or(QString())));
     }
     const QString head =
         QStringLiteral("INSERT INTO %1 (%2)").arg(escapedTargetTable(*escaper), names.join(QStringLiteral(", ")));
     const auto literal = [&](const QVariant& value, qsizetype column) {
-        return literalForValue(value, numericFlags.value(column), mappings.at(column)->allowsNull());
+        return literalForColumn(value, types.value(column), mappings.at(column)->allowsNull());
     };
     qint64 sent = 0;
     const auto runStatement = [&](const QStringList& tuples, QBError* batchError) {

@@ -31,6 +31,9 @@ public:
     // backslashes and quotes doubled, the null placeholder NULL where the
     // column allows it, else 0 (numeric) or its text.
     static QString literalForValue(const QVariant& value, bool numeric, bool allowsNull);
+    // The same for a column of the type; an array, map or tuple column's
+    // text is cast to the type.
+    static QString literalForColumn(const QVariant& value, const QString& columnType, bool allowsNull);
     // "'", backslashes doubled, then quotes doubled, "'".
     static QString quotedLiteral(const QString& text);
 

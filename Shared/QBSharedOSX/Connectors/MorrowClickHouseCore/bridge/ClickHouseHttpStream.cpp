@@ -98,6 +98,29 @@ std::string ClickHouseHttpStream::percentEncoded(const std::string& text)
 
 std::string ClickHouseHttpStream::errorTextStart(std::string_view text)
 {
+    // Servers before 19.x wrap the message in the names of their C++ calls:
+    // "Code: 53, e.displayText() = DB::Exception: …, e.what() = DB::Exception".
+    // The user reads "Code: 53, DB::Exception: …".
+    std::string tidied;
+    constexpr std::string_view code = "Code: ";
+    constexpr std::string_view display = ", e.displayText() = ";
+    constexpr std::string_view what = ", e.what() = ";
+    const size_t displayAt = text.starts_with(code) ? text.find(display) : std::string_view::npos;
+    if (displayAt != std::string_view::npos && displayAt < 16 &&
+        text.substr(code.size(), displayAt - code.size()).find_first_not_of("0123456789") == std::string_view::npos) {
+        tidied.assign(text.substr(0, displayAt + 2));
+        std::string_view message = text.substr(displayAt + display.size());
+        const size_t whatAt = message.rfind(what);
+        if (whatAt != std::string_view::npos) {
+            const std::string_view name = message.substr(whatAt + what.size());
+            const size_t nameEnd = name.find_first_of(" \t\r\n");
+            if (name.find_first_not_of(" \t\r\n", nameEnd == std::string_view::npos ? name.size() : nameEnd) ==
+                std::string_view::npos)
+                message = message.substr(0, whatAt);
+        }
+        tidied.append(message);
+        text = tidied;
+    }
     if (text.size() <= errorTextLimit)
         return std::string(text);
     size_t cut = errorTextLimit;

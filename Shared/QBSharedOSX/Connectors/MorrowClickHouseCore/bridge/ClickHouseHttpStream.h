@@ -56,7 +56,8 @@ public:
     // How much of a server's error text is kept: an error answer is read
     // no further, and an error line in the rows is cut there.
     static constexpr size_t errorTextLimit = 4096;
-    // The text, or its first errorTextLimit bytes and " …".
+    // The text without the C++ call names older servers put around the
+    // message, or its first errorTextLimit bytes and " …".
     static std::string errorTextStart(std::string_view text);
 
     // Every byte but ASCII letters, digits and "-._~" as %XX.

@@ -356,7 +356,10 @@ ClickHouseValueText::Type ClickHouseValueText::parseType(std::string_view name, 
     return type;
 }
 
-bool ClickHouseValueText::isNumericTypeName(std::string_view name)
+namespace {
+
+// The type inside Nullable(...) and LowCardinality(...).
+std::string_view clickHouseUnwrappedTypeName(std::string_view name)
 {
     name = trimmedView(name);
     for (bool unwrapped = true; unwrapped;) {
@@ -368,6 +371,20 @@ bool ClickHouseValueText::isNumericTypeName(std::string_view name)
             }
         }
     }
+    return name;
+}
+
+} // namespace
+
+bool ClickHouseValueText::isCompositeTypeName(std::string_view name)
+{
+    name = clickHouseUnwrappedTypeName(name);
+    return startsWith(name, "Array(") || startsWith(name, "Map(") || startsWith(name, "Tuple(");
+}
+
+bool ClickHouseValueText::isNumericTypeName(std::string_view name)
+{
+    name = clickHouseUnwrappedTypeName(name);
     const auto digitsFollow = [&](std::string_view prefix) {
         return startsWith(name, prefix) && name.size() > prefix.size()
                && std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(), [](char c) { return c >= '0' && c <= '9'; });

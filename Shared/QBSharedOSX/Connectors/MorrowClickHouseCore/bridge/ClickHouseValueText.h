@@ -41,6 +41,10 @@ public:
     // Whether values of the type are numbers (integers, floats, decimals),
     // inside Nullable and LowCardinality too.
     static bool isNumericTypeName(std::string_view name);
+    // Whether values of the type are arrays, maps or tuples (inside Nullable
+    // and LowCardinality too): the server reads their literal text only
+    // through a cast to the type.
+    static bool isCompositeTypeName(std::string_view name);
     // The field as ClickHouse escapes it in tab-separated output (\t, \n,
     // \\, \N for NULL …); nothing for NULL. *malformed tells an array or map
     // text that does not read as one (answered as it came).

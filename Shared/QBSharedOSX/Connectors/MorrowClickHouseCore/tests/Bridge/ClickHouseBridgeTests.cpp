@@ -3,6 +3,7 @@
 #include "Client/ClickHouseClient.h"
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
 #include "bridge/ClickHouseBridge.h"
+#include "bridge/ClickHouseHttpStream.h"
 
 #include <MorrowTestSupport.h>
 
@@ -40,6 +41,33 @@ std::string serverConfig(const std::string& useSSL)
 }
 
 } // namespace
+
+// Older servers wrap their message in C++ call names; the user reads the
+// message. Other texts are kept as they come.
+TEST(ClickHouseBridge, AServersErrorIsTheMessageWithoutItsCallNames)
+{
+    const struct {
+        const char* answer;
+        const char* shown;
+    } cases[] = {
+        {"Code: 53, e.displayText() = DB::Exception: Type mismatch. Got: String, e.what() = DB::Exception\n",
+         "Code: 53, DB::Exception: Type mismatch. Got: String"},
+        {"Code: 117, e.displayText() = DB::Exception: Expected end of line\n\nRow 1:\n, e.what() = DB::Exception",
+         "Code: 117, DB::Exception: Expected end of line\n\nRow 1:\n"},
+        // Without the closing name the rest of the message stays.
+        {"Code: 395, e.displayText() = DB::Exception: a, e.what() = b c", "Code: 395, DB::Exception: a, e.what() = b c"},
+        {"Code: 60. DB::Exception: Table x doesn't exist. (UNKNOWN_TABLE) (version 23.8.1.1)",
+         "Code: 60. DB::Exception: Table x doesn't exist. (UNKNOWN_TABLE) (version 23.8.1.1)"},
+        {"Code: x, e.displayText() = y", "Code: x, e.displayText() = y"},
+        {"e.displayText() = only", "e.displayText() = only"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClickHouseHttpStream::errorTextStart(c.answer), c.shown) << c.answer;
+    const std::string longMessage = "Code: 1, e.displayText() = DB::Exception: " + std::string(10000, 'x');
+    const std::string cut = ClickHouseHttpStream::errorTextStart(longMessage);
+    EXPECT_EQ(cut.rfind("Code: 1, DB::Exception: xxx", 0), 0u);
+    EXPECT_EQ(cut.size(), ClickHouseHttpStream::errorTextLimit + std::string(" …").size());
+}
 
 TEST(ClickHouseBridge, ClientConfigurationFollowsTheDetails)
 {

@@ -151,7 +151,12 @@ TEST(ClickHouseEditRowValues, ValuesAreLiteralsOfTheirColumnsType)
         {"Nullable(Bool)", false, "false"},
         {"Bool", QStringLiteral("0"), "false"},
         {"String", QStringLiteral("it's"), "'it\\'s'"},
-        {"Array(String)", QStringLiteral("['a,b','c\"d']"), "'[\\'a,b\\',\\'c\"d\\']'"},
+        // The server's literals of composite values, read as the column's type.
+        {"Array(String)", QStringLiteral("['a,b','c\"d']"), "CAST('[\\'a,b\\',\\'c\"d\\']', 'Array(String)')"},
+        {"Map(String, UInt8)", QStringLiteral("{'k':1}"), "CAST('{\\'k\\':1}', 'Map(String, UInt8)')"},
+        {"Tuple(UInt8, DateTime64(3, 'UTC'))", QStringLiteral("(1,'2024-01-01 00:00:00.000')"),
+         "CAST('(1,\\'2024-01-01 00:00:00.000\\')', 'Tuple(UInt8, DateTime64(3, \\'UTC\\'))')"},
+        {"Array(UInt8)", QBNull(), "NULL"},
         {"Nullable(String)", QBNull(), "NULL"},
     };
     for (const auto& c : cases)
@@ -200,6 +205,30 @@ TEST_F(ClickHouseGridTest, WithoutAKeyTwoMatchingRowsAreRefusedAndTheTextNullIsA
     EXPECT_EQ(text->updateCondition(), QStringLiteral("a = 2 AND b = 'null'"));
     const auto absent = editing({QStringLiteral("plain")}, QVariantMap{{QStringLiteral("b"), QBNull()}});
     EXPECT_EQ(absent->updateCondition(), QStringLiteral("a IS NULL AND b IS NULL"));
+}
+
+// A row with an array, as the grid duplicates it, is inserted; without a key
+// the array is part of the update's condition.
+TEST_F(ClickHouseGridTest, ARowWithAnArrayIsInsertedAndUpdatedThroughItsLiteral)
+{
+    ASSERT_EQ(ClickHouseTest::exec({QStringLiteral("CREATE TABLE ch87_beta.listed (n UInt32, tags Array(String)) "
+                                                   "ENGINE = MergeTree ORDER BY tuple()")})
+                  .toStdString(),
+              "");
+    const QString tags = QStringLiteral("['a,b','it\\'s']");
+    const auto insert = editing({QStringLiteral("listed")}, std::nullopt);
+    set(*insert, QStringLiteral("n"), QStringLiteral("1"));
+    set(*insert, QStringLiteral("tags"), tags);
+    QBError error;
+    ASSERT_TRUE(insert->applyChanges(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT length(tags) FROM ch87_beta.listed WHERE tags[2] = 'it\\'s'")),
+              QStringLiteral("2"));
+
+    const auto update = editing({QStringLiteral("listed")}, QVariantMap{{QStringLiteral("n"), QStringLiteral("1")},
+                                                                        {QStringLiteral("tags"), tags}});
+    set(*update, QStringLiteral("n"), QStringLiteral("2"));
+    ASSERT_TRUE(update->applyChanges(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT n FROM ch87_beta.listed")), QStringLiteral("2"));
 }
 
 TEST_F(ClickHouseGridTest, KeysLoadForQueriesUpTo1000UnitsAreCachedWhenFoundAndNeverReachAReleasedHelper)

@@ -6,16 +6,21 @@
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
 #include "Import/ClickHouseDatabaseImportHelper.h"
 #include "Import/GenericSQLBulkInsertHelper.h"
+#include "MorrowClickHouseCoreRegistration.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Import/ImportHelperSettings.h>
+#include <MorrowHelpers/Import/QBImportFieldsAndData.h>
 #include <MorrowHelpers/Import/QBImportColumnMapping.h>
 #include <MorrowHelpers/Import/QBImportSourceInfo.h>
 #include <MorrowTestSupport.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -76,6 +81,25 @@ TEST(GenericSQLBulkInsert, WritesEachValueForItsColumn)
     for (const auto& c : cases)
         EXPECT_EQ(GenericSQLBulkInsertHelper::literalForValue(c.value, c.numeric, c.allowsNull), QString::fromUtf8(c.literal))
             << c.literal;
+    // An array, map or tuple column takes its text cast to the column's type.
+    const struct {
+        QVariant value;
+        const char* type;
+        bool allowsNull;
+        const char* literal;
+    } columns[] = {
+        {QStringLiteral("['a','it\\'s']"), "Array(String)", false, "CAST('[''a'',''it\\\\''s'']', 'Array(String)')"},
+        {QStringLiteral("[1,2]"), "Array(UInt8)", false, "CAST('[1,2]', 'Array(UInt8)')"},
+        {QStringLiteral("(1,'x')"), " Tuple(UInt8, String) ", false, "CAST('(1,''x'')', 'Tuple(UInt8, String)')"},
+        {QVariant::fromValue(placeholder), "Map(String, UInt8)", false, "CAST('(NULL)', 'Map(String, UInt8)')"},
+        {QBNull(), "Array(String)", true, "NULL"},
+        {QStringLiteral(" 42 "), "Nullable(UInt8)", true, "42"},
+        {QStringLiteral("42"), "String", false, "'42'"},
+    };
+    for (const auto& c : columns)
+        EXPECT_EQ(GenericSQLBulkInsertHelper::literalForColumn(c.value, QString::fromLatin1(c.type), c.allowsNull),
+                  QString::fromUtf8(c.literal))
+            << c.type;
     for (const char* type : {"Nullable(Int32)", "UInt64", "Decimal(10,2)", "Float64"})
         EXPECT_TRUE(GenericSQLBulkInsertHelper::isNumericType(QString::fromLatin1(type))) << type;
     for (const char* type : {"String", "DateTime"})
@@ -131,4 +155,40 @@ TEST(GenericSQLBulkInsert, InsertsInBatchesOnTheServer)
     EXPECT_EQ(ClickHouseDatabaseImportHelper(nullptr).rollbackWarningForTable({QStringLiteral("default"), QStringLiteral("ch86_import")}),
               QStringLiteral("ClickHouse cannot roll back an import into “ch86_import”: if it fails or is cancelled, the "
                              "rows sent so far stay in the table, and emptying it first cannot be undone."));
+}
+
+// An import into a table with an array column, emptying it first: ClickHouse
+// empties with TRUNCATE TABLE (it has no DELETE FROM) and takes the arrays.
+TEST(GenericSQLBulkInsert, AnImportEmptiesTheTableAndFillsItsArrays)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_CLICKHOUSE");
+    registerMorrowClickHouseCore();
+    QBError error;
+    const auto client = ClickHouseTest::connectedClient(&error);
+    ASSERT_TRUE(client) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(client->executeNonQuery(QStringLiteral("DROP TABLE IF EXISTS ch86_arrays"), &error));
+    ASSERT_TRUE(client->executeNonQuery(
+        QStringLiteral("CREATE TABLE ch86_arrays (n Int32, tags Array(String)) ENGINE = MergeTree ORDER BY n"), &error))
+        << error.localizedDescription().toStdString();
+    ASSERT_TRUE(client->executeNonQuery(QStringLiteral("INSERT INTO ch86_arrays VALUES (99, ['old'])"), &error));
+    const QList<Column> columns = {{QStringLiteral("n"), QStringLiteral("Int32"), false},
+                                   {QStringLiteral("tags"), QStringLiteral("Array(String)"), false}};
+    ImportHelperSettings settings = settingsFor(QStringLiteral("ch86_arrays"), columns);
+    settings = ImportHelperSettings(std::make_shared<QBImportFieldsAndData>(
+                                        QStringList{QStringLiteral("n"), QStringLiteral("tags")},
+                                        QList<QVariantList>{{QStringLiteral("1"), QStringLiteral("['a,b','it\\'s']")},
+                                                            {QStringLiteral("2"), QStringLiteral("[]")}}),
+                                    true, settings.columnMapping(), settings.targetTable(), 1, 0, nullptr);
+    const auto dbc = ClickHouseTest::details();
+    std::thread worker([&] { error = dbc->createDatabaseImportHelper()->doImport(dbc, settings, {}); });
+    worker.join();
+    EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    const auto cursor = client->executeQuery(
+        QStringLiteral("SELECT count(), countIf(n = 99), sum(length(tags)), anyIf(tags[2], n = 1) FROM ch86_arrays"), &error);
+    ASSERT_TRUE(cursor && cursor->next()) << error.localizedDescription().toStdString();
+    EXPECT_EQ(cursor->stringForColumnIndex(0), QStringLiteral("2"));
+    EXPECT_EQ(cursor->stringForColumnIndex(1), QStringLiteral("0"));
+    EXPECT_EQ(cursor->stringForColumnIndex(2), QStringLiteral("2"));
+    EXPECT_EQ(cursor->stringForColumnIndex(3), QStringLiteral("it's"));
+    MorrowDatabaseConnectionPool::releaseAllConnections();
 }
