@@ -8,6 +8,8 @@
 
 #include <QThread>
 
+#include <thread>
+
 ScriptedDBC::ScriptedDBC(std::shared_ptr<ScriptedServer> server) : m_server(std::move(server)) {}
 
 std::shared_ptr<ScriptedDBC> ScriptedDBC::make(const QString& connectionId, std::shared_ptr<ScriptedServer> server)
@@ -161,9 +163,9 @@ QBError scriptedError(const QString& description)
 
 void runOnWorker(const std::function<void()>& work)
 {
-    std::unique_ptr<QThread> thread(QThread::create(work));
-    thread->start();
-    thread->wait();
+    // Joined as ThreadSanitizer sees it: QThread::wait ends inside Qt, where it cannot look.
+    std::thread thread(work);
+    thread.join();
 }
 
 void ScriptedServer::addTable(ScriptedTable table)
