@@ -111,6 +111,14 @@ TEST(Document, AutosaveReachesEveryTab)
 
 namespace {
 
+// Tab recovery files in a folder of the test's own; the old folder comes back after it.
+struct DocumentRecoveryFolder {
+    QTemporaryDir folder;
+    QString savedBase = MorrowAppStateHelper::recoverPathBaseDirectory();
+    DocumentRecoveryFolder() { MorrowAppStateHelper::setRecoverPathBaseDirectory(folder.path()); }
+    ~DocumentRecoveryFolder() { MorrowAppStateHelper::setRecoverPathBaseDirectory(savedBase); }
+};
+
 // The details of a document database.
 class DocumentDatabaseDetails : public TestConnectionDetails {
 public:
@@ -621,13 +629,7 @@ TEST(Document, TheTreePanelsRequestsReachTheWindowsDocument)
 // instead of dropping the text; a tab saved clean restores clean.
 TEST(Document, ARestoredUnsavedTabStaysUnsaved)
 {
-    QTemporaryDir folder;
-    const QString savedBase = MorrowAppStateHelper::recoverPathBaseDirectory();
-    MorrowAppStateHelper::setRecoverPathBaseDirectory(folder.path());
-    struct Restore {
-        QString base;
-        ~Restore() { MorrowAppStateHelper::setRecoverPathBaseDirectory(base); }
-    } restore{savedBase};
+    const DocumentRecoveryFolder recovery;
     struct Saved {
         QString title;
         QString text;
@@ -668,13 +670,7 @@ TEST(Document, ARestoredUnsavedTabStaysUnsaved)
 
 TEST(Document, ADocumentTabComesBackOnItsDatabaseUnderAServerRoot)
 {
-    QTemporaryDir folder;
-    const QString savedBase = MorrowAppStateHelper::recoverPathBaseDirectory();
-    MorrowAppStateHelper::setRecoverPathBaseDirectory(folder.path());
-    struct Restore {
-        QString base;
-        ~Restore() { MorrowAppStateHelper::setRecoverPathBaseDirectory(base); }
-    } restore{savedBase};
+    const DocumentRecoveryFolder recovery;
     // A tab opened from a collection under the server's root: the root names no database.
     const QString identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QDir().mkpath(QFileInfo(MorrowAppStateHelper::tabRecoveryPath(identifier)).absolutePath());
@@ -716,14 +712,8 @@ TEST(Document, ADocumentTabComesBackOnItsDatabaseUnderAServerRoot)
 
 TEST(Document, ADocumentTabComesBackWithItsCollectionAndForm)
 {
-    QTemporaryDir folder;
-    const QString savedBase = MorrowAppStateHelper::recoverPathBaseDirectory();
-    MorrowAppStateHelper::setRecoverPathBaseDirectory(folder.path());
-    struct Restore {
-        QString base;
-        ~Restore() { MorrowAppStateHelper::setRecoverPathBaseDirectory(base); }
-    } restore{savedBase};
-    QDir().mkpath(folder.path());
+    const DocumentRecoveryFolder recovery;
+    QDir().mkpath(recovery.folder.path());
     auto dbc = std::make_shared<DocumentDatabaseDetails>(QStringLiteral("mongo"));
     dbc->setDatabase(QStringLiteral("shop"));
 
@@ -765,7 +755,7 @@ TEST(Document, ADocumentTabComesBackWithItsCollectionAndForm)
     EXPECT_EQ(restored->filterViewController()->model()->limit(), QStringLiteral("50"));
     EXPECT_EQ(tab->tabTitle(), QStringLiteral("people"));
     // One state file, the restored tab's.
-    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.tab")}, QDir::Files),
+    EXPECT_EQ(QDir(recovery.folder.path()).entryList({QStringLiteral("*.tab")}, QDir::Files),
               QStringList{identifier + QStringLiteral(".tab")});
 
     // A closed tab leaves no state behind.
