@@ -12,6 +12,7 @@
 #include <QBSharedOSX/Documents/TabDocument.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -207,6 +208,14 @@ void AppDelegate::addStandardEditItems(QMenu* menu)
             });
         });
         menu->insertAction(before, action);
+        if (item.key == QKeySequence::Undo || item.key == QKeySequence::Redo) {
+            // A grid, tree or list undoes nothing (a grid's way back is
+            // Discard): there the items are off, not a key that does nothing.
+            connect(menu, &QMenu::aboutToShow, action, [action] {
+                action->setEnabled(!qobject_cast<QAbstractItemView*>(QApplication::focusWidget()));
+            });
+            connect(menu, &QMenu::aboutToHide, action, [action] { action->setEnabled(true); });
+        }
     }
 }
 

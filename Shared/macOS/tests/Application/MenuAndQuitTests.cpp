@@ -45,6 +45,7 @@
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QDirIterator>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -824,7 +825,7 @@ TEST(Menus, SaveAndSaveAsWriteTheSelectedScript)
     EXPECT_TRUE(MorrowTest::fileContents(tab->pathForRecoveryFile()).contains(panels.answer.toUtf8()));
 }
 
-// The Edit menu's platform items act as their keys in the focused widget.
+// The Edit menu's platform items act as their keys in the focused widget, and are off where they would do nothing.
 TEST(Menus, TheEditItemsUndoCopyAndPasteInTheFocusedEditor)
 {
     LaunchedShell shell;
@@ -874,6 +875,27 @@ TEST(Menus, TheEditItemsUndoCopyAndPasteInTheFocusedEditor)
     EXPECT_TRUE(editor->toPlainText().isEmpty());
     choose(QStringLiteral("Redo"));
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("SELECT 1"));
+
+    // A grid has nothing to undo: its Undo and Redo are off while the menu is open; copying stays.
+    auto* grid = new QTableView(document->window());
+    grid->show();
+    grid->setFocus();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->hasFocus(); }));
+    const auto offered = [&] {
+        Q_EMIT edit->aboutToShow();
+        QStringList on;
+        for (const QString& title : {QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Copy")}) {
+            if (item(title)->isEnabled())
+                on.append(title);
+        }
+        Q_EMIT edit->aboutToHide();
+        return on;
+    };
+    EXPECT_EQ(offered(), QStringList{QStringLiteral("Copy")});
+    editor->setFocus();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editor->hasFocus(); }));
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Copy")}));
+    delete grid;
 }
 
 // The document window has no tab strip: "Close Tab" (Ctrl+W) closes the
