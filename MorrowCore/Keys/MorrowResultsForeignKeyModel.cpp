@@ -9,6 +9,18 @@ std::shared_ptr<MorrowForeignKeyModel> MorrowResultsForeignKeyModel::makeInstanc
     return std::make_shared<MorrowResultsForeignKeyModel>();
 }
 
+std::shared_ptr<MorrowResultsForeignKeyModel> MorrowResultsForeignKeyModel::fromKey(const MorrowForeignKeyModel& key)
+{
+    auto model = std::make_shared<MorrowResultsForeignKeyModel>();
+    model->setParentTablePath(key.parentTablePath());
+    model->setTargetTablePath(key.targetTablePath());
+    for (const auto& pair : key.columnMapping()) {
+        if (pair)
+            model->addColumnMapping(pair->localColumn(), pair->targetColumn());
+    }
+    return model;
+}
+
 void MorrowResultsForeignKeyModel::addColumnMapping(const QString& localColumn, const QString& targetColumn)
 {
     ColumnMapping mapping = columnMapping();

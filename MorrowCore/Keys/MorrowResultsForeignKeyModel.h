@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class MorrowDBC;
 
 // A foreign key as the result grid and the completion use it: it can turn
@@ -12,6 +14,9 @@ class MorrowDBC;
 class MORROWCORE_EXPORT MorrowResultsForeignKeyModel : public MorrowForeignKeyModel {
 public:
     MorrowResultsForeignKeyModel() = default;
+    // The grid's and completion's form of a key a connector's designer loaded:
+    // its two tables and its column pairs.
+    static std::shared_ptr<MorrowResultsForeignKeyModel> fromKey(const MorrowForeignKeyModel& key);
 
     // Appends one column pair.
     void addColumnMapping(const QString& localColumn, const QString& targetColumn);

@@ -188,12 +188,7 @@ void MySQLAutocompleteHelper::loadForignKeys(const std::shared_ptr<MorrowDBC>& d
                       .arg(QStringLiteral("MySQLAutocompleteHelper"), QStringLiteral("loadForignKeys:")));
             continue;
         }
-        auto model = std::make_shared<MorrowResultsForeignKeyModel>();
-        model->setParentTablePath(key->parentTablePath());
-        model->setTargetTablePath(key->targetTablePath());
-        for (const auto& pair : key->columnMapping())
-            if (pair)
-                model->addColumnMapping(pair->localColumn(), pair->targetColumn());
+        auto model = MorrowResultsForeignKeyModel::fromKey(*key);
         results.append(model);
     }
     MorrowForeignKeyCache::sharedInstance().setForeignKeys(results, dbc);

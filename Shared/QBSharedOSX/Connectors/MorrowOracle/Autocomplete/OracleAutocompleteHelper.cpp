@@ -85,11 +85,7 @@ void OracleAutocompleteHelper::loadForignKeys(const std::shared_ptr<MorrowDBC>& 
             QBLog(QStringLiteral("OracleAutocompleteHelper:loadForignKeys: targetTable is blank."));
             continue;
         }
-        auto model = std::make_shared<MorrowResultsForeignKeyModel>();
-        model->setParentTablePath(key->parentTablePath());
-        model->setTargetTablePath(key->targetTablePath());
-        for (const auto& pair : key->columnMapping())
-            model->addColumnMapping(pair->localColumn(), pair->targetColumn());
+        auto model = MorrowResultsForeignKeyModel::fromKey(*key);
         results.append(model);
     }
     MorrowForeignKeyCache::sharedInstance().setForeignKeys(results, dbc);

@@ -37,11 +37,8 @@ std::optional<MorrowGridKeyLoader::ForeignKeys> readOracleForeignKeys(const std:
     }
     MorrowGridKeyLoader::ForeignKeys keys;
     for (const auto& key : loaded) {
-        auto model = std::make_shared<MorrowResultsForeignKeyModel>();
+        auto model = MorrowResultsForeignKeyModel::fromKey(*key);
         model->setParentTablePath(tablePath);
-        model->setTargetTablePath(key->targetTablePath());
-        for (const auto& pair : key->columnMapping())
-            model->addColumnMapping(pair->localColumn(), pair->targetColumn());
         keys.append(model);
     }
     return keys;

@@ -132,13 +132,7 @@ void SnowflakeAutocompleteHelper::loadForignKeys(const std::shared_ptr<MorrowDBC
             QBLog(QStringLiteral("SnowflakeAutocompleteHelper:loadForignKeys targetTable is blank."));
             continue;
         }
-        auto model = std::make_shared<MorrowResultsForeignKeyModel>();
-        model->setParentTablePath(key->parentTablePath());
-        model->setTargetTablePath(key->targetTablePath());
-        for (const auto& pair : key->columnMapping()) {
-            if (pair)
-                model->addColumnMapping(pair->localColumn(), pair->targetColumn());
-        }
+        auto model = MorrowResultsForeignKeyModel::fromKey(*key);
         results.append(model);
     }
     MorrowForeignKeyCache::sharedInstance().setForeignKeys(results, dbc);

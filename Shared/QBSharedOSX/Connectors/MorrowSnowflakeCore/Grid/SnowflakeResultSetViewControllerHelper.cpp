@@ -38,13 +38,8 @@ std::optional<MorrowGridKeyLoader::ForeignKeys> readSnowflakeForeignKeys(const s
         QBLog(QStringLiteral("Failed to load snowflake foreign keys with error: %1").arg(error.localizedDescription()));
     MorrowGridKeyLoader::ForeignKeys keys;
     for (const auto& key : loaded) {
-        auto model = std::make_shared<MorrowResultsForeignKeyModel>();
+        auto model = MorrowResultsForeignKeyModel::fromKey(*key);
         model->setParentTablePath(tablePath);
-        model->setTargetTablePath(key->targetTablePath());
-        for (const auto& pair : key->columnMapping()) {
-            if (pair)
-                model->addColumnMapping(pair->localColumn(), pair->targetColumn());
-        }
         keys.append(model);
     }
     return keys;
