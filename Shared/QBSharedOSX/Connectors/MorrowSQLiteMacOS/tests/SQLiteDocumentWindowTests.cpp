@@ -30,6 +30,7 @@
 #include <QBSharedOSX/Grid/QBResultSetTableModel.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
@@ -523,6 +524,26 @@ TEST_F(SQLiteDocumentWindowTest, DataTabRowButtonsFollowTheClickedCell)
         EXPECT_TRUE(MorrowTest::waitUntil([&] { return data->dataButtonsSegmentedControl()->button(1)->isEnabled(); }, 2s));
         EXPECT_TRUE(data->dataButtonsSegmentedControl()->button(2)->isEnabled());
     }
+}
+
+// Another program's write reloads the file; cell edits not applied yet stay
+// in the grid rather than going unasked, and the rows read anew later.
+TEST_F(SQLiteDocumentWindowTest, AnOutsideReloadKeepsTheDataTabsEditsNotApplied)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("customers"));
+    window->onData(QVariant());
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(waitForRows(data, 10));
+    QBResultSetEditController* edits = data->resultSetViewController()->editController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return edits->canEditTableColumn(0, 1); }, 10s));
+    edits->setObjectValue(QStringLiteral("edited"), 1, 0);
+    ASSERT_EQ(edits->pendingChangeCount(), 1u);
+    window->reloadDataTab();
+    MorrowTest::pumpEvents(300ms);
+    EXPECT_EQ(edits->pendingChangeCount(), 1u);
+    EXPECT_TRUE(data->requiresUpdate());
 }
 
 TEST_F(SQLiteDocumentWindowTest, Screenshot_DataTabCountsFilteredRecords)
