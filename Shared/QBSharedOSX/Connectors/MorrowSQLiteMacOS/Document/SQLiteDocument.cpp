@@ -1452,7 +1452,10 @@ bool SQLiteDocument::followsOutsideChanges() const
 {
     // Without the preference, only a document with nothing pending reloads;
     // one with changes of its own meets the outside change at its write-back.
-    return MorrowApplicationPreferences::sharedInstance().sqliteAutoReloadDatabase() || isSettled();
+    // Cell edits not applied yet wait whatever the preference: a reload
+    // reads the grids anew under them and drops them unasked.
+    return pendingGridEdits().isEmpty()
+        && (MorrowApplicationPreferences::sharedInstance().sqliteAutoReloadDatabase() || isSettled());
 }
 
 void SQLiteDocument::sqliteFileWatcherHasDetectedChange(SQLiteFileWatcher* watcher, const QString& path)

@@ -872,14 +872,7 @@ void SQLiteDocumentWindowController::setDataTabRequiresUpdate()
 
 void SQLiteDocumentWindowController::reloadDataTab()
 {
-    SQLiteDataViewController* data = m_tabViewController->dataViewController();
-    // Cell edits not applied yet stay: reading the rows again would drop
-    // them unasked. The rows read anew once the tab is shown next.
-    if (!QBPendingGridEdits::under(data).isEmpty()) {
-        data->setRequiresUpdate(true);
-        return;
-    }
-    data->reloadData();
+    m_tabViewController->dataViewController()->reloadData();
 }
 
 void SQLiteDocumentWindowController::reloadDDLTab()

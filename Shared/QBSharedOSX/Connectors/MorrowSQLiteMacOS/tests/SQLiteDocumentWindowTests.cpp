@@ -56,6 +56,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "MorrowChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -526,9 +528,10 @@ TEST_F(SQLiteDocumentWindowTest, DataTabRowButtonsFollowTheClickedCell)
     }
 }
 
-// Another program's write reloads the file; cell edits not applied yet stay
-// in the grid rather than going unasked, and the rows read anew later.
-TEST_F(SQLiteDocumentWindowTest, AnOutsideReloadKeepsTheDataTabsEditsNotApplied)
+// Another program writes to the file while the Data tab holds a cell edit
+// not yet applied: the edit stays in the grid rather than going unasked
+// with a reload.
+TEST_F(SQLiteDocumentWindowTest, AnOutsideWriteKeepsTheDataTabsEditsNotApplied)
 {
     SQLiteDocumentWindowController* window = open();
     ASSERT_NE(window, nullptr);
@@ -540,10 +543,18 @@ TEST_F(SQLiteDocumentWindowTest, AnOutsideReloadKeepsTheDataTabsEditsNotApplied)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return edits->canEditTableColumn(0, 1); }, 10s));
     edits->setObjectValue(QStringLiteral("edited"), 1, 0);
     ASSERT_EQ(edits->pendingChangeCount(), 1u);
-    window->reloadDataTab();
-    MorrowTest::pumpEvents(300ms);
+    SQLiteDocument* document = window->document();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->sqliteFileWatcher() != nullptr; }, 5s));
+    EXPECT_FALSE(document->followsOutsideChanges());
+    MorrowTest::ChildProcess writer;
+    ASSERT_TRUE(writer.start(QStringLiteral("sqlite3"),
+                             {QStringLiteral("-batch"), QStringLiteral("-cmd"), QStringLiteral(".timeout 5000"), m_path,
+                              QStringLiteral("INSERT INTO customers (name) VALUES ('outside')")}));
+    writer.closeWriteChannel();
+    ASSERT_TRUE(writer.waitForFinished(10s));
+    document->sqliteFileWatcher()->checkForModifyOrDelete();
+    MorrowTest::pumpEvents(2s);
     EXPECT_EQ(edits->pendingChangeCount(), 1u);
-    EXPECT_TRUE(data->requiresUpdate());
 }
 
 TEST_F(SQLiteDocumentWindowTest, Screenshot_DataTabCountsFilteredRecords)
