@@ -691,77 +691,6 @@ TEST_P(MorrowInterfaceCommands, TheQueryTabsDatabaseSwitcherListsTheServersDatab
     EXPECT_TRUE(databases.contains(database)) << databases.join(u',').toStdString();
 }
 
-// A tree saved when the program ended comes back at start read again from
-// the server: a table dropped since is gone and the table there now shows.
-TEST_P(MorrowInterfaceCommands, ATreeRestoredAtStartIsReadAgainFromTheServer)
-{
-    ASSERT_TRUE(treeEntry(target().treePath));
-    QVariantList saved = m_document->databaseTreeViewController()->databaseTreeDictonaryRepresentation();
-    const QString table = target().treePath.last();
-    const QString dropped = QStringLiteral("morrow_dropped_since");
-    std::function<bool(QVariantMap&)> renameTable = [&](QVariantMap& entry) {
-        if (entry.value(QStringLiteral("displayName")).toString() == table) {
-            entry.insert(QStringLiteral("displayName"), dropped);
-            return true;
-        }
-        QVariantList children = entry.value(QStringLiteral("children")).toList();
-        for (QVariant& child : children) {
-            QVariantMap map = child.toMap();
-            if (renameTable(map)) {
-                child = map;
-                entry.insert(QStringLiteral("children"), children);
-                return true;
-            }
-        }
-        return false;
-    };
-    ASSERT_EQ(saved.size(), 1);
-    QVariantMap root = saved.first().toMap();
-    QVariantMap entries = root.value(QStringLiteral("entries")).toMap();
-    ASSERT_TRUE(renameTable(entries)) << "the saved tree holds no entry " << table.toStdString();
-    root.insert(QStringLiteral("entries"), entries);
-    saved = {root};
-
-    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
-    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver([dbc](const QString& id) -> std::shared_ptr<MorrowDBC> {
-        return id == dbc->connectionId() ? dbc->copyWithZone() : nullptr;
-    });
-    const auto forget = qScopeGuard([] { MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver({}); });
-    Document* restored = m_controller->newDocument();
-    restored->restoreState(QJsonObject{{QStringLiteral("DatabaseTreeDictonaryRepresentation"), QJsonArray::fromVariantList(saved)}});
-    QBDatabaseTreeModel* model = restored->databaseTreeViewController()->treeWrapperViewController()->treeModel();
-    ASSERT_EQ(model->rootEntries().size(), 1);
-
-    // The table's siblings as the tree shows them, each level walked afresh
-    // (loaded where a user's expanding would load it).
-    QStringList shown;
-    const auto siblings = [&] {
-        QBDatabaseTreeEntryPointer entry = model->rootEntries().value(0);
-        for (QString name : target().treePath.mid(0, target().treePath.size() - 1)) {
-            name.replace(QStringLiteral("{database}"), m_dbc->database());
-            if (!entry)
-                return false;
-            if (!entry->childTreeEntries() && !entry->isLoadingAsync())
-                entry->loadEntriesAsync(false);
-            QBDatabaseTreeEntryPointer next;
-            for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()))
-                next = child->displayName() == name ? child : next;
-            entry = next;
-        }
-        if (!entry)
-            return false;
-        if (!entry->childTreeEntries() && !entry->isLoadingAsync())
-            entry->loadEntriesAsync(false);
-        shown.clear();
-        for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()))
-            shown.append(child->displayName());
-        return shown.contains(table) && !shown.contains(dropped);
-    };
-    EXPECT_TRUE(MorrowTest::waitUntil(siblings, kCommandWait)) << "shown: " << shown.join(u',').toStdString();
-    restored->close();
-    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
-}
-
 namespace {
 
 // The names under the table's parent as a restored tree holds them, loading
@@ -796,11 +725,119 @@ void restoredTableSiblings(const QBDatabaseTreeEntryPointer& from, const QString
 
 } // namespace
 
+// A tree saved when the program ended comes back at start as it was saved,
+// connecting nothing; the first row the user opens reads it afresh from the
+// server: a table dropped since is gone and the table there now shows.
+TEST_P(MorrowInterfaceCommands, ATreeRestoredAtStartIsReadFromTheServerWhenTheUserOpensIt)
+{
+    ASSERT_TRUE(treeEntry(target().treePath));
+    QVariantList saved = m_document->databaseTreeViewController()->databaseTreeDictonaryRepresentation();
+    const QString table = target().treePath.last();
+    const QString dropped = QStringLiteral("morrow_dropped_since");
+    std::function<bool(QVariantMap&)> renameTable = [&](QVariantMap& entry) {
+        if (entry.value(QStringLiteral("displayName")).toString() == table) {
+            entry.insert(QStringLiteral("displayName"), dropped);
+            return true;
+        }
+        QVariantList children = entry.value(QStringLiteral("children")).toList();
+        for (QVariant& child : children) {
+            QVariantMap map = child.toMap();
+            if (renameTable(map)) {
+                child = map;
+                entry.insert(QStringLiteral("children"), children);
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_EQ(saved.size(), 1);
+    QVariantMap root = saved.first().toMap();
+    QVariantMap entries = root.value(QStringLiteral("entries")).toMap();
+    ASSERT_TRUE(renameTable(entries)) << "the saved tree holds no entry " << table.toStdString();
+    root.insert(QStringLiteral("entries"), entries);
+    saved = {root};
+
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver([dbc](const QString& id) -> std::shared_ptr<MorrowDBC> {
+        return id == dbc->connectionId() ? dbc->copyWithZone() : nullptr;
+    });
+    const auto forget = qScopeGuard([] { MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver({}); });
+    // A new run: no client is left connected.
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    Document* restored = m_controller->newDocument();
+    restored->restoreState(QJsonObject{{QStringLiteral("DatabaseTreeDictonaryRepresentation"), QJsonArray::fromVariantList(saved)}});
+    QBDatabaseTreeWrapperViewController* outline = restored->databaseTreeViewController()->treeWrapperViewController();
+    QBDatabaseTreeModel* model = outline->treeModel();
+    ASSERT_EQ(model->rootEntries().size(), 1);
+
+    const bool isFile = dynamic_cast<const MorrowDBCFileProtocol*>(m_dbc.get()) != nullptr;
+    // Shown as saved, and nothing connected.
+    const QBDatabaseTreeEntryList savedChildren = model->rootEntries().first()->childTreeEntries().value_or(QBDatabaseTreeEntryList());
+    ASSERT_FALSE(savedChildren.isEmpty());
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_TRUE(model->rootEntries().first()->childTreeEntries().value_or(QBDatabaseTreeEntryList()) == savedChildren)
+        << "restoring read the tree again";
+    EXPECT_EQ(MorrowDatabaseConnectionPool::runsInFlight(), 0);
+    EXPECT_EQ(MorrowDatabaseConnectionPool::idleConnectionCount(*m_dbc), 0) << "restoring connected";
+
+    // The user opens the table's folder again.
+    QBDatabaseTreeEntryPointer folder = model->rootEntries().first();
+    for (QString name : target().treePath.mid(0, target().treePath.size() - 1)) {
+        name.replace(QStringLiteral("{database}"), m_dbc->database());
+        QBDatabaseTreeEntryPointer next;
+        for (const QBDatabaseTreeEntryPointer& child : folder->childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+            next = child->displayName() == name ? child : next;
+        ASSERT_TRUE(next) << "the saved tree holds no " << name.toStdString();
+        folder = next;
+    }
+    const QModelIndex folderRow = model->indexForEntry(folder.get());
+    ASSERT_TRUE(folderRow.isValid());
+    outline->databaseOutlineView()->collapse(folderRow);
+    outline->databaseOutlineView()->expand(folderRow);
+
+    // The table's siblings as the tree shows them, each level walked afresh
+    // (loaded where a user's expanding would load it).
+    QStringList shown;
+    const auto siblings = [&] {
+        QBDatabaseTreeEntryPointer entry = model->rootEntries().value(0);
+        for (QString name : target().treePath.mid(0, target().treePath.size() - 1)) {
+            name.replace(QStringLiteral("{database}"), m_dbc->database());
+            if (!entry)
+                return false;
+            if (!entry->childTreeEntries() && !entry->isLoadingAsync())
+                entry->loadEntriesAsync(false);
+            QBDatabaseTreeEntryPointer next;
+            for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+                next = child->displayName() == name ? child : next;
+            entry = next;
+        }
+        if (!entry)
+            return false;
+        if (!entry->childTreeEntries() && !entry->isLoadingAsync())
+            entry->loadEntriesAsync(false);
+        shown.clear();
+        for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+            shown.append(child->displayName());
+        return shown.contains(table) && !shown.contains(dropped);
+    };
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            // Read through the pool: its client waits there now (a database
+            // file is read in place, with no server to connect to).
+            return siblings() && (MorrowDatabaseConnectionPool::idleConnectionCount(*m_dbc) > 0 || isFile);
+        },
+        kCommandWait))
+        << "shown: " << shown.join(u',').toStdString();
+    restored->close();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+}
+
 // A saved connection whose password was typed, not kept, comes back at start
-// asking for it before its tree connects (the connect flow's prompt): a
-// cancel leaves the saved entries as they were, with no error shown; the
-// next refresh asks again, and the answer reads the tree anew from the server.
-TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItBeforeConnecting)
+// asking for nothing; the first refresh (or opened row) asks for it before
+// its tree connects (the connect flow's prompt): a cancel leaves the saved
+// entries as they were, with no error shown; the next refresh asks again,
+// and the answer reads the tree anew from the server.
+TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItWhenFirstRead)
 {
     if (dynamic_cast<const MorrowDBCFileProtocol*>(m_dbc.get()))
         GTEST_SKIP() << "a database file needs no password";
@@ -862,7 +899,10 @@ TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItBe
     QBDatabaseTreeModel* model = tree->treeWrapperViewController()->treeModel();
     ASSERT_EQ(model->rootEntries().size(), 1);
     const QBDatabaseTreeEntryPointer server = model->rootEntries().first();
-    ASSERT_EQ(prompts().size(), 1) << "restoring asked for no password";
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    EXPECT_TRUE(prompts().isEmpty()) << "restoring asked for a password before the user asked for anything";
+    tree->doRefreshDatabaseTreeEntry(server);
+    ASSERT_EQ(prompts().size(), 1) << "the first refresh asked for no password";
     EXPECT_EQ(prompts().first()->infoString(),
               QStringLiteral("A password may be required to connect to '%1'. Please enter a valid password.")
                   .arg(connection->alias().value_or(QString()).isEmpty() ? connection->serverHost() : *connection->alias()));
@@ -916,9 +956,9 @@ TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItBe
     EXPECT_TRUE(prompts().isEmpty());
 }
 
-// A restored connection whose SSH password is not kept: the tunnel asks for
-// it with its own sheet on the restored window while the tree connects, and
-// the answer reads the tree anew from the server.
+// A restored connection whose SSH password is not kept: nothing is asked at
+// start; the tunnel asks for it with its own sheet on the restored window
+// while the tree first connects, and the answer reads the tree anew.
 TEST_P(MorrowInterfaceCommands, ARestoredTunnelWithoutItsPasswordAsksForItWhileConnecting)
 {
     if (!target().tunnelsThroughSSH)
@@ -965,6 +1005,10 @@ TEST_P(MorrowInterfaceCommands, ARestoredTunnelWithoutItsPasswordAsksForItWhileC
     ASSERT_EQ(model->rootEntries().size(), 1);
     const QBDatabaseTreeEntryPointer server = model->rootEntries().first();
     const QBDatabaseTreeEntryList savedChildren = server->childTreeEntries().value_or(QBDatabaseTreeEntryList());
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    EXPECT_EQ(openSheet(), nullptr) << "restoring opened the tunnel before the user asked for anything";
+    // The user refreshes the connection.
+    restored->databaseTreeViewController()->doRefreshDatabaseTreeEntry(server);
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return openSheet() != nullptr; }, kCommandWait)) << "the tunnel asked for no password";
     ASSERT_TRUE(openSheet()->parentWidget());
     EXPECT_EQ(openSheet()->parentWidget()->window(), restored->window());

@@ -119,11 +119,9 @@ void Document::restoreState(const QJsonObject& state)
         if (tree > 0)
             setTreeViewSplitPosition(tree);
     }
+    // Shown as saved, connecting nothing: each connection is read afresh when
+    // the user first opens, expands or refreshes one of its entries.
     m_databaseTreeViewController->restoreDatabaseTreeDictonaryRepresentation(state.value(kDatabaseTree).toArray().toVariantList());
-    // The saved tree is what the server held when the program last ended:
-    // each connection restored is read again from its server, as connecting does.
-    for (const QBDatabaseTreeEntryPointer& root : m_databaseTreeViewController->rootTreeEntries())
-        m_databaseTreeViewController->doRefreshDatabaseTreeEntry(root);
     for (const QJsonValue& value : state.value(kOpenFiles).toArray()) {
         const QJsonObject entry = value.toObject();
         const auto opener = MorrowAppStateHelper::fileConnectionOpener(entry.value(QStringLiteral("type")).toString());

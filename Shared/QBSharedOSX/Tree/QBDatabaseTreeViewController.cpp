@@ -236,6 +236,7 @@ void QBDatabaseTreeViewController::initializeWithConnectionDetails(const std::sh
                 continue;
             existing->setDbc(dbc->copyWithZone());
             existing->setExpanded(true);
+            m_treeWrapperViewController->keepOpenRowsForReading(m_treeWrapperViewController->restoredRootOf(existing), nullptr);
             m_treeWrapperViewController->setConnectionAwaitsPassword(id, false);
             doRefreshDatabaseTreeEntry(existing);
             return;
@@ -307,8 +308,10 @@ void QBDatabaseTreeViewController::restoreDatabaseTreeDictonaryRepresentation(co
     for (const QBDatabaseTreeEntryPointer& root : roots)
         root->setDelegate(m_treeWrapperViewController->entryDelegate(), true);
     setRoots(roots);
+    // Nothing connects here: each root shows what was saved until the user
+    // opens, expands or refreshes one of its entries.
     for (const QBDatabaseTreeEntryPointer& root : roots)
-        m_treeWrapperViewController->recursiveExpandIfNeeded(root);
+        m_treeWrapperViewController->showRestoredRoot(root);
 }
 
 void QBDatabaseTreeViewController::close()
@@ -475,8 +478,15 @@ void QBDatabaseTreeViewController::refreshDatabaseTreeItem(const QVariant& sende
         doRefreshDatabaseTreeEntry(entry);
 }
 
-void QBDatabaseTreeViewController::doRefreshDatabaseTreeEntry(const QBDatabaseTreeEntryPointer& entry)
+void QBDatabaseTreeViewController::doRefreshDatabaseTreeEntry(const QBDatabaseTreeEntryPointer& given)
 {
+    QBDatabaseTreeEntryPointer entry = given;
+    // A row of a tree still shown as it was saved: the whole tree is read
+    // afresh, its open rows opening again.
+    if (const QBDatabaseTreeEntryPointer root = m_treeWrapperViewController->restoredRootOf(entry)) {
+        m_treeWrapperViewController->keepOpenRowsForReading(root, entry);
+        entry = root;
+    }
     // The catalogue for completion waits for the password with the tree.
     QPointer<QBDatabaseTreeViewController> self(this);
     if (entry && m_treeWrapperViewController->askForPasswordBeforeLoading(entry, [self, entry] {

@@ -184,6 +184,81 @@ std::weak_ptr<QBDatabaseTreeEntryProtocol> QBDatabaseTreeWrapperViewController::
 void QBDatabaseTreeWrapperViewController::setDatabaseTreeEntries(const QBDatabaseTreeEntryList& entries)
 {
     m_databaseTreeEntries = entries;
+    // Roots taken away (a disconnect, another restore) are forgotten.
+    QSet<const QBDatabaseTreeEntry*> shown;
+    for (const QBDatabaseTreeEntryPointer& root : entries)
+        shown.insert(root.get());
+    m_restoredRoots.intersect(shown);
+    for (auto it = m_rowsToOpen.begin(); it != m_rowsToOpen.end();)
+        it = shown.contains(it.key()) ? std::next(it) : m_rowsToOpen.erase(it);
+}
+
+void QBDatabaseTreeWrapperViewController::showRestoredRoot(const QBDatabaseTreeEntryPointer& root)
+{
+    if (!root)
+        return;
+    m_restoredRoots.insert(root.get());
+    // The saved rows open again with their saved children: nothing is read.
+    m_restoring = true;
+    m_outline->recursiveExpandIfNeeded(root);
+    m_restoring = false;
+}
+
+QBDatabaseTreeEntryPointer QBDatabaseTreeWrapperViewController::restoredRootOf(const QBDatabaseTreeEntryPointer& entry) const
+{
+    QBDatabaseTreeEntryPointer root = entry;
+    while (root && root->parent())
+        root = root->parent();
+    return root && m_restoredRoots.contains(root.get()) ? root : nullptr;
+}
+
+QStringList QBDatabaseTreeWrapperViewController::pathBelowRoot(const QBDatabaseTreeEntryPointer& entry)
+{
+    QStringList path;
+    for (QBDatabaseTreeEntryPointer at = entry; at && at->parent(); at = at->parent())
+        path.prepend(at->displayName());
+    return path;
+}
+
+void QBDatabaseTreeWrapperViewController::keepOpenRowsForReading(const QBDatabaseTreeEntryPointer& root,
+                                                                 const QBDatabaseTreeEntryPointer& entry)
+{
+    if (!root)
+        return;
+    QList<QStringList>& rows = m_rowsToOpen[root.get()];
+    const auto keep = [&rows](const QStringList& path) {
+        if (!path.isEmpty() && !rows.contains(path))
+            rows.append(path);
+    };
+    std::function<void(const QBDatabaseTreeEntryPointer&)> collect = [&](const QBDatabaseTreeEntryPointer& at) {
+        for (const QBDatabaseTreeEntryPointer& child : at->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+            if (!child->expanded())
+                continue;
+            keep(pathBelowRoot(child));
+            collect(child);
+        }
+    };
+    collect(root);
+    // The row acted on and those above it open too.
+    for (QBDatabaseTreeEntryPointer at = entry; at && at->parent(); at = at->parent())
+        keep(pathBelowRoot(at));
+}
+
+void QBDatabaseTreeWrapperViewController::openKeptRows(const QBDatabaseTreeEntryPointer& entry)
+{
+    QBDatabaseTreeEntryPointer root = entry;
+    while (root && root->parent())
+        root = root->parent();
+    const auto found = root ? m_rowsToOpen.find(root.get()) : m_rowsToOpen.end();
+    if (found == m_rowsToOpen.end())
+        return;
+    const QStringList above = pathBelowRoot(entry);
+    for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+        if (found->removeAll(QStringList(above) << child->displayName()) > 0)
+            child->setExpanded(true);
+    }
+    if (found->isEmpty())
+        m_rowsToOpen.erase(found);
 }
 
 void QBDatabaseTreeWrapperViewController::reloadData()
@@ -247,6 +322,10 @@ void QBDatabaseTreeWrapperViewController::doRefreshDatabaseTreeEntry(const QBDat
         };
         collapseAll(index);
     }
+    // A restored root read now opens the rows kept for it; any other
+    // refresh opens only the entry again.
+    if (!m_restoredRoots.remove(entry.get()))
+        m_rowsToOpen.remove(entry.get());
     QBOutlineView::recursivlyClearExpanded(entry);
     entry->setExpanded(wasExpanded);
     const bool started = entry->loadEntriesAsync(true);
@@ -374,6 +453,7 @@ void QBDatabaseTreeWrapperViewController::databaseTreeEntryDidFinishLoading(cons
 {
     const KeptSelection kept = keptSelection();
     m_outline->hideSpinnerForDatabaseTreeEntry(entry.get());
+    openKeptRows(entry);
     reloadKeepingFlags(entry);
     const QPointer<QBDatabaseTreeWrapperViewController> weak(this);
     QTimer::singleShot(0, this, [weak, entry, kept] {
@@ -428,6 +508,24 @@ void QBDatabaseTreeWrapperViewController::onExpanded(const QModelIndex& index)
     const QBDatabaseTreeEntryPointer entry = m_model->entryForIndex(index);
     if (!entry)
         return;
+    if (m_restoring) {
+        entry->setExpanded(true);
+        return;
+    }
+    // The first row opened under a restored root reads the whole root afresh.
+    if (const QBDatabaseTreeEntryPointer root = restoredRootOf(entry); root && m_databaseTreeViewController) {
+        entry->setExpanded(true);
+        keepOpenRowsForReading(root, entry);
+        // After the outline has finished opening the row it is collapsing again.
+        const std::weak_ptr<QBDatabaseTreeEntry> weakRoot = root;
+        QTimer::singleShot(0, this, [this, weakRoot] {
+            if (const QBDatabaseTreeEntryPointer again = weakRoot.lock(); again && !m_closed && m_databaseTreeViewController)
+                m_databaseTreeViewController->doRefreshDatabaseTreeEntry(again);
+        });
+        if (m_delegate)
+            m_delegate->outlineViewItemDidExpand();
+        return;
+    }
     QPointer<QBDatabaseTreeWrapperViewController> self(this);
     const bool asking = !entry->childTreeEntries() && askForPasswordBeforeLoading(entry, [self, entry] {
         if (self)
@@ -572,8 +670,15 @@ void QBDatabaseTreeWrapperViewController::onDoubleClickOutlineView(const QModelI
         m_outline->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_outline->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     }
-    if (const QBDatabaseTreeEntryPointer entry = currentlySelectedDatabaseTreeEntry())
-        entry->onDoubleClicked();
+    const QBDatabaseTreeEntryPointer entry = currentlySelectedDatabaseTreeEntry();
+    if (!entry)
+        return;
+    entry->onDoubleClicked();
+    // What it opened has connected: the saved rows around it are read again.
+    if (const QBDatabaseTreeEntryPointer root = restoredRootOf(entry); root && m_databaseTreeViewController) {
+        keepOpenRowsForReading(root, entry->parent());
+        m_databaseTreeViewController->doRefreshDatabaseTreeEntry(root);
+    }
 }
 
 void QBDatabaseTreeWrapperViewController::outlineViewBecameFirstReponder(QBOutlineView* outline)

@@ -4,7 +4,10 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <QBSharedOSX/Tree/QBOutlineView.h>
 
+#include <QHash>
+#include <QList>
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -72,6 +75,18 @@ public:
     // True when the entry's connection awaits its password: the prompt is up
     // and load runs once it was answered.
     bool askForPasswordBeforeLoading(const QBDatabaseTreeEntryPointer& entry, std::function<void()> load);
+    // A root rebuilt from the saved tree: shown as it was saved, its saved
+    // rows opened again, and nothing connected, until the user opens,
+    // expands or refreshes one of its entries. Then the whole root is read
+    // afresh from the server, so no saved row is shown as current once the
+    // connection is made; the rows that were open open again where they
+    // still exist.
+    void showRestoredRoot(const QBDatabaseTreeEntryPointer& root);
+    // The root, still shown as saved, that the entry belongs to; null once read.
+    QBDatabaseTreeEntryPointer restoredRootOf(const QBDatabaseTreeEntryPointer& entry) const;
+    // Remembers the rows open under the restored root (and the entry the
+    // user acted on) to open them again once the root is read.
+    void keepOpenRowsForReading(const QBDatabaseTreeEntryPointer& root, const QBDatabaseTreeEntryPointer& entry);
 
     QBDatabaseTreeEntryPointer currentlySelectedDatabaseTreeEntry() const;
     std::shared_ptr<MorrowDBC> connectionDetailsForSelectedEntry() const;
@@ -133,7 +148,17 @@ private:
     QBDatabaseTreeEntryList m_databaseTreeEntries;
     QBDatabaseTreeWrapperViewControllerDelegate* m_delegate = nullptr;
     std::shared_ptr<Relay> m_relay;
+    // Names from below the root down to an entry.
+    static QStringList pathBelowRoot(const QBDatabaseTreeEntryPointer& entry);
+    // A read restored root opens the rows kept for it as they arrive.
+    void openKeptRows(const QBDatabaseTreeEntryPointer& entry);
+
     bool m_closed = false;
     bool m_reloading = false;
+    bool m_restoring = false;
     QSet<QString> m_connectionsAwaitingPassword;
+    // Roots shown as saved, not yet read from their servers.
+    QSet<const QBDatabaseTreeEntry*> m_restoredRoots;
+    // For a root being read afresh: the rows to open again, as name paths.
+    QHash<const QBDatabaseTreeEntry*, QList<QStringList>> m_rowsToOpen;
 };

@@ -519,6 +519,71 @@ TEST_F(TreeOutlineTest, ConnectingARestoredConnectionAgainKeepsItsOneNodeReadFro
     EXPECT_EQ(m_panel.rootTreeEntries().last()->dbc()->connectionId(), QStringLiteral("other"));
 }
 
+// A restored tree connects nothing: its saved rows show, opened as saved,
+// until the user opens one; then the root is read afresh, once, and the rows
+// that were open open again where they still exist.
+TEST_F(TreeOutlineTest, ARestoredTreeIsReadOnlyWhenTheUserOpensARow)
+{
+    const QVariantMap orders = {{QStringLiteral("entryClass"), QStringLiteral("GatedEntry")},
+                                {QStringLiteral("displayName"), QStringLiteral("orders")},
+                                {QStringLiteral("expanded"), true},
+                                {QStringLiteral("children"), QVariantList{QVariantMap{{QStringLiteral("entryClass"), QStringLiteral("QBDatabaseTreeEntry")},
+                                                                                      {QStringLiteral("displayName"), QStringLiteral("old_line")}}}}};
+    const QVariantMap saved = {{QStringLiteral("entryClass"), QStringLiteral("GatedEntry")},
+                               {QStringLiteral("displayName"), QStringLiteral("server")},
+                               {QStringLiteral("expanded"), true},
+                               {QStringLiteral("children"), QVariantList{orders, QVariantMap{{QStringLiteral("entryClass"), QStringLiteral("QBDatabaseTreeEntry")},
+                                                                                             {QStringLiteral("displayName"), QStringLiteral("dropped_since")}}}}};
+    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver([](const QString& id) -> std::shared_ptr<MorrowDBC> {
+        return std::make_shared<TreeTestDBC>(id);
+    });
+    m_panel.restoreDatabaseTreeDictonaryRepresentation(
+        {QVariantMap{{QStringLiteral("index"), 0}, {QStringLiteral("connectionId"), QStringLiteral("kept")}, {QStringLiteral("entries"), saved}}});
+    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver({});
+    ASSERT_EQ(m_panel.rootTreeEntries().size(), 1);
+    const auto restored = std::dynamic_pointer_cast<GatedEntry>(m_panel.rootTreeEntries().first());
+    ASSERT_TRUE(restored);
+    // What the server holds now.
+    restored->childNames = {QStringLiteral("orders"), QStringLiteral("invoices")};
+    QBDatabaseTreeModel* model = wrapper().treeModel();
+    QBOutlineView* outline = wrapper().databaseOutlineView();
+    const auto shown = [&] {
+        QStringList names = childRows(model, model->indexForEntry(restored.get()));
+        names.sort();
+        return names;
+    };
+    const auto child = [&](const QString& name) -> QBDatabaseTreeEntryPointer {
+        for (const QBDatabaseTreeEntryPointer& one : restored->childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+            if (one->displayName() == name)
+                return one;
+        return nullptr;
+    };
+
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    EXPECT_EQ(restored->loads.load(), 0) << "restoring read the server";
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("dropped_since"), QStringLiteral("orders")}));
+    const QBDatabaseTreeEntryPointer savedOrders = child(QStringLiteral("orders"));
+    ASSERT_TRUE(savedOrders);
+    const QModelIndex savedRow = model->indexForEntry(savedOrders.get());
+    EXPECT_TRUE(outline->isExpanded(savedRow));
+    EXPECT_EQ(childRows(model, savedRow), QStringList{QStringLiteral("old_line")});
+    EXPECT_EQ(std::static_pointer_cast<GatedEntry>(savedOrders)->loads.load(), 0);
+
+    // The user opens the row again: the server's tree replaces the saved one.
+    outline->collapse(savedRow);
+    outline->expand(savedRow);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return shown() == QStringList{QStringLiteral("invoices"), QStringLiteral("orders")}; }))
+        << "shown: " << shown().join(u',').toStdString() << ", loads " << restored->loads.load();
+    EXPECT_EQ(restored->loads.load(), 1);
+    const auto readOrders = std::dynamic_pointer_cast<GatedEntry>(child(QStringLiteral("orders")));
+    ASSERT_TRUE(readOrders);
+    EXPECT_NE(readOrders, savedOrders);
+    // Open before, open again, and read itself.
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return readOrders->loads.load() == 1 && readOrders->childTreeEntries().has_value(); }));
+    EXPECT_TRUE(readOrders->expanded());
+    EXPECT_EQ(restored->loads.load(), 1);
+}
+
 TEST_F(TreeOutlineTest, RestoredRootsTakeTheirDetailsFromTheWindowDocument)
 {
     LogCapture log;
