@@ -1430,10 +1430,10 @@ void SQLiteDocument::onSQLiteFileChanged(const QBNotification& notification)
 
 void SQLiteDocument::resetSQLiteFileWatcher()
 {
-    // The file is watched whatever the preference says: a document with
-    // nothing of its own to write follows another program's changes, or it
-    // would go on reading (and exporting) its earlier copy.
-    if (m_documentWillClose)
+    // Without the preference nothing reloads by itself: another program's
+    // change is seen through the reload action, or met by the write-back,
+    // which asks before it overwrites anything.
+    if (m_documentWillClose || !MorrowApplicationPreferences::sharedInstance().sqliteAutoReloadDatabase())
         return;
     if (m_databaseWatchResetTimer) {
         m_databaseWatchResetTimer->stop();
@@ -1450,12 +1450,11 @@ void SQLiteDocument::resetSQLiteFileWatcher()
 
 bool SQLiteDocument::followsOutsideChanges() const
 {
-    // Without the preference, only a document with nothing pending reloads;
-    // one with changes of its own meets the outside change at its write-back.
-    // Cell edits not applied yet wait whatever the preference: a reload
-    // reads the grids anew under them and drops them unasked.
-    return pendingGridEdits().isEmpty()
-        && (MorrowApplicationPreferences::sharedInstance().sqliteAutoReloadDatabase() || isSettled());
+    // A watcher made while the preference was on follows it being turned
+    // off. Cell edits not applied yet hold a reload back: it reads the grids
+    // anew under them and drops them unasked; they meet the outside change
+    // at their write-back.
+    return pendingGridEdits().isEmpty() && MorrowApplicationPreferences::sharedInstance().sqliteAutoReloadDatabase();
 }
 
 void SQLiteDocument::sqliteFileWatcherHasDetectedChange(SQLiteFileWatcher* watcher, const QString& path)

@@ -560,24 +560,29 @@ TEST_F(SQLiteDocumentTest, AnOutsideWriteReloadsKeepingTheTreeAndItsOwnSaveDoesN
     EXPECT_FALSE(document->progressWindowController());
 }
 
-// Without the automatic reload, a document with nothing of its own pending
-// still follows the file: what it reads (and exports) is what another
-// program wrote, not its earlier copy.
-TEST_F(SQLiteDocumentTest, WithNothingPendingTheDocumentFollowsTheFile)
+// With the auto-reload preference off nothing reloads by itself: no watcher
+// is made, and another program's change shows through the reload action.
+TEST_F(SQLiteDocumentTest, WithAutoReloadOffOutsideChangesWaitForTheReloadAction)
 {
     ASSERT_FALSE(MorrowApplicationPreferences::sharedInstance().sqliteAutoReloadDatabase());
     const QString path = makeUsers();
     SQLiteDocument* document = open(path);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->sqliteFileWatcher() != nullptr; }, 5s));
+    // What the timer after the first load does.
+    document->resetSQLiteFileWatcher();
+    EXPECT_EQ(document->sqliteFileWatcher(), nullptr);
     // A change of its own first, so that it reads a working copy.
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0 && document->isSettled(); }, 10s))
         << m_saves << " saves, " << m_failedSaves << " failed, edited " << document->isDocumentEdited() << ", reloads "
         << m_reloadsStarted;
+    document->resetSQLiteFileWatcher();
+    EXPECT_EQ(document->sqliteFileWatcher(), nullptr);
 
     sqliteOnce(path, QStringLiteral("DROP VIEW named; CREATE VIEW named AS SELECT upper(name) AS name FROM users;"
                                     "INSERT INTO users (name) VALUES ('dan');"));
-    document->sqliteFileWatcher()->checkForModifyOrDelete();
+    EXPECT_EQ(m_reloadsStarted, 0);
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 3);
+    document->onReloadDatabase();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 15s));
     EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM named WHERE name IN ('ANN', 'DAN')")), 2);
     EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 4);

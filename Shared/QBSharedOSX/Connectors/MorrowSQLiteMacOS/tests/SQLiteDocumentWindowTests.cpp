@@ -544,7 +544,13 @@ TEST_F(SQLiteDocumentWindowTest, AnOutsideWriteKeepsTheDataTabsEditsNotApplied)
     edits->setObjectValue(QStringLiteral("edited"), 1, 0);
     ASSERT_EQ(edits->pendingChangeCount(), 1u);
     SQLiteDocument* document = window->document();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->sqliteFileWatcher() != nullptr; }, 5s));
+    // Even with the preference on, which follows the file otherwise.
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool autoReload = preferences.sqliteAutoReloadDatabase();
+    preferences.setSqliteAutoReloadDatabase(true);
+    const auto restore = qScopeGuard([&] { preferences.setSqliteAutoReloadDatabase(autoReload); });
+    document->resetSQLiteFileWatcher();
+    ASSERT_NE(document->sqliteFileWatcher(), nullptr);
     EXPECT_FALSE(document->followsOutsideChanges());
     MorrowTest::ChildProcess writer;
     ASSERT_TRUE(writer.start(QStringLiteral("sqlite3"),
