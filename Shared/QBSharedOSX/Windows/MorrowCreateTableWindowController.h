@@ -41,7 +41,14 @@ public:
     bool actuallyCreatesTable() const { return m_actuallyCreatesTable; }
     void setActuallyCreatesTable(bool value) { m_actuallyCreatesTable = value; }
     const ColumnList& defaultColumns() const { return m_defaultColumns; }
-    void setDefaultColumns(const ColumnList& value) { m_defaultColumns = value; }
+    void setDefaultColumns(const ColumnList& value)
+    {
+        m_defaultColumns = value;
+        m_defaultColumnsGiven = true;
+    }
+    // Whether a caller gave the columns (an import), even none, or the
+    // window was opened without them (the tree's New table).
+    bool defaultColumnsGiven() const { return m_defaultColumnsGiven; }
     const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
     // Keeps a copy of the details.
     void setDbc(const std::shared_ptr<const MorrowDBC>& value);
@@ -61,6 +68,7 @@ public:
 private:
     bool m_actuallyCreatesTable = false;
     ColumnList m_defaultColumns;
+    bool m_defaultColumnsGiven = false;
     std::shared_ptr<MorrowDBC> m_dbc;
     QString m_defaultSchema;
 };

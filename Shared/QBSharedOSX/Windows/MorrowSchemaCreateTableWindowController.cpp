@@ -54,6 +54,9 @@ void MorrowSchemaCreateTableWindowController::buildWindow()
     m_progressIndicator->setMaximumWidth(80);
     m_progressIndicator->setVisible(false);
     buttons->addWidget(m_progressIndicator);
+    m_progressLabel = new QLabel(this);
+    m_progressLabel->setVisible(false);
+    buttons->addWidget(m_progressLabel);
     buttons->addStretch(1);
     m_cancelButton = new QPushButton(tr("Cancel"), this);
     m_acceptButton = new QPushButton(tr("Create"), this);
@@ -81,6 +84,7 @@ void MorrowSchemaCreateTableWindowController::setBusy(bool busy)
     m_acceptButton->setEnabled(!running);
     m_cancelButton->setEnabled(!running);
     m_progressIndicator->setVisible(running);
+    m_progressLabel->setVisible(running && !m_progressLabel->text().isEmpty());
     busyChanged(running);
 }
 
@@ -166,6 +170,11 @@ QString MorrowSchemaCreateTableWindowController::createdTableSchemaName() const
     return typed.isEmpty() ? m_schemaNameTextField->placeholderText() : typed;
 }
 
+QString MorrowSchemaCreateTableWindowController::progressText() const
+{
+    return m_progressLabel->isVisibleTo(this) ? m_progressLabel->text() : QString();
+}
+
 QString MorrowSchemaCreateTableWindowController::createdTableName() const
 {
     return m_tableNameTextField->text().trimmed();
@@ -192,18 +201,22 @@ void MorrowSchemaCreateTableWindowController::finishAccepted()
     endSheetWithReturnCode(QBModalResponseOK);
 }
 
-void MorrowSchemaCreateTableWindowController::runCreateStatement(const QString& statement)
+void MorrowSchemaCreateTableWindowController::runCreateStatement(const QString& statement, const QString& progressLabel)
 {
     if (!dbc()) {
         showError(tr("The sheet has no connection."), m_tableNameTextField);
         return;
     }
+    // Shown beside the busy indicator while the statement runs: a sheet of
+    // its own over this one would only cover the form it belongs to.
+    m_progressLabel->setText(progressLabel);
     runOnPooledClient(
         "onAccept:",
         [statement](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             client->executeNonQuery(statement, blockError);
         },
         [this](const QBError& error) {
+            m_progressLabel->clear();
             if (!error.isNull()) {
                 // The sheet stays for another name.
                 showError(error.localizedDescription(), m_tableNameTextField);

@@ -11,6 +11,7 @@
 class MorrowDatabaseClient;
 class QBError;
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -47,6 +48,8 @@ public:
     QLineEdit* schemaNameTextField() const { return m_schemaNameTextField; }
     QLineEdit* tableNameTextField() const { return m_tableNameTextField; }
     QPushButton* acceptButton() const { return m_acceptButton; }
+    // The text shown while the statement runs, empty otherwise.
+    QString progressText() const;
     QPushButton* cancelButton() const { return m_cancelButton; }
 
 Q_SIGNALS:
@@ -67,8 +70,9 @@ protected:
     // Work on a worker while the sheet is busy; done then runs on the main
     // thread, if the sheet still lives.
     void runOnWorker(std::function<void()> work, std::function<void()> done);
-    // Runs the statement; the sheet ends with 1 when it succeeds.
-    void runCreateStatement(const QString& statement);
+    // Runs the statement; the sheet ends with 1 when it succeeds. A progress
+    // label, when given, shows beside the busy indicator while it runs.
+    void runCreateStatement(const QString& statement, const QString& progressLabel = QString());
     // Work on a pooled client of dbc() on a worker while the sheet is busy;
     // done then runs on the main thread with the error, if the sheet still lives.
     using ClientWork = std::function<void(const std::shared_ptr<MorrowDatabaseClient>&, QBError*)>;
@@ -89,6 +93,7 @@ private:
     QLineEdit* m_schemaNameTextField = nullptr;
     QLineEdit* m_tableNameTextField = nullptr;
     QProgressBar* m_progressIndicator = nullptr;
+    QLabel* m_progressLabel = nullptr;
     QPushButton* m_acceptButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     int m_busyCount = 0;

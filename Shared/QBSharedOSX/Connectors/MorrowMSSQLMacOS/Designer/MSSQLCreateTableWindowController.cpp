@@ -95,7 +95,8 @@ void MSSQLCreateTableWindowController::existenceChecked(const QStringList& path,
     }
     const QStringList texts = defaultColumnTexts();
     runCreateStatement(MSSQLAlterTableLogic::creationQueryForColumns(
-        texts.isEmpty() ? std::nullopt : std::optional<QStringList>(texts), path.at(1), path.at(0), dbc()));
+                           texts.isEmpty() ? std::nullopt : std::optional<QStringList>(texts), path.at(1), path.at(0), dbc()),
+                       QStringLiteral("Creating table. Please wait."));
 }
 
 #include "moc_MSSQLCreateTableWindowController.cpp"

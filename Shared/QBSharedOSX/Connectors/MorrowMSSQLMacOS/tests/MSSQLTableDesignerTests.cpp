@@ -55,6 +55,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 namespace {
 
 const QString kMSSQLDesignerUser = QStringLiteral("sa");
@@ -609,7 +611,22 @@ TEST_F(MSSQLCreateTable, TheImportCreatesTheTable)
     window->schemaNameTextField()->setText(QStringLiteral("dbo"));
     window->tableNameTextField()->setText(QStringLiteral("imported"));
     m_server->clearRecords();
-    EXPECT_EQ(accept(*window), 1);
+    // The statement waits at the server until the sheet has said what it does.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    m_server->setResponder([released](const QString& batch) -> std::optional<TdsReply> {
+        if (batch.contains(QStringLiteral("CREATE TABLE")))
+            released.wait();
+        if (batch.contains(QStringLiteral("SELECT CASE WHEN EXISTS")) || batch.contains(QStringLiteral("OBJECT_ID(N'")))
+            return mssqlDesignerNumber(0);
+        return std::nullopt;
+    });
+    window->onAccept();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->progressText() == QStringLiteral("Creating table. Please wait."); },
+                                      std::chrono::seconds(20)));
+    release.set_value();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->windowHasClosed(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(window->progressText().isEmpty());
     const QString all = changeBatches().join(u'\n');
     EXPECT_TRUE(all.contains(QStringLiteral("CREATE TABLE"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("Column1 int"))) << all.toStdString();

@@ -54,9 +54,11 @@ void SnowflakeCreateTableWindowController::onAccept()
     const std::shared_ptr<MorrowDBC> details = dbc();
     if (!details)
         return;
-    const QStringList texts = defaultColumnTexts();
-    runCreateStatement(
-        creationQueryForColumns(texts.isEmpty() ? std::nullopt : std::optional<QStringList>(texts), table, schema, details));
+    // Opened from the tree the sheet has no columns and makes "Column1 int";
+    // the columns an import gives are written as given.
+    runCreateStatement(creationQueryForColumns(defaultColumnsGiven() ? std::optional<QStringList>(defaultColumnTexts()) : std::nullopt,
+                                               table, schema, details),
+                       QStringLiteral("Creating table. Please wait."));
 }
 
 #include "moc_SnowflakeCreateTableWindowController.cpp"

@@ -285,8 +285,11 @@ TEST_F(SnowflakeTreeActions, NewTablesAreAnnouncedAndOpenInTheDesigner)
                   ScriptedAnswers::failure(QStringLiteral("Object 'T' already exists.")));
     window->tableNameTextField()->setText(QStringLiteral("T"));
     window->onAccept();
+    // Said while the statement runs (its end comes back on a later turn of the loop).
+    EXPECT_EQ(window->progressText(), QStringLiteral("Creating table. Please wait."));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_dialogs.alerts.last().contains(QStringLiteral("already exists")); }, std::chrono::seconds(20)));
     EXPECT_FALSE(window->windowHasClosed());
+    EXPECT_TRUE(window->progressText().isEmpty());
 
     // Created in S: announced (the section lists it at once) and opened as a new table.
     QStringList added;
@@ -304,6 +307,17 @@ TEST_F(SnowflakeTreeActions, NewTablesAreAnnouncedAndOpenInTheDesigner)
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     EXPECT_EQ(added, QStringList{QStringLiteral("S.NEW")});
     EXPECT_EQ(m_delegate.altered, QStringList{QStringLiteral("S.NEW (new)")});
+
+    // The columns an import gives are written as given, none for none.
+    SnowflakeCreateTableWindowController imported;
+    imported.setDbc(details);
+    imported.setDefaultColumns({});
+    imported.windowDidLoad();
+    m_answers.add(QStringLiteral("CREATE TABLE S.EMPTY (\r\n\r\n);"), ScriptedAnswers::failure(QStringLiteral("empty column list")));
+    imported.schemaNameTextField()->setText(QStringLiteral("S"));
+    imported.tableNameTextField()->setText(QStringLiteral("EMPTY"));
+    imported.onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_dialogs.alerts.last().contains(QStringLiteral("empty column list")); }, std::chrono::seconds(20)));
 
     // The current schema, when the session has one, stands for a blank field.
     details->setCurrentSchema(QStringLiteral("RAW"));
