@@ -2,6 +2,7 @@
 
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Logging/QBLogHelperDelegate.h>
+#include <QBCore/Platform/QBError.h>
 
 #include <QList>
 #include <QStringList>
@@ -35,6 +36,18 @@ public:
         m_events.append({event, details.value_or(QVariantMap())});
         return true;
     }
+    bool logError(QBLogHelper&, const QBError& error, const std::optional<QVariantMap>& details) override
+    {
+        std::lock_guard guard(m_mutex);
+        m_errors.append({error.domain(), details.value_or(QVariantMap())});
+        return true;
+    }
+    // The error reports (slow operations among them): their domains and details.
+    QList<std::pair<QString, QVariantMap>> errors() const
+    {
+        std::lock_guard guard(m_mutex);
+        return m_errors;
+    }
     // The analytics events logged, with their details.
     QList<std::pair<QString, QVariantMap>> events() const
     {
@@ -53,6 +66,7 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_messages;
     QList<std::pair<QString, QVariantMap>> m_events;
+    QList<std::pair<QString, QVariantMap>> m_errors;
 };
 
 } // namespace MorrowTest

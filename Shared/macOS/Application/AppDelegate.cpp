@@ -16,6 +16,7 @@
 #include <MorrowClickHouseCore/MorrowClickHouseCoreRegistration.h>
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 #include <MorrowMySQLMacOS/MorrowMySQLMacOSRegistration.h>
+#include <MorrowMSSQLCore/Client/MSSQLClient.h>
 #include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>
 #include <MorrowMSSQLMacOS/MorrowMSSQLMacOSRegistration.h>
 #include <MorrowMongoDBCore/MorrowMongoDBCoreRegistration.h>
@@ -303,6 +304,9 @@ void AppDelegate::initLogging()
         MorrowLog::systemLine(problem);
     MorrowLog::info(startupPathLine());
     delegate->cleanupLogFiles();
+    // SQL Server's driver keeps a dump of its own beside our logs when asked.
+    if (MorrowApplicationPreferences::sharedInstance().enableFreeTDSLogging())
+        MSSQLClient::enableFreeTDSLogging(MSSQLClient::freeTDSLogPath(logs));
 }
 
 void AppDelegate::reportOSVersion()

@@ -11,6 +11,7 @@
 #include "Settings/SettingsContentViewController.h"
 
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowMSSQLCore/Client/MSSQLClient.h>
 #include <MorrowHelpers/Analytics/AnalyticsService.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBUserDefaults.h>
@@ -30,6 +31,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QDir>
 #include <QListView>
@@ -291,6 +293,26 @@ TEST(ShellUpdates, TheCheckRunsAtLaunchOnlyWhenTheUserAsksForIt)
     EXPECT_EQ(helper.updateListURL().host(), helper.updateHost());
     EXPECT_EQ(helper.updateListURL().path(), QStringLiteral("/appVersions.json"));
     EXPECT_FALSE(helper.updateHost().isEmpty());
+}
+
+// With the preference on, the launch opens SQL Server's driver dump in the
+// logs folder, one file a process; off, none is made.
+TEST(ShellLogging, TheDriversDumpIsOpenedAtLaunchOnlyWhenAskedFor)
+{
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool saved = preferences.enableFreeTDSLogging();
+    for (const bool enabled : {false, true}) {
+        preferences.setEnableFreeTDSLogging(enabled);
+        AppDelegate::Options options;
+        options.unlockAtLaunch = [] { return true; };
+        Shell shell(options);
+        shell.launch();
+        const QString dump = QDir(shell.m_folder.filePath(QStringLiteral("Logs")))
+                                 .filePath(QStringLiteral("freetds.pid%1.log").arg(QCoreApplication::applicationPid()));
+        EXPECT_EQ(QFile::exists(dump), enabled);
+        MSSQLClient::disableFreeTDSLogging();
+    }
+    preferences.setEnableFreeTDSLogging(saved);
 }
 
 TEST(ShellUpdates, TheMenusCheckAnswersInAnAlertOnTheWindow)

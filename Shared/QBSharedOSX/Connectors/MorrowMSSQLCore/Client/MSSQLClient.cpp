@@ -17,8 +17,11 @@
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <dlfcn.h>
@@ -176,7 +179,7 @@ void MSSQLClient::reportError(const QBError& error, const QVariantMap& details)
                                            "login is from an untrusted domain", "the login failed"};
     const QString text = error.localizedDescription();
     for (const char* refusal : refusals) {
-        if (text.contains(QLatin1String(refusal), Qt::CaseInsensitive))
+        if (text.contains(QLatin1String(refusal)))
             return;
     }
     QBLogHelper::sharedInstance().logError(error, details);
@@ -198,8 +201,14 @@ void MSSQLClient::initializeLibrary()
     });
 }
 
+QString MSSQLClient::freeTDSLogPath(const QString& logsDirectory)
+{
+    return QDir(logsDirectory).filePath(QStringLiteral("freetds.pid%1.log").arg(QCoreApplication::applicationPid()));
+}
+
 bool MSSQLClient::enableFreeTDSLogging(const QString& path)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     // The dump holds statements and data: only the user may read it.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -207,7 +216,7 @@ bool MSSQLClient::enableFreeTDSLogging(const QString& path)
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.close();
     const int result = tdsdump_open(QFile::encodeName(path).constData());
-    QBLog(QStringLiteral("Open FreeTDS dump log result was %1").arg(result));
+    QBLog(QStringLiteral("Open LogFile (%1) result was %2").arg(path).arg(result));
     return result != 0;
 }
 

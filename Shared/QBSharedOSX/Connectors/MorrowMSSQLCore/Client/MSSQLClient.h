@@ -44,6 +44,8 @@ public:
     // before other threads run.
     static void initializeLibrary();
     // Opens FreeTDS's dump log (made 0600 first) beside the application's logs.
+    // The driver's dump log of this process in the given logs folder.
+    static QString freeTDSLogPath(const QString& logsDirectory);
     static bool enableFreeTDSLogging(const QString& path);
     static void disableFreeTDSLogging();
     // The first hand-over as soon as the first row is read, then a hundred at a time.

@@ -12,6 +12,7 @@
 #include <QBCore/Platform/QBUserDefaults.h>
 #include <QBCore/SSH/QBSSHTunnelPool.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -213,6 +214,8 @@ namespace {
 
 TEST(MSSQLFreeTDSConfig, TheConfigurationFolderIsANewOneOnlyItsUserMayEnter)
 {
+    // The library's own configuration is made when it starts, whichever test runs first.
+    MSSQLClient::initializeLibrary();
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
     const QString folder = MSSQLFreeTDSConfig::makePrivateFolder(base.path());
@@ -271,10 +274,38 @@ TEST(MSSQLFreeTDSConfig, SectionsSayHowToProtectTheLogin)
 TEST(MSSQLFreeTDSConfig, TheDumpLogIsTheUsersAlone)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("freetds.log"));
+    // The process's own file in the logs folder, made with it.
+    const QString path = MSSQLClient::freeTDSLogPath(folder.filePath(QStringLiteral("Logs")));
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("freetds.pid%1.log").arg(QCoreApplication::applicationPid()));
+    MorrowTest::LogCapture log;
     ASSERT_TRUE(MSSQLClient::enableFreeTDSLogging(path));
     EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_EQ(log.messages().filter(QStringLiteral("Open LogFile (%1) result was ").arg(path)).size(), 1)
+        << log.messages().join(u'\n').toStdString();
     MSSQLClient::disableFreeTDSLogging();
+}
+
+// Login refusals stay out of the error log; the texts are compared with
+// their letter case, so another wording of the same refusal is reported.
+TEST(MSSQLClient, ReportsEveryErrorButTheFourLoginRefusals)
+{
+    const struct {
+        const char* text;
+        bool reported;
+    } cases[] = {
+        {"Login failed for user 'sa'.", true},
+        {"18456: login failed for user 'sa'.", false},
+        {"Please use the Windows Azure Management Portal to change it.", false},
+        {"The login is from an untrusted domain and cannot be used.", false},
+        {"The login failed.", true},
+        {"Adaptive Server connection failed: the login failed", false},
+        {"Invalid object name 'nothing'.", true},
+    };
+    for (const auto& one : cases) {
+        MorrowTest::LogCapture log;
+        MSSQLClient::reportError(QBError::withDescription(QStringLiteral("mssql.test"), 1, QString::fromUtf8(one.text)), {});
+        EXPECT_EQ(log.errors().size(), one.reported ? 1 : 0) << one.text;
+    }
 }
 
 } // namespace
