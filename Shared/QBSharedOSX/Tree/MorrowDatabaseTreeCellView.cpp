@@ -20,6 +20,7 @@ const QString kColumnDetails = QStringLiteral("MorrowColumnDetailsTableCellView"
 const QString kServerDetails = QStringLiteral("MorrowServerDetailsTableCellView");
 const QString kErrorDetails = QStringLiteral("MorrowErrorDetailsTableCellView");
 const QString kSQLiteHeader = QStringLiteral("MorrowSQLiteHeaderTableCellView");
+const QString kSQLServerFederation = QStringLiteral("SQLServerTableCellView");
 
 QFont smallFont(const QFont& base, qreal delta = 0)
 {
@@ -39,7 +40,7 @@ MorrowDatabaseTreeCellView::MorrowDatabaseTreeCellView(QBOutlineView* outline)
 bool MorrowDatabaseTreeCellView::isKnownCellIdentifier(const QString& identifier)
 {
     return identifier == kGeneral || identifier == kColumnDetails || identifier == kServerDetails
-        || identifier == kErrorDetails || identifier == kSQLiteHeader;
+        || identifier == kErrorDetails || identifier == kSQLiteHeader || identifier == kSQLServerFederation;
 }
 
 QColor MorrowDatabaseTreeCellView::highlightColor()
@@ -242,6 +243,17 @@ void MorrowDatabaseTreeCellView::paint(QPainter* painter, const QStyleOptionView
                  QStringLiteral("Double click for details."), hintFont, selected ? detailColor : QColor(180, 178, 178), nullptr);
     } else if (identifier == kSQLiteHeader) {
         drawText(painter, textRect, name, base, mainColor, highlight);
+    } else if (identifier == kSQLServerFederation) {
+        // Host above the version, the federation below it, as the entry fills them.
+        const QFont font = smallFont(base);
+        const int line = QFontMetrics(font).height();
+        const int versionTop = rect.center().y() - line / 2;
+        drawText(painter, QRect(textRect.left(), versionTop - line, textRect.width(), line),
+                 cellText(QStringLiteral("serverHostTextField"), name), font, mainColor, nullptr);
+        drawText(painter, QRect(textRect.left(), versionTop, textRect.width(), line),
+                 cellText(QStringLiteral("serverVersionTextField"), details), font, detailColor, nullptr);
+        drawText(painter, QRect(textRect.left(), versionTop + line, textRect.width(), line),
+                 cellText(QStringLiteral("federatedTextField"), QString()), font, detailColor, nullptr);
     }
     painter->restore();
 }

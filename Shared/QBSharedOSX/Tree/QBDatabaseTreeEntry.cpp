@@ -162,6 +162,7 @@ QIcon drawnTreeImage(const QString& name)
         {QStringLiteral("DatabaseTree-Server-MongoDB"), QColor(0x3f, 0x8f, 0x4a)},
         {QStringLiteral("DatabaseTree-Server-ClickHouse"), QColor(0xd9, 0xa8, 0x1e)},
         {QStringLiteral("DatabaseTree-Server-SQLite"), QColor(0x4a, 0x86, 0xb8)},
+        {QStringLiteral("DatabaseTree-Server-MSSQL"), QColor(0xb0, 0x3a, 0x2e)},
         {QStringLiteral("DatabaseTree-Package"), QColor(0x8a, 0x6d, 0x3b)},
         {QStringLiteral("DatabaseTree-FK"), QColor(0x3a, 0x7a, 0xc0)},
     };

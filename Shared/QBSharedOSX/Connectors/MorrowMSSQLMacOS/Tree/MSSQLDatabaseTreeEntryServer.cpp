@@ -45,6 +45,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QSet>
 
@@ -128,14 +129,36 @@ QString MSSQLDatabaseTreeEntryServer::displayName() const
     if (!details)
         return QBDatabaseTreeEntry::displayName();
     // A federation member's root names the federation beside its host.
-    if (const auto mssql = MSSQLDatabaseTree::mssqlDetails(details); mssql && !mssql->federationName().isEmpty())
-        return QStringLiteral("%1: %2").arg(details->host(), mssql->federationName());
-    return details->alias().isEmpty() ? details->host() : details->alias();
+    if (const QString federation = federationName(); !federation.isEmpty())
+        return QStringLiteral("%1: %2").arg(details->host(), federation);
+    return QStringLiteral("%1 (%2)").arg(details->alias().isEmpty() ? details->host() : details->alias(), details->username());
+}
+
+QString MSSQLDatabaseTreeEntryServer::federationName() const
+{
+    const auto mssql = MSSQLDatabaseTree::mssqlDetails(dbc());
+    return mssql ? mssql->federationName() : QString();
+}
+
+QString MSSQLDatabaseTreeEntryServer::tableCellIdentifier() const
+{
+    return federationName().isEmpty() ? QStringLiteral("MorrowServerDetailsTableCellView") : QStringLiteral("SQLServerTableCellView");
+}
+
+bool MSSQLDatabaseTreeEntryServer::prepareCell(QVariantMap* cell)
+{
+    if (!cell || cell->value(QStringLiteral("cellIdentifier")).toString() != u"SQLServerTableCellView")
+        return false;
+    const std::shared_ptr<MorrowDBC> details = dbc();
+    cell->insert(QStringLiteral("serverHostTextField"), details ? details->host() : displayName());
+    cell->insert(QStringLiteral("serverVersionTextField"), QBDatabaseTreeEntry::details());
+    cell->insert(QStringLiteral("federatedTextField"), federationName());
+    return true;
 }
 
 QIcon MSSQLDatabaseTreeEntryServer::image() const
 {
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Server-MSSQL"));
 }
 
 bool MSSQLDatabaseTreeEntryServer::loadEntriesAsync(bool force)
@@ -389,8 +412,15 @@ bool MSSQLDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeEntry
         byName.insert(name, database);
         names.append(name);
     }
+    QElapsedTimer timer;
+    timer.start();
     QBDatabaseTreeSearchCopy::refreshDatabases(
         details, names, forceRefresh,
         QBDatabaseTreeSearchCopy::fetchKeepingOldRowsOnFailure(byName), QStringLiteral("MSSQL"));
+    QBLogHelper::sharedInstance().logErrorMessage(
+        QStringLiteral("slow"),
+        MSSQLVersionCache::isAzure(version) ? QStringLiteral("mssqsql.databaseTree.updateSearchEntries.azure.slow")
+                                            : QStringLiteral("mssqsql.databaseTree.updateSearchEntries.slow"),
+        QVariantMap{{QStringLiteral("databaseVersion"), version}}, double(timer.elapsed()) / 1000.0, 5.0);
     return true;
 }

@@ -38,8 +38,10 @@ public:
     QString displayName() const override;
     QIcon image() const override;
     bool canHaveChildren() const override { return true; }
-    double tableCellHeight() const override { return 34; }
-    QString tableCellIdentifier() const override { return QStringLiteral("MorrowServerDetailsTableCellView"); }
+    // A federation member's root shows the federation on a third line.
+    double tableCellHeight() const override { return federationName().isEmpty() ? 34 : 49; }
+    QString tableCellIdentifier() const override;
+    bool prepareCell(QVariantMap* cell) override;
     QStringList allDatabaseNames() const override { return m_internalDatabaseNames; }
 
     bool loadEntriesAsync(bool force) override;
@@ -74,6 +76,8 @@ public:
                                                      qint32 searchType, bool ignoreCase) override;
 
 private:
+    QString federationName() const;
+
     QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;

@@ -129,7 +129,7 @@ public:
         if (batch == QStringLiteral("SELECT @@VERSION"))
             return TdsReply().rows({{QStringLiteral("version"), TdsType::NVarChar}}, {{version}});
         if (batch.contains(QStringLiteral("THEN 'PROCEDURE'")))
-            return TdsReply().rows({kTwoNames[0], kTwoNames[1], {QStringLiteral("type"), TdsType::NVarChar}},
+            return TdsReply().delay(searchDelayMilliseconds).rows({kTwoNames[0], kTwoNames[1], {QStringLiteral("type"), TdsType::NVarChar}},
                                    {{QStringLiteral("dbo"), QStringLiteral("Orders"), QStringLiteral("TABLE")},
                                     {QStringLiteral("dbo"), QStringLiteral("GetOrders"), QStringLiteral("PROCEDURE")}});
         if (batch.contains(QStringLiteral("FROM sys.databases")))
@@ -229,6 +229,8 @@ public:
     };
     QRegularExpression failing;
     std::atomic<bool> agentAvailable{false};
+    // How long the search-cache listing takes on the server.
+    int searchDelayMilliseconds = 0;
 };
 
 class MSSQLDatabaseTreeTest : public ::testing::Test {
@@ -670,6 +672,54 @@ TEST_F(MSSQLDatabaseTreeTest, TreeStateRoundTripsEveryEntryKind)
         dbc));
     ASSERT_TRUE(older);
     EXPECT_EQ(older->path(), QStringList{QStringLiteral("Orders")});
+}
+
+// The root reads "alias (user)" like the other servers' roots, with the
+// server's own image; a federation member's root is the taller cell whose
+// third line names the federation.
+TEST_F(MSSQLDatabaseTreeTest, TheRootShowsItsUserImageAndFederationCell)
+{
+    auto dbc = m_fixture.details();
+    const auto root = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>();
+    root->setDbc(dbc);
+    EXPECT_EQ(root->displayName(), QStringLiteral("%1 (sa)").arg(dbc->host()));
+    dbc->setAlias(QStringLiteral("Orders server"));
+    root->setDbc(dbc);
+    EXPECT_EQ(root->displayName(), QStringLiteral("Orders server (sa)"));
+    EXPECT_EQ(root->tableCellHeight(), 34);
+    EXPECT_EQ(root->tableCellIdentifier(), QStringLiteral("MorrowServerDetailsTableCellView"));
+    EXPECT_EQ(root->image().cacheKey(), QBDatabaseTreeEntry::databaseTreeImageNamed(QStringLiteral("DatabaseTree-Server-MSSQL")).cacheKey());
+    EXPECT_NE(root->image().cacheKey(), QBDatabaseTreeEntry::databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database")).cacheKey());
+
+    dbc->setFederationName(QStringLiteral("orders"));
+    root->setDbc(dbc);
+    EXPECT_EQ(root->displayName(), QStringLiteral("%1: orders").arg(dbc->host()));
+    EXPECT_EQ(root->tableCellHeight(), 49);
+    EXPECT_EQ(root->tableCellIdentifier(), QStringLiteral("SQLServerTableCellView"));
+    QVariantMap cell{{QStringLiteral("cellIdentifier"), QStringLiteral("SQLServerTableCellView")}};
+    ASSERT_TRUE(root->prepareCell(&cell));
+    EXPECT_EQ(cell.value(QStringLiteral("serverHostTextField")).toString(), dbc->host());
+    EXPECT_EQ(cell.value(QStringLiteral("serverVersionTextField")).toString(), QStringLiteral("Loading version"));
+    EXPECT_EQ(cell.value(QStringLiteral("federatedTextField")).toString(), QStringLiteral("orders"));
+}
+
+// A search-cache refresh that takes five seconds or more is reported as
+// slow, with the server's version.
+TEST_F(MSSQLDatabaseTreeTest, ASlowSearchCacheRefreshIsReported)
+{
+    MorrowTest::LogCapture log;
+    m_fixture.searchDelayMilliseconds = 5200;
+    const auto root = loadedRoot(m_fixture.details());
+    ASSERT_FALSE(children(root).isEmpty());
+    const auto slow = [&] {
+        for (const auto& [domain, details] : log.errors()) {
+            if (domain == QStringLiteral("mssqsql.databaseTree.updateSearchEntries.slow"))
+                return details.value(QStringLiteral("databaseVersion")).toString() == m_fixture.version;
+        }
+        return false;
+    };
+    EXPECT_TRUE(MorrowTest::waitUntil(slow, std::chrono::seconds(60)));
+    settleMSSQLTreeRuns();
 }
 
 TEST_F(MSSQLDatabaseTreeTest, ARestoredRootKeepsItsFederationAndRenewsItsSearchCaches)
