@@ -46,6 +46,12 @@ QString& recoveryFolderOverride()
     return path;
 }
 
+QString& stateFolderOverride()
+{
+    static QString path;
+    return path;
+}
+
 QList<Document*> openMainWindows()
 {
     QList<Document*> documents = Document::allDocuments();
@@ -83,6 +89,21 @@ QString MorrowAppStateHelper::recoverPathBaseDirectory()
 void MorrowAppStateHelper::setRecoverPathBaseDirectory(const QString& path)
 {
     recoveryFolderOverride() = path;
+}
+
+QString MorrowAppStateHelper::stateDirectory()
+{
+    QString path = stateFolderOverride();
+    if (path.isEmpty())
+        path = QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath(QStringLiteral("state"));
+    if (!QFileInfo::exists(path) && QDir().mkpath(path))
+        QFile::setPermissions(path, kPrivateFolder);
+    return path;
+}
+
+void MorrowAppStateHelper::setStateDirectory(const QString& path)
+{
+    stateFolderOverride() = path;
 }
 
 QString MorrowAppStateHelper::tabRecoveryPath(const QString& tabIdentifier)
