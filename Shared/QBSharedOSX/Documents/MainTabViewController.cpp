@@ -643,7 +643,9 @@ void MainTabViewController::askThenCloseAllTabs()
                                            "changes will be lost.")
                                 .arg(unsaved)
                                 .arg(plural(unsaved), unsaved == 1 ? QStringLiteral("it") : QStringLiteral("them"));
-    alert.buttons = {QStringLiteral("Close %1 tab%2").arg(unsaved).arg(plural(unsaved)), QStringLiteral("Review")};
+    alert.buttons = {QStringLiteral("Close %1 tab%2").arg(unsaved).arg(plural(unsaved)), QStringLiteral("Review"),
+                     QStringLiteral("Cancel")};
+    alert.cancelButton = 2;
     QPointer<MainTabViewController> self(this);
     QBDialogProvider::shared().beginAlert(window(), alert, [self](int response) {
         if (self && response == QBAlertFirstButtonReturn)
