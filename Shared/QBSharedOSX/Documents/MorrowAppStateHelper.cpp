@@ -52,6 +52,16 @@ QString& stateFolderOverride()
     return path;
 }
 
+// The folder a test chose, else the name in the location; made private to
+// the user when missing.
+QString privateFolder(const QString& chosen, QStandardPaths::StandardLocation location, const QString& name)
+{
+    const QString path = chosen.isEmpty() ? QDir(QStandardPaths::writableLocation(location)).filePath(name) : chosen;
+    if (!QFileInfo::exists(path) && QDir().mkpath(path))
+        QFile::setPermissions(path, kPrivateFolder);
+    return path;
+}
+
 QList<Document*> openMainWindows()
 {
     QList<Document*> documents = Document::allDocuments();
@@ -78,12 +88,7 @@ MorrowAppStateHelper& MorrowAppStateHelper::sharedInstance()
 
 QString MorrowAppStateHelper::recoverPathBaseDirectory()
 {
-    QString path = recoveryFolderOverride();
-    if (path.isEmpty())
-        path = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Recovery"));
-    if (!QFileInfo::exists(path) && QDir().mkpath(path))
-        QFile::setPermissions(path, kPrivateFolder);
-    return path;
+    return privateFolder(recoveryFolderOverride(), QStandardPaths::AppDataLocation, QStringLiteral("Recovery"));
 }
 
 void MorrowAppStateHelper::setRecoverPathBaseDirectory(const QString& path)
@@ -93,12 +98,7 @@ void MorrowAppStateHelper::setRecoverPathBaseDirectory(const QString& path)
 
 QString MorrowAppStateHelper::stateDirectory()
 {
-    QString path = stateFolderOverride();
-    if (path.isEmpty())
-        path = QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath(QStringLiteral("state"));
-    if (!QFileInfo::exists(path) && QDir().mkpath(path))
-        QFile::setPermissions(path, kPrivateFolder);
-    return path;
+    return privateFolder(stateFolderOverride(), QStandardPaths::AppLocalDataLocation, QStringLiteral("state"));
 }
 
 void MorrowAppStateHelper::setStateDirectory(const QString& path)
