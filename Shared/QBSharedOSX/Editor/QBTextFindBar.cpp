@@ -220,6 +220,15 @@ bool QBTextFindBar::eventFilter(QObject* watched, QEvent* event)
             hideBar();
             return true;
         }
+        // Tab goes between the two fields and never reaches the text under the bar.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            QLineEdit* other = watched == m_field ? m_replaceField : m_field;
+            if (m_replacing) {
+                other->setFocus(Qt::TabFocusReason);
+                other->selectAll();
+            }
+            return true;
+        }
     }
     return QFrame::eventFilter(watched, event);
 }

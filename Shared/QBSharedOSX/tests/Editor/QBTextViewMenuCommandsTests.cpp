@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyleFactory>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "MorrowScreenshotSupport.h"
@@ -157,6 +158,13 @@ TEST_F(EditorMenuTest, TheBarReplacesOneMatchOrAllInOneUndoStepAndCountsThem)
     EXPECT_TRUE(bar->replaceField()->hasFocus());
     EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("1 of 2"));
     EXPECT_EQ(bar->matches().size(), 2);
+
+    // Tab goes between the fields and leaves the text alone.
+    QTest::keyClick(bar->replaceField(), Qt::Key_Tab);
+    EXPECT_TRUE(bar->searchField()->hasFocus());
+    QTest::keyClick(bar->searchField(), Qt::Key_Tab);
+    EXPECT_TRUE(bar->replaceField()->hasFocus());
+    EXPECT_EQ(view->string(), text);
 
     // Return in the replacement replaces the selected match and goes to the next.
     bar->replaceField()->setText(QStringLiteral("title"));
