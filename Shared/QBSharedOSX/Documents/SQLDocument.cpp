@@ -262,7 +262,6 @@ void SQLDocument::saveDocument()
 
 void SQLDocument::canCloseDocument(const std::function<void(bool shouldClose)>& answer)
 {
-    m_autosaveTimer->stop();
     if (fileURL().isEmpty() && (!tabViewController() || tabViewController()->currentQuery().isEmpty())) {
         QBLog(QStringLiteral("canCloseDocumentWithDelegate setting NSChangeCleared to empty."));
         updateChangeCount(ChangeType::Cleared);
@@ -337,9 +336,11 @@ bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* e
     const QString previousCopy = recoveryCopyPath();
     if (!writeSafelyToURL(url, typeName(), operation, error))
         return false;
-    if (!previousCopy.isEmpty())
-        QFile::remove(previousCopy);
-    QFile::remove(recoveryCopyPathFor(url.toLocalFile()));
+    if (operation == SaveOperation::Save || operation == SaveOperation::SaveAs) {
+        if (!previousCopy.isEmpty())
+            QFile::remove(previousCopy);
+        QFile::remove(recoveryCopyPathFor(url.toLocalFile()));
+    }
     m_savedText = tabViewController() ? tabViewController()->currentQuery() : QString();
     if (operation == SaveOperation::SaveAs && !url.isEmpty()) {
         setFileURL(url);
