@@ -298,6 +298,10 @@ private:
 
     int m_settingPlatformSelection = 0;
     int m_ownEdit = 0;
+    // Where a run of typing at several carets left them, and the document's
+    // revision then: the next character typed there joins the run's undo step.
+    QList<QBNXRange> m_typingRunCarets;
+    int m_typingRunRevision = -1;
     bool m_inDocumentChange = false;
     bool m_documentMovedCarets = false;
     bool m_pendingRestore = false;

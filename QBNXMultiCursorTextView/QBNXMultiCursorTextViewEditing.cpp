@@ -105,16 +105,27 @@ void QBNXMultiCursorTextView::replaceRanges(const QList<QBNXRange>& ranges, cons
         growth += text.size() - target.length;
     }
 
+    // A character typed where the last one left the carets continues that
+    // typing run: one undo step takes the whole run back, as with one caret.
+    const bool typing = text.size() == 1 && text.at(0).isPrint();
+    const bool continuesRun = typing && targets == m_typingRunCarets && document()->revision() == m_typingRunRevision
+        && document()->isUndoAvailable();
     ++m_ownEdit;
     QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    appendUndoItem(QBNXSelectionSnapshot{rangesForUndo, affinity, origins}, std::nullopt);
+    if (continuesRun) {
+        cursor.joinPreviousEditBlock();
+    } else {
+        cursor.beginEditBlock();
+        appendUndoItem(QBNXSelectionSnapshot{rangesForUndo, affinity, origins}, std::nullopt);
+    }
     // From the last range back, so no edit moves a range still to come.
     for (qsizetype i = targets.size() - 1; i >= 0; --i)
         replaceInDocument(cursor, targets.at(i), text);
     appendUndoItem(std::nullopt, QBNXSelectionSnapshot{carets, affinity, origins});
     cursor.endEditBlock();
     --m_ownEdit;
+    m_typingRunCarets = typing ? carets : QList<QBNXRange>();
+    m_typingRunRevision = typing ? document()->revision() : -1;
 
     didChangeText();
     setSelectedRangesForUndo(carets, affinity, origins);

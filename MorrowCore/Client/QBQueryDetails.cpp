@@ -25,8 +25,11 @@ QBQueryDetails::queryDetailsFromArray(const QList<std::shared_ptr<QBQueryDetails
         const QBRange range = statements[index]->queryRange();
         const bool inside = range.location <= cursorPosition && cursorPosition < range.location + range.length;
         if (inside || cursorPosition < range.location) {
-            // Right after the semicolon that ends the previous statement, at a line end.
-            if (index > 0 && cursorPosition > 0 && targetString.at(cursorPosition - 1) == QLatin1Char(';')) {
+            // Right after the semicolon that ends the previous statement, at a
+            // line end. A statement keeps the line break after its own
+            // semicolon, so a caret there lies inside it and is its own.
+            if (index > 0 && cursorPosition > 0 && cursorPosition <= range.location
+                && targetString.at(cursorPosition - 1) == QLatin1Char(';')) {
                 const QChar atCursor = targetString.at(cursorPosition);
                 if (atCursor == QLatin1Char('\r') || atCursor == QLatin1Char('\n'))
                     return statements[index - 1];

@@ -22,19 +22,21 @@ QBNXKeyBindings::QBNXKeyBindings()
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
     const Qt::KeyboardModifiers alt = Qt::AltModifier;
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
-    setShortcuts(Command::AddCaretAbove,
-                 {chord(ctrl | alt, Qt::Key_Up), chord(ctrl | alt | shift, Qt::Key_Up), chord(ctrl | shift, Qt::Key_Up)});
-    setShortcuts(Command::AddCaretBelow, {chord(ctrl | alt, Qt::Key_Down), chord(ctrl | alt | shift, Qt::Key_Down),
-                                          chord(ctrl | shift, Qt::Key_Down)});
+    // Ctrl+Alt+Up/Down (and with Shift) move between workspaces in the common
+    // desktops, which never pass them on; Ctrl+Shift+Up/Down reach the editor.
+    setShortcuts(Command::AddCaretAbove, {chord(ctrl | shift, Qt::Key_Up)});
+    setShortcuts(Command::AddCaretBelow, {chord(ctrl | shift, Qt::Key_Down)});
     setShortcuts(Command::SplitIntoLineCarets, {chord(alt | shift, Qt::Key_I), chord(ctrl | alt | shift, Qt::Key_I)});
-    setShortcuts(Command::DeleteToEndOfLine, {chord(ctrl, Qt::Key_Delete)});
-    setShortcuts(Command::DeleteToBeginningOfLine, {chord(ctrl, Qt::Key_Backspace)});
+    // Ctrl+Backspace and Ctrl+Delete delete a word in every editor of this
+    // desktop; deleting to the line's ends takes Shift as well.
+    setShortcuts(Command::DeleteToEndOfLine, {chord(ctrl | shift, Qt::Key_Delete)});
+    setShortcuts(Command::DeleteToBeginningOfLine, {chord(ctrl | shift, Qt::Key_Backspace)});
     setShortcuts(Command::DuplicateLinesUp, {chord(alt | shift, Qt::Key_Up)});
     setShortcuts(Command::MoveLinesUp, {chord(alt, Qt::Key_Up)});
     setShortcuts(Command::DuplicateLinesDown, {chord(alt | shift, Qt::Key_Down)});
     setShortcuts(Command::MoveLinesDown, {chord(alt, Qt::Key_Down)});
-    setShortcuts(Command::DeleteWordBackward, {chord(alt, Qt::Key_Backspace)});
-    setShortcuts(Command::DeleteWordForward, {chord(alt, Qt::Key_Delete)});
+    setShortcuts(Command::DeleteWordBackward, {chord(ctrl, Qt::Key_Backspace), chord(alt, Qt::Key_Backspace)});
+    setShortcuts(Command::DeleteWordForward, {chord(ctrl, Qt::Key_Delete), chord(alt, Qt::Key_Delete)});
 }
 
 QString QBNXKeyBindings::identifier(Command command)

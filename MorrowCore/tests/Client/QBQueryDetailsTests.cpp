@@ -35,6 +35,30 @@ TEST(QBQueryDetailsTests, StatementUnderTheCursor)
     EXPECT_EQ(QBQueryDetails::queryDetailsFromArray({}, 0, QString()), nullptr);
 }
 
+// The splitter gives a statement the line break after its semicolon: a caret
+// at the end of a statement's line, after its ";", is inside it and is its own,
+// never the statement above's.
+TEST(QBQueryDetailsTests, ACaretAfterAStatementsSemicolonOnItsLineIsThatStatements)
+{
+    const QString text = QStringLiteral("select 2;\nselect 3;\nselect 4;");
+    const QList<QBQueryDetailsPointer> statements = {
+        QBQueryDetails::detailsWithQuery(QStringLiteral("select 2;\n"), 0, QBMakeRange(0, 10)),
+        QBQueryDetails::detailsWithQuery(QStringLiteral("select 3;\n"), 1, QBMakeRange(10, 10)),
+        QBQueryDetails::detailsWithQuery(QStringLiteral("select 4;"), 2, QBMakeRange(20, 9)),
+    };
+    const struct {
+        qint64 cursor;
+        int expected;
+    } cases[] = {{9, 0}, {10, 1}, {19, 1}, {20, 2}, {29, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(QBQueryDetails::queryDetailsFromArray(statements, c.cursor, text), statements[c.expected]) << c.cursor;
+    // The last statement followed by a line break keeps the caret after its ";".
+    const QString trailing = QStringLiteral("select 2;\nselect 3;\n");
+    const QList<QBQueryDetailsPointer> two = {statements[0],
+                                              QBQueryDetails::detailsWithQuery(QStringLiteral("select 3;\n"), 1, QBMakeRange(10, 10))};
+    EXPECT_EQ(QBQueryDetails::queryDetailsFromArray(two, 19, trailing), two[1]);
+}
+
 TEST(QBQueryDetailsTests, EmptyStatementAtTheCursorGivesThePreviousOne)
 {
     const QString text = QStringLiteral("SELECT 1;;  x");

@@ -28,15 +28,19 @@ TEST(QBNXKeyBindings, DefaultsOfferTheUsualChordAndAFreeAlternative)
         Qt::Key key;
         std::optional<BindingCommand> command;
     } cases[] = {
-        {ctrl | alt, Qt::Key_Up, BindingCommand::AddCaretAbove},
-        {ctrl | alt | shift, Qt::Key_Up, BindingCommand::AddCaretAbove},
+        // The workspace chords of the desktops are left to them.
+        {ctrl | alt, Qt::Key_Up, std::nullopt},
+        {ctrl | alt | shift, Qt::Key_Up, std::nullopt},
+        {ctrl | alt, Qt::Key_Down, std::nullopt},
         {ctrl | shift, Qt::Key_Up, BindingCommand::AddCaretAbove},
-        {ctrl | alt, Qt::Key_Down, BindingCommand::AddCaretBelow},
         {ctrl | shift, Qt::Key_Down, BindingCommand::AddCaretBelow},
         {alt | shift, Qt::Key_I, BindingCommand::SplitIntoLineCarets},
         {ctrl | alt | shift, Qt::Key_I, BindingCommand::SplitIntoLineCarets},
-        {ctrl, Qt::Key_Delete, BindingCommand::DeleteToEndOfLine},
-        {ctrl, Qt::Key_Backspace, BindingCommand::DeleteToBeginningOfLine},
+        // Ctrl+Backspace and Ctrl+Delete delete words, as in every editor here.
+        {ctrl, Qt::Key_Backspace, BindingCommand::DeleteWordBackward},
+        {ctrl, Qt::Key_Delete, BindingCommand::DeleteWordForward},
+        {ctrl | shift, Qt::Key_Delete, BindingCommand::DeleteToEndOfLine},
+        {ctrl | shift, Qt::Key_Backspace, BindingCommand::DeleteToBeginningOfLine},
         {alt, Qt::Key_Up, BindingCommand::MoveLinesUp},
         {alt | shift, Qt::Key_Up, BindingCommand::DuplicateLinesUp},
         {alt, Qt::Key_Down, BindingCommand::MoveLinesDown},
@@ -44,7 +48,7 @@ TEST(QBNXKeyBindings, DefaultsOfferTheUsualChordAndAFreeAlternative)
         {alt, Qt::Key_Backspace, BindingCommand::DeleteWordBackward},
         {alt, Qt::Key_Delete, BindingCommand::DeleteWordForward},
         // Meta (the Control key of the other platform) is never looked at.
-        {ctrl | alt | Qt::MetaModifier, Qt::Key_Up, BindingCommand::AddCaretAbove},
+        {ctrl | shift | Qt::MetaModifier, Qt::Key_Up, BindingCommand::AddCaretAbove},
         {alt | Qt::KeypadModifier, Qt::Key_Up, BindingCommand::MoveLinesUp},
         {Qt::NoModifier, Qt::Key_Up, std::nullopt},
         {ctrl, Qt::Key_Up, std::nullopt},
@@ -63,7 +67,7 @@ TEST(QBNXKeyBindings, ChordsAreRebindableByIdentifier)
     const std::optional<BindingCommand> command = QBNXKeyBindings::commandForIdentifier(QStringLiteral("addCaretAbove"));
     ASSERT_EQ(command, BindingCommand::AddCaretAbove);
     bindings.setShortcuts(*command, {QKeySequence(QStringLiteral("Meta+Shift+Up"))});
-    EXPECT_EQ(commandFor(bindings, Qt::ControlModifier | Qt::AltModifier, Qt::Key_Up), std::nullopt);
+    EXPECT_EQ(commandFor(bindings, Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Up), std::nullopt);
     EXPECT_EQ(commandFor(bindings, Qt::MetaModifier | Qt::ShiftModifier, Qt::Key_Up), BindingCommand::AddCaretAbove);
     for (int i = 0; i < QBNXKeyBindings::CommandCount; ++i)
         EXPECT_EQ(QBNXKeyBindings::commandForIdentifier(QBNXKeyBindings::identifier(BindingCommand(i))), BindingCommand(i));

@@ -13,12 +13,12 @@ TEST_F(QBNXViewTest, AddingACaretBeyondTheFirstOrLastLineBeeps)
 {
     view->setPlainText(lines);
     view->setSelectedRange(QBNXRange{at(0, 3), 0});
-    key(Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier);
+    key(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(view->beeps, 1);
     EXPECT_EQ(view->insertionRanges(), carets({3}));
 
     view->setSelectedRange(QBNXRange{at(9, 3), 0});
-    key(Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
+    key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(view->beeps, 2);
     EXPECT_FALSE(view->hasMultipleInsertions());
 }
@@ -27,21 +27,18 @@ TEST_F(QBNXViewTest, AddingCaretsAboveAndBelowAStackedColumn)
 {
     view->setPlainText(lines);
     view->setSelectedRange(QBNXRange{at(5, 4), 0});
-    key(Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
-    key(Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
+    key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(view->insertionRanges(), carets({at(5, 4), at(6, 4), at(7, 4)}));
 
     // n carets: the new one is n lines above the last, so one above the first.
-    key(Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier);
+    key(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(view->insertionRanges(), carets({at(4, 4), at(5, 4), at(6, 4), at(7, 4)}));
-    // The free alternative chord does the same.
-    key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(view->insertionRanges(), carets({at(4, 4), at(5, 4), at(6, 4), at(7, 4), at(8, 4)}));
     EXPECT_EQ(view->beeps, 0);
 
     // Each addition is an undo step.
     view->undo();
-    EXPECT_EQ(view->insertionRanges(), carets({at(4, 4), at(5, 4), at(6, 4), at(7, 4)}));
+    EXPECT_EQ(view->insertionRanges(), carets({at(5, 4), at(6, 4), at(7, 4)}));
 }
 
 TEST_F(QBNXViewTest, ACaretAddedAboveASelectionStopsBeforeTheLineBreak)
@@ -122,7 +119,7 @@ TEST_F(QBNXViewTest, ReboundChordsReplaceTheDefaults)
     QBNXKeyBindings bindings = view->keyBindings();
     bindings.setShortcuts(QBNXKeyBindings::Command::AddCaretBelow, {QKeySequence(QStringLiteral("Ctrl+J"))});
     view->setKeyBindings(bindings);
-    key(Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
+    key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(view->hasMultipleInsertions());
     key(Qt::Key_J, Qt::ControlModifier);
     EXPECT_EQ(view->insertionRanges(), carets({at(3, 2), at(4, 2)}));

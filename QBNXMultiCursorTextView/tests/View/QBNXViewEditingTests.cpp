@@ -29,17 +29,29 @@ TEST_F(QBNXViewTest, TypingAtTwoCaretsAndOneUndoRestoringTextAndCarets)
     EXPECT_EQ(view->toPlainText(), QStringLiteral("abXcdefXghij"));
     EXPECT_EQ(view->insertionRanges(), carets({3, 8}));
 
-    QTest::keyClicks(view.get(), QStringLiteral("Y"));
-    EXPECT_EQ(view->toPlainText(), QStringLiteral("abXYcdefXYghij"));
+    // The run of typing is one undo step, as with one caret.
+    QTest::keyClicks(view.get(), QStringLiteral("Y z"));
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("abXY zcdefXY zghij"));
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(view->toPlainText(), QStringLiteral("abXcdefXghij"));
-    EXPECT_EQ(view->insertionRanges(), carets({3, 8}));
-    view->undo();
     EXPECT_EQ(view->toPlainText(), QStringLiteral("abcdefghij"));
     EXPECT_EQ(view->insertionRanges(), carets({2, 6}));
     view->redo();
-    EXPECT_EQ(view->toPlainText(), QStringLiteral("abXcdefXghij"));
-    EXPECT_EQ(view->insertionRanges(), carets({3, 8}));
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("abXY zcdefXY zghij"));
+    EXPECT_EQ(view->insertionRanges(), carets({6, 14}));
+
+    // Carets moved, or another edit between, start a new step.
+    view->setSelectedRanges(carets({0, 7}));
+    QTest::keyClicks(view.get(), QStringLiteral("Q"));
+    key(Qt::Key_Backspace);
+    QTest::keyClicks(view.get(), QStringLiteral("R"));
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("RabXY zcRdefXY zghij"));
+    view->undo();
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("abXY zcdefXY zghij"));
+    view->undo();
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("QabXY zcQdefXY zghij"));
+    view->undo();
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("abXY zcdefXY zghij"));
+    EXPECT_EQ(view->insertionRanges(), carets({0, 7}));
 }
 
 TEST_F(QBNXViewTest, TypingReplacesSelectionsAndRestoresThemOnUndo)
@@ -86,7 +98,7 @@ TEST_F(QBNXViewTest, DeletingAtEveryCaret)
     view->deleteToBeginningOfLine();
     EXPECT_EQ(view->toPlainText(), QStringLiteral("select a\nfrom t"));
     view->setSelectedRanges(carets({3, 13}));
-    key(Qt::Key_Backspace, Qt::ControlModifier);
+    key(Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(view->toPlainText(), QStringLiteral("ect a\n t"));
     EXPECT_EQ(view->insertionRanges(), carets({0, 6}));
     view->undo();
@@ -95,7 +107,7 @@ TEST_F(QBNXViewTest, DeletingAtEveryCaret)
 
     // With a single caret it is the text view's own command on its selection.
     view->setSelectedRange(QBNXRange{12, 0});
-    key(Qt::Key_Backspace, Qt::ControlModifier);
+    key(Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(view->toPlainText(), QStringLiteral("select a\nm t"));
 }
 
@@ -106,8 +118,21 @@ TEST_F(QBNXViewTest, WordAndLineDeletionsAndTheComposedCharacterDelete)
     key(Qt::Key_Backspace, Qt::AltModifier);
     EXPECT_EQ(view->toPlainText(), QStringLiteral("one \nthree "));
     view->setSelectedRanges(carets({0, 5}));
-    key(Qt::Key_Delete, Qt::ControlModifier);
+    key(Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(view->toPlainText(), QStringLiteral("\n"));
+
+    // Ctrl+Backspace and Ctrl+Delete delete a word, at one caret as at several.
+    view->setPlainText(QStringLiteral("one two\nthree four"));
+    view->setSelectedRanges(carets({7, 18}));
+    key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("one \nthree "));
+    view->setPlainText(QStringLiteral("one two three"));
+    view->setSelectedRange(QBNXRange{4, 0});
+    key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("one three"));
+    view->setSelectedRange(QBNXRange{3, 0});
+    key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(view->toPlainText(), QStringLiteral(" three"));
 
     view->setPlainText(QStringLiteral("xe\u0301y z"));
     view->setSelectedRanges(carets({3, 5}));

@@ -4,6 +4,7 @@
 #include "ConnectionWindow/MorrowConnectionModelVariant.h"
 #include "ConnectionWindow/MorrowConnectionWindowImages.h"
 #include "ConnectionWindow/MorrowEditConnectionGroupWindowController.h"
+#include "ConnectionWindow/QBCollectionViewWithKeyEvents.h"
 #include "ConnectionWindow/QBSpinningIndicator.h"
 #include "Controls/QBViewColoredBackground.h"
 #include "Dialogs/AlertBlocks.h"
@@ -34,6 +35,7 @@
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -298,6 +300,7 @@ void MorrowConnectionWindowController::buildWindow()
     connect(m_refreshButton, &QToolButton::clicked, this, &MorrowConnectionWindowController::onRefresh);
     connect(m_cancelButton, &QPushButton::clicked, this, &MorrowConnectionWindowController::onCancel);
     connect(m_searchField, &QLineEdit::textChanged, this, &MorrowConnectionWindowController::onSearch);
+    m_searchField->installEventFilter(this);
     setMinimumSize(minimumWindowSize());
     setMaximumSize(maximumWindowSize());
 }
@@ -672,8 +675,51 @@ void MorrowConnectionWindowController::onRefresh()
 void MorrowConnectionWindowController::onSearch()
 {
     updateFilteredConnectionModels();
-    if (m_connectionsListView)
-        m_connectionsListView->scrollToBeginningOfDocument();
+    if (!m_connectionsListView)
+        return;
+    m_connectionsListView->scrollToBeginningOfDocument();
+    if (m_searchField->text().isEmpty())
+        return;
+    // The first match is selected, so Return connects to it.
+    MorrowConnectionModelPtr first;
+    for (const MorrowListSectionPtr& section : std::as_const(m_filteredConnectionModels)) {
+        for (const QVariant& value : section->entries()) {
+            const auto model = MorrowConnectionModelVariant::fromVariant(value);
+            if (model && !MorrowConnectionsListView::isPlaceholder(model)) {
+                first = model;
+                break;
+            }
+        }
+        if (first)
+            break;
+    }
+    m_connectionsListView->selectConnectionModel(first);
+    updateButtonStates();
+}
+
+bool MorrowConnectionWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_searchField || event->type() != QEvent::KeyPress || !m_connectionsListView)
+        return ConnectionWindowController::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return ConnectionWindowController::eventFilter(watched, event);
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (QBCollectionViewWithKeyEvents* list = m_connectionsListView->currentCollectionView())
+            QCoreApplication::sendEvent(list, event);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (selectedConnectionModel())
+            onConnect();
+        else
+            QApplication::beep();
+        return true;
+    default:
+        return ConnectionWindowController::eventFilter(watched, event);
+    }
 }
 
 void MorrowConnectionWindowController::onCancel()

@@ -177,6 +177,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The search field steers the list: Up and Down move its selection,
+    // Return connects the selected connection.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void windowDidLoad();

@@ -100,8 +100,16 @@ void QBDialogProvider::beginAlert(QWidget* parent, const QBAlert& alert, AlertCo
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const QStringList buttons = alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;
     QList<QAbstractButton*> added;
-    for (qsizetype i = 0; i < buttons.size(); ++i)
-        added.append(box->addButton(buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        QMessageBox::ButtonRole role = QMessageBox::RejectRole;
+        if (i == 0)
+            role = QMessageBox::AcceptRole;
+        else if (i == alert.destructiveButton)
+            role = QMessageBox::DestructiveRole;
+        else if (alert.cancelButton >= 0 && i != alert.cancelButton)
+            role = QMessageBox::ActionRole;
+        added.append(box->addButton(buttons.at(i), role));
+    }
     box->setDefaultButton(qobject_cast<QPushButton*>(added.first()));
     if (alert.cancelButton >= 0 && alert.cancelButton < added.size())
         box->setEscapeButton(added.at(alert.cancelButton));

@@ -27,6 +27,10 @@ struct QBAlert {
     QWidget* accessoryView = nullptr;
     // The button Escape presses; -1 leaves it to the platform.
     int cancelButton = -1;
+    // The button that discards work ("Don’t Save"); -1 for none. The first
+    // button accepts, the cancel button rejects and this one is destructive,
+    // so the platform lays them out in its own order.
+    int destructiveButton = -1;
 };
 
 // What a save panel proposes.

@@ -569,7 +569,7 @@ void Document::openConnectionDialogWithBlock(std::function<void(const std::share
                   .arg(quintptr(controller.data()), 0, 16));
         self->openDBC(dbc);
     });
-    Q_EMIT connectionSheetShown();
+    Q_EMIT connectionSheetShown(isInitialLaunch);
 }
 
 void Document::openDBC(std::shared_ptr<MorrowDBC> dbc)
@@ -940,7 +940,8 @@ void Document::askThenCloseWindow()
                                 .arg(unsaved)
                                 .arg(unsaved == 1 ? QString() : QStringLiteral("s"))
                                 .arg(unsaved == 1 ? QStringLiteral("it") : QStringLiteral("them"));
-    alert.buttons = {tr("Close window"), tr("Review")};
+    alert.buttons = {tr("Close window"), tr("Review"), tr("Cancel")};
+    alert.cancelButton = 2;
     QPointer<Document> self(this);
     QBDialogProvider::shared().beginAlert(m_window, alert, [self](int response) {
         if (self && response == QBAlertFirstButtonReturn)

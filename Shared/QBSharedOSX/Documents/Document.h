@@ -274,8 +274,9 @@ Q_SIGNALS:
     // The tables of an opened connection are listed (or its error is shown).
     void connectionLoaded();
     void documentClosed();
-    // A connection sheet was begun (tests and the screenshot run watch it).
-    void connectionSheetShown();
+    // A connection sheet was begun (tests and the screenshot run watch it);
+    // atLaunch for the one a window shows by itself when it first appears.
+    void connectionSheetShown(bool atLaunch);
     // The tree finished sliding out or in.
     void sidebarToggled();
 

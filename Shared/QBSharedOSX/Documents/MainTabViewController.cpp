@@ -643,7 +643,9 @@ void MainTabViewController::askThenCloseAllTabs()
                                            "changes will be lost.")
                                 .arg(unsaved)
                                 .arg(plural(unsaved), unsaved == 1 ? QStringLiteral("it") : QStringLiteral("them"));
-    alert.buttons = {QStringLiteral("Close %1 tab%2").arg(unsaved).arg(plural(unsaved)), QStringLiteral("Review")};
+    alert.buttons = {QStringLiteral("Close %1 tab%2").arg(unsaved).arg(plural(unsaved)), QStringLiteral("Review"),
+                     QStringLiteral("Cancel")};
+    alert.cancelButton = 2;
     QPointer<MainTabViewController> self(this);
     QBDialogProvider::shared().beginAlert(window(), alert, [self](int response) {
         if (self && response == QBAlertFirstButtonReturn)
@@ -688,7 +690,8 @@ void MainTabViewController::askThenCloseOtherTabs(QBTabViewItem* kept)
                                            "changes will be lost.")
                                 .arg(edited)
                                 .arg(plural(edited), edited == 1 ? QStringLiteral("it") : QStringLiteral("them"));
-    alert.buttons = {QStringLiteral("Close %1 tab%2").arg(all).arg(plural(all)), tr("Review")};
+    alert.buttons = {QStringLiteral("Close %1 tab%2").arg(all).arg(plural(all)), tr("Review"), tr("Cancel")};
+    alert.cancelButton = 2;
     QPointer<MainTabViewController> self(this);
     QPointer<QBTabViewItem> target(kept);
     QBDialogProvider::shared().beginAlert(window(), alert, [self, target](int response) {

@@ -46,6 +46,22 @@ QString& recoveryFolderOverride()
     return path;
 }
 
+QString& stateFolderOverride()
+{
+    static QString path;
+    return path;
+}
+
+// The folder a test chose, else the name in the location; made private to
+// the user when missing.
+QString privateFolder(const QString& chosen, QStandardPaths::StandardLocation location, const QString& name)
+{
+    const QString path = chosen.isEmpty() ? QDir(QStandardPaths::writableLocation(location)).filePath(name) : chosen;
+    if (!QFileInfo::exists(path) && QDir().mkpath(path))
+        QFile::setPermissions(path, kPrivateFolder);
+    return path;
+}
+
 QList<Document*> openMainWindows()
 {
     QList<Document*> documents = Document::allDocuments();
@@ -72,17 +88,22 @@ MorrowAppStateHelper& MorrowAppStateHelper::sharedInstance()
 
 QString MorrowAppStateHelper::recoverPathBaseDirectory()
 {
-    QString path = recoveryFolderOverride();
-    if (path.isEmpty())
-        path = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Recovery"));
-    if (!QFileInfo::exists(path) && QDir().mkpath(path))
-        QFile::setPermissions(path, kPrivateFolder);
-    return path;
+    return privateFolder(recoveryFolderOverride(), QStandardPaths::AppDataLocation, QStringLiteral("Recovery"));
 }
 
 void MorrowAppStateHelper::setRecoverPathBaseDirectory(const QString& path)
 {
     recoveryFolderOverride() = path;
+}
+
+QString MorrowAppStateHelper::stateDirectory()
+{
+    return privateFolder(stateFolderOverride(), QStandardPaths::AppLocalDataLocation, QStringLiteral("state"));
+}
+
+void MorrowAppStateHelper::setStateDirectory(const QString& path)
+{
+    stateFolderOverride() = path;
 }
 
 QString MorrowAppStateHelper::tabRecoveryPath(const QString& tabIdentifier)

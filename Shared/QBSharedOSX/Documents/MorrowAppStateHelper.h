@@ -76,6 +76,12 @@ public:
     static QString recoverPathBaseDirectory();
     // Tests point it at a folder of their own.
     static void setRecoverPathBaseDirectory(const QString& path);
+    // The program's own state folder ("state" in its local data folder, made
+    // private to the user when missing): the recovery copies of scripts
+    // with a file live there, never beside the user's file.
+    static QString stateDirectory();
+    // Tests point it at a folder of their own.
+    static void setStateDirectory(const QString& path);
     // "<identifier>.tab" in the Recovery folder.
     static QString tabRecoveryPath(const QString& tabIdentifier);
     // Only UUIDs name tab files, so a state file cannot point elsewhere.

@@ -16,6 +16,7 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -180,7 +181,16 @@ void SQLDocument::setFileURL(const QUrl& url)
         return;
     }
     QBLog(QStringLiteral("setFileURL called (%1).").arg(orNil(url)));
+    const QString previousCopy = recoveryCopyPath();
     TabDocument::setFileURL(url);
+    // A renamed file keeps its unsaved text.
+    const QString copy = recoveryCopyPath();
+    if (!previousCopy.isEmpty() && previousCopy != copy && QFileInfo::exists(previousCopy)) {
+        if (!copy.isEmpty())
+            QFile::remove(copy);
+        if (copy.isEmpty() || !QFile::rename(previousCopy, copy))
+            QBLog(QStringLiteral("The recovery copy %1 stays where it was.").arg(previousCopy));
+    }
     // A Save As or a rename: the next launch restores the tab from the file
     // it names now.
     if (auto* queryTab = qobject_cast<QBQueryTabViewController*>(tabViewController()))
@@ -197,41 +207,49 @@ bool SQLDocument::isDocumentEdited() const
     return tabViewController() && !tabViewController()->currentQuery().isEmpty();
 }
 
-bool SQLDocument::fileHoldsAutosavedEdits() const
+QString SQLDocument::recoveryCopyPathFor(const QString& filePath)
 {
-    // Another program's change since the autosave means the file no longer
-    // holds it: the usual question is then the true one.
-    return !fileURL().isEmpty() && m_fileHoldsAutosave && !fileChangedElsewhere();
+    const QByteArray key = QFileInfo(filePath).absoluteFilePath().toUtf8();
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
+    return QDir(MorrowAppStateHelper::stateDirectory()).filePath(QStringLiteral("Recovered-%1.sql").arg(digest));
 }
 
-bool SQLDocument::revertFileToLastSaved(QBError* error)
+QString SQLDocument::recoveryCopyPath() const
 {
     const QString path = fileURL().toLocalFile();
-    if (path.isEmpty() || !m_lastSavedBytes) {
-        QBSetError(error, QBError::withDescription(QString(), 0, QStringLiteral("The script has no saved version to revert to.")));
-        return false;
-    }
-    QSaveFile file(path);
-    if (!(file.open(QIODevice::WriteOnly) && file.write(*m_lastSavedBytes) == m_lastSavedBytes->size() && file.commit())) {
-        const QString description = file.errorString().isEmpty() ? QStringLiteral("(unknown error)") : file.errorString();
-        QBLog(QStringLiteral("Could not revert %1: %2").arg(path, description));
-        QBSetError(error, QBError::withDescription(QStringLiteral("NSCocoaErrorDomain"), 512, description));
-        return false;
-    }
-    m_fileState = fileStateOf(path);
-    m_fileHoldsAutosave = false;
-    m_writtenText = m_savedText;
-    return true;
+    return path.isEmpty() ? QString() : recoveryCopyPathFor(path);
 }
 
-bool SQLDocument::losesWorkWhenClosed() const
+void SQLDocument::removeRecoveryCopy() const
 {
-    if (!pendingGridEdits().isEmpty())
-        return true;
-    if (!isDocumentEdited())
-        return false;
-    return fileURL().isEmpty() || !tabViewController() || m_writtenText != tabViewController()->currentQuery()
-           || fileChangedElsewhere();
+    const QString copy = recoveryCopyPath();
+    if (!copy.isEmpty() && QFileInfo::exists(copy) && !QFile::remove(copy))
+        QBLog(QStringLiteral("Could not delete the recovery copy %1.").arg(copy));
+}
+
+void SQLDocument::offerRecoveredText(const QString& recovered)
+{
+    m_offeringRecoveredText = true;
+    QBAlert alert;
+    alert.messageText = tr("“%1” has changes that were not saved when Morrow Bench last ended.")
+                            .arg(QFileInfo(fileURL().toLocalFile()).fileName());
+    alert.informativeText = tr("The file is as you last saved it. Restore Changes puts the recovered text in the "
+                               "editor, where you can review and save it; Discard Changes deletes the recovered text.");
+    alert.buttons = {tr("Restore Changes"), tr("Discard Changes")};
+    // Escape keeps the recovered text: nothing is lost without a choice.
+    alert.cancelButton = 0;
+    QPointer<SQLDocument> self(this);
+    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, recovered](int response) {
+        if (!self)
+            return;
+        self->m_offeringRecoveredText = false;
+        if (response == QBAlertSecondButtonReturn) {
+            self->removeRecoveryCopy();
+            return;
+        }
+        if (self->tabViewController())
+            self->tabViewController()->setQueryText(recovered);
+    });
 }
 
 void SQLDocument::saveDocument()
@@ -244,44 +262,6 @@ void SQLDocument::saveDocument()
 
 void SQLDocument::canCloseDocument(const std::function<void(bool shouldClose)>& answer)
 {
-    if (fileHoldsAutosavedEdits()) {
-        QBAlert alert;
-        alert.messageText = tr("Do you want to keep the changes made to the document “%1”?").arg(tabTitleWithoutEditedMark());
-        alert.informativeText = tr("Your changes have already been written to the file. Revert Changes puts the file back "
-                                   "as it was when you opened it or last saved it.");
-        alert.buttons = {tr("Save"), tr("Cancel"), tr("Revert Changes")};
-        alert.cancelButton = 1;
-        QPointer<SQLDocument> self(this);
-        QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, answer](int response) {
-            if (!self) {
-                answer(false);
-                return;
-            }
-            if (response == QBAlertFirstButtonReturn) {
-                self->saveWithCompletion([answer](bool saved) { answer(saved); });
-                return;
-            }
-            if (response != QBAlertFirstButtonReturn + 2) {
-                answer(false);
-                return;
-            }
-            // Nothing may write the edits again once the file is back.
-            self->m_autosaveTimer->stop();
-            QBError error;
-            if (self->revertFileToLastSaved(&error)) {
-                answer(true);
-                return;
-            }
-            QBAlert failed;
-            failed.style = QBAlert::Style::Critical;
-            failed.messageText = tr("The document could not be reverted.");
-            failed.informativeText = error.localizedDescription();
-            failed.buttons = {tr("OK")};
-            QBDialogProvider::shared().beginAlert(self->windowForSheet(), failed, {});
-            answer(false);
-        });
-        return;
-    }
     if (fileURL().isEmpty() && (!tabViewController() || tabViewController()->currentQuery().isEmpty())) {
         QBLog(QStringLiteral("canCloseDocumentWithDelegate setting NSChangeCleared to empty."));
         updateChangeCount(ChangeType::Cleared);
@@ -325,14 +305,6 @@ bool SQLDocument::writeSafelyToURL(const QUrl& url, const QString& typeName, Sav
     // The file as this document left it, for the next write in place.
     if (success && (target == fileURL() || operation == SaveOperation::SaveAs))
         m_fileState = fileStateOf(path);
-    if (success && !fileURL().isEmpty() && (target == fileURL() || operation == SaveOperation::SaveAs))
-        m_writtenText = tabViewController() ? tabViewController()->currentQuery() : QString();
-    if (success && (operation == SaveOperation::Save || operation == SaveOperation::SaveAs)) {
-        m_lastSavedBytes = data;
-        m_fileHoldsAutosave = false;
-    } else if (success && operation == SaveOperation::Autosave && target == fileURL()) {
-        m_fileHoldsAutosave = !m_lastSavedBytes || data != *m_lastSavedBytes;
-    }
     if (!success) {
         const QString description = file.errorString().isEmpty() ? QStringLiteral("(unknown error)") : file.errorString();
         QBLog(QStringLiteral("Had an error saving to file: %1").arg(description));
@@ -360,8 +332,15 @@ bool SQLDocument::saveToFile(QString* errorMessage)
 bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* error)
 {
     QBLog(QStringLiteral("Calling saveToUrl: %1, type: %2 saveOperation: %3").arg(orNil(url), typeName()).arg(int(operation)));
+    // The text is in the file now: the copy kept for it has served its purpose.
+    const QString previousCopy = recoveryCopyPath();
     if (!writeSafelyToURL(url, typeName(), operation, error))
         return false;
+    if (operation == SaveOperation::Save || operation == SaveOperation::SaveAs) {
+        if (!previousCopy.isEmpty())
+            QFile::remove(previousCopy);
+        QFile::remove(recoveryCopyPathFor(url.toLocalFile()));
+    }
     m_savedText = tabViewController() ? tabViewController()->currentQuery() : QString();
     if (operation == SaveOperation::SaveAs && !url.isEmpty()) {
         setFileURL(url);
@@ -413,8 +392,6 @@ bool SQLDocument::fileChangedElsewhere() const
 void SQLDocument::askAboutOutsideChange(const std::function<void(bool saved)>& completion)
 {
     const QString path = fileURL().toLocalFile();
-    m_askingAboutOutsideChange = true;
-    m_outsideChangeAskedAbout = fileStateOf(path);
     QBLog(QStringLiteral("%1 was changed by another program; the script is not written over it.").arg(path));
     QBAlert alert;
     alert.messageText = tr("“%1” was changed by another program.").arg(QFileInfo(path).fileName());
@@ -430,7 +407,6 @@ void SQLDocument::askAboutOutsideChange(const std::function<void(bool saved)>& c
                 completion(false);
             return;
         }
-        self->m_askingAboutOutsideChange = false;
         if (response == QBAlertFirstButtonReturn) {
             const QFileInfo info(path);
             self->saveDocumentAs(completion, info.completeBaseName() + QStringLiteral(" (mine).") + info.suffix());
@@ -496,27 +472,32 @@ bool SQLDocument::autosave(QBError* error)
     if (!autosavesInPlace())
         return true;
     const bool edited = TabDocument::isDocumentEdited();
-    if (!edited && (fileURL().isEmpty() || !m_fileHoldsAutosave))
-        return true;
     if (fileURL().isEmpty()) {
+        if (!edited)
+            return true;
         const bool written = writeSafelyToURL(m_autosaveURL, typeName(), SaveOperation::AutosaveElsewhere, error);
         // The platform would now adopt the copy as the file; the script stays untitled.
         setFileURL(autosavedContentsFileURL());
         return written;
     }
-    if (fileChangedElsewhere()) {
-        // Asked once for each change of theirs, and never while quitting:
-        // the tab keeps the text, and the next save asks again.
-        if (!m_quitting && !m_askingAboutOutsideChange
-            && m_outsideChangeAskedAbout != fileStateOf(fileURL().toLocalFile()))
-            askAboutOutsideChange({});
-        QBSetError(error, QBError::withDescription(QString(), 0, QStringLiteral("The file was changed by another program.")));
+    if (m_offeringRecoveredText)
+        return true;
+    // Typed back to the saved text: nothing is left to recover.
+    if (!edited) {
+        removeRecoveryCopy();
+        return true;
+    }
+    if (!MorrowAppStateHelper::sharedInstance().hasRestoredState()) {
+        QBSetError(error, QBError::withDescription(QString(), 0, QStringLiteral("Cannot save until state has been restored.")));
         return false;
     }
-    // Typed back to the saved text: the file gets its saved bytes back.
-    if (!edited)
-        return revertFileToLastSaved(error);
-    return writeSafelyToURL(fileURL(), typeName(), SaveOperation::Autosave, error);
+    QString message;
+    if (!MorrowAppStateHelper::writePrivateFile(recoveryCopyPath(), dataOfType(typeName()), &message)) {
+        QBLog(QStringLiteral("Could not write the recovery copy of %1: %2").arg(fileURL().toLocalFile(), message));
+        QBSetError(error, QBError::withDescription(QStringLiteral("NSCocoaErrorDomain"), 512, message));
+        return false;
+    }
+    return true;
 }
 
 QString SQLDocument::proposedSaveName() const
@@ -534,6 +515,10 @@ void SQLDocument::close()
     m_autosaveTimer->stop();
     if (tabViewController())
         tabViewController()->cleanup();
+    // A tab closed by the user leaves nothing to recover; one still open at
+    // the quit keeps its unsaved text for the next start.
+    if (!m_quitting && !m_offeringRecoveredText)
+        removeRecoveryCopy();
     const QString copy = m_autosaveURL.toLocalFile();
     if (!copy.isEmpty() && QFileInfo::exists(copy))
         QFile::remove(copy);
@@ -546,26 +531,29 @@ void SQLDocument::loadQueryFromFileIfNeeded()
     if (path.isEmpty())
         return;
     QPointer<SQLDocument> self(this);
-    QBDispatch::globalQueue()->async([self, path] {
+    const QString copy = recoveryCopyPath();
+    QBDispatch::globalQueue()->async([self, path, copy] {
         // Taken before the read: a change made while reading shows later as
         // a change, never as the text read.
         const std::optional<FileState> state = fileStateOf(path);
         QString text;
         QString errorMessage;
-        QByteArray bytes;
-        const bool read = readScriptFile(path, &text, &errorMessage, &bytes);
-        fc_executeOnMainThread([self, read, text, errorMessage, state, bytes] {
+        const bool read = readScriptFile(path, &text, &errorMessage);
+        QString recovered;
+        QString recoveryError;
+        const bool hasCopy = QFileInfo::exists(copy) && readScriptFile(copy, &recovered, &recoveryError);
+        fc_executeOnMainThread([self, read, text, errorMessage, state, hasCopy, recovered] {
             if (!self || !self->tabViewController())
                 return;
-            if (read) {
+            if (read)
                 self->m_fileState = state;
-                self->m_lastSavedBytes = bytes;
-                self->m_fileHoldsAutosave = false;
-                self->m_writtenText = text;
-            }
             self->m_savedText = read ? text : QString();
             self->tabViewController()->setQueryText(read ? text : QStringLiteral("-- %1").arg(errorMessage));
             self->updateChangeCount(ChangeType::Cleared);
+            if (hasCopy && read && recovered == text)
+                self->removeRecoveryCopy();
+            else if (hasCopy)
+                self->offerRecoveredText(recovered);
             Q_EMIT self->queryLoaded();
         });
     });

@@ -14,10 +14,13 @@ class QBError;
 class QTimer;
 
 // The document of an SQL query tab: an untitled script or a ".sql" file.
-// The text lives in the tab; the document writes it (through QSaveFile),
-// autosaves an untitled script to "Temp-<uuid>.sql" in the recovery folder
-// and deletes that copy when the tab closes. Main thread only; files are
-// read on a worker.
+// The text lives in the tab; the document writes it (through QSaveFile).
+// Autosave never writes the user's file: an untitled script goes to
+// "Temp-<uuid>.sql" in the recovery folder, a script with a file to its
+// recovery copy in the program's state folder; closing the tab (or saving)
+// deletes the copy, and a copy found when the file opens again, left by an
+// unclean end or a quit with unsaved changes, is offered. Main thread only;
+// files are read on a worker.
 class QBSHARED_EXPORT SQLDocument : public TabDocument {
     Q_OBJECT
     Q_PROPERTY(bool areResultsVisible READ areResultsVisible)
@@ -52,17 +55,14 @@ public:
     void setFileURL(const QUrl& url) override;
 
     bool isDocumentEdited() const override;
-    // A script whose file already holds autosaved edits is not asked about
-    // as if they would be lost: Save, Cancel, or Revert Changes, which puts
-    // the file back as it was opened or last saved.
     void canCloseDocument(const std::function<void(bool shouldClose)>& answer) override;
-    // The file holds edits autosaved since it was opened or last saved.
-    bool fileHoldsAutosavedEdits() const;
-    // Writes the file back as it was opened or last saved; false with the error.
-    bool revertFileToLastSaved(QBError* error);
     // The quit's autosave: an edit still waiting for its autosave is written.
     void saveDocument() override;
-    bool losesWorkWhenClosed() const override;
+    // Where the unsaved text of the script with that file is kept: one copy
+    // per file, named by a digest of its absolute path, in the state folder.
+    static QString recoveryCopyPathFor(const QString& filePath);
+    // The copy of this document's file; empty for an untitled script.
+    QString recoveryCopyPath() const;
     // The tab's text as UTF-8.
     QByteArray dataOfType(const QString& typeName) const;
     // Changes with every edit of the text, and is never the same for two
@@ -84,10 +84,10 @@ public:
     // The Save and Save As commands.
     void customSaveDocument();
     void customSaveDocumentAs();
-    // Writes an edited script: a file in place, an untitled one to its
-    // temporary copy. Nothing with autosave files off. A file another
-    // program changed since this document read or wrote it is not written
-    // over: the user is asked, once for that change.
+    // Keeps an edited script's text: a script with a file in its recovery
+    // copy (deleted once the text is back to the saved one), an untitled one
+    // in its temporary copy. Nothing with autosave files off. The user's file
+    // is never written here.
     bool autosave(QBError* error = nullptr);
     // The file is there and is not as this document last read or wrote it.
     bool fileChangedElsewhere() const;
@@ -124,21 +124,18 @@ private:
     // Save Mine Elsewhere, Overwrite Theirs or Cancel, before a write over
     // another program's change.
     void askAboutOutsideChange(const std::function<void(bool saved)>& completion);
+    void removeRecoveryCopy() const;
+    // Restore Changes or Discard Changes, for a recovery copy found when the
+    // file opened whose text is not the file's.
+    void offerRecoveredText(const QString& recovered);
 
     QTimer* m_autosaveTimer;
     std::optional<FileState> m_fileState;
-    // The change last asked about, so an autosave asks only once for it.
-    std::optional<FileState> m_outsideChangeAskedAbout;
-    bool m_askingAboutOutsideChange = false;
     bool m_quitting = false;
+    // A recovery copy is being offered: nothing writes or deletes it meanwhile.
+    bool m_offeringRecoveredText = false;
     QUrl m_autosaveURL;
     bool m_ignoreNextSetFileURL = false;
     QString m_savedText;
-    // The file's bytes as opened or last saved by the user, and whether an
-    // autosave has written something else over them since.
-    std::optional<QByteArray> m_lastSavedBytes;
-    bool m_fileHoldsAutosave = false;
-    // The text the file holds as this document last read or wrote it.
-    std::optional<QString> m_writtenText;
     quint64 m_editRevision;
 };

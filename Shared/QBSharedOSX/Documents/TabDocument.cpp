@@ -187,6 +187,7 @@ void TabDocument::canCloseDocument(const std::function<void(bool shouldClose)>& 
     alert.buttons = canSave ? QStringList{tr("Save"), tr("Cancel"), tr("Don’t Save")}
                             : QStringList{tr("Cancel"), tr("Don’t Save")};
     alert.cancelButton = canSave ? 1 : 0;
+    alert.destructiveButton = canSave ? 2 : 1;
     QPointer<TabDocument> self(this);
     QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, canSave, answer](int response) {
         if (!self) {

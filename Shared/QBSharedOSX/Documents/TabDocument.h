@@ -72,8 +72,7 @@ public:
     // What closing the tab or quitting would lose: unsaved edits of the
     // document or pending changes of its grids.
     bool hasUnsavedWork() const { return isDocumentEdited() || !pendingGridEdits().isEmpty(); }
-    // Whether closing the tab now would lose that work; a script whose file
-    // already holds its text loses nothing.
+    // Whether closing the tab now would lose that work.
     virtual bool losesWorkWhenClosed() const { return hasUnsavedWork(); }
     // Adds the " *" to the title of a tab with unsaved work that lacks it,
     // and removes the one pending grid changes put there once they are gone.

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -21,6 +22,10 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
     , m_previous(new QToolButton(this))
     , m_next(new QToolButton(this))
     , m_done(new QToolButton(this))
+    , m_replaceRow(new QWidget(this))
+    , m_replaceField(new QLineEdit(m_replaceRow))
+    , m_replace(new QToolButton(m_replaceRow))
+    , m_replaceAll(new QToolButton(m_replaceRow))
 {
     setObjectName(QStringLiteral("QBTextFindBar"));
     setFrameShape(QFrame::StyledPanel);
@@ -34,30 +39,57 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
     m_next->setToolTip(tr("Next"));
     m_done->setText(tr("Done"));
     m_status->setForegroundRole(QPalette::PlaceholderText);
-    auto* layout = new QHBoxLayout(this);
+    m_replaceField->setPlaceholderText(tr("Replace"));
+    m_replaceField->setClearButtonEnabled(true);
+    m_replace->setText(tr("Replace"));
+    m_replaceAll->setText(tr("Replace All"));
+    auto* findRow = new QHBoxLayout;
+    findRow->setSpacing(4);
+    findRow->addWidget(m_field, 1);
+    findRow->addWidget(m_status);
+    findRow->addWidget(m_previous);
+    findRow->addWidget(m_next);
+    findRow->addWidget(m_done);
+    auto* replaceRow = new QHBoxLayout(m_replaceRow);
+    replaceRow->setContentsMargins(0, 0, 0, 0);
+    replaceRow->setSpacing(4);
+    replaceRow->addWidget(m_replaceField, 1);
+    replaceRow->addWidget(m_replace);
+    replaceRow->addWidget(m_replaceAll);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(4);
-    layout->addWidget(m_field, 1);
-    layout->addWidget(m_status);
-    layout->addWidget(m_previous);
-    layout->addWidget(m_next);
-    layout->addWidget(m_done);
+    layout->addLayout(findRow);
+    layout->addWidget(m_replaceRow);
+    m_replaceRow->hide();
     connect(m_previous, &QToolButton::clicked, this, [this] { findNext(true); });
     connect(m_next, &QToolButton::clicked, this, [this] { findNext(false); });
     connect(m_done, &QToolButton::clicked, this, &QBTextFindBar::hideBar);
-    connect(m_field, &QLineEdit::textChanged, m_status, &QLabel::clear);
+    connect(m_replace, &QToolButton::clicked, this, [this] { replaceCurrent(); });
+    connect(m_replaceAll, &QToolButton::clicked, this, [this] { replaceAll(); });
+    connect(m_field, &QLineEdit::textChanged, this, [this] { updateCount(); });
     m_field->installEventFilter(this);
+    m_replaceField->installEventFilter(this);
     view->installEventFilter(this);
     hide();
 }
 
-void QBTextFindBar::showBar()
+void QBTextFindBar::setReplacing(bool replacing)
 {
+    m_replacing = replacing;
+    m_replaceRow->setVisible(replacing);
+}
+
+void QBTextFindBar::showBar(bool replacing)
+{
+    setReplacing(replacing);
     place();
     show();
     raise();
-    m_field->setFocus(Qt::ShortcutFocusReason);
-    m_field->selectAll();
+    updateCount();
+    QLineEdit* field = replacing && !m_field->text().isEmpty() ? m_replaceField : m_field;
+    field->setFocus(Qt::ShortcutFocusReason);
+    field->selectAll();
 }
 
 void QBTextFindBar::hideBar()
@@ -65,6 +97,36 @@ void QBTextFindBar::hideBar()
     hide();
     m_status->clear();
     m_view->setFocus(Qt::OtherFocusReason);
+}
+
+QList<QBNXRange> QBTextFindBar::matches() const
+{
+    QList<QBNXRange> found;
+    const QString needle = m_field->text();
+    if (needle.isEmpty())
+        return found;
+    const QString text = m_view->string();
+    for (qsizetype at = text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(needle, at + needle.size(), Qt::CaseInsensitive))
+        found.append(QBNXRange{qint64(at), qint64(needle.size())});
+    return found;
+}
+
+void QBTextFindBar::updateCount()
+{
+    if (m_field->text().isEmpty()) {
+        m_status->clear();
+        return;
+    }
+    const QList<QBNXRange> found = matches();
+    if (found.isEmpty()) {
+        m_status->setText(tr("Not found"));
+        return;
+    }
+    const QBNXRange selection = m_view->selectedRange();
+    const qsizetype index = found.indexOf(selection);
+    m_status->setText(index >= 0 ? tr("%1 of %2").arg(index + 1).arg(found.size())
+                                 : (found.size() == 1 ? tr("1 match") : tr("%1 matches").arg(found.size())));
 }
 
 bool QBTextFindBar::findNext(bool backwards)
@@ -90,11 +152,46 @@ bool QBTextFindBar::findNext(bool backwards)
         m_view->beep();
         return false;
     }
-    m_status->clear();
     const QBNXRange match{qint64(found), qint64(needle.size())};
     m_view->setSelectedRange(match);
-    m_view->scrollRangeToVisible(match);
+    // In the middle of the view, so the lines around it show too.
+    m_view->centerCursor();
+    updateCount();
     return true;
+}
+
+bool QBTextFindBar::replaceCurrent()
+{
+    const QString needle = m_field->text();
+    if (needle.isEmpty() || m_view->isReadOnly())
+        return false;
+    const QBNXRange selection = m_view->selectedRange();
+    const bool onMatch = selection.length == needle.size()
+        && QStringView(m_view->string()).mid(selection.location, selection.length).compare(needle, Qt::CaseInsensitive) == 0;
+    if (onMatch) {
+        m_view->insertText(m_replaceField->text(), selection);
+        // The next match from the end of the replacement.
+        m_view->setSelectedRange(QBNXRange{selection.location + m_replaceField->text().size(), 0});
+    }
+    return findNext(false) || onMatch;
+}
+
+qsizetype QBTextFindBar::replaceAll()
+{
+    const QList<QBNXRange> found = matches();
+    if (found.isEmpty() || m_view->isReadOnly()) {
+        if (!m_field->text().isEmpty()) {
+            m_status->setText(tr("Not found"));
+            m_view->beep();
+        }
+        return 0;
+    }
+    const QBNXRange before = m_view->selectedRange();
+    m_view->replaceRanges(found, {before}, m_replaceField->text());
+    m_view->setSelectedRange(QBNXRange{found.first().location, qint64(m_replaceField->text().size())});
+    m_view->centerCursor();
+    m_status->setText(found.size() == 1 ? tr("1 replaced") : tr("%1 replaced").arg(found.size()));
+    return found.size();
 }
 
 void QBTextFindBar::place()
@@ -110,14 +207,26 @@ bool QBTextFindBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view && event->type() == QEvent::Resize && isVisible())
         place();
-    if (watched == m_field && event->type() == QEvent::KeyPress) {
+    if ((watched == m_field || watched == m_replaceField) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            findNext(key->modifiers().testFlag(Qt::ShiftModifier));
+            if (watched == m_replaceField)
+                replaceCurrent();
+            else
+                findNext(key->modifiers().testFlag(Qt::ShiftModifier));
             return true;
         }
         if (key->key() == Qt::Key_Escape) {
             hideBar();
+            return true;
+        }
+        // Tab goes between the two fields and never reaches the text under the bar.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            QLineEdit* other = watched == m_field ? m_replaceField : m_field;
+            if (m_replacing) {
+                other->setFocus(Qt::TabFocusReason);
+                other->selectAll();
+            }
             return true;
         }
     }

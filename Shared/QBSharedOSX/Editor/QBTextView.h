@@ -189,6 +189,8 @@ public:
     bool printDocument(QPrinter* printer);
     // The host's find action (the signal below), then the selection goes into the find bar's field.
     void performFindPanelAction();
+    // The same with the bar's replace row (the view's own bar only).
+    void performReplacePanelAction();
     void setFindBarSearchField(QLineEdit* field);
     // The view's own find bar, made by the first find when no host gave a field.
     QBTextFindBar* findBar() const;
@@ -199,6 +201,9 @@ public:
     Q_INVOKABLE void onGoToLine(const QVariant& sender);
     Q_INVOKABLE void onPrint(const QVariant& sender);
     Q_INVOKABLE void performFindPanelAction(const QVariant& sender);
+    Q_INVOKABLE void performReplacePanelAction(const QVariant& sender);
+    Q_INVOKABLE void onAddCaretAbove(const QVariant& sender);
+    Q_INVOKABLE void onAddCaretBelow(const QVariant& sender);
     // Shifting needs an editable text; the other commands are always there.
     Q_INVOKABLE bool validateMenuItem(const QByteArray& action, const QString& title) const;
     // Undo and redo end a completion session first.
@@ -311,6 +316,7 @@ private:
     void caseAfterTyping(const QString& typed, bool wasInCommentOrString);
     void flashCharacter(qint64 index);
     qint64 findPartner(QChar bracket, qint64 position, bool right);
+    void showFindBar(bool replacing);
     void replaceUndoable(QBRange range, const QString& string);
     using CompletionsBlock = std::function<void(const std::optional<QList<QBAutocompleteEntryPtr>>&, const QString&, QBRange)>;
     void getCompletions(const CompletionsBlock& block);

@@ -188,6 +188,16 @@ void QBTextView::setFindBarSearchField(QLineEdit* field)
 
 void QBTextView::performFindPanelAction()
 {
+    showFindBar(false);
+}
+
+void QBTextView::performReplacePanelAction()
+{
+    showFindBar(true);
+}
+
+void QBTextView::showFindBar(bool replacing)
+{
     Q_EMIT findPanelActionRequested();
     // Without a host's bar the view shows its own over the text.
     if (!m_findBarSearchField) {
@@ -199,7 +209,7 @@ void QBTextView::performFindPanelAction()
     if (selection.length > 0 && m_findBarSearchField)
         m_findBarSearchField->setText(string().mid(selection.location, selection.length));
     if (m_findBar && m_findBarSearchField == m_findBar->searchField())
-        m_findBar->showBar();
+        m_findBar->showBar(replacing);
 }
 
 QBTextFindBar* QBTextView::findBar() const
@@ -210,6 +220,21 @@ QBTextFindBar* QBTextView::findBar() const
 void QBTextView::performFindPanelAction(const QVariant&)
 {
     performFindPanelAction();
+}
+
+void QBTextView::performReplacePanelAction(const QVariant&)
+{
+    performReplacePanelAction();
+}
+
+void QBTextView::onAddCaretAbove(const QVariant&)
+{
+    handleKeyboardAddCursorUp();
+}
+
+void QBTextView::onAddCaretBelow(const QVariant&)
+{
+    handleKeyboardAddCursorDown();
 }
 
 void QBTextView::onShiftLeft(const QVariant&)
@@ -234,7 +259,8 @@ void QBTextView::onPrint(const QVariant&)
 
 bool QBTextView::validateMenuItem(const QByteArray& action, const QString&) const
 {
-    if (action == "onShiftLeft" || action == "onShiftRight")
+    if (action == "onShiftLeft" || action == "onShiftRight" || action == "performReplacePanelAction"
+        || action == "onAddCaretAbove" || action == "onAddCaretBelow")
         return !isReadOnly();
     return true;
 }

@@ -701,6 +701,11 @@ bool QBTextView::handleCompletionKey(QKeyEvent* event)
     case Qt::Key_Escape:
         cancelCompletionAndRemovePartialText();
         return true;
+    case Qt::Key_Space:
+        // Ctrl+Space asks for the list that is already shown: it stays.
+        if (modifiers == Qt::ControlModifier)
+            return true;
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (plain && m_preferencesDelegate && m_preferencesDelegate->insertAutocompleteWithEnterKey()) {
@@ -753,7 +758,9 @@ bool QBTextView::processKeyDown(QKeyEvent* event)
         toggleLinePrefix(tabString(), (modifiers & Qt::ShiftModifier) || event->key() == Qt::Key_Backtab ? 0 : 1);
         return true;
     }
-    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+    // Escape, as on the original platform, and Ctrl+Space, as everywhere on this one.
+    if ((event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_Space && modifiers == Qt::ControlModifier)) {
         if (m_syntaxHighlighter &&
             m_syntaxHighlighter->shouldAutoCompleteTriggerForPositions({selectedRange().location}))
             complete();

@@ -141,7 +141,8 @@ void QBQueryTabResultsViewController::loadView()
     m_messageTextView = new QBResultMessagesTextView(m_tabView);
     m_messageTextView->setFont(QBFont::fixedPitchFont());
     connect(m_messageTextView, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl& url) { textViewClickedOnLink(url.toString(QUrl::FullyDecoded)); });
+            // The link is a range ("{12, 5}"), not a URL: it comes back as written.
+            [this](const QUrl& url) { textViewClickedOnLink(QUrl::fromPercentEncoding(url.toEncoded())); });
     m_tabView->addWidget(m_messageTextView);
 
     const struct {

@@ -328,14 +328,19 @@ namespace {
 // Main windows restored without a connection show their connection sheet a
 // moment after the launch, and the window manager raises a sheet's window
 // when it maps the sheet: the window of a file asked for comes back in front
-// at the first focus change after that.
+// at the first focus change after that. Only that sheet: one the user asks
+// for (File > Connect...) keeps the front and the focus.
 void keepInFrontOfConnectionSheets(QWidget* window, const QList<QPointer<Document>>& documents)
 {
     const QPointer<QWidget> front(window);
     for (const QPointer<Document>& document : documents) {
         if (!document)
             continue;
-        QObject::connect(document, &Document::connectionSheetShown, window, [front] {
+        auto first = std::make_shared<QMetaObject::Connection>();
+        *first = QObject::connect(document, &Document::connectionSheetShown, window, [front, first](bool atLaunch) {
+            QObject::disconnect(*first);
+            if (!atLaunch)
+                return;
             auto watch = std::make_shared<QMetaObject::Connection>();
             *watch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, front, [front, watch](QWindow* focus) {
                 if (!focus || focus == front->windowHandle())
@@ -344,7 +349,7 @@ void keepInFrontOfConnectionSheets(QWidget* window, const QList<QPointer<Documen
                 front->raise();
                 front->activateWindow();
             });
-        }, Qt::SingleShotConnection);
+        });
     }
 }
 

@@ -96,9 +96,12 @@ public:
         QAction* favoritesFolderMenuItem = nullptr;
         // The editor's commands; the focused editor answers them.
         QAction* findMenuItem = nullptr;
+        QAction* replaceMenuItem = nullptr;
         QAction* goToLineMenuItem = nullptr;
         QAction* shiftLeftMenuItem = nullptr;
         QAction* shiftRightMenuItem = nullptr;
+        QAction* addCaretAboveMenuItem = nullptr;
+        QAction* addCaretBelowMenuItem = nullptr;
         QAction* printMenuItem = nullptr;
         QAction* checkForUpdateMenuItem = nullptr;
         QAction* aboutMenuItem = nullptr;

@@ -99,12 +99,19 @@ void AppDelegate::buildMenuItems()
 
     items.findMenuItem = addRoutedAction(tr("Find…"), "performFindPanelAction");
     items.findMenuItem->setShortcut(QKeySequence::Find);
+    items.replaceMenuItem = addRoutedAction(tr("Replace…"), "performReplacePanelAction");
+    items.replaceMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     items.goToLineMenuItem = addRoutedAction(tr("Go to Line…"), "onGoToLine");
     items.goToLineMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     items.shiftLeftMenuItem = addRoutedAction(tr("Shift Left"), "onShiftLeft");
     items.shiftLeftMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
     items.shiftRightMenuItem = addRoutedAction(tr("Shift Right"), "onShiftRight");
     items.shiftRightMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    // The editor's own chords, shown here so they can be found.
+    items.addCaretAboveMenuItem = addRoutedAction(tr("Add Caret Above"), "onAddCaretAbove");
+    items.addCaretAboveMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up));
+    items.addCaretBelowMenuItem = addRoutedAction(tr("Add Caret Below"), "onAddCaretBelow");
+    items.addCaretBelowMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
     items.printMenuItem = addRoutedAction(tr("Print…"), "onPrint");
     items.printMenuItem->setShortcut(QKeySequence::Print);
 
@@ -262,7 +269,8 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
                           items.saveAsMenuItem, nullptr, items.printMenuItem, nullptr,
                           items.preferencesMenuItem, nullptr, items.quitMenuItem});
     addStandardEditItems(
-        addMenu(tr("&Edit"), {items.findMenuItem, items.goToLineMenuItem, nullptr, items.shiftLeftMenuItem, items.shiftRightMenuItem}));
+        addMenu(tr("&Edit"), {items.findMenuItem, items.replaceMenuItem, items.goToLineMenuItem, nullptr, items.shiftLeftMenuItem, items.shiftRightMenuItem,
+                              nullptr, items.addCaretAboveMenuItem, items.addCaretBelowMenuItem}));
     addMenu(tr("&Query"), {items.executeQueryMenuItem, items.executeAllQueriesMenuItem, items.executeCurrentQueryMenuItem,
                            items.formatQueryMenuItem, items.commentUncommentQueryMenuItem, nullptr, items.makeUppercaseMenuItem,
                            items.makeLowercaseMenuItem, nullptr, items.showHistoryMenuItem});

@@ -33,14 +33,15 @@ constexpr double kReleaseWaitSeconds = 5.0;
 // The documents' last write-backs get this long before their work is kept aside.
 constexpr int kSettleBoundMilliseconds = 30000;
 
-bool showsSheet(QWidget* window)
+// The sheet or alert the window shows, if any.
+QWidget* sheetOf(QWidget* window)
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget != window && widget->isVisible() && widget->isModal() && widget->parentWidget()
             && widget->parentWidget()->window() == window)
-            return true;
+            return widget;
     }
-    return false;
+    return nullptr;
 }
 
 bool isQuitKey(const QEvent* event, const QAction* quit)
@@ -131,9 +132,11 @@ void AppDelegate::onTerminate(const QVariant&)
         const qsizetype unsaved = document->mainTabController()->numberOfUnsavedDocuments();
         if (unsaved != 0)
             lastWindowWithUnsavedChanges = document->windowForSheet();
-        if (QWidget* window = document->windowForSheet(); window && showsSheet(window)) {
+        if (QWidget* window = document->windowForSheet(); QWidget* sheet = window ? sheetOf(window) : nullptr) {
+            // The sheet is what stops the quit: it comes to the front with the focus.
             window->raise();
-            window->activateWindow();
+            sheet->raise();
+            sheet->activateWindow();
             QApplication::beep();
             return;
         }
@@ -170,7 +173,8 @@ void AppDelegate::onTerminate(const QVariant&)
     alert.informativeText = QStringLiteral("You have %1 unsaved change%2. Would you like to review them or exit?")
                                 .arg(total)
                                 .arg(total == 1 ? QString() : QStringLiteral("s"));
-    alert.buttons = {tr("Exit"), tr("Review")};
+    alert.buttons = {tr("Exit"), tr("Review"), tr("Cancel")};
+    alert.cancelButton = 2;
     alert.style = QBAlert::Style::Warning;
     QPointer<AppDelegate> self(this);
     if (!grids.isEmpty()) {

@@ -33,8 +33,10 @@ void MorrowFreezeRecovery::capture(const QBDocumentController& controller)
                 auto* script = qobject_cast<SQLDocument*>(tab);
                 if (!script || !script->isDocumentEdited())
                     continue;
-                // Where the next autosave would write: the file in place, else the untitled copy.
-                const QUrl target = script->fileURL().isEmpty() ? script->autosaveURL() : script->fileURL();
+                // Where the next autosave would write: the file's recovery copy, else the
+                // untitled copy; never the user's file.
+                const QUrl target = script->fileURL().isEmpty() ? script->autosaveURL()
+                                                                : QUrl::fromLocalFile(script->recoveryCopyPath());
                 if (!target.isLocalFile())
                     continue;
                 const QString path = target.toLocalFile();

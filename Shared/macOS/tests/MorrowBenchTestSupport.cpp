@@ -14,7 +14,11 @@
 
 LaunchedShell::LaunchedShell(const QStringList& files) : LaunchedShell(files, QByteArray()) {}
 
-LaunchedShell::LaunchedShell(const QStringList& files, const QByteArray& savedState)
+LaunchedShell::LaunchedShell(FreshStart) : LaunchedShell(QStringList(), QByteArray(), true) {}
+
+LaunchedShell::LaunchedShell(const QStringList& files, const QByteArray& savedState) : LaunchedShell(files, savedState, false) {}
+
+LaunchedShell::LaunchedShell(const QStringList& files, const QByteArray& savedState, bool withSample)
 {
     const QString statePath = m_folder.filePath(QStringLiteral("UIState.json"));
     MorrowAppStateHelper::sharedInstance().setStateFilePath(statePath);
@@ -35,7 +39,8 @@ LaunchedShell::LaunchedShell(const QStringList& files, const QByteArray& savedSt
     m_delegate->setTerminator([this] { ++terminations; });
     m_delegate->applicationWillFinishLaunching();
     // A file is given so the launch opens no sample database.
-    m_delegate->applicationDidFinishLaunching(files.isEmpty() ? QStringList{m_folder.filePath(QStringLiteral("none.sql"))} : files);
+    m_delegate->applicationDidFinishLaunching(
+        files.isEmpty() && !withSample ? QStringList{m_folder.filePath(QStringLiteral("none.sql"))} : files);
     MorrowTest::waitUntil([this] { return m_delegate->hasFinishedLaunching(); });
 }
 

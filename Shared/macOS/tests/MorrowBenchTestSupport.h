@@ -59,6 +59,9 @@ public:
     explicit LaunchedShell(const QStringList& files = {});
     // Launched as after a last run that left this saved window state.
     LaunchedShell(const QStringList& files, const QByteArray& savedState);
+    // A first start: no saved state and no file, so the sample database opens.
+    struct FreshStart {};
+    explicit LaunchedShell(FreshStart);
     ~LaunchedShell();
 
     AppDelegate& delegate() { return *m_delegate; }
@@ -71,5 +74,7 @@ public:
     int terminations = 0;
 
 private:
+    LaunchedShell(const QStringList& files, const QByteArray& savedState, bool withSample);
+
     std::unique_ptr<AppDelegate> m_delegate;
 };

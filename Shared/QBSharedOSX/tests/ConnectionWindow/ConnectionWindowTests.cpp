@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace ConnectionWindowTest;
 
 namespace {
@@ -109,6 +111,49 @@ TEST_F(ConnectionWindowSheet, SearchKeepsTheSectionsAndCountsWhatMatches)
     EXPECT_EQ(ids(section(QStringLiteral("Sample connections"))), QStringList{QStringLiteral("S")});
     window->searchField()->clear();
     EXPECT_EQ(window->serversTextField()->text(), QStringLiteral("3 servers."));
+}
+
+// From the keyboard alone: typing selects the first match (Connect enabled
+// at once), Up and Down in the search field move the selection, Return connects.
+TEST_F(ConnectionWindowSheet, SearchSelectsTheFirstMatchAndReturnConnectsIt)
+{
+    for (const auto& [host, alias, id] : {std::tuple{"127.0.0.2", "prod orders", "A"}, std::tuple{"127.0.0.3", "prod staging", "B"},
+                                          std::tuple{"127.0.0.5", "test", "C"}}) {
+        auto connection = makeConnection(QStringLiteral("PostgresRecentConnection"), QString::fromLatin1(host),
+                                         QString::fromLatin1(alias), QString::fromLatin1(id));
+        connection->setRememberPassword(true);
+        connection->setPassword(QString());
+        save(connection);
+    }
+    open();
+    const auto selectedId = [&] {
+        const MorrowConnectionModelPtr model = window->connectionsListView()->selectedConnectionModel();
+        return model && !MorrowConnectionsListView::isPlaceholder(model) ? model->connectionId() : QString();
+    };
+    EXPECT_TRUE(window->searchField()->hasFocus());
+    EXPECT_FALSE(window->connectButton()->isEnabled());
+    QTest::keyClicks(window->searchField(), QStringLiteral("prod"));
+    EXPECT_EQ(selectedId(), QStringLiteral("A"));
+    EXPECT_TRUE(window->connectButton()->isEnabled());
+    QTest::keyClick(window->searchField(), Qt::Key_Down);
+    EXPECT_EQ(selectedId(), QStringLiteral("B"));
+    EXPECT_TRUE(window->searchField()->hasFocus());
+    QTest::keyClick(window->searchField(), Qt::Key_Up);
+    EXPECT_EQ(selectedId(), QStringLiteral("A"));
+    QTest::keyClicks(window->searchField(), QStringLiteral("zz"));
+    EXPECT_TRUE(selectedId().isEmpty());
+    EXPECT_FALSE(window->connectButton()->isEnabled());
+    window->searchField()->setText(QStringLiteral("staging"));
+    EXPECT_EQ(selectedId(), QStringLiteral("B"));
+
+    int code = -1;
+    window->beginSheetModalForWindow(nullptr, [&](int returnCode) { code = returnCode; });
+    QTest::keyClick(window->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return code != -1; }));
+    EXPECT_EQ(code, 1);
+    ASSERT_NE(MorrowConnectionWindowController::connectedToDBC(), nullptr);
+    EXPECT_EQ(MorrowConnectionWindowController::connectedToDBC()->connectionId(), QStringLiteral("B"));
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(MorrowConnectionWindowController::connectedToDBC());
 }
 
 TEST_F(ConnectionWindowSheet, AnUngroupedConnectionLandsAtTheEndOfTheFirstSection)

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
+#include <QAbstractButton>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +91,43 @@ TEST(QBDialogProvider, ShortAlertsAndGoToLineKeepTheirTitleWhole)
     goToLine.setWindowTitle(QStringLiteral("Go to Line of a much longer script name"));
     EXPECT_GT(QBWindowTitle::widthForTitle(&goToLine), width);
     QGuiApplication::setApplicationDisplayName(before);
+}
+
+// An alert with a choice gives its buttons standard roles (the first
+// accepts, Cancel rejects, Don't Save is destructive), so Qt lays them out in
+// the desktop's order; Escape is Cancel and the answer is still by position.
+TEST(QBDialogProvider, AlertButtonsTakeStandardRolesForThePlatformsOrder)
+{
+    std::unique_ptr<QWidget> host(makeHostWindow());
+    host->show();
+    QBAlert alert;
+    alert.messageText = QStringLiteral("Do you want to save the changes?");
+    alert.buttons = {QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Don’t Save")};
+    alert.cancelButton = 1;
+    alert.destructiveButton = 2;
+    int answer = 0;
+    QBDialogProvider::shared().beginAlert(host.get(), alert, [&](int response) { answer = response; });
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        box = host->findChild<QMessageBox*>();
+        return box && box->isVisible();
+    }));
+    const QList<QAbstractButton*> buttons = box->buttons();
+    ASSERT_EQ(buttons.size(), 3);
+    const auto roleOf = [&](const QString& title) {
+        for (QAbstractButton* button : buttons) {
+            if (button->text() == title)
+                return box->buttonRole(button);
+        }
+        return QMessageBox::InvalidRole;
+    };
+    EXPECT_EQ(roleOf(QStringLiteral("Save")), QMessageBox::AcceptRole);
+    EXPECT_EQ(roleOf(QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    EXPECT_EQ(roleOf(QStringLiteral("Don’t Save")), QMessageBox::DestructiveRole);
+    EXPECT_EQ(box->escapeButton()->text(), QStringLiteral("Cancel"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return answer != 0; }));
+    EXPECT_EQ(answer, QBAlertSecondButtonReturn);
 }
 
 // A word too long to wrap (a host key's fingerprint) is shown whole, not cut

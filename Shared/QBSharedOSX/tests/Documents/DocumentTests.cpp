@@ -87,7 +87,7 @@ TEST(Document, ClosingWithUnsavedTabsAsksAndReviewKeepsTheWindow)
     EXPECT_EQ(dialogs.alerts[0].informativeText,
               QStringLiteral("You have 1 unsaved tab. Would you like to review it or continue closing the window? Any "
                              "unsaved changes will be lost."));
-    EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{QStringLiteral("Close window"), QStringLiteral("Review")}));
+    EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{QStringLiteral("Close window"), QStringLiteral("Review"), QStringLiteral("Cancel")}));
     EXPECT_FALSE(document->hasClosed());
 
     dialogs.response = QBAlertFirstButtonReturn;

@@ -130,7 +130,7 @@ TEST(MainTabViewController, CloseOtherTabsAsksAboutEditedOthersAndKeepsTheChosen
     tabs.closeOtherTabs(kept);
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("Unsaved tabs"));
-    EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{QStringLiteral("Close 3 tabs"), QStringLiteral("Review")}));
+    EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{QStringLiteral("Close 3 tabs"), QStringLiteral("Review"), QStringLiteral("Cancel")}));
     EXPECT_EQ(dialogs.alerts[0].informativeText,
               QStringLiteral("You have 2 unsaved tabs. Would you like to review them or continue? Any unsaved changes will be lost."));
     EXPECT_EQ(tabs.numberOfTabs(), 3);

@@ -7,11 +7,13 @@
 #include "Documents/SQLDocument.h"
 #include "Documents/TabModel.h"
 #include "Documents/TabViewController.h"
+#include "MorrowChildProcess.h"
 #include "MorrowTestSupport.h"
 #include "QBSharedTestSupport.h"
 
 #include <QBCore/Platform/QBError.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+
 namespace {
 
 // A recovery folder of the test's own, with the windows restored.
@@ -30,9 +35,14 @@ protected:
     void SetUp() override
     {
         MorrowAppStateHelper::setRecoverPathBaseDirectory(m_folder.filePath(QStringLiteral("Recovery")));
+        MorrowAppStateHelper::setStateDirectory(m_folder.filePath(QStringLiteral("state")));
         MorrowAppStateHelper::sharedInstance().setHasRestoredState(true);
     }
-    void TearDown() override { MorrowAppStateHelper::setRecoverPathBaseDirectory(QString()); }
+    void TearDown() override
+    {
+        MorrowAppStateHelper::setRecoverPathBaseDirectory(QString());
+        MorrowAppStateHelper::setStateDirectory(QString());
+    }
 
     QTemporaryDir m_folder;
     MainTabViewController m_tabs;
@@ -246,25 +256,25 @@ TEST_F(SQLDocumentTest, AScriptAnotherProgramChangedIsNotWrittenOverUnlessTheUse
 
     // Unchanged elsewhere: written in place without a question.
     tab->textView()->setPlainText(QStringLiteral("select 2;"));
-    ASSERT_TRUE(document->autosave(&error));
+    document->customSaveDocument();
     EXPECT_EQ(read(path), QByteArray("select 2;"));
     EXPECT_TRUE(dialogs.alerts.isEmpty());
 
-    // Another program writes the file: neither the autosave nor a cancelled
-    // save writes over it, and the autosave asks once for that change.
+    // Another program writes the file: neither the autosave (which keeps
+    // its copy elsewhere and asks nothing) nor a cancelled save writes over it.
     write(path, "select 'theirs';");
     tab->textView()->setPlainText(QStringLiteral("select 3;"));
     EXPECT_TRUE(document->fileChangedElsewhere());
     dialogs.response = QBAlertFirstButtonReturn + 2; // Cancel
-    EXPECT_FALSE(document->autosave(&error));
-    EXPECT_FALSE(document->autosave(&error));
+    EXPECT_TRUE(document->autosave(&error));
+    EXPECT_EQ(read(path), QByteArray("select 'theirs';"));
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+    document->customSaveDocument();
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("“ours.sql” was changed by another program."));
     EXPECT_EQ(dialogs.alerts[0].buttons,
               (QStringList{QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Overwrite Theirs"), QStringLiteral("Cancel")}));
     EXPECT_EQ(dialogs.alerts[0].cancelButton, 2);
-    document->customSaveDocument();
-    EXPECT_EQ(dialogs.alerts.size(), 2);
     EXPECT_EQ(read(path), QByteArray("select 'theirs';"));
     EXPECT_TRUE(document->isDocumentEdited());
 
@@ -275,7 +285,7 @@ TEST_F(SQLDocumentTest, AScriptAnotherProgramChangedIsNotWrittenOverUnlessTheUse
     EXPECT_FALSE(document->isDocumentEdited());
     tab->textView()->setPlainText(QStringLiteral("select 4;"));
     document->customSaveDocument();
-    EXPECT_EQ(dialogs.alerts.size(), 3);
+    EXPECT_EQ(dialogs.alerts.size(), 2);
     EXPECT_EQ(read(path), QByteArray("select 4;"));
 
     // Save Mine Elsewhere leaves their file as they left it.
@@ -292,137 +302,216 @@ TEST_F(SQLDocumentTest, AScriptAnotherProgramChangedIsNotWrittenOverUnlessTheUse
     EXPECT_EQ(document->fileURL(), QUrl::fromLocalFile(dialogs.saveAnswer));
 }
 
-// A script written to its file by autosave is not closed with the claim
-// that its changes would be lost: each answer leaves the file as it says.
-TEST_F(SQLDocumentTest, ClosingAScriptAutosavedInPlaceLeavesTheFileAsTheAnswerSays)
-{
-    const QByteArray opened("select 'caf\xe9';"); // Windows-1252: reverting restores the bytes, not a re-encoding
-    struct Case {
-        const char* name;
-        bool autosavedFirst;
-        int response;
-        QByteArray file;
-        bool closed;
-    };
-    const Case cases[] = {
-        {"save", true, QBAlertFirstButtonReturn, QByteArray("select 3;"), true},
-        {"cancel", true, QBAlertSecondButtonReturn, QByteArray("select 2;"), false},
-        {"revert", true, QBAlertFirstButtonReturn + 2, opened, true},
-        {"don't save before any autosave", false, QBAlertFirstButtonReturn + 2, opened, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = m_folder.filePath(QStringLiteral("script.sql"));
-        {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(opened);
-        }
-        QBError error;
-        SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
-        ASSERT_TRUE(document);
-        QSignalSpy loaded(document, &SQLDocument::queryLoaded);
-        m_tabs.addTabForDocument(document);
-        ASSERT_TRUE(loaded.wait(5000));
-        auto* tab = qobject_cast<QBScriptTabViewController*>(document->tabViewController());
-        ASSERT_TRUE(tab);
-        if (c.autosavedFirst) {
-            tab->textView()->setPlainText(QStringLiteral("select 2;"));
-            ASSERT_TRUE(document->autosave(&error)) << error.localizedDescription().toStdString();
-            ASSERT_EQ(MorrowTest::fileContents(path), QByteArray("select 2;"));
-        }
-        tab->textView()->setPlainText(QStringLiteral("select 3;"));
+namespace {
 
-        RecordingDialogProvider dialogs;
-        dialogs.response = c.response;
-        m_tabs.closeTab();
-        ASSERT_EQ(dialogs.alerts.size(), 1);
-        const QBAlert& alert = dialogs.alerts[0];
-        if (c.autosavedFirst) {
-            EXPECT_FALSE(alert.informativeText.contains(QStringLiteral("lost"))) << alert.informativeText.toStdString();
-            EXPECT_EQ(alert.buttons, (QStringList{QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Revert Changes")}));
-            EXPECT_EQ(alert.cancelButton, 1);
-        } else {
-            EXPECT_EQ(alert.informativeText, QStringLiteral("Your changes will be lost if you don’t save them."));
-        }
-        EXPECT_EQ(MorrowTest::fileContents(path), c.file);
-        EXPECT_EQ(m_tabs.numberOfTabs(), c.closed ? 0 : 1);
-        if (!c.closed) {
-            // The autosave waiting since the last edit still writes it.
-            ASSERT_TRUE(document->autosave(&error));
-            EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 3;"));
-            m_tabs.closeAllTabs();
-        }
-    }
-}
-
-// Typing back to the text as opened, after an autosave wrote another,
-// puts the file's own bytes back.
-TEST_F(SQLDocumentTest, AnAutosaveOfTheOpenedTextRestoresTheFileAsItWas)
+// Writes a script file and opens it in a tab of the tabs, waiting for its text.
+SQLDocument* openRecoveryTestScript(MainTabViewController& tabs, const QString& path, const QByteArray& contents)
 {
-    const QString path = m_folder.filePath(QStringLiteral("back.sql"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("select 'caf\xe9';");
-    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size())
+        return nullptr;
+    file.close();
     QBError error;
     SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
-    ASSERT_TRUE(document);
+    if (!document)
+        return nullptr;
     QSignalSpy loaded(document, &SQLDocument::queryLoaded);
-    m_tabs.addTabForDocument(document);
-    ASSERT_TRUE(loaded.wait(5000));
-    auto* tab = qobject_cast<QBScriptTabViewController*>(document->tabViewController());
-    const QString opened = tab->currentQuery();
-    tab->textView()->setPlainText(QStringLiteral("select 2;"));
-    ASSERT_TRUE(document->autosave(&error));
-    tab->textView()->setPlainText(opened);
-    EXPECT_FALSE(document->isDocumentEdited());
-    ASSERT_TRUE(document->autosave(&error)) << error.localizedDescription().toStdString();
-    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 'caf\xe9';"));
-    RecordingDialogProvider dialogs;
-    m_tabs.closeTab();
-    EXPECT_TRUE(dialogs.alerts.isEmpty());
+    tabs.addTabForDocument(document);
+    return loaded.wait(10000) ? document : nullptr;
 }
 
-// Closing tabs together autosaves scripts with a file first: only what
-// would really be lost (an untitled script's text) is counted and asked about.
-TEST_F(SQLDocumentTest, ClosingAllTabsCountsOnlyWorkThatWouldBeLost)
+QPlainTextEdit* recoveryTestEditor(SQLDocument* document)
+{
+    auto* tab = qobject_cast<QBScriptTabViewController*>(document->tabViewController());
+    return tab ? tab->textView() : nullptr;
+}
+
+} // namespace
+
+// Autosave keeps the unsaved text in a private copy of the program's own and
+// never writes the user's file; Save and a close the user answered delete it.
+TEST_F(SQLDocumentTest, AutosaveKeepsARecoveryCopyAndNeverWritesTheFile)
+{
+    const QString path = m_folder.filePath(QStringLiteral("script.sql"));
+    SQLDocument* document = openRecoveryTestScript(m_tabs, path, "select 1;");
+    ASSERT_TRUE(document);
+    const QString copy = document->recoveryCopyPath();
+    EXPECT_TRUE(copy.startsWith(m_folder.filePath(QStringLiteral("state/")))) << copy.toStdString();
+    EXPECT_EQ(copy, SQLDocument::recoveryCopyPathFor(path));
+    EXPECT_NE(copy, SQLDocument::recoveryCopyPathFor(m_folder.filePath(QStringLiteral("other.sql"))));
+
+    QBError error;
+    recoveryTestEditor(document)->setPlainText(QStringLiteral("select 2;"));
+    ASSERT_TRUE(document->autosave(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 1;"));
+    EXPECT_EQ(MorrowTest::fileContents(copy), QByteArray("select 2;"));
+    EXPECT_EQ(QFileInfo(copy).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    // Typed back to the saved text: nothing is left to recover.
+    recoveryTestEditor(document)->setPlainText(QStringLiteral("select 1;"));
+    ASSERT_TRUE(document->autosave(&error));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+
+    // Save writes the file and deletes the copy.
+    recoveryTestEditor(document)->setPlainText(QStringLiteral("select 3;"));
+    ASSERT_TRUE(document->autosave(&error));
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    document->customSaveDocument();
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 3;"));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+
+    // Closing asks the usual question; Don't Save leaves the file as saved
+    // and deletes the copy.
+    recoveryTestEditor(document)->setPlainText(QStringLiteral("select 4;"));
+    ASSERT_TRUE(document->autosave(&error));
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertFirstButtonReturn + 2; // Don't Save
+    m_tabs.closeTab();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0].informativeText, QStringLiteral("Your changes will be lost if you don’t save them."));
+    EXPECT_EQ(m_tabs.numberOfTabs(), 0);
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 3;"));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+// A recovery copy found when the file opens again is offered beside the
+// saved file: Restore Changes puts its text in the editor (the file still as
+// saved), Discard Changes deletes it, and a copy equal to the file goes quietly.
+TEST_F(SQLDocumentTest, ReopeningAFileWithARecoveryCopyOffersItsText)
 {
     const QString path = m_folder.filePath(QStringLiteral("kept.sql"));
+    const QString copy = SQLDocument::recoveryCopyPathFor(path);
+    const struct {
+        const char* name;
+        QByteArray recovered;
+        int response;
+        bool offered;
+        QString text;
+        bool copyKept;
+    } cases[] = {
+        {"restore", "select 'unsaved';", QBAlertFirstButtonReturn, true, QStringLiteral("select 'unsaved';"), true},
+        {"discard", "select 'unsaved';", QBAlertSecondButtonReturn, true, QStringLiteral("select 1;"), false},
+        {"same as the file", "select 1;", QBAlertFirstButtonReturn, false, QStringLiteral("select 1;"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(MorrowAppStateHelper::writePrivateFile(copy, c.recovered));
+        RecordingDialogProvider dialogs;
+        dialogs.response = c.response;
+        SQLDocument* document = openRecoveryTestScript(m_tabs, path, "select 1;");
+        ASSERT_TRUE(document);
+        ASSERT_EQ(dialogs.alerts.size(), c.offered ? 1 : 0);
+        if (c.offered) {
+            EXPECT_EQ(dialogs.alerts[0].messageText,
+                      QStringLiteral("“kept.sql” has changes that were not saved when Morrow Bench last ended."));
+            EXPECT_EQ(dialogs.alerts[0].buttons,
+                      (QStringList{QStringLiteral("Restore Changes"), QStringLiteral("Discard Changes")}));
+        }
+        EXPECT_EQ(document->tabViewController()->currentQuery(), c.text);
+        EXPECT_EQ(document->isDocumentEdited(), c.text != QStringLiteral("select 1;"));
+        EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 1;"));
+        EXPECT_EQ(QFileInfo::exists(copy), c.copyKept);
+        dialogs.response = QBAlertFirstButtonReturn + 2; // Don't Save
+        m_tabs.closeAllTabs();
+        EXPECT_FALSE(QFileInfo::exists(copy));
+    }
+}
+
+// The program killed after an autosave (SIGKILL, so nothing of its own
+// runs): the file is as last saved, and reopening it offers the text typed.
+TEST_F(SQLDocumentTest, AfterTheProgramIsKilledReopeningOffersTheUnsavedText)
+{
+    const QString path = m_folder.filePath(QStringLiteral("killed.sql"));
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("select 1;");
     }
+    MorrowTest::ChildProcess child;
+    child.setEnvironment({QStringLiteral("MORROW_RECOVERY_CHILD_FILE=%1").arg(path),
+                          QStringLiteral("MORROW_RECOVERY_CHILD_STATE=%1").arg(m_folder.filePath(QStringLiteral("state"))),
+                          QStringLiteral("MORROW_RECOVERY_CHILD_RECOVERY=%1").arg(m_folder.filePath(QStringLiteral("child")))});
+    ASSERT_TRUE(child.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--gtest_also_run_disabled_tests"),
+                             QStringLiteral("--gtest_filter=SQLDocumentRecoveryChild.DISABLED_EditsAScriptAndWaitsToBeKilled")}));
+    QByteArray output;
+    for (int i = 0; i < 120 && !output.contains("autosaved"); ++i) {
+        if (child.waitForReadyRead(std::chrono::seconds(1)))
+            output += child.readAllStandardOutput();
+        ASSERT_TRUE(child.isRunning() || output.contains("autosaved")) << output.toStdString();
+    }
+    ASSERT_TRUE(output.contains("autosaved")) << output.toStdString() << child.readAllStandardError().toStdString();
+    child.kill();
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 1;"));
+
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertFirstButtonReturn; // Restore Changes
     QBError error;
-    SQLDocument* script = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+    SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+    ASSERT_TRUE(document);
+    QSignalSpy loaded(document, &SQLDocument::queryLoaded);
+    m_tabs.addTabForDocument(document);
+    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(document->tabViewController()->currentQuery(), QStringLiteral("select 'typed before the end';"));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 1;"));
+    document->customSaveDocument();
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 'typed before the end';"));
+    EXPECT_FALSE(QFileInfo::exists(document->recoveryCopyPath()));
+}
+
+// Run only as the child of the test above, which kills it.
+TEST(SQLDocumentRecoveryChild, DISABLED_EditsAScriptAndWaitsToBeKilled)
+{
+    const QString path = qEnvironmentVariable("MORROW_RECOVERY_CHILD_FILE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by AfterTheProgramIsKilledReopeningOffersTheUnsavedText";
+    MorrowAppStateHelper::setStateDirectory(qEnvironmentVariable("MORROW_RECOVERY_CHILD_STATE"));
+    MorrowAppStateHelper::setRecoverPathBaseDirectory(qEnvironmentVariable("MORROW_RECOVERY_CHILD_RECOVERY"));
+    MorrowAppStateHelper::sharedInstance().setHasRestoredState(true);
+    MainTabViewController tabs;
+    SQLDocument* document = openRecoveryTestScript(tabs, path, "select 1;");
+    ASSERT_TRUE(document);
+    recoveryTestEditor(document)->setPlainText(QStringLiteral("select 'typed before the end';"));
+    QBError error;
+    ASSERT_TRUE(document->autosave(&error)) << error.localizedDescription().toStdString();
+    std::fputs("autosaved\n", stdout);
+    std::fflush(stdout);
+    QTest::qWait(120000);
+}
+
+// Closing tabs together counts a script with a file like an untitled one:
+// its unsaved text is only in the recovery copy, which closing deletes.
+TEST_F(SQLDocumentTest, ClosingAllTabsCountsEveryScriptWithUnsavedText)
+{
+    const QString path = m_folder.filePath(QStringLiteral("kept.sql"));
+    SQLDocument* script = openRecoveryTestScript(m_tabs, path, "select 1;");
     ASSERT_TRUE(script);
-    QSignalSpy loaded(script, &SQLDocument::queryLoaded);
-    m_tabs.addTabForDocument(script);
-    ASSERT_TRUE(loaded.wait(5000));
-    qobject_cast<QBScriptTabViewController*>(script->tabViewController())->textView()->setPlainText(QStringLiteral("select 2;"));
+    recoveryTestEditor(script)->setPlainText(QStringLiteral("select 2;"));
     auto* untitled = new SQLDocument();
     untitled->setDisplayName(QStringLiteral("Untitled 9.sql"));
     m_tabs.addTabForDocument(untitled);
-    qobject_cast<QBScriptTabViewController*>(untitled->tabViewController())->textView()->setPlainText(QStringLiteral("select 9;"));
+    recoveryTestEditor(untitled)->setPlainText(QStringLiteral("select 9;"));
     EXPECT_EQ(m_tabs.numberOfUnsavedDocuments(), 2);
 
     RecordingDialogProvider dialogs;
     dialogs.response = QBAlertSecondButtonReturn; // Review
     m_tabs.onCloseAllTabs();
     ASSERT_EQ(dialogs.alerts.size(), 1);
-    EXPECT_TRUE(dialogs.alerts[0].informativeText.startsWith(QStringLiteral("You have 1 unsaved tab.")))
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.startsWith(QStringLiteral("You have 2 unsaved tabs.")))
         << dialogs.alerts[0].informativeText.toStdString();
-    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 2;"));
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 1;"));
     EXPECT_EQ(m_tabs.numberOfTabs(), 2);
 
+    script->updateChangeCount(TabDocument::ChangeType::Cleared);
     untitled->updateChangeCount(TabDocument::ChangeType::Cleared);
     dialogs.alerts.clear();
     m_tabs.onCloseAllTabs();
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.value(0).informativeText.toStdString();
     EXPECT_EQ(m_tabs.numberOfTabs(), 0);
-    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 2;"));
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 1;"));
 }
 
 TEST(SQLDocument, ProposesTheTitleWithTheExtension)

@@ -533,6 +533,31 @@ TEST_F(EditorBehaviourTest, ManualCompletionPreviewsAndInsertsTheEntry)
     EXPECT_EQ(view->completionsWindow(), nullptr);
 }
 
+// Ctrl+Space opens the list, as in the editors of this desktop, keeps an
+// open list open, and shows at once one the typing timer was about to show.
+TEST_F(EditorBehaviourTest, CtrlSpaceOpensTheCompletionListAndKeepsItOpen)
+{
+    setText(QStringLiteral("SELECT * FROM cu"), 16);
+    key(Qt::Key_Space, Qt::ControlModifier, QStringLiteral(" "));
+    spin();
+    ASSERT_TRUE(view->isAutocompleteWindowVisible());
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT * FROM customers"));
+    key(Qt::Key_Space, Qt::ControlModifier, QStringLiteral(" "));
+    spin();
+    EXPECT_TRUE(view->isAutocompleteWindowVisible());
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT * FROM customers"));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(view->isAutocompleteWindowVisible());
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT * FROM cu"));
+
+    type(QStringLiteral("s"));
+    ASSERT_TRUE(view->completionTimer()->isActive());
+    key(Qt::Key_Space, Qt::ControlModifier, QStringLiteral(" "));
+    spin();
+    EXPECT_TRUE(view->isAutocompleteWindowVisible());
+    EXPECT_TRUE(view->string().startsWith(QStringLiteral("SELECT * FROM cus")));
+}
+
 // ---- Popup ----
 
 TEST(QBTextViewCompletionsWindowTest, NavigationWrapsAndPagesAreThrottled)

@@ -15,12 +15,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyleFactory>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -137,6 +140,74 @@ TEST_F(EditorMenuTest, FindOpensTheViewsBarWithTheSelectionAndWrapsAroundTheText
     view->performFindPanelAction();
     EXPECT_EQ(hostField.text(), QStringLiteral("SELECT"));
     EXPECT_FALSE(bar->isVisible());
+}
+
+// The replace form: the count of matches, Replace steps through them, and
+// Replace All changes every one in a single undo step.
+TEST_F(EditorMenuTest, TheBarReplacesOneMatchOrAllInOneUndoStepAndCountsThem)
+{
+    const QString text = QStringLiteral("select name from artist;\nselect Name from album;\nselect 1;");
+    view->setString(text);
+    view->setSelectedRange(QBNXRange{7, 4});
+    ASSERT_TRUE(send("performReplacePanelAction"));
+    QBTextFindBar* bar = view->findBar();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isReplacing());
+    EXPECT_TRUE(bar->replaceField()->isVisible());
+    EXPECT_EQ(bar->searchField()->text(), QStringLiteral("name"));
+    EXPECT_TRUE(bar->replaceField()->hasFocus());
+    EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("1 of 2"));
+    EXPECT_EQ(bar->matches().size(), 2);
+
+    // Tab goes between the fields and leaves the text alone.
+    QTest::keyClick(bar->replaceField(), Qt::Key_Tab);
+    EXPECT_TRUE(bar->searchField()->hasFocus());
+    QTest::keyClick(bar->searchField(), Qt::Key_Tab);
+    EXPECT_TRUE(bar->replaceField()->hasFocus());
+    EXPECT_EQ(view->string(), text);
+
+    // Return in the replacement replaces the selected match and goes to the next.
+    bar->replaceField()->setText(QStringLiteral("title"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(bar->replaceField(), &enter);
+    EXPECT_EQ(view->string(), QStringLiteral("select title from artist;\nselect Name from album;\nselect 1;"));
+    EXPECT_EQ(view->selectedRange(), (QBNXRange{33, 4}));
+    EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("1 of 1"));
+    view->undo();
+    EXPECT_EQ(view->string(), text);
+
+    bar->searchField()->setText(QStringLiteral("select"));
+    EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("3 matches"));
+    bar->replaceField()->setText(QStringLiteral("SELECT"));
+    EXPECT_EQ(bar->replaceAll(), 3);
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT name from artist;\nSELECT Name from album;\nSELECT 1;"));
+    EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("3 replaced"));
+    view->undo();
+    EXPECT_EQ(view->string(), text);
+
+    bar->searchField()->setText(QStringLiteral("nothing"));
+    EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("Not found"));
+    EXPECT_EQ(bar->replaceAll(), 0);
+    EXPECT_EQ(view->string(), text);
+    view->setReadOnly(true);
+    EXPECT_FALSE(QBResponderChain::validateAction("performReplacePanelAction", QStringLiteral("Replace…"), &window));
+}
+
+// A match far down is scrolled to the middle of the view, not to its edge.
+TEST_F(EditorMenuTest, AFoundMatchIsScrolledToTheMiddleOfTheView)
+{
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines.append(i == 300 ? QStringLiteral("select needle;") : QStringLiteral("select %1;").arg(i));
+    view->setString(lines.join(u'\n'));
+    view->setSelectedRange(QBNXRange{0, 0});
+    ASSERT_TRUE(send("performFindPanelAction"));
+    view->findBar()->searchField()->setText(QStringLiteral("needle"));
+    ASSERT_TRUE(view->findBar()->findNext());
+    QApplication::processEvents();
+    const int middle = view->viewport()->height() / 2;
+    const int line = view->cursorRect().center().y();
+    EXPECT_LT(std::abs(line - middle), view->fontMetrics().height() * 2) << line << " " << middle;
 }
 
 class EditorFindBarScreenshot : public ::testing::TestWithParam<bool> {};

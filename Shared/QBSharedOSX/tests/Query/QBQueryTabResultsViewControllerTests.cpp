@@ -136,6 +136,12 @@ TEST_F(ResultsArea, ServerMessagesLineLinksAndTheCancelledEnding)
     EXPECT_EQ(owner.highlighted.first().location, 10);
     EXPECT_EQ(owner.highlighted.first().length, 8);
     EXPECT_FALSE(area.textViewClickedOnLink(QStringLiteral("https://example.com")));
+
+    // A click reaches the same place through the view's link, as a URL.
+    Q_EMIT area.resultsMessageTextView()->anchorClicked(QUrl(link.anchorHref()));
+    ASSERT_EQ(owner.highlighted.size(), 2);
+    EXPECT_EQ(owner.highlighted.last().location, 10);
+    EXPECT_EQ(owner.highlighted.last().length, 8);
 }
 
 TEST_F(ResultsArea, OneGridPerResultSetOnceItHasColumns)

@@ -108,6 +108,22 @@ TEST(QBQueryTabSupport, StatementsChosenByStyleCaretAndSelection)
     EXPECT_TRUE(QBQueryTabSupport::getQueriesToExecute(dbc, QString(), QBRange{0, 0}, 0).isEmpty());
 }
 
+// A caret at the end of a statement's line, after its ";" (End, or typing the
+// ";"), runs that statement and not the one above, with a statement or a
+// line break after it.
+TEST(QBQueryTabSupport, ACaretAfterAStatementsSemicolonRunsThatStatement)
+{
+    const auto dbc = supportDetails();
+    for (const QString& text : {QStringLiteral("select 1;\ndelete from t;\nselect 3 as three;\n"),
+                                QStringLiteral("select 1;\ndelete from t;\nselect 3 as three;\nselect 4;"),
+                                QStringLiteral("select 1;\ndelete from t;\nselect 3 as three;")}) {
+        const qint64 caret = text.indexOf(QStringLiteral("three;")) + 6;
+        const auto current = QBQueryTabSupport::getQueriesToExecute(dbc, text, QBRange{caret, 0}, 1);
+        ASSERT_EQ(current.size(), 1) << text.toStdString();
+        EXPECT_EQ(current.first()->targetQuery().trimmed(), QStringLiteral("select 3 as three;")) << text.toStdString();
+    }
+}
+
 TEST(QBQueryTabSupport, ExecutedRangeRefusesStatementsBeyondTheText)
 {
     const auto statement = QBQueryDetails::detailsWithQuery(QStringLiteral("SELECT 1"), 0, QBRange{5, 8});

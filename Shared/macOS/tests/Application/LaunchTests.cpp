@@ -1,4 +1,5 @@
 #include "Application/AppDelegate.h"
+#include "Application/MorrowSampleDatabase.h"
 #include "Conformance/MorrowOverrideCheck.h"
 #include "Documents/MorrowDocumentController.h"
 #include "MorrowBenchTestSupport.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QWindow>
 #include <QCheckBox>
@@ -267,4 +269,37 @@ TEST(Launch, AFileOpenedAtLaunchStaysInFrontOfTheRestoredWindowsConnectionSheet)
             widget->close();
     }
     restored->close();
+}
+
+// A first start shows the sample database in a window of its own, in front of
+// the main window. The first File > Connect... of the main window then keeps
+// its sheet in front with the focus: only a sheet a window shows by itself at
+// launch gives the front back to the file's window.
+TEST(Launch, TheFirstConnectOfAFreshStartComesToTheFrontWithTheFocus)
+{
+    LaunchedShell shell{LaunchedShell::FreshStart{}};
+    const QString sampleName = QFileInfo(MorrowSampleDatabase::defaultPath()).fileName();
+    const auto focusTitle = [] {
+        const QWindow* focus = QGuiApplication::focusWindow();
+        return focus ? focus->title() : QStringLiteral("none");
+    };
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return focusTitle().contains(sampleName); }, std::chrono::seconds(20)))
+        << qPrintable(focusTitle());
+    Document* main = nullptr;
+    for (Document* document : Document::allDocuments())
+        main = document;
+    ASSERT_TRUE(main);
+    bool shown = false;
+    QObject::connect(main, &Document::connectionSheetShown, main, [&] { shown = true; });
+    main->onConnect(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return shown; }, std::chrono::seconds(10)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(500));
+    const QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_TRUE(modal);
+    EXPECT_EQ(QGuiApplication::focusWindow(), modal->windowHandle()) << qPrintable(focusTitle());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle().contains(sampleName))
+            widget->close();
+    }
+    main->close();
 }

@@ -120,7 +120,7 @@ TEST(Quit, CtrlQWithOneUnsavedTabAsksAndReviewKeepsEverything)
     EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("Unsaved changes"));
     EXPECT_EQ(dialogs.alerts[0].informativeText,
               QStringLiteral("You have 1 unsaved change. Would you like to review them or exit?"));
-    EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{QStringLiteral("Exit"), QStringLiteral("Review")}));
+    EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{QStringLiteral("Exit"), QStringLiteral("Review"), QStringLiteral("Cancel")}));
     EXPECT_EQ(shell.terminations, 0);
     EXPECT_FALSE(document->hasClosed());
 
@@ -145,9 +145,9 @@ TEST(Quit, ThreeUnsavedTabsAcrossWindowsArePluralAndEveryTabIsAutosaved)
     }
 }
 
-// A script tab still open at the quit keeps its last edit in its file,
-// even one typed after the last autosave.
-TEST(Quit, AnOpenScriptTabWritesItsLastEditToItsFile)
+// A script tab still open at the quit keeps its last edit in its recovery
+// copy, even one typed after the last autosave; its file stays as saved.
+TEST(Quit, AnOpenScriptTabKeepsItsLastEditInItsRecoveryCopy)
 {
     AnsweringDialogs dialogs;
     dialogs.response = QBAlertFirstButtonReturn; // Exit
@@ -176,7 +176,8 @@ TEST(Quit, AnOpenScriptTabWritesItsLastEditToItsFile)
     EXPECT_EQ(dialogs.alerts[0].informativeText,
               QStringLiteral("You have 1 unsaved change. Would you like to review them or exit?"));
     EXPECT_EQ(shell.terminations, 1);
-    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 3;"));
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 1;"));
+    EXPECT_EQ(MorrowTest::fileContents(script->recoveryCopyPath()), QByteArray("select 3;"));
     document->window()->close();
 }
 
@@ -988,6 +989,17 @@ TEST(Quit, CtrlQReachesQuitFromASheetAndFromAWindowWithoutTheMenu)
     for (TabDocument* tab : document->mainTabController()->tabDocuments())
         EXPECT_EQ(static_cast<TitledTab*>(tab)->autosaves, 1);
     EXPECT_EQ(shell.terminations, 0);
+    // Pressed from another window, the quit brings the sheet that stops it
+    // to the front with the focus.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::activeWindow() == &other; }));
+    QTest::keyClick(&other, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(shell.terminations, 0);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return QApplication::activeWindow() == sheet; }))
+        << qPrintable(QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("none"));
+    other.hide();
     delete sheet;
 
     // A window of its own (the settings window has no menu bar).

@@ -157,9 +157,12 @@ TEST(ShellMenus, TheEditMenuReachesTheFocusedEditor)
         QKeySequence shortcut;
     } bound[] = {
         {items.findMenuItem, QKeySequence::Find},
+        {items.replaceMenuItem, QKeySequence(Qt::CTRL | Qt::Key_H)},
         {items.goToLineMenuItem, QKeySequence(Qt::CTRL | Qt::Key_L)},
         {items.shiftLeftMenuItem, QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
         {items.shiftRightMenuItem, QKeySequence(Qt::CTRL | Qt::Key_BracketRight)},
+        {items.addCaretAboveMenuItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)},
+        {items.addCaretBelowMenuItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
         {items.printMenuItem, QKeySequence::Print},
     };
     for (const auto& row : bound) {
@@ -182,12 +185,25 @@ TEST(ShellMenus, TheEditMenuReachesTheFocusedEditor)
     EXPECT_EQ(editor->string(), editor->tabString() + QStringLiteral("select 1"));
     items.shiftLeftMenuItem->trigger();
     EXPECT_EQ(editor->string(), QStringLiteral("select 1"));
+    editor->setString(QStringLiteral("select 1\nselect 2"));
+    editor->setSelectedRange(QBNXRange{3, 0});
+    items.addCaretBelowMenuItem->trigger();
+    EXPECT_EQ(editor->insertionRanges(), (QList<QBNXRange>{{3, 0}, {12, 0}}));
+    items.addCaretAboveMenuItem->trigger();
+    EXPECT_EQ(editor->insertionRanges().size(), 2);
+    editor->setSelectedRange(QBNXRange{0, 0});
     items.findMenuItem->trigger();
     ASSERT_TRUE(editor->findBar());
     EXPECT_TRUE(editor->findBar()->isVisible());
+    EXPECT_FALSE(editor->findBar()->isReplacing());
+    items.replaceMenuItem->trigger();
+    EXPECT_TRUE(editor->findBar()->isVisible());
+    EXPECT_TRUE(editor->findBar()->isReplacing());
+    EXPECT_TRUE(editor->findBar()->replaceField()->isVisible());
     EXPECT_TRUE(shell.delegate().validateMenuItem(items.shiftLeftMenuItem));
     editor->setReadOnly(true);
     EXPECT_FALSE(shell.delegate().validateMenuItem(items.shiftLeftMenuItem));
+    EXPECT_FALSE(shell.delegate().validateMenuItem(items.replaceMenuItem));
 }
 
 TEST(ShellLock, TheLaunchGoesOnOnlyWhenTheLockIsLifted)
