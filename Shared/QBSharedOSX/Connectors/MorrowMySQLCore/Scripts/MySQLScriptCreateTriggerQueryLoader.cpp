@@ -30,6 +30,6 @@ std::optional<QString> MySQLScriptCreateTriggerQueryLoader::loadQuery(QBError* e
         if (trigger->triggerName == m_triggerName)
             return trigger->creationQueryForTable(m_tablePath, QString(), dbc()).join(QStringLiteral("\r\n"));
     }
-    return QStringLiteral("/* Failed to find trigger named %1 on table %2. */")
+    return QStringLiteral("/* Failed to find trigger named %1 on table %2.")
         .arg(SQLEscaper::commentText(m_triggerName), SQLEscaper::commentText(m_tablePath.join(u'.')));
 }

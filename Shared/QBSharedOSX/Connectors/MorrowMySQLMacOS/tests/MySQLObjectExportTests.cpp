@@ -13,6 +13,7 @@
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 
+#include "Conformance/MorrowObjectExportRun.h"
 #include "Escaping/MorrowCraftedNames.h"
 
 #include <QFile>
@@ -114,28 +115,11 @@ TEST_F(MySQLObjectExport, TheScriptLoadsIntoAnEmptyDatabaseWithTheSameCatalogueA
     MySQLUITest::AnsweringDialogs dialogs;
     QBDatabaseTreeViewController panel;
     MySQLDatabaseTreeContextHelper helper(&panel);
-    MorrowExportObjectsWindowController window(
-        MorrowExportWizardDefaultSelectionObject{MorrowExportWizardDefaultSelectionObject::SelectAll, QString()},
-        helper.exportObjectMappers());
-    window.setDbc(details);
-    QSignalSpy loaded(&window, &MorrowExportObjectsWindowController::entriesLoaded);
-    window.loadWindow();
-    ASSERT_TRUE(loaded.wait(20000));
-    QStringList groups;
-    for (const MorrowExportGroup& group : window.possibleSelectionArray())
-        groups.append(group.name);
-    EXPECT_EQ(groups, (QStringList{QStringLiteral("Tables"), QStringLiteral("Functions"), QStringLiteral("Procedures"),
-                                   QStringLiteral("Views")}));
-
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("shop.sql"));
-    QSignalSpy ended(&window, &MorrowExportObjectsWindowController::exportRunEnded);
-    window.startExport(path, false, nullptr);
-    ASSERT_TRUE(ended.wait(60000));
-    ASSERT_TRUE(ended.first().first().toBool()) << MySQLTest::text(dialogs.alerts.join(u'\n'));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray script = file.readAll();
+    const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
+    ASSERT_TRUE(run.succeeded) << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    EXPECT_EQ(run.groups, (QStringList{QStringLiteral("Tables"), QStringLiteral("Functions"), QStringLiteral("Procedures"),
+                                       QStringLiteral("Views")}));
+    const QByteArray& script = run.script;
     EXPECT_TRUE(script.contains("SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;"));
     EXPECT_TRUE(script.endsWith("SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\r\n")) << script.right(200).toStdString();
 
@@ -169,7 +153,7 @@ protected:
         duplicate = MySQLTest::uniqueName(QStringLiteral("crafted_dup"));
         names = {
             QStringLiteral("t\nDROP TABLE victim;#"),
-            QStringLiteral("t\r\nDROP TABLE victim;-- "),
+            QStringLiteral("t\r\nDROP TABLE victim;-- x"),
             QStringLiteral("x */ DROP TABLE victim; /* y"),
             QStringLiteral("a -- b"),
             other + QStringLiteral(".payroll"),
@@ -258,24 +242,13 @@ TEST_F(MySQLCraftedObjectExport, TheExportAndDuplicateDatabaseCopyExactlyTheCraf
     MySQLUITest::AnsweringDialogs dialogs;
     QBDatabaseTreeViewController panel;
     MySQLDatabaseTreeContextHelper helper(&panel);
-    MorrowExportObjectsWindowController window(
-        MorrowExportWizardDefaultSelectionObject{MorrowExportWizardDefaultSelectionObject::SelectAll, QString()},
-        helper.exportObjectMappers());
-    window.setDbc(details);
-    QSignalSpy loaded(&window, &MorrowExportObjectsWindowController::entriesLoaded);
-    window.loadWindow();
-    ASSERT_TRUE(loaded.wait(20000));
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("crafted.sql"));
-    QSignalSpy ended(&window, &MorrowExportObjectsWindowController::exportRunEnded);
-    window.startExport(path, false, nullptr);
-    ASSERT_TRUE(ended.wait(60000));
-    ASSERT_TRUE(ended.first().first().toBool()) << MySQLTest::text(dialogs.alerts.join(u'\n'));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray script = file.readAll();
+    const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
+    ASSERT_TRUE(run.succeeded) << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    const QByteArray& script = run.script;
     QString failure;
-    MySQLTest::mariadb({copy}, script, &failure);
+    // The client turns the CR LF of a name into LF unless told to read the
+    // script as it is; no form of a name can escape it.
+    MySQLTest::mariadb({QStringLiteral("--binary-mode"), copy}, script, &failure);
     EXPECT_TRUE(failure.isEmpty()) << MySQLTest::text(failure) << script.toStdString();
     EXPECT_EQ(MySQLTest::text(tablesAndRows(copy)), MySQLTest::text(expected)) << script.toStdString();
     expectOthersKept();

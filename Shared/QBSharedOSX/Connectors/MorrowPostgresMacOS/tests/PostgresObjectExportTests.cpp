@@ -13,6 +13,7 @@
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 
+#include "Conformance/MorrowObjectExportRun.h"
 #include "Escaping/MorrowCraftedNames.h"
 
 #include <QFile>
@@ -217,22 +218,14 @@ TEST(PostgresObjectExport, CraftedNamesCopyExactlyTheirTables)
     PostgresExportDialogs dialogs;
     QBDatabaseTreeViewController panel;
     PostgresDatabaseTreeContextHelper helper(&panel);
-    MorrowExportObjectsWindowController window(
-        MorrowExportWizardDefaultSelectionObject{MorrowExportWizardDefaultSelectionObject::SelectAll, QString()},
-        helper.exportObjectMappers());
-    window.setDbc(source.details());
-    QSignalSpy loaded(&window, &MorrowExportObjectsWindowController::entriesLoaded);
-    window.loadWindow();
-    ASSERT_TRUE(loaded.wait(20000));
+    const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(source.details(), helper.exportObjectMappers());
+    ASSERT_TRUE(run.succeeded) << dialogs.alerts.join(u'\n').toStdString();
+    const QString script = QString::fromUtf8(run.script);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("crafted.sql"));
-    QSignalSpy ended(&window, &MorrowExportObjectsWindowController::exportRunEnded);
-    window.startExport(path, false, nullptr);
-    ASSERT_TRUE(ended.wait(60000));
-    ASSERT_TRUE(ended.first().first().toBool()) << dialogs.alerts.join(u'\n').toStdString();
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString script = QString::fromUtf8(file.readAll());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(run.script) == run.script.size());
+    file.close();
     QString failure;
     PostgresTest::psql(copy.name(), {QStringLiteral("-f"), path}, &failure);
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString() << script.toStdString();

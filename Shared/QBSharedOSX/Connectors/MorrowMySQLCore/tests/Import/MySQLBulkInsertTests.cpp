@@ -116,7 +116,8 @@ TEST(MySQLBulkInsert, ValuesBecomeLiterals)
         {"point", QStringLiteral("3"), "3"},
         {"varchar(10)", QStringLiteral(" a "), "' a '"},
         {"text", QStringLiteral("trailing spaces  "), "'trailing spaces  '"},
-        {"text", QStringLiteral("it's \\"), "'it''s \\\\'"},
+        // Read the same with and without NO_BACKSLASH_ESCAPES.
+        {"text", QStringLiteral("it's \\"), "_utf8mb4 X'69742773205c'"},
         {"text", QStringLiteral("NULL"), "'NULL'"},
         {"text", 42, "'42'"},
         {"text", QBNull(), "NULL"},
