@@ -234,7 +234,7 @@ TEST(MySQLBulkInsert, ATableWithoutTransactionsKeepsItsRowsOrSaysWhatItNowHolds)
     EXPECT_EQ(importHelper.rollbackWarningForTable({transactional}), std::nullopt);
     MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(transactional)});
 
-    for (const QString engine : {QStringLiteral("MyISAM"), QStringLiteral("Aria")}) {
+    for (const QString& engine : {QStringLiteral("MyISAM"), QStringLiteral("Aria")}) {
         SCOPED_TRACE(text(engine));
         const QString table = MySQLTest::uniqueName(QStringLiteral("plain"));
         ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, a VARCHAR(20)) ENGINE=%2").arg(table, engine),
