@@ -7,6 +7,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Text/QBStyledText.h>
 
@@ -165,4 +166,19 @@ void MorrowResultSetFiller::runStatements(const QList<std::shared_ptr<QBQueryDet
         if (result.outcome != Outcome::Completed)
             break;
     }
+}
+
+void MorrowResultSetFiller::logFailedStatement(const QBError& error, const QList<std::shared_ptr<QBQueryDetails>>& statements,
+                                               const QBQueryDetails& statement)
+{
+    qsizetype number = 0;
+    for (qsizetype index = 0; index < statements.size(); ++index) {
+        if (statements.at(index).get() == &statement) {
+            number = index + 1;
+            break;
+        }
+    }
+    QBLog(QStringLiteral("Error: %1. Statement %2 of %3 (%4 characters) failed.")
+              .arg(error.localizedDescription(), QString::number(number), QString::number(statements.size()),
+                   QString::number(statement.targetQuery().size())));
 }

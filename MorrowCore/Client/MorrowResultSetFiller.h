@@ -97,6 +97,11 @@ public:
     void runStatements(const QList<std::shared_ptr<QBQueryDetails>>& statements,
                        const std::function<bool()>& isRunCancelled, const StatementRunner& runStatement,
                        QBError* error = nullptr) const;
+    // Logs a statement of the run that failed by its number in the run and
+    // its length: its text may hold data or secrets, so it stays out of the
+    // log.
+    static void logFailedStatement(const QBError& error, const QList<std::shared_ptr<QBQueryDetails>>& statements,
+                                   const QBQueryDetails& statement);
 
 private:
     std::shared_ptr<QBDatabaseResultSetHelper> m_holder;

@@ -251,10 +251,13 @@ bool SQLEscaper::isQuotedIdentifier(const QString& name, const QString& open, co
     }
 }
 
-QString SQLEscaper::commentText(QString text)
+QString SQLEscaper::commentText(const QString& text)
 {
-    for (QChar& c : text) {
+    QString written;
+    written.reserve(text.size());
+    for (const QChar c : text) {
         switch (c.unicode()) {
+        case 0:
         case u'\n':
         case u'\r':
         case u'\v':
@@ -262,13 +265,21 @@ QString SQLEscaper::commentText(QString text)
         case 0x85:
         case 0x2028:
         case 0x2029:
-            c = u' ';
+            written += u' ';
+            continue;
+        case u'*':
+        case u'/':
+            // Neither "*/" (the end of a block comment) nor "/*" (a nested
+            // one, which PostgreSQL and SQL Server count) comes out.
+            if (!written.isEmpty() && written.back() != c && (written.back() == u'*' || written.back() == u'/'))
+                written += u' ';
             break;
         default:
             break;
         }
+        written += c;
     }
-    return text;
+    return written;
 }
 
 bool SQLEscaper::isInteger(const QString& name)

@@ -57,9 +57,12 @@ public:
     QStringList removeDatabaseFromObjectPath(const QStringList& parts, QString* database) const override;
     // For script text only; statements the application runs bind their values.
     QString escapeColumnValue(const QVariant& value) const override;
-    // The text as it may stand inside one "--" comment line of a script:
-    // every line break becomes a space, so nothing after it runs as SQL.
-    static QString commentText(QString text);
+    // The text as it may stand inside a "--" line or a "/* */" block of a
+    // script: every line break becomes a space and "*/" and "/*" are broken
+    // apart, so nothing of it ends the comment and runs as SQL. Every text a
+    // script writer puts into a comment (names, paths, errors, server texts)
+    // passes here.
+    static QString commentText(const QString& text);
 
 protected:
     // The keyword test, ignoring letter case.

@@ -178,7 +178,7 @@ QStringList QBExporter::uniqueKeys(const QStringList& names)
         if (used.contains(key)) {
             qint64 suffix = 2;
             do
-                key = QStringLiteral("%1_%2").arg(name).arg(suffix++);
+                key = name + QStringLiteral("_%1").arg(suffix++);
             while (taken.contains(key));
             taken.insert(key);
         }

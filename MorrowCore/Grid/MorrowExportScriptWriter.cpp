@@ -44,8 +44,3 @@ QString MorrowExportScriptWriter::withBlankLine(QString text)
         text += QStringLiteral("\r\n\r\n");
     return text;
 }
-
-QString MorrowExportScriptWriter::commentText(const QBError& error)
-{
-    return error.localizedDescription().replace(u'\n', u' ').replace(QStringLiteral("*/"), QStringLiteral("* /"));
-}

@@ -25,8 +25,6 @@ public:
 
     // The text followed by a blank line, unless it already ends a line.
     static QString withBlankLine(QString text);
-    // An error's text on one line, safe inside a line or block comment.
-    static QString commentText(const QBError& error);
 
 private:
     QIODevice* m_file;

@@ -3,6 +3,7 @@
 #include "Client/DatabaseResultSet.h"
 #include "Client/MorrowDBC.h"
 #include "Client/MorrowDatabaseClient.h"
+#include "Escaping/SQLEscaper.h"
 #include "Grid/MorrowExportObjectSettings.h"
 #include "Grid/MorrowExportScriptWriter.h"
 #include "Grid/MorrowExportSpool.h"
@@ -108,7 +109,7 @@ bool MorrowExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter::E
                                       QStringList& postScriptStatements, QBError* error)
 {
     MorrowExportScriptWriter out(fileHandle, encoding, m_errorDomain);
-    const QString path = m_tablePath.join(u'.');
+    const QString path = SQLEscaper::commentText(m_tablePath.join(u'.'));
     QBError failure;
     out.write(QStringLiteral("-- BEGIN TABLE %1\r\n").arg(path));
     if (m_exportSettings && m_exportSettings->includeDropTable()) {
@@ -149,6 +150,7 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
         m_progressBlock(unknownProgress, QStringLiteral("Querying records"), nullptr);
     const std::shared_ptr<MorrowEscapingProtocol> escaper = m_dbc->escaper();
     const QString escapedPath = escaper->escapeObjectPath(m_tablePath);
+    const QString commentPath = SQLEscaper::commentText(escapedPath);
     const bool bulk = m_exportSettings && m_exportSettings->insertsAsBulk();
 
     // The rows' text waits here until they are all read: the line heading
@@ -255,12 +257,11 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
             queryError = heldError;
     }
     if (rowCount == 0 && queryError.isNull())
-        out.write(QStringLiteral("-- Table %1 contains no data. No inserts have been generated.\r\n").arg(escapedPath));
+        out.write(QStringLiteral("-- Table %1 contains no data. No inserts have been generated.\r\n").arg(commentPath));
     bool prologueWritten = false;
     if (rowCount > 0 || queryError.isNull()) {
         out.write(QStringLiteral("-- Inserting %1 row%2 into %3\r\n")
-                      .arg(rowCount)
-                      .arg(rowCount == 1 ? QString() : QStringLiteral("s"), escapedPath));
+                      .arg(QString::number(rowCount), rowCount == 1 ? QString() : QStringLiteral("s"), commentPath));
         if (rowCount > 0 && !prologue.isEmpty()) {
             out.write(prologue);
             prologueWritten = true;
@@ -277,10 +278,10 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
     if (!queryError.isNull()) {
         // Never "contains no data": the reader of the script learns the table was not read whole.
         out.write(QStringLiteral("%1-- Table %2 could not be read. %3 Error: %4\r\n")
-                      .arg(rowCount > 0 ? QStringLiteral("\r\n") : QString(), escapedPath,
+                      .arg(rowCount > 0 ? QStringLiteral("\r\n") : QString(), commentPath,
                            rowCount > 0 ? QStringLiteral("The inserts above are incomplete.")
                                         : QStringLiteral("No inserts have been generated."),
-                           MorrowExportScriptWriter::commentText(queryError)));
+                           SQLEscaper::commentText(queryError.localizedDescription())));
         writeEpilogue();
         QBSetError(error, queryError);
         return false;

@@ -229,15 +229,21 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
     };
     // Quoted names are read ahead to their closing character, a tab or a line
     // feed; unclosed, they run to the range's end.
+    // A quoted name runs to its closing quote, as the server reads it: a
+    // doubled one stands for one inside the name, and tabs and line breaks
+    // are characters of the name. Unclosed, it runs to the range's end.
     auto readQuotedName = [&](qint64 p, char16_t closing, quint64 kind) {
         startAt(p, kind);
         for (qint64 q = p + 1; q < end; ++q) {
-            const char16_t c = text[q];
-            if (c == closing || c == u'\t' || c == u'\n') {
-                closeThrough(q);
-                skip = q + 1;
-                return;
+            if (text[q] != closing)
+                continue;
+            if (q + 1 < end && text[q + 1] == closing) {
+                ++q;
+                continue;
             }
+            closeThrough(q);
+            skip = q + 1;
+            return;
         }
     };
     // A "$" that opens a dollar quote: "$$" or "$name$", not behind a name

@@ -186,10 +186,26 @@ def queued_invokes(name, text, found):
             found.add("queued-invoke", name, "QMetaObject::invokeMethod(..., Qt::QueuedConnection)")
 
 
+# What reads as a name or a path among a call's arguments.
+NAME_ARGUMENT = re.compile(r"escape\w*\(|\b\w*(?:[Nn]ame|[Pp]ath)\b|\btable\b")
+
+
+def chained_name_args(name, text, found):
+    # QString("%1 %2").arg(name).arg(n) substitutes inside the name: a name
+    # holding "%2" takes the second value. One arg() with every value, or a
+    # concatenation, substitutes each once.
+    for match in re.finditer(r"\.arg\s*\(", text):
+        arguments = call_arguments(text, match.end() - 1)
+        end = match.end() + len(arguments) + 1
+        if re.match(r"\s*\.arg\s*\(", text[end:end + 80]) and NAME_ARGUMENT.search(arguments):
+            found.add("name-in-chained-arg", name, ".arg(" + arguments.splitlines()[0].strip() + ").arg(")
+
+
 def form_rules(root, found):
     for path in library_sources(root):
         name = rel(root, path)
         queued_invokes(name, without_comments(read(path)), found)
+        chained_name_args(name, without_comments(read(path)), found)
         text = None
         for rule, pattern, homes, *only in FORMS:
             if any(name.startswith(home) for home in homes):

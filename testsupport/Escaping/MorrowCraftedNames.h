@@ -32,6 +32,13 @@ struct Dialect {
     bool stringBackslashes = false;
     // "#" starts a comment to the end of the line (MySQL).
     bool hashComments = false;
+    // A "/*" inside a block comment opens one more, each closed by its own
+    // "*/" (PostgreSQL, SQL Server).
+    bool nestedComments = false;
+    // A character set introducer before a literal, "_utf8mb4 X'…'" or
+    // "_utf8mb4'…'", makes one string with it (MySQL); hex digits are read
+    // as the UTF-8 of the text.
+    bool charsetIntroducers = false;
     // How a bare word is read as a name.
     enum class Fold { None, Lower, Upper } fold = Fold::None;
     // Characters besides letters, digits and "_" that a bare word holds.

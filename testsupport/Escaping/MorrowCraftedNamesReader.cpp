@@ -1,5 +1,7 @@
 #include "Escaping/MorrowCraftedNames.h"
 
+#include <QByteArray>
+
 // The names and the reader, without the test framework: the fuzz target
 // builds them too.
 namespace MorrowCraftedNames {
@@ -106,6 +108,7 @@ Dialect mysql(bool noBackslashEscapes)
     dialect.stringQuotes = QStringLiteral("'\"");
     dialect.stringBackslashes = !noBackslashEscapes;
     dialect.hashComments = true;
+    dialect.charsetIntroducers = true;
     return dialect;
 }
 
@@ -114,6 +117,7 @@ Dialect postgres()
     Dialect dialect;
     dialect.title = QStringLiteral("PostgreSQL");
     dialect.nameQuotes = {{u'"', u'"'}};
+    dialect.nestedComments = true;
     dialect.fold = Dialect::Fold::Lower;
     return dialect;
 }
@@ -123,6 +127,7 @@ Dialect sqlServer()
     Dialect dialect;
     dialect.title = QStringLiteral("SQL Server");
     dialect.nameQuotes = {{u'[', u']'}, {u'"', u'"'}};
+    dialect.nestedComments = true;
     dialect.wordCharacters = QStringLiteral("#$");
     return dialect;
 }
@@ -205,6 +210,10 @@ QList<QPair<QString, QString>> names()
         {QStringLiteral("hash comment"), QStringLiteral("# x")},
         {QStringLiteral("line breaks"), QStringLiteral("line\nbreak\r\nand -- more\rend")},
         {QStringLiteral("comment then line break"), QStringLiteral("a--\nDROP TABLE t2")},
+        {QStringLiteral("comment opening"), QStringLiteral("x /* y")},
+        {QStringLiteral("other line breaks"), QStringLiteral("a\u0085b\u2028c\u2029d\ve\ff")},
+        {QStringLiteral("tab"), QStringLiteral("tab\tbed")},
+        {QStringLiteral("argument markers"), QStringLiteral("t%1%2")},
         {QStringLiteral("NUL"), QStringLiteral("nul") + nul + QStringLiteral("x")},
         {QStringLiteral("dots"), QStringLiteral("a.b")},
         {QStringLiteral("leading and trailing dots"), QStringLiteral(".x.")},
@@ -253,14 +262,47 @@ QList<Token> tokens(const Dialect& dialect, const QString& sql)
             continue;
         }
         if (c == u'/' && next == u'*') {
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            if (end < 0) {
+            qsizetype end = i + 2;
+            int depth = 1;
+            while (end + 1 < length && depth > 0) {
+                if (sql.at(end) == u'*' && sql.at(end + 1) == u'/') {
+                    --depth;
+                    end += 2;
+                } else if (dialect.nestedComments && sql.at(end) == u'/' && sql.at(end + 1) == u'*') {
+                    ++depth;
+                    end += 2;
+                } else {
+                    ++end;
+                }
+            }
+            if (depth > 0) {
                 broken(i);
                 break;
             }
-            found.append({Token::Kind::Comment, sql.mid(i + 2, end - i - 2)});
-            i = end + 2;
+            found.append({Token::Kind::Comment, sql.mid(i + 2, end - i - 4)});
+            i = end;
             continue;
+        }
+        if (dialect.charsetIntroducers && c == u'_') {
+            qsizetype at = i + 1;
+            while (at < length && (sql.at(at).isLetterOrNumber() || sql.at(at) == u'_'))
+                ++at;
+            while (at < length && sql.at(at).isSpace())
+                ++at;
+            const bool hex = at + 1 < length && (sql.at(at) == u'X' || sql.at(at) == u'x') && sql.at(at + 1) == u'\'';
+            const qsizetype quoteAt = hex ? at + 1 : at;
+            if (quoteAt < length && sql.at(quoteAt) == u'\'') {
+                qsizetype end = 0;
+                const std::optional<QString> text =
+                    readCraftedQuoted(sql, quoteAt, u'\'', !hex && dialect.stringBackslashes, &end);
+                if (!text) {
+                    broken(i);
+                    break;
+                }
+                found.append({Token::Kind::String, hex ? QString::fromUtf8(QByteArray::fromHex(text->toLatin1())) : *text});
+                i = end;
+                continue;
+            }
         }
         // N'…', E'…', X'…' and B'…': the letter belongs to the literal.
         qsizetype quote = i;

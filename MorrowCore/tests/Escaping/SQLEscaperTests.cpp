@@ -199,6 +199,38 @@ TEST(SQLEscaperTests, CraftedNamesAreAlwaysNames)
     MorrowCraftedNames::expectEscaperKeepsNames(bracketDialect, brackets);
 }
 
+// A name or an error text in a script's comment stays inside it, whichever
+// comment and whichever dialect reads the script.
+TEST(SQLEscaperTests, CommentTextStaysInsideEveryComment)
+{
+    const auto script = [](const QString& name) {
+        const QString text = SQLEscaper::commentText(name);
+        return QStringLiteral("-- BEGIN TABLE %1\r\nSELECT 1;\r\n/*\r\n * Error exporting %1.\r\n */\r\nSELECT 2;\r\n"
+                              "/* %1*/SELECT 3;/*%1 */")
+            .arg(text);
+    };
+    for (const MorrowCraftedNames::Dialect& dialect :
+         {MorrowCraftedNames::mysql(), MorrowCraftedNames::postgres(), MorrowCraftedNames::sqlServer(),
+          MorrowCraftedNames::sqlite()})
+        MorrowCraftedNames::expectStatementKeepsNames(dialect, QStringLiteral("a script's comments"), script);
+
+    struct Case {
+        QString text;
+        QString comment;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("a\r\nb\nc\rd"), QStringLiteral("a  b c d")},
+        {QStringLiteral("a\u0085b\u2028c\u2029d"), QStringLiteral("a b c d")},
+        {QStringLiteral("x */ DROP"), QStringLiteral("x * / DROP")},
+        {QStringLiteral("x /* y"), QStringLiteral("x / * y")},
+        {QStringLiteral("**//"), QStringLiteral("** //")},
+        {QStringLiteral("*/*"), QStringLiteral("* / *")},
+        {QStringLiteral("a/b*c"), QStringLiteral("a/b*c")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SQLEscaper::commentText(c.text), c.comment) << c.text.toStdString();
+}
+
 TEST(SQLEscaperTests, TypedTextKeepsOnlyOneWholeQuotedName)
 {
     const SQLEscaper escaper = keywordEscaper();

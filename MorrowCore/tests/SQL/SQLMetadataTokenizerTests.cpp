@@ -82,7 +82,11 @@ std::vector<Case> dialectCases()
          {t(Unknown, "SELECT "), t(Number, "1"), t(Block, "/* c */"), t(Unknown, " FROM t")}},
         {"comment star slash", QStringLiteral("/*/ x */y"), nullptr, {t(Block, "/*/ x */"), t(Unknown, "y")}},
         {"bracketed name", QStringLiteral("[my col] x"), nullptr, {t(Bracket, "[my col]"), t(Unknown, " x")}},
-        {"bracket ends at line feed", QStringLiteral("[a\nb] c"), nullptr, {t(Bracket, "[a\n"), t(Unknown, "b] c")}},
+        // A quoted name ends at its real closing quote, as the server reads it.
+        {"bracket holds a line feed", QStringLiteral("[a\nb] c"), nullptr, {t(Bracket, "[a\nb]"), t(Unknown, " c")}},
+        {"backticks hold a tab", QStringLiteral("`a\tb` c"), nullptr, {t(Backtick, "`a\tb`"), t(Unknown, " c")}},
+        {"doubled backtick", QStringLiteral("`a``;b`;c"), nullptr, {t(Backtick, "`a``;b`"), t(Unknown, ";c")}},
+        {"doubled bracket", QStringLiteral("[a]];b];c"), nullptr, {t(Bracket, "[a]];b]"), t(Unknown, ";c")}},
         {"unclosed bracket", QStringLiteral("x [abc"), nullptr, {t(Unknown, "x "), t(Bracket, "[abc")}},
         {"backticks", QStringLiteral("`a b`.c"), nullptr, {t(Backtick, "`a b`"), t(Unknown, ".c")}},
         {"variables", QStringLiteral("@p, @@ROWCOUNT"), variables,

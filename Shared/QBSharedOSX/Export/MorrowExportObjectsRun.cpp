@@ -127,7 +127,7 @@ void MorrowExportObjectsWindowController::writeHeader(QIODevice* fileHandle, QSt
     QString header;
     header += QStringLiteral("-- Database export via Morrow (%1)\r\n").arg(productAddress);
     header += QStringLiteral("-- Exported by %1 at %2.\r\n")
-                  .arg(loginName(), QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm")));
+                  .arg(SQLEscaper::commentText(loginName()), QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm")));
     header += QStringLiteral("-- WARNING: This file may contain descructive statements such as DROPs.\r\n");
     header += QStringLiteral("-- Please ensure that you are running the script at the proper location.\r\n");
     header += QStringLiteral("\r\n\r\n");
@@ -256,7 +256,8 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
                 writeHeader(file, QStringConverter::Utf8);
                 writeText(file, state->prologue);
             }
-            const QString overall = QStringLiteral("Exporting object %1 of %2 (%3).").arg(position + 1).arg(total).arg(entry->name());
+            const QString overall = QStringLiteral("Exporting object %1 of %2 (%3).")
+                                        .arg(QString::number(position + 1), QString::number(total), entry->name());
             const double percent = double(position) / double(total) * 100.0;
             showNow(overall, percent);
             const MorrowExportObjectLogic::ProgressBlock block = [=](double fraction, const QString& message, bool* stop) {
@@ -264,10 +265,11 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
                     *stop = isCancelled();
                 const QString line = fraction == MorrowExportObjectLogic::unknownProgress
                                          ? QStringLiteral("%1 %2.").arg(overall, message)
-                                         : QStringLiteral("%1 %2 (%3%).").arg(overall, message).arg(fraction * 100.0, 0, 'f', 2);
+                                         : QStringLiteral("%1 %2 (%3%).")
+                                               .arg(overall, message, QString::number(fraction * 100.0, 'f', 2));
                 sheetState->store(line, percent);
             };
-            const QStringList path = entry->name().split(u'.');
+            const QStringList path = entry->path();
             if (const std::shared_ptr<MorrowExportObjectLogic> exporter =
                     exporterFor(mappings, dbc, entry->type(), path, settings, block)) {
                 QBError objectError;

@@ -325,9 +325,8 @@ QList<MorrowExportGroup> MorrowExportObjectsWindowController::actualLoadEntries(
             bool started = false;
             QBError rowError;
             while (rows && rows->next(&rowError)) {
-                const QString type = rows->stringForColumnIndex(3).value_or(QString());
-                auto entry = std::make_shared<MorrowExportableEntry>(type, rows->stringForColumnIndex(0).value_or(QString()));
-                entry->setSortIndex(index++);
+                const MorrowExportableEntryPtr entry = MorrowExportableEntry::fromRow(*rows, index++);
+                const QString type = entry->type();
                 if (started && type != current.name) {
                     groups.append(current);
                     current = MorrowExportGroup();

@@ -172,7 +172,7 @@ void MorrowDuplicateTableWindowController::loadPossibleTables()
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([helper, weakSelf, name] {
         QBLog(QStringLiteral("%1 is going to load tables for import.\n").arg(name));
         QList<QBImportTableModelPtr> tables = helper ? helper->tablesForImportMapper(QVariant()) : QList<QBImportTableModelPtr>();
-        QBLog(QStringLiteral("%1 finished loading tables for import. Found %2 tables.\n").arg(name).arg(tables.size()));
+        QBLog(QStringLiteral("%1 finished loading tables for import. Found %2 tables.\n").arg(name, QString::number(tables.size())));
         std::stable_sort(tables.begin(), tables.end(), [](const QBImportTableModelPtr& a, const QBImportTableModelPtr& b) {
             return QString::compare(a->display(), b->display(), Qt::CaseInsensitive) < 0;
         });

@@ -14,6 +14,7 @@
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
@@ -52,14 +53,6 @@ QBDatabaseTreeContextHelper::SetDefaultQueryWindowFactory& defaultQueryFactory()
 {
     static QBDatabaseTreeContextHelper::SetDefaultQueryWindowFactory factory;
     return factory;
-}
-
-// A value placed on a "--" line must not end the comment early.
-QString commentSafe(QString text)
-{
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
-    return text;
 }
 
 QBDatabaseTreeEntryPointer entryFrom(const QVariant& sender)
@@ -428,14 +421,14 @@ QString QBDatabaseTreeContextHelper::truncateTableScript(const MorrowDBC& dbc, c
     const QString escaped = dbc.escaper()->escapeObjectPath(tablePath);
     return QStringList{QStringLiteral("-- WARNING: This will remove all the data from"),
                        QStringLiteral("-- the table `%1` on host %2.")
-                           .arg(commentSafe(escaped), commentSafe(MorrowDBCUI::serverHostDisplay(dbc))),
+                           .arg(SQLEscaper::commentText(escaped), SQLEscaper::commentText(MorrowDBCUI::serverHostDisplay(dbc))),
                        QStringLiteral("-- It cannot be recovered."), QStringLiteral("TRUNCATE TABLE %1;").arg(escaped)}
         .join(QStringLiteral("\r\n"));
 }
 
 QString QBDatabaseTreeContextHelper::dropDatabaseScript(const MorrowDBC& dbc, const QString& databaseName)
 {
-    return QStringLiteral("-- WARNING: This will remove the database %1. It cannot be recovered.").arg(commentSafe(databaseName))
+    return QStringLiteral("-- WARNING: This will remove the database %1. It cannot be recovered.").arg(SQLEscaper::commentText(databaseName))
            + QStringLiteral("\r\n") + QStringLiteral("DROP DATABASE %1;").arg(dbc.escaper()->escapeObject(databaseName));
 }
 

@@ -151,12 +151,8 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                 }
                 const std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(*sql, poolError);
                 quint64 index = 0;
-                while (rows && rows->next(poolError)) {
-                    auto entry = std::make_shared<MorrowExportableEntry>(rows->stringForColumnIndex(3).value_or(QString()),
-                                                                         rows->stringForColumnIndex(0).value_or(QString()));
-                    entry->setSortIndex(index++);
-                    entries.append(entry);
-                }
+                while (rows && rows->next(poolError))
+                    entries.append(MorrowExportableEntry::fromRow(*rows, index++));
             },
             QStringLiteral("duplicateDatabase:discover"), dbc, &error);
         if (!error.isNull() || entries.isEmpty()) {
@@ -199,12 +195,13 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
         for (qsizetype index = 0; index < total; ++index) {
             const MorrowExportableEntryPtr& entry = entries.at(index);
             progress->setProgress(double(index) / double(total) * 100.0,
-                                  QStringLiteral("Exporting '%1' (%2 of %3)...").arg(entry->name()).arg(index + 1).arg(total));
+                                  QStringLiteral("Exporting '%1' (%2 of %3)...")
+                                      .arg(entry->name(), QString::number(index + 1), QString::number(total)));
             const MorrowExportObjectMapping* mapping = mappingForObjectType(mappings, entry->type());
             if (!mapping || !mapping->exporter)
                 continue;
             const std::shared_ptr<MorrowExportObjectLogic> exporter =
-                mapping->exporter(entry->name().split(u'.'), settings, [](double, const QString&, bool*) {}, dbc);
+                mapping->exporter(entry->path(), settings, [](double, const QString&, bool*) {}, dbc);
             QBError exportError;
             if (exporter && !exporter->doExport(&script, QStringConverter::Utf8, postScriptStatements, &exportError)) {
                 // A copy missing an object is no duplicate: nothing runs against the new database.
@@ -260,9 +257,8 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                             if (done % 10 == 0)
                                 progress->setProgress(double(done) / double(std::max<qint64>(statementCount, 1)) * 100.0,
                                                       QStringLiteral("Importing into '%1' (%2 of %3)...")
-                                                          .arg(newName)
-                                                          .arg(done)
-                                                          .arg(statementCount));
+                                                          .arg(newName, QString::number(done),
+                                                               QString::number(statementCount)));
                             if (!client->executeNonQuery(statement->targetQuery(), poolError))
                                 return;
                             ++done;

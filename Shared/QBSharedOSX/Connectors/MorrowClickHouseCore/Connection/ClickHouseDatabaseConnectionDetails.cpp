@@ -177,7 +177,7 @@ std::shared_ptr<QBQueryLoader> ClickHouseDatabaseConnectionDetails::queryLoaderF
                                                                                             bool, quint64 limit)
 {
     const QString path = escaper()->escapeObjectPath(tablePath);
-    const QString query = limit ? QStringLiteral("SELECT * FROM %1 LIMIT %2").arg(path).arg(limit)
+    const QString query = limit ? QStringLiteral("SELECT * FROM %1 LIMIT %2").arg(path, QString::number(limit))
                                 : QStringLiteral("SELECT * FROM %1").arg(path);
     return std::make_shared<MorrowStaticQueryLoader>(query);
 }

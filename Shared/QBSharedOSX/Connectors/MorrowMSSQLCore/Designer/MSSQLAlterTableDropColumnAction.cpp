@@ -2,6 +2,7 @@
 
 #include "Designer/MSSQLDesignerTexts.h"
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 
 #include <QStringList>
@@ -19,7 +20,7 @@ QStringList MSSQLAlterTableDropColumnAction::queriesForAction(bool, const std::s
     // Any default constraint, even one of NULL, keeps the column from going.
     if (!column.columnConstraintName.isEmpty())
         queries.append(QStringLiteral("-- Need to drop the default constraint for column %1.\r\n")
-                           .arg(QString(column.columnName()).replace(u'\r', u' ').replace(u'\n', u' ')) +
+                           .arg(SQLEscaper::commentText(column.columnName())) +
                        MSSQLDesignerTexts::queryForDropConstraint(column.columnConstraintName, tablePath(), dbc));
     queries.append(
         QStringLiteral("ALTER TABLE %1 DROP COLUMN %2;").arg(table, escaper->escapeObject(column.columnName())));

@@ -3,6 +3,7 @@
 #include "Designer/MSSQLAlterTableLogic.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -288,7 +289,7 @@ QString MSSQLDesignerLoaders::creationQueryForTable(const QStringList& tablePath
         QBError keyError;
         const auto key = loadPrimaryKey(tablePath, dbc, &keyError);
         if (!key) {
-            script += QStringLiteral("/* Failed to load PK creation script with error:\r\n%1\r\n*/").arg(keyError.localizedDescription());
+            script += QStringLiteral("/* Failed to load PK creation script with error:\r\n%1\r\n*/").arg(SQLEscaper::commentText(keyError.localizedDescription()));
             QBSetError(error, keyError);
         } else if (!key->constraintName.isEmpty() && !key->columns.isEmpty()) {
             QStringList names;

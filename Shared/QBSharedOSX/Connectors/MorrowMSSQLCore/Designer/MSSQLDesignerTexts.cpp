@@ -2,6 +2,7 @@
 
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelperLogic.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Keys/MorrowForeignKeyModel.h>
 #include <MorrowCore/Schema/MorrowDesignerColumnModel.h>
@@ -13,15 +14,6 @@
 
 #include <memory>
 
-namespace {
-
-QString designerOneLine(QString text)
-{
-    return text.replace(u'\r', u' ').replace(u'\n', u' ');
-}
-
-} // namespace
-
 QString MSSQLDesignerTexts::creationQueryForForeignKey(const MSSQLForeignKeyModel& key, const QStringList& tablePath,
                                                        const std::shared_ptr<MorrowDBC>& dbc)
 {
@@ -32,11 +24,11 @@ QString MSSQLDesignerTexts::creationQueryForForeignKey(const MSSQLForeignKeyMode
         const QString l = escaper->escapeObject(map->localColumn());
         if (l.isEmpty())
             return QStringLiteral("-- Failed to generate creation query for %1. Failed to escape local column name (%2).")
-                .arg(tablePath.join(u'.'), designerOneLine(map->localColumn()));
+                .arg(SQLEscaper::commentText(tablePath.join(u'.')), SQLEscaper::commentText(map->localColumn()));
         const QString t = escaper->escapeObject(map->targetColumn());
         if (t.isEmpty())
             return QStringLiteral("-- Failed to generate creation query for %1. Failed to escape target column name (%2).")
-                .arg(tablePath.join(u'.'), designerOneLine(map->targetColumn()));
+                .arg(SQLEscaper::commentText(tablePath.join(u'.')), SQLEscaper::commentText(map->targetColumn()));
         local.append(l);
         target.append(t);
     }

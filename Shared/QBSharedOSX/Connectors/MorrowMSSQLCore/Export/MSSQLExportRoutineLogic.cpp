@@ -2,6 +2,7 @@
 
 #include "Scripts/MSSQLScriptQueryLoaders.h"
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Grid/MorrowExportLogic.h>
 #include <MorrowCore/Grid/MorrowExportScriptWriter.h>
 #include <MorrowCore/Grid/MorrowExportTableLogic.h>
@@ -29,10 +30,10 @@ bool MSSQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
                                        QBError* error)
 {
     MorrowExportScriptWriter out(fileHandle, encoding, QStringLiteral("MSSQLExportRoutineLogic"));
-    const QString path = m_path.join(u'.');
+    const QString path = SQLEscaper::commentText(m_path.join(u'.'));
     if (m_kind == Kind::Procedure && MSSQLScriptQueryLoaders::isProcedureEncrypted(m_path, m_dbc)) {
         out.write(QStringLiteral("-- The stored procedure %1.%2 in database %3 is encrypted and could not be processed.\r\n\r\n")
-                      .arg(m_path.value(0), m_path.value(m_path.size() - 1), m_dbc->database()));
+                      .arg(SQLEscaper::commentText(m_path.value(0)), SQLEscaper::commentText(m_path.value(m_path.size() - 1)), SQLEscaper::commentText(m_dbc->database())));
         return !out.failed(error);
     }
     QString drop;
@@ -58,7 +59,7 @@ bool MSSQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
     if (!createError.isNull()) {
         // No DROP of an object the script could not create again.
         out.write(QStringLiteral("-- %1 could not be exported: its definition could not be read. Error: %2\r\n\r\n")
-                      .arg(path, MorrowExportScriptWriter::commentText(createError)));
+                      .arg(path, SQLEscaper::commentText(createError.localizedDescription())));
         if (out.failed(error))
             return false;
         QBSetError(error, createError);

@@ -33,7 +33,7 @@ void MSSQLExportSchemaCreationLogic::schemaCreationStringFromEntries(const QList
         return;
     QSet<QString> schemas;
     for (const MorrowExportableEntryPtr& entry : entries) {
-        const QStringList parts = entry->name().split(u'.');
+        const QStringList parts = entry->path();
         if (parts.size() > 1)
             schemas.insert(parts.first());
     }

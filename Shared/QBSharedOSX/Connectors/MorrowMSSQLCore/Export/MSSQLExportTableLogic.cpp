@@ -3,8 +3,8 @@
 #include "Designer/MSSQLDesignerLoaders.h"
 #include "Scripts/MSSQLScriptQueryLoaders.h"
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Grid/MorrowExportLogic.h>
-#include <MorrowCore/Grid/MorrowExportScriptWriter.h>
 #include <MorrowCore/Grid/MorrowExportTableLogic.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
@@ -44,7 +44,7 @@ QString MSSQLExportTableLogic::createStatement(QStringList& postScriptStatements
     if (!createError.isNull()) {
         QBSetError(error, createError);
         return QStringLiteral("-- The CREATE TABLE script of %1 could not be read. Error: %2\r\n")
-            .arg(m_tablePath.join(u'.'), MorrowExportScriptWriter::commentText(createError));
+            .arg(SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(createError.localizedDescription()));
     }
     postScriptStatements.append(foreignKeys);
     postScriptStatements.append(triggers);

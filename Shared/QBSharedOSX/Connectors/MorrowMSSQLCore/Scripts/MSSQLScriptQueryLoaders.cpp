@@ -5,6 +5,7 @@
 #include "Scripts/MSSQLScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -84,7 +85,7 @@ QString mssqlModuleScript(const MSSQLModuleSource& source, const QString& defini
 
 QString mssqlFailureComment(const QString& description)
 {
-    return QStringLiteral("/* Failed to get source with error:\r\n\r\n%1*/").arg(description);
+    return QStringLiteral("/* Failed to get source with error:\r\n\r\n%1 */").arg(SQLEscaper::commentText(description));
 }
 
 } // namespace
@@ -167,7 +168,7 @@ QString mssqlViewScript(const QStringList& viewPath, const std::shared_ptr<Morro
         script.chop(QStringLiteral("\r\nGO").size());
     } else {
         script = QStringLiteral("/* Failed to load query for view %1. Error was:\r\n%2\r\n*/")
-                     .arg(viewName, readError.localizedDescription());
+                     .arg(SQLEscaper::commentText(viewName), SQLEscaper::commentText(readError.localizedDescription()));
         QBSetError(error, readError);
     }
     QStringList indexes;
@@ -191,7 +192,7 @@ QString mssqlViewScript(const QStringList& viewPath, const std::shared_ptr<Morro
                      .arg(script, indexes.join(QStringLiteral("\r\nGO\r\n\r\n")));
     if (!indexError.isNull())
         script = QStringLiteral("%1\r\n/* Failed to load query for view %2. Error was:\r\n%3\r\n*/")
-                     .arg(script, viewName, indexError.localizedDescription());
+                     .arg(script, SQLEscaper::commentText(viewName), SQLEscaper::commentText(indexError.localizedDescription()));
     return script;
 }
 
@@ -261,7 +262,7 @@ QString MSSQLScriptQueryLoaders::createFunction(const QStringList& path, const s
     }
     if (!source.found || source.definition.isEmpty()) {
         const QString line = QStringLiteral("-- Failed to load creation query for function %1.%2 in database %3.")
-                                 .arg(mssqlSchemaName(path), mssqlObjectName(path), dbc->database());
+                                 .arg(SQLEscaper::commentText(mssqlSchemaName(path)), SQLEscaper::commentText(mssqlObjectName(path)), SQLEscaper::commentText(dbc->database()));
         QBSetError(error, mssqlScriptError(QStringLiteral("mssql.queryLoader.createFunction"), line.mid(3)));
         return line + QStringLiteral("\r\n");
     }
@@ -299,7 +300,7 @@ QString MSSQLScriptQueryLoaders::createProcedure(const QStringList& path, const 
                          &source, &readError, &sql)) {
         QBSetError(error, readError);
         return QStringLiteral("-- Failed to load query %1.%2 in database %3.\r\n-- Error: %4")
-            .arg(schema, name, dbc->database(), MSSQLScript::lineCommentText(readError.localizedDescription()));
+            .arg(SQLEscaper::commentText(schema), SQLEscaper::commentText(name), SQLEscaper::commentText(dbc->database()), SQLEscaper::commentText(readError.localizedDescription()));
     }
     if (source.found && !source.definition.isEmpty())
         return mssqlModuleScript(source, source.definition);
@@ -318,7 +319,7 @@ QString MSSQLScriptQueryLoaders::createProcedure(const QStringList& path, const 
     const QString line =
         (encrypted ? QStringLiteral("-- The stored procedure %1.%2 in database %3 is encrypted and could not be processed.")
                    : QStringLiteral("-- Failed to load creation query for stored procedure %1.%2 in database %3."))
-            .arg(schema, name, dbc->database());
+            .arg(SQLEscaper::commentText(schema), SQLEscaper::commentText(name), SQLEscaper::commentText(dbc->database()));
     QBSetError(error, mssqlScriptError(QStringLiteral("mssql.queryLoader.createStoredProcedure"), line.mid(3)));
     return line + QStringLiteral("\r\n");
 }
@@ -340,7 +341,7 @@ std::optional<QString> MSSQLScriptQueryLoaders::alterProcedure(const QStringList
         return QString();
     if (source.definition.isEmpty())
         return QStringLiteral("-- Failed to load creation query for stored procedure %1.%2 in database %3.")
-            .arg(mssqlSchemaName(path), mssqlObjectName(path), dbc->database());
+            .arg(SQLEscaper::commentText(mssqlSchemaName(path)), SQLEscaper::commentText(mssqlObjectName(path)), SQLEscaper::commentText(dbc->database()));
     return mssqlModuleScript(source, MSSQLScript::rewriteLeadingKeyword(
                                          source.definition, {QStringLiteral("PROCEDURE"), QStringLiteral("PROC")}, true));
 }
@@ -510,7 +511,7 @@ QString MSSQLScriptQueryLoaders::createIndex(const QStringList& indexPath, const
     if (!readError.isNull()) {
         MSSQLScript::reportFailure(QStringLiteral("mssql.queryLoader.createIndexQuery"), readError, sql);
         QBSetError(error, readError);
-        return QStringLiteral("/* Error creating script. Error is:\r\n%1\r\n\r\n*/").arg(readError.localizedDescription());
+        return QStringLiteral("/* Error creating script. Error is:\r\n%1\r\n\r\n*/").arg(SQLEscaper::commentText(readError.localizedDescription()));
     }
     if (!result || result->trimmed().isEmpty()) {
         QBSetError(error, mssqlScriptError(QStringLiteral("mssql.queryLoader.createIndexQuery"),

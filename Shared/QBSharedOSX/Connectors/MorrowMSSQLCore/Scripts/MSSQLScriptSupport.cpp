@@ -116,13 +116,4 @@ QString rewriteLeadingKeyword(const QString& definition, const QStringList& obje
     return rewritten;
 }
 
-QString lineCommentText(const QString& text)
-{
-    QString result = text;
-    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    result.replace(u'\r', u'\n');
-    result.replace(QStringLiteral("\n"), QStringLiteral("\n-- "));
-    return result;
-}
-
 } // namespace MSSQLScript

@@ -49,7 +49,5 @@ MORROWMSSQLCORE_EXPORT QString pathLiteral(const QStringList& path, const Morrow
 // left as they are, so a body that mentions "create view" keeps it.
 MORROWMSSQLCORE_EXPORT QString rewriteLeadingKeyword(const QString& definition, const QStringList& objectWords,
                                                      bool toAlter);
-// The error's description with every line after the first opened by "-- ".
-MORROWMSSQLCORE_EXPORT QString lineCommentText(const QString& text);
 
 } // namespace MSSQLScript

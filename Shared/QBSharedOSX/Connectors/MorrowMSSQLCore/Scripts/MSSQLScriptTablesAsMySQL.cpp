@@ -4,7 +4,7 @@
 #include "Scripts/MSSQLScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowCore/Grid/MorrowExportScriptWriter.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
@@ -124,7 +124,7 @@ QString MSSQLScriptTablesAsMySQL::scriptForTable(const QStringList& tablePath, b
                                    tablePath.join(u'.'));
         QBSetError(error, columnsError);
         return QStringLiteral("-- The columns of %1 could not be read. Error: %2\r\n")
-            .arg(tablePath.join(u'.'), MorrowExportScriptWriter::commentText(columnsError));
+            .arg(SQLEscaper::commentText(tablePath.join(u'.')), SQLEscaper::commentText(columnsError.localizedDescription()));
     }
     QStringList definitions;
     QStringList selects;
@@ -169,9 +169,9 @@ QString MSSQLScriptTablesAsMySQL::scriptForTable(const QStringList& tablePath, b
         MSSQLScript::reportFailure(QStringLiteral("MSSQLScriptTableAsMySQLQueryLoader:creationQueryForTable"), rowsError, sql);
         QBSetError(error, rowsError);
         return script + QStringLiteral("\r\n-- The rows of %1 could not be read. Error: %2\r\n")
-                            .arg(table, MorrowExportScriptWriter::commentText(rowsError));
+                            .arg(SQLEscaper::commentText(table), SQLEscaper::commentText(rowsError.localizedDescription()));
     }
-    script += QStringLiteral("\r\n-- Insert %1 entries into %2\r\n").arg(inserts.size()).arg(table);
+    script += QStringLiteral("\r\n-- Insert %1 entries into %2\r\n").arg(QString::number(inserts.size()), SQLEscaper::commentText(table));
     if (!inserts.isEmpty())
         script += inserts.join(QStringLiteral(";\r\n")) + u';';
     return script;

@@ -141,7 +141,7 @@ void MSSQLTableColumnDesignerViewController::initialize()
         fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, columns, tablePath, failed, error] {
             if (!self)
                 return;
-            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(tablePath.join(u'.')).arg(columns.size()));
+            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(tablePath.join(u'.'), QString::number(columns.size())));
             self->m_columns = columns;
             self->m_loadFailed = failed;
             self->m_columnTableView->gridModel()->reload();

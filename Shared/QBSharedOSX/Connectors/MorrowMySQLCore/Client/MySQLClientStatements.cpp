@@ -9,7 +9,6 @@
 #include <MorrowCore/Client/MorrowResultSetFiller.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
-#include <MorrowCore/History/MorrowQueryHistoryHelper.h>
 #include <MorrowCore/Keys/MorrowPrimaryKeyCache.h>
 #include <MorrowCore/Keys/MorrowPrimaryKeyModel.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -247,8 +246,7 @@ bool MySQLClient::executeQueryDetails(const MorrowQueryDetailsList& queryDetails
             QBError raw;
             const auto cursor = executeQuery(text, &raw);
             if (!cursor) {
-                QBLog(QStringLiteral("Error: %1.\r\nQuery was: %2.")
-                          .arg(raw.localizedDescription(), MorrowQueryHistoryHelper::maskPasswords(text)));
+                MorrowResultSetFiller::logFailedStatement(raw, queryDetails, statement);
                 QBSetError(failure, processErrorDetails(raw, text, offset));
                 return {Outcome::Failed, set};
             }
@@ -352,8 +350,8 @@ std::optional<QVariantMap> MySQLClient::getLastInsertedRowForTable(const QString
         return std::nullopt;
     const auto escaper = dbc()->escaper();
     const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = %3")
-                            .arg(escaper->escapeObjectPath(tablePath), escaper->escapeObject(keys->primaryKeys().first()))
-                            .arg(rowId);
+                            .arg(escaper->escapeObjectPath(tablePath), escaper->escapeObject(keys->primaryKeys().first()),
+                                 QString::number(rowId));
     QVariantMap row;
     if (const auto cursor = executeQuery(sql, error)) {
         while (cursor->next(error)) {

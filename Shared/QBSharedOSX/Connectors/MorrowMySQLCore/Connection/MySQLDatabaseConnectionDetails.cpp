@@ -165,11 +165,21 @@ const MorrowKeywordsHelper& MySQLDatabaseConnectionDetails::keywordsHelper()
     return helper;
 }
 
-std::shared_ptr<MySQLEscaper> MySQLDatabaseConnectionDetails::sharedEscaper(bool noBackslashEscapes)
+std::shared_ptr<MySQLEscaper> MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals literals)
 {
-    static const auto backslashes = std::make_shared<MySQLEscaper>(keywordsHelper().keywords(), false);
-    static const auto plain = std::make_shared<MySQLEscaper>(keywordsHelper().keywords(), true);
-    return noBackslashEscapes ? plain : backslashes;
+    static const auto backslashes =
+        std::make_shared<MySQLEscaper>(keywordsHelper().keywords(), MySQLEscaper::Literals::BackslashEscapes);
+    static const auto plain = std::make_shared<MySQLEscaper>(keywordsHelper().keywords(), MySQLEscaper::Literals::NoBackslashEscapes);
+    static const auto either = std::make_shared<MySQLEscaper>(keywordsHelper().keywords(), MySQLEscaper::Literals::EitherMode);
+    switch (literals) {
+    case MySQLEscaper::Literals::BackslashEscapes:
+        return backslashes;
+    case MySQLEscaper::Literals::NoBackslashEscapes:
+        return plain;
+    case MySQLEscaper::Literals::EitherMode:
+        break;
+    }
+    return either;
 }
 
 MorrowDBCCache& MySQLDatabaseConnectionDetails::noBackslashEscapesCache()
@@ -180,9 +190,13 @@ MorrowDBCCache& MySQLDatabaseConnectionDetails::noBackslashEscapesCache()
 
 std::shared_ptr<MorrowEscapingProtocol> MySQLDatabaseConnectionDetails::escaper() const
 {
+    return sharedEscaper();
+}
+
+bool MySQLDatabaseConnectionDetails::lastSessionHadNoBackslashEscapes() const
+{
     const QString id = connectionId();
-    const bool plain = !id.isEmpty() && noBackslashEscapesCache().objectForConnectionId(id, QVariant(false)).toBool();
-    return sharedEscaper(plain);
+    return !id.isEmpty() && noBackslashEscapesCache().objectForConnectionId(id, QVariant(false)).toBool();
 }
 
 quint64 MySQLDatabaseConnectionDetails::defaultPort() const

@@ -4,6 +4,7 @@
 #include <MorrowMySQLCore/Connection/MySQLSSLDetails.h>
 #include <MorrowMySQLCore/Connection/MySQLSSLEnforceModeWrapper.h>
 #include <MorrowMySQLCore/Connection/MySQLSessionPreferences.h>
+#include <MorrowMySQLCore/Escaping/MySQLEscaper.h>
 #include <MorrowCore/Client/MorrowDialectDetails.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowGuardedField.h>
@@ -66,14 +67,18 @@ public:
     std::shared_ptr<SQLMetadataTokenizerOptions> createPreParserOptions() const override;
     std::shared_ptr<QBQuerySplitter> createQuerySplitter(bool requiresFullSplit) override;
     std::shared_ptr<QBSystemDatabaseQueryHelper> queryLoader() override;
-    // The shared escaper for the literals the connection's server reads.
+    // The shared escaper whose literals read the same in every session of the
+    // connection, whatever its sql_mode.
     std::shared_ptr<MorrowEscapingProtocol> escaper() const override;
-    // The escaper for servers reading backslash escapes in literals, and
-    // the one for servers with NO_BACKSLASH_ESCAPES.
-    static std::shared_ptr<MySQLEscaper> sharedEscaper(bool noBackslashEscapes = false);
+    // The escaper of one form of literals: for sessions in either mode (the
+    // default), for sessions reading backslash escapes (scripts that set
+    // their own mode) and for sessions with NO_BACKSLASH_ESCAPES.
+    static std::shared_ptr<MySQLEscaper> sharedEscaper(MySQLEscaper::Literals literals = MySQLEscaper::Literals::EitherMode);
     // True where the server's sql_mode had NO_BACKSLASH_ESCAPES when a
-    // client connected, by connection id.
+    // client connected last, by connection id: how the server writes its own
+    // definitions, never how a literal of ours is written.
     static MorrowDBCCache& noBackslashEscapesCache();
+    bool lastSessionHadNoBackslashEscapes() const;
     static const MorrowKeywordsHelper& keywordsHelper();
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
     // Reads only the temporary tables the run's statements created or altered.

@@ -107,11 +107,11 @@ std::optional<QString> MySQLColumnModel::stringForDefault(const QVariant& value,
         return text;
     }
     return defaultLiteral(value, isNullable, [](const QString& text) {
-        return MySQLDatabaseConnectionDetails::sharedEscaper()->escapeStringLiteral(text);
+        return MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::BackslashEscapes)->escapeStringLiteral(text);
     });
 }
 
 QString MySQLColumnModel::stringForComment(const QString& comment)
 {
-    return MySQLDatabaseConnectionDetails::sharedEscaper()->escapeStringLiteral(comment);
+    return MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::BackslashEscapes)->escapeStringLiteral(comment);
 }

@@ -1,5 +1,6 @@
 #include "Designer/MySQLIndexModel.h"
 
+#include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Connection/MySQLSSLDetails.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Schema/MorrowSamePointees.h>
@@ -61,6 +62,8 @@ QString MySQLIndexModel::creationQueryForTable(const QStringList& tablePath, con
     }
     query += QStringLiteral("INDEX %1%2 (%3)").arg(escaper->escapeObject(indexName), onTable, parts.join(QStringLiteral(", ")));
     if (!comment.isEmpty())
-        query += QStringLiteral(" COMMENT ") + escaper->escapeStringLiteral(comment);
+        // COMMENT takes a plain literal only, written as the column comments are.
+        query += QStringLiteral(" COMMENT ")
+                 + MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::BackslashEscapes)->escapeStringLiteral(comment);
     return query;
 }

@@ -4,11 +4,12 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 
-MySQLEscaper::MySQLEscaper(const QStringList& keywords, bool noBackslashEscapes)
+MySQLEscaper::MySQLEscaper(const QStringList& keywords, Literals literals)
     : SQLEscaper(keywords)
-    , m_noBackslashEscapes(noBackslashEscapes)
+    , m_literals(literals)
 {
     setPreEscape(QStringLiteral("`"));
     setPostEscape(QStringLiteral("`"));
@@ -29,8 +30,19 @@ std::optional<QString> MySQLEscaper::escapeColumnValueSpecial(const QVariant& va
 
 QString MySQLEscaper::escapeStringLiteral(const QString& text) const
 {
-    if (m_noBackslashEscapes)
+    if (m_literals == Literals::NoBackslashEscapes)
         return morrowQuotedLiteral(text, QLatin1String("'"), u'\'', u'\'');
+    if (m_literals == Literals::EitherMode) {
+        const bool modeDependent = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c == u'\\' || c == u'\r' || c == u'\0';
+        });
+        if (!modeDependent)
+            return morrowQuotedLiteral(text, QLatin1String("'"), u'\'', u'\'');
+        // The connection's character set is utf8mb4: the text as it is, in
+        // hex digits only, which neither mode nor the mariadb client reads
+        // any other way.
+        return QStringLiteral("_utf8mb4 X'%1'").arg(QString::fromLatin1(text.toUtf8().toHex()));
+    }
     // The mariadb client reads a script by lines and drops the carriage
     // return of every CR LF, also inside a literal, and refuses a NUL:
     // written as escapes, the text loads back whole.

@@ -18,12 +18,25 @@
 // literal.
 class MORROWMYSQLCORE_EXPORT MySQLEscaper : public SQLEscaper, public MorrowSpecializedEscapingProtocol {
 public:
-    // noBackslashEscapes: the server's sql_mode has NO_BACKSLASH_ESCAPES, so
-    // a backslash in a literal is an ordinary character.
-    explicit MySQLEscaper(const QStringList& keywords, bool noBackslashEscapes = false);
+    // How a text literal is written.
+    enum class Literals {
+        // For a session reading backslash escapes (the default sql_mode).
+        BackslashEscapes,
+        // For a session with NO_BACKSLASH_ESCAPES: a backslash is an
+        // ordinary character.
+        NoBackslashEscapes,
+        // For a session in either mode: texts holding a backslash, a CR or a
+        // NUL as utf8mb4 hex (_utf8mb4 X'…'), the others with quotes
+        // doubled, both of which read the same whatever the session's mode.
+        // Sessions of one connection may differ (the server's global mode
+        // changed between their connects), and a statement is written before
+        // the session that runs it is known.
+        EitherMode,
+    };
+    explicit MySQLEscaper(const QStringList& keywords, Literals literals = Literals::BackslashEscapes);
     ~MySQLEscaper() override;
 
-    bool noBackslashEscapes() const { return m_noBackslashEscapes; }
+    Literals literals() const { return m_literals; }
     std::optional<QString> escapeColumnValueSpecial(const QVariant& value) const override;
     QString escapeStringLiteral(const QString& text) const override;
     // A UTF-8 text's literal with backslash escapes, appended in UTF-8: the
@@ -36,5 +49,5 @@ public:
     QStringList removeDatabaseFromObjectPath(const QStringList& parts, QString* database) const override;
 
 private:
-    const bool m_noBackslashEscapes;
+    const Literals m_literals;
 };

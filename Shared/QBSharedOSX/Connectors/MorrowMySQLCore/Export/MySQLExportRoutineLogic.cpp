@@ -2,6 +2,8 @@
 
 #include "Export/MySQLExportLogic.h"
 
+#include "Connection/MySQLDatabaseConnectionDetails.h"
+
 #include "Escaping/MySQLEscaper.h"
 
 #include "Scripts/MySQLScriptCreateViewQueryLoader.h"
@@ -10,6 +12,7 @@
 #include "Scripts/MySQLDropFunctionQueryLoader.h"
 #include "Scripts/MySQLAlterStoredProcedureQueryLoader.h"
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Grid/MorrowExportScriptWriter.h>
 #include <QBCore/Platform/QBError.h>
 
@@ -52,19 +55,19 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
         create = MySQLAlterStoredProcedureQueryLoader::creationQueryForObject(m_path, m_dbc, &loadError);
         break;
     }
-    const QString path = m_path.join(u'.');
+    const QString path = SQLEscaper::commentText(m_path.join(u'.'));
     QString text;
     if (!create.isEmpty())
         text = drop + create;
     else if (!loadError.isNull())
-        text = QStringLiteral("/*\r\n * Error exporting %1: %2.\r\n * Error is: %3\r\n */").arg(kind, path, MorrowExportScriptWriter::commentText(loadError));
+        text = QStringLiteral("/*\r\n * Error exporting %1: %2.\r\n * Error is: %3\r\n */").arg(kind, path, SQLEscaper::commentText(loadError.localizedDescription()));
     else
         text = QStringLiteral("/*\r\n * Failed to generate script for %1: %2.\r\n * No error received.\r\n */").arg(kind, path);
     text = m_kind == Kind::View ? text + QStringLiteral("\r\n") : MorrowExportScriptWriter::withBlankLine(text);
     // The script turns NO_BACKSLASH_ESCAPES off while it loads; a definition
     // read from a server in that mode is created in it, as it was written.
-    const auto escaper = std::dynamic_pointer_cast<MySQLEscaper>(m_dbc->escaper());
-    if (!create.isEmpty() && escaper && escaper->noBackslashEscapes())
+    const auto details = std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(m_dbc);
+    if (!create.isEmpty() && details && details->lastSessionHadNoBackslashEscapes())
         text = QStringLiteral("SET SQL_MODE=CONCAT_WS(',', NULLIF(@@SQL_MODE, ''), 'NO_BACKSLASH_ESCAPES');\r\n%1"
                               "SET SQL_MODE=%2;\r\n\r\n")
                    .arg(text, MySQLExport::mySQLModeWithBackslashEscapes);

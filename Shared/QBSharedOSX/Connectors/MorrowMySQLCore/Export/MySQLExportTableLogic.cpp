@@ -10,7 +10,7 @@
 #include "Scripts/MySQLScriptDropTableQueryLoader.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowCore/Grid/MorrowExportScriptWriter.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QByteArray>
@@ -44,7 +44,7 @@ QString MySQLExportTableLogic::createStatement(QStringList&, QBError* error)
         return create;
     QBSetError(error, createError);
     return QStringLiteral("/*\r\n * Error exporting table: %1.\r\n * Error is: %2\r\n */\r\n\r\n")
-        .arg(m_tablePath.join(u'.'), MorrowExportScriptWriter::commentText(createError));
+        .arg(SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(createError.localizedDescription()));
 }
 
 QString MySQLExportTableLogic::snapshotStatement() const
@@ -55,7 +55,7 @@ QString MySQLExportTableLogic::snapshotStatement() const
 std::optional<QString> MySQLExportTableLogic::valueLiteral(const MorrowEscapingProtocol&, const QVariant& value) const
 {
     // Whatever the server's mode: the script loads with backslash escapes.
-    return MorrowExportTableLogic::valueLiteral(*MySQLDatabaseConnectionDetails::sharedEscaper(false), value);
+    return MorrowExportTableLogic::valueLiteral(*MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::BackslashEscapes), value);
 }
 
 bool MySQLExportTableLogic::appendCellLiteral(std::string& script, const DatabaseRowCell& cell) const

@@ -179,9 +179,8 @@ bool MySQLBulkInsertHelper::insertWithoutRollback(const TableEngine& engine, con
         const QString staging = escaper->escapeObjectPath(stagingPath);
         const QString old = escaper->escapeObjectPath(oldPath);
         const QString kept = before ? QStringLiteral("“%1” (%2 cannot roll back) was left as it was, with its %3 row%4.")
-                                          .arg(name, engine.name)
-                                          .arg(*before)
-                                          .arg(*before == 1 ? QString() : QStringLiteral("s"))
+                                          .arg(name, engine.name, QString::number(*before),
+                                               *before == 1 ? QString() : QStringLiteral("s"))
                                     : QStringLiteral("“%1” (%2 cannot roll back) was left as it was.").arg(name, engine.name);
         QBError runError;
         const QString create = QStringLiteral("CREATE TABLE %1 LIKE %2;").arg(staging, escapedTable);

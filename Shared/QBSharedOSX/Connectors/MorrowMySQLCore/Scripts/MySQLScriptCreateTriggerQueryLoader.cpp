@@ -5,6 +5,7 @@
 #include "Scripts/MySQLScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 
@@ -29,5 +30,6 @@ std::optional<QString> MySQLScriptCreateTriggerQueryLoader::loadQuery(QBError* e
         if (trigger->triggerName == m_triggerName)
             return trigger->creationQueryForTable(m_tablePath, QString(), dbc()).join(QStringLiteral("\r\n"));
     }
-    return QStringLiteral("/* Failed to find trigger named %1 on table %2.").arg(m_triggerName, m_tablePath.join(u'.'));
+    return QStringLiteral("/* Failed to find trigger named %1 on table %2.")
+        .arg(SQLEscaper::commentText(m_triggerName), SQLEscaper::commentText(m_tablePath.join(u'.')));
 }

@@ -235,7 +235,7 @@ void MySQLTableColumnDesignerViewController::initialize()
         }
         fc_executeOnMainThread(self, [self, columns, error, path] {
             auto* designer = static_cast<MySQLTableColumnDesignerViewController*>(self.data());
-            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(path.join(u'.')).arg(columns.size()));
+            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(path.join(u'.'), QString::number(columns.size())));
             designer->m_loading = false;
             designer->m_columnDetailsProgressIndicator->hide();
             if (error)

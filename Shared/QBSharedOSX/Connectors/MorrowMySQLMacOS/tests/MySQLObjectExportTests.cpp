@@ -13,6 +13,9 @@
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 
+#include "Conformance/MorrowObjectExportRun.h"
+#include "Escaping/MorrowCraftedNames.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -112,28 +115,11 @@ TEST_F(MySQLObjectExport, TheScriptLoadsIntoAnEmptyDatabaseWithTheSameCatalogueA
     MySQLUITest::AnsweringDialogs dialogs;
     QBDatabaseTreeViewController panel;
     MySQLDatabaseTreeContextHelper helper(&panel);
-    MorrowExportObjectsWindowController window(
-        MorrowExportWizardDefaultSelectionObject{MorrowExportWizardDefaultSelectionObject::SelectAll, QString()},
-        helper.exportObjectMappers());
-    window.setDbc(details);
-    QSignalSpy loaded(&window, &MorrowExportObjectsWindowController::entriesLoaded);
-    window.loadWindow();
-    ASSERT_TRUE(loaded.wait(20000));
-    QStringList groups;
-    for (const MorrowExportGroup& group : window.possibleSelectionArray())
-        groups.append(group.name);
-    EXPECT_EQ(groups, (QStringList{QStringLiteral("Tables"), QStringLiteral("Functions"), QStringLiteral("Procedures"),
-                                   QStringLiteral("Views")}));
-
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("shop.sql"));
-    QSignalSpy ended(&window, &MorrowExportObjectsWindowController::exportRunEnded);
-    window.startExport(path, false, nullptr);
-    ASSERT_TRUE(ended.wait(60000));
-    ASSERT_TRUE(ended.first().first().toBool()) << MySQLTest::text(dialogs.alerts.join(u'\n'));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray script = file.readAll();
+    const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
+    ASSERT_TRUE(run.succeeded) << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    EXPECT_EQ(run.groups, (QStringList{QStringLiteral("Tables"), QStringLiteral("Functions"), QStringLiteral("Procedures"),
+                                       QStringLiteral("Views")}));
+    const QByteArray& script = run.script;
     EXPECT_TRUE(script.contains("SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;"));
     EXPECT_TRUE(script.endsWith("SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\r\n")) << script.right(200).toStdString();
 
@@ -148,6 +134,136 @@ TEST_F(MySQLObjectExport, TheScriptLoadsIntoAnEmptyDatabaseWithTheSameCatalogueA
     EXPECT_EQ(MySQLTest::mariadb({copy}, script + "\nSELECT @@FOREIGN_KEY_CHECKS;\n", &failure), QStringLiteral("1\n"))
         << MySQLTest::text(failure);
     EXPECT_EQ(MySQLTest::text(picture(copy)), MySQLTest::text(expected));
+}
+
+// Tables named to break out of a script's comments, names and literals: the
+// object export loaded back by the mariadb client, and Duplicate Database,
+// give exactly those tables with their rows, and every other table keeps its
+// own.
+class MySQLCraftedObjectExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerMorrowMySQLCore();
+        registerMorrowMySQLUI();
+        MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+        source = MySQLTest::uniqueName(QStringLiteral("crafted_source"));
+        copy = MySQLTest::uniqueName(QStringLiteral("crafted_copy"));
+        other = MySQLTest::uniqueName(QStringLiteral("crafted_other"));
+        duplicate = MySQLTest::uniqueName(QStringLiteral("crafted_dup"));
+        names = {
+            QStringLiteral("t\nDROP TABLE victim;#"),
+            QStringLiteral("t\r\nDROP TABLE victim;-- x"),
+            QStringLiteral("x */ DROP TABLE victim; /* y"),
+            QStringLiteral("a -- b"),
+            other + QStringLiteral(".payroll"),
+            QStringLiteral("t%1%2"),
+            QStringLiteral("tab\tbed"),
+            QStringLiteral("q'\"`[]"),
+            QStringLiteral("back\\slash\\"),
+            QStringLiteral("t\u2028line"),
+        };
+        QStringList statements{QStringLiteral("CREATE DATABASE `%1`").arg(source),
+                               QStringLiteral("CREATE DATABASE `%1`").arg(copy),
+                               QStringLiteral("CREATE DATABASE `%1`").arg(other),
+                               QStringLiteral("CREATE TABLE `%1`.payroll (v TEXT)").arg(other),
+                               QStringLiteral("INSERT INTO `%1`.payroll VALUES ('salary')").arg(other),
+                               QStringLiteral("CREATE TABLE `%1`.victim (v TEXT)").arg(source),
+                               QStringLiteral("INSERT INTO `%1`.victim VALUES ('victim')").arg(source)};
+        const auto escaper = MySQLDatabaseConnectionDetails::sharedEscaper();
+        for (const QString& name : std::as_const(names)) {
+            const QString table = escaper->escapeObjectPath({source, name});
+            statements.append(QStringLiteral("CREATE TABLE %1 (v TEXT)").arg(table));
+            // A value that leaves its literal where a backslash escapes.
+            statements.append(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                                  .arg(table, escaper->escapeColumnValue(QStringLiteral("\\'),((SELECT USER())),((SELECT @@version))#"))));
+        }
+        const QBError error = MySQLTest::runAsAdmin(statements);
+        ASSERT_TRUE(error.isNull()) << MySQLTest::text(error.localizedDescription());
+        details = MySQLTest::serverDetails(false);
+        details->setDatabase(source);
+    }
+
+    void TearDown() override
+    {
+        if (!source.isEmpty())
+            MySQLTest::runAsAdmin({QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(source),
+                                   QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(copy),
+                                   QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(other),
+                                   QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(duplicate)});
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+    }
+
+    // Every table of a database with its rows, the names in hex.
+    static QString tablesAndRows(const QString& database)
+    {
+        QString failure;
+        const QStringList tables =
+            MySQLTest::mariadb({QStringLiteral("-e"),
+                                QStringLiteral("SELECT HEX(TABLE_NAME) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' "
+                                               "ORDER BY TABLE_NAME")
+                                    .arg(database)},
+                               {}, &failure)
+                .split(u'\n', Qt::SkipEmptyParts);
+        QString text = failure;
+        for (const QString& hex : tables) {
+            const QString name = QString::fromUtf8(QByteArray::fromHex(hex.toLatin1()));
+            text += hex + QStringLiteral(": ")
+                    + MySQLTest::mariadb({QStringLiteral("-e"), QStringLiteral("SELECT HEX(v) FROM %1 ORDER BY v")
+                                                                     .arg(MySQLDatabaseConnectionDetails::sharedEscaper()->escapeObjectPath({database, name}))},
+                                         {}, &failure)
+                    + failure;
+        }
+        return text;
+    }
+
+    void expectOthersKept()
+    {
+        QString failure;
+        EXPECT_EQ(MySQLTest::mariadb({QStringLiteral("-e"), QStringLiteral("SELECT v FROM `%1`.payroll").arg(other)}, {}, &failure),
+                  QStringLiteral("salary\n"))
+            << MySQLTest::text(failure);
+        EXPECT_EQ(MySQLTest::mariadb({QStringLiteral("-e"), QStringLiteral("SELECT v FROM `%1`.victim").arg(source)}, {}, &failure),
+                  QStringLiteral("victim\n"))
+            << MySQLTest::text(failure);
+    }
+
+    QString source, copy, other, duplicate;
+    QStringList names;
+    std::shared_ptr<MySQLDatabaseConnectionDetails> details;
+};
+
+TEST_F(MySQLCraftedObjectExport, TheExportAndDuplicateDatabaseCopyExactlyTheCraftedTables)
+{
+    const QString expected = tablesAndRows(source);
+    for (const QString& name : std::as_const(names))
+        ASSERT_TRUE(expected.contains(QString::fromLatin1(name.toUtf8().toHex().toUpper()))) << MySQLTest::text(expected);
+
+    MySQLUITest::AnsweringDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
+    ASSERT_TRUE(run.succeeded) << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    const QByteArray& script = run.script;
+    QString failure;
+    // The client turns the CR LF of a name into LF unless told to read the
+    // script as it is; no form of a name can escape it.
+    MySQLTest::mariadb({QStringLiteral("--binary-mode"), copy}, script, &failure);
+    EXPECT_TRUE(failure.isEmpty()) << MySQLTest::text(failure) << script.toStdString();
+    EXPECT_EQ(MySQLTest::text(tablesAndRows(copy)), MySQLTest::text(expected)) << script.toStdString();
+    expectOthersKept();
+    // The dialect's reader reads the whole script: no name or comment of it
+    // is left open.
+    const QList<MorrowCraftedNames::Token> tokens = MorrowCraftedNames::tokens(MorrowCraftedNames::mysql(), QString::fromUtf8(script));
+    ASSERT_FALSE(tokens.isEmpty());
+    EXPECT_NE(tokens.last().kind, MorrowCraftedNames::Token::Kind::Broken);
+
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    helper.performDuplicateDatabase(details, duplicate, true);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(dialogs.alerts.value(dialogs.alerts.size() - 1), QStringLiteral("Duplicate complete")) << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    EXPECT_EQ(MySQLTest::text(tablesAndRows(duplicate)), MySQLTest::text(expected));
+    expectOthersKept();
 }
 
 TEST(MySQLObjectExportText, ViewsLoseOnlyTheirOwnDatabaseQualifier)

@@ -47,7 +47,7 @@ QString PostgresExportSchemaCreationLogic::schemaCreationText(const QList<Morrow
     QStringList schemas;
     QList<QStringList> tables;
     for (const MorrowExportableEntryPtr& entry : entries) {
-        const QStringList path = entry->name().split(u'.');
+        const QStringList path = entry->path();
         if (path.size() < 2)
             continue;
         if (!schemas.contains(path.first()))

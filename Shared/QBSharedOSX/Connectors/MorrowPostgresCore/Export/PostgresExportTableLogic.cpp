@@ -8,8 +8,8 @@
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
-#include <MorrowCore/Grid/MorrowExportScriptWriter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -76,7 +76,7 @@ bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter:
     if (!valuesError.isNull()) {
         // A copy whose sequences start over fails on its first insert.
         postScriptStatements.append(QStringLiteral("-- The sequences of %1 could not be read. Error: %2\r\n")
-                                        .arg(m_tablePath.join(u'.'), MorrowExportScriptWriter::commentText(valuesError)));
+                                        .arg(SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(valuesError.localizedDescription())));
         if (exported)
             QBSetError(error, valuesError);
         return false;

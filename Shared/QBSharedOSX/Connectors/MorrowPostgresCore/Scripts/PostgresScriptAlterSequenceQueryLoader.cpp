@@ -52,5 +52,5 @@ std::optional<QString> PostgresScriptAlterSequenceQueryLoader::loadQuery(QBError
             },
             QStringLiteral("PostgresScriptAlterSequenceQueryLoader:loadQuery"), details, &poolError);
     QBSetError(error, poolError);
-    return QStringLiteral("ALTER SEQUENCE %1\r\n\tSTART %2").arg(PostgresScriptObjectQueryLoaders::objectScriptSchemaAndName(details, path)).arg(next);
+    return QStringLiteral("ALTER SEQUENCE %1\r\n\tSTART %2").arg(PostgresScriptObjectQueryLoaders::objectScriptSchemaAndName(details, path), QString::number(next));
 }

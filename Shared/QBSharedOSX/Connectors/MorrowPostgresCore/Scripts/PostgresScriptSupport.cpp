@@ -3,6 +3,7 @@
 #include "Client/PostgresDatabaseClient.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -50,7 +51,7 @@ std::shared_ptr<DatabaseResultSet> run(MorrowDatabaseClient& client, const QStri
 QString failureText(const QString& kind, const QBError& error)
 {
     return QStringLiteral("/*\r\n* Error loading %1 definition.\r\n* %2\r\n*/")
-        .arg(kind, error.localizedDescription().trimmed());
+        .arg(SQLEscaper::commentText(kind), SQLEscaper::commentText(error.localizedDescription().trimmed()));
 }
 
 void reportFailure(const QString& domain, const QBError& error, const QString& query)

@@ -6,10 +6,15 @@
 
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
+#include <MorrowPostgresCore/Escaping/PostgresEscaper.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+
+#include "Conformance/MorrowObjectExportRun.h"
+#include "Escaping/MorrowCraftedNames.h"
 
 #include <QFile>
 #include <QLabel>
@@ -137,3 +142,112 @@ TEST(PostgresObjectExport, TheScriptLoadsIntoAnEmptyDatabaseWithTheSameCatalogue
     EXPECT_TRUE(expected.contains(QStringLiteral("public|people|r|feeling|mood|"))) << expected.toStdString();
     EXPECT_EQ(postgresPicture(copy.name()).toStdString(), expected.toStdString());
 }
+
+namespace {
+
+// Every table of the public schema with its rows, names in hex.
+QString postgresCraftedTables(const QString& database)
+{
+    QString failure;
+    const QStringList tables =
+        PostgresTest::psql(database,
+                           {QStringLiteral("-c"),
+                            QStringLiteral("SELECT encode(convert_to(n.nspname, 'UTF8'), 'hex') || ' ' || "
+                                           "encode(convert_to(c.relname, 'UTF8'), 'hex') FROM pg_catalog.pg_class c JOIN "
+                                           "pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind = 'r' AND "
+                                           "n.nspname = 'public' ORDER BY 1")},
+                           &failure)
+            .split(u'\n', Qt::SkipEmptyParts);
+    QString text = failure;
+    const auto escaper = PostgresDatabaseConnectionDetails::sharedEscaper();
+    for (const QString& line : tables) {
+        const QStringList parts = line.split(u' ');
+        const QStringList path{QString::fromUtf8(QByteArray::fromHex(parts.value(0).toLatin1())),
+                               QString::fromUtf8(QByteArray::fromHex(parts.value(1).toLatin1()))};
+        text += line + QStringLiteral(": ")
+                + PostgresTest::psql(database,
+                                     {QStringLiteral("-c"), QStringLiteral("SELECT encode(convert_to(v, 'UTF8'), 'hex') FROM %1 ORDER BY v")
+                                                                .arg(escaper->escapeObjectPath(path))},
+                                     &failure)
+                + failure;
+    }
+    return text;
+}
+
+} // namespace
+
+// Tables named to break out of a script's comments, names and literals, and
+// one whose name holds a dot beside the table it spells: the export loaded
+// back through psql, and Duplicate Database, give exactly those tables with
+// their rows, and every other table keeps its own.
+TEST(PostgresObjectExport, CraftedNamesCopyExactlyTheirTables)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_crafted_export"));
+    PostgresTest::ScratchDatabase copy(QStringLiteral("morrow_crafted_copy"));
+    const QStringList names{
+        QStringLiteral("t\nDROP TABLE victim;--"),
+        QStringLiteral("t\r\nDROP TABLE victim;"),
+        QStringLiteral("x */ DROP TABLE victim; /* y"),
+        QStringLiteral("/* open"),
+        QStringLiteral("a -- b"),
+        QStringLiteral("other.payroll"),
+        QStringLiteral("t%1%2"),
+        QStringLiteral("tab\tbed"),
+        QStringLiteral("q'\"`[]"),
+        QStringLiteral("back\\slash\\"),
+    };
+    const auto escaper = PostgresDatabaseConnectionDetails::sharedEscaper();
+    QStringList statements{QStringLiteral("CREATE TABLE victim (v text)"), QStringLiteral("INSERT INTO victim VALUES ('victim')")};
+    for (const QString& name : names) {
+        const QString table = escaper->escapeObjectPath({QStringLiteral("public"), name});
+        statements.append(QStringLiteral("CREATE TABLE %1 (v text)").arg(table));
+        statements.append(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, escaper->escapeColumnValue(QStringLiteral("\\'); DROP TABLE victim; --"))));
+    }
+    ASSERT_EQ(source.exec(statements.join(QStringLiteral(";\n"))).toStdString(), "");
+    // The copy holds the other schema's table already, as the database a
+    // script of a dotted name would reach.
+    ASSERT_EQ(copy.exec(QStringLiteral("CREATE SCHEMA other; CREATE TABLE other.payroll (v text); "
+                                       "INSERT INTO other.payroll VALUES ('salary')"))
+                  .toStdString(),
+              "");
+    const QString expected = postgresCraftedTables(source.name());
+
+    PostgresExportDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    PostgresDatabaseTreeContextHelper helper(&panel);
+    const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(source.details(), helper.exportObjectMappers());
+    ASSERT_TRUE(run.succeeded) << dialogs.alerts.join(u'\n').toStdString();
+    const QString script = QString::fromUtf8(run.script);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("crafted.sql"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(run.script) == run.script.size());
+    file.close();
+    QString failure;
+    PostgresTest::psql(copy.name(), {QStringLiteral("-f"), path}, &failure);
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString() << script.toStdString();
+    EXPECT_EQ(postgresCraftedTables(copy.name()).toStdString(), expected.toStdString()) << script.toStdString();
+    EXPECT_EQ(PostgresTest::psql(copy.name(), {QStringLiteral("-c"), QStringLiteral("SELECT v FROM other.payroll")}, &failure),
+              QStringLiteral("salary\n"))
+        << failure.toStdString();
+    EXPECT_EQ(postgresCraftedTables(source.name()).toStdString(), expected.toStdString());
+    // The dialect's reader reads the whole script: no name or comment is left open.
+    const QList<MorrowCraftedNames::Token> tokens = MorrowCraftedNames::tokens(MorrowCraftedNames::postgres(), script);
+    ASSERT_FALSE(tokens.isEmpty());
+    EXPECT_NE(tokens.last().kind, MorrowCraftedNames::Token::Kind::Broken);
+
+    const QString duplicate = source.name() + QStringLiteral("_dup");
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    helper.performDuplicateDatabase(source.details(), duplicate, true);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(dialogs.alerts.value(dialogs.alerts.size() - 1).startsWith(QStringLiteral("Duplicate complete")))
+        << dialogs.alerts.join(u'\n').toStdString();
+    EXPECT_EQ(postgresCraftedTables(duplicate).toStdString(), expected.toStdString());
+    EXPECT_EQ(postgresCraftedTables(source.name()).toStdString(), expected.toStdString());
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    PostgresTest::psql(copy.name(), {QStringLiteral("-c"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(duplicate)}, &failure);
+}
+

@@ -305,8 +305,7 @@ std::optional<QVariantMap> SQLiteClient::getLastInsertedRowForTable(const QStrin
     if (rowId == 0)
         return std::nullopt;
     const QString sql = QStringLiteral("SELECT * FROM %1 WHERE rowid = %2")
-                            .arg(sqliteDbc()->escaper()->escapeObjectPath(tablePath))
-                            .arg(rowId);
+                            .arg(sqliteDbc()->escaper()->escapeObjectPath(tablePath), QString::number(rowId));
     const auto cursor = executeQuery(sql, error);
     QVariantMap row;
     if (!cursor)

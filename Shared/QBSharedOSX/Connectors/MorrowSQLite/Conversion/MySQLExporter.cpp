@@ -67,7 +67,7 @@ using MySQLKeyPrefixes = QHash<QString, qint64>;
 QString keyColumnText(const QString& name, const MySQLKeyPrefixes& prefixes)
 {
     const auto prefix = prefixes.constFind(name.toLower());
-    return prefix == prefixes.cend() ? backQuoted(name) : QStringLiteral("%1(%2)").arg(backQuoted(name)).arg(*prefix);
+    return prefix == prefixes.cend() ? backQuoted(name) : backQuoted(name) + QStringLiteral("(%1)").arg(*prefix);
 }
 
 // Key columns by name with their direction; SQLite's collations have no

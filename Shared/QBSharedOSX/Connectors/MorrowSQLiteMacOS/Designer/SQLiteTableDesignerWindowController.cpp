@@ -591,7 +591,7 @@ void SQLiteTableDesignerWindowController::applyAllowNull(const QString& name, bo
     for (const Column& each : m_table->columns()) {
         if (each->name() == name) {
             each->setAllowsNulls(allowNull);
-            QBLog(QStringLiteral("Setting column %1 allowNulls to be: %2").arg(name).arg(allowNull ? 1 : 0));
+            QBLog(QStringLiteral("Setting column %1 allowNulls to be: %2").arg(name, allowNull ? QStringLiteral("1") : QStringLiteral("0")));
             break;
         }
     }

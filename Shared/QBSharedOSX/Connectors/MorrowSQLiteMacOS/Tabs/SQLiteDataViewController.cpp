@@ -476,8 +476,7 @@ void SQLiteDataViewController::showFirstRows(const QString& statement, const QBD
     applyColumnWidths();
     m_allowColumnSizeSaving = true;
     QBLog(QStringLiteral("Data tab: first rows of %1 after %2 seconds.")
-              .arg(m_table ? m_table->name() : QString())
-              .arg(m_loadTimer.elapsed() / 1000.0, 0, 'f', 3));
+              .arg(m_table ? m_table->name() : QString(), QString::number(m_loadTimer.elapsed() / 1000.0, 'f', 3)));
     Q_EMIT firstRowsShown();
 }
 
@@ -519,8 +518,7 @@ void SQLiteDataViewController::showRows(const QString& statement, const std::sha
     releaseGridPainting();
     QBLog(QStringLiteral("Data tab: all %1 rows of %2 after %3 seconds.")
               .arg(m_resultSetViewController->totalRecordsCount())
-              .arg(m_table ? m_table->name() : QString())
-              .arg(m_loadTimer.elapsed() / 1000.0, 0, 'f', 3));
+              .arg(m_table ? m_table->name() : QString(), QString::number(m_loadTimer.elapsed() / 1000.0, 'f', 3)));
     Q_EMIT rowsLoaded();
 }
 

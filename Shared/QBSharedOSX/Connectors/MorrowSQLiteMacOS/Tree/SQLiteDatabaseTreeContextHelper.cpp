@@ -12,6 +12,7 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Controls/Toasts/ToastManager.h>
@@ -45,12 +46,6 @@ std::shared_ptr<SQLiteDatabaseTreeEntryTable> tableFromSender(const QVariant& se
 bool writable(const QBDatabaseTreeEntryPointer& entry)
 {
     return entry && entry->dbc() && entry->dbc()->readOnly() == 0;
-}
-
-// A value on a comment line stays on that line.
-QString oneLine(QString text)
-{
-    return text.replace(u'\r', u' ').replace(u'\n', u' ');
 }
 
 } // namespace
@@ -88,7 +83,7 @@ QString SQLiteDatabaseTreeContextHelper::truncateScript(const QStringList& table
     const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc.escaper();
     const QString table = escaper ? escaper->escapeObjectPath(tablePath) : tablePath.join(u'.');
     return QStringList{QStringLiteral("-- WARNING: This will remove all the data from"),
-                       QStringLiteral("-- the table `%1` on host %2.").arg(oneLine(table), oneLine(MorrowDBCUI::serverHostDisplay(dbc))),
+                       QStringLiteral("-- the table `%1` on host %2.").arg(SQLEscaper::commentText(table), SQLEscaper::commentText(MorrowDBCUI::serverHostDisplay(dbc))),
                        QStringLiteral("-- It cannot be recovered."), QStringLiteral("DELETE FROM %1;").arg(table)}
         .join(QStringLiteral("\r\n"));
 }

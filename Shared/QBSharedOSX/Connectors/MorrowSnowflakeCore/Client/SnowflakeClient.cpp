@@ -13,7 +13,6 @@
 #include <MorrowCore/Client/QBConnectionLogHelper.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
-#include <MorrowCore/History/MorrowQueryHistoryHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowCore/SQL/SQLHighlighter.h>
@@ -444,9 +443,8 @@ bool SnowflakeClient::executeQueryDetails(const MorrowQueryDetailsList& queryDet
     const MorrowResultSetFiller filler(resultSet, fillRule(), callbacks, [this] { return hasBeenCancelled(); });
     if (callbacks.newMessages)
         callbacks.newMessages();
-    const auto logFailure = [](const QBError& failure, const QString& text) {
-        QBLog(QStringLiteral("Error: %1.\r\nQuery was: %2.")
-                    .arg(failure.localizedDescription(), MorrowQueryHistoryHelper::maskPasswords(text)));
+    const auto logFailure = [&queryDetails](const QBError& failure, const QBQueryDetails& statement) {
+        MorrowResultSetFiller::logFailedStatement(failure, queryDetails, statement);
     };
     const auto runOne = [&](QBQueryDetails& statement, QBError* failure) -> MorrowResultSetFiller::StatementResult {
         const QString text = statement.targetQuery();
@@ -458,7 +456,7 @@ bool SnowflakeClient::executeQueryDetails(const MorrowQueryDetailsList& queryDet
         const auto cursor = std::dynamic_pointer_cast<SnowflakeDatabaseResultSet>(executeQuery(text, &queryError));
         const auto set = filler.createResultSet(statement);
         if (!cursor) {
-            logFailure(queryError, text);
+            logFailure(queryError, statement);
             QBSetError(failure, processErrorDetails(queryError, text, offset));
             return {Outcome::Failed, set};
         }
@@ -505,7 +503,7 @@ bool SnowflakeClient::executeQueryDetails(const MorrowQueryDetailsList& queryDet
             },
             &readError, set, &last);
         if (outcome == Outcome::Failed) {
-            logFailure(readError, text);
+            logFailure(readError, statement);
             QBSetError(failure, processErrorDetails(readError, text, offset));
         }
         return {outcome, last};

@@ -135,7 +135,7 @@ void SnowflakeTableColumnDesignerViewController::initialize()
         fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, columns, tablePath] {
             if (!self)
                 return;
-            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(tablePath.join(u'.')).arg(columns.size()));
+            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(tablePath.join(u'.'), QString::number(columns.size())));
             self->m_columns = columns;
             self->columnTableView()->gridModel()->reload();
             self->m_loading = false;

@@ -30,6 +30,9 @@ TEST(ClickHouseConnectionDetails, SelectLoaderQuotesEachPathPart)
               QStringLiteral("SELECT * FROM analytics.events"));
     EXPECT_EQ(details->queryLoaderForSelectFrom({QStringLiteral("a"), QStringLiteral("x.y z")}, false, 5)->loadQuery().value_or(QString()),
               QStringLiteral("SELECT * FROM a.`x.y z` LIMIT 5"));
+    // The limit goes into the statement, never into the name.
+    EXPECT_EQ(details->queryLoaderForSelectFrom({QStringLiteral("a"), QStringLiteral("t%2")}, false, 1000)->loadQuery().value_or(QString()),
+              QStringLiteral("SELECT * FROM a.`t%2` LIMIT 1000"));
 }
 
 TEST(ClickHouseConnectionDetails, IdentityNamesNoPassword)

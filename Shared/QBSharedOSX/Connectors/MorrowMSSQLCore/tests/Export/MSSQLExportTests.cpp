@@ -110,8 +110,14 @@ TEST_F(MSSQLScriptServer, ExportOfRoutinesAndTypes)
 TEST(MSSQLExportSchemas, SchemasOfTheEntries)
 {
     QList<MorrowExportableEntryPtr> entries;
-    for (const char* name : {"Sales.Orders", "Sales.Totals", "Audit.Log", "dbo.X", "SYS.Y", "a'b].T", "plain"})
-        entries.append(std::make_shared<MorrowExportableEntry>(QStringLiteral("Table"), QString::fromUtf8(name)));
+    const QList<QStringList> paths{{"Sales", "Orders"}, {"Sales", "Totals"}, {"Audit", "Log"}, {"dbo", "X"}, {"SYS", "Y"},
+                                   {"a'b]", "T"}, {"plain"},
+                                   // A name holding a dot names no schema of its own.
+                                   {"dbo", "Evil.T"}};
+    for (const QStringList& path : paths) {
+        entries.append(std::make_shared<MorrowExportableEntry>(QStringLiteral("Table"), path.join(u'.')));
+        entries.last()->setPath(path);
+    }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     MSSQLExportLogic(nullptr).getSchemaCreationLogic()->schemaCreationStringFromEntries(entries, &buffer,

@@ -168,7 +168,7 @@ TEST_F(MSSQLScriptServer, TypesAndIndexes)
                              "CREATE TYPE dbo.Code FROM varchar(20) NULL;\r\nGO\r\n\r\n"));
     EXPECT_TRUE(error.isNull());
     EXPECT_EQ(MSSQLScriptQueryLoaders::createType({QStringLiteral("dbo"), QStringLiteral("Gone")}, m_details, &error),
-              QStringLiteral("/* Failed to get source with error:\r\n\r\nNo entries found*/"));
+              QStringLiteral("/* Failed to get source with error:\r\n\r\nNo entries found */"));
     EXPECT_FALSE(MSSQLScriptQueryLoaders::dropAndCreateType({QStringLiteral("dbo"), QStringLiteral("Gone")}, m_details, false,
                                                            &error));
 
@@ -177,7 +177,7 @@ TEST_F(MSSQLScriptServer, TypesAndIndexes)
               ("CREATE TYPE dbo.Pairs AS TABLE (\r\n\t[Key] int NOT NULL,\r\n\tValue nvarchar(50)\r\n);"));
     EXPECT_TRUE(error.isNull());
     EXPECT_EQ(MSSQLScriptQueryLoaders::createTableType({QStringLiteral("dbo"), QStringLiteral("Empty")}, m_details, &error),
-              QStringLiteral("/* Failed to get source with error:\r\n\r\nNo entries found*/"));
+              QStringLiteral("/* Failed to get source with error:\r\n\r\nNo entries found */"));
 
     error = QBError();
     EXPECT_EQ(MSSQLScriptQueryLoaders::dropAndCreateIndex(

@@ -6,6 +6,7 @@
 #include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 #include "Version/MySQLVersionHelper.h"
 
+#include "MorrowLogCapture.h"
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
@@ -332,3 +333,25 @@ TEST(MySQLSystemDatabaseQueries, EveryQueryOfBothRoadsRunsOnTheServer)
 }
 
 } // namespace
+
+// A failed statement may hold data or a secret: the log names its number and
+// length, never its text.
+TEST(MySQLClient, AFailedStatementIsLoggedByNumberAndLength)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    QBError error;
+    const auto client = MySQLTest::connectedClient(MySQLTest::serverDetails(), &error);
+    ASSERT_TRUE(client) << text(error.localizedDescription());
+    const QString first = QStringLiteral("SELECT 1");
+    const QString failing = QStringLiteral("INSERT INTO no_such_table_here VALUES ('secret-4711')");
+    MorrowTest::LogCapture log;
+    auto holder = std::make_shared<QBDatabaseResultSetHelper>();
+    client->executeQueryDetails({QBQueryDetails::detailsWithQuery(first, 0, QBRange{0, first.size()}),
+                                 QBQueryDetails::detailsWithQuery(failing, 0, QBRange{first.size() + 1, failing.size()})},
+                                holder, {}, &error);
+    EXPECT_FALSE(error.isNull());
+    const QString lines = log.messages().join(u'\n');
+    EXPECT_FALSE(lines.contains(QStringLiteral("secret-4711"))) << text(lines);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Statement 2 of 2 (%1 characters) failed.").arg(failing.size()))) << text(lines);
+}
+

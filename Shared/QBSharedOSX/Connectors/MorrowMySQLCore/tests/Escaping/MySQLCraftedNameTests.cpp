@@ -84,9 +84,13 @@ QStringList craftedMySQLValues(MySQLClient& client, const QString& sql)
 TEST(MySQLCraftedNames, EveryEscaperNamesExactlyTheNameGiven)
 {
     MorrowCraftedNames::expectEscaperKeepsNames(MorrowCraftedNames::mysql(),
-                                                *MySQLDatabaseConnectionDetails::sharedEscaper(false));
+                                                *MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::BackslashEscapes));
     MorrowCraftedNames::expectEscaperKeepsNames(MorrowCraftedNames::mysql(true),
-                                                *MySQLDatabaseConnectionDetails::sharedEscaper(true));
+                                                *MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::NoBackslashEscapes));
+    // Literals for either mode: the reader of each mode reads every name the same.
+    for (const bool noBackslashEscapes : {false, true})
+        MorrowCraftedNames::expectEscaperKeepsNames(MorrowCraftedNames::mysql(noBackslashEscapes),
+                                                    *MySQLDatabaseConnectionDetails::sharedEscaper());
 }
 
 TEST(MySQLCraftedNames, NamesLookingQuotedAreQuotedAgain)
@@ -179,13 +183,14 @@ TEST(MySQLCraftedNames, StatementBuildersNameExactlyTheTableGiven)
 TEST(MySQLCraftedNames, LiteralsFollowTheServersBackslashMode)
 {
     const QString path = QStringLiteral("C:\\dir\\it's");
-    EXPECT_EQ(MySQLDatabaseConnectionDetails::sharedEscaper(false)->escapeColumnValue(path),
+    EXPECT_EQ(MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::BackslashEscapes)->escapeColumnValue(path),
               QStringLiteral("'C:\\\\dir\\\\it''s'"));
-    EXPECT_EQ(MySQLDatabaseConnectionDetails::sharedEscaper(true)->escapeColumnValue(path),
+    EXPECT_EQ(MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::NoBackslashEscapes)->escapeColumnValue(path),
               QStringLiteral("'C:\\dir\\it''s'"));
-    // Until a client learned the server's mode, the details hand out the
-    // escaper for backslash escapes.
-    EXPECT_FALSE(std::static_pointer_cast<MySQLEscaper>(craftedMySQLDetails()->escaper())->noBackslashEscapes());
+    // The details' literals read the same in a session of either mode.
+    EXPECT_EQ(craftedMySQLDetails()->escaper()->escapeColumnValue(path),
+              QStringLiteral("_utf8mb4 X'433a5c6469725c69742773'"));
+    EXPECT_EQ(craftedMySQLDetails()->escaper()->escapeColumnValue(QStringLiteral("it's")), QStringLiteral("'it''s'"));
 }
 
 TEST(MySQLCraftedNames, OnTheServerOnlyTheCraftedTableIsOpenedEmptiedAndDropped)
@@ -275,7 +280,6 @@ TEST(MySQLCraftedNames, ATextWithBackslashesIsStoredAsWrittenUnderEitherMode)
     const QString path = QStringLiteral("C:\\dir\\it's\\");
     for (MySQLClient* client : {plain.get(), escapes.get()}) {
         const auto escaper = client->dbc()->escaper();
-        EXPECT_EQ(std::static_pointer_cast<MySQLEscaper>(escaper)->noBackslashEscapes(), client == plain.get());
         EXPECT_TRUE(client->executeNonQuery(
             QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, escaper->escapeColumnValue(path)), &error))
             << error.localizedDescription().toStdString();

@@ -44,7 +44,7 @@ TEST(MySQLEscaper, WritesValuesAsLiteralsAndOnlyTheMarkerAsNull)
     const auto escaper = MySQLDatabaseConnectionDetails::sharedEscaper();
     const QList<std::pair<QVariant, QString>> cases{
         {QStringLiteral("O'Reilly"), QStringLiteral("'O''Reilly'")},
-        {QStringLiteral("ends\\"), QStringLiteral("'ends\\\\'")},
+        {QStringLiteral("ends\\"), QStringLiteral("_utf8mb4 X'656e64735c'")},
         {QStringLiteral("NULL"), QStringLiteral("'NULL'")},
         {QStringLiteral("null"), QStringLiteral("'null'")},
         {QBNull(), QStringLiteral("NULL")},
@@ -61,8 +61,8 @@ TEST(MySQLEscaper, WritesValuesAsLiteralsAndOnlyTheMarkerAsNull)
 // without; the UTF-8 form writes the same literal.
 TEST(MySQLEscaper, WritesCarriageReturnsAndNulsAsEscapesWithBackslashes)
 {
-    const auto escapes = MySQLDatabaseConnectionDetails::sharedEscaper(false);
-    const auto plain = MySQLDatabaseConnectionDetails::sharedEscaper(true);
+    const auto escapes = MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::BackslashEscapes);
+    const auto plain = MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::NoBackslashEscapes);
     struct Case {
         QString text;
         QString withEscapes;

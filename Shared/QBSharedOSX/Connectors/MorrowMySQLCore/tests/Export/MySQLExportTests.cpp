@@ -65,7 +65,7 @@ protected:
             },
             QStringLiteral("test"), m_dbc, &error);
         ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
-        ASSERT_EQ(std::static_pointer_cast<MySQLEscaper>(m_dbc->escaper())->noBackslashEscapes(), withoutBackslashEscapes);
+        ASSERT_EQ(m_dbc->lastSessionHadNoBackslashEscapes(), withoutBackslashEscapes);
     }
 
     // The script as the export writes it whole: the part between the prologue and the epilogue.

@@ -116,7 +116,8 @@ TEST(MySQLBulkInsert, ValuesBecomeLiterals)
         {"point", QStringLiteral("3"), "3"},
         {"varchar(10)", QStringLiteral(" a "), "' a '"},
         {"text", QStringLiteral("trailing spaces  "), "'trailing spaces  '"},
-        {"text", QStringLiteral("it's \\"), "'it''s \\\\'"},
+        // Read the same with and without NO_BACKSLASH_ESCAPES.
+        {"text", QStringLiteral("it's \\"), "_utf8mb4 X'69742773205c'"},
         {"text", QStringLiteral("NULL"), "'NULL'"},
         {"text", 42, "'42'"},
         {"text", QBNull(), "NULL"},
@@ -233,7 +234,7 @@ TEST(MySQLBulkInsert, ATableWithoutTransactionsKeepsItsRowsOrSaysWhatItNowHolds)
     EXPECT_EQ(importHelper.rollbackWarningForTable({transactional}), std::nullopt);
     MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(transactional)});
 
-    for (const QString engine : {QStringLiteral("MyISAM"), QStringLiteral("Aria")}) {
+    for (const QString& engine : {QStringLiteral("MyISAM"), QStringLiteral("Aria")}) {
         SCOPED_TRACE(text(engine));
         const QString table = MySQLTest::uniqueName(QStringLiteral("plain"));
         ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, a VARCHAR(20)) ENGINE=%2").arg(table, engine),
