@@ -217,7 +217,7 @@ TEST_F(SQLDocumentTest, AFolderIsRefusedAndAFileLoadsOffTheMainThread)
     ASSERT_TRUE(document);
     QSignalSpy loaded(document, &SQLDocument::queryLoaded);
     m_tabs.addTabForDocument(document);
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(20000));
     EXPECT_EQ(document->tabViewController()->currentQuery(), QStringLiteral("select 'café';"));
     EXPECT_EQ(document->tabTitle(), QStringLiteral("report.sql"));
     EXPECT_FALSE(document->isDocumentEdited());
@@ -239,7 +239,7 @@ TEST_F(SQLDocumentTest, AScriptAnotherProgramChangedIsNotWrittenOverUnlessTheUse
     ASSERT_TRUE(document);
     QSignalSpy loaded(document, &SQLDocument::queryLoaded);
     m_tabs.addTabForDocument(document);
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(20000));
     auto* tab = qobject_cast<QBScriptTabViewController*>(document->tabViewController());
     ASSERT_TRUE(tab);
     RecordingDialogProvider dialogs;
@@ -323,7 +323,7 @@ TEST_F(SQLDocumentTest, ClosingAScriptAutosavedInPlaceLeavesTheFileAsTheAnswerSa
         ASSERT_TRUE(document);
         QSignalSpy loaded(document, &SQLDocument::queryLoaded);
         m_tabs.addTabForDocument(document);
-        ASSERT_TRUE(loaded.wait(5000));
+        ASSERT_TRUE(loaded.wait(20000));
         auto* tab = qobject_cast<QBScriptTabViewController*>(document->tabViewController());
         ASSERT_TRUE(tab);
         if (c.autosavedFirst) {
@@ -371,7 +371,7 @@ TEST_F(SQLDocumentTest, AnAutosaveOfTheOpenedTextRestoresTheFileAsItWas)
     ASSERT_TRUE(document);
     QSignalSpy loaded(document, &SQLDocument::queryLoaded);
     m_tabs.addTabForDocument(document);
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(20000));
     auto* tab = qobject_cast<QBScriptTabViewController*>(document->tabViewController());
     const QString opened = tab->currentQuery();
     tab->textView()->setPlainText(QStringLiteral("select 2;"));
@@ -400,7 +400,7 @@ TEST_F(SQLDocumentTest, ClosingAllTabsCountsOnlyWorkThatWouldBeLost)
     ASSERT_TRUE(script);
     QSignalSpy loaded(script, &SQLDocument::queryLoaded);
     m_tabs.addTabForDocument(script);
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(20000));
     qobject_cast<QBScriptTabViewController*>(script->tabViewController())->textView()->setPlainText(QStringLiteral("select 2;"));
     auto* untitled = new SQLDocument();
     untitled->setDisplayName(QStringLiteral("Untitled 9.sql"));

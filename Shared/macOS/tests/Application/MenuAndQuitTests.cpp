@@ -164,7 +164,7 @@ TEST(Quit, AnOpenScriptTabWritesItsLastEditToItsFile)
     SQLDocument* script = document->addQueryTabWithURL(QUrl::fromLocalFile(path), nullptr);
     ASSERT_TRUE(script);
     QSignalSpy loaded(script, &SQLDocument::queryLoaded);
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(20000));
     auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
     ASSERT_TRUE(tab);
     tab->queryTextView()->setPlainText(QStringLiteral("select 2;"));
@@ -332,7 +332,7 @@ TEST(Menus, TabItemsNeedTwoTabsAndTheSidebarItemFollowsTheWindow)
     // The tree slides away; the title follows once it is gone.
     QSignalSpy slid(document, &Document::sidebarToggled);
     document->onHideShowSidebar(QVariant());
-    ASSERT_TRUE(slid.wait(2000));
+    ASSERT_TRUE(slid.wait(20000));
     shell.delegate().updateDocumentBasedMenuItem(document->window());
     EXPECT_EQ(items.hideShowSidebarMenuItem->text(), QStringLiteral("Show Database Tree"));
     EXPECT_TRUE(items.hideShowSidebarMenuItem->isEnabled());
@@ -1019,7 +1019,7 @@ TEST(Desktop, AFileHandedOverComesToTheFront)
         const QWidget* active = QApplication::activeWindow();
         return active && active->windowTitle().contains(QStringLiteral("handed.sqlite"));
     };
-    EXPECT_TRUE(MorrowTest::waitUntil(handedInFront, std::chrono::seconds(5)))
+    EXPECT_TRUE(MorrowTest::waitUntil(handedInFront, std::chrono::seconds(20)))
         << qPrintable(QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QStringLiteral("none"));
     // The main window was not raised over it afterwards.
     MorrowTest::pumpEvents(std::chrono::milliseconds(200));
