@@ -58,6 +58,16 @@
 
 namespace {
 
+// A new main window that opens no connection sheet of its own: the sheet
+// follows a new window a quarter second later, and on a busy machine it lands
+// in the middle of a test and takes the focus and the menus.
+Document* menuTestWindow(LaunchedShell& shell)
+{
+    Document* document = shell.delegate().documentController()->newDocument();
+    document->expectConnection();
+    return document;
+}
+
 // Shows the window and waits until it is the active one, so keys reach it.
 bool activate(Document* document)
 {
@@ -724,7 +734,7 @@ TEST(Quit, APendingGridEditIsAppliedDiscardedOrKeptAsTheQuitIsAnswered)
 TEST(Menus, TheFocusItemsReachTheTreePanelFromTheEditor)
 {
     LaunchedShell shell;
-    Document* document = shell.delegate().documentController()->newDocument();
+    Document* document = menuTestWindow(shell);
     SQLDocument* script = document->addQueryTabWithText(QString(), QStringLiteral("Focus.sql"), nullptr);
     ASSERT_TRUE(script);
     ASSERT_TRUE(activate(document));
@@ -752,7 +762,7 @@ TEST(Menus, TheFocusItemsReachTheTreePanelFromTheEditor)
 TEST(Menus, NewQueryOpensAQueryTab)
 {
     LaunchedShell shell;
-    Document* document = shell.delegate().documentController()->newDocument();
+    Document* document = menuTestWindow(shell);
     ASSERT_TRUE(activate(document));
     const AppDelegate::MenuItems& items = shell.delegate().menuItems();
     EXPECT_EQ(items.newQueryMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
@@ -787,7 +797,7 @@ public:
 TEST(Menus, SaveAndSaveAsWriteTheSelectedScript)
 {
     LaunchedShell shell;
-    Document* document = shell.delegate().documentController()->newDocument();
+    Document* document = menuTestWindow(shell);
     SQLDocument* script = document->addQueryTabWithText(QStringLiteral("SELECT 7"), QStringLiteral("Report.sql"), nullptr);
     ASSERT_TRUE(script);
     ASSERT_TRUE(activate(document));
@@ -829,7 +839,7 @@ TEST(Menus, SaveAndSaveAsWriteTheSelectedScript)
 TEST(Menus, TheEditItemsUndoCopyAndPasteInTheFocusedEditor)
 {
     LaunchedShell shell;
-    Document* document = shell.delegate().documentController()->newDocument();
+    Document* document = menuTestWindow(shell);
     SQLDocument* script = document->addQueryTabWithText(QStringLiteral("SELECT 1"), QStringLiteral("Edit.sql"), nullptr);
     ASSERT_TRUE(script);
     ASSERT_TRUE(activate(document));
