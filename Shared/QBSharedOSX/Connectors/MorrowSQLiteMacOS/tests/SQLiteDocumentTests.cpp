@@ -887,8 +887,11 @@ TEST_F(SQLiteDocumentTest, AnEditInAnotherWindowOfThisProgramIsNeverAnotherProgr
     const QUrl url = QUrl::fromLocalFile(path);
     const auto mainWindow = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("own-main-window"));
     ASSERT_TRUE(execute(mainWindow, QStringLiteral("INSERT INTO users (name) VALUES ('main window')")));
+    // The edit's end is its write-back: settled and unedited hold too before
+    // the notice of the edit has arrived.
+    const int saves = m_saves;
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('document')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isSettled() && !document->isDocumentEdited(); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > saves && document->isSettled() && !document->isDocumentEdited(); }, 20s));
     MorrowTest::pumpEvents(std::chrono::milliseconds(300));
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(m_dialogs.alerts.size(), alertsBefore);
