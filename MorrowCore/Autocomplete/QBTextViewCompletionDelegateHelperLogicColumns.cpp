@@ -7,6 +7,7 @@
 
 #include <QBCore/Concurrency/QBHandedOver.h>
 
+#include <QScopeGuard>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -71,6 +72,12 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processCo
             // The request's thread waits for every chunk below, so the logic
             // object outlives the work that reads it.
             QBHandedOver::start(queue, [this, &columns, begin, end, &partial, &candidates, &candidatesLock] {
+                // The chunk's last step, after everything it made and freed:
+                // the lock, which the request's thread takes once more after
+                // the wait. The pool's wait is made of locks ThreadSanitizer
+                // cannot see; this orders what the thread reads next after
+                // the chunk for it too.
+                const auto settle = qScopeGuard([&candidatesLock] { std::lock_guard lock(candidatesLock); });
                 std::optional<QBCompletionTableScope> scope;
                 if (columnScope())
                     scope.emplace(*columnScope());
@@ -104,6 +111,7 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processCo
             });
         }
         queue.waitForDone();
+        std::lock_guard settled(candidatesLock);
     }
 
     // Columns of the statement's aliases and of the session's temporary

@@ -78,26 +78,38 @@ morrow_start_mongo() {
   chmod 0700 "$dir"
   local congodb
   congodb="$(morrow_mongo_install)" || return 1
-  local port
-  port="$(morrow_free_port)"
   local sources
   sources="$(cd "$(dirname "${BASH_SOURCE[0]}")/../mongo-server" && pwd)"
-  node "$sources/server.mjs" "$congodb" "$port" >"$dir/server.log" 2>&1 &
-  local pid=$!
-  local _
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      echo "mongo.sh: the server stopped while starting, see $dir/server.log" >&2
-      return 1
+  # A port found free may be taken before node binds it (other test runs and
+  # the clients' own ephemeral ports share the range): a start that ends at
+  # once tries another port, keeping the failed attempt's log beside it.
+  local port pid attempt _
+  for attempt in 1 2 3; do
+    port="$(morrow_free_port)"
+    node "$sources/server.mjs" "$congodb" "$port" >"$dir/server.log" 2>&1 &
+    pid=$!
+    # Generous: node starts slowly on a loaded machine; the bound only ends a hang.
+    for _ in $(seq 1 600); do
+      if ! kill -0 "$pid" 2>/dev/null; then
+        break
+      fi
+      if grep -q "^listening $port" "$dir/server.log" 2>/dev/null; then
+        morrow_started_pids+=("$pid")
+        export MORROW_TEST_MONGO="127.0.0.1:$port"
+        return 0
+      fi
+      sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      break
     fi
-    if grep -q "^listening $port" "$dir/server.log" 2>/dev/null; then
-      morrow_started_pids+=("$pid")
-      export MORROW_TEST_MONGO="127.0.0.1:$port"
-      return 0
-    fi
-    sleep 0.1
+    cp "$dir/server.log" "$dir/server.log.failed-$attempt"
+    echo "mongo.sh: the server stopped while starting on port $port, see $dir/server.log.failed-$attempt" >&2
   done
+  if ! kill -0 "$pid" 2>/dev/null; then
+    return 1
+  fi
   kill "$pid" 2>/dev/null
-  echo "mongo.sh: the server did not listen within 10 s, see $dir/server.log" >&2
+  echo "mongo.sh: the server did not listen within 60 s, see $dir/server.log" >&2
   return 1
 }

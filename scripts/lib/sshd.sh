@@ -8,9 +8,16 @@
 morrow_sshd_users=()
 
 morrow_free_port() {
+  # Below the kernel's ephemeral range: a port that nothing listens on may
+  # still be the local end of a client's connection (the tests' own, or other
+  # runs'), and then the server's bind fails with "Address already in use".
+  local low=32768 high span
+  read -r low high </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+  span=$((low - 20000))
+  [ "$span" -ge 2000 ] || span=40000
   local port
   for _ in $(seq 1 200); do
-    port=$((20000 + RANDOM % 40000))
+    port=$((20000 + RANDOM % span))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
       echo "$port"
       return 0

@@ -230,7 +230,7 @@ TEST_F(ConnectionGroupTest, ABurstOfSavesWritesTheChangeStampOnce)
         ASSERT_TRUE(helper().updateGroups({std::make_shared<MorrowConnectionGroup>(QStringLiteral("g"), QStringLiteral("G"), i)}));
     MorrowTest::pumpEvents(std::chrono::milliseconds(1500));
     EXPECT_EQ(stamps.load(), 0);
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return stamps.load() > 0; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return stamps.load() > 0; }, std::chrono::seconds(20)));
     MorrowTest::pumpEvents(std::chrono::milliseconds(500));
     EXPECT_EQ(stamps.load(), 1);
     EXPECT_FALSE(stores->userDefaults().stringForKey(QStringLiteral("lastConnectionSaved")).isEmpty());

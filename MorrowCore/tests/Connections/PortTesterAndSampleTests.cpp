@@ -133,7 +133,7 @@ TEST_F(PortTesterTest, StatusesOfOpenClosedUnresolvableAndTunnelledServers)
                                   model(tunnelled), model(tunnelledDefault)});
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return delegate->count() == 5; }, std::chrono::seconds(30)));
     // A worker posts its result just before it counts itself done.
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !tester->busy(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !tester->busy(); }, std::chrono::seconds(20)));
 
     const auto openResult = serverResult(QStringLiteral("open"));
     EXPECT_EQ(openResult->connectionResultStatus(), MorrowConnectionResultStatus::online);
@@ -175,11 +175,11 @@ TEST_F(PortTesterTest, AConnectionStillQueuedIsNotQueuedAgain)
     TestDetails::portTesterDelay = std::chrono::milliseconds(400);
     const auto item = model(server(QStringLiteral("twice"), QStringLiteral("127.0.0.1"), listener.serverPort()));
     tester->addRecentConnections({item, item});
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return tester->busy(); }));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return delegate->count() >= 1; }));
+    // The intake's end, then the end of every test it queued.
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return log.hasMessage(QStringLiteral("Added 1 entries for port testing.")); }));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return delegate->count() >= 1 && !tester->busy(); }));
     MorrowTest::pumpEvents(std::chrono::milliseconds(300));
     EXPECT_EQ(delegate->count(), 1);
-    EXPECT_TRUE(log.hasMessage(QStringLiteral("Added 1 entries for port testing.")));
     TestDetails::portTesterDelay = std::chrono::milliseconds(0);
 }
 

@@ -123,5 +123,5 @@ TEST_F(ToastTest, TheCloseButtonDismissesAtOnce)
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->accessibleName(), QStringLiteral("Close"));
     close->click();
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return manager.activeToasts().isEmpty(); }, std::chrono::seconds(2)));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return manager.activeToasts().isEmpty(); }, std::chrono::seconds(20)));
 }

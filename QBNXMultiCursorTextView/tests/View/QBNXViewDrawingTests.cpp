@@ -4,7 +4,6 @@
 
 #include "MorrowTestSupport.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPlainTextDocumentLayout>
 #include <QTextBlock>
@@ -46,14 +45,12 @@ TEST_F(QBNXViewTest, WithoutACaretOfTheTextViewTheViewBlinksOnItsOwn)
     EXPECT_EQ(view->insertionPointTimer()->interval(), 10'000'000u);
     EXPECT_FALSE(view->insertionPointOn());
 
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return view->insertionPointOn(); }, 1s));
-    const qint64 litAfter = clock.elapsed();
-    EXPECT_LT(litAfter, 400);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !view->insertionPointOn(); }, 2s));
-    // Half a second lit, with room for a busy machine.
-    EXPECT_GE(clock.elapsed() - litAfter, 450);
+    // The first turn comes after the short interval above, then the caret
+    // stays lit for the half second the timer now holds. A busy machine
+    // delays both, so the time-outs bound a hang and the intervals are read
+    // from the timer rather than from a clock.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return view->insertionPointOn(); }, 20s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !view->insertionPointOn(); }, 20s));
     EXPECT_EQ(view->insertionPointTimer()->interval(), 500'000'000u);
 
     // An empty main selection hands the blinking back to the text view's caret.

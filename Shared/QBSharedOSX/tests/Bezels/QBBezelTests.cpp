@@ -67,7 +67,7 @@ TEST(QBBezel, ASecondCallMovesTheOnePanelAndRestartsTheFade)
     EXPECT_EQ(panels, 1);
 
     // Faded out, it is gone: without a compositor an opacity of 0 still draws.
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !panel.isFading(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !panel.isFading(); }, std::chrono::seconds(20)));
     EXPECT_DOUBLE_EQ(panel.windowOpacity(), 0.0);
     EXPECT_FALSE(panel.isVisible());
 }

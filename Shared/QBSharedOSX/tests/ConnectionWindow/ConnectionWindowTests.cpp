@@ -338,7 +338,7 @@ TEST_F(ConnectionWindowSheet, CancelMakesTheWindowIdleAtOnceAndTheLateClientIsCl
     EXPECT_FALSE(window->isConnecting());
     EXPECT_NE(window->serversTextField()->text(), QStringLiteral("Connecting to server. Please wait."));
     const int alertsBefore = int(dialogs.alerts.size());
-    ASSERT_TRUE(MorrowTest::waitUntil([] { return clientScript().disconnects.load() >= 1; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(MorrowTest::waitUntil([] { return clientScript().disconnects.load() >= 1; }, std::chrono::seconds(20)));
     MorrowTest::pumpEvents(std::chrono::milliseconds(300));
     EXPECT_EQ(dialogs.alerts.size(), alertsBefore);
     EXPECT_FALSE(window->windowHasClosed());

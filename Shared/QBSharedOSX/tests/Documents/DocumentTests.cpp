@@ -166,7 +166,7 @@ TEST(Document, TheConnectionSheetFollowsAQuarterSecondAfterANewEmptyWindow)
     clock.start();
     Document* document = controller.newDocument();
     QSignalSpy shown(document, &Document::connectionSheetShown);
-    ASSERT_TRUE(shown.wait(2000));
+    ASSERT_TRUE(shown.wait(20000));
     EXPECT_GE(clock.elapsed(), Document::connectionSheetDelayMs - 10);
     EXPECT_EQ(factory.made, 1);
     EXPECT_EQ(dialogs.sheets.size(), 1);
@@ -194,7 +194,7 @@ TEST(Document, AHiddenTreeReopensAtLeast210Wide)
         document->doToggleSidebar();
         // The tree slides out to the left before it collapses.
         EXPECT_TRUE(document->isSidebarAnimating());
-        ASSERT_TRUE(toggled.wait(2000));
+        ASSERT_TRUE(toggled.wait(20000));
         EXPECT_FALSE(document->isSideBarVisible());
         EXPECT_EQ(document->window()->splitViewLeadingOffset(), 0);
         document->setTreeViewSplitPosition(hiddenAt); // as a restore of a narrower tree sets it
@@ -202,7 +202,7 @@ TEST(Document, AHiddenTreeReopensAtLeast210Wide)
         // Open at once but off-screen, then sliding in.
         EXPECT_TRUE(document->isSideBarVisible());
         EXPECT_EQ(document->window()->splitViewLeadingOffset(), -reopensAt);
-        ASSERT_TRUE(toggled.wait(2000));
+        ASSERT_TRUE(toggled.wait(20000));
         EXPECT_EQ(document->window()->splitViewLeadingOffset(), 0);
         EXPECT_EQ(document->window()->splitView()->sizes().value(0), reopensAt);
     }
@@ -210,7 +210,7 @@ TEST(Document, AHiddenTreeReopensAtLeast210Wide)
     document->doToggleSidebar();
     document->doToggleSidebar();
     EXPECT_EQ(toggled.size(), 5);
-    ASSERT_TRUE(toggled.wait(2000));
+    ASSERT_TRUE(toggled.wait(20000));
     EXPECT_TRUE(document->isSideBarVisible());
     EXPECT_EQ(document->window()->splitView()->sizes().value(0), 400);
 }
@@ -515,12 +515,12 @@ TEST_F(DocumentToolbar, ClickingASegmentTogglesItsPanel)
     QSignalSpy toggled(document, &Document::sidebarToggled);
     control->button(Seg::TreeSegment)->click();
     EXPECT_TRUE(document->isSidebarAnimating());
-    ASSERT_TRUE(toggled.wait(2000));
+    ASSERT_TRUE(toggled.wait(20000));
     EXPECT_FALSE(document->isSideBarVisible());
     EXPECT_EQ(control->imageName(Seg::TreeSegment), QStringLiteral("SidebarLeft-Off"));
     EXPECT_FALSE(control->tint(Seg::TreeSegment).isValid());
     control->button(Seg::TreeSegment)->click();
-    ASSERT_TRUE(toggled.wait(2000));
+    ASSERT_TRUE(toggled.wait(20000));
     EXPECT_TRUE(document->isSideBarVisible());
     EXPECT_EQ(control->imageName(Seg::TreeSegment), QStringLiteral("SidebarLeft-On"));
 

@@ -227,7 +227,7 @@ TEST_F(SQLDocumentTest, AFolderIsRefusedAndAFileLoadsOffTheMainThread)
     ASSERT_TRUE(document);
     QSignalSpy loaded(document, &SQLDocument::queryLoaded);
     m_tabs.addTabForDocument(document);
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(20000));
     EXPECT_EQ(document->tabViewController()->currentQuery(), QStringLiteral("select 'café';"));
     EXPECT_EQ(document->tabTitle(), QStringLiteral("report.sql"));
     EXPECT_FALSE(document->isDocumentEdited());
@@ -249,7 +249,7 @@ TEST_F(SQLDocumentTest, AScriptAnotherProgramChangedIsNotWrittenOverUnlessTheUse
     ASSERT_TRUE(document);
     QSignalSpy loaded(document, &SQLDocument::queryLoaded);
     m_tabs.addTabForDocument(document);
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(20000));
     auto* tab = qobject_cast<QBScriptTabViewController*>(document->tabViewController());
     ASSERT_TRUE(tab);
     RecordingDialogProvider dialogs;

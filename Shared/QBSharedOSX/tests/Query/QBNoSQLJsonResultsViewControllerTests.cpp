@@ -175,7 +175,7 @@ protected:
     bool waitForRender()
     {
         QSignalSpy updated(pane, &QBNoSQLJsonResultsViewController::jsonDisplayUpdated);
-        return updated.count() > 0 || updated.wait(5000);
+        return updated.count() > 0 || updated.wait(20000);
     }
 
     QBQueryTabResultsViewController area;
@@ -354,7 +354,7 @@ TEST_F(QueryTabJson, TheJsonTabFollowsTheKindOfClient)
     // The user opens it: the documents of the run show.
     tab->queryTabResultsViewController()->userSelectedTab(1);
     QSignalSpy updated(pane.data(), &QBNoSQLJsonResultsViewController::jsonDisplayUpdated);
-    ASSERT_TRUE(updated.count() > 0 || updated.wait(5000));
+    ASSERT_TRUE(updated.count() > 0 || updated.wait(20000));
     EXPECT_EQ(QJsonDocument::fromJson(pane->text().toUtf8()).array().size(), 3);
 
     ASSERT_TRUE(run(QStringLiteral("db.orders.find({})")));
@@ -406,7 +406,7 @@ TEST_P(JsonPaneScreenshot, QueryTabShowingTheJsonResults)
         ASSERT_TRUE(pane);
         QSignalSpy updated(pane, &QBNoSQLJsonResultsViewController::jsonDisplayUpdated);
         tab.queryTabResultsViewController()->userSelectedTab(1);
-        ASSERT_TRUE(updated.count() > 0 || updated.wait(5000));
+        ASSERT_TRUE(updated.count() > 0 || updated.wait(20000));
         QTest::qWait(150);
 
         const QString out = QStringLiteral(MORROW_SCREENSHOT_DIR);

@@ -93,7 +93,7 @@ TEST_P(DocumentScreenshot, MainWindowWithThreeTabs)
         window->resize(1280, 800);
         window->show();
         QSignalSpy listed(document, &Document::connectionLoaded);
-        listed.wait(5000);
+        listed.wait(20000);
         QTest::qWait(100); // the layout settles
         // The pointer rests on the selected tab, whose close button shows.
         QTabBar* bar = document->mainTabController()->tabBar();

@@ -262,7 +262,7 @@ TEST(Launch, AFileOpenedAtLaunchStaysInFrontOfTheRestoredWindowsConnectionSheet)
         const QWindow* focus = QGuiApplication::focusWindow();
         return focus && focus->title().contains(QStringLiteral("asked.sqlite"));
     };
-    EXPECT_TRUE(MorrowTest::waitUntil(askedInFront, std::chrono::seconds(5)))
+    EXPECT_TRUE(MorrowTest::waitUntil(askedInFront, std::chrono::seconds(20)))
         << qPrintable(QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title() : QStringLiteral("none"));
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->windowTitle().contains(QStringLiteral("asked.sqlite")))

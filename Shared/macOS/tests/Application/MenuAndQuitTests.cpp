@@ -58,6 +58,16 @@
 
 namespace {
 
+// A new main window that opens no connection sheet of its own: the sheet
+// follows a new window a quarter second later, and on a busy machine it lands
+// in the middle of a test and takes the focus and the menus.
+Document* menuTestWindow(LaunchedShell& shell)
+{
+    Document* document = shell.delegate().documentController()->newDocument();
+    document->expectConnection();
+    return document;
+}
+
 // Shows the window and waits until it is the active one, so keys reach it.
 bool activate(Document* document)
 {
@@ -164,7 +174,7 @@ TEST(Quit, AnOpenScriptTabKeepsItsLastEditInItsRecoveryCopy)
     SQLDocument* script = document->addQueryTabWithURL(QUrl::fromLocalFile(path), nullptr);
     ASSERT_TRUE(script);
     QSignalSpy loaded(script, &SQLDocument::queryLoaded);
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(20000));
     auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
     ASSERT_TRUE(tab);
     tab->queryTextView()->setPlainText(QStringLiteral("select 2;"));
@@ -333,7 +343,7 @@ TEST(Menus, TabItemsNeedTwoTabsAndTheSidebarItemFollowsTheWindow)
     // The tree slides away; the title follows once it is gone.
     QSignalSpy slid(document, &Document::sidebarToggled);
     document->onHideShowSidebar(QVariant());
-    ASSERT_TRUE(slid.wait(2000));
+    ASSERT_TRUE(slid.wait(20000));
     shell.delegate().updateDocumentBasedMenuItem(document->window());
     EXPECT_EQ(items.hideShowSidebarMenuItem->text(), QStringLiteral("Show Database Tree"));
     EXPECT_TRUE(items.hideShowSidebarMenuItem->isEnabled());
@@ -725,7 +735,7 @@ TEST(Quit, APendingGridEditIsAppliedDiscardedOrKeptAsTheQuitIsAnswered)
 TEST(Menus, TheFocusItemsReachTheTreePanelFromTheEditor)
 {
     LaunchedShell shell;
-    Document* document = shell.delegate().documentController()->newDocument();
+    Document* document = menuTestWindow(shell);
     SQLDocument* script = document->addQueryTabWithText(QString(), QStringLiteral("Focus.sql"), nullptr);
     ASSERT_TRUE(script);
     ASSERT_TRUE(activate(document));
@@ -753,7 +763,7 @@ TEST(Menus, TheFocusItemsReachTheTreePanelFromTheEditor)
 TEST(Menus, NewQueryOpensAQueryTab)
 {
     LaunchedShell shell;
-    Document* document = shell.delegate().documentController()->newDocument();
+    Document* document = menuTestWindow(shell);
     ASSERT_TRUE(activate(document));
     const AppDelegate::MenuItems& items = shell.delegate().menuItems();
     EXPECT_EQ(items.newQueryMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
@@ -788,7 +798,7 @@ public:
 TEST(Menus, SaveAndSaveAsWriteTheSelectedScript)
 {
     LaunchedShell shell;
-    Document* document = shell.delegate().documentController()->newDocument();
+    Document* document = menuTestWindow(shell);
     SQLDocument* script = document->addQueryTabWithText(QStringLiteral("SELECT 7"), QStringLiteral("Report.sql"), nullptr);
     ASSERT_TRUE(script);
     ASSERT_TRUE(activate(document));
@@ -830,7 +840,7 @@ TEST(Menus, SaveAndSaveAsWriteTheSelectedScript)
 TEST(Menus, TheEditItemsUndoCopyAndPasteInTheFocusedEditor)
 {
     LaunchedShell shell;
-    Document* document = shell.delegate().documentController()->newDocument();
+    Document* document = menuTestWindow(shell);
     SQLDocument* script = document->addQueryTabWithText(QStringLiteral("SELECT 1"), QStringLiteral("Edit.sql"), nullptr);
     ASSERT_TRUE(script);
     ASSERT_TRUE(activate(document));
@@ -1031,7 +1041,7 @@ TEST(Desktop, AFileHandedOverComesToTheFront)
         const QWidget* active = QApplication::activeWindow();
         return active && active->windowTitle().contains(QStringLiteral("handed.sqlite"));
     };
-    EXPECT_TRUE(MorrowTest::waitUntil(handedInFront, std::chrono::seconds(5)))
+    EXPECT_TRUE(MorrowTest::waitUntil(handedInFront, std::chrono::seconds(20)))
         << qPrintable(QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QStringLiteral("none"));
     // The main window was not raised over it afterwards.
     MorrowTest::pumpEvents(std::chrono::milliseconds(200));

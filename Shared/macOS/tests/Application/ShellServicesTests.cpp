@@ -218,7 +218,10 @@ TEST(ShellLock, TheLaunchGoesOnOnlyWhenTheLockIsLifted)
         Shell shell(options);
         shell.launch();
         EXPECT_EQ(asked, 1);
-        EXPECT_EQ(MorrowTest::waitUntil([&] { return shell.delegate().hasFinishedLaunching(); }, std::chrono::milliseconds(1500)),
+        // A launch is waited for as long as a busy machine needs; a refused
+        // one only for a moment, since it never comes.
+        EXPECT_EQ(MorrowTest::waitUntil([&] { return shell.delegate().hasFinishedLaunching(); },
+                                        unlocked ? std::chrono::milliseconds(20000) : std::chrono::milliseconds(1500)),
                   unlocked);
         EXPECT_EQ(shell.terminations, unlocked ? 0 : 1);
     }
@@ -246,7 +249,8 @@ TEST(ShellLock, ThePromptAsksForTheMasterPasswordBeforeAnyWindow)
         answerPrompt(row.entries, row.cancel, &shakes);
         shell.launch();
         EXPECT_EQ(shakes, row.shakes);
-        EXPECT_EQ(MorrowTest::waitUntil([&] { return shell.delegate().hasFinishedLaunching(); }, std::chrono::milliseconds(1500)),
+        EXPECT_EQ(MorrowTest::waitUntil([&] { return shell.delegate().hasFinishedLaunching(); },
+                                        row.launches ? std::chrono::milliseconds(20000) : std::chrono::milliseconds(1500)),
                   row.launches);
         EXPECT_EQ(shell.terminations, row.launches ? 0 : 1);
     }

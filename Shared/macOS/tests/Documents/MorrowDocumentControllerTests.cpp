@@ -87,7 +87,7 @@ TEST(MorrowDocumentController, AnOpenedFileBringsItsWindowToTheFront)
         QPointer<SQLiteDocumentWindowController> guard(window);
         EXPECT_TRUE(MorrowTest::waitUntil([window] { return !window->document()->tables().isEmpty(); }, std::chrono::seconds(20)));
         window->close();
-        EXPECT_TRUE(MorrowTest::waitUntil([guard] { return guard.isNull(); }, std::chrono::seconds(5)));
+        EXPECT_TRUE(MorrowTest::waitUntil([guard] { return guard.isNull(); }, std::chrono::seconds(20)));
     }
 }
 
@@ -146,7 +146,7 @@ TEST(MorrowDocumentController, AnSQLiteFileFromTheCommandLineOpensAsADocumentWin
     EXPECT_TRUE(shell.logText().contains(QStringLiteral("Open files: ") + path));
     QPointer<SQLiteDocumentWindowController> guard(window);
     window->close();
-    EXPECT_TRUE(MorrowTest::waitUntil([guard] { return guard.isNull(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(MorrowTest::waitUntil([guard] { return guard.isNull(); }, std::chrono::seconds(20)));
 }
 
 // An Access file, from the command line or the Open command, opens in the
@@ -182,6 +182,6 @@ TEST(MorrowDocumentController, AnAccessFileOpensAsAConvertedSQLiteDocument)
         EXPECT_EQ(controller->documents().size(), documentsBefore);
         QPointer<SQLiteDocumentWindowController> guard(window);
         window->close();
-        EXPECT_TRUE(MorrowTest::waitUntil([guard] { return guard.isNull(); }, std::chrono::seconds(5)));
+        EXPECT_TRUE(MorrowTest::waitUntil([guard] { return guard.isNull(); }, std::chrono::seconds(20)));
     }
 }

@@ -175,9 +175,12 @@ TEST_F(MongoDBDatabaseTreeTest, AServerWithoutTheDatabaseShowsThePlaceholderWhic
     EXPECT_EQ(none->details(), QStringLiteral("Double click to create a database"));
     EXPECT_EQ(none->tableCellHeight(), 26);
     none->onDoubleClicked();
+    // The server reloads after this call; its reload ends with a placeholder
+    // of its own in place of this one (the load may start and end between
+    // two looks, so its loading mark is no sign).
     EXPECT_TRUE(none->loadEntriesAsync(false));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return root->isLoadingAsync(); }, std::chrono::seconds(5)));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !root->isLoadingAsync(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !root->isLoadingAsync() && mongoChildren(root).value(0) != none; },
+                                      std::chrono::seconds(30)));
     EXPECT_EQ(mongoNames(root), QStringList{QStringLiteral("No databases")});
 }
 
@@ -587,8 +590,12 @@ TEST_F(MongoDBDatabaseTreeTest, NewQueryAndRefreshFromTheMenusInAMainWindow)
                                       std::chrono::seconds(20)))
         << MongoTest::text(mongoNames(zeta).join(u','));
 
+    // The refresh's end: the server's entries made anew.
+    const QBDatabaseTreeEntryPointer listedBefore = mongoChildren(root).value(0);
     ASSERT_TRUE(perform(root, QStringLiteral("Refresh")));
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !root->isLoadingAsync() && !mongoChildren(root).isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return !root->isLoadingAsync() && !mongoChildren(root).isEmpty() && mongoChildren(root).value(0) != listedBefore; },
+        std::chrono::seconds(20)));
     EXPECT_EQ(mongoNames(root), QStringList{m_database});
     document->window()->close();
 }

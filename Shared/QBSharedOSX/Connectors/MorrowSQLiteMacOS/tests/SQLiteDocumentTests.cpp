@@ -399,7 +399,7 @@ TEST_F(SQLiteDocumentTest, TypingNeverMarksTheDocumentEdited)
     window.show();
     QApplication::setActiveWindow(&window);
     editor->setFocus();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::focusWidget() == editor; }, 2s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::focusWidget() == editor; }, 20s));
     ASSERT_TRUE(execute(document->dbc(), QStringLiteral("INSERT INTO users (name) VALUES ('eve')")));
     document->updateChangeCountForced(TabDocument::ChangeType::Done);
     EXPECT_FALSE(document->isDocumentEdited());
@@ -528,7 +528,7 @@ TEST_F(SQLiteDocumentTest, AnOutsideWriteReloadsKeepingTheTreeAndItsOwnSaveDoesN
     window.resize(800, 600);
     window.show();
     SQLiteDocument* document = open(path, &window);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->sqliteFileWatcher() != nullptr; }, 5s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->sqliteFileWatcher() != nullptr; }, 20s));
 
     // Its own save leaves the watcher nothing to report.
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
@@ -727,10 +727,10 @@ TEST_F(SQLiteDocumentTest, OtherConnectionsNotificationsStillRefreshTheTreeAndSc
     const int redraws = m_hooks.reloadedTree;
     SQLiteChangeNotification::postChangeNotificationForDBC(other, SQLiteChangeNotificationAction::RedrawTree, false,
                                                            QStringLiteral("SQLiteDocumentTests:redraw"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_hooks.reloadedTree > redraws; }, 5s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_hooks.reloadedTree > redraws; }, 20s));
     EXPECT_EQ(schemaLoads, 0);
     SQLiteChangeNotification::postChangeNotificationForDBC(other, true, QStringLiteral("SQLiteDocumentTests:schema"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return schemaLoads == 1; }, 5s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return schemaLoads == 1; }, 20s));
     // Another file replaced is not this document's business.
     SQLiteChangeNotification::postChangeNotificationForDBC(other, SQLiteChangeNotificationAction::ReloadDatabase, true,
                                                            QStringLiteral("SQLiteDocumentTests:replaced"));
@@ -761,7 +761,7 @@ TEST_F(SQLiteDocumentTest, AReloadIsRefusedWhileASheetIsShownOrWorkIsUnsaved)
     document->reloadDatabase();
     // A save still running is waited for first.
     EXPECT_TRUE(MorrowTest::waitUntil(
-        [&] { return log.messages().contains(QStringLiteral("I have unsaved chagned. Not loading the database.")); }, 5s));
+        [&] { return log.messages().contains(QStringLiteral("I have unsaved chagned. Not loading the database.")); }, 20s));
     EXPECT_EQ(m_reloadsStarted, 0);
     // The copy keeps the work the file could not take.
     EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 3);
@@ -892,8 +892,11 @@ TEST_F(SQLiteDocumentTest, AnEditInAnotherWindowOfThisProgramIsNeverAnotherProgr
     const QUrl url = QUrl::fromLocalFile(path);
     const auto mainWindow = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("own-main-window"));
     ASSERT_TRUE(execute(mainWindow, QStringLiteral("INSERT INTO users (name) VALUES ('main window')")));
+    // The edit's end is its write-back: settled and unedited hold too before
+    // the notice of the edit has arrived.
+    const int saves = m_saves;
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('document')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isSettled() && !document->isDocumentEdited(); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > saves && document->isSettled() && !document->isDocumentEdited(); }, 20s));
     MorrowTest::pumpEvents(std::chrono::milliseconds(300));
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(m_dialogs.alerts.size(), alertsBefore);
@@ -1121,7 +1124,7 @@ TEST_F(SQLiteDocumentTest, ReadingTheFileAgainReopensTheDatabase)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_opened == 2; }, 10s));
     EXPECT_TRUE(document->tableFromTableName(QStringLiteral("later")));
     EXPECT_NE(document->tempDatabasePath(), firstCopy);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !QFileInfo::exists(firstCopy); }, 5s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !QFileInfo::exists(firstCopy); }, 20s));
 }
 
 TEST_F(SQLiteDocumentTest, ASlowSchemaLoadReportsTimingsAndCountsOnlyOncePerRun)

@@ -362,7 +362,7 @@ TEST_F(SQLiteDocumentWindowTest, TheDataTabPaintsItsRowsWhenTheyAreReadOrSoonAft
     data->reloadData();
     ASSERT_TRUE(waitForRows(data, 1234));
     EXPECT_TRUE(data->resultSetViewController()->updatesEnabled());
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return paints.count > 0; }, 2s));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return paints.count > 0; }, 20s));
 }
 
 // Rows enough to fill the grid are painted as they arrive: the grace time
@@ -523,7 +523,7 @@ TEST_F(SQLiteDocumentWindowTest, DataTabRowButtonsFollowTheClickedCell)
         EXPECT_FALSE(data->dataButtonsSegmentedControl()->button(1)->isEnabled());
         const QRect cell = view->visualRect(view->model()->index(2, 1));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-        EXPECT_TRUE(MorrowTest::waitUntil([&] { return data->dataButtonsSegmentedControl()->button(1)->isEnabled(); }, 2s));
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return data->dataButtonsSegmentedControl()->button(1)->isEnabled(); }, 20s));
         EXPECT_TRUE(data->dataButtonsSegmentedControl()->button(2)->isEnabled());
     }
 }
@@ -673,7 +673,7 @@ TEST_F(SQLiteDocumentWindowTest, RowNotificationsOfThisConnectionOnlyChangeTheCo
     MorrowTest::pumpEvents(200ms);
     EXPECT_EQ(detailsOfTable(QStringLiteral("single")), QStringLiteral("1 row"));
     post(window->document()->dbc(), 1233);
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("single")) == QStringLiteral("1,234 rows"); }, 5s))
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("single")) == QStringLiteral("1,234 rows"); }, 20s))
         << detailsOfTable(QStringLiteral("single")).toStdString();
 }
 

@@ -68,7 +68,13 @@ TEST(PostgresEnumTypeHelper, AtMostFiveLoadsRunAtOnce)
         roles += QStringLiteral("CREATE ROLE %1_r%2 LOGIN; ").arg(database.name()).arg(i);
     ASSERT_EQ(database.exec(roles), QString());
 
-    // Every load waits on the catalogue lock this session holds.
+    // Every load waits on the catalogue lock this session holds. The session
+    // that counts them connects before the lock: a new backend may have to
+    // rebuild its relation cache, which reads pg_enum, and would wait behind
+    // the lock for as long as the test waits for it. A load waiting in its
+    // start-up counts as one waiting in its query, so the waiters are read
+    // from the lock table rather than from the activity's wait events.
+    const auto observer = connectedClient(database.details());
     const auto holder = connectedClient(database.details());
     ASSERT_TRUE(holder->beginTransaction());
     ASSERT_TRUE(holder->executeNonQuery(QStringLiteral("LOCK TABLE pg_catalog.pg_enum IN ACCESS EXCLUSIVE MODE")));
@@ -79,23 +85,40 @@ TEST(PostgresEnumTypeHelper, AtMostFiveLoadsRunAtOnce)
         all.append(dbc);
         PostgresEnumTypeHelper::requestEnumTypesForDatabaseConnection(dbc, false);
     }
-    const QString waiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename LIKE '%1\\_r%%' "
-                                           "AND wait_event_type = 'Lock'")
-                                .arg(database.name());
+    const auto waiting = [&observer] {
+        QBError error;
+        const auto cursor = observer->executeQuery(
+            QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'relation' AND NOT granted "
+                           "AND relation = 'pg_catalog.pg_enum'::regclass "
+                           "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"),
+            &error);
+        EXPECT_TRUE(cursor && cursor->next()) << error.localizedDescription().toStdString();
+        if (!cursor)
+            return qint64(-1);
+        const qint64 count = cursor->objectForColumnIndex(0).toLongLong();
+        while (cursor->next()) {
+        }
+        return count;
+    };
+    // The bound only ends a hang; five waiters show up as soon as their
+    // sessions have started.
     QElapsedTimer timer;
     timer.start();
     qint64 seen = 0;
-    while (timer.elapsed() < 5000 && seen < 5) {
+    while (timer.elapsed() < 15000 && seen < 5) {
         QThread::msleep(50);
-        seen = database.column(waiting).value(0).toLongLong();
+        seen = waiting();
     }
+    EXPECT_EQ(seen, 5);
+    // A sixth load, if the queue let one through, would join them.
     QThread::msleep(300);
-    EXPECT_EQ(database.column(waiting).value(0).toLongLong(), 5);
+    EXPECT_EQ(waiting(), 5);
     ASSERT_TRUE(holder->rollbackTransaction());
     PostgresEnumTypeHelper::requestOperationQueue().waitForDone();
     for (const auto& dbc : all)
         EXPECT_TRUE(PostgresEnumTypeHelper::enumTypesForDatabaseConnection(*dbc).has_value());
     holder->disconnect();
+    observer->disconnect();
     QString drops;
     for (int i = 0; i < 20; ++i)
         drops += QStringLiteral("DROP ROLE %1_r%2; ").arg(database.name()).arg(i);

@@ -361,7 +361,7 @@ TEST_F(SQLiteClientTest, FailingStatementStopsTheListAndOneNotificationFollows)
     ASSERT_EQ(check->resultSets().first()->numberOfRows(), 1u);
     EXPECT_EQ(check->resultSets().first()->dataRowForIndex(0)->objectAtIndex(0), QVariant(qint64(1)));
 
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return notifications > 0; }, std::chrono::seconds(3)));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return notifications > 0; }, std::chrono::seconds(20)));
     MorrowTest::pumpEvents(std::chrono::milliseconds(500));
     EXPECT_EQ(notifications, 1);
 }

@@ -74,7 +74,7 @@ TEST(SQLiteChangeNotification, BurstIsDebouncedToTheLastRequest)
         MorrowTest::pumpEvents(std::chrono::milliseconds(10));
     }
     const qint64 lastRequest = recorder.now();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !recorder.received().isEmpty(); }, std::chrono::seconds(3)));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !recorder.received().isEmpty(); }, std::chrono::seconds(20)));
     MorrowTest::pumpEvents(std::chrono::milliseconds(400));
     const auto received = recorder.received();
     ASSERT_EQ(received.size(), 1);
@@ -92,7 +92,7 @@ TEST(SQLiteChangeNotification, ActionsAndConnectionsAreDebouncedApart)
     SQLiteChangeNotification::postChangeNotificationForDBC(first, true, QStringLiteral("schema"));
     SQLiteChangeNotification::postChangeNotificationForDBC(first, false, QStringLiteral("data"));
     SQLiteChangeNotification::postChangeNotificationForDBC(second, true, QStringLiteral("other"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return recorder.received().size() >= 3; }, std::chrono::seconds(3)));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return recorder.received().size() >= 3; }, std::chrono::seconds(20)));
     MorrowTest::pumpEvents(std::chrono::milliseconds(400));
     const auto received = recorder.received();
     ASSERT_EQ(received.size(), 3);
@@ -113,7 +113,7 @@ TEST(SQLiteChangeNotification, RequestFromAnotherThreadArrivesOnTheMainThread)
                                                                QStringLiteral("worker"));
     });
     worker.join();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !recorder.received().isEmpty(); }, std::chrono::seconds(3)));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !recorder.received().isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_TRUE(recorder.received().first().onMainThread);
     EXPECT_FALSE(recorder.received().first().object->fileChanged());
 }

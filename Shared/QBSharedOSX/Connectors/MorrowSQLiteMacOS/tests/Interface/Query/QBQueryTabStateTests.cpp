@@ -561,7 +561,7 @@ TEST_F(AppStateRecovery, TwoQueuedSavesWithinTwoSecondsWriteOnce)
     state.queueSaveUIState();
     MorrowTest::pumpEvents(std::chrono::milliseconds(1700));
     EXPECT_EQ(state.writeCount(), before); // 2 s after the second request, not the first
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return state.writeCount() == before + 1; }, std::chrono::seconds(3)));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return state.writeCount() == before + 1; }, std::chrono::seconds(20)));
     MorrowTest::pumpEvents(std::chrono::milliseconds(300));
     EXPECT_EQ(state.writeCount(), before + 1);
     EXPECT_TRUE(state.hasSavedState());

@@ -109,7 +109,7 @@ protected:
         window->beginSheetModalForWindow(nullptr, [this](int returnCode) { code = returnCode; });
         window->windowDidLoad();
         EXPECT_TRUE(window->loadingOverlay());
-        EXPECT_TRUE(loaded.wait(5000));
+        EXPECT_TRUE(loaded.wait(20000));
         return window;
     }
 

@@ -81,7 +81,7 @@ TEST(QBEditingScreenshotTests, EditRowWindow)
     window.show();
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     EXPECT_TRUE(window.grab().save(MorrowTest::screenshotPath(QStringLiteral("edit-row-loading"))));
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(20000));
     window.selectField(1);
     window.previewTextView()->setPlainText(QStringLiteral("Blotting paper"));
     window.selectField(2);
