@@ -195,7 +195,10 @@ INSERT INTO album (artist_code, title, price, during) VALUES ('A1', 'First', 9.5
     QString script;
     QString limitations;
     ASSERT_NO_FATAL_FAILURE(postgresExportEverything(source, path, &script, &limitations));
-    EXPECT_FALSE(limitations.contains(QLatin1String("indexes"))) << limitations.toStdString();
+    // What the window says it leaves out no longer names them.
+    const QString leftOut = limitations.section(QStringLiteral("leaves out"), 1);
+    for (const char* word : {"indexes", "constraints"})
+        EXPECT_FALSE(leftOut.contains(QLatin1String(word))) << limitations.toStdString();
     // The indexes are made once the rows are in.
     EXPECT_LT(script.indexOf(QLatin1String("INSERT INTO album")), script.indexOf(QLatin1String("CREATE INDEX album_title_lower")))
         << script.toStdString();
