@@ -252,7 +252,7 @@ QString SqlFormatter::format(const QString& string)
                 pendingNewline = true;
             }
             const Token* before = beforeInFullList(t);
-            if (i > 0 && before && before->type != TOKEN_TYPE_WHITESPACE)
+            if (i > 0 && before && before->type != TOKEN_TYPE_WHITESPACE && !(prev && prev->type == TOKEN_TYPE_RESERVED_NEWLINE))
                 trim(output);
         } else if (value == QLatin1String(")")) {
             trim(output);
@@ -310,7 +310,10 @@ QString SqlFormatter::format(const QString& string)
         // Whether a space follows; some boundaries also trim or add one before.
         bool spaceAfter = false;
         if (t.type != TOKEN_TYPE_BOUNDARY) {
-            spaceAfter = !(next && next->type == TOKEN_TYPE_BOUNDARY);
+            // "OR (", "AND (", "JOIN (": a condition or a join opening a group
+            // keeps its space, unlike a function or IN before its list.
+            spaceAfter = !(next && next->type == TOKEN_TYPE_BOUNDARY)
+                         || (t.type == TOKEN_TYPE_RESERVED_NEWLINE && next->value == QLatin1String("("));
         } else if (value == QLatin1String("(")) {
             spaceAfter = false;
         } else if (value == QLatin1String(")")) {

@@ -129,6 +129,14 @@ bool MorrowExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter::E
         if (!exportTableData(fileHandle, encoding, &dataError) && failure.isNull())
             failure = dataError;
     }
+    if (m_exportSettings && m_exportSettings->includeCreateTable()) {
+        QBError afterError;
+        const QString after = afterRowsStatements(&afterError);
+        if (!after.isEmpty())
+            out.write(MorrowExportScriptWriter::withBlankLine(after));
+        if (!afterError.isNull() && failure.isNull())
+            failure = afterError;
+    }
     out.write(QStringLiteral("-- END TABLE %1\r\n\r\n").arg(path));
     if (out.failed(error))
         return false;

@@ -34,6 +34,10 @@ protected:
     // foreign keys) go to postScriptStatements. On failure the error is set
     // and the text is the comment to write in its place.
     virtual QString createStatement(QStringList& postScriptStatements, QBError* error) = 0;
+    // What the CREATE text leaves to follow the rows (indexes and constraints
+    // a copy builds faster once its rows are in), written before the END
+    // line. On failure the error is set and the text is the comment to write.
+    virtual QString afterRowsStatements(QBError*) { return QString(); }
     // Starts the read-only transaction the rows are read in.
     virtual QString snapshotStatement() const = 0;
     // Whether rows left unread after a cancel must be read before COMMIT

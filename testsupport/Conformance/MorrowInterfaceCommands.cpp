@@ -399,8 +399,9 @@ TEST_P(MorrowInterfaceCommands, OpensATablesRowsFromTheTree)
     EXPECT_TRUE(newestGrid(tabs, 4));
 }
 
-// A header sorts; each rule of the filter (on a text, a number and a date)
-// narrows the rows; clearing the filter gives back the order shown before.
+// A header sorts; each rule of the filter (on a text, a number, a date and a
+// date and time, the values written as people write them) narrows the rows;
+// clearing the filter gives back the order shown before.
 TEST_P(MorrowInterfaceCommands, SortsFiltersAndClearingTheFilterKeepsTheOrder)
 {
     QBResultSetViewController* grid = openTable();
@@ -420,6 +421,10 @@ TEST_P(MorrowInterfaceCommands, SortsFiltersAndClearingTheFilterKeepsTheOrder)
                                 : Rule{"amount", "is greater than", "5", {QStringLiteral("cherry"), QStringLiteral("date")}},
         target().datesAreText ? Rule{"created", "contains", "-03-", {QStringLiteral("banana")}}
                               : Rule{"created", "is greater than", nullptr, {QStringLiteral("banana"), QStringLiteral("date")}},
+        // A date alone is its midnight; a time given counts to the minute.
+        {"stamped", "<", "2024-03-01", {QStringLiteral("apple"), QStringLiteral("cherry")}},
+        {"stamped", ">=", "2024-03-10 14:30", {QStringLiteral("banana"), QStringLiteral("date")}},
+        {"stamped", "is less than", "2024-03-10T14:30:00", {QStringLiteral("apple"), QStringLiteral("cherry")}},
     };
     // A date as the filter's date field writes it.
     const QLocale locale;

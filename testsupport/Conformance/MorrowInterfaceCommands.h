@@ -32,9 +32,12 @@ class QBResultSetViewController;
 //
 // The table is made by the target's statements with the columns id (a key
 // the server generates), name (text), amount (a number with two decimals),
-// created (a date) and note (text, default 'fresh'), and these rows:
-//   (1, 'apple', 2.50, 2024-01-05), (2, 'banana', 0.25, 2024-03-10),
-//   (3, 'cherry', 10.00, 2024-02-20), (4, 'date', 5.75, 2024-04-01).
+// created (a date), note (text, default 'fresh') and stamped (a date and
+// time: DATETIME, TIMESTAMP), and these rows:
+//   (1, 'apple', 2.50, 2024-01-05, 2024-01-05 08:00),
+//   (2, 'banana', 0.25, 2024-03-10, 2024-03-10 14:30),
+//   (3, 'cherry', 10.00, 2024-02-20, 2024-02-20 23:15),
+//   (4, 'date', 5.75, 2024-04-01, 2024-04-01 00:00).
 struct MorrowInterfaceCommandsTarget {
     std::string name;
     // Both registration calls of the connector.

@@ -1,6 +1,7 @@
 #include "MorrowStandInTable.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QStringList>
 
 #include <algorithm>
@@ -261,6 +262,14 @@ bool MorrowStandInTable::convert(int column, const std::optional<QString>& text,
         const QDate date = QDate::fromString(text->left(10), Qt::ISODate);
         ok = date.isValid();
         *value = date;
+        break;
+    }
+    case Kind::DateTime: {
+        // A wall-clock time without zone, as TIMESTAMP and DATETIME keep it.
+        const QDateTime moment = QDateTime::fromString(text->left(19).replace(u'T', u' '), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDate day = QDate::fromString(text->left(10), Qt::ISODate);
+        ok = moment.isValid() || (text->size() == 10 && day.isValid());
+        *value = moment.isValid() ? moment : day.startOfDay();
         break;
     }
     }

@@ -21,7 +21,7 @@
 // Safe to call from the stand-in's thread.
 class MorrowStandInTable {
 public:
-    enum class Kind { Integer, Text, Decimal, Date };
+    enum class Kind { Integer, Text, Decimal, Date, DateTime };
     struct Column {
         QString name;
         Kind kind = Kind::Text;

@@ -219,6 +219,16 @@ QStringList MorrowDesignerForeignKeySheet::selectedTargetTablePath() const
 
 void MorrowDesignerForeignKeySheet::loadColumns(bool local, std::function<void()> done)
 {
+    // The design's columns, not the server's: a column added or renamed in
+    // this design is one the key may use.
+    if (local && m_localColumnNames) {
+        m_possibleColumnsInLocalTable = *m_localColumnNames;
+        sortWithoutCase(m_possibleColumnsInLocalTable);
+        m_foreignKeyDataTableView->gridModel()->reload();
+        if (done)
+            done();
+        return;
+    }
     if (m_options.loadTablesWithColumns) {
         const QStringList path = local ? m_tablePath : selectedTargetTablePath();
         QStringList names;
@@ -232,15 +242,6 @@ void MorrowDesignerForeignKeySheet::loadColumns(bool local, std::function<void()
         if (done)
             done();
         return;
-    }
-    if (local) {
-        if (std::optional<QStringList> known = knownLocalColumns()) {
-            m_possibleColumnsInLocalTable = *known;
-            sortWithoutCase(m_possibleColumnsInLocalTable);
-            if (done)
-                done();
-            return;
-        }
     }
     disableUI();
     ++m_loads;

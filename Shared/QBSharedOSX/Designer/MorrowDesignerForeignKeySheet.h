@@ -59,6 +59,10 @@ public:
     ~MorrowDesignerForeignKeySheet() override;
 
     void setDbc(const std::shared_ptr<MorrowDBC>& dbc) { m_dbc = dbc; }
+    // The designed table's columns as the design holds them (added and
+    // renamed ones too), in place of those the server lists; set before the
+    // sheet loads.
+    void setLocalColumnNames(const QStringList& names) { m_localColumnNames = names; }
     void windowDidLoad();
     bool isLoading() const { return m_loads > 0; }
     void onAccept();
@@ -98,10 +102,6 @@ protected:
     virtual KeyTexts keyTexts() const = 0;
     // After OK, with the target path and the pairs already written.
     virtual void storeKeyTexts(const KeyTexts& texts) = 0;
-    // The designed table's column names when they are known without the
-    // server; otherwise they are loaded.
-    virtual std::optional<QStringList> knownLocalColumns() const { return std::nullopt; }
-
     MorrowSegmentedControl* foreignKeySegmentedControl() const { return m_foreignKeySegmentedControl; }
     // The order of the sheet's name lists.
     static void sortWithoutCase(QStringList& names);
@@ -128,6 +128,7 @@ private:
     QList<std::shared_ptr<MorrowForeignKeyColumnMapModel>> m_columnMapping;
     QStringList m_possibleColumnsInLocalTable;
     QStringList m_possibleColumnsInTargetTable;
+    std::optional<QStringList> m_localColumnNames;
     std::shared_ptr<MorrowDBC> m_dbc;
     // From Options::loadTablesWithColumns, once loaded.
     QList<std::pair<QStringList, QStringList>> m_tablesWithColumns;

@@ -4,6 +4,7 @@
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowCore/Keys/MorrowForeignKeyModel.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBSharedOSX/Designer/MorrowDesignerForeignKeySheet.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Dialogs/AlertBlocks.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
@@ -148,6 +149,12 @@ void MorrowDesignerListPage::showAlert(const QString& message, const QString& in
 {
     QBAlertBlocks::showSheetModalForWindow(window(), message, information, QBAlert::Style::Warning, QString(),
                                            {QStringLiteral("OK")}, {}, {});
+}
+
+void MorrowDesignerListPage::giveDesignColumns(MorrowDesignerForeignKeySheet* sheet) const
+{
+    if (sheet && m_designColumnNames)
+        sheet->setLocalColumnNames(m_designColumnNames());
 }
 
 void MorrowDesignerListPage::showAppendedRow(int row)

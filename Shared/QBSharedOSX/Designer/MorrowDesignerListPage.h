@@ -10,6 +10,7 @@
 #include <memory>
 
 class MorrowDBC;
+class MorrowDesignerForeignKeySheet;
 class MorrowForeignKeyModel;
 class QBWindowController;
 class TableDesignerDelegate;
@@ -30,6 +31,18 @@ public:
     void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
     const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
     void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
+    // The design's column names as they stand (added and renamed ones
+    // included): a foreign key sheet's local columns.
+    void setColumnNamesFunction(std::function<QStringList()> function) { m_designColumnNames = std::move(function); }
+    // The names of a designer's column models as edited.
+    template <typename Columns>
+    static QStringList designColumnNames(const Columns& columns)
+    {
+        QStringList names;
+        for (const auto& column : columns)
+            names.append((column->modifiedColumn() ? column->modifiedColumn() : column)->columnName());
+        return names;
+    }
     bool isLoading() const { return m_loading; }
     bool isLoaded() const { return m_loaded; }
 
@@ -69,10 +82,14 @@ protected:
     bool canAddListItem() const override { return m_loaded && !m_loading; }
     bool canChangeListItems() const override { return m_loaded && !m_loading; }
 
+    // Gives a foreign key sheet the design's columns, where the designer told them.
+    void giveDesignColumns(MorrowDesignerForeignKeySheet* sheet) const;
+
     MorrowDesignerTableView* m_grid = nullptr;
     QStringList m_tablePath;
     std::shared_ptr<MorrowDBC> m_dbc;
     TableDesignerDelegate* m_delegate = nullptr;
+    std::function<QStringList()> m_designColumnNames;
     bool m_loading = false;
     bool m_loaded = false;
 };

@@ -124,21 +124,77 @@ QBFilterPredicatePtr numberTest(const QString& op, const QVariant& filterNumber)
     });
 }
 
+// A date or a date and time as people write them: ISO (a space or a T
+// before the time, seconds and fractions optional), a time alone, or the locale's long,
+// short and narrow forms. Read as local time, the zone the grid shows
+// dates in, so a rule compares with what the user sees.
+std::optional<QDateTime> filterDateFromText(const QString& written)
+{
+    const QString text = written.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression iso(QStringLiteral(
+        "^(\\d{4}-\\d{2}-\\d{2})(?:[T ](\\d{1,2}:\\d{2}(?::\\d{2}(?:[.,]\\d{1,9})?)?))?$"));
+    if (const QRegularExpressionMatch match = iso.match(text); match.hasMatch()) {
+        const QDate date = QDate::fromString(match.captured(1), Qt::ISODate);
+        if (!date.isValid())
+            return std::nullopt;
+        if (!match.hasCaptured(2))
+            return date.startOfDay();
+        QString clock = match.captured(2);
+        clock.replace(u',', u'.');
+        if (clock.indexOf(u':') == 1)
+            clock.prepend(u'0');
+        // Qt reads milliseconds only: finer digits are dropped.
+        if (const qsizetype point = clock.indexOf(u'.'); point >= 0)
+            clock.truncate(point + 4);
+        const QTime time = QTime::fromString(clock, Qt::ISODateWithMs);
+        if (!time.isValid())
+            return std::nullopt;
+        return QDateTime(date, time);
+    }
+    // A time alone is on the day a TIME cell is read on.
+    if (const QTime time = QTime::fromString(text.size() == 4 || text.size() == 7 ? u'0' + text : text, Qt::ISODateWithMs);
+        time.isValid())
+        return QDateTime(QDate(2000, 1, 1), time);
+    if (const QDateTime withZone = QDateTime::fromString(text, Qt::ISODateWithMs); withZone.isValid())
+        return withZone;
+    // Qt reads a two-digit year in the 1900s; people mean the nearest
+    // century that is not more than twenty years ahead.
+    const auto inCentury = [](const QString& format, QDateTime moment) {
+        const int ahead = QDate::currentDate().year() + 20;
+        if (!format.contains(QLatin1String("yyyy")) && format.contains(QLatin1String("yy")))
+            while (moment.date().year() + 100 <= ahead)
+                moment = moment.addYears(100);
+        return moment;
+    };
+    const QLocale locale;
+    for (const QLocale::FormatType form : {QLocale::LongFormat, QLocale::ShortFormat, QLocale::NarrowFormat}) {
+        const QString format = locale.dateTimeFormat(form);
+        if (const QDateTime moment = locale.toDateTime(text, format); moment.isValid())
+            return inCentury(format, moment);
+    }
+    for (const QLocale::FormatType form : {QLocale::LongFormat, QLocale::ShortFormat, QLocale::NarrowFormat}) {
+        const QString format = locale.dateFormat(form);
+        if (const QDate date = locale.toDate(text, format); date.isValid())
+            return inCentury(format, date.startOfDay());
+    }
+    return std::nullopt;
+}
+
+// A cell's moment in the terms the grid shows it: a date at its local
+// midnight, a date-time by its instant.
 std::optional<QDateTime> dateOf(const QVariant& v)
 {
     switch (v.metaType().id()) {
     case QMetaType::QDateTime:
         return v.toDateTime();
     case QMetaType::QDate:
-        return v.toDate().startOfDay(Qt::UTC);
+        return v.toDate().startOfDay();
     case QMetaType::QTime:
-        return QDateTime(QDate(2000, 1, 1), v.toTime(), Qt::UTC);
-    case QMetaType::QString: {
-        const QDateTime parsed = QDateTime::fromString(v.toString(), Qt::ISODate);
-        if (parsed.isValid())
-            return parsed;
-        return std::nullopt;
-    }
+        return QDateTime(QDate(2000, 1, 1), v.toTime());
+    case QMetaType::QString:
+        return filterDateFromText(v.toString());
     default:
         return std::nullopt;
     }
@@ -146,14 +202,14 @@ std::optional<QDateTime> dateOf(const QVariant& v)
 
 QBFilterPredicatePtr dateTest(const QString& op, const QString& filterValue)
 {
-    const QLocale locale;
-    const QDateTime target = locale.toDateTime(filterValue, locale.dateTimeFormat(QLocale::LongFormat));
-    if (!target.isValid())
+    const std::optional<QDateTime> target = filterDateFromText(filterValue);
+    if (!target || !target->isValid())
         return makePredicate([](const QVariant&) { return false; });
+    const qint64 at = target->toMSecsSinceEpoch();
     const int kind = comparisonKind(op);
     return makePredicate([=](const QVariant& v) {
         const std::optional<QDateTime> date = dateOf(v);
-        return date && compare(kind, date->toMSecsSinceEpoch(), target.toMSecsSinceEpoch());
+        return date && date->isValid() && compare(kind, date->toMSecsSinceEpoch(), at);
     });
 }
 
@@ -312,6 +368,10 @@ QBFilterPredicatePtr QBFilterTableViewLogic::predicateForFilterClause(const QStr
     }
     switch (groupForType(columnType)) {
     case Group::Text:
+        // Dates kept as text (SQLite's) compare as dates when the rule's
+        // value is one; other comparisons on text build no test.
+        if (!textOp && numberOp && filterDateFromText(value))
+            return dateTest(op, value);
         return textOp ? textTest(op, value) : nullptr;
     case Group::Date:
         return numberOp ? dateTest(op, value) : nullptr;

@@ -30,6 +30,7 @@
 #include <MorrowHelpers/Controls/Toasts/ToastManager.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
@@ -679,14 +680,39 @@ QVariant exportValue(const QVariant& value)
     return value;
 }
 
-// One row as the exporters take it, from its cells in column order.
+// A boolean column's cell as a truth value where it reads as one: drivers
+// hand some over as "True"/"False" or 1/0, which JSON writes as true/false.
+QVariant gridExportTruth(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        for (const char* yes : {"true", "t"})
+            if (text.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
+                return true;
+        for (const char* no : {"false", "f"})
+            if (text.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
+                return false;
+        return value;
+    }
+    if (QBVariant::numberKind(value) == QBVariant::NumberKind::Signed || QBVariant::numberKind(value) == QBVariant::NumberKind::Unsigned) {
+        const QString text = QBVariant::numberText(value).value_or(QString());
+        if (text == QLatin1String("0") || text == QLatin1String("1"))
+            return text == QLatin1String("1");
+    }
+    return value;
+}
+
+// One row as the exporters take it, from its cells in column order; the
+// columns marked in truths give truth values.
 template <typename Cell>
-QVariant exportRow(qint64 columns, Cell&& cell)
+QVariant exportRow(qint64 columns, Cell&& cell, const std::vector<bool>& truths = {})
 {
     QVariantList values;
     values.reserve(columns);
-    for (qint64 column = 0; column < columns; ++column)
-        values.append(exportValue(cell(column)));
+    for (qint64 column = 0; column < columns; ++column) {
+        const QVariant value = exportValue(cell(column));
+        values.append(size_t(column) < truths.size() && truths[size_t(column)] && !isQBNull(value) ? gridExportTruth(value) : value);
+    }
     return QVariant(values);
 }
 
@@ -753,18 +779,31 @@ void QBResultSetViewController::doExport(const std::shared_ptr<QBExporter>& expo
     // Without pending edits the rows' values are read on a worker from the
     // finished result set, so a large result does not hold up the window;
     // the sheet keeps the grid from changing meanwhile.
+    // JSON has truth values: a boolean column's cells become them.
+    std::vector<bool> truths;
+    if (std::dynamic_pointer_cast<JSONExporter>(exporter) && m_helper) {
+        for (qsizetype column = 0; column < m_resultSet->columnNames().size(); ++column)
+            truths.push_back(m_helper->dataTypeForTableColumnIndex(qint64(column), QVariant()) == MorrowGridDataTypeBoolean);
+    }
     if (std::optional<std::vector<quint64>> indexes = exportRowIndexes(selectedRowsOnly)) {
-        QBDispatch::globalQueue()->async([set = m_resultSet, indexes = std::move(*indexes), start] {
+        QBDispatch::globalQueue()->async([set = m_resultSet, indexes = std::move(*indexes), start, truths] {
             const qint64 columns = set->columnNames().size();
             QVariantList data;
             data.reserve(qsizetype(indexes.size()));
             for (const quint64 index : indexes)
-                data.append(exportRow(columns, [&](qint64 column) { return set->cellAt(index, quint64(column)); }));
+                data.append(exportRow(columns, [&](qint64 column) { return set->cellAt(index, quint64(column)); }, truths));
             fc_executeOnMainThread([start, data = std::move(data)] { start(data); });
         });
         return;
     }
-    start(exportData(selectedRowsOnly));
+    QVariantList data = exportData(selectedRowsOnly);
+    if (!truths.empty()) {
+        for (QVariant& row : data) {
+            const QVariantList cells = row.toList();
+            row = exportRow(qint64(cells.size()), [&](qint64 column) { return cells.at(column); }, truths);
+        }
+    }
+    start(data);
 }
 
 void QBResultSetViewController::startExportJob(const std::shared_ptr<QBExporter>& exporter, const QString& path,

@@ -123,6 +123,10 @@ void AppDelegate::buildMenuItems()
     items.executeCurrentQueryMenuItem = addRoutedAction(tr("Run current query"), "onExecuteCurrentQuery");
     items.showHistoryMenuItem = addRoutedAction(tr("Show History"), "onShowHistoryMenuItem");
     items.filterResultsMenuItem = addRoutedAction(tr("Filter Results"), "onFilterResultsMainMenuItem");
+    // Shown as the grid's menu shows it; the grid's own key answers it, so the
+    // editor keeps the chord where it has a use of its own.
+    items.filterResultsMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    items.filterResultsMenuItem->setShortcutContext(Qt::WidgetShortcut);
     // The titles are the ones the SQLite document window checks.
     items.schemaTabMenuItem = addRoutedAction(QStringLiteral("Schema"), "onSchema");
     items.dataTabMenuItem = addRoutedAction(QStringLiteral("Data"), "onData");

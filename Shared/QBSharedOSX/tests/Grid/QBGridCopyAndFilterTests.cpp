@@ -8,6 +8,7 @@
 #include <QBCore/Platform/QBNull.h>
 
 #include <QDateTime>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,63 @@ TEST(QBFilterTableViewLogicTests, RulesWithoutTestsAndBinaryCells)
     EXPECT_FALSE(f.logic.doesRowMatchFilter({}));
     f.logic.setMatchAnyFilters(true);
     EXPECT_FALSE(f.logic.doesRowMatchFilter(row));
+}
+
+// Date rules read the value as people write it: ISO dates with or without a
+// time, and the locale's long and short forms, against date-time, date and
+// text cells.
+TEST(QBFilterTableViewLogicTests, DateRulesReadTheValueAsPeopleWriteIt)
+{
+    const QLocale locale;
+    const QDateTime tenth(QDate(2024, 3, 10), QTime(14, 30));
+    const QString isoDate = QStringLiteral("2024-03-10");
+    struct Case {
+        const char* op;
+        QString value;
+        bool beforeTheTenth; // a cell of 2024-03-09 23:59
+        bool atTheTenth;     // a cell of 2024-03-10 14:30
+    } cases[] = {
+        {"<", isoDate, true, false},
+        {">=", isoDate, false, true},
+        {">=", QStringLiteral("2024-03-10 14:30"), false, true},
+        {">", QStringLiteral("2024-03-10T14:30:00"), false, false},
+        {"<", QStringLiteral("2024-03-10 14:30:00.001"), true, true},
+        {"is greater than or equal to", QStringLiteral(" 2024-03-10 9:05 "), false, true},
+        {"<", locale.toString(tenth.date(), QLocale::ShortFormat), true, false},
+        {"<", locale.toString(tenth.date(), QLocale::LongFormat), true, false},
+        {">=", locale.toString(tenth, QLocale::ShortFormat), false, true},
+        {">=", locale.toString(tenth, locale.dateTimeFormat(QLocale::LongFormat)), false, true},
+        {"<", QStringLiteral("2024-02-30"), false, false}, // no such day
+        {"<", QStringLiteral("tomorrow"), false, false},
+    };
+    FilterFixture f({QStringLiteral("d")}, {MorrowGridDataTypeDateTime});
+    const QDateTime before(QDate(2024, 3, 9), QTime(23, 59));
+    for (const Case& c : cases) {
+        const QList<QStringList> rule{{QStringLiteral("d"), QString::fromLatin1(c.op), c.value}};
+        SCOPED_TRACE(std::string(c.op) + " " + c.value.toStdString());
+        EXPECT_EQ(f.matches(rule, {before}), c.beforeTheTenth);
+        EXPECT_EQ(f.matches(rule, {tenth}), c.atTheTenth);
+        // The same instant held in UTC, and held as the text a driver gives.
+        EXPECT_EQ(f.matches(rule, {tenth.toUTC()}), c.atTheTenth);
+        EXPECT_EQ(f.matches(rule, {QStringLiteral("2024-03-10 14:30:00")}), c.atTheTenth);
+    }
+    // A date cell is its day's midnight.
+    FilterFixture days({QStringLiteral("d")}, {MorrowGridDataTypeDate});
+    EXPECT_TRUE(days.matches({{QStringLiteral("d"), QStringLiteral(">="), isoDate}}, {QDate(2024, 3, 10)}));
+    EXPECT_FALSE(days.matches({{QStringLiteral("d"), QStringLiteral(">"), isoDate}}, {QDate(2024, 3, 10)}));
+    EXPECT_TRUE(days.matches({{QStringLiteral("d"), QStringLiteral("<"), QStringLiteral("2024-03-10 00:00:01")}}, {QDate(2024, 3, 10)}));
+    // Dates kept as text compare as dates when the value is a date; other
+    // comparisons on text still build no test.
+    FilterFixture texts({QStringLiteral("s")}, {MorrowGridDataTypeText});
+    const QList<QStringList> beforeMarch{{QStringLiteral("s"), QStringLiteral("<"), QStringLiteral("2024-03-01")}};
+    EXPECT_TRUE(texts.matches(beforeMarch, {QStringLiteral("2024-02-20 23:15:00")}));
+    EXPECT_FALSE(texts.matches(beforeMarch, {QStringLiteral("2024-03-10")}));
+    EXPECT_FALSE(texts.matches(beforeMarch, {QStringLiteral("pear")}));
+    EXPECT_TRUE(texts.matches({{QStringLiteral("s"), QStringLiteral("<"), QStringLiteral("5")}}, {QStringLiteral("pear")}));
+    // A time cell compares with a time alone.
+    FilterFixture times({QStringLiteral("t")}, {MorrowGridDataTypeTime});
+    EXPECT_TRUE(times.matches({{QStringLiteral("t"), QStringLiteral(">"), QStringLiteral("9:30")}}, {QTime(10, 0)}));
+    EXPECT_FALSE(times.matches({{QStringLiteral("t"), QStringLiteral(">"), QStringLiteral("10:00:00")}}, {QTime(10, 0)}));
 }
 
 namespace {

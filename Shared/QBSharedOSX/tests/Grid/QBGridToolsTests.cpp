@@ -18,6 +18,7 @@
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Grid/QBSearchTableViewController.h>
 
+#include <MorrowCore/Grid/MorrowDummyResultSetViewControllerHelper.h>
 #include <MorrowCore/Grid/QBSpreadsheetSelectionHelper.h>
 
 #include <MorrowCore/Export/CSVExporter.h>
@@ -327,6 +328,32 @@ TEST(QBGridExportTests, AnExportWritesPendingEditsAndOtherwiseEveryStoredRow)
         EXPECT_EQ(QString::fromUtf8(file.readAll()),
                   edited ? QStringLiteral("1,a\r\n2,changed\r\n") : QStringLiteral("1,a\r\n2,b\r\n"));
     }
+}
+
+// JSON has truth values: a boolean column's "True" and "False" (as some
+// drivers give them) are written as true and false; NULL stays null.
+TEST(QBGridExportTests, JSONWritesABooleanColumnAsTruthValues)
+{
+    QTemporaryDir folder;
+    FakeFileServices files;
+    files.answer = folder.filePath(QStringLiteral("out.json"));
+    auto grid = showGrid(makeResultSet({QStringLiteral("Name"), QStringLiteral("Has Children")},
+                                       {{QStringLiteral("a"), QStringLiteral("True")},
+                                        {QStringLiteral("b"), QStringLiteral("False")},
+                                        {QStringLiteral("c"), QBNull()}},
+                                       true));
+    // Its helper types the column as a boolean, as a connector's does.
+    grid->setResultSetHelper(std::make_shared<MorrowDummyResultSetViewControllerHelper>(nullptr));
+    grid->onExportJson(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !files.revealed.isEmpty(); }, std::chrono::seconds(10)));
+    QFile file(files.answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString json = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(json.contains(QStringLiteral("\"Has Children\" : true"))) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("\"Has Children\" : false"))) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("\"Has Children\" : null"))) << json.toStdString();
+    // Text columns keep their text.
+    EXPECT_TRUE(json.contains(QStringLiteral("\"Name\" : \"a\""))) << json.toStdString();
 }
 
 TEST(QBGridExportTests, AFailedExportLeavesTheOldFile)

@@ -324,6 +324,15 @@ TEST(Menus, AShortcutWithoutKeyKeepsItsMaskAndNoShortcutClearsBoth)
     EXPECT_EQ(item.property("keyEquivalentModifierMask").toULongLong(), 0u);
 }
 
+TEST(Menus, FilterResultsShowsTheGridsShortcut)
+{
+    LaunchedShell shell;
+    const AppDelegate::MenuItems& items = shell.delegate().menuItems();
+    EXPECT_EQ(items.filterResultsMenuItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+    // The grid's key answers it; the editor keeps the chord for itself.
+    EXPECT_EQ(items.filterResultsMenuItem->shortcutContext(), Qt::WidgetShortcut);
+}
+
 TEST(Menus, TabItemsNeedTwoTabsAndTheSidebarItemFollowsTheWindow)
 {
     LaunchedShell shell;
@@ -972,7 +981,9 @@ TEST(Menus, EveryShortcutIsItsOwnAndNoneIsTheDesktops)
             const QString text = keys.toString(QKeySequence::PortableText);
             SCOPED_TRACE(action->text().toStdString() + " " + text.toStdString());
             EXPECT_FALSE(keys[0].keyboardModifiers() & Qt::MetaModifier);
-            EXPECT_FALSE(taken.contains(keys));
+            // A chord a widget takes may be shown by an item that answers it
+            // only there (its context the widget's own).
+            EXPECT_FALSE(taken.contains(keys) && action->shortcutContext() != Qt::WidgetShortcut);
             EXPECT_FALSE(owners.contains(text)) << owners.value(text).toStdString();
             owners.insert(text, action->text());
         }

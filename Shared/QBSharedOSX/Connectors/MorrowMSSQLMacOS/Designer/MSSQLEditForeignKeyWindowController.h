@@ -25,10 +25,6 @@ public:
                                         QWidget* parent = nullptr);
     ~MSSQLEditForeignKeyWindowController() override;
 
-    // The designed table's column names when the server cannot have them
-    // yet (a table not yet created); otherwise they are loaded.
-    void setLocalColumnNames(const QStringList& names) { m_localColumnNames = names; }
-
     // Every table of the database as [schema, table], sorted by "schema.table" without case.
     static QList<QStringList> loadTargetTables(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
     // The column names of the table, sorted without case.
@@ -39,9 +35,7 @@ public:
 protected:
     KeyTexts keyTexts() const override;
     void storeKeyTexts(const KeyTexts& texts) override;
-    std::optional<QStringList> knownLocalColumns() const override { return m_localColumnNames; }
 
 private:
     std::shared_ptr<MSSQLForeignKeyModel> m_localEntry;
-    std::optional<QStringList> m_localColumnNames;
 };

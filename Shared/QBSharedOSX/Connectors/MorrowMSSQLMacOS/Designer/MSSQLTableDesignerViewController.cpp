@@ -94,12 +94,8 @@ void MSSQLTableDesignerViewController::initialize()
     m_tableForeignKeyDesignerViewController->setTablePath(path);
     m_tableForeignKeyDesignerViewController->setDelegate(this);
     m_tableForeignKeyDesignerViewController->setDesignerDelegate(this);
-    m_tableForeignKeyDesignerViewController->setColumnNamesFunction([this] {
-        QStringList names;
-        for (const auto& column : mssqlColumns())
-            names.append((column->modifiedColumn() ? column->modifiedColumn() : column)->columnName());
-        return names;
-    });
+    m_tableForeignKeyDesignerViewController->setColumnNamesFunction(
+        [this] { return MorrowDesignerListPage::designColumnNames(mssqlColumns()); });
     m_tableTriggerDesignerViewController->setDbc(details);
     m_tableTriggerDesignerViewController->setTablePath(path);
     m_tableTriggerDesignerViewController->setDelegate(this);

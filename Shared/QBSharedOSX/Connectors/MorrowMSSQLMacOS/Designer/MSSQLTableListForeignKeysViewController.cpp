@@ -60,9 +60,7 @@ void MSSQLTableListForeignKeysViewController::openSheet(const std::shared_ptr<MS
 {
     auto* sheet = new MSSQLEditForeignKeyWindowController(edited, m_tablePath);
     sheet->setDbc(m_dbc);
-    // The server knows no columns of a table it does not have yet.
-    if (isNewTable() && m_columnNames)
-        sheet->setLocalColumnNames(m_columnNames());
+    giveDesignColumns(sheet);
     sheet->windowDidLoad();
     m_editForeignKeyWindowController = sheet;
     beginSheet(sheet, std::move(accepted));

@@ -25,8 +25,6 @@ public:
     void setFocus();
     bool isInitialized() const { return m_initialized; }
     void initialize();
-    // The designed columns' names, offered as local columns of a table not yet created.
-    void setColumnNamesFunction(std::function<QStringList()> function) { m_columnNames = std::move(function); }
     const QList<std::shared_ptr<MSSQLForeignKeyModel>>& foreignKeys() const { return m_foreignKeys; }
     QVariant objectValue(int row, const QString& identifier) const;
 
@@ -48,6 +46,5 @@ private:
 
     QList<std::shared_ptr<MSSQLForeignKeyModel>> m_foreignKeys;
     QPointer<MSSQLEditForeignKeyWindowController> m_editForeignKeyWindowController;
-    std::function<QStringList()> m_columnNames;
     bool m_initialized = false;
 };

@@ -12,6 +12,7 @@
 #include <Tds/TdsTestServer.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -23,7 +24,8 @@ const QString kMSSQLCommandsTable = QStringLiteral("morrow_commands_items");
 const QString kMSSQLCommandsDatabase = QStringLiteral("shop");
 
 // The in-test table: id (identity key), name, amount decimal(8,2), created
-// date, note (default 'fresh') and revision (a trigger counts UPDATEs from 1).
+// date, note (default 'fresh'), revision (a trigger counts UPDATEs from 1) and
+// stamped datetime.
 class MSSQLCommandsServer {
 public:
     static MSSQLCommandsServer& shared()
@@ -34,10 +36,11 @@ public:
 
     void reset()
     {
-        m_table.reset({{QStringLiteral("apple"), QStringLiteral("2.50"), QDate(2024, 1, 5)},
-                       {QStringLiteral("banana"), QStringLiteral("0.25"), QDate(2024, 3, 10)},
-                       {QStringLiteral("cherry"), QStringLiteral("10.00"), QDate(2024, 2, 20)},
-                       {QStringLiteral("date"), QStringLiteral("5.75"), QDate(2024, 4, 1)}});
+        const QString fresh = QStringLiteral("fresh");
+        m_table.reset({{QStringLiteral("apple"), QStringLiteral("2.50"), QDate(2024, 1, 5), fresh, 1, QDateTime(QDate(2024, 1, 5), QTime(8, 0))},
+                       {QStringLiteral("banana"), QStringLiteral("0.25"), QDate(2024, 3, 10), fresh, 1, QDateTime(QDate(2024, 3, 10), QTime(14, 30))},
+                       {QStringLiteral("cherry"), QStringLiteral("10.00"), QDate(2024, 2, 20), fresh, 1, QDateTime(QDate(2024, 2, 20), QTime(23, 15))},
+                       {QStringLiteral("date"), QStringLiteral("5.75"), QDate(2024, 4, 1), fresh, 1, QDateTime(QDate(2024, 4, 1), QTime(0, 0))}});
     }
 
     std::shared_ptr<MorrowDBC> details() const
@@ -73,7 +76,8 @@ private:
                                           {QStringLiteral("amount"), TdsType::Decimal, 8, 2},
                                           {QStringLiteral("created"), TdsType::Date},
                                           {QStringLiteral("note"), TdsType::NVarChar},
-                                          {QStringLiteral("revision"), TdsType::Int}};
+                                          {QStringLiteral("revision"), TdsType::Int},
+                                          {QStringLiteral("stamped"), TdsType::DateTime}};
         return all;
     }
 
@@ -108,7 +112,8 @@ private:
                                                 {QStringLiteral("decimal"), 5, 8, 2, true, false},
                                                 {QStringLiteral("date"), 3, 10, 0, true, false},
                                                 {QStringLiteral("nvarchar"), 40, 0, 0, true, false},
-                                                {QStringLiteral("int"), 4, 10, 0, false, false}};
+                                                {QStringLiteral("int"), 4, 10, 0, false, false},
+                                                {QStringLiteral("datetime"), 8, 23, 3, true, false}};
             for (int column = 0; column < columns().size(); ++column) {
                 const QVariantList& d = described.at(column);
                 rows.append({dbo, table, columns().at(column).name, d[0], d[1], d[2], d[3], QStringLiteral("USER_TABLE"), d[4], d[5]});
@@ -123,10 +128,11 @@ private:
         // The import's tables and columns.
         if (batch.contains(QStringLiteral("AS type_display"))) {
             const QStringList types{QStringLiteral("int"), QStringLiteral("nvarchar(40)"), QStringLiteral("decimal(8,2)"),
-                                    QStringLiteral("date"), QStringLiteral("nvarchar(20)"), QStringLiteral("int")};
+                                    QStringLiteral("date"), QStringLiteral("nvarchar(20)"), QStringLiteral("int"),
+                                    QStringLiteral("datetime")};
             QList<QVariantList> rows;
             for (int column = 0; column < columns().size(); ++column)
-                rows.append({dbo, table, columns().at(column).name, types.at(column), column >= 2 && column <= 4, column == 0});
+                rows.append({dbo, table, columns().at(column).name, types.at(column), (column >= 2 && column <= 4) || column == 6, column == 0});
             return TdsReply().rows({two[0], {QStringLiteral("table_name"), TdsType::NVarChar}, {QStringLiteral("column_name"), TdsType::NVarChar},
                                     {QStringLiteral("type_display"), TdsType::NVarChar}, {QStringLiteral("is_nullable"), TdsType::Bit},
                                     {QStringLiteral("is_primary_key"), TdsType::Bit}},
@@ -149,7 +155,8 @@ private:
                  {QStringLiteral("amount"), QStringLiteral("decimal"), 5, 8, 2, true, false, QVariant(), false, QVariant(), QVariant(), false, QVariant(), QVariant()},
                  {QStringLiteral("created"), QStringLiteral("date"), 3, 10, 0, true, false, QVariant(), false, QVariant(), QVariant(), false, QVariant(), QVariant()},
                  {QStringLiteral("note"), QStringLiteral("nvarchar"), 40, 0, 0, true, false, QStringLiteral("('fresh')"), false, QVariant(), QVariant(), false, QVariant(), QStringLiteral("DF_items_note")},
-                 {QStringLiteral("revision"), QStringLiteral("int"), 4, 10, 0, false, false, QStringLiteral("((1))"), false, QVariant(), QVariant(), false, QVariant(), QStringLiteral("DF_items_revision")}});
+                 {QStringLiteral("revision"), QStringLiteral("int"), 4, 10, 0, false, false, QStringLiteral("((1))"), false, QVariant(), QVariant(), false, QVariant(), QStringLiteral("DF_items_revision")},
+                 {QStringLiteral("stamped"), QStringLiteral("datetime"), 8, 23, 3, true, false, QVariant(), false, QVariant(), QVariant(), false, QVariant(), QVariant()}});
         if (batch.contains(QStringLiteral("is_primary_key FROM sys.columns")))
             return TdsReply().rows({two[1], {QStringLiteral("is_primary_key"), TdsType::Int}}, {{QStringLiteral("id"), 1}});
         if (batch.contains(QStringLiteral("FROM sys.identity_columns")))
@@ -199,7 +206,13 @@ private:
                 QList<TdsColumn> shown;
                 for (int column : result.columns)
                     shown.append(columns().at(column));
-                reply.rows(shown, result.rows);
+                // DATETIME goes on the wire as days since 1900 and 1/300 seconds.
+                QList<QVariantList> rows = result.rows;
+                for (QVariantList& row : rows)
+                    for (QVariant& value : row)
+                        if (value.typeId() == QMetaType::QDateTime)
+                            value = QVariantList{QDate(1900, 1, 1).daysTo(value.toDate()), value.toTime().msecsSinceStartOfDay() * 3 / 10};
+                reply.rows(shown, rows);
             } else {
                 reply.count(result.affected);
             }
@@ -213,7 +226,8 @@ private:
                                 {QStringLiteral("amount"), MorrowStandInTable::Kind::Decimal, QVariant()},
                                 {QStringLiteral("created"), MorrowStandInTable::Kind::Date, QVariant()},
                                 {QStringLiteral("note"), MorrowStandInTable::Kind::Text, QStringLiteral("fresh")},
-                                {QStringLiteral("revision"), MorrowStandInTable::Kind::Integer, QVariant()}},
+                                {QStringLiteral("revision"), MorrowStandInTable::Kind::Integer, QVariant()},
+                                {QStringLiteral("stamped"), MorrowStandInTable::Kind::DateTime, QVariant()}},
                                QStringLiteral("revision")};
     TdsTestServer m_server;
     bool m_started = false;

@@ -190,6 +190,10 @@ qint64 MySQLResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint64 co
     case 1:
     case 2:
     case 3:
+    // BIGINT (COUNT(*) among them) and MEDIUMINT are integers too: aligned,
+    // filtered and sorted as numbers.
+    case 8:
+    case 9:
         return MorrowGridDataTypeInteger;
     case 7:
     case 12:

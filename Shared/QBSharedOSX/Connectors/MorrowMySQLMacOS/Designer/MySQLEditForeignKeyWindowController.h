@@ -29,10 +29,6 @@ public:
                                         QWidget* parent = nullptr);
     ~MySQLEditForeignKeyWindowController() override;
 
-    // The local columns of a table that does not exist yet, in place of
-    // those the server would list; set before the sheet loads.
-    void setLocalColumnNames(const QStringList& names) { m_localColumnNames = names; }
-
     // Item 0 stands for no rule; the empty title is a separator.
     static QStringList actionTitles();
     // Blocks: a worker's call. The table is looked up in the connection's current database.
@@ -54,9 +50,7 @@ public:
 protected:
     KeyTexts keyTexts() const override;
     void storeKeyTexts(const KeyTexts& texts) override;
-    std::optional<QStringList> knownLocalColumns() const override { return m_localColumnNames; }
 
 private:
     std::shared_ptr<MySQLForeignKeyModel> m_localEntry;
-    std::optional<QStringList> m_localColumnNames;
 };

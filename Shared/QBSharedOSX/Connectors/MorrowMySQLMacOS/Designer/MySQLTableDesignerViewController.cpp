@@ -106,14 +106,8 @@ void MySQLTableDesignerViewController::initialize()
     m_foreignKeyDesigner->setDbc(details);
     m_foreignKeyDesigner->setTablePath(path);
     m_foreignKeyDesigner->setDelegate(this);
-    m_foreignKeyDesigner->setColumnNamesProvider([this] {
-        QStringList names;
-        for (const auto& column : m_columnDesigner->columns()) {
-            const auto edited = column->modifiedColumn();
-            names.append((edited ? edited : column)->columnName());
-        }
-        return names;
-    });
+    m_foreignKeyDesigner->setColumnNamesFunction(
+        [this] { return MorrowDesignerListPage::designColumnNames(m_columnDesigner->columns()); });
     m_triggerDesigner->setDbc(details);
     m_triggerDesigner->setTablePath(path);
     m_triggerDesigner->setDelegate(this);

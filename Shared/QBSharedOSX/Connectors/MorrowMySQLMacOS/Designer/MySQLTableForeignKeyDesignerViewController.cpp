@@ -124,8 +124,7 @@ void MySQLTableForeignKeyDesignerViewController::openSheet(const Key& edited, co
         m_editForeignKeyWindowController->deleteLater();
     m_editForeignKeyWindowController = new MySQLEditForeignKeyWindowController(edited, m_tablePath, window());
     m_editForeignKeyWindowController->setDbc(m_dbc);
-    if (isNewTable() && m_columnNamesProvider)
-        m_editForeignKeyWindowController->setLocalColumnNames(m_columnNamesProvider());
+    giveDesignColumns(m_editForeignKeyWindowController);
     m_editForeignKeyWindowController->beginSheetModalForWindow(window(), [accepted](int code) {
         if (code == QBModalResponseOK)
             accepted();

@@ -31,9 +31,6 @@ public:
     explicit MySQLTableForeignKeyDesignerViewController(QWidget* parent = nullptr);
     ~MySQLTableForeignKeyDesignerViewController() override;
 
-    // The designer's column names, for a new table's keys.
-    void setColumnNamesProvider(std::function<QStringList()> provider) { m_columnNamesProvider = std::move(provider); }
-
     // The page was chosen: loads the first time only.
     using QWidget::setFocus;
     void setFocus();
@@ -72,6 +69,5 @@ private:
     int m_loadCount = 0;
     std::shared_ptr<MySQLAlterForeignKeysLogic> m_fkLogic;
     QList<Key> m_foreignKeys;
-    std::function<QStringList()> m_columnNamesProvider;
     QPointer<MySQLEditForeignKeyWindowController> m_editForeignKeyWindowController;
 };

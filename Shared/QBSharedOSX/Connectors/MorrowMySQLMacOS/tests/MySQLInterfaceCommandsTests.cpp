@@ -33,12 +33,13 @@ MorrowInterfaceCommandsTarget mysqlCommandsTarget()
     target.fixture = {
         QStringLiteral("DROP TABLE IF EXISTS %1").arg(kMySQLCommandsTable),
         QStringLiteral("CREATE TABLE %1 (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(40) NOT NULL, amount DECIMAL(8,2), "
-                       "created DATE, note VARCHAR(20) DEFAULT 'fresh', revision INT NOT NULL DEFAULT 1)")
+                       "created DATE, note VARCHAR(20) DEFAULT 'fresh', revision INT NOT NULL DEFAULT 1, stamped DATETIME)")
             .arg(kMySQLCommandsTable),
         QStringLiteral("CREATE TRIGGER %1_revision BEFORE UPDATE ON %1 FOR EACH ROW SET NEW.revision = OLD.revision + 1")
             .arg(kMySQLCommandsTable),
-        QStringLiteral("INSERT INTO %1 (name, amount, created) VALUES ('apple', 2.50, '2024-01-05'), ('banana', 0.25, "
-                       "'2024-03-10'), ('cherry', 10.00, '2024-02-20'), ('date', 5.75, '2024-04-01')")
+        QStringLiteral("INSERT INTO %1 (name, amount, created, stamped) VALUES ('apple', 2.50, '2024-01-05', '2024-01-05 08:00:00'), ('banana', 0.25, "
+                       "'2024-03-10', '2024-03-10 14:30:00'), ('cherry', 10.00, '2024-02-20', '2024-02-20 23:15:00'), "
+                       "('date', 5.75, '2024-04-01', '2024-04-01 00:00:00')")
             .arg(kMySQLCommandsTable),
     };
     target.tablePath = {kMySQLCommandsTable};

@@ -29,9 +29,9 @@ std::shared_ptr<MorrowExportSchemaCreationLogic> PostgresExportLogic::getSchemaC
 QString PostgresExportLogic::exportLimitations() const
 {
     return QStringLiteral(
-        "The script holds the chosen tables (columns, defaults, primary and foreign keys, their sequences and the "
-        "types their columns use), their rows and the chosen views. It leaves out other indexes and constraints, "
-        "triggers, functions, rules, materialized views, partitions, table inheritance, privileges and comments: "
-        "it is no full backup of the database.");
+        "The script holds the chosen tables (columns, defaults, primary and foreign keys, unique, check and "
+        "exclusion constraints, indexes, their sequences and the types their columns use), their rows and the "
+        "chosen views. It leaves out triggers, functions, rules, materialized views, partitions, table "
+        "inheritance, privileges and comments: it is no full backup of the database.");
 }
 

@@ -84,6 +84,42 @@ bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter:
     return exported;
 }
 
+QString PostgresExportTableLogic::afterRowsStatements(QBError* error)
+{
+    const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
+    // Redshift keeps no indexes.
+    if (!details || details->isRedshift())
+        return QString();
+    const QString escapedPath = PostgresScript::escaper(m_dbc)->escapeObjectPath(m_tablePath);
+    QBError fillError;
+    const auto sql = MorrowNamedQuery::filledQuery(
+        m_dbc, QStringLiteral("Export_IndexesAndConstraints"),
+        {{QStringLiteral("ESCAPED_TABLE_PATH_TEXT"), MorrowQueryTemplateValue::literal(escapedPath)}}, &fillError);
+    QStringList statements;
+    QBError readError = fillError;
+    if (sql) {
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                const auto rows = PostgresScript::run(*client, *sql, blockError);
+                while (rows && rows->next(blockError)) {
+                    const QString statement = rows->stringForColumnIndex(1).value_or(QString());
+                    // Constraints come as clauses of the table; indexes whole.
+                    statements.append(rows->stringForColumnIndex(0) == QStringLiteral("1")
+                                          ? QStringLiteral("ALTER TABLE %1 %2;").arg(escapedPath, statement)
+                                          : statement + u';');
+                }
+            },
+            QStringLiteral("PostgresExportTableLogic:indexesAndConstraints"), m_dbc, &readError);
+    }
+    if (!readError.isNull()) {
+        // Without them the copy takes rows the original refuses.
+        QBSetError(error, readError);
+        return QStringLiteral("-- The indexes and constraints of %1 could not be read. Error: %2\r\n")
+            .arg(m_tablePath.join(u'.'), MorrowExportScriptWriter::commentText(readError));
+    }
+    return statements.isEmpty() ? QString() : statements.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
+}
+
 QString PostgresExportTableLogic::rowsSource(const QString& escapedPath) const
 {
     return QStringLiteral("ONLY ") + escapedPath;

@@ -11,8 +11,9 @@ class MorrowExportObjectSettings;
 class QBError;
 
 // The table's part of the script (see MorrowExportTableLogic); with its
-// CREATE, its foreign keys and the current values of its sequences go to the
-// post-script. Its own rows only: a child table is a table of its own in the
+// CREATE, its unique, check and exclusion constraints and its other indexes
+// follow its rows, and its foreign keys and the current values of its
+// sequences go to the post-script. Its own rows only: a child table is a table of its own in the
 // script.
 class MORROWPOSTGRESCORE_EXPORT PostgresExportTableLogic : public MorrowExportTableLogic {
 public:
@@ -27,4 +28,5 @@ protected:
     QString dropStatement() override;
     QString createStatement(QStringList& postScriptStatements, QBError* error) override;
     QString snapshotStatement() const override;
+    QString afterRowsStatements(QBError* error) override;
 };

@@ -28,21 +28,40 @@ quint16 port()
     return quint16(MorrowTest::serverAddress("MORROW_TEST_PG").section(u':', 1).toUInt());
 }
 
-QString psql(const QString& database, const QStringList& arguments, QString* failure)
+namespace {
+
+// One of the engine's own programs on a database of the test server.
+QString postgresClientProgram(const QString& program, const QStringList& options, const QString& database,
+                              const QStringList& arguments, QString* failure)
 {
-    const auto process = MorrowTest::ChildProcess().run(QStringLiteral("psql"), QStringList{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
-                                                      QStringLiteral("-t"), QStringLiteral("-v"),
-                                                      QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), host(),
-                                                      QStringLiteral("-p"), QString::number(port()), QStringLiteral("-U"),
-                                                      qEnvironmentVariable("MORROW_TEST_PG_USER"), QStringLiteral("-d"),
-                                                      database}
-                                              + arguments);
+    const auto process = MorrowTest::ChildProcess().run(
+        program, options + QStringList{QStringLiteral("-h"), host(), QStringLiteral("-p"), QString::number(port()),
+                                       QStringLiteral("-U"), qEnvironmentVariable("MORROW_TEST_PG_USER"),
+                                       QStringLiteral("-d"), database}
+                     + arguments);
     if (!process.ok) {
         if (failure)
             *failure = QString::fromUtf8(process.standardError) + QStringLiteral(" (exit code %1)").arg(process.exitCode);
         return QString();
     }
     return QString::fromUtf8(process.standardOutput);
+}
+
+} // namespace
+
+QString psql(const QString& database, const QStringList& arguments, QString* failure)
+{
+    return postgresClientProgram(QStringLiteral("psql"),
+                                 {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
+                                  QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")},
+                                 database, arguments, failure);
+}
+
+QString pgDumpSchema(const QString& database, QString* failure)
+{
+    return postgresClientProgram(QStringLiteral("pg_dump"),
+                                 {QStringLiteral("--schema-only"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")},
+                                 database, {}, failure);
 }
 
 std::shared_ptr<PostgresDatabaseConnectionDetails> details(const QString& database)

@@ -34,6 +34,9 @@ QStringList messages(const std::shared_ptr<QBDatabaseResultSet>& set);
 // stopping at the first error, rows unaligned without headers; empty and
 // the client's error output in *failure when it failed.
 QString psql(const QString& database, const QStringList& arguments, QString* failure = nullptr);
+// The engine's own dump (pg_dump --schema-only, without owners and
+// privileges) of a database of the test server; as psql on failure.
+QString pgDumpSchema(const QString& database, QString* failure = nullptr);
 
 } // namespace PostgresTest
 

@@ -83,6 +83,8 @@ void PostgresTableDesignerViewController::initialize()
     m_tableForeignKeyDesignerViewController->setDbc(details);
     m_tableForeignKeyDesignerViewController->setTablePath(path);
     m_tableForeignKeyDesignerViewController->setDelegate(this);
+    m_tableForeignKeyDesignerViewController->setColumnNamesFunction(
+        [this] { return MorrowDesignerListPage::designColumnNames(postgresColumns()); });
     m_tableTriggerDesignerViewController->setDbc(details);
     m_tableTriggerDesignerViewController->setTablePath(path);
     m_tableTriggerDesignerViewController->setDelegate(this);

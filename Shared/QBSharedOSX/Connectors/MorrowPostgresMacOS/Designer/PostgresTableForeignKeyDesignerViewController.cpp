@@ -123,6 +123,7 @@ void PostgresTableForeignKeyDesignerViewController::openSheet(const std::shared_
 {
     auto* sheet = new PostgresEditForeignKeyWindowController(edited, m_tablePath);
     sheet->setDbc(m_dbc);
+    giveDesignColumns(sheet);
     sheet->windowDidLoad();
     m_editForeignKeyWindowController = sheet;
     beginSheet(sheet, std::move(accepted));

@@ -47,14 +47,15 @@ MorrowInterfaceCommandsTarget postgresCommandsTarget()
     target.fixture = {
         QStringLiteral("DROP TABLE IF EXISTS %1").arg(kPostgresCommandsTable),
         QStringLiteral("CREATE TABLE %1 (id serial PRIMARY KEY, name varchar(40) NOT NULL, amount numeric(8,2), "
-                       "created date, note varchar(20) DEFAULT 'fresh', revision integer NOT NULL DEFAULT 1)")
+                       "created date, note varchar(20) DEFAULT 'fresh', revision integer NOT NULL DEFAULT 1, stamped timestamp)")
             .arg(kPostgresCommandsTable),
         QStringLiteral("CREATE OR REPLACE FUNCTION morrow_commands_revision() RETURNS trigger LANGUAGE plpgsql AS "
                        "$$ BEGIN NEW.revision := OLD.revision + 1; RETURN NEW; END $$"),
         QStringLiteral("CREATE TRIGGER %1_revision BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION morrow_commands_revision()")
             .arg(kPostgresCommandsTable),
-        QStringLiteral("INSERT INTO %1 (name, amount, created) VALUES ('apple', 2.50, '2024-01-05'), ('banana', 0.25, "
-                       "'2024-03-10'), ('cherry', 10.00, '2024-02-20'), ('date', 5.75, '2024-04-01')")
+        QStringLiteral("INSERT INTO %1 (name, amount, created, stamped) VALUES ('apple', 2.50, '2024-01-05', '2024-01-05 08:00:00'), ('banana', 0.25, "
+                       "'2024-03-10', '2024-03-10 14:30:00'), ('cherry', 10.00, '2024-02-20', '2024-02-20 23:15:00'), "
+                       "('date', 5.75, '2024-04-01', '2024-04-01 00:00:00')")
             .arg(kPostgresCommandsTable),
     };
     target.tablePath = {QStringLiteral("public"), kPostgresCommandsTable};

@@ -97,6 +97,50 @@ QString postgresPicture(const QString& database)
     return text;
 }
 
+// Exports every object of the database through the export window into
+// path; the script written and the window's note of what it leaves out.
+void postgresExportEverything(const PostgresTest::ScratchDatabase& source, const QString& path, QString* script,
+                              QString* limitations)
+{
+    PostgresExportDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    PostgresDatabaseTreeContextHelper helper(&panel);
+    MorrowExportObjectsWindowController window(
+        MorrowExportWizardDefaultSelectionObject{MorrowExportWizardDefaultSelectionObject::SelectAll, QString()},
+        helper.exportObjectMappers());
+    window.setDbc(source.details());
+    QSignalSpy loaded(&window, &MorrowExportObjectsWindowController::entriesLoaded);
+    window.loadWindow();
+    ASSERT_TRUE(loaded.wait(20000));
+    EXPECT_FALSE(window.exportLimitationsTextField()->isHidden());
+    *limitations = window.exportLimitationsTextField()->text();
+    QSignalSpy ended(&window, &MorrowExportObjectsWindowController::exportRunEnded);
+    window.startExport(path, false, nullptr);
+    ASSERT_TRUE(ended.wait(60000));
+    ASSERT_TRUE(ended.first().first().toBool()) << dialogs.alerts.join(u'\n').toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    *script = QString::fromUtf8(file.readAll());
+}
+
+// A dump's statements that make indexes and constraints other than the keys,
+// sorted.
+QStringList postgresIndexesAndConstraints(const QString& dump)
+{
+    QStringList found;
+    for (const QString& statement : dump.split(QStringLiteral(";\n"))) {
+        QStringList lines;
+        for (const QString& line : statement.split(u'\n'))
+            if (!line.startsWith(QLatin1String("--")) && !line.trimmed().isEmpty())
+                lines.append(line.trimmed());
+        const QString joined = lines.join(u' ');
+        if (joined.contains(QLatin1String(" INDEX ")) || (joined.contains(QLatin1String("ADD CONSTRAINT")) && !joined.contains(QLatin1String("PRIMARY KEY"))))
+            found.append(joined);
+    }
+    found.sort();
+    return found;
+}
+
 } // namespace
 
 TEST(PostgresObjectExport, TheScriptLoadsIntoAnEmptyDatabaseWithTheSameCatalogueAndRows)
@@ -109,31 +153,14 @@ TEST(PostgresObjectExport, TheScriptLoadsIntoAnEmptyDatabaseWithTheSameCatalogue
     ASSERT_TRUE(source.exec(QStringLiteral("SELECT nextval('free_seq'), nextval('free_seq')")).isEmpty());
     PostgresTest::ScratchDatabase copy(QStringLiteral("morrow_object_export_copy"));
 
-    PostgresExportDialogs dialogs;
-    QBDatabaseTreeViewController panel;
-    PostgresDatabaseTreeContextHelper helper(&panel);
-    MorrowExportObjectsWindowController window(
-        MorrowExportWizardDefaultSelectionObject{MorrowExportWizardDefaultSelectionObject::SelectAll, QString()},
-        helper.exportObjectMappers());
-    window.setDbc(source.details());
-    QSignalSpy loaded(&window, &MorrowExportObjectsWindowController::entriesLoaded);
-    window.loadWindow();
-    ASSERT_TRUE(loaded.wait(20000));
-    // What the script leaves out is said before it runs.
-    EXPECT_FALSE(window.exportLimitationsTextField()->isHidden());
-    for (const char* word : {"indexes", "triggers", "functions", "rules", "materialized views", "inheritance"})
-        EXPECT_TRUE(window.exportLimitationsTextField()->text().contains(QLatin1String(word)))
-            << window.exportLimitationsTextField()->text().toStdString();
-
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("shop.sql"));
-    QSignalSpy ended(&window, &MorrowExportObjectsWindowController::exportRunEnded);
-    window.startExport(path, false, nullptr);
-    ASSERT_TRUE(ended.wait(60000));
-    ASSERT_TRUE(ended.first().first().toBool()) << dialogs.alerts.join(u'\n').toStdString();
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString script = QString::fromUtf8(file.readAll());
+    QString script;
+    QString limitations;
+    ASSERT_NO_FATAL_FAILURE(postgresExportEverything(source, path, &script, &limitations));
+    // What the script leaves out is said before it runs.
+    for (const char* word : {"triggers", "functions", "rules", "materialized views", "inheritance"})
+        EXPECT_TRUE(limitations.contains(QLatin1String(word))) << limitations.toStdString();
 
     QString failure;
     PostgresTest::psql(copy.name(), {QStringLiteral("-f"), path}, &failure);
@@ -251,3 +278,53 @@ TEST(PostgresObjectExport, CraftedNamesCopyExactlyTheirTables)
     PostgresTest::psql(copy.name(), {QStringLiteral("-c"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(duplicate)}, &failure);
 }
 
+// Unique, check and exclusion constraints and the other indexes come back
+// (after the rows, so they hold for them), a foreign key over a unique
+// constraint included; pg_dump of the copy lists the same ones.
+TEST(PostgresObjectExport, TheScriptKeepsIndexesUniqueAndCheckConstraints)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_index_export"));
+    ASSERT_EQ(source.exec(QStringLiteral(R"sql(
+CREATE SCHEMA "Music";
+CREATE TABLE "Music".artist (id serial PRIMARY KEY, name text NOT NULL, code varchar(8) CONSTRAINT artist_code_key UNIQUE,
+                             born integer CHECK (born > 1000), CONSTRAINT "Name and year" UNIQUE (name, born) DEFERRABLE INITIALLY DEFERRED);
+CREATE TABLE album (id serial PRIMARY KEY, artist_code varchar(8) REFERENCES "Music".artist (code), title text,
+                    price numeric(6,2), during int4range, EXCLUDE USING gist (during WITH &&));
+ALTER TABLE album ADD CONSTRAINT price_not_negative CHECK (price >= 0) NOT VALID;
+CREATE INDEX album_title_lower ON album (lower(title));
+CREATE UNIQUE INDEX "Album by title" ON album (artist_code, title) WHERE title IS NOT NULL;
+CREATE INDEX album_price_hash ON album USING hash (price) WITH (fillfactor = 80);
+CREATE INDEX artist_born_desc ON "Music".artist (born DESC NULLS LAST, name);
+INSERT INTO "Music".artist (name, code, born) VALUES ('Ann', 'A1', 1970), ('Bo', 'B2', 1985);
+INSERT INTO album (artist_code, title, price, during) VALUES ('A1', 'First', 9.50, '[1,5)'), ('B2', 'Second', 0, '[5,9)');
+)sql")).toStdString(), "");
+    PostgresTest::ScratchDatabase copy(QStringLiteral("morrow_index_export_copy"));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("music.sql"));
+    QString script;
+    QString limitations;
+    ASSERT_NO_FATAL_FAILURE(postgresExportEverything(source, path, &script, &limitations));
+    // What the window says it leaves out no longer names them.
+    const QString leftOut = limitations.section(QStringLiteral("leaves out"), 1);
+    for (const char* word : {"indexes", "constraints"})
+        EXPECT_FALSE(leftOut.contains(QLatin1String(word))) << limitations.toStdString();
+    // The indexes are made once the rows are in.
+    EXPECT_LT(script.indexOf(QLatin1String("INSERT INTO album")), script.indexOf(QLatin1String("CREATE INDEX album_title_lower")))
+        << script.toStdString();
+
+    QString failure;
+    PostgresTest::psql(copy.name(), {QStringLiteral("-f"), path}, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << script.toStdString();
+    const QStringList expected = postgresIndexesAndConstraints(PostgresTest::pgDumpSchema(source.name(), &failure));
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(expected.size(), 9) << expected.join(u'\n').toStdString();
+    EXPECT_EQ(postgresIndexesAndConstraints(PostgresTest::pgDumpSchema(copy.name())).join(u'\n').toStdString(),
+              expected.join(u'\n').toStdString());
+    // The copy refuses what the original refuses.
+    EXPECT_FALSE(copy.exec(QStringLiteral("INSERT INTO \"Music\".artist (name, code, born) VALUES ('Cy', 'A1', 1990)")).isEmpty());
+    EXPECT_FALSE(copy.exec(QStringLiteral("INSERT INTO album (price) VALUES (-1)")).isEmpty());
+}

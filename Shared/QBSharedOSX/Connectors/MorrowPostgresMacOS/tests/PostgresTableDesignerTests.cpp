@@ -548,6 +548,29 @@ TEST_F(PostgresTableDesignerTest, ForeignKeysLoadOnFirstFocusAndKeepTheirRulesAn
               QStringList{QStringLiteral("ar\"a.b\".\"t.x\"")});
 }
 
+// The sheet's local columns are the design's: a column added in it is
+// offered, a renamed one under its new name.
+TEST_F(PostgresTableDesignerTest, TheForeignKeySheetListsTheDesignsColumns)
+{
+    PostgresDesignerDialogs dialogs;
+    auto* window = open();
+    auto* columns = columnsOf(window);
+    columns->addNewColumn();
+    columns->setObjectValue(int(columns->columns().size()) - 1, QStringLiteral("Field"), QStringLiteral("shipped"));
+    columns->setObjectValue(rowOf(columns, QStringLiteral("note")), QStringLiteral("Field"), QStringLiteral("remark"));
+    auto* keys = window->tableDesignerViewController()->tableForeignKeyDesignerViewController();
+    window->tableDesignerViewController()->selectTab(1);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return keys->isInitialized() && !keys->isLoading(); }));
+    keys->onAddForeignKey();
+    PostgresEditForeignKeyWindowController* sheet = keys->editForeignKeyWindowController();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !sheet->isLoading(); }));
+    EXPECT_EQ(sheet->possibleColumnsInLocalTable(),
+              (QStringList{QStringLiteral("customer_id"), QStringLiteral("id"), QStringLiteral("placed_at"), QStringLiteral("remark"),
+                           QStringLiteral("shipped"), QStringLiteral("total")}));
+    sheet->onCancel();
+}
+
 // Without the table list (a failed load) the key has no target: OK refuses it.
 TEST(PostgresEditForeignKey, OKWithoutATargetTableAlertsAndKeepsTheKey)
 {

@@ -49,11 +49,13 @@ MorrowInterfaceCommandsTarget sqliteCommandsTarget()
     target.fixture = {
         QStringLiteral("DROP TABLE IF EXISTS morrow_commands_items"),
         QStringLiteral("CREATE TABLE morrow_commands_items (id INTEGER PRIMARY KEY, name TEXT NOT NULL, amount NUMERIC, "
-                       "created DATE, note TEXT DEFAULT 'fresh', revision INTEGER NOT NULL DEFAULT 1)"),
+                       "created DATE, note TEXT DEFAULT 'fresh', revision INTEGER NOT NULL DEFAULT 1, stamped DATETIME)"),
         QStringLiteral("CREATE TRIGGER morrow_commands_items_revision AFTER UPDATE OF name ON morrow_commands_items BEGIN "
                        "UPDATE morrow_commands_items SET revision = OLD.revision + 1 WHERE id = NEW.id; END"),
-        QStringLiteral("INSERT INTO morrow_commands_items (name, amount, created) VALUES ('apple', 2.50, '2024-01-05'), "
-                       "('banana', 0.25, '2024-03-10'), ('cherry', 10.00, '2024-02-20'), ('date', 5.75, '2024-04-01')"),
+        QStringLiteral("INSERT INTO morrow_commands_items (name, amount, created, stamped) VALUES "
+                       "('apple', 2.50, '2024-01-05', '2024-01-05 08:00:00'), "
+                       "('banana', 0.25, '2024-03-10', '2024-03-10 14:30:00'), ('cherry', 10.00, '2024-02-20', "
+                       "'2024-02-20 23:15:00'), ('date', 5.75, '2024-04-01', '2024-04-01 00:00:00')"),
     };
     target.tablePath = {QStringLiteral("morrow_commands_items")};
     target.treePath = {QStringLiteral("Tables"), QStringLiteral("morrow_commands_items")};

@@ -66,6 +66,12 @@ void SnowflakeTableDesignerViewController::initialize()
     m_tableForeignKeyDesignerViewController->setDbc(details);
     m_tableForeignKeyDesignerViewController->setTablePath(path);
     m_tableForeignKeyDesignerViewController->setDelegate(this);
+    m_tableForeignKeyDesignerViewController->setColumnNamesFunction([this] {
+        QStringList names;
+        for (const auto& column : snowflakeColumns())
+            names.append((column->modifiedColumn ? column->modifiedColumn : column)->columnName);
+        return names;
+    });
     m_tableDetailsViewController->setDbc(details);
     m_tableDetailsViewController->setTablePath(path);
     m_tableDetailsViewController->setDelegate(this);

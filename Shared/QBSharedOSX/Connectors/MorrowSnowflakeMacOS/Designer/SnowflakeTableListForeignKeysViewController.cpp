@@ -71,6 +71,7 @@ void SnowflakeTableListForeignKeysViewController::openSheet(const std::shared_pt
 {
     auto* sheet = new SnowflakeEditForeignKeyWindowController(edited, m_tablePath);
     sheet->setDbc(m_dbc);
+    giveDesignColumns(sheet);
     sheet->windowDidLoad();
     m_editForeignKeyWindowController = sheet;
     beginSheet(sheet, std::move(accepted));

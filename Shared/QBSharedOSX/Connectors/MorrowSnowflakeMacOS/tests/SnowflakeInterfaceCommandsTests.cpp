@@ -11,6 +11,7 @@
 #include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 
 #include <cstdio>
@@ -24,7 +25,8 @@ const QString kSnowflakeCommandsSchema = QStringLiteral("PUBLIC");
 using SnowflakeAnswer = FakeSnowflakeServer::Answer;
 
 // The in-test table: ID (an AUTOINCREMENT key), NAME, AMOUNT NUMBER(8,2),
-// CREATED DATE and NOTE (default 'fresh'). Snowflake has no triggers.
+// CREATED DATE, NOTE (default 'fresh') and STAMPED TIMESTAMP_NTZ. Snowflake
+// has no triggers.
 class SnowflakeCommandsTable {
 public:
     static SnowflakeCommandsTable& shared()
@@ -36,10 +38,11 @@ public:
     // The table anew, answered by the fake until release().
     void reset()
     {
-        m_table.reset({{QStringLiteral("apple"), QStringLiteral("2.50"), QDate(2024, 1, 5)},
-                       {QStringLiteral("banana"), QStringLiteral("0.25"), QDate(2024, 3, 10)},
-                       {QStringLiteral("cherry"), QStringLiteral("10.00"), QDate(2024, 2, 20)},
-                       {QStringLiteral("date"), QStringLiteral("5.75"), QDate(2024, 4, 1)}});
+        const QString fresh = QStringLiteral("fresh");
+        m_table.reset({{QStringLiteral("apple"), QStringLiteral("2.50"), QDate(2024, 1, 5), fresh, QDateTime(QDate(2024, 1, 5), QTime(8, 0))},
+                       {QStringLiteral("banana"), QStringLiteral("0.25"), QDate(2024, 3, 10), fresh, QDateTime(QDate(2024, 3, 10), QTime(14, 30))},
+                       {QStringLiteral("cherry"), QStringLiteral("10.00"), QDate(2024, 2, 20), fresh, QDateTime(QDate(2024, 2, 20), QTime(23, 15))},
+                       {QStringLiteral("date"), QStringLiteral("5.75"), QDate(2024, 4, 1), fresh, QDateTime(QDate(2024, 4, 1), QTime(0, 0))}});
         SnowflakeTest::server().setScript([this](const QString& sql) { return answer(sql); });
     }
     static void release() { SnowflakeTest::server().setScript({}); }
@@ -65,14 +68,15 @@ private:
                                                             {QStringLiteral("NAME"), QStringLiteral("text")},
                                                             {QStringLiteral("AMOUNT"), QStringLiteral("fixed"), 2, 8},
                                                             {QStringLiteral("CREATED"), QStringLiteral("date")},
-                                                            {QStringLiteral("NOTE"), QStringLiteral("text")}};
+                                                            {QStringLiteral("NOTE"), QStringLiteral("text")},
+                                                            {QStringLiteral("STAMPED"), QStringLiteral("timestamp_ntz"), 9}};
         return all;
     }
     // Snowflake's type names, for the catalogue.
     static const QStringList& typeNames()
     {
         static const QStringList names{QStringLiteral("NUMBER(38,0)"), QStringLiteral("VARCHAR(40)"), QStringLiteral("NUMBER(8,2)"),
-                                       QStringLiteral("DATE"), QStringLiteral("VARCHAR(20)")};
+                                       QStringLiteral("DATE"), QStringLiteral("VARCHAR(20)"), QStringLiteral("TIMESTAMP_NTZ(9)")};
         return names;
     }
 
@@ -190,6 +194,10 @@ private:
                         values.append(QJsonValue());
                     else if (value.typeId() == QMetaType::QDate)
                         values.append(QString::number(QDate(1970, 1, 1).daysTo(value.toDate())));
+                    // A wall-clock time goes as its seconds from 1970 read in UTC.
+                    else if (value.typeId() == QMetaType::QDateTime)
+                        values.append(QStringLiteral("%1.000000000")
+                                          .arg(QDateTime(value.toDate(), value.toTime(), Qt::UTC).toSecsSinceEpoch()));
                     else
                         values.append(value.toString());
                 }
@@ -206,7 +214,8 @@ private:
                                 {QStringLiteral("NAME"), MorrowStandInTable::Kind::Text, QVariant()},
                                 {QStringLiteral("AMOUNT"), MorrowStandInTable::Kind::Decimal, QVariant()},
                                 {QStringLiteral("CREATED"), MorrowStandInTable::Kind::Date, QVariant()},
-                                {QStringLiteral("NOTE"), MorrowStandInTable::Kind::Text, QStringLiteral("fresh")}}};
+                                {QStringLiteral("NOTE"), MorrowStandInTable::Kind::Text, QStringLiteral("fresh")},
+                                {QStringLiteral("STAMPED"), MorrowStandInTable::Kind::DateTime, QVariant()}}};
 };
 
 MorrowInterfaceCommandsTarget snowflakeCommandsTarget()

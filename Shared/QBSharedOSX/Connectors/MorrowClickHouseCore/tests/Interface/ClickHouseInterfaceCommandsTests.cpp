@@ -24,10 +24,11 @@ MorrowInterfaceCommandsTarget clickHouseCommandsTarget()
     target.fixture = {
         QStringLiteral("DROP TABLE IF EXISTS %1").arg(table),
         QStringLiteral("CREATE TABLE %1 (id UInt32, name String, amount Decimal(8, 2), created Date, "
-                       "note String DEFAULT 'fresh') ENGINE = MergeTree ORDER BY id")
+                       "note String DEFAULT 'fresh', stamped DateTime) ENGINE = MergeTree ORDER BY id")
             .arg(table),
-        QStringLiteral("INSERT INTO %1 (id, name, amount, created) VALUES (1, 'apple', 2.50, '2024-01-05'), (2, 'banana', "
-                       "0.25, '2024-03-10'), (3, 'cherry', 10.00, '2024-02-20'), (4, 'date', 5.75, '2024-04-01')")
+        QStringLiteral("INSERT INTO %1 (id, name, amount, created, stamped) VALUES (1, 'apple', 2.50, '2024-01-05', "
+                       "'2024-01-05 08:00:00'), (2, 'banana', 0.25, '2024-03-10', '2024-03-10 14:30:00'), (3, 'cherry', "
+                       "10.00, '2024-02-20', '2024-02-20 23:15:00'), (4, 'date', 5.75, '2024-04-01', '2024-04-01 00:00:00')")
             .arg(table),
     };
     target.tablePath = {QStringLiteral("default"), table};

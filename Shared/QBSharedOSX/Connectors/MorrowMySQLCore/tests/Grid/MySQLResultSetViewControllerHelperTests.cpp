@@ -39,8 +39,8 @@ TEST(MySQLResultGridHelper, ColumnKindsAndTexts)
     } cases[] = {
         {246, 1.5, 11},
         {3, 7, 10},
-        {8, 7, 1},
-        {9, 7, 1},
+        {8, 7, 10},
+        {9, 7, 10},
         {10, QStringLiteral("0000-00-00"), 1},
         {10, QStringLiteral("2024-02-03"), 4},
         {10, QString(), 1},

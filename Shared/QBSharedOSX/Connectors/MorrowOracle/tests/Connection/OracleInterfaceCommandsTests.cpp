@@ -11,6 +11,7 @@
 #include "OracleTestSupport.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,7 +34,8 @@ MorrowStandInTable& oracleCommandsTable()
                                      {QStringLiteral("NAME"), MorrowStandInTable::Kind::Text, QVariant()},
                                      {QStringLiteral("AMOUNT"), MorrowStandInTable::Kind::Decimal, QVariant()},
                                      {QStringLiteral("CREATED"), MorrowStandInTable::Kind::Date, QVariant()},
-                                     {QStringLiteral("NOTE"), MorrowStandInTable::Kind::Text, QStringLiteral("fresh")}}};
+                                     {QStringLiteral("NOTE"), MorrowStandInTable::Kind::Text, QStringLiteral("fresh")},
+                                     {QStringLiteral("STAMPED"), MorrowStandInTable::Kind::DateTime, QVariant()}}};
     return table;
 }
 
@@ -48,7 +50,8 @@ constexpr OracleCommandsColumn kOracleCommandsColumns[] = {{"ID", "NUMBER", true
                                                            {"NAME", "VARCHAR2", false, "VARCHAR2(40)"},
                                                            {"AMOUNT", "NUMBER", true, "NUMBER(8,2)"},
                                                            {"CREATED", "DATE", false, "DATE"},
-                                                           {"NOTE", "VARCHAR2", false, "VARCHAR2(20)"}};
+                                                           {"NOTE", "VARCHAR2", false, "VARCHAR2(20)"},
+                                                           {"STAMPED", "TIMESTAMP", false, "TIMESTAMP(6)"}};
 
 QJsonObject oracleCommandsRows(const QStringList& names, const QList<QJsonArray>& rows)
 {
@@ -152,6 +155,8 @@ QJsonObject oracleCommandsAnswer(const QString& sql)
                 values.append(QJsonValue());
             else if (value.typeId() == QMetaType::QDate)
                 values.append(value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+            else if (value.typeId() == QMetaType::QDateTime)
+                values.append(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
             else
                 values.append(value.toString());
         }
@@ -194,10 +199,12 @@ MorrowInterfaceCommandsTarget oracleCommandsTarget()
     target.name = "Oracle";
     target.registerInterface = [] { registerMorrowOracle(); };
     target.serverDetails = []() -> std::shared_ptr<MorrowDBC> {
-        oracleCommandsTable().reset({{QStringLiteral("apple"), QStringLiteral("2.50"), QDate(2024, 1, 5)},
-                                     {QStringLiteral("banana"), QStringLiteral("0.25"), QDate(2024, 3, 10)},
-                                     {QStringLiteral("cherry"), QStringLiteral("10.00"), QDate(2024, 2, 20)},
-                                     {QStringLiteral("date"), QStringLiteral("5.75"), QDate(2024, 4, 1)}});
+        const QString fresh = QStringLiteral("fresh");
+        oracleCommandsTable().reset(
+            {{QStringLiteral("apple"), QStringLiteral("2.50"), QDate(2024, 1, 5), fresh, QDateTime(QDate(2024, 1, 5), QTime(8, 0))},
+             {QStringLiteral("banana"), QStringLiteral("0.25"), QDate(2024, 3, 10), fresh, QDateTime(QDate(2024, 3, 10), QTime(14, 30))},
+             {QStringLiteral("cherry"), QStringLiteral("10.00"), QDate(2024, 2, 20), fresh, QDateTime(QDate(2024, 2, 20), QTime(23, 15))},
+             {QStringLiteral("date"), QStringLiteral("5.75"), QDate(2024, 4, 1), fresh, QDateTime(QDate(2024, 4, 1), QTime(0, 0))}});
         oracleCommandsDriver() = std::make_unique<OracleTest::FakeDriver>();
         oracleCommandsRespondWith(&oracleCommandsRespond);
         return oracleCommandsDriver()->details();
