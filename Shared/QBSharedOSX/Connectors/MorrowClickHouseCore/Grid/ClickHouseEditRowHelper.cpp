@@ -150,6 +150,10 @@ QString ClickHouseEditRowHelper::valueSQL(const MorrowEscapingProtocol& escaper,
         return escaper.escapeColumnValue(value);
     if (ClickHouseValueText::isNumericTypeName(columnType.toStdString())) {
         const QString text = QBVariant::isNumber(value) ? QBVariant::numberText(value).value_or(QString()) : value.toString().trimmed();
+        // A decimal is the exact text cast to its type, never a float on the way.
+        if (isNumericLiteral(text) && ClickHouseValueText::isDecimalTypeName(columnType.toStdString()))
+            return QStringLiteral("CAST(%1, %2)").arg(escaper.escapeStringLiteral(text),
+                                                      escaper.escapeStringLiteral(columnType.trimmed()));
         if (isNumericLiteral(text))
             return text;
     }
@@ -231,7 +235,9 @@ QString ClickHouseEditRowHelper::generateUpdate()
     // No SET at all is no statement the server takes: nothing to run.
     if (assignments.isEmpty())
         return QString();
-    return QStringLiteral("ALTER TABLE %1 UPDATE\r\n\t%2\r\nWHERE\r\n\t%3")
+    // Ended like every statement the grid joins: several rows' updates are
+    // then several statements, each run on its own.
+    return QStringLiteral("ALTER TABLE %1 UPDATE\r\n\t%2\r\nWHERE\r\n\t%3;")
         .arg(tableReference(), assignments.join(QStringLiteral(",\r\n\t")), updateCondition());
 }
 

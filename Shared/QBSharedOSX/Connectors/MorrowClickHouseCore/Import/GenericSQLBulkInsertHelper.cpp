@@ -70,6 +70,13 @@ QString GenericSQLBulkInsertHelper::literalForValue(const QVariant& value, bool 
 
 QString GenericSQLBulkInsertHelper::literalForColumn(const QVariant& value, const QString& columnType, bool allowsNull)
 {
+    if (ClickHouseValueText::isDecimalTypeName(columnType.toStdString())) {
+        // The exact text cast to the column's type: a bare number is a Float64 to the server.
+        const QString literal = literalForValue(value, true, allowsNull);
+        if (literal == QStringLiteral("NULL") || literal.startsWith(QLatin1Char('\'')))
+            return literal;
+        return QStringLiteral("CAST(%1, %2)").arg(quotedLiteral(literal), quotedLiteral(columnType.trimmed()));
+    }
     if (!ClickHouseValueText::isCompositeTypeName(columnType.toStdString()))
         return literalForValue(value, isNumericType(columnType), allowsNull);
     // An array's text ("['a','b']") is a String to the server unless cast.

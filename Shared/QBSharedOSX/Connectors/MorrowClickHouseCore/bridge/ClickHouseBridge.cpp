@@ -279,7 +279,9 @@ bool readRow(ClickHouseRows& rows, char* line, size_t length, std::string* error
     });
     if (malformed) {
         *error = "scan error: the value of column \"" + rows.columns[column] + "\" is not a valid " +
-                 (rows.types[column].kind == Kind::Map ? "map" : "array");
+                 (rows.types[column].kind == Kind::Map     ? "map"
+                  : rows.types[column].kind == Kind::Tuple ? "tuple"
+                                                           : "array");
         return false;
     }
     if (column != columns || stop != length) {

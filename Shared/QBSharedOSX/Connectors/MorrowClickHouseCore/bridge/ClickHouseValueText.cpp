@@ -69,21 +69,23 @@ struct LiteralReader {
         if (peek() == '\'') {
             *quoted = true;
             ++pos;
-            while (pos < text.size() && text[pos] != '\'') {
-                if (text[pos] == '\\') {
-                    if (++pos >= text.size())
+            for (;;) {
+                if (pos >= text.size())
+                    return false;
+                const char c = text[pos++];
+                if (c == '\'') {
+                    // A doubled quote is one quote of the string, as SQL writes it.
+                    if (peek() != '\'')
+                        return true;
+                    *out += '\'';
+                    ++pos;
+                } else if (c == '\\') {
+                    if (pos >= text.size() || !unescape(out))
                         return false;
-                    const char c = text[pos];
-                    *out += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c == '0' ? '\0' : c;
                 } else {
-                    *out += text[pos];
+                    *out += c;
                 }
-                ++pos;
             }
-            if (pos >= text.size())
-                return false;
-            ++pos;
-            return true;
         }
         if (peek() == '[' || peek() == '{' || peek() == '(') {
             const size_t start = pos;
@@ -112,10 +114,40 @@ struct LiteralReader {
             return true;
         }
         const size_t start = pos;
-        while (pos < text.size() && text[pos] != ',' && text[pos] != ':' && text[pos] != ']' && text[pos] != '}')
+        while (pos < text.size() && text[pos] != ',' && text[pos] != ':' && text[pos] != ']' && text[pos] != '}'
+               && text[pos] != ')')
             ++pos;
         out->assign(trimmedView(text.substr(start, pos - start)));
         return !out->empty();
+    }
+    // The escape after a backslash, as the server writes strings: \b \f \r
+    // \n \t \0 \a \v, \xHH, and any other character standing for itself.
+    bool unescape(std::string* out)
+    {
+        const char c = text[pos++];
+        switch (c) {
+        case 'b': *out += '\b'; return true;
+        case 'f': *out += '\f'; return true;
+        case 'r': *out += '\r'; return true;
+        case 'n': *out += '\n'; return true;
+        case 't': *out += '\t'; return true;
+        case '0': *out += '\0'; return true;
+        case 'a': *out += '\a'; return true;
+        case 'v': *out += '\v'; return true;
+        case 'x': {
+            const auto digit = [](char h) {
+                return h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+            };
+            if (pos + 2 > text.size() || digit(text[pos]) < 0 || digit(text[pos + 1]) < 0)
+                return false;
+            *out += char(digit(text[pos]) * 16 + digit(text[pos + 1]));
+            pos += 2;
+            return true;
+        }
+        default:
+            *out += c;
+            return true;
+        }
     }
     bool take(char c)
     {
@@ -134,6 +166,13 @@ bool renderElement(const std::string& value, bool quoted, const ClickHouseValueT
     if (!quoted && value == "NULL") {
         *out = "<nil>";
         return true;
+    }
+    // A nested array or map is its literal text, read as a field of its type.
+    if (type.kind == ClickHouseValueText::Kind::Array || type.kind == ClickHouseValueText::Kind::Map
+        || type.kind == ClickHouseValueText::Kind::Tuple) {
+        bool malformed = false;
+        *out = ClickHouseValueText::render(value, type, &malformed).value_or("<nil>");
+        return !malformed;
     }
     // Element texts are already unescaped; render them as a field would be.
     std::string escaped;
@@ -179,6 +218,32 @@ bool renderArray(std::string_view text, const ClickHouseValueText::Type& type, s
         return false;
     *out += ']';
     return true;
+}
+
+// False when the text is no tuple literal; each element as its own type.
+bool renderTuple(std::string_view text, const ClickHouseValueText::Type& type, std::string* out)
+{
+    LiteralReader reader{text};
+    if (!reader.take('('))
+        return false;
+    std::string value;
+    size_t index = 0;
+    if (!reader.take(')')) {
+        for (;;) {
+            bool quoted = false;
+            const ClickHouseValueText::Type element =
+                index < type.arguments.size() ? type.arguments[index] : ClickHouseValueText::Type{};
+            if (!reader.value(&value, &quoted) || !renderElement(value, quoted, element, out))
+                return false;
+            ++index;
+            if (reader.take(')'))
+                break;
+            if (!reader.take(','))
+                return false;
+        }
+    }
+    reader.skipBlanks();
+    return reader.atEnd();
 }
 
 // False when the text is no map literal.
@@ -348,8 +413,8 @@ ClickHouseValueText::Type ClickHouseValueText::parseType(std::string_view name, 
         type.kind = Kind::DateTime64;
     else if (head == "Bool")
         type.kind = Kind::Bool;
-    else if (head == "Array" || head == "Map") {
-        type.kind = head == "Array" ? Kind::Array : Kind::Map;
+    else if (head == "Array" || head == "Map" || head == "Tuple") {
+        type.kind = head == "Array" ? Kind::Array : head == "Map" ? Kind::Map : Kind::Tuple;
         for (const std::string_view argument : typeArguments(inside))
             type.arguments.push_back(parseType(argument, depth + 1));
     }
@@ -390,6 +455,11 @@ bool ClickHouseValueText::isNumericTypeName(std::string_view name)
                && std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
     return digitsFollow("Int") || digitsFollow("UInt") || digitsFollow("Float") || startsWith(name, "Decimal");
+}
+
+bool ClickHouseValueText::isDecimalTypeName(std::string_view name)
+{
+    return startsWith(clickHouseUnwrappedTypeName(name), "Decimal");
 }
 
 std::string ClickHouseValueText::unescapeField(std::string_view field)
@@ -472,16 +542,21 @@ ClickHouseValueText::Rendered ClickHouseValueText::renderInPlace(char* field, si
         const std::string_view word = text == "1" || text == "true" ? "true" : "false";
         return renderedSpan(word.data(), word.size());
     }
-    // Dates, times with their fractions, arrays and maps as the server
+    // Dates, times with their fractions, arrays, maps and tuples as the server
     // writes them: ClickHouse's own literals, which read back as the same
-    // values (an array's elements keep their quotes and commas). An array or
-    // map is read only to tell a malformed text.
+    // values (an array's elements keep their quotes and commas). The server
+    // writes an array or map field as the literal itself, with the
+    // literal's own escapes ("['it\'s','a\\b']") and no tab-separated
+    // escaping over them: the field is shown as it came, and read only to
+    // tell a malformed text.
     case Kind::Array:
-    case Kind::Map: {
+    case Kind::Map:
+    case Kind::Tuple: {
         std::string out;
-        const std::string literal = unescapeField(text);
-        const bool read = type.kind == Kind::Array ? renderArray(literal, type, &out) : renderMap(literal, type, &out);
-        Rendered rendered = renderedSpan(field, unescapeInPlace(field, length));
+        const bool read = type.kind == Kind::Array ? renderArray(text, type, &out)
+                        : type.kind == Kind::Map   ? renderMap(text, type, &out)
+                                                   : renderTuple(text, type, &out);
+        Rendered rendered = renderedSpan(field, length);
         rendered.malformed = !read;
         return rendered;
     }

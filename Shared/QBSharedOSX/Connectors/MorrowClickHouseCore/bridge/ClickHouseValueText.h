@@ -10,12 +10,12 @@
 
 // How the bridge reads one TabSeparatedWithNamesAndTypes field and writes
 // it as the connector's text: floats in their shortest form, decimals
-// without trailing zeros, booleans as true and false; dates, times, arrays
-// and maps in ClickHouse's own literal form ("['a,b','c\"d']", "{'k':1}"),
-// so an exported value reads back. A type is parsed once per column.
+// without trailing zeros, booleans as true and false; dates, times, arrays,
+// maps and tuples in ClickHouse's own literal form as the server writes them
+// ("['it\\'s','c\"d']", "{'k':1}"), so an exported value reads back. A type is parsed once per column.
 class MORROWCLICKHOUSECORE_EXPORT ClickHouseValueText {
 public:
-    enum class Kind { Text, Float32, Float64, Decimal, Date, DateTime, DateTime64, Bool, Array, Map };
+    enum class Kind { Text, Float32, Float64, Decimal, Date, DateTime, DateTime64, Bool, Array, Map, Tuple };
     struct Type {
         Kind kind = Kind::Text;
         bool nullable = false;
@@ -29,7 +29,7 @@ public:
         const char* data = nullptr;
         size_t length = 0;
         size_t scratchOffset = inField;
-        // An array or map text that does not read as one: the field as it came.
+        // An array, map or tuple text that does not read as one: the field as it came.
         bool malformed = false;
         bool isNull() const { return !data && scratchOffset == inField; }
     };
@@ -41,13 +41,18 @@ public:
     // Whether values of the type are numbers (integers, floats, decimals),
     // inside Nullable and LowCardinality too.
     static bool isNumericTypeName(std::string_view name);
+    // Whether values of the type are decimals (Decimal, Decimal32(S) …,
+    // inside Nullable and LowCardinality too): a bare number literal is a
+    // Float64 to the server, which no decimal column takes in an UPDATE.
+    static bool isDecimalTypeName(std::string_view name);
     // Whether values of the type are arrays, maps or tuples (inside Nullable
     // and LowCardinality too): the server reads their literal text only
     // through a cast to the type.
     static bool isCompositeTypeName(std::string_view name);
     // The field as ClickHouse escapes it in tab-separated output (\t, \n,
-    // \\, \N for NULL …); nothing for NULL. *malformed tells an array or map
-    // text that does not read as one (answered as it came).
+    // \\, \N for NULL …), but for arrays, maps and tuples, which come as
+    // their literals; nothing for NULL. *malformed tells an array, map or
+    // tuple text that does not read as one (answered as it came).
     static std::optional<std::string> render(std::string_view field, const Type& type, bool* malformed = nullptr);
     // The same, reading a row without copies: escapes are undone and cuts
     // made inside the field; only texts that grow (floats written again)

@@ -2,6 +2,7 @@
 
 #include "RequestFolderAccessViewController.h"
 #include "SQLiteBackup.h"
+#include "SQLiteChangeMerge.h"
 #include "SQLiteTempDatabaseHandler.h"
 #include "SQLiteUserFileGuard.h"
 
@@ -104,6 +105,18 @@ constexpr int openDelayMs = 0;
 constexpr int accessCheckDelayMs = 0;
 constexpr int watchResetDelayMs = 2500;
 constexpr int rearmAfterReloadMs = 500;
+// A busy file is tried again this often before its failure is shown.
+constexpr int busyWriteBackRetries = 12;
+constexpr int busyWriteBackRetryMs = 1000;
+// Conflicts named one by one in the question; the rest are counted.
+constexpr qsizetype namedConflicts = 5;
+
+bool isSQLiteBusy(const QBError& error)
+{
+    const int code = int(error.code() & 0xff);
+    return (error.domain() == SQLiteChangeMerge::errorDomain || error.domain() == SQLiteBackup::errorDomain)
+        && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
+}
 constexpr int treeRedrawDebounceMs = 250;
 
 } // namespace
@@ -836,13 +849,14 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
         QBLog(QStringLiteral("dataOfType called. Saving database: %1. Temp path is: %2.").arg(userPath, tempPath));
         QBError error;
         SQLiteUserFileGuard::WriteResult result = SQLiteUserFileGuard::WriteResult::Written;
+        SQLiteUserFileGuard::WriteReport report;
         // No copy yet: nothing was written, so the user's file holds it all.
         if (!SQLiteDeferredCopy::isDeferred(tempPath)) {
             checkpointWorkingCopy(dbc);
             SQLiteRelatedItemPresenter::addPresentersForURL(QUrl::fromLocalFile(userPath));
-            result = guard->writeBack(tempPath, overwriteOthers, &error);
+            result = guard->writeBack(tempPath, overwriteOthers, &report, &error);
         }
-        fc_executeOnMainThread([self, result, error, generation] {
+        fc_executeOnMainThread([self, result, report, error, generation] {
             if (!self)
                 return;
             self->m_saveInFlight = false;
@@ -853,7 +867,10 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
             self->m_watcherPausedForSave = false;
             switch (result) {
             case SQLiteUserFileGuard::WriteResult::Written:
+                self->m_busyRetries = 0;
                 self->m_savedGeneration = generation;
+                // The file holds rows of another writer this window does not show yet.
+                self->m_othersKeptInFile = self->m_othersKeptInFile || report.othersKept;
                 self->finishWriteBack(true, error);
                 if (self->hasUnsavedChanges())
                     self->scheduleWriteBack();
@@ -861,17 +878,31 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
                     self->settleWriteBacks(true);
                 break;
             case SQLiteUserFileGuard::WriteResult::Failed:
+                // Another connection holds the file a while: the edit waits
+                // in the working copy and goes again, as often as it takes
+                // a reader's or a writer's transaction to end.
+                if (isSQLiteBusy(error) && self->m_busyRetries < busyWriteBackRetries && !self->m_quitWithoutQuestions) {
+                    ++self->m_busyRetries;
+                    QBLog(QStringLiteral("%1 is busy; the changes are written again shortly.").arg(self->userFilePath()));
+                    QTimer::singleShot(busyWriteBackRetryMs, self, [self] {
+                        if (self)
+                            self->scheduleWriteBack();
+                    });
+                    break;
+                }
+                self->m_busyRetries = 0;
                 self->finishWriteBack(false, error);
                 self->settleWriteBacks(false);
                 break;
             case SQLiteUserFileGuard::WriteResult::ChangedByOthers:
+                self->m_busyRetries = 0;
                 if (self->m_quitWithoutQuestions) {
                     // Nobody to ask: neither file is overwritten; the work is kept aside.
                     self->finishWriteBack(false, QBError::withDescription(SQLiteBackup::errorDomain, EAGAIN,
                                                                           QStringLiteral("The file was changed by another program.")));
                     self->settleWriteBacks(false);
                 } else {
-                    self->askAboutOutsideChange();
+                    self->askAboutOutsideChange(report.conflicts);
                 }
                 break;
             }
@@ -916,6 +947,11 @@ void SQLiteDocument::settleWriteBacks(bool saved)
     if (!self || !isSettled())
         return;
     Q_EMIT settled();
+    // Merged with another writer's rows: the window reads the file again to show them.
+    if (m_othersKeptInFile && !m_documentWillClose && followsOutsideChanges()) {
+        m_othersKeptInFile = false;
+        reloadDatabase();
+    }
     if (m_closedDown && m_dbc) {
         // The last write-back is done: the working copy's connections go.
         const auto dbc = m_dbc;
@@ -924,34 +960,59 @@ void SQLiteDocument::settleWriteBacks(bool saved)
     deleteIfReleasedAndSettled();
 }
 
-void SQLiteDocument::askAboutOutsideChange()
+void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts)
 {
     m_askingAboutOutsideChange = true;
     QBLog(QStringLiteral("%1 was changed by another program; the changes made here are not written.").arg(userFilePath()));
     Q_EMIT outsideChangeDetected(hasUnsavedChanges());
     QBAlert alert;
-    // What each side holds, before either is given up.
     const QString name = QFileInfo(userFilePath()).fileName();
     const QDateTime copied = m_userFileGuard ? m_userFileGuard->copyTime() : QDateTime();
     const std::optional<QDateTime> ownWrite = SQLiteOwnWrites::lastWrite(userFilePath());
     const bool byThisProgram = ownWrite && (!copied.isValid() || *ownWrite >= copied);
-    // One statement may send several notices: the time says more than a count would.
-    const QString mine = QStringLiteral("This window holds changes not yet in the file%1.")
-                             .arg(copied.isValid() ? QStringLiteral(" (made since %1)").arg(copied.time().toString(QStringLiteral("HH:mm:ss")))
-                                                   : QString());
-    if (byThisProgram) {
-        alert.messageText = QStringLiteral("“%1” was changed in another window of Morrow Bench.").arg(name);
+    const QString other = byThisProgram ? QStringLiteral("the other window") : QStringLiteral("the other program");
+    alert.messageText = byThisProgram ? QStringLiteral("“%1” was changed in another window of Morrow Bench.").arg(name)
+                                      : QStringLiteral("“%1” was changed by another program.").arg(name);
+    // What conflicts, by name; everything else of either side is kept whatever the answer.
+    QStringList rows;
+    QStringList tables;
+    bool replaced = false;
+    for (const SQLiteWriteConflict& conflict : conflicts) {
+        if (conflict.kind == SQLiteWriteConflict::Kind::FileReplaced)
+            replaced = true;
+        else if (conflict.kind == SQLiteWriteConflict::Kind::Schema)
+            tables.append(conflict.table.isEmpty() ? QStringLiteral("the database’s structure")
+                                                   : QStringLiteral("“%1”").arg(conflict.table));
+        else
+            rows.append(SQLiteChangeMerge::describe(conflict));
+    }
+    const auto listed = [](QStringList items) {
+        if (items.size() > namedConflicts) {
+            const qsizetype more = items.size() - namedConflicts;
+            items = items.first(namedConflicts);
+            items.append(QStringLiteral("%1 more").arg(more));
+        }
+        return items.join(QStringLiteral(", "));
+    };
+    if (rows.isEmpty()) {
+        const QString what = replaced ? QStringLiteral("%1 put another file in its place").arg(other)
+                                      : QStringLiteral("changes of the structure (%1) cannot be combined row by row")
+                                            .arg(listed(tables));
         alert.informativeText =
-            QStringLiteral("%1 The file holds the change made in the other window at %2, which this window does not show. "
-                           "Save yours to another file and leave the file as it is, overwrite the file with this "
-                           "window's copy and lose that change, or reload the file and lose yours.")
-                .arg(mine, ownWrite->time().toString(QStringLiteral("HH:mm:ss")));
+            QStringLiteral("This window holds changes not yet in the file, and %1. The file holds the changes of %2, "
+                           "which this window does not show. Save yours to another file and leave the file as it is, "
+                           "overwrite the whole file with this window's copy and lose the changes of %2, or reload "
+                           "the file and lose yours.")
+                .arg(what, other);
     } else {
-        alert.messageText = QStringLiteral("“%1” was changed by another program.").arg(name);
-        alert.informativeText = QStringLiteral(
-            "%1 The file holds the other program's changes, which this window does not show. Save yours to another "
-            "file and leave the file as the other program left it, overwrite the other program's changes with yours, "
-            "or reload the file and lose your changes.").arg(mine);
+        alert.informativeText =
+            QStringLiteral("This window and %1 both changed %2 %3. This window shows its own version of %4; the file "
+                           "holds that of %1. Everything else either side changed is kept whatever you choose: the "
+                           "other rows of %1 stay in the file, and this window shows them once the file is read "
+                           "again. Save yours to another file and leave the file as it is, overwrite only %4 with "
+                           "this window's version, or reload the file and lose your changes.")
+                .arg(other, rows.size() == 1 ? QStringLiteral("the row") : QStringLiteral("%1 rows:").arg(rows.size()),
+                     listed(rows), rows.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     }
     alert.buttons = {QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Overwrite Theirs"),
                      QStringLiteral("Reload and Lose Mine")};
@@ -1554,7 +1615,11 @@ void SQLiteDocument::waitForIdleConnection()
 
 void SQLiteDocument::continueReload()
 {
-    if (isDocumentEdited()) {
+    // A statement that just ended may still have its notice on the way: it
+    // is a change of the working copy the reload would otherwise throw away.
+    if (m_dbc)
+        SQLiteChangeNotification::flushPendingNotifications(m_dbc->connectionId());
+    if (isDocumentEdited() || hasUnsavedChanges()) {
         QBLog(QStringLiteral("I have unsaved chagned. Not loading the database."));
         m_reloading = false;
         m_databaseReloadSemaphore->signal();

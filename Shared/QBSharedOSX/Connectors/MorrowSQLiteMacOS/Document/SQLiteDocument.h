@@ -31,6 +31,7 @@ class SQLiteDatabaseConnectionDetails;
 class SQLiteDocument;
 class SQLiteDocumentWatcherDelegate;
 class SQLiteUserFileGuard;
+struct SQLiteWriteConflict;
 struct QBNotification;
 
 namespace QBDispatch {
@@ -41,9 +42,9 @@ class Semaphore;
 // It never writes the user's file directly: the first statement that may
 // write makes a working copy with SQLite's online backup (until then the
 // user's file is only read, in place, so a large file opens at once), every
-// change goes to that copy, and each recorded change is written back through
-// the backup too, so a user file in WAL mode with another writer stays
-// consistent. Main thread only, except where said.
+// change goes to that copy, and each recorded change is written back as the
+// rows it changed, in one transaction of the user's file, so a file in WAL
+// mode with another writer stays consistent and keeps that writer's rows. Main thread only, except where said.
 class MORROWSQLITEMACOS_EXPORT SQLiteDocument : public TabDocument {
     Q_OBJECT
 
@@ -133,11 +134,12 @@ public:
     // --- Change rule and writing back ---
     // Changes are recorded (SQLiteDocument::updateChangeCountForced) and
     // only recorded changes are written back: a document in which nothing
-    // changed never writes the user's file. Before each write-back the file
-    // is checked to be the state the working copy was taken from; when
-    // another program changed it, a document with nothing to write reloads
-    // and one with changes asks the user: reload and lose them, overwrite
-    // the other program's, or save them to another file.
+    // changed never writes the user's file. Each write-back carries the
+    // working copy's changed rows into the file, keeping what
+    // other programs wrote meanwhile (the window reads the file again to
+    // show theirs); only where both changed the same rows, or the schema,
+    // the user is asked: reload and lose them, overwrite the other
+    // program's conflicting rows, or save them to another file.
     bool isDocumentEdited() const override;
     // The window's grids whose changes are not applied yet.
     QList<QBResultSetEditController*> pendingGridEdits() const override;
@@ -310,7 +312,7 @@ private:
     void scheduleWriteBack(const std::function<void(bool saved)>& completion = {}, bool overwriteOthers = false);
     void finishWriteBack(bool saved, const QBError& error);
     void settleWriteBacks(bool saved);
-    void askAboutOutsideChange();
+    void askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts);
     void answerOutsideChange(int response);
     void askAfterFailedWriteBack(const QBError& error, bool quitting, const std::function<void(bool)>& answer);
     void keepCopyOfWork();
@@ -361,6 +363,10 @@ private:
     bool m_saveInFlight = false;
     bool m_reportedSaveError = false;
     bool m_watcherPausedForSave = false;
+    // Write-backs tried again in a row because the file was busy.
+    int m_busyRetries = 0;
+    // A write-back kept another writer's rows that the working copy lacks.
+    bool m_othersKeptInFile = false;
     QList<std::function<void(bool)>> m_saveCompletions;
     std::shared_ptr<std::atomic<bool>> m_cancelled;
     QDateTime m_fileModificationDate;

@@ -1,5 +1,7 @@
 #include "SQLiteTempDatabaseHandler.h"
 
+#include "SQLiteChangeMerge.h"
+
 #include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -18,6 +20,8 @@
 namespace {
 
 const QStringList companionSuffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+// A working copy's files: its companions and the base its write-backs start from.
+const QStringList workingCopySuffixes = companionSuffixes + SQLiteChangeMerge::baseSuffixes();
 // A folder another instance has just made may not hold its lock file yet.
 constexpr qint64 unlockedFolderGraceSeconds = 60;
 
@@ -79,7 +83,7 @@ QSet<QString> skipListLocked(const Registry& r)
 {
     QSet<QString> skip;
     for (const QString& path : r.paths) {
-        for (const QString& suffix : companionSuffixes)
+        for (const QString& suffix : workingCopySuffixes)
             skip.insert(path + suffix);
     }
     if (!r.instanceFolder.isEmpty())
@@ -232,7 +236,7 @@ void SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(const QString& path)
     if (path.isEmpty())
         return;
     SQLiteDeferredCopy::forget(path);
-    for (const QString& suffix : companionSuffixes) {
+    for (const QString& suffix : workingCopySuffixes) {
         const QFileInfo info(path + suffix);
         if (info.exists() && !info.isDir())
             QFile::remove(path + suffix);

@@ -116,19 +116,6 @@ bool SQLiteUserFileGuard::rememberState(QBError* error)
 bool SQLiteUserFileGuard::takeCopy(const QString& copyPath, QBError* error)
 {
     std::lock_guard guard(m_mutex);
-    // Another program changed the file since the state the document showed
-    // was remembered: that state stays the one write-backs are checked
-    // against, so the first one asks as it would had the copy been taken then.
-    const bool changedSinceRemembered = m_taken && !unchangedLocked(nullptr);
-    const Identity remembered = m_identity;
-    const qint64 rememberedVersion = m_dataVersion;
-    const auto keepRemembered = [&] {
-        if (changedSinceRemembered) {
-            m_identity = remembered;
-            m_dataVersion = rememberedVersion;
-        }
-        return true;
-    };
     if (!openLocked(error) || !identityOf(&m_identity, error))
         return false;
     // The version read before and after the copy: equal, no commit came in
@@ -140,11 +127,14 @@ bool SQLiteUserFileGuard::takeCopy(const QString& copyPath, QBError* error)
             || !dataVersionLocked(&after, error))
             return false;
         if (before == after) {
+            // Nobody uses the copy yet: its base is the same state.
+            if (!SQLiteChangeMerge::resetBase(copyPath, error))
+                return false;
             m_dataVersion = after;
             m_taken = true;
             m_copyTaken = true;
             m_copyTime = QDateTime::currentMSecsSinceEpoch();
-            return keepRemembered();
+            return true;
         }
     }
     QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, SQLITE_BUSY,
@@ -173,37 +163,86 @@ bool SQLiteUserFileGuard::unchangedSinceTaken(QBError* error)
 }
 
 SQLiteUserFileGuard::WriteResult SQLiteUserFileGuard::writeBack(const QString& workingCopyPath, bool overwriteOthers,
-                                                                QBError* error)
+                                                                WriteReport* report, QBError* error)
 {
     std::lock_guard guard(m_mutex);
-    QBError checkError;
-    const bool unchanged = unchangedLocked(&checkError);
-    if (!unchanged && !checkError.isNull()) {
-        QBSetError(error, checkError);
+    WriteReport ignored;
+    WriteReport& out = report ? *report : ignored;
+    out = WriteReport();
+    if (!m_taken || !m_db) {
+        QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, ENOENT,
+                                                   QStringLiteral("The database “%1” is not open.").arg(m_path)));
         return WriteResult::Failed;
     }
-    if (!unchanged && !overwriteOthers)
+    Identity now;
+    if (!identityOf(&now, error))
+        return WriteResult::Failed;
+    const bool replaced = now != m_identity;
+    if (replaced && !overwriteOthers) {
+        out.conflicts.append({SQLiteWriteConflict::Kind::FileReplaced, QString(), QString()});
         return WriteResult::ChangedByOthers;
+    }
     if (!SQLiteBackup::isWritableFile(m_path)) {
         QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, EACCES,
                                                    QStringLiteral("You don’t have permission to save the file “%1”.")
                                                        .arg(QFileInfo(m_path).fileName())));
         return WriteResult::Failed;
     }
-    // Overwriting a replaced file writes the file now under the name.
-    if (!unchanged) {
+    // A replaced file is written whole under the name; a file made
+    // writable since it was opened needs a writable connection.
+    if (replaced || sqlite3_db_readonly(m_db, "main") == 1) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         if (!openLocked(error) || !identityOf(&m_identity, error))
             return WriteResult::Failed;
-    } else if (sqlite3_db_readonly(m_db, "main") == 1) {
-        // Made writable since it was opened.
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        if (!openLocked(error))
-            return WriteResult::Failed;
     }
-    sqlite3* source = SQLiteBackup::openConnection(workingCopyPath, false, error);
+    SQLiteChangeMerge::Outcome outcome = SQLiteChangeMerge::Outcome::NeedsWhole;
+    if (!replaced)
+        outcome = SQLiteChangeMerge::apply(m_db, workingCopyPath, overwriteOthers, &out.conflicts, error);
+    const auto takeVersion = [&] {
+        qint64 version = 0;
+        if (!dataVersionLocked(&version, error))
+            return false;
+        // Our own commits leave it as it was: a new value is another writer's.
+        out.othersKept = version != m_dataVersion;
+        m_dataVersion = version;
+        m_copyTime = QDateTime::currentMSecsSinceEpoch();
+        return true;
+    };
+    switch (outcome) {
+    case SQLiteChangeMerge::Outcome::Unchanged:
+    case SQLiteChangeMerge::Outcome::Applied:
+        return takeVersion() ? WriteResult::Written : WriteResult::Failed;
+    case SQLiteChangeMerge::Outcome::Conflicts:
+        return WriteResult::ChangedByOthers;
+    case SQLiteChangeMerge::Outcome::Failed:
+        return WriteResult::Failed;
+    case SQLiteChangeMerge::Outcome::NeedsWhole:
+        break;
+    }
+    // The changes cannot travel as rows: the whole copy replaces the file,
+    // which only loses nothing while nobody else wrote it since.
+    if (!replaced && !overwriteOthers) {
+        QBError checkError;
+        const bool unchanged = unchangedLocked(&checkError);
+        if (!unchanged && !checkError.isNull()) {
+            QBSetError(error, checkError);
+            return WriteResult::Failed;
+        }
+        if (!unchanged) {
+            if (out.conflicts.isEmpty())
+                out.conflicts.append({SQLiteWriteConflict::Kind::Schema, QString(), QString()});
+            return WriteResult::ChangedByOthers;
+        }
+        // Nobody else's to overwrite.
+        out.conflicts.clear();
+    }
+    // The base takes the copy's state first and is what is written, so the
+    // file and the base hold the same state whatever the copy does meanwhile.
+    const QString basePath = SQLiteChangeMerge::basePath(workingCopyPath);
+    if (!SQLiteChangeMerge::resetBase(workingCopyPath, error))
+        return WriteResult::Failed;
+    sqlite3* source = SQLiteBackup::openConnection(basePath, false, error);
     if (!source)
         return WriteResult::Failed;
     // Written through this connection, so its own commit leaves data_version as it is.
@@ -211,11 +250,10 @@ SQLiteUserFileGuard::WriteResult SQLiteUserFileGuard::writeBack(const QString& w
     sqlite3_close_v2(source);
     if (!written)
         return WriteResult::Failed;
-    qint64 version = 0;
-    if (!dataVersionLocked(&version, error))
+    if (!takeVersion())
         return WriteResult::Failed;
-    m_dataVersion = version;
+    // Whatever the file held of others is gone with the whole copy.
+    out.othersKept = false;
     m_taken = true;
-    m_copyTime = QDateTime::currentMSecsSinceEpoch();
     return WriteResult::Written;
 }

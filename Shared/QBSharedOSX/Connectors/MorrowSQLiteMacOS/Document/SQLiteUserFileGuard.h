@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowSQLiteMacOSExport.h"
+#include <MorrowSQLiteMacOS/Document/SQLiteChangeMerge.h>
 
 #include <QDateTime>
 #include <QString>
@@ -21,6 +22,14 @@ struct sqlite3;
 class MORROWSQLITEMACOS_EXPORT SQLiteUserFileGuard {
 public:
     enum class WriteResult { Written, ChangedByOthers, Failed };
+    // What a write-back met besides its own changes.
+    struct WriteReport {
+        // Where both sides changed the same thing (with ChangedByOthers:
+        // nothing was written; after an overwrite: what took this side's).
+        QList<SQLiteWriteConflict> conflicts;
+        // The file holds another writer's commits the working copy lacks.
+        bool othersKept = false;
+    };
 
     explicit SQLiteUserFileGuard(const QString& path);
     ~SQLiteUserFileGuard();
@@ -34,14 +43,21 @@ public:
     // readable database.
     bool rememberState(QBError* error = nullptr);
     // Makes a new database at copyPath from the file and remembers which
-    // state of the file it holds.
+    // state of the file it holds; a second copy beside it (its base) keeps
+    // that state, so later write-backs carry only what changed since.
     bool takeCopy(const QString& copyPath, QBError* error = nullptr);
     // Whether nobody else wrote or replaced the file since the state was
     // remembered, the copy taken or last written back; false (with the error) when it cannot tell.
     bool unchangedSinceTaken(QBError* error = nullptr);
-    // Writes the working copy over the file. Refused (ChangedByOthers) when
-    // another writer changed it since, unless overwriteOthers.
-    WriteResult writeBack(const QString& workingCopyPath, bool overwriteOthers, QBError* error = nullptr);
+    // Carries the working copy's changes since the last write-back into the
+    // file as changes of rows, keeping what other writers committed
+    // meanwhile. Refused (ChangedByOthers, naming the conflicts) where both
+    // changed the same row, or where the changes cannot travel as rows (a
+    // changed schema, a table without a primary key, a replaced file) and
+    // another writer changed the file; overwriteOthers then takes this
+    // side's rows, or in the second case the whole copy.
+    WriteResult writeBack(const QString& workingCopyPath, bool overwriteOthers, WriteReport* report = nullptr,
+                          QBError* error = nullptr);
     // One of this program's own windows changed the file. Before any copy
     // is taken the document holds nothing the change could conflict with,
     // so the file as it is now becomes the state checked against; a copy

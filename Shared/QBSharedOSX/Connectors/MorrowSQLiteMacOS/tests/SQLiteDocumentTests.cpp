@@ -812,9 +812,10 @@ TEST_F(SQLiteDocumentTest, AnotherWritersRowsSurviveADocumentClosedWithoutEdits)
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT COUNT(*) FROM users;")), QStringLiteral("5"));
 }
 
-// Another program commits while this document has an edit of its own: the
-// user is asked, and each answer does what it says.
-TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksAndEachAnswerKeepsWhatItSays)
+// Another program commits while this document has an edit of its own: rows
+// only one side changed are kept without a question; the row both changed
+// is asked about by name, and each answer does what it says.
+TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksOnlyAboutTheRowBothChanged)
 {
     struct Case {
         int answer;
@@ -822,15 +823,13 @@ TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksAndEachAnswerKeepsW
         QString document;  // what the document shows afterwards
         QString elsewhere; // the file saved elsewhere, if any
     };
-    // The working copy is made by the first edit, after their commit: it
-    // holds their row too, so overwriting or saving elsewhere keeps it; the
-    // question still comes, since the document showed the file without it.
     const QList<Case> cases{
-        {SQLiteDocument::outsideChangeOverwrite, QStringLiteral("ann,bob,theirs,mine"),
-         QStringLiteral("ann,bob,theirs,mine"), QString()},
-        {SQLiteDocument::outsideChangeReload, QStringLiteral("ann,bob,theirs"), QStringLiteral("ann,bob,theirs"), QString()},
-        {SQLiteDocument::outsideChangeSaveElsewhere, QStringLiteral("ann,bob,theirs"), QStringLiteral("ann,bob,theirs"),
-         QStringLiteral("ann,bob,theirs,mine")},
+        {SQLiteDocument::outsideChangeOverwrite, QStringLiteral("mine,mine too,their row"),
+         QStringLiteral("mine,mine too"), QString()},
+        {SQLiteDocument::outsideChangeReload, QStringLiteral("theirs,mine too,their row"),
+         QStringLiteral("theirs,mine too,their row"), QString()},
+        {SQLiteDocument::outsideChangeSaveElsewhere, QStringLiteral("theirs,mine too,their row"),
+         QStringLiteral("theirs,mine too,their row"), QStringLiteral("mine,mine too")},
     };
     const QString names = QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM users ORDER BY id);");
     for (const Case& test : cases) {
@@ -841,34 +840,42 @@ TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksAndEachAnswerKeepsW
         int outside = 0;
         QObject::connect(document, &SQLiteDocument::outsideChangeDetected, [&outside](bool) { ++outside; });
         const int alertsBefore = m_dialogs.alerts.size();
-        const int reloadsBefore = m_reloadsFinished;
         m_dialogs.answer = test.answer;
         m_dialogs.saveAnswer = elsewhere;
+        const int savesBefore = m_saves;
+        changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'mine too' WHERE id = 2"));
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > savesBefore && document->isSettled(); }, 10s));
         // A second writer of its own: a plain SQLite connection.
         {
             SQLiteDatabase other(path);
             ASSERT_TRUE(other.open(SQLiteDatabase::OpenReadWrite));
-            ASSERT_TRUE(other.executeUpdate(QStringLiteral("INSERT INTO users (name) VALUES ('theirs')")));
+            ASSERT_TRUE(other.executeUpdate(QStringLiteral("UPDATE users SET name = 'theirs' WHERE id = 1")));
+            ASSERT_TRUE(other.executeUpdate(QStringLiteral("INSERT INTO users (name) VALUES ('their row')")));
         }
-        changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('mine')"));
+        const int reloadsBefore = m_reloadsFinished;
+        changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'mine' WHERE id = 1"));
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && document->isSettled(); }, 10s));
-        if (test.answer != SQLiteDocument::outsideChangeOverwrite) {
-            ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished > reloadsBefore; }, 10s));
-        }
+        // Overwriting keeps their row in the file; the window reads it when the file is read again.
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished > reloadsBefore; }, 10s));
         ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
-        EXPECT_EQ(m_dialogs.alerts.last().buttons,
-                  (QStringList{QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Overwrite Theirs"),
-                               QStringLiteral("Reload and Lose Mine")}));
-        // Before anything is lost the question says what each side holds.
-        EXPECT_EQ(m_dialogs.alerts.last().messageText,
-                  QStringLiteral("“%1” was changed by another program.").arg(QFileInfo(path).fileName()));
-        EXPECT_TRUE(m_dialogs.alerts.last().informativeText.startsWith(QStringLiteral("This window holds changes not yet in the file (made since ")))
-            << m_dialogs.alerts.last().informativeText.toStdString();
-        EXPECT_TRUE(m_dialogs.alerts.last().informativeText.contains(QStringLiteral("The file holds the other program's changes")));
+        const QBAlert asked = m_dialogs.alerts.last();
+        EXPECT_EQ(asked.buttons, (QStringList{QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Overwrite Theirs"),
+                                              QStringLiteral("Reload and Lose Mine")}));
+        EXPECT_EQ(asked.messageText, QStringLiteral("“%1” was changed by another program.").arg(QFileInfo(path).fileName()));
+        // It names what conflicts, and tells what the window shows from what it does not.
+        EXPECT_TRUE(asked.informativeText.startsWith(
+            QStringLiteral("This window and the other program both changed the row users (id = 1). This window shows "
+                           "its own version of it; the file holds that of the other program.")))
+            << asked.informativeText.toStdString();
+        EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("overwrite only it with this window's version")));
         EXPECT_EQ(sqliteOnce(path, names), test.userFile);
-        // What the document reads: its copy, or the user's file until a change makes one.
-        EXPECT_EQ(SQLiteUITest::rows(SQLiteDeferredCopy::pathToRead(document->tempDatabasePath()), names),
-                  QStringList{test.document});
+        if (test.answer == SQLiteDocument::outsideChangeOverwrite) {
+            EXPECT_EQ(SQLiteUITest::rows(SQLiteDeferredCopy::pathToRead(document->tempDatabasePath()), names),
+                      QStringList{test.userFile});
+        } else {
+            EXPECT_EQ(SQLiteUITest::rows(SQLiteDeferredCopy::pathToRead(document->tempDatabasePath()), names),
+                      QStringList{test.document});
+        }
         EXPECT_EQ(QFileInfo::exists(elsewhere) ? sqliteOnce(elsewhere, names) : QString(), test.elsewhere);
         EXPECT_FALSE(document->isDocumentEdited());
         // The panel opens beside the file in question.
@@ -877,6 +884,55 @@ TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksAndEachAnswerKeepsW
             EXPECT_EQ(m_dialogs.savePanels.last().directory, QFileInfo(path).absolutePath());
         }
     }
+}
+
+// A real sqlite3 process keeps inserting rows into a file in WAL mode while
+// the user's edits are applied: every row of theirs and every edit is in
+// the file afterwards, and nobody is asked anything.
+TEST_F(SQLiteDocumentTest, AnotherProcessInsertingWhileEditsAreAppliedKeepsEveryRowAndEveryEdit)
+{
+    const QString path = m_folder.filePath(QStringLiteral("busy.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT);"
+                                    "INSERT INTO users (name) VALUES ('ann'), ('bob');"));
+    SQLiteDocument* document = open(path);
+    int outside = 0;
+    QObject::connect(document, &SQLiteDocument::outsideChangeDetected, [&outside](bool) { ++outside; });
+    const int alertsBefore = m_dialogs.alerts.size();
+    // An edit as the grid applies it: on the open working copy (none while
+    // a reload replaces it), its notice delivered.
+    const auto edit = [&](const QString& sql) {
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->dbc() != nullptr; }, 20s));
+        changeFromQueryTab(document, sql);
+        SQLiteChangeNotification::flushPendingNotifications(document->dbcSQLite()->connectionId());
+    };
+    // The first edit makes the working copy; the other program's rows all come after it.
+    const int savesBefore = m_saves;
+    edit(QStringLiteral("UPDATE users SET name = 'ann 0' WHERE id = 1"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > savesBefore && document->isSettled(); }, 10s));
+
+    MorrowTest::ChildProcess writer;
+    const QString script = QStringLiteral("for i in $(seq 60); do sqlite3 -cmd '.timeout 5000' \"$1\" "
+                                          "\"INSERT INTO users (name) VALUES ('outside $i')\" || exit 1; sleep 0.03; done");
+    ASSERT_TRUE(writer.start(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), path}));
+    for (int count = 1; count <= 10; ++count) {
+        edit(QStringLiteral("UPDATE users SET name = 'ann %1' WHERE id = 1").arg(count));
+        MorrowTest::pumpEvents(200ms);
+    }
+    ASSERT_TRUE(writer.waitForFinished(60s));
+    EXPECT_EQ(writer.exitCode(), 0);
+    edit(QStringLiteral("UPDATE users SET name = 'bob edited' WHERE id = 2"));
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            return document->isSettled() && !document->isDocumentEdited()
+                && sqliteOnce(path, QStringLiteral("SELECT name FROM users WHERE id = 2;")) == QStringLiteral("bob edited");
+        },
+        30s));
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(m_dialogs.alerts.size(), alertsBefore);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT count(*) FROM users WHERE name LIKE 'outside %';")), QStringLiteral("60"));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users WHERE id <= 2;")),
+              QStringLiteral("ann 10,bob edited"));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
 }
 
 // The main window's tree writing the file a document shows is this
@@ -911,9 +967,9 @@ TEST_F(SQLiteDocumentTest, AnEditInAnotherWindowOfThisProgramIsNeverAnotherProgr
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && document->isSettled(); }, 10s));
     ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
     EXPECT_EQ(m_dialogs.alerts.last().messageText, QStringLiteral("“own.sqlite” was changed in another window of Morrow Bench."));
-    EXPECT_TRUE(m_dialogs.alerts.last().informativeText.startsWith(QStringLiteral("This window holds changes not yet in the file")))
-        << m_dialogs.alerts.last().informativeText.toStdString();
-    EXPECT_TRUE(m_dialogs.alerts.last().informativeText.contains(QStringLiteral("The file holds the change made in the other window at")))
+    // Both added a row under the same key.
+    EXPECT_TRUE(m_dialogs.alerts.last().informativeText.startsWith(
+        QStringLiteral("This window and the other window both changed the row users (id = 5).")))
         << m_dialogs.alerts.last().informativeText.toStdString();
     EXPECT_EQ(sqliteOnce(path, names), QStringLiteral("ann,bob,main window,document,main window again"));
     MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(mainWindow);
@@ -931,9 +987,13 @@ TEST_F(SQLiteDocumentTest, ANoticeStillOnItsWayWhenTheUserAnswersIsCoveredByTheA
     SQLiteDocument* document = open(path);
     int outside = 0;
     QObject::connect(document, &SQLiteDocument::outsideChangeDetected, [&outside](bool) { ++outside; });
+    // A row both change: the first edit makes the copy, their change comes after it.
+    const int savesBefore = m_saves;
+    changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'bob 2' WHERE id = 2"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > savesBefore && document->isSettled(); }, 10s));
     m_dialogs.answerAlerts = false;
-    sqliteOnce(path, QStringLiteral("INSERT INTO users (name) VALUES ('theirs');"));
-    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('mine')"));
+    sqliteOnce(path, QStringLiteral("UPDATE users SET name = 'theirs' WHERE id = 1;"));
+    changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'mine' WHERE id = 1"));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && m_dialogs.pending; }, 10s));
     // Settle the notices of the edit, then hold the connection with a running statement.
     MorrowTest::pumpEvents(400ms);
@@ -963,8 +1023,8 @@ TEST_F(SQLiteDocumentTest, ANoticeStillOnItsWayWhenTheUserAnswersIsCoveredByTheA
     EXPECT_EQ(outside, 1);
     EXPECT_EQ(m_dialogs.alerts.size(), 1);
     EXPECT_FALSE(document->isDocumentEdited());
-    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 3);
-    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,theirs"));
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users WHERE name = 'theirs'")), 1);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("theirs,bob 2"));
 }
 
 TEST_F(SQLiteDocumentTest, TwoQuickEditsOnALargeFileBothReachItWhenTheWindowIsGoneBeforeTheyDo)
@@ -1100,6 +1160,8 @@ TEST(SQLiteUserFileGuardTest, TellsOtherWritersFromItsOwnWriteBacks)
         EXPECT_TRUE(guard.unchangedSinceTaken());
         test.change();
         EXPECT_EQ(guard.unchangedSinceTaken(), test.unchanged);
+        // A table without a key cannot be merged row by row: the whole copy would overwrite theirs.
+        sqliteOnce(copy, QStringLiteral("INSERT INTO t VALUES (4);"));
         EXPECT_EQ(guard.writeBack(copy, false), test.unchanged ? SQLiteUserFileGuard::WriteResult::Written
                                                               : SQLiteUserFileGuard::WriteResult::ChangedByOthers);
     }
@@ -1108,9 +1170,98 @@ TEST(SQLiteUserFileGuardTest, TellsOtherWritersFromItsOwnWriteBacks)
     ASSERT_TRUE(guard.takeCopy(copy));
     QFile::remove(path);
     QBError error;
-    EXPECT_EQ(guard.writeBack(copy, true, &error), SQLiteUserFileGuard::WriteResult::Failed);
+    EXPECT_EQ(guard.writeBack(copy, true, nullptr, &error), SQLiteUserFileGuard::WriteResult::Failed);
     EXPECT_FALSE(error.localizedDescription().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// Changes of rows travel as rows: another writer's rows are kept, and only
+// what both changed is a conflict, which writes nothing until the user
+// chooses; overwriting then takes this side's version of just that.
+TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
+{
+    using Kind = SQLiteWriteConflict::Kind;
+    using Result = SQLiteUserFileGuard::WriteResult;
+    struct Case {
+        const char* name;
+        QString mine;
+        QString theirs;
+        Result result;
+        QList<SQLiteWriteConflict> conflicts;
+        QString file;            // rows of t afterwards
+        QString overwritten;     // rows of t after overwriting theirs (when asked)
+    };
+    const QString x = QStringLiteral("1:x:y,2:p:q");
+    const QList<Case> cases{
+        {"nothing of theirs", QStringLiteral("UPDATE t SET a = 'mine' WHERE id = 1;"), QString(), Result::Written, {},
+         QStringLiteral("1:mine:y,2:p:q"), QString()},
+        {"rows of theirs elsewhere", QStringLiteral("UPDATE t SET a = 'mine' WHERE id = 1; DELETE FROM t WHERE id = 2;"),
+         QStringLiteral("INSERT INTO t VALUES (3, 't', 't');"), Result::Written, {}, QStringLiteral("1:mine:y,3:t:t"), QString()},
+        {"other columns of the same row", QStringLiteral("UPDATE t SET a = 'mine' WHERE id = 1;"),
+         QStringLiteral("UPDATE t SET b = 'theirs' WHERE id = 1;"), Result::Written, {}, QStringLiteral("1:mine:theirs,2:p:q"),
+         QString()},
+        {"the same change", QStringLiteral("UPDATE t SET a = 'same' WHERE id = 1;"),
+         QStringLiteral("UPDATE t SET a = 'same' WHERE id = 1;"), Result::Written, {}, QStringLiteral("1:same:y,2:p:q"),
+         QString()},
+        {"a row both deleted", QStringLiteral("DELETE FROM t WHERE id = 2;"), QStringLiteral("DELETE FROM t WHERE id = 2;"),
+         Result::Written, {}, QStringLiteral("1:x:y"), QString()},
+        {"the same column", QStringLiteral("UPDATE t SET a = 'mine' WHERE id = 1; UPDATE t SET b = 'mine' WHERE id = 2;"),
+         QStringLiteral("UPDATE t SET a = 'theirs' WHERE id = 1; INSERT INTO t VALUES (3, 't', 't');"),
+         Result::ChangedByOthers, {{Kind::BothChanged, QStringLiteral("t"), QStringLiteral("id = 1")}},
+         QStringLiteral("1:theirs:y,2:p:q,3:t:t"), QStringLiteral("1:mine:y,2:p:mine,3:t:t")},
+        {"a row they deleted", QStringLiteral("UPDATE t SET a = 'mine' WHERE id = 1;"), QStringLiteral("DELETE FROM t WHERE id = 1;"),
+         Result::ChangedByOthers, {{Kind::DeletedByOthers, QStringLiteral("t"), QStringLiteral("id = 1")}},
+         QStringLiteral("2:p:q"), QStringLiteral("1:mine:y,2:p:q")},
+        {"a row they changed that I deleted", QStringLiteral("DELETE FROM t WHERE id = 1;"),
+         QStringLiteral("UPDATE t SET b = 'theirs' WHERE id = 1;"), Result::ChangedByOthers,
+         {{Kind::BothChanged, QStringLiteral("t"), QStringLiteral("id = 1")}}, QStringLiteral("1:x:theirs,2:p:q"),
+         QStringLiteral("2:p:q")},
+        {"the same new key", QStringLiteral("INSERT INTO t VALUES (3, 'm', 'm');"), QStringLiteral("INSERT INTO t VALUES (3, 't', 't');"),
+         Result::ChangedByOthers, {{Kind::BothAdded, QStringLiteral("t"), QStringLiteral("id = 3")}},
+         QStringLiteral("1:x:y,2:p:q,3:t:t"), QStringLiteral("1:x:y,2:p:q,3:m:m")},
+        {"my schema change alone", QStringLiteral("ALTER TABLE t ADD COLUMN c; UPDATE t SET a = 'mine' WHERE id = 1;"), QString(),
+         Result::Written, {}, QStringLiteral("1:mine:y,2:p:q"), QString()},
+        {"my schema change over their rows", QStringLiteral("ALTER TABLE t ADD COLUMN c;"),
+         QStringLiteral("INSERT INTO t VALUES (3, 't', 't');"), Result::ChangedByOthers,
+         {{Kind::Schema, QStringLiteral("t"), QString()}}, QStringLiteral("1:x:y,2:p:q,3:t:t"), x},
+        {"their schema change", QStringLiteral("UPDATE t SET a = 'mine' WHERE id = 1;"), QStringLiteral("CREATE TABLE z (v);"),
+         Result::ChangedByOthers, {{Kind::Schema, QStringLiteral("z"), QString()}}, x, QStringLiteral("1:mine:y,2:p:q")},
+        {"a table without a key over their rows", QStringLiteral("INSERT INTO nokey VALUES (1);"),
+         QStringLiteral("UPDATE t SET b = 'theirs' WHERE id = 2;"), Result::ChangedByOthers,
+         {{Kind::Schema, QStringLiteral("nokey"), QString()}}, QStringLiteral("1:x:y,2:p:theirs"), x},
+    };
+    const QString rows = QStringLiteral("SELECT group_concat(id || ':' || a || ':' || b, ',') FROM (SELECT * FROM t ORDER BY id);");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("user.sqlite"));
+        const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+        sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, a, b);"
+                                        "INSERT INTO t VALUES (1, 'x', 'y'), (2, 'p', 'q'); CREATE TABLE nokey (v);"));
+        SQLiteUserFileGuard guard(path);
+        ASSERT_TRUE(guard.takeCopy(copy));
+        sqliteOnce(copy, test.mine);
+        if (!test.theirs.isEmpty())
+            sqliteOnce(path, test.theirs);
+        SQLiteUserFileGuard::WriteReport report;
+        QBError error;
+        ASSERT_EQ(guard.writeBack(copy, false, &report, &error), test.result) << error.localizedDescription().toStdString();
+        EXPECT_EQ(report.conflicts, test.conflicts);
+        EXPECT_EQ(report.othersKept, test.result == Result::Written && !test.theirs.isEmpty());
+        EXPECT_EQ(sqliteOnce(path, rows), test.file);
+        EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        if (test.result == Result::ChangedByOthers) {
+            ASSERT_EQ(guard.writeBack(copy, true, &report, &error), Result::Written) << error.localizedDescription().toStdString();
+            EXPECT_EQ(sqliteOnce(path, rows), test.overwritten);
+        }
+        // Written once, a change is never sent again: the next write-back carries only what is new.
+        sqliteOnce(path, QStringLiteral("UPDATE t SET b = 'later' WHERE id = 2;"));
+        ASSERT_EQ(guard.writeBack(copy, false, &report, &error), Result::Written) << error.localizedDescription().toStdString();
+        EXPECT_TRUE(report.conflicts.isEmpty());
+        const QString last = test.result == Result::ChangedByOthers ? test.overwritten : test.file;
+        EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT b FROM t WHERE id = 2;")),
+                  last.contains(QStringLiteral("2:")) ? QStringLiteral("later") : QString());
+    }
 }
 
 TEST_F(SQLiteDocumentTest, ReadingTheFileAgainReopensTheDatabase)

@@ -30,11 +30,17 @@ const ValueCase kValueCases[] = {
     // Arrays, maps, dates and times in ClickHouse's literal form, which reads back as the same value.
     {"Array(String)", "['a','b']", "['a','b']"},
     {"Array(String)", "['a,b','c\"d']", "['a,b','c\"d']"},
-    {"Array(String)", "['it\\\\'s','x y','back\\\\\\\\']", "['it\\'s','x y','back\\\\']"},
+    // The server writes these with the literal's own escapes, no tab-separated escaping over them.
+    {"Array(String)", "['it\\'s','x y','back\\\\']", "['it\\'s','x y','back\\\\']"},
+    {"Array(String)", "['it''s','t\\tb','z\\0z','\\x41\\xfF','\\a\\b\\f\\v\\r\\n']",
+     "['it''s','t\\tb','z\\0z','\\x41\\xfF','\\a\\b\\f\\v\\r\\n']"},
+    {"Array(Array(String))", "[['it\\'s'],['a\\\\b']]", "[['it\\'s'],['a\\\\b']]"},
+    {"Tuple(String, Array(UInt8))", "('t\\'',[1,2])", "('t\\'',[1,2])"},
+    {"Array(Tuple(String, UInt8))", "[('a\\'b',1),('c)',2)]", "[('a\\'b',1),('c)',2)]"},
     {"Array(Array(UInt8))", "[[1,2],[]]", "[[1,2],[]]"},
     {"Array(Nullable(Float64))", "[1234567,NULL,0.5]", "[1234567,NULL,0.5]"},
     {"Map(String, UInt8)", "{'b':2,'a':1}", "{'b':2,'a':1}"},
-    {"Map(UInt8, String)", "{10:'x\\\\ty',9:'y'}", "{10:'x\\ty',9:'y'}"},
+    {"Map(UInt8, String)", "{10:'x\\ty',9:'y\\'s'}", "{10:'x\\ty',9:'y\\'s'}"},
     {"Date", "2024-03-05", "2024-03-05"},
     {"Date32", "1900-01-01", "1900-01-01"},
     {"DateTime", "2024-03-05 07:08:09", "2024-03-05 07:08:09"},
@@ -97,13 +103,19 @@ TEST(ClickHouseValueText, MalformedArraysAndMapsAreRefusedInOnePass)
         {"Array(Array(String))", "[[1,2]"},
         {"Array(Array(String))", "[['a'}]"},
         {"Array(String)", "x"},
+        {"Array(String)", "['a\\x4']"},
+        {"Array(String)", "['a\\xg0']"},
+        {"Array(String)", "['a'']"},
+        {"Tuple(String, UInt8)", "('a',1"},
+        {"Tuple(String, UInt8)", "('a' 1)"},
         {"Map(String, String)", ""},
     };
     for (const auto& [typeName, field] : cases) {
         bool malformed = false;
         const auto text = ClickHouseValueText::render(field, ClickHouseValueText::parseType(typeName), &malformed);
         EXPECT_TRUE(malformed) << typeName << " " << field;
-        EXPECT_EQ(text.value_or("<null>"), ClickHouseValueText::unescapeField(field)) << typeName << " " << field;
+        // Answered as it came: the server wrote it as a literal, not escaped for the tab-separated form.
+        EXPECT_EQ(text.value_or("<null>"), std::string(field)) << typeName << " " << field;
     }
     bool malformed = true;
     EXPECT_EQ(ClickHouseValueText::render("[ 'a' , NULL ]", ClickHouseValueText::parseType("Array(Nullable(String))"),

@@ -146,6 +146,32 @@ TEST(ClickHouseServer, NullEmptyTextAndBadUtf8AreToldApart)
     EXPECT_FALSE(cursor->next());
 }
 
+// Arrays and tuples come as their literals with the literal's own escapes
+// (an apostrophe as \', a backslash as \\, a tab as \t): every row reads,
+// and the cell is the literal the server wrote, which reads back the same.
+TEST(ClickHouseServer, ArraysAndTuplesWithEveryEscapeReadWholeAsTheServerWritesThem)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_CLICKHOUSE");
+    QBError error;
+    const auto client = connectedClient(&error);
+    ASSERT_TRUE(client) << error.localizedDescription().toStdString();
+    const QString literal = QStringLiteral("['Janie\\'s Got A Gun','it\\'s','a\\\\b','t\\tb','n\\nl','z\\0z','A']");
+    const QString elements = QStringLiteral("['Janie\\'s Got A Gun', 'it''s', 'a\\\\b', 't\\tb', 'n\\nl', 'z\\0z', '\\x41']");
+    const auto cursor = client->executeQuery(
+        QStringLiteral("SELECT number, %1 AS a, ('t''', [1, 2]) AS t FROM system.numbers LIMIT 412").arg(elements), &error);
+    ASSERT_TRUE(cursor) << error.localizedDescription().toStdString();
+    int rows = 0;
+    while (cursor->next(&error)) {
+        ++rows;
+        ASSERT_EQ(cursor->stringForColumnIndex(1), literal);
+        ASSERT_EQ(cursor->stringForColumnIndex(2), QStringLiteral("('t\\'',[1,2])"));
+    }
+    EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    EXPECT_EQ(rows, 412);
+    // The literal as the cell holds it is what the server reads back.
+    EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT %1 = %2").arg(literal, elements)), QStringLiteral("1"));
+}
+
 TEST(ClickHouseServer, CancelStopsTheQueryOnTheServerAndEndsTheRun)
 {
     MORROW_REQUIRE_SERVER("MORROW_TEST_CLICKHOUSE");

@@ -10,11 +10,13 @@
 
 #include "MorrowGridKeysRecorder.h"
 #include "MorrowTestSupport.h"
+#include <QBSharedOSX/Grid/Editing/QBSQLStatementRunner.h>
 #include <MorrowCore/Grid/QBEditRowColumn.h>
 #include <MorrowCore/Keys/MorrowPrimaryKeyCache.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <MorrowCore/Schema/QBDefaultValue.h>
+#include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
@@ -99,7 +101,11 @@ TEST_F(ClickHouseGridTest, AKeyedUpdateCountsFirstWaitsForTheMutationAndReadsThe
     QBError error;
     EXPECT_TRUE(helper->applyChanges(&error));
     set(*helper, QStringLiteral("name"), QStringLiteral("two"));
-    EXPECT_EQ(helper->generateUpdate(), ClickHouseTest::named(QStringLiteral("ALTER TABLE ch87_beta.keyed UPDATE\r\n\tname = 'two'\r\nWHERE\r\n\t`ID` = 2")));
+    EXPECT_EQ(helper->generateUpdate(), ClickHouseTest::named(QStringLiteral("ALTER TABLE ch87_beta.keyed UPDATE\r\n\tname = 'two'\r\nWHERE\r\n\t`ID` = 2;")));
+    // Two rows' updates as the grid joins them are two statements.
+    const QList<QBQueryDetailsPointer> statements =
+        QBSQLStatementRunner::splitStatements(m_dbc, helper->generateUpdate() + QStringLiteral("\r\n\r\n") + helper->generateUpdate());
+    EXPECT_EQ(statements.size(), 2);
     ASSERT_TRUE(helper->applyChanges(&error)) << error.localizedDescription().toStdString();
     EXPECT_EQ(helper->tableColumns().at(2)->columnCurrentValue().toString(), QStringLiteral("two"));
     EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT name FROM ch87_beta.keyed WHERE ID = 2")), QStringLiteral("two"));
@@ -135,7 +141,11 @@ TEST(ClickHouseEditRowValues, ValuesAreLiteralsOfTheirColumnsType)
         const char* literal;
     } cases[] = {
         {"UInt64", QStringLiteral("18446744073709551615"), "18446744073709551615"},
-        {"Nullable(Decimal(9, 2))", QStringLiteral("12.5"), "12.5"},
+        // A decimal is its exact text read as its type: a bare number would be a Float64.
+        {"Nullable(Decimal(9, 2))", QStringLiteral("12.5"), "CAST('12.5', 'Nullable(Decimal(9, 2))')"},
+        {"Decimal(10, 2)", QStringLiteral(" 4.01 "), "CAST('4.01', 'Decimal(10, 2)')"},
+        {"Decimal64(4)", QVariant::fromValue(QBDecimal::fromString(QStringLiteral("-0.0001")).value()), "CAST('-0.0001', 'Decimal64(4)')"},
+        {"Decimal(10, 2)", QStringLiteral("not a number"), "'not a number'"},
         {"Float64", 1.5, "1.5"},
         {"Int32", QStringLiteral("not a number"), "'not a number'"},
         {"Date", QStringLiteral("2024-01-01"), "'2024-01-01'"},
@@ -229,6 +239,30 @@ TEST_F(ClickHouseGridTest, ARowWithAnArrayIsInsertedAndUpdatedThroughItsLiteral)
     set(*update, QStringLiteral("n"), QStringLiteral("2"));
     ASSERT_TRUE(update->applyChanges(&error)) << error.localizedDescription().toStdString();
     EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT n FROM ch87_beta.listed")), QStringLiteral("2"));
+}
+
+// The server finds no common type of a Float64 literal and a decimal
+// column in an UPDATE: the cell goes as the decimal it is.
+TEST_F(ClickHouseGridTest, ADecimalCellIsInsertedAndUpdatedExactly)
+{
+    ASSERT_EQ(ClickHouseTest::exec({QStringLiteral("CREATE TABLE ch87_beta.daily (id UInt8, Sales Decimal(10, 2)) "
+                                                   "ENGINE = MergeTree ORDER BY id")})
+                  .toStdString(),
+              "");
+    const auto insert = editing({QStringLiteral("daily")}, std::nullopt);
+    set(*insert, QStringLiteral("id"), QStringLiteral("1"));
+    set(*insert, QStringLiteral("Sales"), QStringLiteral("12345678.91"));
+    QBError error;
+    ASSERT_TRUE(insert->applyChanges(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT toString(Sales) FROM ch87_beta.daily")), QStringLiteral("12345678.91"));
+
+    const auto update = editing({QStringLiteral("daily")}, QVariantMap{{QStringLiteral("id"), QStringLiteral("1")},
+                                                                       {QStringLiteral("Sales"), QStringLiteral("12345678.91")}});
+    set(*update, QStringLiteral("Sales"), QStringLiteral("4.01"));
+    ASSERT_TRUE(update->applyChanges(&error)) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [] { return ClickHouseTest::scalar(QStringLiteral("SELECT toString(Sales) FROM ch87_beta.daily")) == QStringLiteral("4.01"); },
+        std::chrono::seconds(20)));
 }
 
 TEST_F(ClickHouseGridTest, KeysLoadForQueriesUpTo1000UnitsAreCachedWhenFoundAndNeverReachAReleasedHelper)

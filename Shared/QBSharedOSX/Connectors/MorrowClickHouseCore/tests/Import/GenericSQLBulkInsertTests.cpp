@@ -95,6 +95,10 @@ TEST(GenericSQLBulkInsert, WritesEachValueForItsColumn)
         {QBNull(), "Array(String)", true, "NULL"},
         {QStringLiteral(" 42 "), "Nullable(UInt8)", true, "42"},
         {QStringLiteral("42"), "String", false, "'42'"},
+        // A decimal is its exact text read as its type, not a Float64.
+        {QStringLiteral("4.01"), "Decimal(10, 2)", false, "CAST('4.01', 'Decimal(10, 2)')"},
+        {QStringLiteral("-1e-3"), "Nullable(Decimal64(4))", true, "CAST('-1e-3', 'Nullable(Decimal64(4))')"},
+        {QBNull(), "Nullable(Decimal(10, 2))", true, "NULL"},
     };
     for (const auto& c : columns)
         EXPECT_EQ(GenericSQLBulkInsertHelper::literalForColumn(c.value, QString::fromLatin1(c.type), c.allowsNull),

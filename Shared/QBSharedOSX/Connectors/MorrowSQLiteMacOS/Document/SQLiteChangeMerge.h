@@ -1,0 +1,69 @@
+#pragma once
+
+#include "MorrowSQLiteMacOSExport.h"
+
+#include <QList>
+#include <QString>
+
+class QBError;
+struct sqlite3;
+
+// One place where this window's changes and another writer's meet.
+struct MORROWSQLITEMACOS_EXPORT SQLiteWriteConflict {
+    enum class Kind {
+        BothChanged,       // both changed the row (a column both wrote, or a row this side deleted)
+        DeletedByOthers,   // this side changed a row the other writer deleted
+        BothAdded,         // both added a row with the same key
+        Constraint,        // this side's row breaks a constraint of the file as it is now
+        Schema,            // a table's definition changed on either side (no table: the database's)
+        FileReplaced,      // another file was put in its place
+    };
+    Kind kind = Kind::BothChanged;
+    QString table;
+    // The row's key as the user reads it ("id = 3"); empty for a table.
+    QString key;
+    bool operator==(const SQLiteWriteConflict&) const = default;
+};
+
+// Carries a working copy's changes into the user's file as changes of rows,
+// through SQLite's session extension: the changes are the difference between
+// the copy as it was taken (its base, a second file beside it) and the copy
+// now, applied to the file in one of its own transactions. Another writer's
+// rows that this side did not touch are kept, and only rows both changed
+// count as conflicts. A change of the schema, or of a table without a
+// primary key (whose rows have no identity to merge by), cannot travel as
+// rows: that needs the whole copy. Every call blocks on SQLite's locks.
+class MORROWSQLITEMACOS_EXPORT SQLiteChangeMerge {
+public:
+    static inline const QString errorDomain = QStringLiteral("SQLiteChangeMerge");
+
+    enum class Outcome {
+        Unchanged,   // the copy holds no change since its base
+        Applied,     // the changes are in the file (and the base follows them)
+        Conflicts,   // nothing was written; see the conflicts
+        NeedsWhole,  // the changes cannot travel as rows
+        Failed,
+    };
+
+    SQLiteChangeMerge() = delete;
+
+    // The base of the working copy at workingCopyPath.
+    static QString basePath(const QString& workingCopyPath);
+    // The companions of a base, for the removal of a working copy.
+    static QStringList baseSuffixes();
+
+    // Applies the working copy's changes since its base to the file open on
+    // userFile, in one transaction. With overwriteOthers, rows both changed
+    // take this side's values and rows the other writer deleted come back;
+    // without, any conflict writes nothing. The conflicts list what met
+    // (Conflicts), what took this side's (Applied with overwriteOthers), or
+    // the tables that need the whole copy (NeedsWhole).
+    static Outcome apply(sqlite3* userFile, const QString& workingCopyPath, bool overwriteOthers,
+                         QList<SQLiteWriteConflict>* conflicts, QBError* error = nullptr);
+
+    // The base becomes the working copy as it is now (after the copy was
+    // written whole).
+    static bool resetBase(const QString& workingCopyPath, QBError* error = nullptr);
+    // A conflict in the words of a question: "users (id = 3)".
+    static QString describe(const SQLiteWriteConflict& conflict);
+};
