@@ -76,7 +76,10 @@ bool ChildProcess::start(const QString& program, const QStringList& arguments)
         const bool replaced = std::any_of(environment.cbegin(), environment.cend(), [&name](const QString& added) {
             return added.toLocal8Bit().startsWith(name);
         });
-        if (!replaced)
+        // A test program started by a test is no shard of ctest's: with these
+        // it would run only its share of the tests it was asked for.
+        const bool shard = name == "GTEST_TOTAL_SHARDS=" || name == "GTEST_SHARD_INDEX=";
+        if (!replaced && !shard)
             variables.append(variable);
     }
     for (const QString& added : environment)

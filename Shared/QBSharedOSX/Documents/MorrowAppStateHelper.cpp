@@ -237,8 +237,16 @@ void MorrowAppStateHelper::restoreUIState()
         if (!file.open(QIODevice::ReadOnly) || !controller) {
             createDefaultWindowIfRequired();
         } else {
-            const QJsonArray windows =
-                QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("Windows")).toArray();
+            const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+            const QJsonArray windows = saved.value(QStringLiteral("Windows")).toArray();
+            m_restoredFiles.clear();
+            for (const QJsonValue& value : saved.value(QStringLiteral("Files")).toArray()) {
+                const QString path = value.toString();
+                if (QFileInfo(path).isAbsolute() && QFileInfo(path).isFile() && !m_restoredFiles.contains(path))
+                    m_restoredFiles.append(path);
+                else
+                    QBLog(QStringLiteral("restoreUIState - Skipping a document window's file that no longer exists."));
+            }
             for (const QJsonValue& window : windows) {
                 controller->newDocument();
                 if (auto* document = qobject_cast<Document*>(controller->documents().value(controller->documents().size() - 1)))
@@ -346,15 +354,19 @@ void MorrowAppStateHelper::actualSaveState()
     if (m_isRestoring)
         return;
     const QList<Document*> documents = openMainWindows();
-    if (!documents.isEmpty()) {
-        QBLog(QStringLiteral("SaveState: Going to save state for %1 documents.").arg(documents.size()));
+    const QStringList files = m_fileWindowsProvider ? m_fileWindowsProvider() : QStringList();
+    if (!documents.isEmpty() || !files.isEmpty()) {
+        QBLog(QStringLiteral("SaveState: Going to save state for %1 documents and %2 document windows.")
+                  .arg(QString::number(documents.size()), QString::number(files.size())));
         QJsonArray windows;
         for (Document* document : documents)
             windows.append(document->UIState());
+        QJsonObject state{{QStringLiteral("Windows"), windows}};
+        if (!files.isEmpty())
+            state.insert(QStringLiteral("Files"), QJsonArray::fromStringList(files));
         QDir().mkpath(QFileInfo(stateFilePath()).absolutePath());
         QString error;
-        if (!writePrivateFile(stateFilePath(), QJsonDocument(QJsonObject{{QStringLiteral("Windows"), windows}}).toJson(),
-                              &error))
+        if (!writePrivateFile(stateFilePath(), QJsonDocument(state).toJson(), &error))
             QBLog(QStringLiteral("SaveState: could not write the recovery file: %1").arg(error));
     } else {
         QBLog(QStringLiteral("SaveState: No windows open. No state to store."));

@@ -7,10 +7,12 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class Document;
 class MorrowDBC;
@@ -19,7 +21,8 @@ class QTimer;
 
 // The saved state of the main windows: every window's frame, tree, tabs and
 // selected tab, written to "AppRecovery.json" in the "Recovery" folder and
-// rebuilt at the next launch. Query tabs keep their text in "<tab id>.tab"
+// rebuilt at the next launch, and the files open in windows of their own
+// (SQLite documents), opened again. Query tabs keep their text in "<tab id>.tab"
 // files of the same folder. A restore that crashed is not tried again: the
 // next start moves the folder aside and opens one default window. Main
 // thread only.
@@ -28,6 +31,8 @@ public:
     // Connection details for a file of a connection type; null when the
     // file cannot be opened that way. Registered by the connector libraries.
     using FileConnectionOpener = std::function<std::shared_ptr<MorrowDBC>(const QUrl& file)>;
+    // The files open in windows of their own, in the order to reopen them.
+    using FileWindowsProvider = std::function<QStringList()>;
 
     static constexpr int queueSaveDelayMs = 2000;
     static constexpr int restoreFinishDelayMs = 5000;
@@ -96,6 +101,13 @@ public:
     static QRect clampFrameToScreens(const QRect& frame, const QList<QRect>& screens);
     static QList<QRect> availableScreenGeometries();
 
+    // The application says which files its document windows hold; the
+    // saved state keeps them.
+    void setFileWindowsProvider(FileWindowsProvider provider) { m_fileWindowsProvider = std::move(provider); }
+    // The files of the last run's document windows that still exist, read
+    // by restoreUIState(); the launch opens them, and the list is emptied.
+    QStringList takeRestoredFiles() { return std::exchange(m_restoredFiles, {}); }
+
     static void registerFileConnectionOpener(const QString& connectionType, FileConnectionOpener opener);
     static FileConnectionOpener fileConnectionOpener(const QString& connectionType);
 
@@ -115,4 +127,6 @@ private:
     int m_restoreFinishDelay = restoreFinishDelayMs;
     std::function<bool()> m_skipRestoreProbe;
     QTimer* m_saveTimer = nullptr;
+    FileWindowsProvider m_fileWindowsProvider;
+    QStringList m_restoredFiles;
 };

@@ -27,6 +27,7 @@
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <MorrowPostgresMacOS/MorrowPostgresMacOSRegistration.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
+#include <MorrowSQLiteMacOS/Document/SQLiteDocument.h>
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
 #include <MorrowSQLiteMacOS/MorrowSQLiteMacOSRegistration.h>
 #include <MorrowSQLiteMacOS/Registration/SQLiteConnectionRegistrationObject.h>
@@ -213,6 +214,16 @@ void AppDelegate::initialize()
         // SQLite files named on the command line open as documents of their own.
         MorrowDocumentController::setSQLiteDocumentOpener(
             [](const QUrl& url) { return SQLiteDocumentWindowController::openDocumentWithURL(url) != nullptr; });
+        // The files of those windows come back at the next start as the main windows do.
+        MorrowAppStateHelper::sharedInstance().setFileWindowsProvider([] {
+            QStringList files;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                const auto* window = qobject_cast<SQLiteDocumentWindowController*>(widget);
+                if (window && window->isVisible() && window->document() && window->document()->fileURL().isLocalFile())
+                    files.append(window->document()->fileURL().toLocalFile());
+            }
+            return files;
+        });
         configureUpdateHelper(QBUpdateHelper::sharedInstance());
         installTreeActionWindows();
         MorrowRegistrationHelper::sharedInstance().registerConnections(connectionRegistrations());
@@ -419,7 +430,13 @@ void AppDelegate::openAtLaunch()
     if (restore)
         state.restoreUIState();
     if (restore || !files.isEmpty()) {
-        finish(files);
+        // The last run's document windows first, then the files given now.
+        QStringList toOpen = state.takeRestoredFiles();
+        for (const QString& file : files) {
+            if (!toOpen.contains(file))
+                toOpen.append(file);
+        }
+        finish(toOpen);
         return;
     }
     // A first start: the sample database, made on a worker when missing, in

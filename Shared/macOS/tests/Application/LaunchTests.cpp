@@ -271,6 +271,59 @@ TEST(Launch, AFileOpenedAtLaunchStaysInFrontOfTheRestoredWindowsConnectionSheet)
     restored->close();
 }
 
+// The SQLite files open in windows of their own at quit come back at the next
+// start, each in its window again; one deleted meanwhile is left out.
+TEST(Launch, TheDocumentWindowsOfTheLastRunOpenAgain)
+{
+    QTemporaryDir folder;
+    const auto makeFile = [&folder](const QString& name) {
+        const QString path = folder.filePath(name);
+        SQLiteDatabase db(path);
+        EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+        EXPECT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")));
+        db.close();
+        return path;
+    };
+    const QString kept = makeFile(QStringLiteral("kept.sqlite"));
+    const QString gone = makeFile(QStringLiteral("gone.sqlite"));
+    const auto documentWindows = [] {
+        QStringList titles;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->windowTitle().contains(QStringLiteral(".sqlite")))
+                titles.append(widget->windowTitle());
+        }
+        return titles;
+    };
+    QByteArray state;
+    {
+        LaunchedShell last({kept, gone});
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return documentWindows().size() == 2; }, std::chrono::seconds(20)))
+            << documentWindows().join(u',').toStdString();
+        MorrowAppStateHelper::sharedInstance().saveUIStateNow();
+        QFile file(MorrowAppStateHelper::sharedInstance().stateFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        state = file.readAll();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->windowTitle().contains(QStringLiteral(".sqlite")))
+                widget->close();
+        }
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return documentWindows().isEmpty(); }, std::chrono::seconds(20)));
+    }
+    ASSERT_TRUE(state.contains("kept.sqlite")) << state.toStdString();
+    ASSERT_TRUE(QFile::remove(gone));
+
+    LaunchedShell shell({}, state);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !documentWindows().isEmpty(); }, std::chrono::seconds(20)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    const QStringList reopened = documentWindows();
+    ASSERT_EQ(reopened.size(), 1) << reopened.join(u',').toStdString();
+    EXPECT_TRUE(reopened.first().contains(QStringLiteral("kept.sqlite"))) << reopened.first().toStdString();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle().contains(QStringLiteral(".sqlite")))
+            widget->close();
+    }
+}
+
 // A first start shows the sample database in a window of its own, in front of
 // the main window. The first File > Connect... of the main window then keeps
 // its sheet in front with the focus: only a sheet a window shows by itself at

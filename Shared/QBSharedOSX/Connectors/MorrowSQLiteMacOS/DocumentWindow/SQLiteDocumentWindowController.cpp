@@ -185,6 +185,8 @@ SQLiteDocumentWindowController* SQLiteDocumentWindowController::openDocumentWith
 {
     registerWindowFactory();
     SQLiteDocument* document = SQLiteDocument::openDocumentWithURL(url);
+    // The saved state learns of the window, so it comes back after a crash too.
+    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
     return qobject_cast<SQLiteDocumentWindowController*>(document->window());
 }
 
@@ -421,6 +423,7 @@ void SQLiteDocumentWindowController::closeEvent(QCloseEvent* event)
         m_document->releaseWhenSettled();
     }
     event->accept();
+    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
 }
 
 void SQLiteDocumentWindowController::onWindowWillClose()

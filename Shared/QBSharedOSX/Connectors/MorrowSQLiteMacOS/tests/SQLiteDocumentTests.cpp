@@ -817,6 +817,8 @@ TEST_F(SQLiteDocumentTest, AnotherWritersRowsSurviveADocumentClosedWithoutEdits)
 // is asked about by name, and each answer does what it says.
 TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksOnlyAboutTheRowBothChanged)
 {
+    // The window follows the file, so it reads the rows kept there again.
+    MorrowApplicationPreferences::sharedInstance().setSqliteAutoReloadDatabase(true);
     struct Case {
         int answer;
         QString userFile;  // the user's file's names afterwards
