@@ -198,7 +198,7 @@ KeyboardPreferencesView::KeyboardPreferencesView(KeyboardPreferencesModel* model
     shortcuts->addRow(m_refusal);
 
     QFormLayout* tabs = MorrowPreferenceForm::addSection(column, tr("Tab switching"));
-    m_tabSwitch = new QCheckBox(tr("Enable ⌘ + Number to switch tabs"));
+    m_tabSwitch = new QCheckBox(tr("Enable Ctrl + Number to switch tabs"));
     m_tabSwitch->setObjectName(QStringLiteral("cmdNumberTabSwitch"));
     tabs->addRow(m_tabSwitch);
 

@@ -1,6 +1,7 @@
 #include "MorrowAppearanceViewController.h"
 
 #include "Dialogs/QBDialogProvider.h"
+#include "Preferences/QBFontPanel.h"
 #include "Preferences/QBFontPickerTextField.h"
 
 #include <MorrowHelpers/Controls/Buttons/SplitMenuButton.h>
@@ -9,7 +10,6 @@
 
 #include <QAbstractListModel>
 #include <QColorDialog>
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -557,14 +557,9 @@ void MorrowAppearanceViewController::onThemeFontPickerClicked()
     const CoderThemePointer theme = selectedTheme();
     if (!theme)
         return;
-    if (!m_fontPanel) {
-        m_fontPanel = new QFontDialog(window());
-        m_fontPanel->setOption(QFontDialog::NoButtons);
-        connect(m_fontPanel, &QFontDialog::currentFontChanged, this, [this](const QFont& font) { onThemeFontChanged(font); });
-    }
-    const QSignalBlocker blocker(m_fontPanel);
-    m_fontPanel->setCurrentFont(theme->font());
-    QBDialogProvider::shared().beginSheet(window(), m_fontPanel);
+    if (!m_fontPanel)
+        m_fontPanel = new QBFontPanel(window(), [this](const QFont& font) { onThemeFontChanged(font); });
+    m_fontPanel->beginWithFont(theme->font());
 }
 
 void MorrowAppearanceViewController::onThemeFontChanged(const std::optional<QFont>& font)

@@ -9,11 +9,11 @@
 
 #include <QColor>
 #include <QColorDialog>
-#include <QFontDialog>
 #include <QPointer>
 
 #include <limits>
 
+class QBFontPanel;
 class QBFontPickerTextField;
 class QPushButton;
 class QTableView;
@@ -137,5 +137,5 @@ private:
     SplitMenuButton* m_setAsDefault = nullptr;
     QTabWidget* m_tabs = nullptr;
     QPointer<QColorDialog> m_colorPanel;
-    QPointer<QFontDialog> m_fontPanel;
+    QPointer<QBFontPanel> m_fontPanel;
 };

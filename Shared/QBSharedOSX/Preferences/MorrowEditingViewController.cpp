@@ -2,6 +2,7 @@
 
 #include "Grid/QBResultsTableView.h"
 #include "Grid/QBTableLineNumberRulerView.h"
+#include "Preferences/QBFontPanel.h"
 #include "Preferences/QBFontPickerTextField.h"
 #include "Dialogs/QBDialogProvider.h"
 
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -417,14 +417,9 @@ MorrowEditingViewController::PreviewCell MorrowEditingViewController::previewCel
 
 void MorrowEditingViewController::onResultsGridFontPickerClicked()
 {
-    if (!m_fontPanel) {
-        m_fontPanel = new QFontDialog(window());
-        m_fontPanel->setOption(QFontDialog::NoButtons);
-        connect(m_fontPanel, &QFontDialog::currentFontChanged, this, [this](const QFont& font) { onResultsGridFontChanged(font); });
-    }
-    const QSignalBlocker blocker(m_fontPanel);
-    m_fontPanel->setCurrentFont(m_preferences.generateFont());
-    QBDialogProvider::shared().beginSheet(window(), m_fontPanel);
+    if (!m_fontPanel)
+        m_fontPanel = new QBFontPanel(window(), [this](const QFont& font) { onResultsGridFontChanged(font); });
+    m_fontPanel->beginWithFont(m_preferences.generateFont());
 }
 
 void MorrowEditingViewController::onResultsGridFontChanged(const std::optional<QFont>& font)

@@ -7,16 +7,17 @@
 #include <MorrowHelpers/PreferencePanes/MorrowPreferencesViewProtocol.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
 
+#include <QPointer>
 #include <QVariant>
 
 #include <optional>
 
+class QBFontPanel;
 class QBFontPickerTextField;
 class QBResultsTableView;
 class QBTableLineNumberRulerView;
 class QCheckBox;
 class QComboBox;
-#include <QFontDialog>
 class MorrowEditingPreviewModel;
 
 // The Results grid pane: the grid's font, padding, lines, row colours,
@@ -112,5 +113,5 @@ private:
     QBResultsTableView* m_table = nullptr;
     QBTableLineNumberRulerView* m_ruler = nullptr;
     MorrowEditingPreviewModel* m_model = nullptr;
-    QPointer<QFontDialog> m_fontPanel;
+    QPointer<QBFontPanel> m_fontPanel;
 };

@@ -130,7 +130,7 @@ MorrowModernPreferencesWindowController::MorrowModernPreferencesWindowController
 {
     resize(900, 550);
     setMinimumSize(700, 450);
-    setWindowTitle(QString());
+    setWindowTitle(QStringLiteral("Settings"));
     setObjectName(QStringLiteral("PreferencesWindow"));
     setAccessibleName(QStringLiteral("PreferencesWindow"));
     m_sidebarItems = SettingsSidebarItem::defaultSidebarItems();

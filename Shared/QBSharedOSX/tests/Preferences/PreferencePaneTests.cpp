@@ -1,6 +1,7 @@
 #include "Preferences/MorrowAppearanceViewController.h"
 #include "Preferences/MorrowEditingViewController.h"
 #include "Preferences/MorrowGeneralViewController.h"
+#include "Preferences/QBFontPanel.h"
 #include "Preferences/QBFontPickerTextField.h"
 #include "Preferences/SQLFormatterPreferencesViewController.h"
 
@@ -11,6 +12,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -53,6 +56,47 @@ TEST(FontPickerField, buttonGeometryTextCutAndClicks)
     field.cell().setButtonImage(QIcon());
     QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(190, 11));
     EXPECT_EQ(clicks, 1) << "without its image the field is a plain text field";
+}
+
+// The settings' font picker has OK and Cancel: each choice shows at once,
+// Cancel and Escape give back the font it opened with, OK keeps the choice.
+// A new family keeps an upright font upright.
+TEST(FontPanel, OkKeepsTheChoiceCancelGivesBackTheOpeningFontAndANewFamilyStaysUpright)
+{
+    QWidget window;
+    QList<QFont> shown;
+    QBFontPanel panel(&window, [&shown](const QFont& font) { shown.append(font); });
+    const QFont opening(QStringLiteral("Monospace"), 13);
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "cancel" : "ok");
+        shown.clear();
+        panel.beginWithFont(opening);
+        ASSERT_TRUE(panel.isVisible());
+        const auto* buttons = panel.findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons && buttons->isVisible());
+        ASSERT_TRUE(buttons->button(QDialogButtonBox::Ok) && buttons->button(QDialogButtonBox::Cancel));
+        panel.setCurrentFont(QFont(QStringLiteral("Serif"), 15));
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.last().pointSize(), 15);
+        if (cancelled)
+            QTest::keyClick(&panel, Qt::Key_Escape);
+        else
+            buttons->button(QDialogButtonBox::Ok)->click();
+        EXPECT_FALSE(panel.isVisible());
+        EXPECT_EQ(shown.last().pointSize(), cancelled ? 13 : 15);
+    }
+
+    QFont oblique(QStringLiteral("Serif"), 12);
+    oblique.setStyle(QFont::StyleOblique);
+    const QFont upright(QStringLiteral("Sans"), 12);
+    EXPECT_EQ(QBFontPanel::keptUpright(oblique, upright).style(), QFont::StyleNormal);
+    EXPECT_EQ(QBFontPanel::keptUpright(oblique, upright).family(), QStringLiteral("Serif"));
+    EXPECT_EQ(QBFontPanel::keptUpright(oblique, upright).pointSize(), 12);
+    // Slanting within the family, or from a slanted font, is the user's own choice.
+    QFont sansOblique = upright;
+    sansOblique.setStyle(QFont::StyleOblique);
+    EXPECT_EQ(QBFontPanel::keptUpright(sansOblique, upright).style(), QFont::StyleOblique);
+    EXPECT_EQ(QBFontPanel::keptUpright(oblique, sansOblique).style(), QFont::StyleOblique);
 }
 
 TEST_F(SharedPreferencesTest, resultsGridPaddingSelectsTheFirstTitleThatBeginsWithIt)

@@ -65,6 +65,7 @@ protected:
 TEST_F(SettingsWindowTest, sidebarListsTheSevenSectionsAndShowsTheFirst)
 {
     auto window = openWindow();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
     const QList<SettingsSidebarItem>& items = window->sidebarItems();
     ASSERT_EQ(items.size(), 7);
     EXPECT_EQ(items.at(3).title(), QStringLiteral("Keyboard shortcuts"));
