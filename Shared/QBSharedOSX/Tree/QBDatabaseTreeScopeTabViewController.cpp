@@ -21,6 +21,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QStyle>
 #include <QThread>
 #include <QToolButton>
@@ -104,6 +105,13 @@ QBDatabaseTreeScopeTabViewController::QBDatabaseTreeScopeTabViewController(QBDat
     , m_separator(new QFrame(this))
 {
     m_treeWrapperViewController->setDelegate(this);
+    // Escape leaves the search for the tree, as it closes a find bar.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (m_databaseTreeViewController)
+            m_databaseTreeViewController->focusDatabaseTree();
+    });
     m_arrowImageView->setText(QStringLiteral("\u203A"));
     m_arrowImageView->setForegroundRole(QPalette::PlaceholderText);
     m_scopeTypePopupButton->addItems(kSearchTypeTitles);

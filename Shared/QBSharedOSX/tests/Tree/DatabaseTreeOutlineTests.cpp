@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 #include <QUuid>
 
@@ -419,6 +420,23 @@ TEST_F(TreeSearchTest, ClearingTheFieldRunsNoSearch)
     EXPECT_EQ(SearchableRoot::treeWalks(), 1);
     EXPECT_EQ(search->treeWrapperViewController()->treeModel()->rowCount(), 1);
     EXPECT_EQ(search->scopeButton()->text(), QStringLiteral("Search everywhere"));
+}
+
+// Escape in the search page goes back to the tree, with the keys.
+TEST_F(TreeSearchTest, EscapeClosesTheSearchPageForTheTree)
+{
+    m_panel.resize(320, 480);
+    m_panel.show();
+    m_panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_panel));
+    m_panel.focusSearchPanel();
+    ASSERT_TRUE(m_panel.searchPageShown());
+    QBScopeSearchField* field = m_panel.searchViewController()->searchField();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::focusWidget() == field; }, std::chrono::seconds(20)));
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(m_panel.searchPageShown());
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return QApplication::focusWidget() == m_panel.outlineView(); }, std::chrono::seconds(20)));
+    m_panel.hide();
 }
 
 TEST_F(TreeSearchTest, AWindowClosedWithTheScopePopupOpenEndsNothing)
