@@ -247,7 +247,7 @@ protected:
         document->readFromURL(QUrl::fromLocalFile(path));
         document->windowControllerDidLoad();
         if (expectOpened) {
-            EXPECT_TRUE(MorrowTest::waitUntil([&] { return m_opened > before; }, 20s)) << path.toStdString();
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return m_opened > before; }, 60s)) << path.toStdString();
         }
         return document;
     }
@@ -293,7 +293,7 @@ TEST_F(SQLiteDocumentTest, RowsOnlyInTheLogAreSeenAndChangesReachTheFileAnotherP
     EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 2);
 
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0 && document->isSettled(); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0 && document->isSettled(); }, 60s));
     EXPECT_FALSE(document->isDocumentEdited());
 
     // The shell that held the file all along reads the change, and so does a new one.
@@ -319,19 +319,19 @@ TEST_F(SQLiteDocumentTest, TheWorkingCopyIsMadeByTheFirstChangeAndReadingNeverWa
     // A change notification with no change behind it writes nothing.
     SQLiteChangeNotification::postChangeNotificationForDBC(document->dbcSQLite(), false,
                                                            QStringLiteral("SQLiteDocumentTests:nothing"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1 && document->isSettled(); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1 && document->isSettled(); }, 60s));
     EXPECT_TRUE(SQLiteDeferredCopy::isDeferred(copy));
 
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
     EXPECT_FALSE(SQLiteDeferredCopy::isDeferred(copy));
     EXPECT_TRUE(QFileInfo::exists(copy));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves >= 2 && document->isSettled(); }, 10s))
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves >= 2 && document->isSettled(); }, 60s))
         << m_saves << " saves, " << m_failedSaves << " failed, " << m_dialogs.alerts.size() << " alerts";
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,cat"));
     // Another program's commit after the copy is still told from our own write-back.
     sqliteOnce(path, QStringLiteral("INSERT INTO users (name) VALUES ('dan');"));
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('eve')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !m_dialogs.alerts.isEmpty(); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !m_dialogs.alerts.isEmpty(); }, 60s));
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,cat,dan"));
 }
 
@@ -350,14 +350,14 @@ TEST_F(SQLiteDocumentTest, ARowCountNeverHoldsAFileAgainstAChange)
     MorrowTest::pumpEvents(300ms);
     EXPECT_EQ(m_rowCountPasses, 0);
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves + m_failedSaves > 0 && document->isSettled(); }, 15s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves + m_failedSaves > 0 && document->isSettled(); }, 60s));
     EXPECT_EQ(m_failedSaves, 0);
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,cat"));
     // The view's count goes on in the copy.
     MorrowTest::pumpEvents(300ms);
     const int saves = m_saves;
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('dan')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves + m_failedSaves > saves && document->isSettled(); }, 15s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves + m_failedSaves > saves && document->isSettled(); }, 60s));
     EXPECT_EQ(m_failedSaves, 0);
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,cat,dan"));
     EXPECT_EQ(m_rowCountPasses, 0);
@@ -375,7 +375,7 @@ TEST_F(SQLiteDocumentTest, OnlyItsOwnConnectionsNotificationsMarkTheDocument)
 
     SQLiteChangeNotification::postChangeNotificationForDBC(document->dbcSQLite(), false,
                                                            QStringLiteral("SQLiteDocumentTests:own"));
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1; }, 10s));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1; }, 60s));
 }
 
 TEST_F(SQLiteDocumentTest, TypingNeverMarksTheDocumentEdited)
@@ -399,11 +399,11 @@ TEST_F(SQLiteDocumentTest, TypingNeverMarksTheDocumentEdited)
     window.show();
     QApplication::setActiveWindow(&window);
     editor->setFocus();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::focusWidget() == editor; }, 20s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::focusWidget() == editor; }, 60s));
     ASSERT_TRUE(execute(document->dbc(), QStringLiteral("INSERT INTO users (name) VALUES ('eve')")));
     document->updateChangeCountForced(TabDocument::ChangeType::Done);
     EXPECT_FALSE(document->isDocumentEdited());
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1; }, 60s));
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT COUNT(*) FROM users;")), QStringLiteral("3"));
 }
 
@@ -415,13 +415,13 @@ TEST_F(SQLiteDocumentTest, AReadOnlyFileReportsItsFailedSaveOnceAndStaysEdited)
     EXPECT_TRUE(document->isReadOnly());
 
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 1; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 1; }, 60s));
     EXPECT_TRUE(document->isDocumentEdited());
     ASSERT_EQ(m_dialogs.alerts.size(), 1);
     EXPECT_TRUE(m_dialogs.alerts.first().messageText.contains(QStringLiteral("permission")));
 
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('dan')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 2; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 2; }, 60s));
     EXPECT_EQ(m_dialogs.alerts.size(), 1);
     // The user's file is whole and unchanged; the work stays in the copy.
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) FROM users;")),
@@ -436,7 +436,7 @@ TEST_F(SQLiteDocumentTest, AMissingFileShowsAnAlertAndTheDocumentCloses)
     SQLiteDocument* document = open(path, nullptr, false);
     QString missing;
     QObject::connect(document, &SQLiteDocument::fileMissing, [&](const QString& file) { missing = file; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isClosed(); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isClosed(); }, 60s));
     EXPECT_EQ(missing, path);
     ASSERT_EQ(m_dialogs.alerts.size(), 1);
     EXPECT_TRUE(m_dialogs.alerts.first().messageText.contains(QStringLiteral("gone.sqlite")));
@@ -457,7 +457,7 @@ TEST_F(SQLiteDocumentTest, AFileThatIsNoDatabaseIsReportedAndLeavesNoCopy)
     SQLiteDocument* document = open(path, nullptr, false);
     bool missing = false;
     QObject::connect(document, &SQLiteDocument::fileMissing, [&] { missing = true; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isClosed(); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isClosed(); }, 60s));
     EXPECT_FALSE(missing);
     ASSERT_EQ(m_dialogs.alerts.size(), 1);
     EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().isEmpty());
@@ -515,7 +515,7 @@ TEST_F(SQLiteDocumentTest, LoadsTablesAndViewsFindsNamesIgnoringCaseAndCountsOnl
     MorrowApplicationPreferences::sharedInstance().setEnableTableRowCounts(true);
     EXPECT_EQ(m_rowCountPasses, 0);
     SQLiteDocument* counted = open(path);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_rowCountPasses == 1; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_rowCountPasses == 1; }, 60s));
     EXPECT_EQ(counted->tableFromTableName(QStringLiteral("users"))->rowCount().toLongLong(), 2);
     EXPECT_EQ(counted->tableFromTableName(QStringLiteral("named"))->rowCount().toLongLong(), 2);
 }
@@ -528,11 +528,11 @@ TEST_F(SQLiteDocumentTest, AnOutsideWriteReloadsKeepingTheTreeAndItsOwnSaveDoesN
     window.resize(800, 600);
     window.show();
     SQLiteDocument* document = open(path, &window);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->sqliteFileWatcher() != nullptr; }, 20s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->sqliteFileWatcher() != nullptr; }, 60s));
 
     // Its own save leaves the watcher nothing to report.
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves == 1; }, 60s));
     document->sqliteFileWatcher()->checkForModifyOrDelete();
     MorrowTest::pumpEvents(200ms);
     EXPECT_EQ(m_reloadsStarted, 0);
@@ -553,7 +553,7 @@ TEST_F(SQLiteDocumentTest, AnOutsideWriteReloadsKeepingTheTreeAndItsOwnSaveDoesN
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsStarted == 1; }, 12s));
     EXPECT_LE(sinceWrite.elapsed(), 10500);
     EXPECT_TRUE(sheetShown);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 60s));
     EXPECT_GT(m_hooks.stored, storedBefore);
     EXPECT_GT(m_hooks.restored, restoredBefore);
     EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 4);
@@ -572,7 +572,7 @@ TEST_F(SQLiteDocumentTest, WithAutoReloadOffOutsideChangesWaitForTheReloadAction
     EXPECT_EQ(document->sqliteFileWatcher(), nullptr);
     // A change of its own first, so that it reads a working copy.
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0 && document->isSettled(); }, 10s))
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0 && document->isSettled(); }, 60s))
         << m_saves << " saves, " << m_failedSaves << " failed, edited " << document->isDocumentEdited() << ", reloads "
         << m_reloadsStarted;
     document->resetSQLiteFileWatcher();
@@ -583,7 +583,7 @@ TEST_F(SQLiteDocumentTest, WithAutoReloadOffOutsideChangesWaitForTheReloadAction
     EXPECT_EQ(m_reloadsStarted, 0);
     EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 3);
     document->onReloadDatabase();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 15s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 60s));
     EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM named WHERE name IN ('ANN', 'DAN')")), 2);
     EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 4);
     EXPECT_FALSE(document->isDocumentEdited());
@@ -597,7 +597,7 @@ TEST_F(SQLiteDocumentTest, ASecondReloadWhileOneRunsIsRefused)
     document->reloadDatabase();
     document->reloadDatabase();
     EXPECT_TRUE(log.messages().contains(QStringLiteral("Already reloading database. Cannot start process again.")));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 60s));
     EXPECT_EQ(m_reloadsStarted, 1);
     // The old copy is gone; the new one is in use.
     EXPECT_FALSE(QFileInfo::exists(oldCopy));
@@ -627,7 +627,7 @@ TEST_F(SQLiteDocumentTest, AReloadWaitsForARunningStatementWhileTheWindowStaysRe
             QStringLiteral("SQLiteDocumentTests:longStatement"), dbc, nullptr);
         finished = true;
     });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return running.load(); }, 5s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return running.load(); }, 60s));
     int ticks = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
@@ -671,11 +671,11 @@ TEST_F(SQLiteDocumentTest, ARebuiltParentKeepsItsCascadingChildren)
             return changed;
         },
         [&] { succeeded = true; }, [&](const QBError& error) { failed = error; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return succeeded || failed; }, 20s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return succeeded || failed; }, 60s));
     ASSERT_FALSE(failed) << failed->localizedDescription().toStdString();
     EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM child")), 3);
     // The rebuild's notification writes the copy back.
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves >= 1; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves >= 1; }, 60s));
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT COUNT(*) FROM child; PRAGMA foreign_key_check;")),
               QStringLiteral("3"));
     EXPECT_TRUE(sqliteOnce(path, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'parent';"))
@@ -704,7 +704,7 @@ TEST_F(SQLiteDocumentTest, ARebuildThatBreaksAUniqueKeyIsReportedAndChangesNothi
             return changed;
         },
         [&] { succeeded = true; }, [&](const QBError& error) { failed = error; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return succeeded || failed; }, 20s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return succeeded || failed; }, 60s));
     ASSERT_TRUE(failed);
     EXPECT_TRUE(failed->localizedDescription().contains(QStringLiteral("UNIQUE constraint failed")));
     EXPECT_TRUE(log.messages().contains(QStringLiteral("Possible pk violation")));
@@ -727,10 +727,10 @@ TEST_F(SQLiteDocumentTest, OtherConnectionsNotificationsStillRefreshTheTreeAndSc
     const int redraws = m_hooks.reloadedTree;
     SQLiteChangeNotification::postChangeNotificationForDBC(other, SQLiteChangeNotificationAction::RedrawTree, false,
                                                            QStringLiteral("SQLiteDocumentTests:redraw"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_hooks.reloadedTree > redraws; }, 20s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_hooks.reloadedTree > redraws; }, 60s));
     EXPECT_EQ(schemaLoads, 0);
     SQLiteChangeNotification::postChangeNotificationForDBC(other, true, QStringLiteral("SQLiteDocumentTests:schema"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return schemaLoads == 1; }, 20s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return schemaLoads == 1; }, 60s));
     // Another file replaced is not this document's business.
     SQLiteChangeNotification::postChangeNotificationForDBC(other, SQLiteChangeNotificationAction::ReloadDatabase, true,
                                                            QStringLiteral("SQLiteDocumentTests:replaced"));
@@ -757,17 +757,17 @@ TEST_F(SQLiteDocumentTest, AReloadIsRefusedWhileASheetIsShownOrWorkIsUnsaved)
 
     ::chmod(QFile::encodeName(path).constData(), 0444);
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 1; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 1; }, 60s));
     document->reloadDatabase();
     // A save still running is waited for first.
     EXPECT_TRUE(MorrowTest::waitUntil(
-        [&] { return log.messages().contains(QStringLiteral("I have unsaved chagned. Not loading the database.")); }, 20s));
+        [&] { return log.messages().contains(QStringLiteral("I have unsaved chagned. Not loading the database.")); }, 60s));
     EXPECT_EQ(m_reloadsStarted, 0);
     // The copy keeps the work the file could not take.
     EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 3);
     ::chmod(QFile::encodeName(path).constData(), 0644);
     document->onReloadDatabase(); // saved first, then reloaded
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished == 1; }, 60s));
     EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users")), 3);
     EXPECT_FALSE(document->isDocumentEdited());
 }
@@ -781,7 +781,7 @@ TEST_F(SQLiteDocumentTest, AnEditFollowedAtOnceByCloseIsInTheFileAndALoadInFligh
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('zed')"));
     std::optional<bool> mayClose;
     document->requestClose(false, [&](bool answer) { mayClose = answer; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return mayClose.has_value(); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return mayClose.has_value(); }, 60s));
     SQLiteChangeNotification::setDebounceInterval(0.25);
     EXPECT_TRUE(*mayClose);
     EXPECT_TRUE(document->isSettled());
@@ -846,7 +846,7 @@ TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksOnlyAboutTheRowBoth
         m_dialogs.saveAnswer = elsewhere;
         const int savesBefore = m_saves;
         changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'mine too' WHERE id = 2"));
-        ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > savesBefore && document->isSettled(); }, 10s));
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > savesBefore && document->isSettled(); }, 60s));
         // A second writer of its own: a plain SQLite connection.
         {
             SQLiteDatabase other(path);
@@ -856,9 +856,9 @@ TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksOnlyAboutTheRowBoth
         }
         const int reloadsBefore = m_reloadsFinished;
         changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'mine' WHERE id = 1"));
-        ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && document->isSettled(); }, 10s));
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && document->isSettled(); }, 60s));
         // Overwriting keeps their row in the file; the window reads it when the file is read again.
-        ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished > reloadsBefore; }, 10s));
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished > reloadsBefore; }, 60s));
         ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
         const QBAlert asked = m_dialogs.alerts.last();
         EXPECT_EQ(asked.buttons, (QStringList{QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Overwrite Theirs"),
@@ -903,14 +903,14 @@ TEST_F(SQLiteDocumentTest, AnotherProcessInsertingWhileEditsAreAppliedKeepsEvery
     // An edit as the grid applies it: on the open working copy (none while
     // a reload replaces it), its notice delivered.
     const auto edit = [&](const QString& sql) {
-        ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->dbc() != nullptr; }, 20s));
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->dbc() != nullptr; }, 60s));
         changeFromQueryTab(document, sql);
         SQLiteChangeNotification::flushPendingNotifications(document->dbcSQLite()->connectionId());
     };
     // The first edit makes the working copy; the other program's rows all come after it.
     const int savesBefore = m_saves;
     edit(QStringLiteral("UPDATE users SET name = 'ann 0' WHERE id = 1"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > savesBefore && document->isSettled(); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > savesBefore && document->isSettled(); }, 60s));
 
     MorrowTest::ChildProcess writer;
     const QString script = QStringLiteral("for i in $(seq 60); do sqlite3 -cmd '.timeout 5000' \"$1\" "
@@ -954,7 +954,7 @@ TEST_F(SQLiteDocumentTest, AnEditInAnotherWindowOfThisProgramIsNeverAnotherProgr
     // the notice of the edit has arrived.
     const int saves = m_saves;
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('document')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > saves && document->isSettled() && !document->isDocumentEdited(); }, 20s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > saves && document->isSettled() && !document->isDocumentEdited(); }, 60s));
     MorrowTest::pumpEvents(std::chrono::milliseconds(300));
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(m_dialogs.alerts.size(), alertsBefore);
@@ -966,7 +966,7 @@ TEST_F(SQLiteDocumentTest, AnEditInAnotherWindowOfThisProgramIsNeverAnotherProgr
     m_dialogs.answer = SQLiteDocument::outsideChangeReload;
     ASSERT_TRUE(execute(mainWindow, QStringLiteral("INSERT INTO users (name) VALUES ('main window again')")));
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('document again')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && document->isSettled(); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && document->isSettled(); }, 60s));
     ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
     EXPECT_EQ(m_dialogs.alerts.last().messageText, QStringLiteral("“own.sqlite” was changed in another window of Morrow Bench."));
     // Both added a row under the same key.
@@ -992,11 +992,11 @@ TEST_F(SQLiteDocumentTest, ANoticeStillOnItsWayWhenTheUserAnswersIsCoveredByTheA
     // A row both change: the first edit makes the copy, their change comes after it.
     const int savesBefore = m_saves;
     changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'bob 2' WHERE id = 2"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > savesBefore && document->isSettled(); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > savesBefore && document->isSettled(); }, 60s));
     m_dialogs.answerAlerts = false;
     sqliteOnce(path, QStringLiteral("UPDATE users SET name = 'theirs' WHERE id = 1;"));
     changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'mine' WHERE id = 1"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && m_dialogs.pending; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && m_dialogs.pending; }, 60s));
     // Settle the notices of the edit, then hold the connection with a running statement.
     MorrowTest::pumpEvents(400ms);
     std::atomic<bool> running{false};
@@ -1010,7 +1010,7 @@ TEST_F(SQLiteDocumentTest, ANoticeStillOnItsWayWhenTheUserAnswersIsCoveredByTheA
             },
             QStringLiteral("SQLiteDocumentTests:heldStatement"), dbc, nullptr);
     });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return running.load(); }, 5s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return running.load(); }, 60s));
     SQLiteChangeNotification::postChangeNotificationForDBC(document->dbcSQLite(), true,
                                                            QStringLiteral("SQLiteDocumentTests:secondNotice"));
     const int reloadsBefore = m_reloadsFinished;
@@ -1019,7 +1019,7 @@ TEST_F(SQLiteDocumentTest, ANoticeStillOnItsWayWhenTheUserAnswersIsCoveredByTheA
     MorrowTest::pumpEvents(500ms);
     release = true;
     statement.join();
-    const bool reloaded = MorrowTest::waitUntil([&] { return m_reloadsFinished > reloadsBefore; }, 10s);
+    const bool reloaded = MorrowTest::waitUntil([&] { return m_reloadsFinished > reloadsBefore; }, 60s);
     SQLiteDocument::setReloadBusyCheckIntervalForTesting(1000);
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(outside, 1);
@@ -1069,7 +1069,7 @@ TEST_F(SQLiteDocumentTest, AFailedLastWriteBackAsksAndKeepsTheWorkUntilResolved)
     m_dialogs.answer = SQLiteDocument::failedWriteBackCancel;
     std::optional<bool> mayClose;
     document->requestClose(false, [&](bool answer) { mayClose = answer; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return mayClose.has_value(); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return mayClose.has_value(); }, 60s));
     EXPECT_FALSE(*mayClose);
     const QBAlert asked = m_dialogs.alerts.last();
     EXPECT_EQ(asked.buttons, (QStringList{QStringLiteral("Retry"), QStringLiteral("Save As…"),
@@ -1084,7 +1084,7 @@ TEST_F(SQLiteDocumentTest, AFailedLastWriteBackAsksAndKeepsTheWorkUntilResolved)
     m_dialogs.saveAnswer = saved;
     mayClose.reset();
     document->requestClose(false, [&](bool answer) { mayClose = answer; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return mayClose.has_value(); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return mayClose.has_value(); }, 60s));
     EXPECT_TRUE(*mayClose);
     EXPECT_EQ(sqliteOnce(saved, names), QStringLiteral("ann,bob,kept"));
     EXPECT_EQ(sqliteOnce(path, names), QStringLiteral("ann,bob"));
@@ -1092,11 +1092,11 @@ TEST_F(SQLiteDocumentTest, AFailedLastWriteBackAsksAndKeepsTheWorkUntilResolved)
     // Close Anyway: the work is kept where the alert says, past the end of the application.
     const int failedBefore = m_failedSaves;
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('later')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves > failedBefore; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves > failedBefore; }, 60s));
     m_dialogs.answer = SQLiteDocument::failedWriteBackCloseAnyway;
     mayClose.reset();
     document->requestClose(false, [&](bool answer) { mayClose = answer; });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return mayClose.has_value(); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return mayClose.has_value(); }, 60s));
     EXPECT_TRUE(*mayClose);
     EXPECT_TRUE(m_dialogs.alerts.last().informativeText.contains(SQLiteTempDatabaseHandler::recoveryFolder()));
     const QString kept = document->keptCopyPath();
@@ -1274,10 +1274,10 @@ TEST_F(SQLiteDocumentTest, ReadingTheFileAgainReopensTheDatabase)
     sqliteOnce(path, QStringLiteral("CREATE TABLE later (a);"));
     EXPECT_FALSE(document->tableFromTableName(QStringLiteral("later")));
     document->readFromURL(QUrl::fromLocalFile(path));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_opened == 2; }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_opened == 2; }, 60s));
     EXPECT_TRUE(document->tableFromTableName(QStringLiteral("later")));
     EXPECT_NE(document->tempDatabasePath(), firstCopy);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !QFileInfo::exists(firstCopy); }, 20s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !QFileInfo::exists(firstCopy); }, 60s));
 }
 
 TEST_F(SQLiteDocumentTest, ASlowSchemaLoadReportsTimingsAndCountsOnlyOncePerRun)

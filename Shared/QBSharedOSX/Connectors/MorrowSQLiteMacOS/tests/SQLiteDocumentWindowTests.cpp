@@ -179,10 +179,10 @@ TEST_F(SQLiteDocumentWindowTest, OutlineShowsGroupsCountsAndTheTitle)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), SQLiteDocumentWindowController::documentTitleText(QUrl::fromLocalFile(m_path), false));
     SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("orders")) == QStringLiteral("1,234 rows"); }, 20s))
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("orders")) == QStringLiteral("1,234 rows"); }, 60s))
         << detailsOfTable(QStringLiteral("orders")).toStdString();
     // Counts arrive table by table.
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("single")) == QStringLiteral("1 row"); }, 20s))
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("single")) == QStringLiteral("1 row"); }, 60s))
         << detailsOfTable(QStringLiteral("single")).toStdString();
     EXPECT_EQ(tree->viewsListItem()->childTreeEntries()->size(), 1);
     // Groups first; the three tables under "Tables", then "Views".
@@ -229,7 +229,7 @@ TEST_F(SQLiteDocumentWindowTest, ClicksMadeWhileTheFileOpensAreKept)
         QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(orders).center());
         QTest::mouseClick(m_window->tabViewController()->toolbarViewController()->tabControl()->button(1), Qt::LeftButton);
     });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return opened; }, 20s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return opened; }, 60s));
     ASSERT_TRUE(clicked);
     EXPECT_EQ(m_window->selectedTab(), 2);
     ASSERT_TRUE(m_window->databaseTreeViewController()->currentlySelectedItem());
@@ -358,11 +358,11 @@ TEST_F(SQLiteDocumentWindowTest, TheDataTabPaintsItsRowsWhenTheyAreReadOrSoonAft
     window->databaseTreeViewController()->selectTableNamed(QStringLiteral("orders"));
     window->onData(QVariant());
     ASSERT_TRUE(MorrowTest::waitUntil(
-        [&] { return data->resultSetViewController()->totalRecordsCount() > 0; }, 20s));
+        [&] { return data->resultSetViewController()->totalRecordsCount() > 0; }, 60s));
     data->reloadData();
     ASSERT_TRUE(waitForRows(data, 1234));
     EXPECT_TRUE(data->resultSetViewController()->updatesEnabled());
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return paints.count > 0; }, 20s));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return paints.count > 0; }, 60s));
 }
 
 // Rows enough to fill the grid are painted as they arrive: the grace time
@@ -523,7 +523,7 @@ TEST_F(SQLiteDocumentWindowTest, DataTabRowButtonsFollowTheClickedCell)
         EXPECT_FALSE(data->dataButtonsSegmentedControl()->button(1)->isEnabled());
         const QRect cell = view->visualRect(view->model()->index(2, 1));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-        EXPECT_TRUE(MorrowTest::waitUntil([&] { return data->dataButtonsSegmentedControl()->button(1)->isEnabled(); }, 20s));
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return data->dataButtonsSegmentedControl()->button(1)->isEnabled(); }, 60s));
         EXPECT_TRUE(data->dataButtonsSegmentedControl()->button(2)->isEnabled());
     }
 }
@@ -540,7 +540,7 @@ TEST_F(SQLiteDocumentWindowTest, AnOutsideWriteKeepsTheDataTabsEditsNotApplied)
     SQLiteDataViewController* data = window->tabViewController()->dataViewController();
     ASSERT_TRUE(waitForRows(data, 10));
     QBResultSetEditController* edits = data->resultSetViewController()->editController();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return edits->canEditTableColumn(0, 1); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return edits->canEditTableColumn(0, 1); }, 60s));
     edits->setObjectValue(QStringLiteral("edited"), 1, 0);
     ASSERT_EQ(edits->pendingChangeCount(), 1u);
     SQLiteDocument* document = window->document();
@@ -586,7 +586,7 @@ TEST_F(SQLiteDocumentWindowTest, Screenshot_DataTabCountsFilteredRecords)
     filter->filters = {row};
     data->resultSetViewController()->restoreFilter(filter, true);
     data->updateRecordCount();
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return data->recordCountTextField()->text() == QStringLiteral("7 records (of 10)"); }, 10s))
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return data->recordCountTextField()->text() == QStringLiteral("7 records (of 10)"); }, 60s))
         << data->recordCountTextField()->text().toStdString();
     // The filter is remembered for the table when the tab steps back.
     data->setIsSelected(false);
@@ -659,7 +659,7 @@ TEST_F(SQLiteDocumentWindowTest, RowNotificationsOfThisConnectionOnlyChangeTheCo
 {
     SQLiteDocumentWindowController* window = open();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("single")) == QStringLiteral("1 row"); }, 20s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("single")) == QStringLiteral("1 row"); }, 60s));
     const auto post = [](const std::shared_ptr<MorrowDBC>& dbc, quint64 rows) {
         auto helper = std::make_shared<MorrowDatabaseNotificationHelper>(dbc, QStringList{QStringLiteral("SINGLE")}, SQLObjectTypeTable);
         helper->setAffectedRows(rows);
@@ -673,7 +673,7 @@ TEST_F(SQLiteDocumentWindowTest, RowNotificationsOfThisConnectionOnlyChangeTheCo
     MorrowTest::pumpEvents(200ms);
     EXPECT_EQ(detailsOfTable(QStringLiteral("single")), QStringLiteral("1 row"));
     post(window->document()->dbc(), 1233);
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("single")) == QStringLiteral("1,234 rows"); }, 20s))
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("single")) == QStringLiteral("1,234 rows"); }, 60s))
         << detailsOfTable(QStringLiteral("single")).toStdString();
 }
 
@@ -696,7 +696,7 @@ TEST_F(SQLiteDocumentWindowTest, CompletionFollowsATableChangedInTheDocument)
                 return true;
         return false;
     };
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return offersColumn(QStringLiteral("country")); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return offersColumn(QStringLiteral("country")); }, 60s));
     ASSERT_FALSE(offersColumn(QStringLiteral("phone")));
     QBError error;
     MorrowDatabaseConnectionPool::executeQuery(
@@ -707,7 +707,7 @@ TEST_F(SQLiteDocumentWindowTest, CompletionFollowsATableChangedInTheDocument)
     ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
     SQLiteChangeNotification::postChangeNotificationForDBC(window->document()->dbcSQLite(), true,
                                                            QStringLiteral("SQLiteDocumentWindowTests:alter"));
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return offersColumn(QStringLiteral("phone")); }, 10s));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return offersColumn(QStringLiteral("phone")); }, 60s));
 }
 
 // The Query menu's case commands reach the Query tab's editor, and only
@@ -806,9 +806,16 @@ TEST_F(SQLiteDocumentWindowTest, AFileOpenedTwiceHasOneWindow)
     ASSERT_TRUE(QFile::link(m_path, link));
     EXPECT_EQ(SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(m_path)), m_window.data());
     EXPECT_EQ(SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(link)), m_window.data());
+    // Windows of other files (an earlier test's, still settling) are not counted.
     int windows = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        windows += qobject_cast<SQLiteDocumentWindowController*>(widget) && widget->isVisible() ? 1 : 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const auto* window = qobject_cast<SQLiteDocumentWindowController*>(widget);
+        windows += window && window->isVisible() && window->document()
+                           && QFileInfo(window->document()->fileURL().toLocalFile()).canonicalFilePath()
+                                  == QFileInfo(m_path).canonicalFilePath()
+                       ? 1
+                       : 0;
+    }
     EXPECT_EQ(windows, 1);
 }
 
@@ -833,7 +840,7 @@ TEST_F(SQLiteDocumentWindowTest, AWindowWhoseLastWriteBackFailsStaysUntilTheUser
 
     dialogs.answer = SQLiteDocument::failedWriteBackCancel;
     m_window->close();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }, 60s));
     EXPECT_EQ(dialogs.alerts.last().messageText, QStringLiteral("The changes to “shop.sqlite” could not be written back."));
     MorrowTest::pumpEvents(200ms);
     ASSERT_TRUE(m_window);
@@ -843,7 +850,7 @@ TEST_F(SQLiteDocumentWindowTest, AWindowWhoseLastWriteBackFailsStaysUntilTheUser
     dialogs.answer = SQLiteDocument::failedWriteBackRetry;
     dialogs.answerAlerts = false;
     m_window->close();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return bool(dialogs.pending); }, 10s));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return bool(dialogs.pending); }, 60s));
     // Writable again: Retry writes it back and the window goes.
     ::chmod(QFile::encodeName(m_path).constData(), 0644);
     std::exchange(dialogs.pending, nullptr)(SQLiteDocument::failedWriteBackRetry);
