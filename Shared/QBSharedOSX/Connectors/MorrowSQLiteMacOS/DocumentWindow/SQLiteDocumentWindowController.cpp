@@ -193,8 +193,8 @@ SQLiteDocumentWindowController* SQLiteDocumentWindowController::openDocumentWith
 QString SQLiteDocumentWindowController::documentTitleText(const QUrl& fileURL, bool screenshot)
 {
     const QFileInfo info(fileURL.toLocalFile());
-    QString text = screenshot ? QStringLiteral("  %1").arg(info.fileName())
-                              : QStringLiteral("  %1/%2").arg(info.path(), info.fileName());
+    // A window title, so no blanks before it (the toolbar's title has its own).
+    QString text = screenshot ? info.fileName() : info.path() + u'/' + info.fileName();
     while (text.contains(QStringLiteral("//")))
         text.replace(QStringLiteral("//"), QStringLiteral("/"));
     return text;
@@ -213,7 +213,7 @@ QString SQLiteDocumentWindowController::saveFileKey() const
 QString SQLiteDocumentWindowController::documentTitleString() const
 {
     if (!m_document || !m_document->fileURL().isLocalFile())
-        return QStringLiteral("  Untitled Database");
+        return QStringLiteral("Untitled Database");
     return documentTitleText(m_document->fileURL(), screenshotMode());
 }
 

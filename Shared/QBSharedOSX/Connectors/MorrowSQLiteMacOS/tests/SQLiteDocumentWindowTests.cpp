@@ -178,6 +178,8 @@ TEST_F(SQLiteDocumentWindowTest, OutlineShowsGroupsCountsAndTheTitle)
     SQLiteDocumentWindowController* window = open();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), SQLiteDocumentWindowController::documentTitleText(QUrl::fromLocalFile(m_path), false));
+    // The file's path with no blanks before it; the desktop adds the program's name.
+    EXPECT_EQ(window->windowTitle(), QFileInfo(m_path).absoluteFilePath());
     SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return detailsOfTable(QStringLiteral("orders")) == QStringLiteral("1,234 rows"); }, 60s))
         << detailsOfTable(QStringLiteral("orders")).toStdString();
