@@ -226,6 +226,9 @@ public:
     Q_INVOKABLE void onPreferences(const QVariant& sender);
     MorrowModernPreferencesWindowController* preferencesWindowController() const;
     void showAlertWithTitle(const QString& title, const QString& message);
+    // Opens a folder of the program's in the file manager; without one, an
+    // alert says where the folder is. False when nothing opened it.
+    bool openFolderOrSayWhere(const QString& path, const QString& name);
     // Puts a tab document that asked for a window into a main window.
     void SQLDocumentNeedsWindow(QObject* tabDocument);
     Document* findFirstDocument() const;

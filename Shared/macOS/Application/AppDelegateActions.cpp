@@ -63,13 +63,23 @@ void AppDelegate::onLogs(const QVariant&)
     QBLog(QStringLiteral("User wants to open logs (%1 %2 - %3). Path is: %4")
               .arg(QString::fromLatin1(MorrowBuildInfo::build), QString::fromLatin1(MorrowBuildInfo::version),
                    getSource(), logsDirectory()));
-    if (!openInWorkspace(QUrl::fromLocalFile(logsDirectory())))
-        QBLog(QStringLiteral("Failed to open logs. Error: %1").arg(QStringLiteral("(null)")));
+    if (!openFolderOrSayWhere(logsDirectory(), tr("The logs folder")))
+        QBLog(QStringLiteral("Failed to open logs: no application opens folders."));
+}
+
+bool AppDelegate::openFolderOrSayWhere(const QString& path, const QString& name)
+{
+    if (openInWorkspace(QUrl::fromLocalFile(path)))
+        return true;
+    // Without a file manager the user still learns where to look.
+    showAlertWithTitle(tr("%1 could not be opened").arg(name),
+                       tr("No application on this desktop opens folders. The folder is %1").arg(QDir::toNativeSeparators(path)));
+    return false;
 }
 
 void AppDelegate::onOpenHistoryFolderMainMenuItem(const QVariant&)
 {
-    openInWorkspace(QUrl::fromLocalFile(MorrowQueryHistoryHelper::historyRootFolderPath()));
+    openFolderOrSayWhere(MorrowQueryHistoryHelper::historyRootFolderPath(), tr("The history folder"));
 }
 
 void AppDelegate::onOpenFavoritesFolderMenuItem(const QVariant&)
@@ -93,10 +103,8 @@ void AppDelegate::onOpenFavoritesFolderMenuItem(const QVariant&)
         }
         QBLog(QStringLiteral("Successfully created favorites directory at %1").arg(path));
     }
-    if (!openInWorkspace(QUrl::fromLocalFile(path))) {
-        const QString message = QStringLiteral("Could not open favorites folder: %1").arg(tr("no application opens folders."));
-        QBLog(message);
-        showAlertWithTitle(tr("Error"), message);
+    if (!openFolderOrSayWhere(path, tr("The favorites folder"))) {
+        QBLog(QStringLiteral("Could not open favorites folder: no application opens folders."));
         return;
     }
     QBLog(QStringLiteral("Successfully opened favorites folder at %1").arg(path));

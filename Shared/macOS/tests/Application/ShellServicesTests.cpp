@@ -206,6 +206,30 @@ TEST(ShellMenus, TheEditMenuReachesTheFocusedEditor)
     EXPECT_FALSE(shell.delegate().validateMenuItem(items.replaceMenuItem));
 }
 
+// Help > Open Logs Folder with no file manager on the desktop says where the
+// logs are instead of doing nothing.
+TEST(ShellMenus, AFolderNoApplicationOpensIsNamedInAnAlert)
+{
+    LaunchedShell shell;
+    AnsweringDialogs dialogs;
+    QList<QUrl> asked;
+    shell.delegate().setWorkspace([&asked](const QUrl& url) {
+        asked.append(url);
+        return false;
+    });
+    shell.delegate().onLogs(QVariant());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first(), QUrl::fromLocalFile(shell.delegate().logsDirectory()));
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("The logs folder could not be opened"));
+    EXPECT_TRUE(dialogs.alerts.first().informativeText.endsWith(shell.delegate().logsDirectory()))
+        << dialogs.alerts.first().informativeText.toStdString();
+    // A folder that opens says nothing.
+    shell.delegate().setWorkspace([](const QUrl&) { return true; });
+    shell.delegate().onLogs(QVariant());
+    EXPECT_EQ(dialogs.alerts.size(), 1);
+}
+
 TEST(ShellLock, TheLaunchGoesOnOnlyWhenTheLockIsLifted)
 {
     for (const bool unlocked : {true, false}) {
