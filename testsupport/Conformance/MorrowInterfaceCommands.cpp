@@ -767,7 +767,9 @@ TEST_P(MorrowInterfaceCommands, ATreeRestoredAtStartIsReadFromTheServerWhenTheUs
         return id == dbc->connectionId() ? dbc->copyWithZone() : nullptr;
     });
     const auto forget = qScopeGuard([] { MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver({}); });
-    // A new run: no client is left connected.
+    // A new run: no client is left connected, and the first window's own
+    // loads (its completion and search caches) have ended.
+    ASSERT_TRUE(MorrowTest::waitUntil([] { return MorrowDatabaseConnectionPool::runsInFlight() == 0; }, std::chrono::seconds(60)));
     MorrowDatabaseConnectionPool::releaseAllConnections();
     Document* restored = m_controller->newDocument();
     restored->restoreState(QJsonObject{{QStringLiteral("DatabaseTreeDictonaryRepresentation"), QJsonArray::fromVariantList(saved)}});

@@ -50,3 +50,5 @@ void QBFontPanel::onFontChanged(const QFont& font)
     if (m_handler)
         m_handler(kept);
 }
+
+#include "moc_QBFontPanel.cpp"

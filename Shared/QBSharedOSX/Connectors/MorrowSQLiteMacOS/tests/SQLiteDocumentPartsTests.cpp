@@ -246,8 +246,9 @@ TEST(SQLiteToolbar, TitleTexts)
         titles.append(entry.first);
     EXPECT_EQ(titles, (QStringList{QStringLiteral("a.sqlite"), QStringLiteral("Documents"), QStringLiteral("ann"), QStringLiteral("home")}));
     EXPECT_EQ(entries.last().second, QUrl::fromLocalFile(QStringLiteral("/home")));
+    // The window's title has no blanks before it; the toolbar's keeps its own.
     EXPECT_EQ(SQLiteDocumentWindowController::documentTitleText(QUrl::fromLocalFile(QStringLiteral("/a.sqlite")), false),
-              QStringLiteral("  /a.sqlite"));
+              QStringLiteral("/a.sqlite"));
 }
 
 TEST(SQLiteToolbar, DisplayModesChangeSegments)
