@@ -16,6 +16,7 @@ DocumentWindow::DocumentWindow(Document* document)
     , m_splitView(new QSplitter(Qt::Horizontal, m_contentView))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     m_splitView->setChildrenCollapsible(true);
     m_splitView->setHandleWidth(1);
     // The split view is placed by hand so that it can slide past the content's leading edge.

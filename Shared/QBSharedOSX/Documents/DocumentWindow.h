@@ -16,6 +16,11 @@ class QBSHARED_EXPORT DocumentWindow : public MorrowWindow {
     Q_OBJECT
 
 public:
+    // Small enough for half a laptop's screen, large enough for the tree at
+    // its narrowest beside an editor that still shows a line of SQL.
+    static constexpr int kMinimumWidth = 600;
+    static constexpr int kMinimumHeight = 400;
+
     explicit DocumentWindow(Document* document);
     ~DocumentWindow() override;
 

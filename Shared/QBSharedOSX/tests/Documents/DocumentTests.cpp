@@ -215,6 +215,22 @@ TEST(Document, AHiddenTreeReopensAtLeast210Wide)
     EXPECT_EQ(document->window()->splitView()->sizes().value(0), 400);
 }
 
+// A main window is never shrunk past the size where the tree and an editor
+// still fit beside each other.
+TEST(Document, AMainWindowKeepsItsMinimumSize)
+{
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    DocumentWindow* window = document->window();
+    ASSERT_TRUE(window);
+    window->show();
+    window->resize(120, 80);
+    EXPECT_GE(window->width(), DocumentWindow::kMinimumWidth);
+    EXPECT_GE(window->height(), DocumentWindow::kMinimumHeight);
+    EXPECT_GE(DocumentWindow::kMinimumWidth, Document::minimumTreeWidth + 300);
+    document->close();
+}
+
 TEST(Document, MenuItemsFollowTheSelectedTabThroughTheRoute)
 {
     QBDocumentController controller;
