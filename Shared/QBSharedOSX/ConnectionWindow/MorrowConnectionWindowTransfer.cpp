@@ -12,6 +12,7 @@
 #include <MorrowHelpers/ConnectionTransfer/MorrowConnectionPreview.h>
 #include <MorrowHelpers/ConnectionTransfer/MorrowImportWindowManager.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
+#include <MorrowHelpers/Controls/Toasts/ToastManager.h>
 #include <QBCore/Archive/QBCkoZip.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -237,6 +238,7 @@ void MorrowConnectionWindowController::writeExportFileForConnectionIds(const QSt
     QBSavePanelOptions options;
     options.nameFieldValue = QStringLiteral("connections");
     options.allowedExtensions = {QStringLiteral("morrow")};
+    options.nameFilters = {tr("Morrow Bench connections (*.morrow)")};
     options.allowsOtherFileTypes = false;
     QPointer<MorrowConnectionWindowController> self(this);
     QBDialogProvider::shared().beginSavePanel(this, options, [self, connectionIds](const QString& chosen) {
@@ -251,6 +253,10 @@ void MorrowConnectionWindowController::writeExportFileForConnectionIds(const QSt
             return;
         }
         QBLog(QStringLiteral("Exported %1 connections").arg(connectionIds.size()));
+        const QString written = connectionIds.size() == 1 ? tr("1 connection was")
+                                                            : tr("%1 connections were").arg(connectionIds.size());
+        ToastManager::sharedInstance().showToastInWindow(self, tr("Connections exported"),
+                                                         tr("%1 written to %2.").arg(written, QDir::toNativeSeparators(path)));
         QBGridFileServices::shared().revealInFileViewer(path);
     });
 }

@@ -25,6 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <MorrowHelpers/Controls/Toasts/ToastManager.h>
+#include <MorrowHelpers/Controls/Toasts/ToastView.h>
+
 #include <gtest/gtest.h>
 
 using namespace ConnectionWindowTest;
@@ -183,6 +186,11 @@ TEST_F(ConnectionTransfer, TheExportFileHoldsNoSecretOfAnyType)
     EXPECT_EQ(files.revealed, QStringList{written});
     ASSERT_EQ(dialogs.savePanels.size(), 1);
     EXPECT_EQ(dialogs.savePanels.at(0).nameFieldValue, QStringLiteral("connections"));
+    // The panel names the file type, and the export says it is done.
+    EXPECT_EQ(dialogs.savePanels.at(0).nameFilters, QStringList{QStringLiteral("Morrow Bench connections (*.morrow)")});
+    ASSERT_TRUE(MorrowTest::waitUntil([] { return !ToastManager::sharedInstance().activeToasts().isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(ToastManager::sharedInstance().activeToasts().last()->hostingView()->message(),
+              QStringLiteral("2 connections were written to %1.").arg(written));
     EXPECT_EQ(QBCkoZip::nameOfFirstEntryInZip(QUrl::fromLocalFile(written)), QStringLiteral("connections.json"));
     EXPECT_EQ(unzippedArray(written).size(), 2);
 
