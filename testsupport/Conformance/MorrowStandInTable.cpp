@@ -489,13 +489,14 @@ std::optional<MorrowStandInTable::Result> MorrowStandInTable::runOne(Reader& rea
         QList<int> named;
         if (reader.take("(") && (!columnList(&named) || !reader.take(")")))
             return std::nullopt;
+        QList<QVariantList> added;
+        // Each row of a multi-row INSERT takes the next key of its own.
         const auto fresh = [&] {
-            QVariantList row{m_nextKey};
+            QVariantList row{m_nextKey + qint64(added.size())};
             for (int column = 1; column < m_columns.size(); ++column)
                 row.append(m_columns.at(column).defaultValue);
             return row;
         };
-        QList<QVariantList> added;
         if (reader.take("DEFAULT")) {
             added.append(fresh());
         } else {
