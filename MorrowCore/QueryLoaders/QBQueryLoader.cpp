@@ -71,3 +71,15 @@ void QBQueryLoader::setQueryTitle(const QString& title)
     std::lock_guard lock(m_mutex);
     m_queryTitle = title;
 }
+
+quint64 QBQueryLoader::rowLimit() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_rowLimit;
+}
+
+void QBQueryLoader::setRowLimit(quint64 limit)
+{
+    std::lock_guard lock(m_mutex);
+    m_rowLimit = limit;
+}

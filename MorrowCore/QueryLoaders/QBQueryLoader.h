@@ -34,6 +34,10 @@ public:
     void setDelegate(const std::weak_ptr<MorrowQueryLoaderFinishedDelegate>& delegate);
     QString queryTitle() const;
     void setQueryTitle(const QString& title);
+    // The most rows the loaded statement asks for (a table's first rows
+    // opened from the tree); 0 when it names no such limit.
+    quint64 rowLimit() const;
+    void setRowLimit(quint64 limit);
 
 protected:
     QBQueryLoader();
@@ -42,6 +46,7 @@ private:
     mutable std::mutex m_mutex;
     std::weak_ptr<MorrowQueryLoaderFinishedDelegate> m_delegate;
     QString m_queryTitle;
+    quint64 m_rowLimit = 0;
 };
 
 using QBQueryLoaderPointer = std::shared_ptr<QBQueryLoader>;

@@ -399,6 +399,67 @@ TEST_P(MorrowInterfaceCommands, OpensATablesRowsFromTheTree)
     EXPECT_TRUE(newestGrid(tabs, 4));
 }
 
+// A table holding more rows than the tree opens says so: the status line
+// names the first rows shown and Filter Results counts among the rows shown;
+// a table within the limit reads as before.
+TEST_P(MorrowInterfaceCommands, ATableOpenedFromTheTreeSaysWhenOnlyItsFirstRowsAreShown)
+{
+    const auto filterLabel = [&](QBResultSetViewController* grid, QBQueryTabViewController* tab) {
+        grid->filterResults();
+        QBFilterTableViewController* bar = grid->filterViewController();
+        if (!bar)
+            return QStringLiteral("no filter bar");
+        MorrowFilterRow* row = bar->filterViewController()->filterRows().first().get();
+        row->setColumnName(grid->resultSet()->columnNames().value(columnIndex(grid, QStringLiteral("name"))));
+        row->setFilterAction(QStringLiteral("contains"));
+        row->setFilterValue(QStringLiteral("a"));
+        bar->onApply();
+        MorrowTest::waitUntil([&] { return tab->statusText().startsWith(QStringLiteral("Filtered result set contains")); });
+        return tab->statusText();
+    };
+    const auto entries = [](quint64 count) {
+        return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QStringLiteral("entry") : QStringLiteral("entries"));
+    };
+
+    QBResultSetViewController* whole = openTable();
+    ASSERT_TRUE(whole);
+    QBQueryTabViewController* tab = newestQueryTab();
+    EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished with 4 records. "))) << tab->statusText().toStdString();
+    const QString wholeLabel = filterLabel(whole, tab);
+    EXPECT_EQ(wholeLabel.toStdString(),
+              QStringLiteral("Filtered result set contains %1 (of 4).").arg(entries(whole->resultTableRowCount())).toStdString());
+
+    // 997 rows more: 1,001 in all, one more than the tree opens.
+    QStringList values;
+    for (int row = 0; row < 997; ++row)
+        values.append(QStringLiteral("('more %1')").arg(row));
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            client->executeNonQuery(QStringLiteral("INSERT INTO %1 (name) VALUES %2")
+                                        .arg(m_dbc->escaper()->escapeObjectPath(target().tablePath), values.join(u',')),
+                                    blockError);
+        },
+        QStringLiteral("MorrowInterfaceCommands more rows"), m_dbc->copyWithZone(), &error);
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    const QBDatabaseTreeEntryPointer table = treeEntry(target().treePath);
+    ASSERT_TRUE(table);
+    const int tabs = queryTabCount();
+    table->onDoubleClicked();
+    QBResultSetViewController* first = newestGrid(tabs, 1000);
+    ASSERT_TRUE(first);
+    tab = newestQueryTab();
+    const QString limited = QStringLiteral("Finished with 1,000 records (first 1,000 rows shown). ");
+    EXPECT_TRUE(tab->statusText().startsWith(limited)) << tab->statusText().toStdString();
+    const QString label = filterLabel(first, tab);
+    EXPECT_EQ(label.toStdString(), QStringLiteral("Filtered result set contains %1 (of 1,000 shown).")
+                                       .arg(entries(first->resultTableRowCount()))
+                                       .toStdString());
+    // Closing the filter puts the run's status back.
+    first->filterViewController()->onDone();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return tab->statusText().startsWith(limited); })) << tab->statusText().toStdString();
+}
+
 // A header sorts; each rule of the filter (on a text, a number, a date and a
 // date and time, the values written as people write them) narrows the rows;
 // clearing the filter gives back the order shown before.
@@ -516,6 +577,9 @@ TEST_P(MorrowInterfaceCommands, EditsInsertsAndDeletesRows)
     ASSERT_TRUE(model->setData(model->index(added, name), QStringLiteral("fig")));
     ASSERT_EQ(commandsApply(editing).toStdString(), std::string()) << m_dialogs->alerts.join(u'\n').toStdString();
     EXPECT_EQ(serverNames().join(u',').toStdString(), "apricot,banana,cherry,date,fig");
+    // The status line counts the rows as they stand after the apply.
+    QBQueryTabViewController* tab = newestQueryTab();
+    EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished with 5 records. "))) << tab->statusText().toStdString();
     const QList<QStringList> stored = serverRows(QStringLiteral("SELECT id, note FROM %1 WHERE name = 'fig'")
                                                      .arg(m_dbc->escaper()->escapeObjectPath(target().tablePath)));
     ASSERT_EQ(stored.size(), 1);
@@ -530,6 +594,15 @@ TEST_P(MorrowInterfaceCommands, EditsInsertsAndDeletesRows)
     ASSERT_TRUE(commandsRunConfirmSheet(editing.sqlConfirmWindow())) << m_dialogs->alerts.join(u'\n').toStdString();
     EXPECT_EQ(serverNames().join(u',').toStdString(), "apricot,banana,cherry,date");
     EXPECT_EQ(grid->resultTableRowCount(), 4u);
+    EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished with 4 records. "))) << tab->statusText().toStdString();
+    // Deleting one more leaves three.
+    const qsizetype cherry = shownColumn(grid, QStringLiteral("name")).indexOf(QStringLiteral("cherry"));
+    ASSERT_GE(cherry, 0);
+    grid->resultsTableView()->selectRowIndexes({quint64(cherry)}, false);
+    editing.onDeleteRow();
+    ASSERT_TRUE(commandsRunConfirmSheet(editing.sqlConfirmWindow())) << m_dialogs->alerts.join(u'\n').toStdString();
+    EXPECT_EQ(serverNames().join(u',').toStdString(), "apricot,banana,date");
+    EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished with 3 records. "))) << tab->statusText().toStdString();
 }
 
 // Copy as CSV, as INSERT and as UPDATE, and the grid's exports.

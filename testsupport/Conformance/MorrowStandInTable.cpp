@@ -138,15 +138,20 @@ struct MorrowStandInTable::Reader {
         }
         return last;
     }
-    void skipTop()
+    // TOP n, its n in limit when one is given.
+    void skipTop(std::optional<qint64>* limit = nullptr)
     {
         if (!take("TOP"))
             return;
         const bool parenthesised = take("(");
+        if (limit && !atEnd())
+            *limit = tokens.at(at).text.toLongLong();
         ++at;
         if (parenthesised)
             take(")");
     }
+    // The most rows a SELECT asks for (TOP, LIMIT, ROWNUM <= n, FETCH FIRST n).
+    std::optional<qint64> rowLimit;
     // A literal's text, nullopt for NULL; false when none is here.
     bool literal(std::optional<QString>* value)
     {
@@ -283,11 +288,19 @@ bool MorrowStandInTable::conditions(Reader& reader, QList<std::pair<int, std::op
     do {
         const bool parenthesised = reader.take("(");
         const std::optional<QString> name = reader.name();
-        // Oracle's paging by ROWNUM: the few rows here are all within it.
+        // Oracle's paging by ROWNUM.
         if (name && name->compare(QStringLiteral("ROWNUM"), Qt::CaseInsensitive) == 0) {
             std::optional<QString> limit;
-            if (!(reader.take("<=") || reader.take("<")) || !reader.literal(&limit))
+            bool below = false;
+            if (!reader.take("<=")) {
+                if (!reader.take("<"))
+                    return false;
+                below = true;
+            }
+            if (!reader.literal(&limit))
                 return false;
+            if (limit)
+                reader.rowLimit = limit->toLongLong() - (below ? 1 : 0);
             if (parenthesised && !reader.take(")"))
                 return false;
             continue;
@@ -342,7 +355,7 @@ std::optional<MorrowStandInTable::Result> MorrowStandInTable::runOne(Reader& rea
         return true;
     };
     if (reader.take("SELECT")) {
-        reader.skipTop();
+        reader.skipTop(&reader.rowLimit);
         result.selects = true;
         if (reader.take("*")) {
             for (int column = 0; column < m_columns.size(); ++column)
@@ -366,9 +379,20 @@ std::optional<MorrowStandInTable::Result> MorrowStandInTable::runOne(Reader& rea
                 order.append({column, !descending});
             } while (reader.take(","));
         }
-        // Paging beyond the few rows here changes nothing.
-        if (reader.take("LIMIT") || reader.take("OFFSET") || reader.take("FETCH"))
+        // LIMIT n and FETCH FIRST n ROWS ONLY keep the first n rows; an OFFSET is not read.
+        if (reader.take("LIMIT")) {
+            if (!reader.atEnd() && reader.tokens.at(reader.at).text.at(0).isDigit())
+                reader.rowLimit = reader.tokens.at(reader.at).text.toLongLong();
             reader.at = reader.tokens.size();
+        } else if (reader.take("FETCH")) {
+            if (reader.take("FIRST") || reader.take("NEXT")) {
+                if (!reader.atEnd() && reader.tokens.at(reader.at).text.at(0).isDigit())
+                    reader.rowLimit = reader.tokens.at(reader.at).text.toLongLong();
+            }
+            reader.at = reader.tokens.size();
+        } else if (reader.take("OFFSET")) {
+            reader.at = reader.tokens.size();
+        }
         if (!reader.atEnd())
             return std::nullopt;
         QList<QVariantList> picked;
@@ -387,6 +411,8 @@ std::optional<MorrowStandInTable::Result> MorrowStandInTable::runOne(Reader& rea
             }
             return false;
         });
+        if (reader.rowLimit && *reader.rowLimit >= 0 && picked.size() > *reader.rowLimit)
+            picked.resize(*reader.rowLimit);
         for (const QVariantList& row : picked) {
             QVariantList values;
             for (int column : result.columns)
@@ -463,13 +489,14 @@ std::optional<MorrowStandInTable::Result> MorrowStandInTable::runOne(Reader& rea
         QList<int> named;
         if (reader.take("(") && (!columnList(&named) || !reader.take(")")))
             return std::nullopt;
+        QList<QVariantList> added;
+        // Each row of a multi-row INSERT takes the next key of its own.
         const auto fresh = [&] {
-            QVariantList row{m_nextKey};
+            QVariantList row{m_nextKey + qint64(added.size())};
             for (int column = 1; column < m_columns.size(); ++column)
                 row.append(m_columns.at(column).defaultValue);
             return row;
         };
-        QList<QVariantList> added;
         if (reader.take("DEFAULT")) {
             added.append(fresh());
         } else {

@@ -12,8 +12,9 @@
 // [ORDER BY …], UPDATE [TOP n] t SET … [WHERE …], INSERT INTO t (…) VALUES
 // (…)[, (…)] | DEFAULT VALUES, INSERT ALL INTO t (…) VALUES (…) … SELECT …,
 // DELETE [TOP n] [FROM] t [WHERE …]; a WHERE of "column = literal",
-// "column IS NULL" and "column IN (literal)" terms joined by AND (ROWNUM
-// limits and LIMIT, OFFSET or FETCH paging change nothing). Names quoted
+// "column IS NULL" and "column IN (literal)" terms joined by AND; TOP n,
+// ROWNUM <= n, LIMIT n and FETCH FIRST n keep the first n rows (an OFFSET
+// is not read). Names quoted
 // with [], "" or `` or bare, the table's by its last part; literals quoted
 // ('', N''), numbers, NULL, DEFAULT, CAST(x AS t), TO_DATE('x', …), and
 // @@IDENTITY, SCOPE_IDENTITY() or (SELECT MAX(key) …) for the last key given. The first

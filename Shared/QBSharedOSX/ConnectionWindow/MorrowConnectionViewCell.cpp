@@ -255,6 +255,9 @@ QString MorrowConnectionViewCell::attributedTitleStringForConnectionModel(const 
 QString MorrowConnectionViewCell::statusImageName(const MorrowConnectionModel& model)
 {
     const auto status = model.pingStatus();
+    // A sample out of reach from here is no fault of the user's: no red mark.
+    if (isUnreachableSample(model))
+        return QStringLiteral("ConnectionWindowStatusUnknown");
     switch (status ? status->connectionResultStatus() : MorrowConnectionResultStatus::undetermined) {
     case MorrowConnectionResultStatus::online:
         return QStringLiteral("ConnectionWindowStatusOnline");
@@ -267,9 +270,21 @@ QString MorrowConnectionViewCell::statusImageName(const MorrowConnectionModel& m
     }
 }
 
+bool MorrowConnectionViewCell::isUnreachableSample(const MorrowConnectionModel& model)
+{
+    const auto status = model.pingStatus();
+    return model.isSampleConnection() && status
+           && (status->connectionResultStatus() == MorrowConnectionResultStatus::offline || !status->error().isNull());
+}
+
 QString MorrowConnectionViewCell::hostText(const MorrowConnectionModel& model)
 {
     const auto status = model.pingStatus();
+    // A sample is looked up once selected; until then its host is all there is to show.
+    if (model.isSampleConnection() && !status)
+        return model.serverHost();
+    if (isUnreachableSample(model))
+        return QStringLiteral("not reachable");
     if (!status || status->connectionResultStatus() == MorrowConnectionResultStatus::undetermined
         || status->hostDisplay().isNull())
         return QStringLiteral("searching");
@@ -359,6 +374,10 @@ bool MorrowConnectionViewListCell::eventFilter(QObject* watched, QEvent* event)
 QString MorrowConnectionViewListCell::statusPlainText(const MorrowConnectionModel& model)
 {
     const auto status = model.pingStatus();
+    if (model.isSampleConnection() && !status)
+        return sampleNotLookedUpText();
+    if (isUnreachableSample(model))
+        return unreachableSampleText();
     if (status && !status->error().isNull())
         return status->error().localizedDescription();
     if (status && !status->hostDisplay().isEmpty()) {
@@ -402,11 +421,16 @@ void MorrowConnectionViewListCell::configureWithModel(const MorrowConnectionMode
     if (status.startsWith(QStringLiteral("Online\r\n")))
         m_statusTextField->setText(QStringLiteral("Online<br><span style=\"color:%1;\">%2</span>")
                                        .arg(grey, status.mid(8).toHtmlEscaped()));
-    else if (status == u"Searching")
-        m_statusTextField->setText(QStringLiteral("<span style=\"color:%1;\">Searching</span>").arg(grey));
+    else if (status == u"Searching" || status == sampleNotLookedUpText() || status == unreachableSampleText())
+        m_statusTextField->setText(QStringLiteral("<span style=\"color:%1;\">%2</span>").arg(grey, status.toHtmlEscaped()));
     else
         m_statusTextField->setText(htmlLines(twoLines(status, m_statusTextField->font(), m_statusTextField->width())));
-    m_view->setToolTip(status.contains(QStringLiteral("\r\n")) ? QString() : status);
+    // An unreachable sample's tip says why the lookup or the port failed.
+    const auto result = model->pingStatus();
+    if (isUnreachableSample(*model) && result && !result->error().isNull())
+        m_view->setToolTip(result->error().localizedDescription());
+    else
+        m_view->setToolTip(status.contains(QStringLiteral("\r\n")) ? QString() : status);
 
     // Laid out, the labels know their widths; before, a share of the row's.
     const int nameWidth = m_view->nameTextField->width() > 0 ? m_view->nameTextField->width() : qMax(80, m_view->width() * 3 / 10);

@@ -87,6 +87,11 @@ public:
     static QString statusImageName(const MorrowConnectionModel& model);
     // "searching" until a test found a host, else its host.
     static QString hostText(const MorrowConnectionModel& model);
+    // A sample connection whose host did not resolve or whose port did not answer.
+    static bool isUnreachableSample(const MorrowConnectionModel& model);
+    // The status of a sample not selected yet, and of one out of reach.
+    static QString sampleNotLookedUpText() { return QStringLiteral("Looked up when selected"); }
+    static QString unreachableSampleText() { return QStringLiteral("Not reachable from this machine"); }
 
     static QString editButtonNotificationName();
 
@@ -113,7 +118,8 @@ public:
     QLabel* detailsTextField() const { return m_detailsTextField; }
 
     // The status column's text: the test's error, "Online" and its host
-    // (or the file note), else "Searching".
+    // (or the file note), else "Searching"; for a sample the two texts above
+    // in place of an error and of a lookup not made yet.
     static QString statusPlainText(const MorrowConnectionModel& model);
     // The name and, but for samples, the host or file path on a second line.
     static QString namePlainText(const MorrowConnectionModel& model);

@@ -824,6 +824,7 @@ void MorrowConnectionWindowController::connectToConnectionId(const QString& conn
 void MorrowConnectionWindowController::collectionListSelectedConnectionId(MorrowConnectionsListView&, const QString&)
 {
     updateButtonStates();
+    lookUpSelectedSample();
 }
 
 void MorrowConnectionWindowController::collectionListDeleteConnectionId(MorrowConnectionsListView&, const QString&)

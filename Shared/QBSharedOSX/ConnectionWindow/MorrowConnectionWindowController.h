@@ -120,6 +120,9 @@ public:
     void recentConnectionChanged(const MorrowConnectionModelPtr& model, const MorrowConnectionTestResultPtr& result);
     void applicationPreferencesChanged();
     void sampleDatabasesChanged();
+    // A sample is looked up (its host resolved, its port tried) only once
+    // the user selects it; the selected one, when it has no result yet.
+    void lookUpSelectedSample();
     const MorrowListSections& connectionModels() const { return m_connectionModels; }
     const MorrowListSections& filteredConnectionModels() const { return m_filteredConnectionModels; }
     const QList<MorrowConnectionModelPtr>& sampleConnectionModels() const { return m_sampleConnectionModels; }

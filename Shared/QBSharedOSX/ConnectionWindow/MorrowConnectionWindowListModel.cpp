@@ -286,10 +286,24 @@ void MorrowConnectionWindowController::sampleDatabasesChanged()
         model->setIsSampleConnection(true);
         models.append(model);
     }
+    // Samples name hosts out on the internet: each is looked up only once
+    // the user selects it (lookUpSelectedSample), not for being listed.
     m_sampleConnectionModels = models;
-    if (!models.isEmpty() && m_hostPortTester)
-        m_hostPortTester->addRecentConnections(models);
     updateConnections();
+}
+
+void MorrowConnectionWindowController::lookUpSelectedSample()
+{
+    const MorrowConnectionModelPtr model = selectedConnectionModel();
+    if (!model || !model->isSampleConnection() || model->pingStatus() || !m_hostPortTester || windowHasClosed())
+        return;
+    // Searching until the tester reports.
+    model->setPingStatus(std::make_shared<MorrowConnectionPortTesterResult>(
+        QString(), false, 0, MorrowConnectionResultStatus::undetermined, QString(), QBError()));
+    if (m_connectionsListView)
+        m_connectionsListView->reloadConnectionModels({model});
+    m_hostPortTester->addRecentConnections({model});
+    updateProgressState();
 }
 
 void MorrowConnectionWindowController::collectionListConnectionWantsRefresh(MorrowConnectionsListView&, const QString& connectionId)

@@ -15,6 +15,7 @@
 #include "Documents/TabDocument.h"
 #include "Documents/TabViewController.h"
 #include "Grid/Editing/QBPendingGridEdits.h"
+#include "Query/QBQueryTabViewController.h"
 #include "Windows/QBWindowController.h"
 #include "Controls/QBSharedImages.h"
 #include "QBSharedNotifications.h"
@@ -1050,13 +1051,18 @@ void Document::databaseTreeViewControllerAddNewQueryTab(QBDatabaseTreeViewContro
         return;
     const QPointer<Document> document(this);
     const std::shared_ptr<MorrowDBC> copy = dbc ? dbc->copyWithZone() : nullptr;
-    loader->loadQueryWithCompletionBlock([document, copy, tabTitle, executeOnQueryLoaded](bool success, const QString& query,
-                                                                                        bool, const QBError&) {
+    const quint64 rowLimit = loader->rowLimit();
+    loader->loadQueryWithCompletionBlock([document, copy, tabTitle, executeOnQueryLoaded, rowLimit](
+                                             bool success, const QString& query, bool, const QBError&) {
         if (!success)
             return;
-        fc_executeOnMainThread(QPointer<QObject>(document.data()), [document, copy, tabTitle, query, executeOnQueryLoaded] {
-            if (!document || !document->addQueryTabWithText(query, tabTitle, copy))
+        fc_executeOnMainThread(QPointer<QObject>(document.data()), [document, copy, tabTitle, query, executeOnQueryLoaded,
+                                                                    rowLimit] {
+            SQLDocument* added = document ? document->addQueryTabWithText(query, tabTitle, copy) : nullptr;
+            if (!added)
                 return;
+            if (auto* tab = qobject_cast<QBQueryTabViewController*>(added->tabViewController()))
+                tab->setRowLimitOfQuery(rowLimit);
             if (executeOnQueryLoaded)
                 document->onExecuteQueryMenuItem(QVariant());
         });

@@ -125,6 +125,11 @@ public:
     QVariant cellDataRowForIndex(quint64 row, quint64 column) const;
     quint64 activeRecordsCount() const { return resultTableRowCount(); }
     quint64 totalRecordsCount() const;
+    // The rows are the first this many of more (a table opened from the
+    // tree reached its limit): the filter's count says it applies to the
+    // rows shown. 0 when the result is whole.
+    quint64 shownRowLimit() const { return m_shownRowLimit; }
+    void setShownRowLimit(quint64 limit) { m_shownRowLimit = limit; }
     bool hasDisplayedList() const;
     // From this many rows the sort and the filter of the displayed rows run
     // on workers behind a progress sheet (rebuildFinished once they show).
@@ -374,6 +379,7 @@ private:
     // rows only when no rebuild came after it began.
     quint64 m_rebuildGeneration = 0;
     QPointer<QBProgressWindowController> m_rebuildProgress;
+    quint64 m_shownRowLimit = 0;
     // Set when the rebuild under way is no longer wanted.
     std::shared_ptr<std::atomic<bool>> m_rebuildCancel;
     // The sort and the filter rules the shown rows have (while no rebuild

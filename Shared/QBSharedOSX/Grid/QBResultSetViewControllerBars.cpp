@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLocale>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -360,11 +361,18 @@ void QBResultSetViewController::reportFilteredRowCount()
     }
     const quint64 shown = resultTableRowCount();
     QBLog(QStringLiteral("Filter resulted in %1 rows.").arg(shown));
+    const QString entries = shown == 1 ? QStringLiteral("entry") : QStringLiteral("entries");
+    if (m_shownRowLimit > 0) {
+        // The rule saw only the rows shown, not the rest of the table.
+        QLocale locale = QLocale::system();
+        locale.setNumberOptions(QLocale::DefaultNumberOptions);
+        m_delegate->resultSetViewControllerDisplayLabel(
+            this, QStringLiteral("Filtered result set contains %1 %2 (of %3 shown).")
+                      .arg(QString::number(shown), entries, locale.toString(qulonglong(totalRecordsCount()))));
+        return;
+    }
     m_delegate->resultSetViewControllerDisplayLabel(
-        this, QStringLiteral("Filtered result set contains %1 %2 (of %3).")
-                  .arg(shown)
-                  .arg(shown == 1 ? QStringLiteral("entry") : QStringLiteral("entries"))
-                  .arg(totalRecordsCount()));
+        this, QStringLiteral("Filtered result set contains %1 %2 (of %3).").arg(shown).arg(entries).arg(totalRecordsCount()));
 }
 
 void QBResultSetViewController::filterTableViewControllerChanged(QBFilterTableViewController*)

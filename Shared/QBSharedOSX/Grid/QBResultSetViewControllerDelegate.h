@@ -30,4 +30,7 @@ public:
     // The filter in force; null when the filter bar is hidden.
     virtual void resultSetViewControllerAppliedFilter(QBResultSetViewController* grid,
                                                       const std::shared_ptr<QBFilterTableViewFilterModel>& filter) = 0;
+    // The server took changes of the grid's rows (an apply, a delete): its
+    // row count may differ from the one its run finished with.
+    virtual void resultSetViewControllerRowsChanged(QBResultSetViewController*) {}
 };

@@ -188,7 +188,27 @@ void ImportColumnMappingViewModel::selectDefaultTable()
             }
         }
     }
-    if (!chosen && !m_tables.isEmpty()) {
+    // No table named by the default path (an import into a database or a
+    // schema) and the rows come from a file: a table of the file's name
+    // there, else a new table; never some other table the rows do not
+    // belong in.
+    if (!chosen && !m_sourceName.isEmpty()) {
+        for (const auto& table : m_tables) {
+            const QStringList path = table->tablePath();
+            if (path.isEmpty() || path.last().compare(m_sourceName, Qt::CaseInsensitive) != 0)
+                continue;
+            const QStringList within = path.mid(0, path.size() - 1);
+            const bool inDefault = m_defaultTablePath.isEmpty()
+                                   || pathsMatch(within.mid(0, m_defaultTablePath.size()), m_defaultTablePath)
+                                   || (!database.isEmpty() && pathsMatch(within, QStringList{database} + m_defaultTablePath));
+            if (!inDefault)
+                continue;
+            chosen = table;
+            m_defaultTablePath = path;
+            break;
+        }
+    } else if (!chosen && !m_tables.isEmpty()) {
+        // A source without a file name: the first table, as the sheet always offered.
         chosen = m_tables.first();
         m_defaultTablePath = chosen->tablePath();
     }
@@ -553,6 +573,7 @@ void ImportColumnMappingViewModel::createTableThenImport(const QBImportTableMode
     }
     if (!m_defaultTablePath.isEmpty())
         window->setDefaultSchema(m_defaultTablePath.first());
+    window->setDefaultTableName(m_sourceName);
     window->setActuallyCreatesTable(true);
     if (!m_presentCreateTableSheet) {
         window->deleteLater();

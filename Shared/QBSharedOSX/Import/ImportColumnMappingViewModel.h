@@ -86,6 +86,11 @@ public:
     void setDbConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc) { m_dbConnectionDetails = dbc; }
     const QStringList& defaultTablePath() const { return m_defaultTablePath; }
     void setDefaultTablePath(const QStringList& path) { m_defaultTablePath = path; }
+    // The name of the source file without its folder and extension: a table
+    // of that name is chosen when the default path names none, else the new
+    // table, which the create-table sheet then proposes under this name.
+    const QString& sourceName() const { return m_sourceName; }
+    void setSourceName(const QString& name) { m_sourceName = name; }
 
     // Published state.
     bool isLoadingTables() const { return m_isLoadingTables; }
@@ -177,6 +182,7 @@ private:
     std::optional<QList<QBCSVDataTypeDetectorResult>> m_detectedTypes;
     std::shared_ptr<MorrowDBC> m_dbConnectionDetails;
     QStringList m_defaultTablePath;
+    QString m_sourceName;
 
     bool m_isLoadingTables = true;
     bool m_isLoadingTypes = false;

@@ -72,6 +72,7 @@ const std::shared_ptr<MorrowDBC>& ImportColumnMappingWindowController::dbConnect
 void ImportColumnMappingWindowController::setDbConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc) { m_viewModel->setDbConnectionDetails(dbc); }
 const QStringList& ImportColumnMappingWindowController::defaultTablePath() const { return m_viewModel->defaultTablePath(); }
 void ImportColumnMappingWindowController::setDefaultTablePath(const QStringList& path) { m_viewModel->setDefaultTablePath(path); }
+void ImportColumnMappingWindowController::setSourceName(const QString& name) { m_viewModel->setSourceName(name); }
 const QBImportTableModelPtr& ImportColumnMappingWindowController::selectedTable() const { return m_viewModel->selectedTable(); }
 const QString& ImportColumnMappingWindowController::generatedSQLURL() const { return m_viewModel->generatedSQLURL(); }
 

@@ -44,6 +44,8 @@ public:
     void setDbConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc);
     const QStringList& defaultTablePath() const;
     void setDefaultTablePath(const QStringList& path);
+    // The source file's name without folder and extension.
+    void setSourceName(const QString& name);
     const QBImportTableModelPtr& selectedTable() const;
     // The script written instead of importing; empty otherwise.
     const QString& generatedSQLURL() const;

@@ -1282,6 +1282,7 @@ void QBCSVImportHelper::chooseFile(const QBOpenPanelOptions& panel, const Finish
                 finishedBlock(false, QString(), QBError());
             return;
         }
+        self->m_sourceName = QFileInfo(paths.first()).completeBaseName();
         chosen(paths.first());
     });
 }
@@ -1553,6 +1554,7 @@ void QBCSVImportHelper::openMappingWindow(const QString& sourceTitle, const QStr
     }
     window->setDbConnectionDetails(m_dbc);
     window->setDefaultTablePath(defaultTablePath.value_or(QStringList()));
+    window->setSourceName(m_sourceName);
     QPointer<ImportColumnMappingWindowController> guard(window);
     window->beginSheetModalForWindow(m_parentWindow, [guard, finishedBlock](int returnCode) {
         const QString script = guard && returnCode == QBModalResponseOK ? guard->generatedSQLURL() : QString();

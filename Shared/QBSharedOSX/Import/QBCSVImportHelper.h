@@ -150,6 +150,8 @@ private:
     bool m_firstRowContainsColumnNames = false;
     // The CSV panel's choice; JSON and XML imports always read NULL texts as NULL.
     bool m_treatNullTextsAsNulls = true;
+    // The chosen file's name without folder and extension.
+    QString m_sourceName;
     // A CSV file read in two passes: what the first one found, for the mapping window.
     QBImportRowStreamPtr m_rowStream;
     qsizetype m_rowCount = 0;

@@ -377,6 +377,10 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
     m_runState->currentQueryIndex = 0;
     m_runState->totalQueriesToExecute = 0;
     m_finishedRunCount = {};
+    m_rowsChangedSinceRun = false;
+    // A server-side sort runs the same statement with its ORDER BY: its limit stays.
+    if (!modifiers)
+        m_runRowLimit = !m_limitedQueryText.isEmpty() && text.trimmed() == m_limitedQueryText ? m_limitedQueryRows : 0;
     m_queryTabResultsViewController->removeAllResultViews();
     m_queryTabResultsViewController->prepareForNewQuery();
 
@@ -478,10 +482,13 @@ void QBQueryTabViewController::queryExecutionFinished(const QBError& error, bool
             editor->setErrorRanges(MorrowQueryErrorRanges(error));
     }
     const quint64 rows = m_resultSetHelper ? m_resultSetHelper->totalResultCount() : 0;
-    const double seconds = m_resultSetHelper ? m_resultSetHelper->totalElapsedSeconds() : 0;
+    m_lastRunFailed = failed;
+    // The one statement read as many rows as its limit lets it: there may be more.
+    m_runReachedRowLimit = !failed && m_runRowLimit > 0 && m_finishedRunCount.run == 1 && rows >= m_runRowLimit;
+    m_queryTabResultsViewController->setShownRowLimit(m_runReachedRowLimit ? m_runRowLimit : 0);
     // Counted are the statements that ran; where a failed run stopped goes
     // with the messages.
-    const QString text = QBQueryTabSupport::finishedStatusText(m_finishedRunCount.run, failed, rows, seconds);
+    const QString text = currentFinishedStatusText();
     m_queryTabResultsViewController->setRunStoppedText(QBQueryTabSupport::stoppedText(m_finishedRunCount));
     setStatus(text, failed);
     m_recordSetTextFieldBackup = text;
@@ -496,6 +503,34 @@ void QBQueryTabViewController::queryExecutionFinished(const QBError& error, bool
         m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(this, QStringLiteral("Run query"));
     m_serverAndDatabasePopupButton->setEnabled(true);
     updateUIAfterQuery();
+}
+
+QString QBQueryTabViewController::currentFinishedStatusText() const
+{
+    quint64 rows = m_resultSetHelper ? m_resultSetHelper->totalResultCount() : 0;
+    const double seconds = m_resultSetHelper ? m_resultSetHelper->totalElapsedSeconds() : 0;
+    // Rows the grids inserted or deleted since count as they stand now.
+    if (m_resultSetHelper && m_rowsChangedSinceRun) {
+        rows = 0;
+        std::lock_guard monitor(m_resultSetHelper->monitor());
+        for (const auto& set : m_resultSetHelper->resultSets())
+            rows += set ? set->numberOfRows() : 0;
+    }
+    return QBQueryTabSupport::finishedStatusText(m_finishedRunCount.run, m_lastRunFailed, rows, seconds,
+                                                 m_runReachedRowLimit ? m_runRowLimit : 0);
+}
+
+void QBQueryTabViewController::queryTabResultsViewControllerRowsChanged(QBQueryTabResultsViewController*)
+{
+    if (m_isRunning || m_recordSetTextFieldBackup.isEmpty())
+        return;
+    m_rowsChangedSinceRun = true;
+    const QString text = currentFinishedStatusText();
+    // A filter's label stays until the filter goes; then this text comes back.
+    const bool showingBackup = statusText() == m_recordSetTextFieldBackup;
+    m_recordSetTextFieldBackup = text;
+    if (showingBackup)
+        setStatus(text, m_lastRunFailed);
 }
 
 void QBQueryTabViewController::updateUIAfterQuery()

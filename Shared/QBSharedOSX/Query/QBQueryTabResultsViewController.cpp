@@ -226,6 +226,14 @@ void QBQueryTabResultsViewController::prepareForNewQuery()
     m_scrollView->horizontalScrollBar()->setValue(0);
     resetMessages();
     m_runStoppedText.clear();
+    m_shownRowLimit = 0;
+}
+
+void QBQueryTabResultsViewController::setShownRowLimit(quint64 limit)
+{
+    m_shownRowLimit = limit;
+    if (QBResultSetViewController* first = resultViewHolder().value(0))
+        first->setShownRowLimit(limit);
 }
 
 QBQueryTabResultsViewController::SetFlags&
@@ -264,6 +272,8 @@ void QBQueryTabResultsViewController::updateResultDataSet()
             flags.hasBeenAddedToUI = true;
             auto* grid = new QBResultSetViewController();
             grid->setDelegate(this);
+            if (shown + newGrids.size() == 0)
+                grid->setShownRowLimit(m_shownRowLimit);
             grid->setResultSet(set);
             grid->setDbc(ownerDbc ? ownerDbc->copyWithZone() : nullptr);
             std::shared_ptr<MorrowResultSetViewControllerHelper> helper =
@@ -572,6 +582,12 @@ bool QBQueryTabResultsViewController::resultSetViewControllerHandleCustomSort(
     QBResultSetViewController* grid, const QList<QBSortDescriptor>& sortDescriptors)
 {
     return m_delegate && m_delegate->queryTabResultsViewControllerHandlesCustomQuerySort(this, grid, sortDescriptors);
+}
+
+void QBQueryTabResultsViewController::resultSetViewControllerRowsChanged(QBResultSetViewController*)
+{
+    if (m_delegate)
+        m_delegate->queryTabResultsViewControllerRowsChanged(this);
 }
 
 void QBQueryTabResultsViewController::resultSetViewControllerAppliedFilter(

@@ -99,6 +99,10 @@ public:
     // Said in the closing lines of a run that was not cancelled (where a
     // failed run stopped); empty for nothing. Cleared by prepareForNewQuery.
     void setRunStoppedText(const QString& text) { m_runStoppedText = text; }
+    // The run's one result is the first this many rows of more (0: whole);
+    // its grid's filter says so.
+    void setShownRowLimit(quint64 limit);
+    quint64 shownRowLimit() const { return m_shownRowLimit; }
     static void trimAttributedString(QBStyledText& text);
     // The result font, following the editor theme's size.
     static QFont queryResultFont();
@@ -130,6 +134,7 @@ public:
                                                bool executeOnQueryLoaded, const QString& tabTitle) override;
     bool resultSetViewControllerHandleCustomSort(QBResultSetViewController* grid,
                                                  const QList<QBSortDescriptor>& sortDescriptors) override;
+    void resultSetViewControllerRowsChanged(QBResultSetViewController* grid) override;
     void resultSetViewControllerAppliedFilter(QBResultSetViewController* grid,
                                               const std::shared_ptr<QBFilterTableViewFilterModel>& filter) override;
 
@@ -180,6 +185,7 @@ private:
     QHash<const QBDatabaseResultSet*, SetFlags> m_setFlags;
     QBStyledText m_messages;
     QString m_runStoppedText;
+    quint64 m_shownRowLimit = 0;
     qint64 m_renderedLength = 0;
     QTimer* m_splitResizeDebounce = nullptr;
     int m_disclosureState = 0;

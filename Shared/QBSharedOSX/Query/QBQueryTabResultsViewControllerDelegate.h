@@ -33,6 +33,8 @@ public:
     virtual bool queryTabResultsViewControllerHandlesCustomQuerySort(QBQueryTabResultsViewController* area,
                                                                      QBResultSetViewController* grid,
                                                                      const QList<QBSortDescriptor>& sort) = 0;
+    // A grid's changes reached the server and its row count may have changed.
+    virtual void queryTabResultsViewControllerRowsChanged(QBQueryTabResultsViewController*) {}
     // The disclosure toggle folds and unfolds the owner's results pane.
     virtual void collapseResults() {}
     virtual void expandResults() {}

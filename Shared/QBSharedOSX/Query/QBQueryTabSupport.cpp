@@ -65,7 +65,8 @@ QString runningStatusText(quint64 statementIndex, quint64 statementCount, quint6
              pluralEnding(rowTotal), duration);
 }
 
-QString finishedStatusText(quint64 statementCount, bool withError, quint64 rowTotal, double totalElapsedSeconds)
+QString finishedStatusText(quint64 statementCount, bool withError, quint64 rowTotal, double totalElapsedSeconds,
+                           quint64 shownRowLimit)
 {
     const QString duration = QBString::stringFromSeconds(totalElapsedSeconds, true);
     const QString rows = formatCount(rowTotal);
@@ -73,6 +74,9 @@ QString finishedStatusText(quint64 statementCount, bool withError, quint64 rowTo
     if (statementCount == 1) {
         if (withError)
             return QStringLiteral("Finished with error. %1 record%2. %3.").arg(rows, plural, duration);
+        if (shownRowLimit > 0)
+            return QStringLiteral("Finished with %1 record%2 (first %3 rows shown). %4.")
+                .arg(rows, plural, formatCount(shownRowLimit), duration);
         return QStringLiteral("Finished with %1 record%2. %3.").arg(rows, plural, duration);
     }
     if (withError)

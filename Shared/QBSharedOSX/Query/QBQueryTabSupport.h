@@ -42,9 +42,10 @@ QBSHARED_EXPORT QString pluralEnding(quint64 count);
 // The status line while a run is going.
 QBSHARED_EXPORT QString runningStatusText(quint64 statementIndex, quint64 statementCount, quint64 rowTotal,
                                           double elapsedSeconds);
-// The status line of a finished run.
+// The status line of a finished run; shownRowLimit, when not 0, is the
+// limit the run's one statement reached: only its first rows are shown.
 QBSHARED_EXPORT QString finishedStatusText(quint64 statementCount, bool withError, quint64 rowTotal,
-                                           double totalElapsedSeconds);
+                                           double totalElapsedSeconds, quint64 shownRowLimit = 0);
 
 // The title followed by a space and the shortcut's display text, when it has one.
 QBSHARED_EXPORT QString runButtonTitleWithShortcut(const QString& title, const QString& shortcutDisplay);

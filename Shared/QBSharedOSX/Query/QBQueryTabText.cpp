@@ -222,12 +222,19 @@ void QBQueryTabViewController::queryLoaderLoadedQuery(const QString& loaded, boo
             text = *formatted;
     }
     doSetCurrentQuery(text.trimmed());
+    setRowLimitOfQuery(m_internalQueryLoader ? m_internalQueryLoader->rowLimit() : 0);
     finishLoading();
     if (m_executeOnQueryLoaded) {
         collapseResults();
         onExecute(QVariant());
     }
     Q_EMIT queryLoaded();
+}
+
+void QBQueryTabViewController::setRowLimitOfQuery(quint64 rowLimit)
+{
+    m_limitedQueryRows = rowLimit;
+    m_limitedQueryText = rowLimit > 0 ? currentQuery().trimmed() : QString();
 }
 
 void QBQueryTabViewController::queryLoaderDidFail(const QBError& error)
@@ -285,6 +292,8 @@ void QBQueryTabViewController::runScriptCommand(QObject* sender, int command)
     switch (command) {
     case SelectTopRows:
         loader = scripts->queryLoaderForSelectFrom(path, false, 1000);
+        if (loader)
+            loader->setRowLimit(1000);
         execute = true;
         break;
     case ScriptCreate:

@@ -195,6 +195,7 @@ public:
     bool queryTabResultsViewControllerHandlesCustomQuerySort(QBQueryTabResultsViewController* area,
                                                              QBResultSetViewController* grid,
                                                              const QList<QBSortDescriptor>& sort) override;
+    void queryTabResultsViewControllerRowsChanged(QBQueryTabResultsViewController* area) override;
     void horizontalRulerDraggedToPoint(QBHorizontalResizer* resizer, const QPointF& point) override;
 
     // QBQuerySplitViewDelegate, QBSplitViewDelegate
@@ -213,6 +214,10 @@ public:
     // The loader's reports, on the main thread (a null text failed silently).
     void queryLoaderLoadedQuery(const QString& text, bool shouldFormat);
     void queryLoaderDidFail(const QBError& error);
+    // The editor's text as it stands reads at most this many rows (a loader's
+    // rowLimit); a run of that text that reaches it says only the first rows
+    // are shown. 0: no limit.
+    void setRowLimitOfQuery(quint64 rowLimit);
     // Replaces the whole text (then writes the state file) or a range of it,
     // undoably when the editor agrees.
     void doSetCurrentQuery(const QString& text);
@@ -375,6 +380,20 @@ private:
     QList<std::shared_ptr<QBQueryDetails>> m_currentQueryMetadata;
     QList<QBNotificationCenter::ObserverId> m_observers;
     QString m_recordSetTextFieldBackup;
+    // The text a loader with a row limit put in the editor (a table's first
+    // rows from the tree), and that limit; while the editor holds that text a
+    // run of it shows only the first rows.
+    QString m_limitedQueryText;
+    quint64 m_limitedQueryRows = 0;
+    // The limit of the run under way or last finished; 0 for none.
+    quint64 m_runRowLimit = 0;
+    // Whether the last finished run reached it, and how it ended.
+    bool m_runReachedRowLimit = false;
+    bool m_lastRunFailed = false;
+    // A grid's apply or delete changed rows since the last run finished.
+    bool m_rowsChangedSinceRun = false;
+    // The status text of the last finished run with the rows its sets hold now.
+    QString currentFinishedStatusText() const;
     // What the last finished run ran, and where it stopped.
     QBQueryTabSupport::RunCount m_finishedRunCount;
     bool m_isRunning = false;

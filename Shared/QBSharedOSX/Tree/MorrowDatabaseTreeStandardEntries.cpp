@@ -77,7 +77,13 @@ std::shared_ptr<QBQueryLoader> catalogSelectLoader(MorrowDBC& dbc, const QString
                                           {QStringLiteral("ROW_LIMIT"), MorrowQueryTemplateValue::clause(QString::number(limit))}},
                                          *escaper)
              : std::nullopt;
-    return query ? std::make_shared<MorrowStaticQueryLoader>(*query) : nullptr;
+    if (!query)
+        return nullptr;
+    auto loader = std::make_shared<MorrowStaticQueryLoader>(*query);
+    // Only a text that takes the limit reads at most that many rows.
+    if (text->contains(QLatin1String("{ROW_LIMIT}")))
+        loader->setRowLimit(limit);
+    return loader;
 }
 
 std::function<Qt::KeyboardModifiers()>& modifiersProvider()
@@ -269,15 +275,19 @@ std::shared_ptr<QBQueryLoader> MorrowDatabaseTreeEntryTable::queryLoaderForSelec
         return nullptr;
     auto* protocol = dynamic_cast<MorrowDBCProtocol*>(dbc().get());
     const QStringList path = m_tablePath.value_or(QStringList());
-    std::shared_ptr<QBQueryLoader> loader = protocol ? protocol->queryLoaderForSelectFrom(path, alt, 1000) : nullptr;
-    if (!loader)
-        loader = catalogSelectLoader(*dbc(), path, 1000);
+    constexpr quint64 limit = 1000;
+    std::shared_ptr<QBQueryLoader> loader = protocol ? protocol->queryLoaderForSelectFrom(path, alt, limit) : nullptr;
+    if (loader)
+        loader->setRowLimit(limit);
+    else
+        loader = catalogSelectLoader(*dbc(), path, limit);
     if (!loader)
         return nullptr;
     loader->setQueryTitle(path.join(u'.'));
     if (alt) {
         auto formatted = std::make_shared<MorrowDatabaseTreeQueryLoader>(loader, dbc());
         formatted->setQueryTitle(loader->queryTitle());
+        formatted->setRowLimit(loader->rowLimit());
         return formatted;
     }
     return loader;

@@ -100,7 +100,8 @@ public:
     void runDefaultAction();
     void onDoubleClicked() override { runDefaultAction(); }
     void cmdDown() override { runDefaultAction(); }
-    // The connector's select of at most 1000 rows; listing and formatting the columns when Alt is held.
+    // The connector's select of at most 1000 rows, the loader carrying that
+    // limit; listing and formatting the columns when Alt is held.
     std::shared_ptr<QBQueryLoader> queryLoaderForSelectFromTree();
     // The loader runDefaultAction hands on; null when the details make none.
     std::shared_ptr<QBQueryLoader> defaultActionQueryLoader();

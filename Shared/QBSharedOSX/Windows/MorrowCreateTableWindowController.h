@@ -64,6 +64,9 @@ public:
     bool rebuiltColumnDefinitions(const std::function<bool(const QString&)>& typeIsSafe, QStringList* lines,
                                   QStringList* keyColumns, QBError* error) const;
     void setDefaultSchema(const QString& value) { m_defaultSchema = value; }
+    // The name the sheet proposes for the table (an import's file name).
+    const QString& defaultTableName() const { return m_defaultTableName; }
+    void setDefaultTableName(const QString& value) { m_defaultTableName = value; }
 
 private:
     bool m_actuallyCreatesTable = false;
@@ -71,4 +74,5 @@ private:
     bool m_defaultColumnsGiven = false;
     std::shared_ptr<MorrowDBC> m_dbc;
     QString m_defaultSchema;
+    QString m_defaultTableName;
 };

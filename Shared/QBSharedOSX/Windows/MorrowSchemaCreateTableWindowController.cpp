@@ -74,6 +74,10 @@ void MorrowSchemaCreateTableWindowController::showEvent(QShowEvent* event)
 {
     MorrowCreateTableWindowController::showEvent(event);
     windowDidLoad();
+    if (m_tableNameTextField->text().isEmpty() && !defaultTableName().isEmpty()) {
+        m_tableNameTextField->setText(defaultTableName());
+        m_tableNameTextField->selectAll();
+    }
     m_tableNameTextField->setFocus();
 }
 

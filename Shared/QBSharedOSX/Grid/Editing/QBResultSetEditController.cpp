@@ -7,6 +7,7 @@
 #include "Grid/QBDisclosureTextFieldCell.h"
 #include "Grid/QBResultSetTableModel.h"
 #include "Grid/QBResultSetViewController.h"
+#include "Grid/QBResultSetViewControllerDelegate.h"
 #include "Grid/QBResultsTableView.h"
 #include "Grid/QBTableLineNumberRulerView.h"
 #include "Sheets/QBProgressWindowController.h"
@@ -891,6 +892,8 @@ void QBResultSetEditController::onDeleteRow()
         }
         if (self->m_updateHelper->numberOfInserts() == 0 && self->m_updateHelper->numberOfUpdates() == 0)
             self->hideChangesViewController();
+        if (QBResultSetViewControllerDelegate* owner = self->m_grid->delegate())
+            owner->resultSetViewControllerRowsChanged(self->m_grid);
     });
     hideWhenEmpty();
 }
@@ -1084,6 +1087,8 @@ void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<QVa
     reloadTable();
     hideChangesViewController();
     updateChangesLabel();
+    if (QBResultSetViewControllerDelegate* owner = m_grid->delegate())
+        owner->resultSetViewControllerRowsChanged(m_grid);
 }
 
 void QBResultSetEditController::readBackRows(const QList<std::pair<quint64, QVariantMap>>& rows)

@@ -451,8 +451,8 @@ TEST(ConnectionCells, TextsOfAnItem)
 TEST(ConnectionCells, ANarrowRowEndsLongTextsWithAnEllipsisAndAWideOneShowsThemWhole)
 {
     const QString alias = QStringLiteral("Sample: AdventureWorks (SQL Server)");
+    // A saved connection's failure is shown as it is (a sample's reads as out of reach).
     auto model = std::make_shared<MorrowConnectionModel>(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("h"), alias));
-    model->setIsSampleConnection(true);
     const QString error = QStringLiteral("Failed to resolve host 'mssql.samples.example.invalid.with.a.long.name': no address");
     model->setPingStatus(std::make_shared<MorrowConnectionPortTesterResult>(
         QStringLiteral("h"), false, 1433, MorrowConnectionResultStatus::offline, QString(), QBError::withDescription(QStringLiteral("test"), 1, error)));

@@ -5,6 +5,7 @@
 #include "ConnectionWindow/MorrowConnectingWindowController.h"
 #include "ConnectionWindow/MorrowConnectionHeaderView.h"
 #include "ConnectionWindow/MorrowConnectionModelVariant.h"
+#include "ConnectionWindow/MorrowConnectionViewCell.h"
 #include "ConnectionWindow/MorrowConnectionWindowController.h"
 #include "ConnectionWindow/QBPasswordRequiredWindowController.h"
 
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 
@@ -363,4 +365,48 @@ TEST_F(ConnectionWindowSheet, APromptedPasswordWithRememberIsStoredBeforeConnect
     EXPECT_TRUE(stored->rememberPassword());
     EXPECT_EQ(stored->password(), QStringLiteral("typed"));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window->isConnecting(); }));
+}
+
+// Samples name hosts on the internet: the window looks a sample up only once
+// the user selects it, and one out of reach reads as such, not as a fault.
+TEST_F(ConnectionWindowSheet, ASampleIsLookedUpOnlyWhenSelectedAndReadsAsNotReachableFromHere)
+{
+    // A loopback port nothing listens on refuses at once.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.1"), QStringLiteral("mine"), QStringLiteral("A")));
+    auto sample = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.1"), QStringLiteral("Demo"), QStringLiteral("S"));
+    sample->setServerPort(closedPort);
+    TestStores::samples() = {sample};
+    open();
+    const auto tested = [](const MorrowConnectionModelPtr& model) {
+        const auto status = model ? model->pingStatus() : nullptr;
+        return status && status->connectionResultStatus() != MorrowConnectionResultStatus::undetermined;
+    };
+    // The saved connection is tested at once; the listed sample is left alone.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tested(window->connectionModelFromId(QStringLiteral("A"))); },
+                                      std::chrono::seconds(30)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+    MorrowConnectionModelPtr listed = window->connectionModelFromId(QStringLiteral("S"));
+    ASSERT_TRUE(listed);
+    EXPECT_FALSE(listed->pingStatus()) << "the sample was looked up before anyone selected it";
+    EXPECT_EQ(MorrowConnectionViewListCell::statusPlainText(*listed), MorrowConnectionViewCell::sampleNotLookedUpText());
+    EXPECT_EQ(MorrowConnectionViewCell::hostText(*listed), QStringLiteral("127.0.0.1"));
+
+    window->connectionsListView()->selectConnectionModelById(QStringLiteral("S"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tested(window->connectionModelFromId(QStringLiteral("S"))); },
+                                      std::chrono::seconds(30)));
+    listed = window->connectionModelFromId(QStringLiteral("S"));
+    EXPECT_EQ(MorrowConnectionViewListCell::statusPlainText(*listed), MorrowConnectionViewCell::unreachableSampleText());
+    EXPECT_EQ(MorrowConnectionViewCell::statusImageName(*listed), QStringLiteral("ConnectionWindowStatusUnknown"));
+    // A saved connection out of reach keeps its error and its mark.
+    const MorrowConnectionModelPtr mine = window->connectionModelFromId(QStringLiteral("A"));
+    if (mine->pingStatus()->connectionResultStatus() != MorrowConnectionResultStatus::online) {
+        EXPECT_NE(MorrowConnectionViewListCell::statusPlainText(*mine), MorrowConnectionViewCell::unreachableSampleText());
+        EXPECT_NE(MorrowConnectionViewCell::statusImageName(*mine), QStringLiteral("ConnectionWindowStatusUnknown"));
+    }
 }

@@ -352,6 +352,12 @@ TEST(QBResultSetViewControllerTests, TheOwnerIsToldHowManyOfTheRowsAFilterShows)
         ASSERT_FALSE(owner.labels.isEmpty());
         EXPECT_EQ(owner.labels.last(), QString::fromLatin1(test.label));
     }
+    // Rows that are the first of more: the rule applies to the rows shown.
+    grid->setShownRowLimit(1000);
+    row->setFilterValue(QStringLiteral("999"));
+    bar->onApply();
+    EXPECT_EQ(owner.labels.last(), QStringLiteral("Filtered result set contains 1 entry (of 1,000 shown)."));
+    grid->setShownRowLimit(0);
     // The bar gone, every row is shown again and the run's own status comes back.
     grid->hideFilterView();
     EXPECT_EQ(grid->activeRecordsCount(), 1000u);

@@ -31,6 +31,9 @@ TEST(QBQueryTabSupport, StatusTextsOfRunningAndFinishedRuns)
     EXPECT_EQ(finishedStatusText(3, true, 1000, 2),
               QStringLiteral("Finished 3 queries with error. 1,000 records. 2.000 seconds."));
     EXPECT_EQ(finishedStatusText(2, false, 2, 0), QStringLiteral("Finished 2 queries with 2 records. 0.000 seconds."));
+    // A statement that reached its row limit says only its first rows are shown.
+    EXPECT_EQ(finishedStatusText(1, false, 1000, 0, 1000),
+              QStringLiteral("Finished with 1,000 records (first 1,000 rows shown). 0.000 seconds."));
     // Statement 0 reads as 1; a single statement has its own form.
     EXPECT_EQ(runningStatusText(0, 5, 1, 3.7), QStringLiteral("Running query 1 of 5. 1 record. 3 seconds."));
     EXPECT_EQ(runningStatusText(2, 5, 12345, 0), QStringLiteral("Running query 2 of 5. 12,345 records. 0 seconds."));

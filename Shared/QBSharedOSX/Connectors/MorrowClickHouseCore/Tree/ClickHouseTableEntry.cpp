@@ -93,6 +93,7 @@ QMenu* ClickHouseTableEntry::menu(QWidget* parent)
     auto select = std::make_shared<MorrowStaticQueryLoader>(
         QStringLiteral("SELECT * FROM %1 LIMIT 1000").arg(dbc() ? dbc()->escaper()->escapeObject(name) : name));
     select->setQueryTitle(QStringLiteral("SELECT %1").arg(name));
+    select->setRowLimit(1000);
     made->addAction(makeMenuItem(QStringLiteral("Select top 1,000 rows"), "addAndExecuteQueryTabWithQueryLoader",
                                  QVariant::fromValue(std::shared_ptr<QBQueryLoader>(select)), made));
     made->addAction(makeMenuItem(QStringLiteral("Copy table name"), "onCopyDisplayToClipboard", self, made));

@@ -176,10 +176,30 @@ TEST(ImportColumnMappingViewModel, ChoosesTheDefaultTable)
     EXPECT_EQ(model->defaultTablePath(), (QStringList{QStringLiteral("shop"), QStringLiteral("sales")}));
     EXPECT_EQ(model->tables().first(), alpha); // sorted by display, case ignored
 
-    model = fixedModel({QStringLiteral("x")}, {sales, alpha}, {QStringLiteral("nowhere")});
-    ASSERT_TRUE(appear(*model));
-    EXPECT_EQ(model->selectedTableID(), QStringLiteral("shop.Alpha"));
-    EXPECT_EQ(model->defaultTablePath(), alpha->tablePath());
+    // A path naming no table (an import into a database) and rows from a
+    // file: the table of the file's name there, else a new table, never
+    // another table; without a file name the first table.
+    const struct {
+        QStringList defaultPath;
+        const char* sourceName;
+        const char* chosen;
+    } unnamed[] = {
+        {{QStringLiteral("nowhere")}, "", "shop.Alpha"},
+        {{QStringLiteral("nowhere")}, "artists", "__new_table__"},
+        {{QStringLiteral("shop")}, "artists", "__new_table__"},
+        {{QStringLiteral("shop")}, "ALPHA", "shop.Alpha"},
+        {{}, "sales", "shop.sales"},
+        {{QStringLiteral("archive")}, "sales", "__new_table__"},
+    };
+    for (const auto& test : unnamed) {
+        SCOPED_TRACE(test.sourceName);
+        model = fixedModel({QStringLiteral("x")}, {sales, alpha}, test.defaultPath);
+        model->setSourceName(QString::fromLatin1(test.sourceName));
+        ASSERT_TRUE(appear(*model));
+        EXPECT_EQ(model->selectedTableID(), QString::fromLatin1(test.chosen));
+    }
+    EXPECT_EQ(model->selectedTable(), model->creationTable());
+    EXPECT_EQ(model->defaultTablePath(), QStringList{QStringLiteral("archive")});
 
     model = fixedModel({QStringLiteral("Id"), QStringLiteral("OrderDate"), QStringLiteral("")}, {}, {}, QString(), true);
     model->setDataRows({{QStringLiteral("1"), QStringLiteral("x"), QBNull()}, {QStringLiteral("2"), QStringLiteral("y"), QStringLiteral("z")}});
@@ -275,6 +295,17 @@ TEST_F(ImportIntoSQLite, CSVIntoANewTableWithTypesAndAnExpression)
     const QBImportColumnMappingPtr shout = model->columnMappings().at(1);
     shout->setSource(QBImportSourceInfo::constantValue(QStringLiteral("return $name.toUpperCase();")));
     model->raiseMappingVersion();
+
+    // The create-table sheet proposes the file's name; the user keeps it or not.
+    model->setSourceName(QStringLiteral("items"));
+    QString proposed;
+    model->setPresentCreateTableSheet([&proposed](MorrowCreateTableWindowController* window,
+                                                  ImportColumnMappingViewModel::CreateTableCompletion completion) {
+        proposed = window->defaultTableName();
+        completion(0);
+    });
+    model->performImport();
+    EXPECT_EQ(proposed, QStringLiteral("items"));
 
     int response = -1;
     ASSERT_TRUE(importAndWait(*model, &response));
