@@ -216,7 +216,7 @@ bool MSSQLClient::enableFreeTDSLogging(const QString& path)
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.close();
     const int result = tdsdump_open(QFile::encodeName(path).constData());
-    QBLog(QStringLiteral("Open LogFile (%1) result was %2").arg(path).arg(result));
+    QBLog(QStringLiteral("Open LogFile (%1) result was %2").arg(path, QString::number(result)));
     return result != 0;
 }
 
