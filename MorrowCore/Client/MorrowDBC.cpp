@@ -240,6 +240,14 @@ QString MorrowDBC::description() const
            + (readOnly() ? QStringLiteral(" ro") : QString()) + (tunnel ? tunnel->description() : QString());
 }
 
+QStringList MorrowDBC::passwordAudience() const
+{
+    const auto tunnel = sshTunnelModel();
+    const QString tunnelServer = tunnel ? tunnel->sshHost().value_or(QString()) + QLatin1Char(':') + QString::number(tunnel->sshPort())
+                                        : QString();
+    return {QBClassName(typeid(*this)), host(), QString::number(port() ? port() : defaultPort()), username(), tunnelServer};
+}
+
 QStringList MorrowDBC::defaultSchemas() const
 {
     return {};

@@ -160,6 +160,11 @@ public:
     virtual QString poolIdentifier() const;
     // The identifying settings of the connection, without any secret.
     virtual QString description() const;
+    // Who receives a password and how: the class, host, port (the default
+    // for 0), user and the tunnel's server; connectors add their
+    // authentication. A password typed for one set of details goes with
+    // another only when these are equal.
+    virtual QStringList passwordAudience() const;
     virtual QStringList defaultSchemas() const;
     virtual QVariantMap connectedWithDetails() const;
     virtual QString secondaryDetailsDisplay() const;

@@ -97,6 +97,10 @@ public:
     virtual bool beginTransaction(QBError* error = nullptr);
     virtual bool commitTransaction(QBError* error = nullptr);
     virtual bool rollbackTransaction(QBError* error = nullptr);
+    // Whether the last rollback took back every change of its transaction:
+    // false when a table that cannot roll back took some (MySQL's MyISAM and
+    // Aria; every ClickHouse table). True in the base.
+    virtual bool rollbackUndidEverything() const { return true; }
     // A forward-only cursor over the statement's result, or null and the error.
     virtual std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr);
     virtual std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, const QVariantMap& parameters,

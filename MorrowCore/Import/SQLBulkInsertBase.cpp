@@ -57,6 +57,14 @@ SQLBulkInsertBase::SQLBulkInsertBase(std::shared_ptr<MorrowDatabaseClient> clien
 
 SQLBulkInsertBase::~SQLBulkInsertBase() = default;
 
+QBError SQLBulkInsertBase::withRowsStayed(const QBError& failure, const QString& holdings)
+{
+    QVariantMap info = failure.userInfo();
+    info.insert(QBLocalizedDescriptionKey, QStringLiteral("%1\n\n%2").arg(failure.localizedDescription(), holdings));
+    info.insert(rowsStayedKey, true);
+    return QBError(failure.domain(), failure.code(), info);
+}
+
 QBError SQLBulkInsertBase::genericError()
 {
     return QBError(SQLBulkInsertGenericErrorDomain, 0);

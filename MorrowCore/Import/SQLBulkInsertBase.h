@@ -29,6 +29,13 @@ class MORROWCORE_EXPORT SQLBulkInsertBase {
 public:
     static inline const QString errorDomain = QStringLiteral("BulkInsertHelper");
     static inline const QString insertStringKey = QStringLiteral("insertString");
+    // Set (true) in the information of a failed or cancelled import's error
+    // when rows it sent stay in a table that cannot roll back.
+    static inline const QString rowsStayedKey = QStringLiteral("importRowsStayed");
+
+    // The failure (a cancel included) with what the table now holds after
+    // it, as a paragraph of its own, marked with rowsStayedKey.
+    static QBError withRowsStayed(const QBError& failure, const QString& holdings);
 
     SQLBulkInsertBase(std::shared_ptr<MorrowDatabaseClient> client, const ImportHelperSettings& settings);
     virtual ~SQLBulkInsertBase();

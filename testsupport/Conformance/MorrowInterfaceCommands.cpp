@@ -19,6 +19,7 @@
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowCore/Theme/CoderTheme.h>
+#include <functional>
 #include <QBCore/Platform/QBSortDescriptor.h>
 #include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
@@ -942,11 +943,15 @@ TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItWh
     // The details the saved connection opens with, as they were but for the
     // password (a saved connection need not carry every login option back).
     const std::shared_ptr<MorrowDBC> dbc = m_dbc;
-    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver([dbc](const QString& id) -> std::shared_ptr<MorrowDBC> {
+    // What the connection window changed in the saved connection, if anything.
+    const auto edit = std::make_shared<std::function<void(MorrowDBC&)>>();
+    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver([dbc, edit](const QString& id) -> std::shared_ptr<MorrowDBC> {
         if (id != dbc->connectionId())
             return nullptr;
         std::shared_ptr<MorrowDBC> details = dbc->copyWithZone();
         details->setPassword(QString());
+        if (*edit)
+            (*edit)(*details);
         return details;
     });
     const auto forget = qScopeGuard([] { MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver({}); });
@@ -1034,6 +1039,30 @@ TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItWh
         << "shown: " << shown.join(u',').toStdString() << " errors: " << errors.join(u',').toStdString();
     EXPECT_EQ(server->dbc()->password(), m_dbc->password());
     EXPECT_TRUE(prompts().isEmpty());
+
+    // Saved with another server, port or account: the password typed for the
+    // old one does not go to the new one; the next read asks for it.
+    const QList<std::pair<const char*, std::function<void(MorrowDBC&)>>> edits{
+        {"host", [](MorrowDBC& details) { details.setHost(QStringLiteral("other-server.invalid")); }},
+        {"port", [](MorrowDBC& details) { details.setPort((details.port() ? details.port() : details.defaultPort()) + 1); }},
+        {"user", [](MorrowDBC& details) { details.setUsername(details.username() + QStringLiteral("_other")); }},
+    };
+    for (const auto& [field, change] : edits) {
+        SCOPED_TRACE(field);
+        server->setDbc(m_dbc->copyWithZone());
+        ASSERT_EQ(server->dbc()->password(), m_dbc->password());
+        *edit = change;
+        ASSERT_TRUE(MorrowConnectionPersistance::sharedInstance().saveConnection(connection, nullptr));
+        MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+        ASSERT_TRUE(server->dbc());
+        EXPECT_TRUE(server->dbc()->password().isEmpty()) << "the password typed for the old " << field << " went with the new one";
+        EXPECT_FALSE(server->isLoadingAsync()) << "the tree reads the edited connection without its password";
+        tree->doRefreshDatabaseTreeEntry(server);
+        ASSERT_EQ(prompts().size(), 1) << "the refresh after the edit asked for no password";
+        prompts().first()->onCancel();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    }
+    *edit = {};
 }
 
 // A restored connection whose SSH password is not kept: nothing is asked at

@@ -116,27 +116,34 @@ void expectEscaperKeepsNames(const Dialect& dialect, const MorrowEscapingProtoco
 void expectStatementKeepsNames(const Dialect& dialect, const QString& what,
                                const std::function<QString(const QString& name)>& build)
 {
+    expectStatementKeepsNames(dialect, what, build, names());
+}
+
+void expectStatementKeepsNames(const Dialect& dialect, const QString& what,
+                               const std::function<QString(const QString& name)>& build,
+                               const QList<QPair<QString, QString>>& crafted)
+{
     const QString plainText = build(dialect.plainName);
     const QList<Token> plain = tokens(dialect, plainText);
     ASSERT_FALSE(plain.isEmpty()) << what.toStdString() << " wrote nothing for a plain name";
     ASSERT_NE(plain.last().kind, Token::Kind::Broken)
         << what.toStdString() << " is not readable SQL: " << craftedShown(plainText);
-    for (const auto& [title, name] : names()) {
+    for (const auto& [title, name] : crafted) {
         const QString text = build(name);
-        const QList<Token> crafted = tokens(dialect, text);
+        const QList<Token> read = tokens(dialect, text);
         const auto failure = [&](const std::string& why) {
             ADD_FAILURE() << dialect.title.toStdString() << ", " << what.toStdString() << ", " << title.toStdString()
                           << ": " << why << "\n  wrote: " << craftedShown(text)
                           << "\n  for the plain name: " << craftedShown(plainText);
         };
-        if (crafted.size() != plain.size()) {
+        if (read.size() != plain.size()) {
             failure("the name changed the statement's shape");
             continue;
         }
         for (qsizetype i = 0; i < plain.size(); ++i) {
-            if (!craftedTokenMatches(dialect, plain.at(i), crafted.at(i), name)) {
-                failure("the " + craftedKind(crafted.at(i).kind).toStdString() + " "
-                        + craftedShown(crafted.at(i).text) + " stands where the plain text has the "
+            if (!craftedTokenMatches(dialect, plain.at(i), read.at(i), name)) {
+                failure("the " + craftedKind(read.at(i).kind).toStdString() + " "
+                        + craftedShown(read.at(i).text) + " stands where the plain text has the "
                         + craftedKind(plain.at(i).kind).toStdString() + " " + craftedShown(plain.at(i).text));
                 break;
             }

@@ -92,6 +92,11 @@ void expectEscaperKeepsNames(const Dialect& dialect, const MorrowEscapingProtoco
 // (also inside a derived name or a string) exactly the one given.
 void expectStatementKeepsNames(const Dialect& dialect, const QString& what,
                                const std::function<QString(const QString& name)>& build);
+// The same over the names given (for a store that cannot hold some of
+// them, such as a NUL through a C interface).
+void expectStatementKeepsNames(const Dialect& dialect, const QString& what,
+                               const std::function<QString(const QString& name)>& build,
+                               const QList<QPair<QString, QString>>& crafted);
 
 // The statements shared code builds with the details' escaper and helpers for
 // the table parents + name: the tree's SELECT, the grid's DELETE of rows and

@@ -46,6 +46,9 @@ struct FakeRule {
     std::string state, message;
     long native = 0;
     bool waitForCancel = false;
+    // The text a RETURNING … INTO ? hands to its output parameter; when a
+    // rule gives none, a fresh ROWID-like text, as the server gives each row.
+    std::optional<std::string> returning;
 };
 
 struct FakeDiagnostic {
@@ -63,6 +66,8 @@ struct FakeState {
     QJsonArray connections;
     QJsonArray statements;
     MorrowFakeOdbcResponderFunction responder = nullptr;
+    // ROWIDs handed out so far.
+    unsigned long long rowSerial = 0;
 };
 
 FakeState& fakeState()
@@ -182,6 +187,8 @@ static FakeRule fakeRuleFrom(const QJsonObject& object)
         rule.message = error.value(QStringLiteral("message")).toString().toStdString();
     }
     rule.waitForCancel = object.value(QStringLiteral("waitForCancel")).toBool();
+    if (object.contains(QStringLiteral("returning")))
+        rule.returning = object.value(QStringLiteral("returning")).toString().toStdString();
     return rule;
 }
 
@@ -323,6 +330,24 @@ static SQLRETURN fakeRun(FakeStatement* statement)
             *code.indicator = sizeof(SQLINTEGER);
         return SQL_SUCCESS;
     }
+    // RETURNING … INTO ? fills its output parameter once the statement ran.
+    const bool returns = statement->sql.find("RETURNING") != std::string::npos && !statement->parameters.empty();
+    const auto hand = [&](const std::optional<std::string>& text) {
+        FakeParameter& target = statement->parameters[0];
+        std::string value;
+        if (text)
+            value = *text;
+        else {
+            // Eighteen characters of the server's base-64 ROWID alphabet, one a row.
+            static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+            unsigned long long serial = ++state.rowSerial;
+            value = "AAAR3sAAEAAAACX";
+            for (int digit = 0; digit < 3; ++digit, serial /= 64)
+                value += alphabet[serial % 64];
+        }
+        size_t offset = 0;
+        fakeCopyOut(statement, value, &offset, target.cType, target.value, target.length, target.indicator);
+    };
     std::vector<FakeRule> answered;
     if (state.responder) {
         if (char* json = state.responder(statement->sql.c_str())) {
@@ -344,7 +369,13 @@ static SQLRETURN fakeRun(FakeStatement* statement)
         statement->result = rule;
         statement->affected = rule.rowCount;
         statement->offsets.assign(rule.columns.size(), 0);
+        if (returns)
+            hand(rule.returning);
         return SQL_SUCCESS;
+    }
+    if (returns) {
+        statement->affected = 1;
+        hand(std::nullopt);
     }
     return SQL_SUCCESS;
 }

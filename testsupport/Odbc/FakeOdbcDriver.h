@@ -19,7 +19,9 @@
 //               "rows": [["1", {"hex": "01AB"}], [null, ""]],  // hex: any bytes
 //               "rowCount": 3,                      // for statements without rows
 //               "error": {"state": "42S22", "native": 904, "message": "ORA-00904: ..."},
-//               "waitForCancel": true}],            // blocks until SQLCancel
+//               "waitForCancel": true,              // blocks until SQLCancel
+//               "returning": "AAAR3sAAEAAAACXAAB"}], // RETURNING … INTO ?'s value
+// (without one a RETURNING … INTO ? gets a new ROWID-like text a statement)
 //    "output": ["line 1", "line 2"]}                // DBMS_OUTPUT.GET_LINE lines
 // A statement no rule matches succeeds without rows.
 extern "C" {

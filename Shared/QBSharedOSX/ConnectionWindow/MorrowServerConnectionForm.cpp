@@ -122,6 +122,21 @@ void MorrowServerConnectionForm::buildWindow()
     connect(m_cancelButton, &QPushButton::clicked, this, &MorrowServerConnectionForm::onCancel);
     connect(m_saveButton, &QPushButton::clicked, this, &MorrowServerConnectionForm::onSave);
     connect(m_connectButton, &QPushButton::clicked, this, &MorrowServerConnectionForm::onConnectAndSave);
+
+    // What the last try said was about the settings it tried: once one is
+    // changed (a CA file chosen again, another TLS mode) it no longer stands.
+    const auto settingChanged = [this] {
+        if (!m_connecting)
+            m_statusLabel->clear();
+    };
+    for (QWidget* widget : std::as_const(m_fieldWidgets)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            connect(edit, &QLineEdit::textChanged, this, settingChanged);
+        else if (auto* box = qobject_cast<QComboBox*>(widget))
+            connect(box, &QComboBox::currentIndexChanged, this, settingChanged);
+        else if (auto* check = qobject_cast<QCheckBox*>(widget))
+            connect(check, &QCheckBox::toggled, this, settingChanged);
+    }
 }
 
 QWidget* MorrowServerConnectionForm::makeFieldWidget(const MorrowConnectionField& field)

@@ -7,6 +7,7 @@
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowCore/Import/QBDatabaseImportHelper.h>
+#include <MorrowCore/Import/SQLBulkInsertBase.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -28,6 +29,7 @@
 
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -93,6 +95,12 @@ void ImportColumnMappingViewModel::setErrorMessage(const std::optional<QString>&
 {
     m_errorMessage = message;
     Q_EMIT changed();
+    // The cancelled run's report was read: the sheet ends as cancelled.
+    if (!message && m_endsAfterReport) {
+        m_endsAfterReport = false;
+        if (m_onComplete)
+            m_onComplete(0);
+    }
 }
 
 void ImportColumnMappingViewModel::raiseMappingVersion()
@@ -538,9 +546,21 @@ void ImportColumnMappingViewModel::generateScript()
 
 void ImportColumnMappingViewModel::cancel()
 {
-    // Ending the sheet alone would leave the rows coming in unseen.
-    if (m_isImporting && m_runCancelled)
-        m_runCancelled->store(true);
+    // Ending the sheet alone would leave the rows coming in unseen: the run
+    // stops at its next batch. Into a table that cannot roll back the rows
+    // sent so far stay, so there the sheet waits for the run and tells how
+    // many before it ends.
+    if (m_isImporting && m_runCancelled) {
+        const bool first = !m_runCancelled->exchange(true);
+        if (m_rollbackWarning) {
+            if (first) {
+                m_waitsForCancelledRun = true;
+                m_importProgressLabel = tr("Cancelling...");
+                Q_EMIT changed();
+            }
+            return;
+        }
+    }
     if (m_onComplete)
         m_onComplete(0);
 }
@@ -705,10 +725,24 @@ void ImportColumnMappingViewModel::finishImport(const QBError& error, const QStr
             m_selectedTable->setIsCreationTable(true);
     }
     if (m_runCancelled && m_runCancelled->load()) {
-        // The sheet ended with the cancel already.
         QBLog(error.isNull() ? QStringLiteral("Import finished before it could be cancelled.")
                              : QStringLiteral("Import cancelled: %1").arg(error.localizedDescription()));
+        if (!std::exchange(m_waitsForCancelledRun, false)) {
+            // The sheet ended with the cancel already.
+            Q_EMIT changed();
+            return;
+        }
+        if (error.userInfo().value(SQLBulkInsertBase::rowsStayedKey).toBool()) {
+            // "The import was cancelled." and what the table now holds; the
+            // sheet ends once it was read.
+            m_endsAfterReport = true;
+            m_errorMessage = error.localizedDescription();
+            Q_EMIT changed();
+            return;
+        }
         Q_EMIT changed();
+        if (m_onComplete)
+            m_onComplete(0);
         return;
     }
     if (!error.isNull()) {

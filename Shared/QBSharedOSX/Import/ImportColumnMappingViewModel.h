@@ -208,6 +208,10 @@ private:
     std::function<void(int)> m_onComplete;
     // The run under way's stop flag.
     std::shared_ptr<std::atomic<bool>> m_runCancelled;
+    // Cancelled into a table that cannot roll back: the sheet ends when the run has stopped.
+    bool m_waitsForCancelledRun = false;
+    // A cancelled run's report of the rows that stayed is shown: closing it ends the sheet.
+    bool m_endsAfterReport = false;
     PresentCreateTableSheet m_presentCreateTableSheet;
     std::shared_ptr<QBDatabaseImportHelper> m_importHelper;
     qint64 m_availableInsertModes = 0;

@@ -222,15 +222,19 @@ void MorrowDatabaseTreeEntryServerRoot::onDatabaseConnectionHasBeenModified(cons
     const std::shared_ptr<MorrowDBC> fresh = resolveRecentConnection(changed);
     if (!fresh)
         return;
-    // A password typed this run and not kept stays with the connection; with
-    // none yet the entries wait for its prompt instead of failing without it.
+    // A password typed this run and not kept stays with the connection while
+    // it goes to the same server, account and authentication; with none (or
+    // one typed for another server) the entries wait for its prompt instead
+    // of failing without it.
     if (fresh->password().isEmpty()) {
         const SQLRecentConnectionPointer saved = MorrowConnectionPersistance::sharedInstance().recentConnectionForId(changed);
         if (saved && QBPasswordRequiredWindowController::asksForPassword(*saved)) {
-            const QString typed = dbc()->password();
+            const QString typed = fresh->passwordAudience() == dbc()->passwordAudience() ? dbc()->password() : QString();
             fresh->setPassword(typed);
             if (typed.isEmpty()) {
                 setDbc(fresh);
+                if (const auto outline = delegate())
+                    outline->databaseTreeConnectionAwaitsPassword(changed);
                 return;
             }
         }

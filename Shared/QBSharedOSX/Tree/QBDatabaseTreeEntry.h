@@ -71,6 +71,10 @@ public:
     virtual void databaseTreeRemoveEntry(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryPointer& parent) = 0;
     // The target of the entry's menu items; null when there is none.
     virtual QObject* databaseTreeContextHelperForEntry(const QBDatabaseTreeEntryPointer& entry) = 0;
+    // The connection's details no longer carry a password (none was kept,
+    // and the one typed was for another server or account): the next load
+    // asks for it first. Nothing in the base.
+    virtual void databaseTreeConnectionAwaitsPassword(const QString& connectionId) { (void)connectionId; }
 };
 
 // A server root that can be copied with other database children (the scope picker).

@@ -108,6 +108,12 @@ public:
             return nullptr;
         return m_wrapper->databaseTreeContextHelperForEntry(entry);
     }
+    void databaseTreeConnectionAwaitsPassword(const QString& connectionId) override
+    {
+        post([connectionId](QBDatabaseTreeWrapperViewController* wrapper) {
+            wrapper->setConnectionAwaitsPassword(connectionId, true);
+        });
+    }
 
 private:
     void post(std::function<void(QBDatabaseTreeWrapperViewController*)> work)

@@ -25,24 +25,43 @@ bool QBSQLStatementRunner::runStatements(const std::shared_ptr<MorrowDatabaseCli
     for (const QBQueryDetailsPointer& statement : statements) {
         QBError statementError;
         client->executeNonQuery(statement->targetQuery(), &statementError);
+        // Why a statement that ran is refused: it did not change exactly one row.
+        QString countRefusal;
         if (!statementError && oneRowEach && isRowChangeStatement(statement->targetQuery())) {
             const auto* counting = dynamic_cast<const MorrowChangedRowsClient*>(client.get());
             const std::optional<qint64> changed = counting ? counting->changedRowCount() : std::nullopt;
             if (changed != 1) {
-                const QString count = !changed      ? QStringLiteral("The connection cannot tell how many rows a statement changed")
-                                      : *changed == 0 ? QStringLiteral("No row matched; the row may have been changed or deleted since it was loaded")
-                                                      : QStringLiteral("%1 rows matched instead of one").arg(*changed);
-                statementError = QBError::withDescription(
-                    QStringLiteral("QBSQLStatementRunner"), 1,
-                    QStringLiteral("%1, so nothing was changed. The statement was:\n%2").arg(count, statement->targetQuery().trimmed()));
+                countRefusal = !changed      ? QStringLiteral("The connection cannot tell how many rows a statement changed")
+                               : *changed == 0 ? QStringLiteral("No row matched; the row may have been changed or deleted since it was loaded")
+                                               : QStringLiteral("%1 rows matched instead of one").arg(*changed);
+                statementError = QBError::withDescription(QStringLiteral("QBSQLStatementRunner"), 1, countRefusal);
             }
         }
         if (statementError) {
             QBLog(
                 QStringLiteral("Statement %1 of %2 failed.").arg(index + 1).arg(statements.size()));
+            // A table that cannot roll back keeps what ran: the user is not
+            // told that nothing changed.
+            bool undone = true;
             if (useTransaction) {
                 QBError rollbackError;
                 client->rollbackTransaction(&rollbackError);
+                undone = client->rollbackUndidEverything();
+            }
+            const QString statementText = statement->targetQuery().trimmed();
+            if (!countRefusal.isEmpty()) {
+                const QString outcome = undone ? QStringLiteral("so nothing was changed")
+                                               : QStringLiteral("and the table cannot roll back: the change stays");
+                statementError = QBError::withDescription(
+                    statementError.domain(), statementError.code(),
+                    QStringLiteral("%1, %2. The statement was:\n%3").arg(countRefusal, outcome, statementText));
+            } else if (!undone && index > 0) {
+                QVariantMap info = statementError.userInfo();
+                info.insert(QBLocalizedDescriptionKey,
+                            QStringLiteral("%1\n\nThe table cannot roll back: the %2 change%3 before this one stay%4.")
+                                .arg(statementError.localizedDescription(), QString::number(index),
+                                     index == 1 ? QString() : QStringLiteral("s"), index == 1 ? QStringLiteral("s") : QString()));
+                statementError = QBError(statementError.domain(), statementError.code(), info);
             }
             QBSetError(error, statementError);
             return false;

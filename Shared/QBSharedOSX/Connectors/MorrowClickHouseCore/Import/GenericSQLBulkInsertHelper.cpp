@@ -124,13 +124,12 @@ bool GenericSQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const 
     const QString table = settings().targetTable() && !settings().targetTable()->tablePath().isEmpty()
                               ? settings().targetTable()->tablePath().last()
                               : QStringLiteral("the table");
-    QString holdings = QStringLiteral("ClickHouse cannot roll back: the %1 row%2 sent before the failure stay in “%3”.")
-                           .arg(sent)
-                           .arg(sent == 1 ? QString() : QStringLiteral("s"), table);
+    const bool cancelled = settings().isCancelled();
+    QString holdings = QStringLiteral("ClickHouse cannot roll back: the %1 row%2 sent before the %3 stay in “%4”.")
+                           .arg(QString::number(sent), sent == 1 ? QString() : QStringLiteral("s"),
+                                cancelled ? QStringLiteral("cancel") : QStringLiteral("failure"), table);
     if (settings().truncateTable())
         holdings += QStringLiteral(" Its earlier rows were deleted before the import began.");
-    QVariantMap info = insertError.userInfo();
-    info.insert(QBLocalizedDescriptionKey, QStringLiteral("%1\n\n%2").arg(insertError.localizedDescription(), holdings));
-    QBSetError(error, QBError(insertError.domain(), insertError.code(), info));
+    QBSetError(error, withRowsStayed(insertError, holdings));
     return false;
 }

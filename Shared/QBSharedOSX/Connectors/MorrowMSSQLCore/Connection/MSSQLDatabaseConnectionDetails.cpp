@@ -92,6 +92,11 @@ MSSQL_FIELD(qint64, qint64, authenticationType, setAuthenticationType, m_authent
 
 #undef MSSQL_FIELD
 
+QStringList MSSQLDatabaseConnectionDetails::passwordAudience() const
+{
+    return MorrowDBC::passwordAudience() << QString::number(authenticationType());
+}
+
 QString MSSQLDatabaseConnectionDetails::description() const
 {
     const auto tunnel = sshTunnelModel();

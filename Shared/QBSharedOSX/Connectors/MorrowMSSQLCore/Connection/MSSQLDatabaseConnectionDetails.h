@@ -71,6 +71,8 @@ public:
     // "user@@host:port - database:federation" (or "user@@host:port:federation"
     // without a database), then the tunnel's text; never the password.
     QString description() const override;
+    // The base's audience and the authentication type (SQL Server or Windows).
+    QStringList passwordAudience() const override;
     // The description and the TLS settings: a client logged in one way never
     // serves details that ask for another.
     QString poolIdentifier() const override;

@@ -101,6 +101,11 @@ QString MongoDBDatabaseConnectionDetails::poolIdentifier() const
         .join(u'-');
 }
 
+QStringList MongoDBDatabaseConnectionDetails::passwordAudience() const
+{
+    return MorrowDBC::passwordAudience() << authenticationSource();
+}
+
 QString MongoDBDatabaseConnectionDetails::description() const
 {
     return MongoDBDriverURI::displayString(*this);

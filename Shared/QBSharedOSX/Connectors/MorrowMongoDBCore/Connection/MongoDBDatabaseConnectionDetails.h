@@ -45,6 +45,8 @@ public:
     QString poolIdentifier() const override;
     // The connection string with the password masked.
     QString description() const override;
+    // The base's audience and the authentication source.
+    QStringList passwordAudience() const override;
     bool isDocumentStore() const override { return true; }
     // None: documents have no fixed columns to complete. Tree refreshes and
     // query tabs ask every connection's details for it.

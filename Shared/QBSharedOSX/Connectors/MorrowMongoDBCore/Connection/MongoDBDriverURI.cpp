@@ -2,6 +2,7 @@
 
 #include "Connection/MongoDBDatabaseConnectionDetails.h"
 
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <mongoc/mongoc.h>
@@ -125,8 +126,15 @@ std::unique_ptr<MongoDBDriverURI> MongoDBDriverURI::make(const MongoDBDatabaseCo
         return refused(QStringLiteral("authentication source"));
     if (localPort != 0)
         mongoc_uri_set_option_as_bool(uri, MONGOC_URI_DIRECTCONNECTION, true);
-    if (srv)
+    // An SRV cluster is reached over TLS, also through a tunnel, where the
+    // driver checks the certificate against 127.0.0.1 (the tunnel's end):
+    // it cannot be told the server's own name there.
+    if (details.useSRV()) {
         mongoc_uri_set_option_as_bool(uri, MONGOC_URI_TLS, true);
+        if (localPort != 0)
+            QBLog(QStringLiteral("MongoDB SRV connection through the SSH tunnel keeps TLS; the server's certificate is "
+                                 "checked against 127.0.0.1, not the server's own name."));
+    }
     mongoc_uri_set_appname(uri, "Morrow Bench");
     mongoc_uri_set_option_as_int32(uri, MONGOC_URI_CONNECTTIMEOUTMS, 10000);
     mongoc_uri_set_option_as_int32(uri, MONGOC_URI_SERVERSELECTIONTIMEOUTMS, 15000);

@@ -29,6 +29,10 @@ MorrowConnectionFieldList fieldList()
     list.insertFieldAfter(Key::alias, serverType);
     list.insertFieldAfter(Key::rememberPassword, {MongoDBRecentConnection::authenticationSourceKey, QStringLiteral("Auth source:"),
                                                   QStringLiteral("Optional"), MorrowConnectionFieldKind::Text});
+    list.tunnelTLSNote = QStringLiteral(
+        "An SRV connection keeps TLS through the SSH tunnel, where the server's certificate is checked against "
+        "127.0.0.1, not the server's own name: the driver cannot be told that name. A certificate that does not name "
+        "127.0.0.1 fails the check.");
     return list;
 }
 

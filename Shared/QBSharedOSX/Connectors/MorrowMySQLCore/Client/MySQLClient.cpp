@@ -231,9 +231,11 @@ bool MySQLClient::connect(QBError* error, const std::shared_ptr<MorrowDatabaseCl
     // The user's TLS choice, and the mode a connection of these details last
     // succeeded with. A record without TLS is followed only where a plain
     // connection is allowed at all, so it never lowers a remote attempt.
+    // The tunnel ends at the SSH server: from there to the database the
+    // session crosses a network like any other, so it is not this machine.
     const auto ssl = details->sslDetails();
     const qint64 choice = MySQLSSLDetails::enforceChoice(ssl);
-    const bool staysLocal = m_sshTunnel || isLocalHost(details->host());
+    const bool staysLocal = !m_sshTunnel && isLocalHost(details->host());
     qint64 mode = choice == MySQLSSLEnforceChoiceDisabled ? 2 : 1;
     const auto& recorded = details->specifiedMySQLSSLEnforceMode();
     if (mode == 1 && recorded->isSpecified() && recorded->sslEnforceMode() == 2
@@ -255,12 +257,16 @@ bool MySQLClient::connect(QBError* error, const std::shared_ptr<MorrowDatabaseCl
         return connected;
     }
     if (tlsFailed) {
-        // Nothing of the login went out: say what the user can choose.
+        // Nothing of the login went out: say what the user can choose, and
+        // through a tunnel what the check could not see.
         QVariantMap info = slot->userInfo();
-        const QString text = slot->localizedDescription()
+        QString text = slot->localizedDescription()
             + QStringLiteral("\n\nNo encrypted session could be set up: the server does not offer TLS, or its "
                              "certificate was not verified against the CA certificate (or the system's). Choose the CA "
                              "certificate that signed it in the TLS settings, or \"Do not encrypt\" to connect without TLS.");
+        if (m_sshTunnel)
+            text += QStringLiteral(" Through the SSH tunnel the certificate is checked against 127.0.0.1, the tunnel's "
+                                   "end, not the server's own name, which could not be checked.");
         *slot = QBError::withDescription(slot->domain(), slot->code(), text, info);
     }
     return false;

@@ -68,6 +68,9 @@ public:
     bool beginTransaction(QBError* error = nullptr) override;
     bool commitTransaction(QBError* error = nullptr) override;
     bool rollbackTransaction(QBError* error = nullptr) override;
+    // False after a ROLLBACK the server answered with warning 1196: a
+    // table without transactions kept its changes.
+    bool rollbackUndidEverything() const override { return m_rollbackComplete.load(); }
     // The cursor over the statement's first result, read unbuffered: read it
     // to its end (or drop it) before the next statement.
     std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr) override;
@@ -122,5 +125,6 @@ private:
     std::atomic<bool> m_isExecutingQuery{false};
     bool m_hasDisconnected = false;
     std::atomic<quint64> m_lastInsertRowId{0};
+    std::atomic<bool> m_rollbackComplete{true};
     std::atomic<int> m_openCursors{0};
 };

@@ -376,5 +376,23 @@ bool MySQLClient::commitTransaction(QBError* error)
 
 bool MySQLClient::rollbackTransaction(QBError* error)
 {
-    return executeNonQuery(QStringLiteral("ROLLBACK"), error);
+    m_rollbackComplete.store(true);
+    if (!executeNonQuery(QStringLiteral("ROLLBACK"), error))
+        return false;
+    // "Some non-transactional changed tables couldn't be rolled back" comes
+    // as a warning of the ROLLBACK itself.
+    MYSQL* mysql = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        mysql = m_mysql;
+    }
+    if (!mysql || mysql_warning_count(mysql) == 0)
+        return true;
+    if (const auto warnings = executeQuery(QStringLiteral("SHOW WARNINGS"), nullptr)) {
+        while (warnings->next(nullptr)) {
+            if (warnings->stringForColumnIndex(1).value_or(QString()) == QStringLiteral("1196"))
+                m_rollbackComplete.store(false);
+        }
+    }
+    return true;
 }

@@ -82,6 +82,11 @@ void MySQLDatabaseConnectionDetails::setCommentsEnabled(qint64 value)
     m_commentsEnabled = value;
 }
 
+QStringList MySQLDatabaseConnectionDetails::passwordAudience() const
+{
+    return MorrowDBC::passwordAudience() << QString::number(authenticationMethod());
+}
+
 QString MySQLDatabaseConnectionDetails::description() const
 {
     const auto tunnel = sshTunnelModel();

@@ -57,6 +57,8 @@ public:
     // Identity: "user@@host:port", " - database" when one is set, then the
     // tunnel's text. The pool identifier too; never the password.
     QString description() const override;
+    // The base's audience and the authentication method.
+    QStringList passwordAudience() const override;
     bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override;
     std::shared_ptr<MorrowDBC> copyWithZone() const override;
 

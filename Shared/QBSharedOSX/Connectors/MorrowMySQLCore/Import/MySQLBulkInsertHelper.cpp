@@ -162,11 +162,8 @@ bool MySQLBulkInsertHelper::insertWithoutRollback(const TableEngine& engine, con
     const QString escapedTable = escaper->escapeObjectPath(path);
     const QString name = path.last();
     const std::optional<qint64> before = rowCount(escapedTable);
-    const auto withHoldings = [&](const QBError& failure, const QString& holdings) {
-        QVariantMap info = failure.userInfo();
-        info.insert(QBLocalizedDescriptionKey,
-                    QStringLiteral("%1\n\n%2").arg(failure.localizedDescription(), holdings));
-        return QBError(failure.domain(), failure.code(), info);
+    const auto withHoldings = [](const QBError& failure, const QString& holdings) {
+        return withRowsStayed(failure, holdings);
     };
     // Emptied as a swap: the new rows go to a copy made like the table,
     // which replaces it only once they are all in.

@@ -21,7 +21,7 @@ MorrowConnectionFieldList fieldList()
     MorrowConnectionTLSSection& tls = list.tls;
     tls.shown = true;
     // Positions follow the client's enforce values: 0 tries TLS, 1 requires it, 2 does not encrypt.
-    tls.modes = {{MorrowTLSModeKind::Preferred, QStringLiteral("Try TLS; plain only on this machine or through SSH"),
+    tls.modes = {{MorrowTLSModeKind::Preferred, QStringLiteral("Try TLS; plain only on this machine"),
                   qint64(MySQLSSLEnforceChoicePreferred)},
                  {MorrowTLSModeKind::Required, QStringLiteral("Require TLS"), qint64(MySQLSSLEnforceChoiceRequired)},
                  {MorrowTLSModeKind::Off, QStringLiteral("Do not encrypt"), qint64(MySQLSSLEnforceChoiceDisabled)}};
@@ -33,7 +33,7 @@ MorrowConnectionFieldList fieldList()
     list.tunnelTLSNote = QStringLiteral(
         "Through the SSH tunnel the server's certificate is checked against 127.0.0.1, not the server's own name: "
         "MariaDB Connector/C cannot be told that name. A certificate that does not name 127.0.0.1 fails the check; "
-        "with \"Try TLS\" the session then goes on without TLS, inside the tunnel.");
+        "the connection then stops, with \"Try TLS\" too; \"Do not encrypt\" goes on without TLS inside the tunnel.");
     return list;
 }
 

@@ -228,3 +228,38 @@ TEST_F(MySQLConnectionWindowTest, AnUnreachablePortIsWhatTheAlertTellsAndCancelS
     EXPECT_EQ(m_dialogs.alerts.size(), 1);
     EXPECT_TRUE(MySQLRecentConnection::loadRecentConnectionsFromLocalKeychain().isEmpty());
 }
+
+// A test against the server with a CA that did not sign its certificate
+// fails with the TLS error under the TLS box; choosing the right CA takes
+// that error away (it spoke of the other file), and the next test passes.
+TEST_F(MySQLConnectionWindowTest, TheTLSErrorGoesWhenTheCAIsCorrected)
+{
+    if (!needsServer())
+        return;
+    const QString rightCA = qEnvironmentVariable("MORROW_TEST_MYSQL_CA");
+    const QString wrongCA = qEnvironmentVariable("MORROW_TEST_MYSQL_WRONG_CA");
+    ASSERT_FALSE(rightCA.isEmpty() || wrongCA.isEmpty()) << "the MariaDB test server names no CA files";
+    MySQLConnectionWindowController window;
+    MySQLUITest::fillTestServer(window);
+    window.tlsModeBox()->setCurrentIndex(1); // "Require TLS"
+    const QString caKey = QStringLiteral("sslDetails.sslCACertificateFilePath");
+    m_dialogs.openAnswer = {wrongCA};
+    window.onChooseFile(caKey);
+    ASSERT_EQ(window.lineEdit(caKey)->text(), wrongCA);
+
+    window.onTest();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isConnecting(); }, std::chrono::seconds(20)));
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    const QString failure = window.statusLabel()->text();
+    EXPECT_TRUE(failure.contains(QStringLiteral("CA certificate"))) << failure.toStdString();
+
+    m_dialogs.openAnswer = {rightCA};
+    window.onChooseFile(caKey);
+    ASSERT_EQ(window.lineEdit(caKey)->text(), rightCA);
+    EXPECT_TRUE(window.statusLabel()->text().isEmpty()) << "still shown: " << window.statusLabel()->text().toStdString();
+
+    window.onTest();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window.isConnecting(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(window.statusLabel()->text().startsWith(QStringLiteral("Connection succeeded.")))
+        << window.statusLabel()->text().toStdString();
+}

@@ -10,6 +10,7 @@
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace {
 
@@ -29,7 +30,19 @@ MorrowInterfaceCommandsTarget mysqlCommandsTarget()
     target.name = "MySQL";
     target.registerInterface = registerMySQLForCommands;
     target.serverVariable = "MORROW_TEST_MYSQL";
-    target.serverDetails = [] { return std::shared_ptr<MorrowDBC>(MySQLTest::serverDetails()); };
+    target.serverDetails = [] {
+        auto details = MySQLTest::serverDetails();
+        // The test CA: "Try TLS" keeps to TLS through the SSH tunnel, which
+        // the server's certificate (for 127.0.0.1) passes there too.
+        QFile ca(qEnvironmentVariable("MORROW_TEST_MYSQL_CA"));
+        if (details && ca.open(QIODevice::ReadOnly)) {
+            MySQLSSLDetails ssl;
+            ssl.sslCACertificateFilePath = ca.fileName();
+            ssl.sslCACertificateData = ca.readAll();
+            details->setSslDetails(ssl);
+        }
+        return std::shared_ptr<MorrowDBC>(details);
+    };
     target.fixture = {
         QStringLiteral("DROP TABLE IF EXISTS %1").arg(kMySQLCommandsTable),
         QStringLiteral("CREATE TABLE %1 (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(40) NOT NULL, amount DECIMAL(8,2), "

@@ -13,7 +13,6 @@
 #include <MorrowCore/Client/MorrowResultSetFiller.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
-#include <MorrowCore/Keys/MorrowPrimaryKeyCache.h>
 #include <MorrowCore/Keys/MorrowPrimaryKeyModel.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
@@ -567,11 +566,54 @@ std::shared_ptr<DatabaseResultSet> NewOracleClient::executeQuery(const QString& 
     return executeQuery(sql, error);
 }
 
+namespace {
+
+// A single-row INSERT … VALUES that takes a RETURNING clause: not one that
+// has its own, inserts from a query or into several tables.
+bool oracleInsertTakesReturning(const QString& statement)
+{
+    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression values(QStringLiteral("\\bVALUES\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression refused(QStringLiteral("\\b(RETURNING|RETURN|SELECT|LOG\\s+ERRORS)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return insert.match(statement).hasMatch() && values.match(statement).hasMatch() && !refused.match(statement).hasMatch();
+}
+
+} // namespace
+
 bool NewOracleClient::executeNonQuery(const QString& sql, QBError* error)
 {
     setChangedRowCount(-1);
+    m_lastInsertedRowId.clear();
     const uintptr_t conn = m_conn.load();
-    int32_t* count = qbnx_oracle_execute_non_query(conn, prepareQueryForExecute(sql).toUtf8().constData());
+    const QString statement = prepareQueryForExecute(sql);
+    int32_t* count = nullptr;
+    if (oracleInsertTakesReturning(statement)) {
+        // The row this session inserted, by its ROWID: reading it back by the
+        // table's highest key would show another session's row inserted meanwhile.
+        QString insert = statement;
+        while (insert.endsWith(u';') || insert.back().isSpace())
+            insert.chop(1);
+        char* rowId = nullptr;
+        count = qbnx_oracle_execute_insert(conn, insert.toUtf8().constData(), &rowId);
+        if (rowId) {
+            m_lastInsertedRowId = QString::fromUtf8(rowId);
+            qbnx_oracle_free_cstring(rowId);
+        }
+        // ORA-22816: a view's INSTEAD OF trigger takes no RETURNING clause;
+        // the statement failed whole, so it runs again without one.
+        if (!count) {
+            const QString failure = takeBridgeError(QStringLiteral("Unknown error"));
+            if (!failure.contains(QStringLiteral("ORA-22816"))) {
+                if (conn)
+                    noteStatementStarted();
+                QBSetError(error, makeError(failure));
+                return false;
+            }
+        }
+    }
+    if (!count)
+        count = qbnx_oracle_execute_non_query(conn, statement.toUtf8().constData());
     if (conn)
         noteStatementStarted();
     if (!count) {
@@ -694,19 +736,14 @@ bool NewOracleClient::executeQueryDetails(const MorrowQueryDetailsList& queryDet
 
 std::optional<QVariantMap> NewOracleClient::getLastInsertedRowForTable(const QStringList& tablePath, QBError* error)
 {
-    const auto model = MorrowPrimaryKeyCache::sharedInstance().primaryKeysForDBC(dbc(), tablePath);
-    const QStringList keys = model ? model->primaryKeys() : QStringList();
-    if (keys.isEmpty()) {
-        QBSetError(error, makeError(QStringLiteral("No primary key for table")));
-        return std::nullopt;
-    }
-    if (keys.size() > 1)
+    // The ROWID the last INSERT of this session handed back; without one
+    // (no INSERT ran, or one that takes no RETURNING) nothing is read back.
+    if (m_lastInsertedRowId.isEmpty())
         return QVariantMap();
     const auto escaper = dbc()->escaper();
     const QString path = escaper->escapeObjectPath(tablePath);
-    const QString key = escaper->escapeObject(keys.first());
-    const auto cursor =
-        executeQuery(QStringLiteral("SELECT * FROM %1 WHERE %2 = (SELECT MAX(%2) FROM %1)").arg(path, key), error);
+    const auto cursor = executeQuery(
+        QStringLiteral("SELECT * FROM %1 WHERE ROWID = %2").arg(path, escaper->escapeStringLiteral(m_lastInsertedRowId)), error);
     if (!cursor)
         return std::nullopt;
     QVariantMap row;

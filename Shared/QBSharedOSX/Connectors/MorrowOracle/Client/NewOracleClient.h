@@ -100,6 +100,9 @@ private:
 
     std::atomic<uintptr_t> m_conn{0};
     std::atomic<uintptr_t> m_dbmsOutputContext{0};
+    // The ROWID of the row the last statement inserted (RETURNING ROWID);
+    // read and written by the thread that runs the statements.
+    QString m_lastInsertedRowId;
     std::unique_ptr<OracleSQLPlusPreprocessor> m_preprocessor;
     std::shared_ptr<QBChilkatSSHTunnelHelper> m_sshTunnel;
     mutable std::mutex m_cancelLock;

@@ -466,6 +466,34 @@ int32_t* qbnx_oracle_execute_non_query(uintptr_t handle, const char* statement)
     return count;
 }
 
+int32_t* qbnx_oracle_execute_insert(uintptr_t handle, const char* statement, char** rowId)
+{
+    if (rowId)
+        *rowId = nullptr;
+    const auto connection = oracleLookup<OracleBridgeConnection>(handle);
+    if (!connection) {
+        oracleSetLastError("not connected");
+        return nullptr;
+    }
+    const std::string clause = connection->profile.insertReturningRowIdClause();
+    if (clause.empty())
+        return qbnx_oracle_execute_non_query(handle, statement);
+    std::string error;
+    std::string text;
+    int64_t affected = 0;
+    if (!connection->driver->executeReturningText(std::string(statement ? statement : "") + clause, &affected, &text,
+                                                  &error)) {
+        oracleSetLastError("exec error: " + error);
+        return nullptr;
+    }
+    if (rowId && !text.empty())
+        *rowId = oracleCopy(text);
+    auto* count = static_cast<int32_t*>(std::malloc(sizeof(int32_t)));
+    if (count)
+        *count = int32_t(affected > INT32_MAX ? INT32_MAX : affected);
+    return count;
+}
+
 void qbnx_oracle_close_result_set(uintptr_t resultSet)
 {
     oracleRemove<OracleBridgeRows>(resultSet);

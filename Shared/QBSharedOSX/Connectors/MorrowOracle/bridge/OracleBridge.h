@@ -35,6 +35,11 @@ MORROWORACLE_EXPORT void* qbnx_oracle_column_raw(uintptr_t resultSet, int32_t in
 // SQL NULL and the empty text both answer "" here.
 MORROWORACLE_EXPORT char* qbnx_oracle_column_value(uintptr_t resultSet, int32_t index);
 MORROWORACLE_EXPORT int32_t* qbnx_oracle_execute_non_query(uintptr_t connection, const char* statement);
+// A single-row INSERT … VALUES run so that the server hands back the new
+// row's ROWID in *rowId (the caller frees it; none where the driver's
+// server has no ROWID, the INSERT then runs as written); the affected rows
+// as qbnx_oracle_execute_non_query.
+MORROWORACLE_EXPORT int32_t* qbnx_oracle_execute_insert(uintptr_t connection, const char* statement, char** rowId);
 MORROWORACLE_EXPORT void qbnx_oracle_close_result_set(uintptr_t resultSet);
 MORROWORACLE_EXPORT char* qbnx_oracle_last_error(void);
 MORROWORACLE_EXPORT void qbnx_oracle_free_cstring(char* text);

@@ -69,6 +69,10 @@ public:
 
     virtual std::unique_ptr<OracleDriverRows> query(const std::string& sql, std::string* error) = 0;
     virtual bool execute(const std::string& sql, int64_t* affectedRows, std::string* error) = 0;
+    // Runs a statement with one text output parameter (the "?" of a
+    // RETURNING … INTO ? or of a PL/SQL block); answers its text, empty for NULL.
+    virtual bool executeReturningText(const std::string& sql, int64_t* affectedRows, std::string* returned,
+                                      std::string* error) = 0;
     virtual std::unique_ptr<OracleDriverLineReader> prepareLineReader(const std::string& sql, std::string* error) = 0;
     // From any thread: the running statement fails, open rows end; later
     // statements run normally.

@@ -149,3 +149,8 @@ std::string OracleDriverProfile::getLineStatement() const
     }
     return {};
 }
+
+std::string OracleDriverProfile::insertReturningRowIdClause() const
+{
+    return kind == Kind::Oracle ? " RETURNING ROWID INTO ?" : std::string();
+}

@@ -46,6 +46,10 @@ public:
     // output parameters (line, status); empty when the server has none.
     std::string enableOutputStatement() const;
     std::string getLineStatement() const;
+    // What follows a single-row INSERT so that the driver hands back the
+    // new row's ROWID in one text output parameter; empty where the server
+    // has no ROWID (the stand-ins), and the INSERT then runs as written.
+    std::string insertReturningRowIdClause() const;
 
     // A value of a connection string: as it is when plain, else "{value}"
     // with "}" doubled.

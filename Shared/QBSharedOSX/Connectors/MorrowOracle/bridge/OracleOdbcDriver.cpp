@@ -567,6 +567,48 @@ public:
         return ok;
     }
 
+    bool executeReturningText(const std::string& sql, int64_t* affectedRows, std::string* returned,
+                              std::string* error) override
+    {
+        const uint64_t generation = m_session->generation.load();
+        SQLHSTMT statement = m_session->allocate(error);
+        if (!statement)
+            return false;
+        std::basic_string<SQLWCHAR> wide = oracleToWide(sql);
+        std::vector<SQLWCHAR> text(4001, 0);
+        SQLLEN textLength = SQL_NULL_DATA;
+        bool ok = SQL_SUCCEEDED(SQLPrepareW(statement, wide.data(), SQLINTEGER(wide.size())))
+                  && SQL_SUCCEEDED(SQLBindParameter(statement, 1, SQL_PARAM_OUTPUT, SQL_C_WCHAR, SQL_WVARCHAR, 4000, 0,
+                                                    text.data(), SQLLEN(text.size() * sizeof(SQLWCHAR)), &textLength));
+        SQLRETURN status = SQL_ERROR;
+        if (ok) {
+            status = SQLExecute(statement);
+            ok = SQL_SUCCEEDED(status) || status == SQL_NO_DATA;
+        }
+        if (!ok)
+            *error = m_session->statementError(statement);
+        else if (m_session->generation.load() != generation) {
+            *error = "statement cancelled";
+            ok = false;
+        }
+        SQLLEN count = 0;
+        if (ok && status != SQL_NO_DATA && !SQL_SUCCEEDED(SQLRowCount(statement, &count)))
+            count = 0;
+        // Some drivers hand output parameters over only once their results are read.
+        while (ok && SQLMoreResults(statement) == SQL_SUCCESS) {
+        }
+        returned->clear();
+        if (ok && textLength != SQL_NULL_DATA) {
+            size_t units = 0;
+            while (units + 1 < text.size() && text[units] != 0)
+                ++units;
+            oracleAppendUtf8(*returned, text.data(), units);
+        }
+        *affectedRows = count < 0 ? 0 : int64_t(count);
+        m_session->release(statement);
+        return ok;
+    }
+
     std::unique_ptr<OracleDriverLineReader> prepareLineReader(const std::string& sql, std::string* error) override
     {
         SQLHSTMT statement = m_session->allocate(error);

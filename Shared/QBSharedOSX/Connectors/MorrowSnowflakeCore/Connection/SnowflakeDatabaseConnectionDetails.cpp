@@ -171,6 +171,11 @@ QString SnowflakeDatabaseConnectionDetails::poolIdentifier() const
     return identifier;
 }
 
+QStringList SnowflakeDatabaseConnectionDetails::passwordAudience() const
+{
+    return MorrowDBC::passwordAudience() << extraParameters().value(QStringLiteral("Authenticator")).toString();
+}
+
 QString SnowflakeDatabaseConnectionDetails::description() const
 {
     const auto tunnel = sshTunnelModel();

@@ -60,6 +60,8 @@ public:
     QString poolIdentifier() const override;
     // "user@@host:port - database:schema:tunnel".
     QString description() const override;
+    // The base's audience and the authenticator.
+    QStringList passwordAudience() const override;
 
     // PUBLIC and the current schema's tables complete without their schema.
     bool doesCompletionNeedParent(const QBAutocompleteEntry& entry) const override;

@@ -328,3 +328,31 @@ TEST_F(ClickHouseGridTest, DeletingRowsNeedsAKnownKeyAndRefusesWhenTheKeyMatches
     EXPECT_FALSE(one->loadQuery(&error));
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("match 2 rows"))) << error.localizedDescription().toStdString();
 }
+
+namespace {
+
+// ClickHouse has no transactions: when a later statement of an Apply fails,
+// what ran before it stays, and the message says so rather than that the
+// change was undone.
+TEST_F(ClickHouseGridTest, AFailedApplySaysTheChangesBeforeItStayed)
+{
+    const QList<QBQueryDetailsPointer> statements = QBSQLStatementRunner::splitStatements(
+        m_dbc, ClickHouseTest::named(QStringLiteral("INSERT INTO ch87_beta.keyed (ID, id) VALUES (77, 'stays');\r\n\r\n"
+                                                    "INSERT INTO ch87_beta.keyed (no_such_column) VALUES (1);")));
+    ASSERT_EQ(statements.size(), 2);
+    QBError error;
+    bool ran = true;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            ran = QBSQLStatementRunner::runStatements(client, statements, true, {}, blockError, false);
+        },
+        QStringLiteral("ClickHouseGridTests:apply"), m_dbc, &error);
+    EXPECT_FALSE(ran);
+    const QString message = error.localizedDescription();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\n\nThe table cannot roll back: the 1 change before this one stays.")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("nothing was changed"))) << message.toStdString();
+    EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT id FROM ch87_beta.keyed WHERE ID = 77")), QStringLiteral("stays"));
+}
+
+} // namespace

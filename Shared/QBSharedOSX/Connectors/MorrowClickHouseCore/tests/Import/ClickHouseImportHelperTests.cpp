@@ -21,6 +21,7 @@
 #include <QUuid>
 
 #include <QLabel>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -156,5 +157,56 @@ TEST(ClickHouseImportWindow, TwelveHundredCSVRowsGoThroughTheWindowIntoATable)
     EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT count() FROM ch87_beta.imported")), QStringLiteral("1200"));
     EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT name FROM ch87_beta.imported WHERE id = 1200")), QStringLiteral("item, 1200"));
     EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT sum(price) FROM ch87_beta.imported WHERE id <= 7")), QStringLiteral("24.5"));
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+}
+
+// ClickHouse keeps every batch it took: a cancelled import says how many
+// rows stayed before its sheet ends, as a failed one does.
+TEST(ClickHouseImportWindow, ACancelledImportSaysHowManyRowsStayedBeforeItsSheetEnds)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_CLICKHOUSE");
+    registerMorrowClickHouseCore();
+    const QString made = ClickHouseTest::makeTreeFixture();
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    ASSERT_TRUE(ClickHouseTest::exec({QStringLiteral("CREATE TABLE ch87_beta.cancelled (id Int64, name String) "
+                                                     "ENGINE = MergeTree ORDER BY id")})
+                    .isEmpty());
+    auto dbc = ClickHouseTest::details();
+    dbc->setDatabase(ClickHouseTest::named(QStringLiteral("ch87_beta")));
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 300000; ++i)
+        rows.append({QString::number(i), QStringLiteral("n%1").arg(i)});
+    ImportColumnMappingViewModel model(QStringLiteral("CSV"), {QStringLiteral("id"), QStringLiteral("name")});
+    model.setDataRows(rows);
+    model.setDbConnectionDetails(dbc);
+    model.setDefaultTablePath({ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("cancelled")});
+    model.onAppear();
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] { return !model.isLoadingTables() && !model.isLoadingTypes() && model.rollbackWarning().has_value(); },
+        std::chrono::seconds(20)))
+        << model.selectedTableID().toStdString();
+    model.setBatchSizeString(QStringLiteral("50"));
+    QList<int> responses;
+    model.setOnComplete([&responses](int code) { responses.append(code); });
+    bool progressed = false;
+    QObject::connect(&model, &ImportColumnMappingViewModel::changed, &model,
+                     [&] { progressed = progressed || model.importProgress() > 0; });
+    model.performImport();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return progressed || !model.isImporting(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(model.isImporting()) << "the run ended before it could be cancelled";
+    model.cancel();
+    EXPECT_TRUE(responses.isEmpty()) << "the sheet ended before the rows that stayed were told";
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model.isImporting(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(model.errorMessage()) << "the cancel said nothing of the rows that stayed";
+    const QString report = *model.errorMessage();
+    EXPECT_TRUE(report.startsWith(QStringLiteral("The import was cancelled."))) << report.toStdString();
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("ClickHouse cannot roll back: the (\\d+) rows? sent before the cancel stay in “cancelled”\\.$"))
+            .match(report);
+    ASSERT_TRUE(match.hasMatch()) << report.toStdString();
+    EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT count() FROM ch87_beta.cancelled")), match.captured(1));
+    EXPECT_LT(match.captured(1).toLongLong(), 300000);
+    model.setErrorMessage(std::nullopt);
+    EXPECT_EQ(responses, QList<int>{0});
     MorrowDatabaseConnectionPool::releaseAllConnections();
 }

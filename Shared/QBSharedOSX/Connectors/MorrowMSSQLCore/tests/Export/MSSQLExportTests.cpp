@@ -6,6 +6,9 @@
 #include "Export/MSSQLExportSchemaCreationLogic.h"
 #include "Export/MSSQLExportTableLogic.h"
 #include "Scripts/MSSQLScriptFixture.h"
+#include "Scripts/MSSQLScriptTablesAsMySQL.h"
+
+#include "Escaping/MorrowCraftedNames.h"
 
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/MorrowExportableEntry.h>
@@ -130,4 +133,56 @@ TEST(MSSQLExportSchemas, SchemasOfTheEntries)
     EXPECT_EQ(MSSQLExportSchemaCreationLogic::schemaCreationText(QStringLiteral("a'b]")),
               QStringLiteral("IF NOT EXISTS (SELECT * FROM sys.schemas WHERE name = N'a''b]')\r\n"
                              "\tEXEC sp_executesql N'CREATE SCHEMA [a''b]]]';\r\nGO\r\n\r\n"));
+}
+
+// Every crafted name (line breaks, "*/", "--", dots, "%1", tabs, quotes of
+// every dialect) through each script SQL Server's exporters write, read by
+// the dialect's own rules: the script for the name reads as the script for
+// a plain name with only the name changed, comments and literals included,
+// so no part of a name runs as SQL where the script is loaded. The test
+// server answers for any table name and records what was asked.
+TEST_F(MSSQLScriptServer, CraftedNamesStayNamesInEveryExportedScript)
+{
+    m_server->setResponder(&MSSQLScriptServer::anyTableReply);
+    using MorrowCraftedNames::expectStatementKeepsNames;
+    const MorrowCraftedNames::Dialect dialect = MorrowCraftedNames::sqlServer();
+    for (const bool bulk : {false, true}) {
+        expectStatementKeepsNames(dialect, bulk ? QStringLiteral("the table export (bulk)") : QStringLiteral("the table export"),
+                                  [&](const QString& name) { return mssqlExported(mssqlTableExporter(name, m_details, bulk)); });
+    }
+    expectStatementKeepsNames(dialect, QStringLiteral("the table export in a crafted schema"), [&](const QString& name) {
+        return mssqlExported(MSSQLExportTableLogic::factory()({name, QStringLiteral("t")},
+                                                              std::make_shared<MorrowExportObjectSettings>(true, true, true, false),
+                                                              nullptr, m_details));
+    });
+    using Kind = MSSQLExportRoutineLogic::Kind;
+    for (const Kind kind : {Kind::View, Kind::Procedure, Kind::Function, Kind::Type}) {
+        // The module cannot be read: the script says so in a comment naming it.
+        expectStatementKeepsNames(dialect, QStringLiteral("the routine export's failure"), [&](const QString& name) {
+            return mssqlExported(MSSQLExportRoutineLogic::factory(kind)({QStringLiteral("dbo"), name}, nullptr, nullptr, m_details));
+        });
+    }
+    expectStatementKeepsNames(dialect, QStringLiteral("the schema creation"),
+                              [](const QString& name) { return MSSQLExportSchemaCreationLogic::schemaCreationText(name); });
+    // The tables as a MySQL script, read by MySQL's rules.
+    expectStatementKeepsNames(MorrowCraftedNames::mysql(), QStringLiteral("the tables as MySQL"), [&](const QString& name) {
+        return MSSQLScriptTablesAsMySQL::scriptForTable({QStringLiteral("dbo"), name}, true, true, true, m_details);
+    });
+    // Every catalogue and row query the table export sent for a name reads
+    // whole, by SQL Server's rules. (db-lib takes a batch as a C string, so
+    // a NUL ends it: the server is sent an open quote, which it refuses.)
+    for (const auto& [title, name] : MorrowCraftedNames::names()) {
+        if (name.contains(QChar(u'\0')))
+            continue;
+        SCOPED_TRACE(title.toStdString());
+        const qsizetype before = m_server->batches().size();
+        mssqlExported(mssqlTableExporter(name, m_details));
+        const QStringList sent = m_server->batches().mid(before);
+        ASSERT_FALSE(sent.isEmpty());
+        for (const QString& batch : sent) {
+            const QList<MorrowCraftedNames::Token> read = MorrowCraftedNames::tokens(dialect, batch);
+            ASSERT_FALSE(read.isEmpty());
+            EXPECT_NE(read.last().kind, MorrowCraftedNames::Token::Kind::Broken) << batch.toStdString();
+        }
+    }
 }

@@ -200,6 +200,22 @@ std::optional<TdsReply> MSSQLScriptServer::reply(const QString& batch)
     return std::nullopt;
 }
 
+std::optional<TdsReply> MSSQLScriptServer::anyTableReply(const QString& batch)
+{
+    const auto has = [&](const char* text) { return batch.contains(QString::fromUtf8(text)); };
+    if (has("LEFT JOIN sys.sql_modules"))
+        return TdsReply().error(229, QStringLiteral("The SELECT permission was denied."));
+    if (has("FROM sys.indexes i JOIN sys.objects o"))
+        return textReply({});
+    if (has("FROM sys.columns c JOIN sys.types"))
+        return columnsReply(false);
+    if (has("SELECT COUNT(*) FROM"))
+        return TdsReply().rows({{QStringLiteral("n"), TdsType::Int}}, {{1}});
+    if (has("SELECT * FROM") || has("SELECT [Id],[Note] FROM"))
+        return tableRows({{1, QStringLiteral("x")}});
+    return std::nullopt;
+}
+
 void MSSQLScriptServer::SetUp()
 {
     m_server = MSSQLTest::startServer();

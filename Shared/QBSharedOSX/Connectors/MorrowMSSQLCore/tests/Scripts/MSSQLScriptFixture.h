@@ -26,4 +26,7 @@ protected:
     std::shared_ptr<MSSQLDatabaseConnectionDetails> m_details;
 
     static std::optional<TdsReply> reply(const QString& batch);
+    // One answer for every table, whatever its name (the crafted names'
+    // tests): the columns Id and Note, one row; modules cannot be read.
+    static std::optional<TdsReply> anyTableReply(const QString& batch);
 };

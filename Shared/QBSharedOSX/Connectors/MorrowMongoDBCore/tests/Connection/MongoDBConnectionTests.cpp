@@ -82,6 +82,27 @@ TEST(MongoDBConnection, TextsReachTheDriverExactlyAndTheShownStringMasksThePassw
     }
 }
 
+// Through a tunnel the driver reaches the tunnel's end, one server with no
+// SRV lookup; the TLS that SRV stands for stays, the certificate checked.
+TEST(MongoDBConnection, AnSRVConnectionThroughTheTunnelKeepsTLS)
+{
+    for (const bool srv : {true, false}) {
+        SCOPED_TRACE(srv ? "SRV" : "standard");
+        auto details = std::make_shared<MongoDBDatabaseConnectionDetails>();
+        details->setHost(QStringLiteral("cluster.example.net"));
+        details->setUseSRV(srv);
+        QBError error;
+        const auto uri = MongoDBDriverURI::make(*details, 40123, &error);
+        ASSERT_TRUE(uri) << MongoTest::text(error.localizedDescription());
+        EXPECT_FALSE(uri->usesSRV());
+        EXPECT_EQ(uri->hosts(), QStringList{QStringLiteral("127.0.0.1:40123")});
+        EXPECT_EQ(uri->usesTLS(), srv) << "the tunnel changed whether the session is encrypted";
+        EXPECT_FALSE(uri->optionNames().contains(QStringLiteral("tlsallowinvalidhostnames")));
+        EXPECT_FALSE(uri->optionNames().contains(QStringLiteral("tlsallowinvalidcertificates")));
+        EXPECT_FALSE(uri->optionNames().contains(QStringLiteral("tlsinsecure")));
+    }
+}
+
 TEST(MongoDBConnection, AHostThatIsNoHostIsRefusedBeforeConnecting)
 {
     const std::pair<const char*, bool> refused[] = {

@@ -281,6 +281,14 @@ TEST(MySQLClient, ReachesTheServerThroughTheSSHTunnel)
     model->setSshUsername(qEnvironmentVariable("MORROW_TEST_SSH_USER"));
     model->setSshPassword(qEnvironmentVariable("MORROW_TEST_SSH_PASSWORD"));
     details->setSshTunnelModel(model);
+    // "Try TLS" keeps to TLS through the tunnel: the test CA verifies the
+    // server's certificate, which names 127.0.0.1, the tunnel's end.
+    QFile ca(qEnvironmentVariable("MORROW_TEST_MYSQL_CA"));
+    ASSERT_TRUE(ca.open(QIODevice::ReadOnly)) << "mariadb.sh exports the test CA";
+    MySQLSSLDetails ssl;
+    ssl.sslCACertificateFilePath = ca.fileName();
+    ssl.sslCACertificateData = ca.readAll();
+    details->setSslDetails(ssl);
     auto client = std::static_pointer_cast<MySQLClient>(details->createNewClient());
     QBError error;
     ASSERT_TRUE(client->connect(&error, std::make_shared<MySQLTest::NewPasswordDelegate>(QString())))
@@ -288,6 +296,13 @@ TEST(MySQLClient, ReachesTheServerThroughTheSSHTunnel)
     const auto cursor = client->executeQuery(QStringLiteral("SELECT 7"), &error);
     ASSERT_TRUE(cursor && cursor->next(&error));
     EXPECT_EQ(cursor->objectForColumnIndex(0), QVariant(qint64(7)));
+    while (cursor->next(nullptr)) {
+    }
+    const auto status = client->executeQuery(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_version'"), &error);
+    ASSERT_TRUE(status && status->next(&error));
+    EXPECT_FALSE(status->stringForColumnIndex(1).value_or(QString()).isEmpty()) << "the session through the tunnel is not encrypted";
+    while (status->next(nullptr)) {
+    }
     EXPECT_TRUE(details->description().endsWith(model->description()));
 }
 

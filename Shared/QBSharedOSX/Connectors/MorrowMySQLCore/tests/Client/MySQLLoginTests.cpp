@@ -5,6 +5,7 @@
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 
 #include "MySQL/FakeMySQLServer.h"
+#include <Connections/MorrowSSHTestTunnel.h>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,43 @@ TEST(MySQLLogin, TheRefusedTLSErrorNamesItsCause)
     // And what the user can choose.
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("\"Do not encrypt\"")))
         << error.localizedDescription().toStdString();
+}
+
+// The tunnel ends at the SSH server; from there the session crosses a
+// network, so "Try TLS" keeps to TLS there as for another machine: no plain
+// retry, nothing of the login sent, and the error says what the check
+// through the tunnel could not see.
+TEST(MySQLLogin, ThroughTheSSHTunnelTryTLSDoesNotFallBackToPlainText)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_SSH");
+    const auto tunnel = MorrowTest::sshTestTunnel();
+    ASSERT_TRUE(tunnel) << "the SSH test server's host key cannot be read";
+    FakeMySQLServer server(FakeMySQLServer::Login::Accept);
+    ASSERT_TRUE(server.isListening());
+    const auto details = fakeDetails(server, MySQLSSLEnforceChoicePreferred);
+    details->setSshTunnelModel(tunnel);
+    const auto client = details->createNewClient();
+    QBError error;
+    EXPECT_FALSE(client->connect(&error)) << "connected in plain text through the tunnel";
+    client->disconnect();
+    int logins = 0;
+    for (const auto& connection : server.connections())
+        logins += connection.sentHandshakeResponse ? 1 : 0;
+    EXPECT_EQ(server.connections().size(), 1);
+    EXPECT_EQ(logins, 0);
+    EXPECT_FALSE(server.allReceived().contains(password.toUtf8()));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("\"Do not encrypt\"")))
+        << error.localizedDescription().toStdString();
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("127.0.0.1, the tunnel's end")))
+        << error.localizedDescription().toStdString();
+
+    // "Do not encrypt" is the user's own choice: it goes on inside the tunnel.
+    const auto plain = fakeDetails(server, MySQLSSLEnforceChoiceDisabled);
+    plain->setSshTunnelModel(tunnel);
+    const auto plainClient = plain->createNewClient();
+    QBError plainError;
+    EXPECT_TRUE(plainClient->connect(&plainError)) << plainError.localizedDescription().toStdString();
+    plainClient->disconnect();
 }
 
 } // namespace

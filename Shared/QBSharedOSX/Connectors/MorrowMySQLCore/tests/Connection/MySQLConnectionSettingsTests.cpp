@@ -90,4 +90,38 @@ TEST(MySQLDatabaseConnectionDetails, DescriptionCopyAndEquality)
     EXPECT_FALSE(details->isEqualToDatabaseConnectionDetails(*copy));
 }
 
+// A password typed for one connection goes with edited details only when the
+// server, account, tunnel and authentication method are the same ones.
+TEST(MySQLDatabaseConnectionDetails, PasswordAudienceNamesServerAccountTunnelAndAuthentication)
+{
+    MySQLDatabaseConnectionDetails details;
+    details.setHost(QStringLiteral("db.example"));
+    details.setUsername(QStringLiteral("app"));
+    details.setDatabase(QStringLiteral("one"));
+    details.setAuthenticationMethod(MySQLAuthenticationMethodDefault);
+    const QStringList audience = details.passwordAudience();
+
+    const auto differs = [&](const std::function<void(MySQLDatabaseConnectionDetails&)>& change) {
+        MySQLDatabaseConnectionDetails edited;
+        edited.setHost(details.host());
+        edited.setUsername(details.username());
+        edited.setDatabase(details.database());
+        edited.setAuthenticationMethod(details.authenticationMethod());
+        change(edited);
+        return edited.passwordAudience() != audience;
+    };
+    EXPECT_FALSE(differs([](auto& d) { d.setDatabase(QStringLiteral("two")); })) << "another database is the same server";
+    EXPECT_FALSE(differs([](auto& d) { d.setPort(d.defaultPort()); })) << "the default port, written out";
+    EXPECT_TRUE(differs([](auto& d) { d.setHost(QStringLiteral("other.example")); }));
+    EXPECT_TRUE(differs([](auto& d) { d.setPort(3307); }));
+    EXPECT_TRUE(differs([](auto& d) { d.setUsername(QStringLiteral("admin")); }));
+    EXPECT_TRUE(differs([](auto& d) { d.setAuthenticationMethod(MySQLAuthenticationMethodClearPassword); }));
+    EXPECT_TRUE(differs([](auto& d) {
+        auto tunnel = std::make_shared<MorrowSSHTunnelModel>();
+        tunnel->setSshHost(QStringLiteral("bastion.example"));
+        tunnel->setSshPort(22);
+        d.setSshTunnelModel(tunnel);
+    })) << "behind a tunnel the same host name is another machine";
+}
+
 } // namespace

@@ -364,34 +364,73 @@ TEST(OracleClient, VersionAndDefaultSchemasAreLoadedOnce)
     EXPECT_EQ(fake.statements().filter(QStringLiteral("CURRENT_SCHEMA")).size(), 1);
 }
 
-TEST(OracleClient, TheLastInsertedRowIsFoundByItsKey)
+// The grid reads an inserted row back by the ROWID its INSERT handed back
+// (RETURNING ROWID INTO ?), never by the table's highest key, which is
+// another session's row when one inserted meanwhile.
+TEST(OracleClient, TheLastInsertedRowIsReadBackByItsRowId)
 {
     OracleTest::FakeDriver fake;
     const auto column = [](const char* name) {
         return QJsonObject{{QStringLiteral("name"), QLatin1String(name)}, {QStringLiteral("type"), QStringLiteral("VARCHAR2")}};
     };
+    const auto rows = [&](const char* match, const char* id, const QJsonValue& name) {
+        return QJsonObject{{QStringLiteral("match"), QLatin1String(match)},
+                           {QStringLiteral("columns"), QJsonArray{column("ID"), column("NAME")}},
+                           {QStringLiteral("rows"), QJsonArray{QJsonArray{QLatin1String(id), name}}}};
+    };
     fake.script({{QStringLiteral("rules"),
-                  QJsonArray{QJsonObject{{QStringLiteral("match"), QStringLiteral("SELECT MAX(ID)")},
-                                         {QStringLiteral("columns"), QJsonArray{column("ID"), column("NAME")}},
-                                         {QStringLiteral("rows"), QJsonArray{QJsonArray{QStringLiteral("7"), QJsonValue()}}}}}}});
+                  QJsonArray{QJsonObject{{QStringLiteral("match"), QStringLiteral("INTO HR.V (A) VALUES (1) RETURNING")},
+                                         {QStringLiteral("error"),
+                                          QJsonObject{{QStringLiteral("state"), QStringLiteral("HY000")},
+                                                      {QStringLiteral("native"), 22816},
+                                                      {QStringLiteral("message"),
+                                                       QStringLiteral("ORA-22816: unsupported feature with RETURNING clause")}}}},
+                             QJsonObject{{QStringLiteral("match"), QStringLiteral("INSERT INTO HR.EMP (NAME) VALUES ('a')")},
+                                         {QStringLiteral("returning"), QStringLiteral("AAAR3sAAEAAAACXAAB")},
+                                         {QStringLiteral("rowCount"), 1}},
+                             rows("WHERE ROWID = 'AAAR3sAAEAAAACXAAB'", "7", QJsonValue()),
+                             // Another session's row, inserted after ours.
+                             rows("MAX(", "8", QStringLiteral("theirs"))}}});
     const auto details = fake.details();
     NewOracleClient client(details);
     ASSERT_TRUE(client.connect());
-    QBError error;
-    EXPECT_EQ(client.getLastInsertedRowForTable({QStringLiteral("HR"), QStringLiteral("EMP")}, &error), std::nullopt);
-    EXPECT_EQ(error.localizedDescription(), QStringLiteral("No primary key for table"));
+    const QStringList emp{QStringLiteral("HR"), QStringLiteral("EMP")};
+    // Nothing inserted yet: nothing is read back.
+    qsizetype sent = fake.statements().size();
+    EXPECT_EQ(client.getLastInsertedRowForTable(emp), QVariantMap());
+    EXPECT_EQ(fake.statements().size(), sent);
 
-    MorrowPrimaryKeyCache::sharedInstance().setPrimaryKeys({QStringLiteral("ID")}, details,
-                                                           {QStringLiteral("HR"), QStringLiteral("EMP")});
-    const auto row = client.getLastInsertedRowForTable({QStringLiteral("HR"), QStringLiteral("EMP")});
-    ASSERT_TRUE(row);
+    QBError error;
+    ASSERT_TRUE(client.executeNonQuery(QStringLiteral("INSERT INTO HR.EMP (NAME) VALUES ('a');"), &error))
+        << error.localizedDescription().toStdString();
+    EXPECT_TRUE(fake.statements().contains(QStringLiteral("INSERT INTO HR.EMP (NAME) VALUES ('a') RETURNING ROWID INTO ?")))
+        << fake.statements().join(u'\n').toStdString();
+    const auto row = client.getLastInsertedRowForTable(emp, &error);
+    ASSERT_TRUE(row) << error.localizedDescription().toStdString();
     EXPECT_EQ(row->value(QStringLiteral("ID")), QVariant(QStringLiteral("7")));
     EXPECT_TRUE(isQBNull(row->value(QStringLiteral("NAME"))));
-    EXPECT_TRUE(fake.statements().contains(QStringLiteral("SELECT * FROM HR.EMP WHERE ID = (SELECT MAX(ID) FROM HR.EMP)")));
+    EXPECT_TRUE(fake.statements().contains(QStringLiteral("SELECT * FROM HR.EMP WHERE ROWID = 'AAAR3sAAEAAAACXAAB'")))
+        << fake.statements().join(u'\n').toStdString();
+    EXPECT_TRUE(fake.statements().filter(QStringLiteral("MAX(")).isEmpty());
 
-    MorrowPrimaryKeyCache::sharedInstance().setPrimaryKeys({QStringLiteral("A"), QStringLiteral("B")}, details,
-                                                           {QStringLiteral("HR"), QStringLiteral("PAIRS")});
-    const qsizetype sent = fake.statements().size();
-    EXPECT_EQ(client.getLastInsertedRowForTable({QStringLiteral("HR"), QStringLiteral("PAIRS")}), QVariantMap());
-    EXPECT_EQ(fake.statements().size(), sent) << "a two-column key is not queried";
+    // Each INSERT hands back its own row's ROWID; another statement none.
+    ASSERT_TRUE(client.executeNonQuery(QStringLiteral("INSERT INTO HR.EMP (NAME) VALUES ('b')"), &error));
+    EXPECT_EQ(fake.statements().filter(QStringLiteral("RETURNING ROWID INTO ?")).size(), 2);
+    ASSERT_TRUE(client.executeNonQuery(QStringLiteral("UPDATE HR.EMP SET NAME = 'c'"), &error));
+    sent = fake.statements().size();
+    EXPECT_EQ(client.getLastInsertedRowForTable(emp), QVariantMap());
+    EXPECT_EQ(fake.statements().size(), sent);
+
+    // An INSERT from a query, or one with its own RETURNING, runs as written.
+    for (const QString& statement : {QStringLiteral("INSERT INTO HR.EMP (NAME) SELECT NAME FROM HR.OLD"),
+                                     QStringLiteral("INSERT INTO HR.EMP (NAME) VALUES ('d') RETURNING ID INTO :x")}) {
+        ASSERT_TRUE(client.executeNonQuery(statement, &error)) << statement.toStdString();
+        EXPECT_TRUE(fake.statements().contains(statement)) << statement.toStdString();
+        EXPECT_EQ(client.getLastInsertedRowForTable(emp), QVariantMap());
+    }
+    // A view whose INSTEAD OF trigger takes no RETURNING: the INSERT runs again without it.
+    ASSERT_TRUE(client.executeNonQuery(QStringLiteral("INSERT INTO HR.V (A) VALUES (1)"), &error))
+        << error.localizedDescription().toStdString();
+    EXPECT_TRUE(fake.statements().contains(QStringLiteral("INSERT INTO HR.V (A) VALUES (1)")));
+    EXPECT_EQ(client.getLastInsertedRowForTable({QStringLiteral("HR"), QStringLiteral("V")}), QVariantMap());
 }

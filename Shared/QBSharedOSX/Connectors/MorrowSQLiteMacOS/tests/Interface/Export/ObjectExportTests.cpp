@@ -1,5 +1,6 @@
 // The object export window and its run, against real SQLite files.
 #include "Export/ExportTestSupport.h"
+#include "Escaping/MorrowCraftedNames.h"
 
 #include <MorrowCore/Export/MorrowExportFileNames.h>
 #include <QBSharedOSX/Export/MorrowExportProgressWindowController.h>
@@ -561,4 +562,55 @@ TEST_F(ObjectExport, LineBreaksInNamesStayInsideTheirCommentLines)
     shell(copy, {QStringLiteral("-bail")}, QString::fromUtf8(bytes));
     EXPECT_EQ(shell(copy, {QStringLiteral("SELECT count(*) FROM keep;")}), QStringLiteral("0\n"));
     EXPECT_EQ(shell(copy, {QStringLiteral("SELECT count(*) FROM sqlite_master;")}), QStringLiteral("2\n"));
+}
+
+// Every crafted name SQLite can hold (its C interface ends a name at a NUL)
+// as a table with a row: the table's export reads, by SQLite's rules, as the
+// plain table's with only the name changed, comments included, and the
+// whole script loads back with sqlite3 into those tables alone.
+TEST_F(ObjectExport, CraftedTableNamesStayNamesInTheScript)
+{
+    QDir().mkpath(folder.filePath(QStringLiteral("crafted")));
+    const MorrowCraftedNames::Dialect dialect = MorrowCraftedNames::sqlite();
+    QList<QPair<QString, QString>> held;
+    for (const auto& entry : MorrowCraftedNames::names()) {
+        if (!entry.second.contains(QChar(u'\0')))
+            held.append(entry);
+    }
+    const auto quoted = [](QString name) -> QString { return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+    QString statements = QStringLiteral("CREATE TABLE keep (x); INSERT INTO keep VALUES ('kept');");
+    QStringList tables{dialect.plainName};
+    for (const auto& entry : std::as_const(held))
+        tables.append(entry.second);
+    for (const QString& name : std::as_const(tables))
+        statements += QStringLiteral("CREATE TABLE %1 (v); INSERT INTO %1 VALUES ('x');").arg(quoted(name));
+    source = GridTest::makeDatabase(folder.filePath(QStringLiteral("crafted")), statements);
+    const auto dbc = sqliteDetails(source);
+    QString whole;
+    const auto exported = [&](const QString& name) {
+        const auto settings = std::make_shared<MorrowExportObjectSettings>(true, true, true, false);
+        auto exporter = SQLiteExportObjectLogic::tableFactory()({name}, settings, nullptr, dbc);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QStringList postScript;
+        EXPECT_TRUE(exporter->doExport(&buffer, QStringConverter::Utf8, postScript)) << name.toStdString();
+        const QString text = QString::fromUtf8(bytes) + postScript.join(QStringLiteral("\r\n"));
+        whole += text + QStringLiteral("\r\n");
+        return text;
+    };
+    MorrowCraftedNames::expectStatementKeepsNames(dialect, QStringLiteral("the SQLite table export"), exported, held);
+
+    // Loaded into a file that has only "keep": every table comes back whole
+    // with its row, and "keep" keeps its own. The script goes as one
+    // command, not on standard input, whose line reader drops the CR of a
+    // CR LF (in a name too).
+    const QString copy = folder.filePath(QStringLiteral("crafted/copy.sqlite"));
+    shell(copy, {QStringLiteral("CREATE TABLE keep (x); INSERT INTO keep VALUES ('kept');")});
+    shell(copy, {QStringLiteral("-bail"), u'\n' + whole});
+    EXPECT_EQ(shell(copy, {QStringLiteral("SELECT x FROM keep;")}), QStringLiteral("kept\n"));
+    EXPECT_EQ(shell(copy, {QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table';")}),
+              QStringLiteral("%1\n").arg(tables.size() + 1));
+    for (const QString& name : std::as_const(tables))
+        EXPECT_EQ(shell(copy, {QStringLiteral("SELECT v FROM %1;").arg(quoted(name))}), QStringLiteral("x\n")) << name.toStdString();
 }
