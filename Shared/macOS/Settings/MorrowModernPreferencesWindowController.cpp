@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -129,7 +130,7 @@ MorrowModernPreferencesWindowController::MorrowModernPreferencesWindowController
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     resize(900, 550);
-    setMinimumSize(700, 450);
+    setMinimumSize(kLeastWidth, kLeastHeight);
     setWindowTitle(QStringLiteral("Settings"));
     setObjectName(QStringLiteral("PreferencesWindow"));
     setAccessibleName(QStringLiteral("PreferencesWindow"));
@@ -138,6 +139,32 @@ MorrowModernPreferencesWindowController::MorrowModernPreferencesWindowController
 }
 
 MorrowModernPreferencesWindowController::~MorrowModernPreferencesWindowController() = default;
+
+std::pair<QSize, QSize> MorrowModernPreferencesWindowController::sizesForScreen(const QSize& wanted, const QSize& least,
+                                                                                const QSize& room)
+{
+    if (room.isEmpty())
+        return {wanted, least};
+    return {wanted.boundedTo(room), least.boundedTo(room)};
+}
+
+void MorrowModernPreferencesWindowController::showEvent(QShowEvent* event)
+{
+    // The least size is set before the size, which Qt would otherwise keep above it.
+    if (const QScreen* shown = screen()) {
+        // The window manager's frame is not known before the first showing:
+        // its title bar is taken as the style's.
+        const QSize frame = isVisible() || frameGeometry().size() != size()
+                                ? frameGeometry().size() - size()
+                                : QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+        const auto [fitted, least] =
+            sizesForScreen(size(), QSize(kLeastWidth, kLeastHeight), shown->availableGeometry().size() - frame);
+        setMinimumSize(least);
+        if (fitted != size())
+            resize(fitted);
+    }
+    QWidget::showEvent(event);
+}
 
 void MorrowModernPreferencesWindowController::setupSplitView()
 {

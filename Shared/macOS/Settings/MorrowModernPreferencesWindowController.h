@@ -4,8 +4,11 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
+
+#include <utility>
 
 class QFrame;
 class QListView;
@@ -65,6 +68,9 @@ class MorrowModernPreferencesWindowController : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int kLeastWidth = 700;
+    static constexpr int kLeastHeight = 450;
+
     explicit MorrowModernPreferencesWindowController(QWidget* parent = nullptr);
     ~MorrowModernPreferencesWindowController() override;
 
@@ -81,6 +87,14 @@ public:
     void onCancel();
     void onApply();
     void onApplyAndClose();
+
+    // The window's size and least size on a screen with this much room: at
+    // most the room (a large scale leaves little of it), at least what the
+    // panes need where the room allows. Its panes scroll.
+    static std::pair<QSize, QSize> sizesForScreen(const QSize& wanted, const QSize& least, const QSize& room);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setupSplitView();

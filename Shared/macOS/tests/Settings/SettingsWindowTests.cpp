@@ -87,6 +87,19 @@ TEST_F(SettingsWindowTest, sidebarListsTheSevenSectionsAndShowsTheFirst)
     EXPECT_EQ(content->currentContentView(), content->generalViewController());
 }
 
+// At a large scale the screen has little room: the window fits it.
+TEST(SettingsWindowSize, theWindowFitsTheScreensRoom)
+{
+    using Window = MorrowModernPreferencesWindowController;
+    const QSize wanted(900, 550);
+    const QSize least(Window::kLeastWidth, Window::kLeastHeight);
+    // A 1366 by 768 screen at twice the scale, less its panel.
+    EXPECT_EQ(Window::sizesForScreen(wanted, least, QSize(683, 360)), std::make_pair(QSize(683, 360), QSize(683, 360)));
+    EXPECT_EQ(Window::sizesForScreen(wanted, least, QSize(1920, 1040)), std::make_pair(wanted, least));
+    EXPECT_EQ(Window::sizesForScreen(wanted, least, QSize(800, 500)), std::make_pair(QSize(800, 500), QSize(700, 450)));
+    EXPECT_EQ(Window::sizesForScreen(wanted, least, QSize()), std::make_pair(wanted, least));
+}
+
 TEST_F(SettingsWindowTest, storedValuesAreNormalisedOnTheWayBack)
 {
     preferences().setTabsAsSpaceCount(5);
