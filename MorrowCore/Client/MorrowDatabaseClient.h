@@ -97,6 +97,9 @@ public:
     virtual bool beginTransaction(QBError* error = nullptr);
     virtual bool commitTransaction(QBError* error = nullptr);
     virtual bool rollbackTransaction(QBError* error = nullptr);
+    // Whether a rollback undoes the statements run since the transaction
+    // began; false where every statement takes effect on its own.
+    virtual bool rollsBackStatements() const { return true; }
     // A forward-only cursor over the statement's result, or null and the error.
     virtual std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr);
     virtual std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, const QVariantMap& parameters,

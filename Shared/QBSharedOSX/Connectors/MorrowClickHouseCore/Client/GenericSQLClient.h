@@ -41,6 +41,7 @@ public:
     bool beginTransaction(QBError* = nullptr) override { return true; }
     bool commitTransaction(QBError* = nullptr) override { return true; }
     bool rollbackTransaction(QBError* = nullptr) override { return true; }
+    bool rollsBackStatements() const override { return false; }
     std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr) override;
     std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, const QVariantMap& parameters,
                                                     QBError* error = nullptr) override;
