@@ -72,9 +72,10 @@ public:
     // Must be overridden.
     virtual qint64 dataTypeForTableColumnIndex(qint64 columnIndex, const QVariant& value) const;
     // How a JSON export writes the column's cells (an array column as a
-    // JSON array, say); none keeps them as they are. Asked on the main
-    // thread; the answer may run on a worker and holds what it needs.
-    using JSONExportConverter = std::function<QVariant(const QVariant&)>;
+    // JSON array, say), given the cell's row in the result set and its
+    // value; none keeps them as they are. Asked on the main thread; the
+    // answer may run on a worker and holds what it needs.
+    using JSONExportConverter = std::function<QVariant(quint64 row, const QVariant& value)>;
     virtual JSONExportConverter jsonExportConverter(qint64 columnIndex) const;
     // One DELETE per row of identifying values. Must be overridden.
     virtual std::shared_ptr<MorrowQueryLoader> createQueryLoaderForDeleteFromTablePath(

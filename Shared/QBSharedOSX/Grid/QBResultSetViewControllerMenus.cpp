@@ -708,14 +708,14 @@ using ExportConverters = std::vector<MorrowResultSetViewControllerHelper::JSONEx
 // One row as the exporters take it, from its cells in column order; a
 // column with a converter gives its answer for every cell but NULL.
 template <typename Cell>
-QVariant exportRow(qint64 columns, Cell&& cell, const ExportConverters& converters = {})
+QVariant exportRow(qint64 columns, Cell&& cell, const ExportConverters& converters = {}, quint64 row = 0)
 {
     QVariantList values;
     values.reserve(columns);
     for (qint64 column = 0; column < columns; ++column) {
         const QVariant value = exportValue(cell(column));
         const bool converted = size_t(column) < converters.size() && converters[size_t(column)] && !isQBNull(value);
-        values.append(converted ? converters[size_t(column)](value) : value);
+        values.append(converted ? converters[size_t(column)](row, value) : value);
     }
     return QVariant(values);
 }
@@ -790,7 +790,7 @@ void QBResultSetViewController::doExport(const std::shared_ptr<QBExporter>& expo
         for (qsizetype column = 0; column < m_resultSet->columnNames().size(); ++column) {
             MorrowResultSetViewControllerHelper::JSONExportConverter converter = m_helper->jsonExportConverter(qint64(column));
             if (!converter && m_helper->dataTypeForTableColumnIndex(qint64(column), QVariant()) == MorrowGridDataTypeBoolean)
-                converter = gridExportTruth;
+                converter = [](quint64, const QVariant& value) { return gridExportTruth(value); };
             converters.push_back(std::move(converter));
         }
     }
@@ -800,16 +800,18 @@ void QBResultSetViewController::doExport(const std::shared_ptr<QBExporter>& expo
             QVariantList data;
             data.reserve(qsizetype(indexes.size()));
             for (const quint64 index : indexes)
-                data.append(exportRow(columns, [&](qint64 column) { return set->cellAt(index, quint64(column)); }, converters));
+                data.append(exportRow(columns, [&](qint64 column) { return set->cellAt(index, quint64(column)); }, converters, index));
             fc_executeOnMainThread([start, data = std::move(data)] { start(data); });
         });
         return;
     }
     QVariantList data = exportData(selectedRowsOnly);
     if (!converters.empty()) {
-        for (QVariant& row : data) {
-            const QVariantList cells = row.toList();
-            row = exportRow(qint64(cells.size()), [&](qint64 column) { return cells.at(column); }, converters);
+        const std::vector<quint64> displayed = exportedDisplayedRows(selectedRowsOnly);
+        for (qsizetype at = 0; at < data.size(); ++at) {
+            const QVariantList cells = data.at(at).toList();
+            const quint64 row = size_t(at) < displayed.size() && m_model ? m_model->rowIndexForDisplayedRow(displayed[size_t(at)]) : quint64(at);
+            data[at] = exportRow(qint64(cells.size()), [&](qint64 column) { return cells.at(column); }, converters, row);
         }
     }
     start(data);

@@ -74,7 +74,7 @@ ClickHouseResultSetViewControllerHelper::jsonExportConverter(qint64 columnIndex)
     if (columnIndex < 0 || columnIndex >= types.size() || types.at(columnIndex).metaType().id() != QMetaType::QString
         || !ClickHouseValueText::isCompositeTypeName(types.at(columnIndex).toString().toStdString()))
         return {};
-    return [](const QVariant& value) -> QVariant {
+    return [](quint64, const QVariant& value) -> QVariant {
         if (value.metaType().id() != QMetaType::QString)
             return value;
         const std::optional<std::string> json = ClickHouseValueText::literalAsJSON(value.toString().toStdString());
