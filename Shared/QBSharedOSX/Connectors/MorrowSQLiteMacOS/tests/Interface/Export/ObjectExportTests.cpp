@@ -152,8 +152,8 @@ TEST_F(ObjectExport, ThreeTablesAsOneScriptLoadIntoAFreshFileWithTheSameSchemaAn
     EXPECT_EQ(window->possibleSelectionArray().at(0).entries.size(), 3);
     EXPECT_EQ(window->selectedEntries().size(), 4u);
     EXPECT_TRUE(window->nextButton()->isEnabled());
-    EXPECT_EQ(window->exportedFromTextField()->toolTip(),
-              QStringLiteral("Exporting from: %1 - No database selected").arg(window->dbc()->host()));
+    // The file is the database: nothing says none is selected.
+    EXPECT_EQ(window->exportedFromTextField()->toolTip(), QStringLiteral("Exporting from: %1").arg(window->dbc()->host()));
 
     dialogs.saveAnswer = folder.filePath(QStringLiteral("shop.sql"));
     ASSERT_TRUE(runExport(*window));
