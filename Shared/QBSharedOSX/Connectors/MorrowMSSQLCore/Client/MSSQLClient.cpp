@@ -216,7 +216,7 @@ bool MSSQLClient::enableFreeTDSLogging(const QString& path)
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.close();
     const int result = tdsdump_open(QFile::encodeName(path).constData());
-    QBLog(QStringLiteral("Open LogFile (%1) result was %2").arg(path).arg(result));
+    QBLog(QStringLiteral("Open LogFile (%1) result was %2").arg(path, QString::number(result)));
     return result != 0;
 }
 
@@ -395,7 +395,7 @@ MSSQLClient::LoginOutcome MSSQLClient::login(qint64 tdsVersion, bool ntlm, bool 
     QVariantList codes;
     const auto collectMessages = [&] {
         for (const MSSQLDatabaseMessage& message : std::as_const(MSSQLDatabaseMessage::threadMessages())) {
-            const QString text = QStringLiteral("%1 (Msg %2, Level %3).").arg(message.msgtext).arg(message.msgno).arg(message.severity);
+            const QString text = QStringLiteral("%1 (Msg %2, Level %3).").arg(message.msgtext, QString::number(message.msgno), QString::number(message.severity));
             if (!texts.contains(text)) {
                 texts.append(text);
                 codes.append(message.msgno);
