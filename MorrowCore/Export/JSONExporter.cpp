@@ -62,6 +62,10 @@ void appendJSONValue(QString& out, const QVariant& value)
         out.append(value.toBool() ? QLatin1String("true") : QLatin1String("false"));
         return;
     }
+    if (value.metaType() == QMetaType::fromType<MorrowJSONText>()) {
+        out.append(value.value<MorrowJSONText>().json);
+        return;
+    }
     if (QBVariant::isNumber(value)) {
         // JSON has no NaN or infinity.
         out.append(QBVariant::numberText(value).value_or(QStringLiteral("null")));

@@ -3,11 +3,22 @@
 #include "MorrowCoreExport.h"
 #include <MorrowCore/Export/QBExporter.h>
 
+#include <QMetaType>
+#include <QString>
+
+// A cell that is JSON already (an array, an object): the JSON exporter
+// writes its text as it is, a value of its own, not a string.
+struct MorrowJSONText {
+    QString json;
+};
+Q_DECLARE_METATYPE(MorrowJSONText)
+
 // Exports rows as one JSON array of objects, one member per header, laid out
 // as the platform writer does: two spaces per level, " : " between name and
 // value, "/" escaped as "\/", characters outside ASCII as they are. When two
 // headers share a name the later column's value wins. Members follow the
-// order of the headers. Numbers JSON cannot hold (NaN, infinities) become null.
+// order of the headers. Numbers JSON cannot hold (NaN, infinities) become null;
+// a MorrowJSONText cell is written as the JSON it holds.
 class MORROWCORE_EXPORT JSONExporter : public QBExporter {
 public:
     enum ErrorCode {

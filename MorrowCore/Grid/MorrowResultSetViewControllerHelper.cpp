@@ -127,6 +127,11 @@ qint64 MorrowResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint64, 
     QB_MUST_BE_OVERRIDDEN("dataTypeForTableColumnIndex:object:");
 }
 
+MorrowResultSetViewControllerHelper::JSONExportConverter MorrowResultSetViewControllerHelper::jsonExportConverter(qint64) const
+{
+    return {};
+}
+
 std::shared_ptr<MorrowQueryLoader> MorrowResultSetViewControllerHelper::createQueryLoaderForDeleteFromTablePath(
     const QStringList&, const QStringList&, const QList<QVariantList>&)
 {

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,6 +71,12 @@ public:
     virtual qint64 dataTypeForTableColumn(const QString& columnIdentifier, const QVariant& value) const;
     // Must be overridden.
     virtual qint64 dataTypeForTableColumnIndex(qint64 columnIndex, const QVariant& value) const;
+    // How a JSON export writes the column's cells (an array column as a
+    // JSON array, say), given the cell's row in the result set and its
+    // value; none keeps them as they are. Asked on the main thread; the
+    // answer may run on a worker and holds what it needs.
+    using JSONExportConverter = std::function<QVariant(quint64 row, const QVariant& value)>;
+    virtual JSONExportConverter jsonExportConverter(qint64 columnIndex) const;
     // One DELETE per row of identifying values. Must be overridden.
     virtual std::shared_ptr<MorrowQueryLoader> createQueryLoaderForDeleteFromTablePath(
         const QStringList& tablePath, const QStringList& columns, const QList<QVariantList>& data);

@@ -13,6 +13,7 @@
 #include <QBCore/Timing/MachTimer.h>
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -153,6 +154,40 @@ void QBResultSetUpdateValueHelper::handleColumnIndexMoved(quint64 oldIndex, quin
                      });
 }
 
+namespace {
+
+QString comparedStatement(const QString& statement)
+{
+    QString text = statement.trimmed();
+    while (text.endsWith(u';'))
+        text = text.chopped(1).trimmed();
+    return text;
+}
+
+} // namespace
+
+QBResultSetUpdateValueHelper::AppliedRows QBResultSetUpdateValueHelper::appliedRows(const QStringList& appliedStatements) const
+{
+    QSet<QString> applied;
+    for (const QString& statement : appliedStatements)
+        applied.insert(comparedStatement(statement));
+    AppliedRows rows;
+    for (const GeneratedRow& generated : m_generatedRows) {
+        if (!generated.statement.trimmed().isEmpty() && applied.contains(comparedStatement(generated.statement)))
+            (generated.insert ? rows.inserted : rows.updated).insert(generated.row);
+    }
+    return rows;
+}
+
+void QBResultSetUpdateValueHelper::forgetRows(const std::set<quint64>& rows)
+{
+    m_modifiedCells.removeIf([&](const QBResultSetUpdateValueEntry& entry) { return rows.count(entry.row()) != 0; });
+    for (const quint64 row : rows) {
+        m_modifiedRows.erase(row);
+        m_insertIndexRows.erase(row);
+    }
+}
+
 void QBResultSetUpdateValueHelper::clear()
 {
     m_modifiedCells.clear();
@@ -212,6 +247,7 @@ QString QBResultSetUpdateValueHelper::generateStatements(QBError* error)
     // other part be applied on its own.
     QBError failure;
     QStringList parts;
+    m_generatedRows.clear();
     if (numberOfUpdates() != 0) {
         const std::optional<QString> updates = generateUpdateStatement(&failure);
         if (!updates || updates->isEmpty()) {
@@ -250,6 +286,7 @@ std::optional<QString> QBResultSetUpdateValueHelper::generateUpdateStatement(QBE
             return std::nullopt;
         }
         statements.append(m_editRowHelper->generateUpdate());
+        m_generatedRows.append({row, false, statements.last()});
     }
     return statements.join(kLineBreak + kLineBreak);
 }
@@ -377,6 +414,7 @@ std::optional<QString> QBResultSetUpdateValueHelper::generateInsertStatement(QBE
             column->setColumnCurrentValue(cell);
         }
         statements.append(m_editRowHelper->generateInsert());
+        m_generatedRows.append({index, true, statements.last()});
     }
     return statements.join(kLineBreak);
 }

@@ -64,6 +64,17 @@ public:
     // failure gives no text and the error.
     std::shared_ptr<MorrowBlockQueryLoader> createQueryLoader();
 
+    // The rows of the loader's last text whose statement is one of the
+    // applied ones (compared trimmed, without a closing semicolon): what an
+    // engine that cannot roll back kept of a run that stopped part-way.
+    struct AppliedRows {
+        std::set<quint64> updated;
+        std::set<quint64> inserted;
+    };
+    AppliedRows appliedRows(const QStringList& appliedStatements) const;
+    // Forgets the changes of the rows without renumbering any.
+    void forgetRows(const std::set<quint64>& rows);
+
     const std::shared_ptr<QBDatabaseResultSet>& resultSet() const { return m_resultSet; }
     const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
     const QStringList& tablePath() const { return m_tablePath; }
@@ -90,4 +101,11 @@ private:
     std::set<quint64> m_modifiedRows;
     std::shared_ptr<QBEditRowHelper> m_editRowHelper;
     std::set<quint64> m_insertIndexRows;
+    // What the last text held per row, in its order.
+    struct GeneratedRow {
+        quint64 row;
+        bool insert;
+        QString statement;
+    };
+    QList<GeneratedRow> m_generatedRows;
 };

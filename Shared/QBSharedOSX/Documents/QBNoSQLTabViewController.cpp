@@ -224,6 +224,8 @@ void QBNoSQLTabViewController::loadView()
     m_executeButton->setFixedWidth(130);
     connect(m_executeButton, &QPushButton::clicked, this, [this] { onExecute(QVariant()); });
     barLayout->addWidget(m_executeButton, 0, Qt::AlignVCenter);
+    // Titled as after every run ("Run"), also in a tab restored at start.
+    updateExecuteButtonTitle();
     layout->addWidget(topBar);
 
     m_filterViewController = new QBNoSQLFilterViewController(this);

@@ -227,8 +227,11 @@ void MorrowExportObjectsWindowController::updateServerDatabaseDisplay()
 {
     const QString host = m_dbc ? m_dbc->host() : QString();
     const QString database = m_dbc ? m_dbc->database() : QString();
+    // A file that is its own one database (SQLite's) has no database to select.
+    const bool oneDatabase = m_dbc && database.isEmpty() && !m_dbc->canChangeDatabase();
     const QString text =
-        QStringLiteral("Exporting from: %1 - %2").arg(host, database.isEmpty() ? QStringLiteral("No database selected") : database);
+        oneDatabase ? QStringLiteral("Exporting from: %1").arg(host)
+                    : QStringLiteral("Exporting from: %1 - %2").arg(host, database.isEmpty() ? QStringLiteral("No database selected") : database);
     // A file connection's host is its path: the middle gives way, the whole text is the tool tip.
     m_exportedFromTextField->setText(
         m_exportedFromTextField->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(width() - 40, 600)));

@@ -31,6 +31,7 @@ class QBResultSetEditController;
 class QBResultSetTableModel;
 class QBResultSetViewControllerDelegate;
 class QBResultsTableView;
+class QLabel;
 class QBTableLineNumberRulerView;
 class MorrowResultsForeignKeyModel;
 class QBExporter;
@@ -261,6 +262,11 @@ public:
     void hideChangesViewController();
     void restoreFilter(const std::shared_ptr<QBFilterTableViewFilterModel>& filter, bool visible);
     bool filterVisible() const;
+    // A line over the rows saying that reading the result stopped with the
+    // error: the rows shown are only those read before it. Empty hides it.
+    void setReadFailure(const QString& error);
+    // The line's text; empty while hidden.
+    QString readFailureText() const;
     std::shared_ptr<QBFilterTableViewFilterModel> activeFilter() const;
     bool offersFinder() const override { return true; }
     void resultTableViewToggleFinder(QBResultsTableView* table) override;
@@ -358,6 +364,7 @@ private:
     QBResultSetViewControllerDelegate* m_delegate = nullptr;
 
     QBResultsTableView* m_table = nullptr;
+    QLabel* m_readFailureLabel = nullptr;
     QBResultSetTableModel* m_model = nullptr;
     QBTableLineNumberRulerView* m_ruler = nullptr;
     QTimer m_updateResultsTimer;

@@ -15,6 +15,7 @@
 #include "Grid/QBTableLineNumberRulerView.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowResultMessages.h>
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 #include <MorrowCore/Grid/QBResultGridSort.h>
 #include <MorrowCore/Keys/MorrowResultsForeignKeyModel.h>
@@ -27,11 +28,48 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
+
+void QBResultSetViewController::setReadFailure(const QString& error)
+{
+    loadViewIfNeeded();
+    if (error.isEmpty()) {
+        if (m_readFailureLabel)
+            m_readFailureLabel->hide();
+        return;
+    }
+    if (!m_readFailureLabel) {
+        m_readFailureLabel = new QLabel(this);
+        m_readFailureLabel->setObjectName(QStringLiteral("readFailure"));
+        m_readFailureLabel->setWordWrap(true);
+        m_readFailureLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_readFailureLabel->setContentsMargins(6, 3, 6, 3);
+        QPalette palette = m_readFailureLabel->palette();
+        palette.setColor(QPalette::WindowText, MorrowResultMessages::errorAttributes().foreground().color());
+        m_readFailureLabel->setPalette(palette);
+        if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
+            box->insertWidget(box->indexOf(m_table), m_readFailureLabel);
+    }
+    const quint64 rows = m_resultSet ? m_resultSet->numberOfRows() : 0;
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    QString text = error.trimmed();
+    if (!text.isEmpty() && !text.endsWith(u'.'))
+        text += u'.';
+    m_readFailureLabel->setText(QStringLiteral("Reading stopped after %1 row%2: %3")
+                                    .arg(locale.toString(qulonglong(rows)), rows == 1 ? QString() : QStringLiteral("s"), text));
+    m_readFailureLabel->show();
+}
+
+QString QBResultSetViewController::readFailureText() const
+{
+    return m_readFailureLabel && !m_readFailureLabel->isHidden() ? m_readFailureLabel->text() : QString();
+}
 
 QBSearchTableViewController* QBResultSetViewController::searchController() const
 {

@@ -702,16 +702,20 @@ QVariant gridExportTruth(const QVariant& value)
     return value;
 }
 
-// One row as the exporters take it, from its cells in column order; the
-// columns marked in truths give truth values.
+// What a JSON export makes of each column's cells (none: as they are).
+using ExportConverters = std::vector<MorrowResultSetViewControllerHelper::JSONExportConverter>;
+
+// One row as the exporters take it, from its cells in column order; a
+// column with a converter gives its answer for every cell but NULL.
 template <typename Cell>
-QVariant exportRow(qint64 columns, Cell&& cell, const std::vector<bool>& truths = {})
+QVariant exportRow(qint64 columns, Cell&& cell, const ExportConverters& converters = {}, quint64 row = 0)
 {
     QVariantList values;
     values.reserve(columns);
     for (qint64 column = 0; column < columns; ++column) {
         const QVariant value = exportValue(cell(column));
-        values.append(size_t(column) < truths.size() && truths[size_t(column)] && !isQBNull(value) ? gridExportTruth(value) : value);
+        const bool converted = size_t(column) < converters.size() && converters[size_t(column)] && !isQBNull(value);
+        values.append(converted ? converters[size_t(column)](row, value) : value);
     }
     return QVariant(values);
 }
@@ -779,28 +783,35 @@ void QBResultSetViewController::doExport(const std::shared_ptr<QBExporter>& expo
     // Without pending edits the rows' values are read on a worker from the
     // finished result set, so a large result does not hold up the window;
     // the sheet keeps the grid from changing meanwhile.
-    // JSON has truth values: a boolean column's cells become them.
-    std::vector<bool> truths;
+    // JSON has truth values: a boolean column's cells become them; the
+    // connector says which columns are JSON arrays or objects.
+    ExportConverters converters;
     if (std::dynamic_pointer_cast<JSONExporter>(exporter) && m_helper) {
-        for (qsizetype column = 0; column < m_resultSet->columnNames().size(); ++column)
-            truths.push_back(m_helper->dataTypeForTableColumnIndex(qint64(column), QVariant()) == MorrowGridDataTypeBoolean);
+        for (qsizetype column = 0; column < m_resultSet->columnNames().size(); ++column) {
+            MorrowResultSetViewControllerHelper::JSONExportConverter converter = m_helper->jsonExportConverter(qint64(column));
+            if (!converter && m_helper->dataTypeForTableColumnIndex(qint64(column), QVariant()) == MorrowGridDataTypeBoolean)
+                converter = [](quint64, const QVariant& value) { return gridExportTruth(value); };
+            converters.push_back(std::move(converter));
+        }
     }
     if (std::optional<std::vector<quint64>> indexes = exportRowIndexes(selectedRowsOnly)) {
-        QBDispatch::globalQueue()->async([set = m_resultSet, indexes = std::move(*indexes), start, truths] {
+        QBDispatch::globalQueue()->async([set = m_resultSet, indexes = std::move(*indexes), start, converters] {
             const qint64 columns = set->columnNames().size();
             QVariantList data;
             data.reserve(qsizetype(indexes.size()));
             for (const quint64 index : indexes)
-                data.append(exportRow(columns, [&](qint64 column) { return set->cellAt(index, quint64(column)); }, truths));
+                data.append(exportRow(columns, [&](qint64 column) { return set->cellAt(index, quint64(column)); }, converters, index));
             fc_executeOnMainThread([start, data = std::move(data)] { start(data); });
         });
         return;
     }
     QVariantList data = exportData(selectedRowsOnly);
-    if (!truths.empty()) {
-        for (QVariant& row : data) {
-            const QVariantList cells = row.toList();
-            row = exportRow(qint64(cells.size()), [&](qint64 column) { return cells.at(column); }, truths);
+    if (!converters.empty()) {
+        const std::vector<quint64> displayed = exportedDisplayedRows(selectedRowsOnly);
+        for (qsizetype at = 0; at < data.size(); ++at) {
+            const QVariantList cells = data.at(at).toList();
+            const quint64 row = size_t(at) < displayed.size() && m_model ? m_model->rowIndexForDisplayedRow(displayed[size_t(at)]) : quint64(at);
+            data[at] = exportRow(qint64(cells.size()), [&](qint64 column) { return cells.at(column); }, converters, row);
         }
     }
     start(data);

@@ -503,6 +503,9 @@ void QBQueryTabViewController::queryExecutionFinished(const QBError& error, bool
         m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(this, QStringLiteral("Run query"));
     m_serverAndDatabasePopupButton->setEnabled(true);
     updateUIAfterQuery();
+    // The grids exist now: the one whose rows stopped with the error says so.
+    if (failed && holderHasResults)
+        m_queryTabResultsViewController->showReadFailure(error.localizedDescription());
 }
 
 QString QBQueryTabViewController::currentFinishedStatusText() const

@@ -194,6 +194,26 @@ QList<QBResultSetViewController*> QBQueryTabResultsViewController::resultViewHol
     return m_resultViewHolder;
 }
 
+void QBQueryTabResultsViewController::showReadFailure(const QString& error)
+{
+    const auto holder = m_resultSetHelper.lock();
+    if (!holder)
+        return;
+    std::shared_ptr<QBDatabaseResultSet> last;
+    {
+        std::lock_guard monitor(holder->monitor());
+        const auto sets = holder->resultSets();
+        if (!sets.isEmpty())
+            last = sets.last();
+    }
+    if (!last || last->columnNames().isEmpty())
+        return;
+    for (QBResultSetViewController* grid : resultViewHolder()) {
+        if (grid->resultSet() == last)
+            grid->setReadFailure(error);
+    }
+}
+
 void QBQueryTabResultsViewController::removeAllResultViews()
 {
     if (!m_splitView)

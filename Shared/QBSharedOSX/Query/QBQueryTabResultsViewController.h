@@ -60,6 +60,9 @@ public:
     // rows to the grids already shown.
     void updateResultDataSet();
     QList<QBResultSetViewController*> resultViewHolder() const;
+    // A run that failed: when the failing statement had begun giving rows
+    // (its set, the run's last, has columns), its grid says reading stopped.
+    void showReadFailure(const QString& error);
 
     // ---- Tabs ----
     void selectTab(qint64 index);

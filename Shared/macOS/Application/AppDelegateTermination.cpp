@@ -13,6 +13,7 @@
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Documents/TabDocument.h>
 #include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
@@ -119,6 +120,9 @@ void AppDelegate::onTerminate(const QVariant&)
     qsizetype total = 0;
     QList<QBResultSetEditController*> grids;
     QWidget* lastWindowWithUnsavedChanges = nullptr;
+    // Where the unsaved work is: each window with its tabs, each SQLite file.
+    QStringList places;
+    QList<QWidget*> windowsWithUnsavedWork;
     const QList<QObject*> documents = m_documentController ? m_documentController->documents() : QList<QObject*>();
     for (QObject* object : documents) {
         auto* document = qobject_cast<Document*>(object);
@@ -130,8 +134,20 @@ void AppDelegate::onTerminate(const QVariant&)
         document->mainTabController()->markUnsavedTabs();
         grids.append(document->mainTabController()->pendingGridEdits());
         const qsizetype unsaved = document->mainTabController()->numberOfUnsavedDocuments();
-        if (unsaved != 0)
+        if (unsaved != 0) {
             lastWindowWithUnsavedChanges = document->windowForSheet();
+            windowsWithUnsavedWork.append(lastWindowWithUnsavedChanges);
+            QStringList tabs;
+            for (TabDocument* tab : document->mainTabController()->tabDocuments()) {
+                if (tab->hasUnsavedWork())
+                    tabs.append(QStringLiteral("“%1”").arg(tab->tabTitleWithoutEditedMark()));
+            }
+            const QString title = lastWindowWithUnsavedChanges ? lastWindowWithUnsavedChanges->windowTitle().trimmed() : QString();
+            places.append(title.isEmpty() ? QStringLiteral("%1 %2").arg(tabs.size() == 1 ? QStringLiteral("Tab") : QStringLiteral("Tabs"), tabs.join(QStringLiteral(", ")))
+                                          : QStringLiteral("In the window “%1”: %2 %3")
+                                                .arg(title, tabs.size() == 1 ? QStringLiteral("tab") : QStringLiteral("tabs"),
+                                                     tabs.join(QStringLiteral(", "))));
+        }
         if (QWidget* window = document->windowForSheet(); QWidget* sheet = window ? sheetOf(window) : nullptr) {
             // The sheet is what stops the quit: it comes to the front with the focus.
             window->raise();
@@ -145,9 +161,14 @@ void AppDelegate::onTerminate(const QVariant&)
     // SQLite documents whose changes have not reached their files.
     if (const qsizetype unsaved = SQLiteDocument::numberOfUnsavedDocuments(); unsaved != 0) {
         total += unsaved;
-        if (!lastWindowWithUnsavedChanges) {
-            for (SQLiteDocument* document : SQLiteDocument::documents()) {
-                if (document->hasUnsavedWork() && document->window())
+        for (SQLiteDocument* document : SQLiteDocument::documents()) {
+            if (!document->hasUnsavedWork())
+                continue;
+            const QString name = document->displayName();
+            places.append(name.isEmpty() ? QStringLiteral("An SQLite database") : QStringLiteral("The database “%1”").arg(name));
+            if (document->window()) {
+                windowsWithUnsavedWork.append(document->window());
+                if (!lastWindowWithUnsavedChanges)
                     lastWindowWithUnsavedChanges = document->window();
             }
         }
@@ -160,9 +181,9 @@ void AppDelegate::onTerminate(const QVariant&)
         requestTermination();
         return;
     }
-    // The main window, else the last window with unsaved changes.
+    // Over the active window when it holds unsaved work, else over one that does.
     QWidget* window = QApplication::activeWindow() ? QApplication::activeWindow()->window() : nullptr;
-    if (!window || !qobject_cast<Document*>(QBResponderChain::documentForWindow(window)))
+    if (!window || !windowsWithUnsavedWork.contains(window))
         window = lastWindowWithUnsavedChanges;
     if (window) {
         window->raise();
@@ -176,6 +197,8 @@ void AppDelegate::onTerminate(const QVariant&)
     alert.buttons = {tr("Exit"), tr("Review"), tr("Cancel")};
     alert.cancelButton = 2;
     alert.style = QBAlert::Style::Warning;
+    const QString where = places.isEmpty() ? QString() : QStringLiteral("\n\n") + places.join(u'\n') + u'.';
+    alert.informativeText += where;
     QPointer<AppDelegate> self(this);
     if (!grids.isEmpty()) {
         // Grid changes have no copy a next launch could bring back: the
@@ -187,7 +210,8 @@ void AppDelegate::onTerminate(const QVariant&)
                                     .arg(total == 1 ? QString() : QStringLiteral("s"))
                                     .arg(changes)
                                     .arg(changes == 1 ? QString() : QStringLiteral("s"),
-                                         changes == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+                                         changes == 1 ? QStringLiteral("it") : QStringLiteral("them"))
+                                + where;
         alert.buttons = {tr("Apply"), tr("Discard"), tr("Cancel")};
         alert.cancelButton = 2;
         QList<QPointer<QBResultSetEditController>> held(grids.cbegin(), grids.cend());

@@ -37,9 +37,10 @@ class AnsweringDialogs : public QBDialogProvider {
 public:
     AnsweringDialogs() { QBDialogProvider::setShared(this); }
     ~AnsweringDialogs() override { QBDialogProvider::setShared(nullptr); }
-    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
+    void beginAlert(QWidget* parent, const QBAlert& alert, AlertCompletion completion) override
     {
         alerts.append(alert);
+        parents.append(parent);
         if (completion)
             completion(response);
     }
@@ -50,6 +51,8 @@ public:
     }
     int response = QBAlertSecondButtonReturn;
     QList<QBAlert> alerts;
+    // The window each alert came over.
+    QList<QWidget*> parents;
 };
 
 // A launched application delegate with its logs in a temporary folder, its

@@ -51,7 +51,7 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
         rest.waitIfNeeded();
         fc_executeOnMainThread([onError, semaphore] {
             onError(QBError::withDescription(QBApplicationIdentifier, 0, QStringLiteral("Failed to generate query.")),
-                    QStringLiteral("Failed to generate query"));
+                    QStringLiteral("Failed to generate query"), QStringList());
             semaphore->signal();
         });
         QBLog(QStringLiteral("applyWithoutPreview - had error: %1").arg(loadError.localizedDescription()));
@@ -65,27 +65,35 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
 
     QBLog(QStringLiteral("applyWithoutPreview - going to begin databasePool executeQuery"));
     QBError poolError;
+    QStringList applied;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             QBLog(QStringLiteral("applyWithoutPreview - inside executeQueryBlock"));
-            QBSQLStatementRunner::runStatements(
+            applied.clear();
+            const bool ran = QBSQLStatementRunner::runStatements(
                 client, statements, true,
                 [&](const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& statementClient) {
+                    applied.append(statement);
                     if (onInsertedRecord && QBSQLStatementRunner::isInsertStatement(statement))
                         onInsertedRecord(statement, statementClient);
                 },
                 blockError, true);
+            // A rollback undid what ran before the failure, unless a table
+            // that cannot roll back kept it (every ClickHouse table).
+            if (!ran && client->rollbackUndidEverything())
+                applied.clear();
         },
         QStringLiteral("QBResultSetApplyWithoutPreview"), m_dbc, &poolError);
     QBLog(QStringLiteral("applyWithoutPreview - finished executeQuery"));
     rest.waitIfNeeded();
 
-    const QString applied = *text;
-    fc_executeOnMainThread([completion, onError, poolError, applied, semaphore] {
+    if (!poolError)
+        applied.clear();
+    fc_executeOnMainThread([completion, onError, poolError, text = *text, applied, semaphore] {
         if (poolError)
-            onError(poolError, QStringLiteral("Failed to run update"));
+            onError(poolError, QStringLiteral("Failed to run update"), applied);
         else
-            completion(applied);
+            completion(text);
         semaphore->signal();
     });
     semaphore->wait(QBDispatchTimeForever);

@@ -3,6 +3,7 @@
 #include "QBSharedExport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -28,7 +29,11 @@ public:
     // On the statement thread, inside the open transaction, after each INSERT.
     using InsertedRecordBlock =
         std::function<void(const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& client)>;
-    using ErrorBlock = std::function<void(const QBError& error, const QString& title)>;
+    // applied: the statements that took effect and stay, in order, where
+    // the client cannot roll back those before the failing one (each then
+    // runs on its own and the run stops at the first failure); empty when
+    // nothing stays.
+    using ErrorBlock = std::function<void(const QBError& error, const QString& title, const QStringList& applied)>;
 
     QBResultSetApplyWithoutPreview(std::shared_ptr<QBQueryLoader> queryLoader, std::shared_ptr<MorrowDBC> dbc);
     ~QBResultSetApplyWithoutPreview();

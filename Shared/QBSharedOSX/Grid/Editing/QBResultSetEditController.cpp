@@ -987,20 +987,54 @@ void QBResultSetEditController::applyWithoutPreview(std::shared_ptr<QBQueryLoade
                 finished(true);
         },
         InsertedRows::collector(records, m_grid->targetTablePath()),
-        [self, finished](const QBError& error, const QString& title) {
+        [self, finished](const QBError& error, const QString& title, const QStringList& applied) {
             if (!self) {
                 if (finished)
                     finished(false);
                 return;
             }
             self->endProgressSheet();
+            const quint64 kept = applied.isEmpty() ? 0 : self->keepAppliedRows(applied);
             QBAlert alert;
             alert.messageText = title;
             alert.informativeText = error.localizedDescription();
+            // The engine kept what ran before the failure: those rows are
+            // no longer pending, the failing one and the rest still are.
+            if (kept > 0)
+                alert.informativeText += QStringLiteral("\n\nThe changes of %1 row%2 before it were applied; the rest are still pending.")
+                                             .arg(kept)
+                                             .arg(kept == 1 ? QString() : QStringLiteral("s"));
             QBDialogProvider::shared().beginAlert(self->window(), alert, nullptr);
             if (finished)
                 finished(false);
         });
+}
+
+quint64 QBResultSetEditController::keepAppliedRows(const QStringList& applied)
+{
+    if (!m_updateHelper || !m_grid->resultSet())
+        return 0;
+    const QBResultSetUpdateValueHelper::AppliedRows rows = m_updateHelper->appliedRows(applied);
+    const auto& set = m_grid->resultSet();
+    for (const QBResultSetUpdateValueEntry& entry : m_updateHelper->entries()) {
+        if (rows.updated.count(entry.row()))
+            set->updateColumn(entry.column(), entry.row(), entry.updatedValue());
+    }
+    for (const quint64 index : rows.inserted) {
+        if (const QBDatabaseResultSetRowPtr row = set->dataRowForIndex(index))
+            row->setIsNewRow(false);
+    }
+    std::set<quint64> done = rows.updated;
+    done.insert(rows.inserted.cbegin(), rows.inserted.cend());
+    if (done.empty())
+        return 0;
+    m_updateHelper->forgetRows(done);
+    reloadTable();
+    if (pendingChangeCount() == 0)
+        hideChangesViewController();
+    updateChangesLabel();
+    Q_EMIT pendingChangesChanged();
+    return quint64(done.size());
 }
 
 void QBResultSetEditController::endProgressSheet()

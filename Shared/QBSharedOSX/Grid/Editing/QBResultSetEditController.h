@@ -128,6 +128,10 @@ Q_SIGNALS:
 private:
     void beep();
     void endProgressSheet();
+    // After a run the engine could not roll back stopped part-way: the rows
+    // whose statements ran show their values and leave the pending changes;
+    // answers how many.
+    quint64 keepAppliedRows(const QStringList& applied);
     void addChangesViewController();
     void hideChangesViewController();
     void updateChangesLabel();

@@ -23,6 +23,7 @@
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
+#include <QPushButton>
 #include <QBCore/Extensions/ColorDarkLight.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/QBCoreConstants.h>
@@ -724,6 +725,9 @@ TEST(Document, ADocumentTabComesBackOnItsDatabaseUnderAServerRoot)
     EXPECT_EQ(restored->dbc()->connectionId(), QStringLiteral("mongo"));
     EXPECT_EQ(restored->dbc()->database(), QStringLiteral("shop"));
     EXPECT_EQ(restored->tabState().value(QStringLiteral("databaseName")).toString(), QStringLiteral("shop"));
+    // The run button says what it says after every run, before the first too.
+    restored->loadViewIfNeeded();
+    EXPECT_EQ(restored->executeButton()->text().toStdString(), "Run");
 }
 
 TEST(Document, ADocumentTabComesBackWithItsCollectionAndForm)

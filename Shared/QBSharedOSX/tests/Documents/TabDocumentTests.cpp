@@ -431,7 +431,9 @@ TEST_F(SQLDocumentTest, AfterTheProgramIsKilledReopeningOffersTheUnsavedText)
     MorrowTest::ChildProcess child;
     child.setEnvironment({QStringLiteral("MORROW_RECOVERY_CHILD_FILE=%1").arg(path),
                           QStringLiteral("MORROW_RECOVERY_CHILD_STATE=%1").arg(m_folder.filePath(QStringLiteral("state"))),
-                          QStringLiteral("MORROW_RECOVERY_CHILD_RECOVERY=%1").arg(m_folder.filePath(QStringLiteral("child")))});
+                          QStringLiteral("MORROW_RECOVERY_CHILD_RECOVERY=%1").arg(m_folder.filePath(QStringLiteral("child"))),
+                          // Run by ctest as one shard of several: the child runs its one test whole, not a shard of it.
+                          QStringLiteral("GTEST_TOTAL_SHARDS=1"), QStringLiteral("GTEST_SHARD_INDEX=0")});
     ASSERT_TRUE(child.start(QCoreApplication::applicationFilePath(),
                             {QStringLiteral("--gtest_also_run_disabled_tests"),
                              QStringLiteral("--gtest_filter=SQLDocumentRecoveryChild.DISABLED_EditsAScriptAndWaitsToBeKilled")}));

@@ -220,6 +220,26 @@ TEST_F(QueryTab, CountsAreOfStatementsRunAndAStoppedRunSaysWhere)
     EXPECT_TRUE(messages().contains(QStringLiteral("Stopped at the error on line 2.\n"))) << messages().toStdString();
 }
 
+// A statement whose rows stop with an error part-way shows the rows read
+// before it, and its grid says reading stopped there, with the error; the
+// grids of the statements before it say nothing, and the next run starts clean.
+TEST_F(QueryTab, AReadThatFailsPartWaySaysSoInItsGrid)
+{
+    tab->setDbc(tableDbc);
+    ASSERT_TRUE(run(QStringLiteral("ROWS 3;\nROWS 5 FAIL AFTER 2 scan error: the value of column x is not a valid array;")));
+    const QList<QBResultSetViewController*> grids = tab->queryTabResultsViewController()->resultViewHolder();
+    ASSERT_EQ(grids.size(), 2);
+    EXPECT_EQ(grids.at(0)->readFailureText(), QString());
+    EXPECT_EQ(grids.at(1)->resultTableRowCount(), 2u);
+    EXPECT_EQ(grids.at(1)->readFailureText().toStdString(),
+              "Reading stopped after 2 rows: scan error: the value of column x is not a valid array.");
+
+    ASSERT_TRUE(run(QStringLiteral("ROWS 3;")));
+    const QList<QBResultSetViewController*> again = tab->queryTabResultsViewController()->resultViewHolder();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.first()->readFailureText(), QString());
+}
+
 // A failed run marks the word the server names in the editor, puts the
 // warning on the status line and brings Results to the front only when rows
 // came back.

@@ -128,8 +128,12 @@ TEST(Quit, CtrlQWithOneUnsavedTabAsksAndReviewKeepsEverything)
     QTest::keyClick(document->window(), Qt::Key_Q, Qt::ControlModifier);
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("Unsaved changes"));
+    // It says which tab of which window holds the work.
+    const QString window = document->window()->windowTitle();
     EXPECT_EQ(dialogs.alerts[0].informativeText,
-              QStringLiteral("You have 1 unsaved change. Would you like to review them or exit?"));
+              QStringLiteral("You have 1 unsaved change. Would you like to review them or exit?\n\n")
+                  + (window.trimmed().isEmpty() ? QStringLiteral("Tab “Query 1”.")
+                                                : QStringLiteral("In the window “%1”: tab “Query 1”.").arg(window.trimmed())));
     EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{QStringLiteral("Exit"), QStringLiteral("Review"), QStringLiteral("Cancel")}));
     EXPECT_EQ(shell.terminations, 0);
     EXPECT_FALSE(document->hasClosed());
@@ -145,10 +149,17 @@ TEST(Quit, ThreeUnsavedTabsAcrossWindowsArePluralAndEveryTabIsAutosaved)
     LaunchedShell shell;
     Document* first = shell.newWindowWithTabs({QStringLiteral("a *"), QStringLiteral("b *")});
     Document* second = shell.newWindowWithTabs({QStringLiteral("c *")});
+    Document* clean = shell.newWindowWithTabs({QStringLiteral("d")});
+    first->window()->setWindowTitle(QStringLiteral("First"));
+    second->window()->setWindowTitle(QStringLiteral("Second"));
+    // The window in front holds nothing unsaved: the question comes over one that does.
+    ASSERT_TRUE(activate(clean));
     shell.delegate().onTerminate(QVariant());
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts[0].informativeText,
-              QStringLiteral("You have 3 unsaved changes. Would you like to review them or exit?"));
+              QStringLiteral("You have 3 unsaved changes. Would you like to review them or exit?\n\n"
+                             "In the window “First”: tabs “a”, “b”\nIn the window “Second”: tab “c”."));
+    EXPECT_TRUE(dialogs.parents[0] == first->windowForSheet() || dialogs.parents[0] == second->windowForSheet());
     for (Document* document : {first, second}) {
         for (TabDocument* tab : document->mainTabController()->tabDocuments())
             EXPECT_EQ(static_cast<TitledTab*>(tab)->autosaves, 1);
@@ -183,8 +194,9 @@ TEST(Quit, AnOpenScriptTabKeepsItsLastEditInItsRecoveryCopy)
 
     shell.delegate().onTerminate(QVariant());
     ASSERT_EQ(dialogs.alerts.size(), 1);
-    EXPECT_EQ(dialogs.alerts[0].informativeText,
-              QStringLiteral("You have 1 unsaved change. Would you like to review them or exit?"));
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.startsWith(
+        QStringLiteral("You have 1 unsaved change. Would you like to review them or exit?\n\n")))
+        << dialogs.alerts[0].informativeText.toStdString();
     EXPECT_EQ(shell.terminations, 1);
     EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 1;"));
     EXPECT_EQ(MorrowTest::fileContents(script->recoveryCopyPath()), QByteArray("select 3;"));
@@ -720,9 +732,12 @@ TEST(Quit, APendingGridEditIsAppliedDiscardedOrKeptAsTheQuitIsAnswered)
 
         shell.delegate().onTerminate(QVariant());
         ASSERT_EQ(dialogs.alerts.size(), 1);
-        EXPECT_EQ(dialogs.alerts[0].informativeText,
-                  QStringLiteral("You have 1 unsaved change, among them 1 change in a grid not applied to the database. "
-                                 "Apply it before quitting, or discard it?"));
+        EXPECT_TRUE(dialogs.alerts[0].informativeText.startsWith(
+            QStringLiteral("You have 1 unsaved change, among them 1 change in a grid not applied to the database. "
+                           "Apply it before quitting, or discard it?\n\n")))
+            << dialogs.alerts[0].informativeText.toStdString();
+        EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(QStringLiteral("“Grid.sql”")))
+            << dialogs.alerts[0].informativeText.toStdString();
         EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{QStringLiteral("Apply"), QStringLiteral("Discard"), QStringLiteral("Cancel")}));
         if (c.quits)
             EXPECT_TRUE(MorrowTest::waitUntil([&] { return shell.terminations == 1; }, std::chrono::seconds(20)));

@@ -7,6 +7,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Export/JSONExporter.h>
 #include <MorrowCore/Keys/MorrowGridKeyLoader.h>
 #include <MorrowCore/Keys/MorrowPrimaryKeyCache.h>
 #include <MorrowCore/Keys/MorrowPrimaryKeyModel.h>
@@ -63,6 +64,24 @@ qint64 ClickHouseResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint
     if (columnIndex < 0 || columnIndex >= types.size() || types.at(columnIndex).metaType().id() != QMetaType::QString)
         return MorrowGridDataTypeText;
     return gridDataTypeOfTypeName(types.at(columnIndex).toString());
+}
+
+MorrowResultSetViewControllerHelper::JSONExportConverter
+ClickHouseResultSetViewControllerHelper::jsonExportConverter(qint64 columnIndex) const
+{
+    const std::shared_ptr<QBDatabaseResultSet> set = resultSet();
+    const QVariantList types = set ? set->columnTypes() : QVariantList();
+    if (columnIndex < 0 || columnIndex >= types.size() || types.at(columnIndex).metaType().id() != QMetaType::QString
+        || !ClickHouseValueText::isCompositeTypeName(types.at(columnIndex).toString().toStdString()))
+        return {};
+    return [](quint64, const QVariant& value) -> QVariant {
+        if (value.metaType().id() != QMetaType::QString)
+            return value;
+        const std::optional<std::string> json = ClickHouseValueText::literalAsJSON(value.toString().toStdString());
+        if (!json)
+            return value;
+        return QVariant::fromValue(MorrowJSONText{QString::fromStdString(*json)});
+    };
 }
 
 void ClickHouseResultSetViewControllerHelper::beginLoadingPrimaryKeys(const QStringList& tablePath)

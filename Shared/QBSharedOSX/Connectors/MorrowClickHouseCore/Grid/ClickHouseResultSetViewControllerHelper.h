@@ -36,6 +36,9 @@ public:
     // Integers, floats and decimals, Date and Date32, DateTime and
     // DateTime64 (inside Nullable and LowCardinality); text otherwise.
     static qint64 gridDataTypeOfTypeName(const QString& typeName);
+    // Arrays, maps and tuples as JSON arrays and objects; a cell whose
+    // text does not read as a literal stays a string.
+    JSONExportConverter jsonExportConverter(qint64 columnIndex) const override;
     std::shared_ptr<QBEnumHelper> enumDetailsForColumn(const QString&) const override { return nullptr; }
     std::shared_ptr<MorrowQueryLoader> createQueryLoaderForDeleteFromTablePath(const QStringList& tablePath,
                                                                               const QStringList& columns,

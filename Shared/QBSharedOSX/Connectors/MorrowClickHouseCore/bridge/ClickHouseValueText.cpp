@@ -187,6 +187,131 @@ bool renderElement(const std::string& value, bool quoted, const ClickHouseValueT
     return !malformed;
 }
 
+// A JSON string of the bytes, '/' escaped as the JSON exporter writes it.
+void appendJSONString(std::string* out, std::string_view text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    *out += '"';
+    for (const char c : text) {
+        switch (c) {
+        case '"': *out += "\\\""; break;
+        case '\\': *out += "\\\\"; break;
+        case '/': *out += "\\/"; break;
+        case '\b': *out += "\\b"; break;
+        case '\f': *out += "\\f"; break;
+        case '\n': *out += "\\n"; break;
+        case '\r': *out += "\\r"; break;
+        case '\t': *out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                *out += "\\u00";
+                *out += hex[(c >> 4) & 0xf];
+                *out += hex[c & 0xf];
+            } else {
+                *out += c;
+            }
+        }
+    }
+    *out += '"';
+}
+
+// Whether a bare word is a number as JSON writes one.
+bool isJSONNumber(std::string_view text)
+{
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i > start;
+    };
+    if (i < text.size() && text[i] == '-')
+        ++i;
+    if (i < text.size() && text[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == text.size();
+}
+
+bool appendLiteralAsJSON(std::string_view literal, std::string* out, int depth);
+
+// One element of a literal; false when it is malformed.
+bool appendElementAsJSON(const std::string& value, bool quoted, std::string* out, int depth)
+{
+    if (quoted) {
+        appendJSONString(out, value);
+        return true;
+    }
+    if (value.front() == '[' || value.front() == '{' || value.front() == '(')
+        return appendLiteralAsJSON(value, out, depth + 1);
+    if (value == "true" || value == "false" || isJSONNumber(value)) {
+        *out += value;
+        return true;
+    }
+    if (value == "NULL" || value == "inf" || value == "-inf" || value == "+inf" || value == "nan" || value == "-nan") {
+        *out += "null";
+        return true;
+    }
+    return false;
+}
+
+bool appendLiteralAsJSON(std::string_view literal, std::string* out, int depth)
+{
+    if (depth > ClickHouseValueText::maxTypeDepth)
+        return false;
+    LiteralReader reader{literal};
+    reader.skipBlanks();
+    const char open = reader.peek();
+    const bool isMap = open == '{';
+    const char close = open == '[' ? ']' : open == '(' ? ')' : open == '{' ? '}' : '\0';
+    if (!close || !reader.take(open))
+        return false;
+    *out += isMap ? '{' : '[';
+    std::string value;
+    if (!reader.take(close)) {
+        for (bool first = true;; first = false) {
+            if (!first)
+                *out += ',';
+            bool quoted = false;
+            if (!reader.value(&value, &quoted))
+                return false;
+            if (isMap) {
+                // An object's names are texts: a number key goes as its digits.
+                appendJSONString(out, value);
+                if (!reader.take(':'))
+                    return false;
+                *out += ':';
+                if (!reader.value(&value, &quoted))
+                    return false;
+            }
+            if (!appendElementAsJSON(value, quoted, out, depth))
+                return false;
+            if (reader.take(close))
+                break;
+            if (!reader.take(','))
+                return false;
+        }
+    }
+    reader.skipBlanks();
+    if (!reader.atEnd())
+        return false;
+    *out += isMap ? '}' : ']';
+    return true;
+}
+
 // False when the text is no array literal.
 bool renderArray(std::string_view text, const ClickHouseValueText::Type& type, std::string* out)
 {
@@ -567,6 +692,14 @@ ClickHouseValueText::Rendered ClickHouseValueText::renderInPlace(char* field, si
         break;
     }
     return renderedSpan(field, unescapeInPlace(field, length));
+}
+
+std::optional<std::string> ClickHouseValueText::literalAsJSON(std::string_view literal)
+{
+    std::string out;
+    if (!appendLiteralAsJSON(literal, &out, 0))
+        return std::nullopt;
+    return out;
 }
 
 std::string ClickHouseValueText::shortestFloat(double value, bool single)

@@ -58,6 +58,13 @@ public:
     // made inside the field; only texts that grow (floats written again)
     // are appended to the scratch, which keeps its capacity from row to row.
     static Rendered renderInPlace(char* field, size_t length, const Type& type, std::string* scratch);
+    // An array, map or tuple literal as the server writes it, as JSON: an
+    // array as an array, a tuple as an array of its elements, a map as an
+    // object whose names are the keys' texts; quoted elements as strings
+    // (escapes undone), NULL as null, true and false as they are, numbers
+    // as their digits (inf and nan, which JSON cannot hold, as null).
+    // Nothing for a text that does not read as a literal.
+    static std::optional<std::string> literalAsJSON(std::string_view literal);
     // The escapes of tab-separated output undone.
     static std::string unescapeField(std::string_view field);
     // The same inside the field; answers the new length (never longer).

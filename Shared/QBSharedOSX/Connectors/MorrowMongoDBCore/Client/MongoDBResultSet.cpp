@@ -108,6 +108,15 @@ void MongoDBResultSet::forEachDocument(const std::function<void(const uint8_t* d
     }
 }
 
+std::vector<std::pair<const uint8_t*, uint32_t>> MongoDBResultSet::documents() const
+{
+    std::vector<std::pair<const uint8_t*, uint32_t>> found;
+    found.reserve(size_t(documentCount()));
+    // Blocks are only ever added while the set lives: the bytes stay put.
+    forEachDocument([&](const uint8_t* data, uint32_t length) { found.emplace_back(data, length); });
+    return found;
+}
+
 std::optional<QString> MongoDBResultSet::jsonForResultSet(QBError* error) const
 {
     std::string text = "[";

@@ -27,6 +27,8 @@ public:
     void publishPendingDocuments();
 
     quint64 documentCount() const;
+    // The visible documents' bytes, in order; they stay valid while the set lives.
+    std::vector<std::pair<const uint8_t*, uint32_t>> documents() const;
     // Calls the block with each visible document's bytes, in order.
     void forEachDocument(const std::function<void(const uint8_t* data, uint32_t length)>& block) const;
     // Relaxed extended JSON, keys sorted, in the base's layout; 64-bit

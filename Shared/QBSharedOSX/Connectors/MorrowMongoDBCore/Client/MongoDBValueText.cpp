@@ -316,9 +316,21 @@ bool appendValue(std::string& out, const bson_iter_t& iter, ValueLayout layout, 
         appendWrapper(out, "$timestamp", inner, layout, indent);
         return true;
     }
-    case BSON_TYPE_INT64:
-        appendInteger(out, bson_iter_int64(&iter));
+    case BSON_TYPE_INT64: {
+        // A JSON number past 2^53 is no longer exact to most readers (a
+        // double): such an integer keeps its $numberLong.
+        const qint64 value = bson_iter_int64(&iter);
+        constexpr qint64 exactInDouble = Q_INT64_C(1) << 53;
+        if (value > exactInDouble || value < -exactInDouble) {
+            std::string number = "\"";
+            appendInteger(number, value);
+            number += '"';
+            appendWrapper(out, "$numberLong", number, layout, indent);
+        } else {
+            appendInteger(out, value);
+        }
         return true;
+    }
     case BSON_TYPE_DECIMAL128: {
         bson_decimal128_t value;
         bson_iter_decimal128(&iter, &value);

@@ -1,6 +1,53 @@
 #include "Grid/MongoDBResultSetViewControllerHelper.h"
 
+#include "Client/MongoDBResultSet.h"
+#include "Client/MongoDBValueText.h"
+
+#include <MorrowCore/Export/JSONExporter.h>
+
 #include <QVariant>
+
+#include <bson/bson.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+MorrowResultSetViewControllerHelper::JSONExportConverter MongoDBResultSetViewControllerHelper::jsonExportConverter(qint64 columnIndex) const
+{
+    const auto set = std::dynamic_pointer_cast<MongoDBResultSet>(resultSet());
+    const QStringList names = set ? set->columnNames() : QStringList();
+    if (!set || columnIndex < 0 || columnIndex >= names.size())
+        return {};
+    struct Documents {
+        std::shared_ptr<MongoDBResultSet> set;
+        std::once_flag read;
+        std::vector<std::pair<const uint8_t*, uint32_t>> bytes;
+    };
+    auto documents = std::make_shared<Documents>();
+    documents->set = set;
+    const QByteArray key = names.at(columnIndex).toUtf8();
+    return [documents, key](quint64 row, const QVariant& value) -> QVariant {
+        std::call_once(documents->read, [&] {
+            // Rows and documents go one for one; a set made otherwise keeps its cells.
+            if (documents->set->documentCount() == documents->set->numberOfRows())
+                documents->bytes = documents->set->documents();
+        });
+        if (row >= documents->bytes.size())
+            return value;
+        const auto& [data, length] = documents->bytes[size_t(row)];
+        bson_t document;
+        bson_iter_t iter;
+        if (!bson_init_static(&document, data, length)
+            || !bson_iter_init_find_w_len(&iter, &document, key.constData(), int(key.size())))
+            return value;
+        std::string text;
+        if (!MongoDBValueText::appendElement(text, data, length, iter.off, bson_iter_key_len(&iter),
+                                             MongoDBValueText::Layout::Compact))
+            return value;
+        return QVariant::fromValue(MorrowJSONText{QString::fromUtf8(text.data(), qsizetype(text.size()))});
+    };
+}
 
 void MongoDBResultSetViewControllerHelper::beginLoadingPrimaryKeys(const QStringList&)
 {

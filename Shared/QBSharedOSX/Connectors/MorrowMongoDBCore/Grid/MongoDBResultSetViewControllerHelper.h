@@ -19,4 +19,10 @@ public:
     QString updateQueryForTablePath(const QStringList& tablePath, const QString& setClause,
                                     const QString& whereClause) const override;
     std::shared_ptr<QBEnumHelper> enumDetailsForColumn(const QString& columnIdentifier) const override;
+    // Each cell as its field is in the row's document, in relaxed extended
+    // JSON: sub-documents and arrays nested in their own field order,
+    // ObjectIds, dates, decimals and 64-bit integers past 2^53 as their
+    // $oid, $date, $numberDecimal and $numberLong; a field the document lacks
+    // stays as the grid has it.
+    JSONExportConverter jsonExportConverter(qint64 columnIndex) const override;
 };

@@ -41,6 +41,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -315,6 +316,56 @@ TEST_F(MongoDBInterfaceCommandsTest, ACollectionOpensFiltersCopiesAndExports)
         },
         kMongoCommandWait))
         << written(m_panels.savePath).toStdString() << m_panels.alerts.join(u'\n').toStdString();
+}
+
+// The grid's JSON export writes each field as its document holds it:
+// sub-documents and arrays nested (their fields in the document's order,
+// not as text), the ObjectId and dates in extended JSON, and an integer
+// past 2^53 as its $numberLong.
+TEST_F(MongoDBInterfaceCommandsTest, TheGridsJSONExportKeepsEachDocumentsShape)
+{
+    ASSERT_TRUE(MongoTest::seed(m_database, QStringLiteral("items"),
+                                {QStringLiteral(R"({"_id": {"$oid": "65e9d7a1c2b3a4f5e6d7c8b9"}, "name": "nested", )"
+                                                R"("customer": {"z": 26, "a": "Ann", "when": {"$date": "2024-05-06T07:08:09.010Z"}}, )"
+                                                R"("lines": [{"t": 1}, [2, "x/y"]], "big": {"$numberLong": "9007199254740993"}, )"
+                                                R"("small": {"$numberLong": "42"}, "created": {"$date": "2024-05-06T00:00:00Z"}})")}));
+    QBNoSQLTabViewController* tab = openCollection();
+    ASSERT_TRUE(tab);
+    QBResultSetViewController* grid = tabGrid(tab, 5);
+    ASSERT_TRUE(grid);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    m_panels.savePath = folder.filePath(QStringLiteral("grid.json"));
+    grid->onExportJson(QVariant());
+    QByteArray bytes;
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            QFile file(m_panels.savePath);
+            bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return bytes.contains("nested");
+        },
+        kMongoCommandWait))
+        << m_panels.alerts.join(u'\n').toStdString();
+    QJsonParseError error;
+    const QJsonDocument parsed = QJsonDocument::fromJson(bytes, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << bytes.toStdString();
+    QJsonObject nested;
+    for (const QJsonValue& row : parsed.array())
+        nested = row.toObject().value(QStringLiteral("name")) == QStringLiteral("nested") ? row.toObject() : nested;
+    ASSERT_FALSE(nested.isEmpty()) << bytes.toStdString();
+    EXPECT_EQ(nested.value(QStringLiteral("_id")).toObject(), (QJsonObject{{QStringLiteral("$oid"), QStringLiteral("65e9d7a1c2b3a4f5e6d7c8b9")}}));
+    EXPECT_EQ(nested.value(QStringLiteral("customer")).toObject(),
+              (QJsonObject{{QStringLiteral("z"), 26},
+                           {QStringLiteral("a"), QStringLiteral("Ann")},
+                           {QStringLiteral("when"), QJsonObject{{QStringLiteral("$date"), QStringLiteral("2024-05-06T07:08:09.010Z")}}}}));
+    EXPECT_EQ(nested.value(QStringLiteral("lines")).toArray(),
+              (QJsonArray{QJsonObject{{QStringLiteral("t"), 1}}, QJsonArray{2, QStringLiteral("x/y")}}));
+    EXPECT_EQ(nested.value(QStringLiteral("big")).toObject(), (QJsonObject{{QStringLiteral("$numberLong"), QStringLiteral("9007199254740993")}}));
+    EXPECT_EQ(nested.value(QStringLiteral("small")), QJsonValue(42));
+    EXPECT_EQ(nested.value(QStringLiteral("created")).toObject(),
+              (QJsonObject{{QStringLiteral("$date"), QStringLiteral("2024-05-06T00:00:00.000Z")}}));
+    // The sub-document's fields in its own order, not sorted.
+    EXPECT_LT(bytes.indexOf("\"z\""), bytes.indexOf("\"a\"")) << bytes.toStdString();
 }
 
 // A document database has no SQL, no editing in the grid and no import: the

@@ -6,7 +6,13 @@
 #include <QBCore/Platform/QBNull.h>
 
 
+#include <sqlite3.h>
+
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -17,9 +23,90 @@ QString quoted(const QString& name)
     return u'"' + inner + u'"';
 }
 
-// A REAL literal: "1.0", not "1", which SQLite would store as an INTEGER.
-// SQLite has no literal for infinity but reads 9e999 as one; it stores NaN
-// as NULL.
+// What SQLite's own reader makes of a literal: its text-to-double conversion
+// is not correctly rounded everywhere, so a literal is checked against it
+// rather than against the C++ library's.
+class SQLiteRealReader {
+public:
+    SQLiteRealReader()
+    {
+        if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) == SQLITE_OK)
+            sqlite3_prepare_v2(m_db, "SELECT CAST(?1 AS REAL)", -1, &m_statement, nullptr);
+    }
+    ~SQLiteRealReader()
+    {
+        sqlite3_finalize(m_statement);
+        sqlite3_close(m_db);
+    }
+    SQLiteRealReader(const SQLiteRealReader&) = delete;
+    SQLiteRealReader& operator=(const SQLiteRealReader&) = delete;
+
+    // Whether SQLite reads the text as exactly this double (same bits).
+    bool readsAs(const std::string& text, double value)
+    {
+        if (!m_statement)
+            return true;
+        sqlite3_bind_text(m_statement, 1, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        const bool same = sqlite3_step(m_statement) == SQLITE_ROW
+            && std::bit_cast<std::uint64_t>(sqlite3_column_double(m_statement, 0)) == std::bit_cast<std::uint64_t>(value);
+        sqlite3_reset(m_statement);
+        return same;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+SQLiteRealReader& realReader()
+{
+    thread_local SQLiteRealReader reader;
+    return reader;
+}
+
+// The shortest text, or failing that a 17- or 18-digit one near the value's
+// own digits, that SQLite reads back as the same double; empty if none.
+std::string exactRealText(double value)
+{
+    char buffer[64];
+    const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, shortest.ptr);
+    // "1.0", not "1", which SQLite would store as an INTEGER.
+    if (text.find_first_of(".e") == std::string::npos)
+        text += ".0";
+    if (realReader().readsAs(text, value))
+        return text;
+    for (const int precision : {16, 17}) {
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision);
+        const std::string scientific(buffer, written.ptr);
+        const std::size_t exponent = scientific.find('e');
+        const bool negative = scientific.front() == '-';
+        std::string digits;
+        for (std::size_t i = 0; i < exponent; ++i) {
+            if (scientific[i] >= '0' && scientific[i] <= '9')
+                digits += scientific[i];
+        }
+        const std::uint64_t own = std::stoull(digits);
+        for (std::uint64_t step = 1; step <= 8; ++step) {
+            for (const std::uint64_t near : {own - step, own + step}) {
+                const std::string nearDigits = std::to_string(near);
+                if (nearDigits.size() != digits.size())
+                    continue;
+                const std::string candidate = (negative ? "-" : "") + nearDigits.substr(0, 1) + '.' + nearDigits.substr(1)
+                    + scientific.substr(exponent);
+                if (realReader().readsAs(candidate, value))
+                    return candidate;
+            }
+        }
+    }
+    return {};
+}
+
+// A REAL literal SQLite reads back bit for bit. SQLite has no literal for
+// infinity but reads 9e999 as one; it stores NaN as NULL. Near the ends of
+// the range SQLite's reader misses some doubles by any text; those go as an
+// exact product of two literals it does read (scaling by a power of two
+// loses nothing).
 QString realLiteral(const QVariant& number)
 {
     const double value = number.toDouble();
@@ -27,10 +114,19 @@ QString realLiteral(const QVariant& number)
         return QStringLiteral("NULL");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("9e999") : QStringLiteral("-9e999");
-    QString text = QBVariant::numberText(number).value_or(QString());
-    if (!text.contains(u'.') && !text.contains(u'e'))
-        text += QStringLiteral(".0");
-    return text;
+    std::string text = exactRealText(value);
+    if (text.empty()) {
+        const int scale = std::ilogb(value) < 0 ? 600 : -600;
+        const std::string scaled = exactRealText(std::ldexp(value, scale));
+        const std::string factor = exactRealText(std::ldexp(1.0, -scale));
+        if (!scaled.empty() && !factor.empty()) {
+            text = '(' + scaled + " * " + factor + ')';
+        } else {
+            char buffer[64];
+            text.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 16).ptr);
+        }
+    }
+    return QString::fromStdString(text);
 }
 
 QString stringLiteral(const QString& text)

@@ -947,8 +947,11 @@ void SQLiteDocument::settleWriteBacks(bool saved)
     if (!self || !isSettled())
         return;
     Q_EMIT settled();
-    // Merged with another writer's rows: the window reads the file again to show them.
-    if (m_othersKeptInFile && !m_documentWillClose && followsOutsideChanges()) {
+    // Merged with another writer's rows: the window reads the file again to
+    // show them, by the preference, or because the user asked that only
+    // what conflicted be overwritten and the rest of theirs stay.
+    const bool answered = std::exchange(m_overwroteTheirs, false);
+    if (m_othersKeptInFile && !m_documentWillClose && (followsOutsideChanges() || (answered && pendingGridEdits().isEmpty()))) {
         m_othersKeptInFile = false;
         reloadDatabase();
     }
@@ -1036,6 +1039,7 @@ void SQLiteDocument::answerOutsideChange(int response)
         SQLiteChangeNotification::flushPendingNotifications(m_dbc->connectionId());
     if (response == outsideChangeOverwrite) {
         m_askingAboutOutsideChange = false;
+        m_overwroteTheirs = true;
         scheduleWriteBack({}, true);
         return;
     }

@@ -367,6 +367,9 @@ private:
     int m_busyRetries = 0;
     // A write-back kept another writer's rows that the working copy lacks.
     bool m_othersKeptInFile = false;
+    // The user answered Overwrite Theirs: the window then shows the file as
+    // the merge left it, whatever the auto-reload preference says.
+    bool m_overwroteTheirs = false;
     QList<std::function<void(bool)>> m_saveCompletions;
     std::shared_ptr<std::atomic<bool>> m_cancelled;
     QDateTime m_fileModificationDate;

@@ -39,6 +39,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -387,6 +388,7 @@ void SQLiteDataViewController::runQuery(const QString& statement)
                 self->showFirstRows(statement, sets.first());
             } else
                 self->m_resultSetViewController->resultSetDidReceiveRows();
+            self->restoreScrollPlace(false);
             // A full screen of rows has nothing left to wait for.
             if (const QBResultSetTableModel* model = self->m_resultSetViewController->tableModel();
                 model && quint64(model->rowCount()) >= self->rowsOnScreen())
@@ -454,9 +456,31 @@ void SQLiteDataViewController::releaseGridPainting()
         m_resultSetViewController->setUpdatesEnabled(true);
 }
 
+void SQLiteDataViewController::restoreScrollPlace(bool last)
+{
+    QBResultsTableView* view = resultsTableView();
+    const QBResultSetTableModel* model = m_resultSetViewController->tableModel();
+    if (!m_scrollBeforeLoad || !view || !model)
+        return;
+    const int rows = model->rowCount();
+    if (rows > m_scrollBeforeLoad->row || (last && rows > 0)) {
+        view->scrollTo(model->index(std::min(m_scrollBeforeLoad->row, rows - 1), 0), QAbstractItemView::PositionAtTop);
+        view->horizontalScrollBar()->setValue(m_scrollBeforeLoad->horizontal);
+        m_scrollBeforeLoad.reset();
+    } else if (last) {
+        m_scrollBeforeLoad.reset();
+    }
+}
+
 void SQLiteDataViewController::showFirstRows(const QString& statement, const QBDatabaseResultSetPtr& set)
 {
     m_selectionBeforeLoad = m_resultSetViewController->rulerSelectedLineNumbers();
+    // The same table read again (another table starts from a reset grid at the top).
+    if (QBResultsTableView* view = resultsTableView(); view && m_resultSetViewController->tableModel()
+                                                       && m_resultSetViewController->tableModel()->rowCount() > 0) {
+        const ScrollPlace place{std::max(0, view->rowAt(0)), view->horizontalScrollBar()->value()};
+        m_scrollBeforeLoad = place.row > 0 || place.horizontal > 0 ? std::optional(place) : std::nullopt;
+    }
     m_allowColumnSizeSaving = false;
     const auto& helper = m_resultSetViewController->resultSetHelper();
     if (helper)
@@ -516,6 +540,12 @@ void SQLiteDataViewController::showRows(const QString& statement, const std::sha
         m_resultSetViewController->setRulerSelectedLineNumbers(selection);
     updateUIButtons();
     releaseGridPainting();
+    // The grid takes in the last rows on its next turn.
+    QPointer<SQLiteDataViewController> self(this);
+    QTimer::singleShot(0, this, [self, generation] {
+        if (self && generation == self->m_rowGeneration)
+            self->restoreScrollPlace(true);
+    });
     QBLog(QStringLiteral("Data tab: all %1 rows of %2 after %3 seconds.")
               .arg(m_resultSetViewController->totalRecordsCount())
               .arg(m_table ? m_table->name() : QString(), QString::number(m_loadTimer.elapsed() / 1000.0, 'f', 3)));

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <optional>
 #include <set>
 
 #include <memory>
@@ -168,6 +169,16 @@ private:
     QElapsedTimer m_loadTimer;
     // The ruler's selection when the rows of a reload began to show.
     std::set<quint64> m_selectionBeforeLoad;
+    // Where the grid was scrolled when the same table's rows were read
+    // again (the first row shown, the horizontal offset): taken back once
+    // enough rows arrived, so the rows read in hand-overs do not move the user.
+    struct ScrollPlace {
+        int row = 0;
+        int horizontal = 0;
+    };
+    std::optional<ScrollPlace> m_scrollBeforeLoad;
+    // Scrolls back to it when the rows reach it (or, last, as near as they do).
+    void restoreScrollPlace(bool last);
     int m_pendingLoads = 0;
     // The column query and the rows' query, in the order asked: the columns
     // come first, and the rows follow on the same worker.

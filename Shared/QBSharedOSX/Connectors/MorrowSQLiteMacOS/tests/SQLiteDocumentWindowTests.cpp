@@ -1,6 +1,7 @@
 // The SQLite document window over a real document: outline, tabs, data tab
 // and its filter, the tree state around a reload, and its screenshots.
 #include "DocumentWindow/SQLiteDocumentWindowController.h"
+#include "Document/SQLiteDocument.h"
 #include "Outline/SQLiteDatabaseTreeViewController.h"
 #include "Tabs/SQLiteDataViewController.h"
 #include "Tabs/SQLiteDocumentToolbarViewController.h"
@@ -563,6 +564,41 @@ TEST_F(SQLiteDocumentWindowTest, AnOutsideWriteKeepsTheDataTabsEditsNotApplied)
     document->sqliteFileWatcher()->checkForModifyOrDelete();
     MorrowTest::pumpEvents(2s);
     EXPECT_EQ(edits->pendingChangeCount(), 1u);
+}
+
+// An Apply far down a table leaves the grid where the user was, also when
+// the write-back reads the table's rows again.
+TEST_F(SQLiteDocumentWindowTest, AnApplyFarDownTheTableKeepsTheGridWhereTheUserWas)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("orders"));
+    window->onData(QVariant());
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(waitForRows(data, 1234));
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultsTableView* table = grid->resultsTableView();
+    QBResultSetEditController* edits = grid->editController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return edits->canEditTableColumn(1100, 2); }, 20s));
+    table->scrollTo(table->model()->index(1100, 0), QAbstractItemView::PositionAtTop);
+    MorrowTest::pumpEvents(100ms);
+    const int firstShown = table->rowAt(0);
+    ASSERT_GT(firstShown, 1000);
+    edits->setObjectValue(QStringLiteral("4242"), 2, quint64(firstShown + 2));
+    ASSERT_EQ(edits->pendingChangeCount(), 1u);
+    edits->resultTableViewHandleApplyAction();
+    SQLiteDocument* document = window->document();
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            return edits->pendingChangeCount() == 0 && document->isSettled() && !document->isDocumentEdited()
+                   && data->pendingLoads() == 0;
+        },
+        30s));
+    ASSERT_TRUE(waitForRows(data, 1234));
+    MorrowTest::pumpEvents(200ms);
+    EXPECT_EQ(table->rowAt(0), firstShown);
+    EXPECT_EQ(grid->tableModel()->displayText(quint64(firstShown + 2), 2), QStringLiteral("4242"));
 }
 
 TEST_F(SQLiteDocumentWindowTest, Screenshot_DataTabCountsFilteredRecords)

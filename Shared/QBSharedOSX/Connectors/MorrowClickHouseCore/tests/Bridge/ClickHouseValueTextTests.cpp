@@ -84,6 +84,31 @@ TEST(ClickHouseValueText, ReadsNumbersInTheCLocaleWhateverTheProcessLocale)
     std::setlocale(LC_NUMERIC, previous.c_str());
 }
 
+// A JSON export's arrays and objects from the literals the server writes:
+// every escape undone once, map members in the server's order with their
+// keys as texts, numbers as they are, what JSON cannot hold as null.
+TEST(ClickHouseValueText, LiteralsReadAsJSON)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"['it\\'s','back\\\\slash','t\\tb','z\\0z','\\x41','a''b','c\"d/e']",
+         "[\"it's\",\"back\\\\slash\",\"t\\tb\",\"z\\u0000z\",\"A\",\"a'b\",\"c\\\"d\\/e\"]"},
+        {"{'b':2,'a':1}", "{\"b\":2,\"a\":1}"},
+        {"{10:'x\\ty',9:'y\\'s'}", "{\"10\":\"x\\ty\",\"9\":\"y's\"}"},
+        {"{'k':[1,2],'e':{}}", "{\"k\":[1,2],\"e\":{}}"},
+        {"('t\\'',[1,2],NULL)", "[\"t'\",[1,2],null]"},
+        {"[('a\\'b',1),('c)',2)]", "[[\"a'b\",1],[\"c)\",2]]"},
+        {"[[1,2],[]]", "[[1,2],[]]"},
+        {"[1234567,NULL,0.5,-1e-05,inf,-inf,nan]", "[1234567,null,0.5,-1e-05,null,null,null]"},
+        {"[true,false]", "[true,false]"},
+        {"[18446744073709551615,-9223372036854775808]", "[18446744073709551615,-9223372036854775808]"},
+        {"[]", "[]"},
+    };
+    for (const auto& [literal, json] : cases)
+        EXPECT_EQ(ClickHouseValueText::literalAsJSON(literal).value_or("<none>"), json) << literal;
+    for (const char* malformed : {"", "x", "['abc", "[1,2", "{'a' 'b'}", "{'a':}", "['a'],x", "[01]", "[1e]", "[word]"})
+        EXPECT_FALSE(ClickHouseValueText::literalAsJSON(malformed)) << malformed;
+}
+
 TEST(ClickHouseValueText, MalformedArraysAndMapsAreRefusedInOnePass)
 {
     // Each once aborted the process, looped for ever or grew without end.

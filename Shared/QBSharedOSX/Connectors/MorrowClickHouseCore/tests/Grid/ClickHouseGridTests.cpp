@@ -2,6 +2,7 @@
 // the count before an update, the wait for the mutation, key loading and
 // the delete loader.
 #include "ClickHouseTestSupport.h"
+#include "Client/ClickHouseClient.h"
 #include "Connection/ClickHouseDatabaseConnectionDetails.h"
 #include "Escaping/ClickHouseEscaper.h"
 #include "Grid/ClickHouseEditRowHelper.h"
@@ -11,6 +12,15 @@
 #include "MorrowGridKeysRecorder.h"
 #include "MorrowTestSupport.h"
 #include <QBSharedOSX/Grid/Editing/QBSQLStatementRunner.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
+#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
+#include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Grid/QBResultsTableView.h>
+#include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowCore/Grid/QBEditRowColumn.h>
 #include <MorrowCore/Keys/MorrowPrimaryKeyCache.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -21,6 +31,11 @@
 #include <QBCore/Platform/QBNull.h>
 
 #include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -356,3 +371,145 @@ TEST_F(ClickHouseGridTest, AFailedApplySaysTheChangesBeforeItStayed)
 }
 
 } // namespace
+
+namespace {
+
+// Answers the grid's save panels with one path and records what was revealed.
+class SavePathFileServices : public QBGridFileServices {
+public:
+    explicit SavePathFileServices(QString path) : answer(std::move(path)) { QBGridFileServices::setShared(this); }
+    ~SavePathFileServices() override { QBGridFileServices::setShared(nullptr); }
+    void beginSavePanel(QWidget*, const QString&, const QString&, const QStringList&, QWidget* accessory,
+                        SaveCompletion completion) override
+    {
+        completion(answer);
+        delete accessory;
+    }
+    bool openWithDefaultApplication(const QString&, QBError*) override { return true; }
+    void revealInFileViewer(const QString& path) override { revealed.append(path); }
+
+    QString answer;
+    QStringList revealed;
+};
+
+} // namespace
+
+// The grid's JSON export writes arrays and tuples as JSON arrays, their
+// elements' escapes undone; CSV keeps the server's text. (The test
+// server's version has no maps; their objects are tested on the literals.)
+TEST_F(ClickHouseGridTest, AJSONExportWritesArraysAsJSONAndCSVKeepsTheServersText)
+{
+    ClickHouseClient client(m_dbc);
+    QBError error;
+    ASSERT_TRUE(client.connect(&error)) << error.localizedDescription().toStdString();
+    const ClickHouseTest::TabRun run = ClickHouseTest::run(
+        client, {QStringLiteral("SELECT ['it\\'s', 'back\\\\slash', 'tab\\tand \"quote\"'] AS names, "
+                                "(1, 'x', [2.5, nan]) AS tuple, [[1, 2], []] AS nested, "
+                                "[NULL, 'n'] AS maybe, 'plain' AS text")});
+    const std::shared_ptr<QBDatabaseResultSet> set = run.holder->resultSets().value(0);
+    ASSERT_TRUE(set) << run.error.localizedDescription().toStdString();
+    ASSERT_EQ(set->numberOfRows(), 1u) << run.error.localizedDescription().toStdString();
+
+    QBResultSetViewController grid;
+    grid.setResultSet(set);
+    grid.setDbc(m_dbc);
+    grid.setResultSetHelper(std::make_shared<ClickHouseResultSetViewControllerHelper>(m_dbc));
+    grid.resize(1000, 600);
+    grid.show();
+    grid.onUpdateResults();
+
+    QTemporaryDir folder;
+    const auto exported = [&](const QString& name, void (QBResultSetViewController::*command)(const QVariant&)) {
+        SavePathFileServices files(folder.filePath(name));
+        (grid.*command)(QVariant());
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return !files.revealed.isEmpty(); }, std::chrono::seconds(20)));
+        QFile file(files.answer);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    const QByteArray json = exported(QStringLiteral("rows.json"), &QBResultSetViewController::onExportJson);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << json.toStdString();
+    const QJsonObject row = document.array().at(0).toObject();
+    EXPECT_EQ(row.value(QStringLiteral("names")).toArray(),
+              (QJsonArray{QStringLiteral("it's"), QStringLiteral("back\\slash"), QStringLiteral("tab\tand \"quote\"")}))
+        << json.toStdString();
+    EXPECT_EQ(row.value(QStringLiteral("tuple")).toArray(), (QJsonArray{1, QStringLiteral("x"), QJsonArray{2.5, QJsonValue::Null}}));
+    EXPECT_EQ(row.value(QStringLiteral("nested")).toArray(), (QJsonArray{QJsonArray{1, 2}, QJsonArray{}}));
+    EXPECT_EQ(row.value(QStringLiteral("maybe")).toArray(), (QJsonArray{QJsonValue::Null, QStringLiteral("n")}));
+    EXPECT_EQ(row.value(QStringLiteral("text")).toString(), QStringLiteral("plain"));
+
+    const QByteArray csv = exported(QStringLiteral("rows.csv"), &QBResultSetViewController::onExportCSV);
+    EXPECT_TRUE(csv.contains("['it\\'s','back\\\\slash',")) << csv.toStdString();
+}
+
+namespace {
+
+// Keeps the alerts it is shown and answers none.
+class AlertRecorder : public QBDialogProvider {
+public:
+    AlertRecorder() { QBDialogProvider::setShared(this); }
+    ~AlertRecorder() override { QBDialogProvider::setShared(nullptr); }
+    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion) override { alerts.append(alert); }
+    QList<QBAlert> alerts;
+};
+
+} // namespace
+
+// ClickHouse runs each row's ALTER TABLE … UPDATE on its own and cannot
+// roll one back: a run that fails at the second row keeps the first row's
+// change (shown, no longer pending) and leaves the failing row and the
+// rest pending, unrun.
+TEST_F(ClickHouseGridTest, SeveralEditsStopAtTheFirstFailureAndKeepTheRestPending)
+{
+    ASSERT_EQ(ClickHouseTest::exec({QStringLiteral("INSERT INTO ch87_beta.keyed (ID, id, name) VALUES (3, 'c', 'three')")}).toStdString(), "");
+    ClickHouseClient client(m_dbc);
+    QBError error;
+    ASSERT_TRUE(client.connect(&error)) << error.localizedDescription().toStdString();
+    const QString query = ClickHouseTest::named(QStringLiteral("SELECT ID, id, name FROM ch87_beta.keyed ORDER BY ID"));
+    const ClickHouseTest::TabRun run = ClickHouseTest::run(client, {query});
+    const std::shared_ptr<QBDatabaseResultSet> set = run.holder->resultSets().value(0);
+    ASSERT_TRUE(set) << run.error.localizedDescription().toStdString();
+    ASSERT_EQ(set->numberOfRows(), 3u);
+    set->setFinished(true);
+
+    AlertRecorder dialogs;
+    QBResultSetViewController grid;
+    grid.setResultSet(set);
+    grid.setDbc(m_dbc);
+    const std::shared_ptr<MorrowResultSetViewControllerHelper> helper = m_dbc->createResultSetViewControllerHelper();
+    helper->setExecutedQuery(query);
+    grid.setResultSetHelper(helper);
+    grid.resize(900, 500);
+    grid.show();
+    grid.onUpdateResults();
+    QBResultSetEditController* editing = grid.editController();
+    editing->beginLoadingPrimaryKeys({ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("keyed")});
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->updateHelper() != nullptr; }, std::chrono::seconds(20)));
+
+    QAbstractItemModel* model = grid.resultsTableView()->model();
+    model->setData(model->index(0, 2), QStringLiteral("uno"));
+    // The sorting key cannot be updated: the server refuses the statement.
+    model->setData(model->index(1, 0), QStringLiteral("20"));
+    model->setData(model->index(2, 2), QStringLiteral("tres"));
+    ASSERT_EQ(editing->updateHelper()->numberOfUpdates(), 3u);
+    editing->applyWithoutPreview(editing->updateHelper()->createQueryLoader());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }, std::chrono::seconds(30)));
+
+    EXPECT_EQ(dialogs.alerts.first().messageText.toStdString(), "Failed to run update");
+    EXPECT_TRUE(dialogs.alerts.first().informativeText.contains(QStringLiteral("1 row before it were applied")))
+        << dialogs.alerts.first().informativeText.toStdString();
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [] { return ClickHouseTest::scalar(QStringLiteral("SELECT name FROM ch87_beta.keyed WHERE ID = 1")) == QStringLiteral("uno"); },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT name FROM ch87_beta.keyed WHERE ID = 3")), QStringLiteral("three"));
+    EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT count() FROM ch87_beta.keyed WHERE ID = 20")), QStringLiteral("0"));
+    const QBResultSetUpdateValueHelper& pending = *editing->updateHelper();
+    EXPECT_EQ(pending.numberOfUpdates(), 2u);
+    EXPECT_FALSE(pending.isRowModified(0));
+    EXPECT_TRUE(pending.isRowModified(1));
+    EXPECT_TRUE(pending.isRowModified(2));
+    EXPECT_EQ(set->cellAt(0, 2).toString(), QStringLiteral("uno"));
+    EXPECT_TRUE(editing->isChangesViewShown());
+}

@@ -192,7 +192,10 @@ TEST_F(MongoDBServer, ValuesReachTheGridAndTheJSONUnchanged)
     EXPECT_EQ(cell("bytes").toByteArray(), QByteArray("\x01\x02\x03"));
 
     const QString json = set->jsonForResultSet().value_or(QString());
-    for (const char* part : {R"("big": 9007199254740993)", R"("$oid": "65e9d7a1c2b3a4f5e6d7c8b9")",
+    // Past 2^53 the integer keeps its type, so a JSON reader gets it exactly.
+    for (const char* part : {R"("big": {
+            "$numberLong": "9007199254740993"
+        })", R"("$oid": "65e9d7a1c2b3a4f5e6d7c8b9")",
                              R"("$date": "2024-03-07T14:05:09.123Z")", R"("$numberDecimal": "12345678901234567890.0123456789")"})
         EXPECT_TRUE(json.contains(QString::fromUtf8(part))) << part << "\n" << MongoTest::text(json);
 }

@@ -35,7 +35,11 @@ TEST(MongoDBValueText, CompactTextIsRelaxedExtendedJSONInDocumentOrder)
 {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"x": [1, {"y": 2}]})", R"({"x":[1,{"y":2}]})"},
-        {R"({"b": 1, "a": {"$numberLong": "9007199254740993"}})", R"({"b":1,"a":9007199254740993})"},
+        // Up to 2^53 an integer is a JSON number; past it, one that reads back exactly.
+        {R"({"b": 1, "a": {"$numberLong": "9007199254740993"}})", R"({"b":1,"a":{"$numberLong":"9007199254740993"}})"},
+        {R"({"c": {"$numberLong": "9007199254740992"}, "d": {"$numberLong": "-9007199254740992"}})",
+         R"({"c":9007199254740992,"d":-9007199254740992})"},
+        {R"({"e": {"$numberLong": "-9223372036854775808"}})", R"({"e":{"$numberLong":"-9223372036854775808"}})"},
         {R"({"d": {"$date": "2024-03-07T14:05:09.123Z"}})", R"({"d":{"$date":"2024-03-07T14:05:09.123Z"}})"},
         {R"({"o": {"$oid": "65e9d7a1c2b3a4f5e6d7c8b9"}})", R"({"o":{"$oid":"65e9d7a1c2b3a4f5e6d7c8b9"}})"},
         {R"({"m": {"$numberDecimal": "1234567890.123456789012345678"}})",
@@ -86,7 +90,9 @@ TEST(MongoDBValueText, TheSetsJSONHasTheBaseLayoutWithSortedKeysAndExactNumbers)
                 }
             ]
         },
-        "z": 9007199254740993
+        "z": {
+            "$numberLong": "9007199254740993"
+        }
     },
     {
         "a": [

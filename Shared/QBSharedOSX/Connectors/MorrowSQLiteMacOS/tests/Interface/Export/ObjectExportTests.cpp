@@ -22,7 +22,11 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <bit>
+#include <limits>
+#include <random>
 #include <thread>
 
 using namespace ExportTest;
@@ -149,8 +153,8 @@ TEST_F(ObjectExport, ThreeTablesAsOneScriptLoadIntoAFreshFileWithTheSameSchemaAn
     EXPECT_EQ(window->possibleSelectionArray().at(0).entries.size(), 3);
     EXPECT_EQ(window->selectedEntries().size(), 4u);
     EXPECT_TRUE(window->nextButton()->isEnabled());
-    EXPECT_EQ(window->exportedFromTextField()->toolTip(),
-              QStringLiteral("Exporting from: %1 - No database selected").arg(window->dbc()->host()));
+    // The file is the database: nothing says none is selected.
+    EXPECT_EQ(window->exportedFromTextField()->toolTip(), QStringLiteral("Exporting from: %1").arg(window->dbc()->host()));
 
     dialogs.saveAnswer = folder.filePath(QStringLiteral("shop.sql"));
     ASSERT_TRUE(runExport(*window));
@@ -613,4 +617,66 @@ TEST_F(ObjectExport, CraftedTableNamesStayNamesInTheScript)
               QStringLiteral("%1\n").arg(tables.size() + 1));
     for (const QString& name : std::as_const(tables))
         EXPECT_EQ(shell(copy, {QStringLiteral("SELECT v FROM %1;").arg(quoted(name))}), QStringLiteral("x\n")) << name.toStdString();
+}
+
+// Every double, the ends of the range and subnormals included, comes back
+// from the script through sqlite3 as the same bits, in a column without a
+// type and in a REAL one.
+TEST_F(ObjectExport, SQLiteDoublesReadBackBitForBitThroughTheShell)
+{
+    QDir().mkpath(folder.filePath(QStringLiteral("reals")));
+    source = GridTest::makeDatabase(folder.filePath(QStringLiteral("reals")),
+                                    QStringLiteral("CREATE TABLE r (id INTEGER PRIMARY KEY, v, w REAL);"));
+    std::vector<double> values = {0.1 + 0.2,
+                                  1e20,
+                                  -3.0,
+                                  9007199254740993.0,
+                                  std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  -std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::epsilon(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity()};
+    // Half of any bits (mostly far ends of the range), half the magnitudes
+    // of measured data, where SQLite's reader missed the shortest text.
+    std::mt19937_64 random(134);
+    std::uniform_real_distribution<double> everyday(-1e6, 1e6);
+    while (values.size() < 300000) {
+        const double value = values.size() % 2 ? std::bit_cast<double>(random()) : everyday(random);
+        if (!std::isnan(value))
+            values.push_back(value);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(source.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO r (v, w) VALUES (?1, ?1)", -1, &insert, nullptr), SQLITE_OK);
+    for (const double value : values) {
+        sqlite3_bind_double(insert, 1, value);
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    const auto settings = std::make_shared<MorrowExportObjectSettings>(false, true, true, true);
+    auto exporter = SQLiteExportObjectLogic::tableFactory()({QStringLiteral("r")}, settings, nullptr, sqliteDetails(source));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QStringList postScript;
+    ASSERT_TRUE(exporter->doExport(&buffer, QStringConverter::Utf8, postScript));
+
+    const QString copy = folder.filePath(QStringLiteral("reals/copy.sqlite"));
+    // One transaction: the script's 300,000 INSERTs are not 300,000 commits.
+    shell(copy, {QStringLiteral("-bail")}, QStringLiteral("BEGIN;\n") + QString::fromUtf8(bytes) + QStringLiteral("\nCOMMIT;\n"));
+    const QString differing = QStringLiteral(
+        "ATTACH '%1' AS source;"
+        "SELECT count(*), sum(a.v IS NOT b.v OR typeof(a.v) <> 'real' OR a.w IS NOT b.w OR typeof(a.w) <> 'real') "
+        "FROM main.r a JOIN source.r b ON a.id = b.id;")
+                                  .arg(source);
+    EXPECT_EQ(shell(copy, {differing}), QStringLiteral("%1|0\n").arg(values.size()));
 }
