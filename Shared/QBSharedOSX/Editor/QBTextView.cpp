@@ -436,6 +436,8 @@ void QBTextView::cleanup()
     if (m_cleanupCalled)
         return;
     m_cleanupCalled = true;
+    if (m_formatProgress)
+        m_formatProgress->cancelled.store(true);
     if (m_completionDelegate)
         m_completionDelegate->cancel();
     cleanupCompletion();

@@ -21,7 +21,9 @@
 #include <QBCore/Extensions/AttributedStringHTML.h>
 #include <QBCore/Extensions/StringCurrentWord.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Text/QBStyledText.h>
+#include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,6 +39,8 @@
 #include <QTextBlock>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -267,19 +271,74 @@ void QBTextView::uppercaseSelectedText()
 
 void QBTextView::onFormatQuery()
 {
-    if (!m_menuDelegate || isReadOnly())
+    if (!m_menuDelegate || isReadOnly() || m_formatProgress)
         return;
-    const QString text = string();
-    const std::optional<QString> formatted = m_menuDelegate->formatQuery(text);
-    if (!formatted || *formatted == text)
+    const QBNXRange selection = selectedRange();
+    const bool partial = selection.length > 0;
+    const QBNXRange range = partial ? selection : QBNXRange{0, textLength()};
+    const QString text = string().mid(range.location, range.length);
+    const QBTextViewMenuHelperDelegate::FormatJob job = m_menuDelegate->formatQueryJob();
+    if (!job || text.size() < formatInBackgroundLength) {
+        applyFormattedQuery(range, text, job ? job(text, {}) : m_menuDelegate->formatQuery(text), partial);
         return;
-    // One undoable edit over the whole text, so formatting keeps the history.
-    if (!shouldChangeTextInRange(QBNXRange{0, text.size()}, *formatted))
+    }
+
+    // A long script: a worker formats it while the window stays live.
+    auto state = std::make_shared<FormatProgress>();
+    m_formatProgress = state;
+    auto* sheet = new QBProgressWindowController(this);
+    sheet->setObjectName(QStringLiteral("formatQueryProgress"));
+    sheet->setLabelString(tr("Formatting query..."), true);
+    sheet->setCancelBlock([state] { state->cancelled.store(true); });
+    auto* poll = new QTimer(sheet);
+    poll->setInterval(QBProgressWindowController::updateIntervalMilliseconds);
+    connect(poll, &QTimer::timeout, sheet, [sheet, state] { sheet->setProgress(state->fraction.load() * 100); });
+    poll->start();
+    sheet->beginSheetModalForWindow(window(), nullptr);
+    const QPointer<QObject> self(this);
+    const QPointer<QBProgressWindowController> weakSheet(sheet);
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated)->async([=] {
+        const std::optional<QString> formatted = job(text, [state](double fraction) {
+            state->fraction.store(fraction);
+            return !state->cancelled.load();
+        });
+        const bool cancelled = state->cancelled.load();
+        fc_executeOnMainThread(self, [=] {
+            if (weakSheet) {
+                weakSheet->stopUpdates();
+                weakSheet->endSheetWithReturnCode(QBModalResponseCancel);
+                weakSheet->deleteLater();
+            }
+            auto* view = static_cast<QBTextView*>(self.data());
+            view->m_formatProgress.reset();
+            view->applyFormattedQuery(range, text, cancelled ? std::nullopt : formatted, partial);
+        });
+    });
+}
+
+void QBTextView::applyFormattedQuery(QBNXRange range, const QString& original, const std::optional<QString>& formatted,
+                                     bool keepSelection)
+{
+    // Text typed while a worker formatted is the user's: the result goes.
+    const bool unchanged = range.location + range.length <= textLength()
+                           && string().mid(range.location, range.length) == original;
+    if (!formatted || *formatted == original || !unchanged || isReadOnly()) {
+        Q_EMIT queryFormatted(false);
         return;
-    replaceUndoable({0, text.size()}, *formatted);
+    }
+    // One undoable edit, so formatting keeps the history.
+    if (!shouldChangeTextInRange(range, *formatted)) {
+        Q_EMIT queryFormatted(false);
+        return;
+    }
+    replaceUndoable({range.location, range.length}, *formatted);
     didChangeText();
     invalidateAutocomplete();
-    highlightCurrentVisibileRange();
+    if (keepSelection)
+        setSelectedRange(QBNXRange{range.location, formatted->size()});
+    // The colours of the old text are stale all over: a full pass.
+    actualHighlight();
+    Q_EMIT queryFormatted(true);
 }
 
 void QBTextView::onSelectAllOccurances(QBRange range)

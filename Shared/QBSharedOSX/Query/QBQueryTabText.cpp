@@ -336,9 +336,30 @@ void QBQueryTabViewController::initializeMenu(QBTextView* textView, QMenu* menu)
 
 std::optional<QString> QBQueryTabViewController::formatQuery(const QString& text)
 {
+    return MorrowQueryFormatter::prettyPrintQuery(text, formatterSettings(TabViewController::dbc()));
+}
+
+QBTextViewMenuHelperDelegate::FormatJob QBQueryTabViewController::formatQueryJob()
+{
+    // The worker gets its own copy of the connection details and the lists.
+    const std::shared_ptr<MorrowDBC> details = TabViewController::dbc();
+    const MorrowQueryFormatterSettingsPointer settings =
+        formatterSettings(details ? details->copyWithZone() : std::shared_ptr<MorrowDBC>());
+    return [settings](const QString& text, const std::function<bool(double)>& progress) -> std::optional<QString> {
+        auto request = std::make_shared<MorrowQueryFormatterSettings>(*settings);
+        request->progress = progress;
+        QString formatted = MorrowQueryFormatter::prettyPrintQuery(text, request);
+        if (formatted.isNull() && !text.isEmpty())
+            return std::nullopt;
+        return formatted;
+    };
+}
+
+MorrowQueryFormatterSettingsPointer QBQueryTabViewController::formatterSettings(const std::shared_ptr<MorrowDBC>& details)
+{
     const MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
     auto settings = std::make_shared<MorrowQueryFormatterSettings>();
-    settings->dbc = TabViewController::dbc();
+    settings->dbc = details;
     settings->tabString = preferences.tabString();
     settings->keywords = m_completionHelper->keywords().value_or(QStringList());
     settings->functions = m_completionHelper->functions().value_or(QStringList());
@@ -346,7 +367,7 @@ std::optional<QString> QBQueryTabViewController::formatQuery(const QString& text
     settings->keywordAction = preferences.queryFormatterKeywordsAction();
     settings->functionAction = preferences.queryFormatterFunctionsAction();
     settings->tablesAndColumnsAction = preferences.queryFormatterTablesAndColumnsAction();
-    return MorrowQueryFormatter::prettyPrintQuery(text, settings);
+    return settings;
 }
 
 bool QBQueryTabViewController::debugLoadForeignKeys()
