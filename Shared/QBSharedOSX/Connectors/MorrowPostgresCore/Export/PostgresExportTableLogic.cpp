@@ -115,7 +115,7 @@ QString PostgresExportTableLogic::afterRowsStatements(QBError* error)
         // Without them the copy takes rows the original refuses.
         QBSetError(error, readError);
         return QStringLiteral("-- The indexes and constraints of %1 could not be read. Error: %2\r\n")
-            .arg(m_tablePath.join(u'.'), MorrowExportScriptWriter::commentText(readError));
+            .arg(SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(readError.localizedDescription()));
     }
     return statements.isEmpty() ? QString() : statements.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
 }
