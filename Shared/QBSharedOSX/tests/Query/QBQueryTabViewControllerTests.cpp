@@ -7,6 +7,7 @@
 #include "Query/QueryTabViewControllerDelegate.h"
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Favorites/QBFavoriteQuery.h>
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -415,4 +416,28 @@ TEST_F(QueryTab, CollapsedResultsKeepThirtyPointsThroughWindowResizes)
     tab->setDbc(tableDbc);
     ASSERT_TRUE(run(QStringLiteral("ROWS 1")));
     EXPECT_GT(tab->resultsPaneHeight(), 30);
+}
+
+TEST_F(QueryTab, ChoosingAFavouriteReplacesTheWholeTextWithItsNamedQuery)
+{
+    // The favourites menu puts the favourite in place of the text, named by
+    // a comment line, as one undoable edit; the selection does not narrow it.
+    tab->setQueryText(QStringLiteral("select 1;\nselect 2;"));
+    QBTextView* editor = tab->queryTextView();
+    ASSERT_NE(editor, nullptr);
+    editor->setSelectedRange(QBNXRange{10, 9});
+    auto favorite = std::make_shared<QBFavoriteQuery>();
+    favorite->setFavoriteName(QStringLiteral("Daily orders"));
+    favorite->setFavoriteQuerySQL(QStringLiteral("SELECT * FROM t"));
+    tab->onFavoriteItem(favorite);
+    EXPECT_EQ(editor->string(), QStringLiteral("-- Daily orders\nSELECT * FROM t"));
+    EXPECT_EQ(editor->selectedRange().location, 0);
+    EXPECT_EQ(editor->selectedRange().length, editor->string().size());
+    editor->undo();
+    EXPECT_EQ(editor->string(), QStringLiteral("select 1;\nselect 2;"));
+
+    auto unnamed = std::make_shared<QBFavoriteQuery>();
+    unnamed->setFavoriteQuerySQL(QStringLiteral("SELECT 1"));
+    tab->onFavoriteItem(unnamed);
+    EXPECT_EQ(editor->string(), QStringLiteral("-- Unnamed query\nSELECT 1"));
 }
