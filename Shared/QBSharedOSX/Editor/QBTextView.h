@@ -178,6 +178,8 @@ public:
     void onFormatQuery();
     static constexpr qsizetype formatInBackgroundLength = 20000;
     bool isFormattingQuery() const { return bool(m_formatProgress); }
+    // Pixels between the line numbers' gutter and the text's clipping edge.
+    static constexpr int gutterTextMargin = 4;
     void onSelectAllOccurances(QBRange range);
     // Asks for a range in a sheet and selects it (clipped to the text).
     void onSelectRange();
