@@ -23,7 +23,6 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Text/QBStyledText.h>
-#include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -286,17 +285,17 @@ void QBTextView::onFormatQuery()
     // A long script: a worker formats it while the window stays live.
     auto state = std::make_shared<FormatProgress>();
     m_formatProgress = state;
-    auto* sheet = new QBProgressWindowController(this);
-    sheet->setObjectName(QStringLiteral("formatQueryProgress"));
-    sheet->setLabelString(tr("Formatting query..."), true);
-    sheet->setCancelBlock([state] { state->cancelled.store(true); });
-    auto* poll = new QTimer(sheet);
-    poll->setInterval(QBProgressWindowController::updateIntervalMilliseconds);
-    connect(poll, &QTimer::timeout, sheet, [sheet, state] { sheet->setProgress(state->fraction.load() * 100); });
-    poll->start();
-    sheet->beginSheetModalForWindow(window(), nullptr);
+    std::shared_ptr<QBTextViewMenuHelperDelegate::FormatProgress> shown =
+        m_menuDelegate->beginFormatProgress(window(), [state] { state->cancelled.store(true); });
+    if (shown) {
+        auto* poll = new QTimer(this);
+        poll->setObjectName(QStringLiteral("formatQueryProgressPoll"));
+        poll->setInterval(250);
+        connect(poll, &QTimer::timeout, this, [shown, state] { shown->setPercent(state->fraction.load() * 100); });
+        connect(this, &QBTextView::queryFormatted, poll, &QObject::deleteLater);
+        poll->start();
+    }
     const QPointer<QObject> self(this);
-    const QPointer<QBProgressWindowController> weakSheet(sheet);
     QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated)->async([=] {
         const std::optional<QString> formatted = job(text, [state](double fraction) {
             state->fraction.store(fraction);
@@ -304,11 +303,8 @@ void QBTextView::onFormatQuery()
         });
         const bool cancelled = state->cancelled.load();
         fc_executeOnMainThread(self, [=] {
-            if (weakSheet) {
-                weakSheet->stopUpdates();
-                weakSheet->endSheetWithReturnCode(QBModalResponseCancel);
-                weakSheet->deleteLater();
-            }
+            if (shown)
+                shown->finish();
             auto* view = static_cast<QBTextView*>(self.data());
             view->m_formatProgress.reset();
             view->applyFormattedQuery(range, text, cancelled ? std::nullopt : formatted, partial);

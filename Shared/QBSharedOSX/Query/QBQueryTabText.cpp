@@ -11,6 +11,7 @@
 #include "Query/QBQueryTabMenuHelper.h"
 #include "Query/QBQueryTabQueryViewController.h"
 #include "Query/QueryTabViewControllerDelegate.h"
+#include "Sheets/QBProgressWindowController.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>
@@ -353,6 +354,47 @@ QBTextViewMenuHelperDelegate::FormatJob QBQueryTabViewController::formatQueryJob
             return std::nullopt;
         return formatted;
     };
+}
+
+namespace {
+
+// The progress sheet of a long Format Query over the tab's window.
+class QBQueryTabFormatProgress : public QBTextViewMenuHelperDelegate::FormatProgress {
+public:
+    QBQueryTabFormatProgress(QWidget* window, std::function<void()> cancel)
+        : m_sheet(new QBProgressWindowController(window))
+    {
+        m_sheet->setObjectName(QStringLiteral("formatQueryProgress"));
+        m_sheet->setLabelString(QBQueryTabViewController::tr("Formatting query..."), true);
+        m_sheet->setCancelBlock(std::move(cancel));
+        m_sheet->beginSheetModalForWindow(window, nullptr);
+    }
+    ~QBQueryTabFormatProgress() override { finish(); }
+    void setPercent(double percent) override
+    {
+        if (m_sheet)
+            m_sheet->setProgress(percent);
+    }
+    void finish() override
+    {
+        if (!m_sheet)
+            return;
+        m_sheet->stopUpdates();
+        m_sheet->endSheetWithReturnCode(QBModalResponseCancel);
+        m_sheet->deleteLater();
+        m_sheet.clear();
+    }
+
+private:
+    QPointer<QBProgressWindowController> m_sheet;
+};
+
+} // namespace
+
+std::unique_ptr<QBTextViewMenuHelperDelegate::FormatProgress>
+QBQueryTabViewController::beginFormatProgress(QWidget* window, std::function<void()> cancel)
+{
+    return std::make_unique<QBQueryTabFormatProgress>(window ? window : this->window(), std::move(cancel));
 }
 
 MorrowQueryFormatterSettingsPointer QBQueryTabViewController::formatterSettings(const std::shared_ptr<MorrowDBC>& details)

@@ -237,6 +237,7 @@ public:
     void initializeMenu(QBTextView* textView, QMenu* menu) override;
     std::optional<QString> formatQuery(const QString& text) override;
     FormatJob formatQueryJob() override;
+    std::unique_ptr<FormatProgress> beginFormatProgress(QWidget* window, std::function<void()> cancel) override;
     bool debugLoadForeignKeys() override;
 
     // ---- Edited state and the tab state file ----

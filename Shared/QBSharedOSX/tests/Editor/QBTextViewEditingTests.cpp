@@ -13,8 +13,8 @@
 #include "Editor/HTMLHighlighter.h"
 #include "Editor/HTMLParserStringType.h"
 #include "Editor/QBHighlightableTextView.h"
+#include "MorrowTestSupport.h"
 #include "QBSharedTestSupport.h"
-#include "Sheets/QBProgressWindowController.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryDBC.h>
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegate.h>
@@ -131,9 +131,31 @@ public:
             return text.toUpper();
         };
     }
+    // The owner's progress: what it was told, and its Cancel.
+    struct Shown {
+        QList<double> percents;
+        bool finished = false;
+        std::function<void()> cancel;
+    };
+    class RecordingProgress : public FormatProgress {
+    public:
+        explicit RecordingProgress(std::shared_ptr<Shown> shown) : m_shown(std::move(shown)) {}
+        void setPercent(double percent) override { m_shown->percents.append(percent); }
+        void finish() override { m_shown->finished = true; }
+
+    private:
+        std::shared_ptr<Shown> m_shown;
+    };
+    std::unique_ptr<FormatProgress> beginFormatProgress(QWidget*, std::function<void()> cancel) override
+    {
+        shown = std::make_shared<Shown>();
+        shown->cancel = std::move(cancel);
+        return std::make_unique<RecordingProgress>(shown);
+    }
     QString replacement;
     bool background = false;
     bool untilCancelled = false;
+    std::shared_ptr<Shown> shown;
 };
 
 class EditorBehaviourTest : public testing::Test {
@@ -528,9 +550,11 @@ TEST_F(EditorBehaviourTest, ALongScriptIsFormattedOnAWorkerUnderAProgressSheet)
     // The command returns at once: the text is replaced when the worker is done.
     EXPECT_EQ(view->string(), script);
     EXPECT_TRUE(view->isFormattingQuery());
-    EXPECT_NE(view->findChild<QBProgressWindowController*>(QStringLiteral("formatQueryProgress")), nullptr);
+    ASSERT_TRUE(menuDelegate.shown);
+    EXPECT_FALSE(menuDelegate.shown->finished);
     ASSERT_TRUE(formatted.wait(30000));
     EXPECT_TRUE(formatted.first().first().toBool());
+    EXPECT_TRUE(menuDelegate.shown->finished);
     EXPECT_EQ(view->string(), script.toUpper());
     EXPECT_FALSE(view->isFormattingQuery());
     view->undo();
@@ -548,13 +572,17 @@ TEST_F(EditorBehaviourTest, CancellingALongFormatKeepsTheText)
     setText(script, 0);
     QSignalSpy formatted(view.get(), &QBTextView::queryFormatted);
     view->onFormatQuery();
-    auto* sheet = view->findChild<QBProgressWindowController*>(QStringLiteral("formatQueryProgress"));
-    ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(sheet->cancelButton()->isVisibleTo(sheet));
+    ASSERT_TRUE(menuDelegate.shown);
+    const auto shown = menuDelegate.shown;
     // A second Format Query while one runs starts nothing.
     view->onFormatQuery();
-    sheet->cancelButton()->click();
+    EXPECT_EQ(menuDelegate.shown, shown);
+    // The job reports while it waits; the progress shown follows.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !shown->percents.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(shown->percents.last(), 50);
+    shown->cancel();
     ASSERT_TRUE(formatted.wait(30000));
+    EXPECT_TRUE(shown->finished);
     EXPECT_EQ(formatted.size(), 1);
     EXPECT_FALSE(formatted.first().first().toBool());
     EXPECT_EQ(view->string(), script);

@@ -219,7 +219,7 @@ bool MSSQLClient::enableFreeTDSLogging(const QString& path)
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.close();
     const int result = tdsdump_open(QFile::encodeName(path).constData());
-    QBLog(QStringLiteral("Open LogFile (%1) result was %2").arg(path).arg(result));
+    QBLog(QStringLiteral("Open LogFile (%1) result was %2").arg(path, QString::number(result)));
     return result != 0;
 }
 
@@ -407,7 +407,7 @@ MSSQLClient::LoginOutcome MSSQLClient::login(qint64 tdsVersion, bool ntlm, bool 
         const bool refused = std::any_of(MSSQLDatabaseMessage::threadMessages().cbegin(),
                                          MSSQLDatabaseMessage::threadMessages().cend(),
                                          [](const MSSQLDatabaseMessage& each) { return each.osError == ECONNREFUSED; });
-        const QString address = QStringLiteral("%1:%2").arg(shownHost).arg(shownPort);
+        const QString address = QStringLiteral("%1:%2").arg(shownHost, QString::number(shownPort));
         return refused ? QStringLiteral("Unable to connect to %1: the connection was refused. Nothing accepts "
                                         "connections on that port, or a firewall refuses them.")
                              .arg(address)

@@ -323,7 +323,7 @@ bool mergeRestoreLost(sqlite3* db, const MergeApply& apply, QBError* error)
     for (const MergeApply::Lost& row : apply.lost) {
         QStringList where;
         for (qsizetype i = 0; i < row.keyColumns.size(); ++i)
-            where.append(QStringLiteral("%1 IS ?%2").arg(mergeName(row.keyColumns[i])).arg(i + 1));
+            where.append(QStringLiteral("%1 IS ?%2").arg(mergeName(row.keyColumns[i]), QString::number(i + 1)));
         int rc = SQLITE_OK;
         MergeStatement insert(db,
                               QStringLiteral("INSERT OR REPLACE INTO main.%1 SELECT * FROM %2.%1 WHERE %3")
