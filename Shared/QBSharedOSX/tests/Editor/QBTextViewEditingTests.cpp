@@ -529,11 +529,12 @@ TEST_F(EditorBehaviourTest, FormatRecoloursTheReplacedText)
     menuDelegate.replacement = QStringLiteral("'select'\nfrom\n  x;\n").repeated(10);
     view->onFormatQuery();
     spin(60);
-    for (const qint64 line : {0, 4, 9}) {
-        const qint64 start = line * 19;
-        EXPECT_EQ(colourAt(start + 1), string) << line;
-        EXPECT_EQ(colourAt(start + 5), string) << line;
-        EXPECT_EQ(colourAt(start + 10), keyword) << line;
+    // The first statements, in view whatever the font's size.
+    for (const qint64 statement : {0, 1}) {
+        const qint64 start = statement * 19;
+        EXPECT_EQ(colourAt(start + 1), string) << statement;
+        EXPECT_EQ(colourAt(start + 5), string) << statement;
+        EXPECT_EQ(colourAt(start + 10), keyword) << statement;
     }
     view->setMenuDelegate(nullptr);
 }
