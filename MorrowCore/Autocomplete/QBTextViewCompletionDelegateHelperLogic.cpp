@@ -39,6 +39,28 @@ void appendOnce(QStringList& set, const QString& value)
         set.append(value);
 }
 
+// Whether the word before the caret closes a condition ("1", "'x'", "name",
+// "null", ")"), rather than leaving it open for an operand ("=", "and", "not").
+bool completionEndsCondition(const QString& previousWord)
+{
+    if (previousWord.isEmpty())
+        return false;
+    static const QStringList opening{
+        QStringLiteral("where"), QStringLiteral("on"),      QStringLiteral("and"),    QStringLiteral("or"),
+        QStringLiteral("not"),   QStringLiteral("like"),    QStringLiteral("ilike"),  QStringLiteral("in"),
+        QStringLiteral("is"),    QStringLiteral("between"), QStringLiteral("exists"), QStringLiteral("any"),
+        QStringLiteral("all"),   QStringLiteral("some"),    QStringLiteral("case"),   QStringLiteral("when"),
+        QStringLiteral("then"),  QStringLiteral("else"),    QStringLiteral("escape"), QStringLiteral("similar"),
+        QStringLiteral("to"),    QStringLiteral("regexp"),  QStringLiteral("rlike"),  QStringLiteral("glob"),
+        QStringLiteral("match"), QStringLiteral("distinct"), QStringLiteral("from")};
+    for (const QString& word : opening) {
+        if (equalsIgnoringCase(previousWord, word))
+            return false;
+    }
+    static const QString operators = QStringLiteral("=<>!+-*/%(,|&~^:");
+    return !operators.contains(previousWord.back());
+}
+
 } // namespace
 
 QBTextViewCompletionDelegateHelperLogic::QBTextViewCompletionDelegateHelperLogic(std::shared_ptr<MorrowDBC> dbc,
@@ -330,6 +352,18 @@ void QBTextViewCompletionDelegateHelperLogic::doGetCompletionsForString(const QS
             } else if (lastKeyword == QLatin1String("where") || lastKeyword == QLatin1String("on")) {
                 scopedTables = statementTables();
                 mask = m & (objects | QBCompletionTypeColumns | QBCompletionTypeFunctions);
+                // After a whole condition ("WHERE id = 1 ord") the clause may
+                // go on or end: its keywords follow the statement's columns.
+                if (completionEndsCondition(previousWord)) {
+                    const bool where = lastKeyword == QLatin1String("where");
+                    for (const char* keyword : {"AND", "OR", "ORDER BY", "GROUP BY", "LIMIT", "UNION"})
+                        appendOnce(allowedKeywords, QString::fromLatin1(keyword));
+                    if (!where) {
+                        appendOnce(allowedKeywords, QStringLiteral("WHERE"));
+                        appendOnce(allowedKeywords, QStringLiteral("JOIN"));
+                    }
+                    mask |= QBCompletionTypeKeywords;
+                }
             } else if (lastKeyword == QLatin1String("set")) {
                 scopedTables = statementTables();
                 mask = m & (objects | QBCompletionTypeColumns);

@@ -27,6 +27,8 @@ QBAutocompleteWindowEntryPtr prefixCandidate(const std::shared_ptr<MorrowDBC>& d
     candidate->setParent(parent);
     candidate->setCompletionType(QBCompletionTypeColumns);
     candidate->setExtraDetails(extraDetails);
+    // A column of a table of information_schema or pg_catalog ranks as the server's own.
+    candidate->setIsSystemObject(parentObject && parentObject->isSystemObject());
     return std::make_shared<QBAutocompleteWindowEntry>(candidate, 1, parentObject);
 }
 

@@ -117,7 +117,12 @@ std::optional<QBAutocompleteEntryList> QBTextViewCompletionDelegateHelperLogic::
             const auto& entry = *windowEntry->autocompleteEntry();
             QString text = entry.text();
             QString asciiKey = asciiKeyOf(text);
-            keyed.append(Keyed{windowEntry->matchType(), sortOrderForCompletion(entry), entry.isSystemObject(),
+            // The server's own objects (information_schema, pg_catalog) rank
+            // with the keywords, after them, not with the user's objects.
+            qint64 rank = sortOrderForCompletion(entry);
+            if (rank == -1 && entry.customSortOrder() == 0 && entry.isSystemObject())
+                rank = 0;
+            keyed.append(Keyed{windowEntry->matchType(), rank, entry.isSystemObject(),
                                std::move(text), windowEntry, std::move(asciiKey)});
         }
         std::stable_sort(keyed.begin(), keyed.end(), [&collator](const Keyed& a, const Keyed& b) {

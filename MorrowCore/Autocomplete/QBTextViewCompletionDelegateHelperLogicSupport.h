@@ -43,7 +43,10 @@ inline QBAutocompleteWindowEntryPtr childCandidate(const std::shared_ptr<MorrowD
     candidate->setCompletionType(completionType);
     candidate->setExtraDetails(child.entryDetails());
     candidate->setLetterMatch(letters);
-    return std::make_shared<QBAutocompleteWindowEntry>(candidate, matchType, child.entryParent());
+    // A column of information_schema ranks as the server's own object.
+    const QBDatabaseAutocompleteEntryPtr parent = child.entryParent();
+    candidate->setIsSystemObject(child.isSystemObject() || (parent && parent->isSystemObject()));
+    return std::make_shared<QBAutocompleteWindowEntry>(candidate, matchType, parent);
 }
 
 // The shape every producer shares: with nothing typed every element is a

@@ -22,6 +22,28 @@ bool lessIgnoringCase(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
 }
 
+// The words the layout starts lines at: a connection's name that is one of
+// them is still read as the keyword.
+bool isLayoutWord(const QString& word)
+{
+    static const QStringList words = [] {
+        QStringList all;
+        for (const QStringList* list : {&SqlFormatter::reservedToplevelWords(), &SqlFormatter::reservedNewlineWords()}) {
+            for (const QString& entry : *list)
+                all += entry.split(u' ', Qt::SkipEmptyParts);
+        }
+        return QBArray::sortedIgnoringCase(all);
+    }();
+    const auto found = std::lower_bound(words.cbegin(), words.cend(), word, lessIgnoringCase);
+    return found != words.cend() && QString::compare(*found, word, Qt::CaseInsensitive) == 0;
+}
+
+bool containsIgnoringCase(const QStringList& sortedList, const QString& word)
+{
+    const auto found = std::lower_bound(sortedList.cbegin(), sortedList.cend(), word, lessIgnoringCase);
+    return found != sortedList.cend() && QString::compare(*found, word, Qt::CaseInsensitive) == 0;
+}
+
 bool isCodeToken(quint64 type)
 {
     // Plain text, variables and numbers: never comments, strings or quoted names.
@@ -50,8 +72,13 @@ QString MorrowQueryFormatter::prettyPrintQuery(const QString& query, const Morro
     const SQLMetadataTokenizerOptionsPointer dialect = used->dbc->createPreParserOptions();
     SqlFormatter formatter(tabString);
     formatter.setBackslashEscapes(!dialect || dialect->backslashEscapesInStrings());
+    // Laying out is most of the work; the letter case takes the rest.
+    constexpr double layoutShare = 0.8;
+    const auto keepGoing = [&used](double fraction) { return !used->progress || used->progress(fraction); };
     QString result;
     for (qsizetype index = 0; index < statements.size(); ++index) {
+        if (!keepGoing(layoutShare * double(index) / double(statements.size())))
+            return QString();
         result += formatter.format(statements.at(index)->targetQuery());
         QBMutableString::removeWhitespaceFromEndOfLines(result);
         if (index + 1 < statements.size())
@@ -73,12 +100,28 @@ QString MorrowQueryFormatter::prettyPrintQuery(const QString& query, const Morro
             codeRanges.append(token->range());
     });
 
+    bool cancelled = false;
+    qint64 piecesSinceReport = 0;
+    const double textLength = double(std::max<qsizetype>(result.size(), 1));
     for (const QBRange& range : codeRanges) {
+        if (cancelled)
+            break;
         const QString tokenText = result.mid(qsizetype(range.location), qsizetype(range.length));
         QBWhitespaceTokenizer pieces(tokenText, QStringLiteral(";:=\\/+-*,()[]"), true);
-        pieces.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& piece, quint64, bool&) {
+        pieces.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& piece, quint64, bool& stop) {
             const QBRange pieceRange{range.location + piece->range().location, piece->range().length};
+            if (++piecesSinceReport >= 512) {
+                piecesSinceReport = 0;
+                if (!keepGoing(layoutShare + (1 - layoutShare) * double(pieceRange.location) / textLength)) {
+                    cancelled = stop = true;
+                    return;
+                }
+            }
             const QString word = result.mid(qsizetype(pieceRange.location), qsizetype(pieceRange.length));
+            // A table or column of the connection named like a keyword
+            // ("name", "type") may be either: it keeps the case it was typed in.
+            if (containsIgnoringCase(keywords, word) && containsIgnoringCase(names, word) && !isLayoutWord(word))
+                return;
             if (processStringArray(keywords, result, pieceRange, word, used->keywordAction))
                 return;
             if (processStringArray(functions, result, pieceRange, word, used->functionAction))
@@ -91,6 +134,8 @@ QString MorrowQueryFormatter::prettyPrintQuery(const QString& query, const Morro
             }
         });
     }
+    if (cancelled)
+        return QString();
     return result;
 }
 

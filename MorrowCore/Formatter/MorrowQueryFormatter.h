@@ -15,7 +15,10 @@
 class MORROWCORE_EXPORT MorrowQueryFormatter {
 public:
     // Without settings (or without their connection details) the generic
-    // placeholder connection is used and set on the settings.
+    // placeholder connection is used and set on the settings. Any thread:
+    // the settings' progress callback may stop it (a null string then).
+    // A word that is both a keyword and one of the connection's names keeps
+    // the case it was typed in, unless the layout starts lines at it.
     static QString prettyPrintQuery(const QString& query, const MorrowQueryFormatterSettingsPointer& settings);
     // Has no behaviour.
     static void unformatQuery(const QString& query, const MorrowQueryFormatterSettingsPointer& settings);

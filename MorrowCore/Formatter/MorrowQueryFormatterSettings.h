@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class MorrowDBC;
@@ -33,6 +34,10 @@ public:
     // A null string means no indentation.
     QString tabString;
     std::shared_ptr<MorrowDBC> dbc;
+    // Called now and then with the fraction done (0 to 1), on the thread that
+    // formats; answering false stops the request, which then answers a null
+    // string. Unset: the request runs to its end.
+    std::function<bool(double fractionDone)> progress;
 };
 
 using MorrowQueryFormatterSettingsPointer = std::shared_ptr<MorrowQueryFormatterSettings>;

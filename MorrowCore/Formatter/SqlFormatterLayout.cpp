@@ -116,6 +116,15 @@ QString SqlFormatter::format(const QString& string)
         if (tokens.at(i).type != TOKEN_TYPE_WHITESPACE)
             work.append(tokens.at(i));
     }
+    // DROP starts a clause inside ALTER TABLE; a statement it begins
+    // ("DROP DATABASE x", "DROP TABLE t") is laid out as CREATE's is.
+    for (Token& first : work) {
+        if (first.type == TOKEN_TYPE_COMMENT || first.type == TOKEN_TYPE_BLOCK_COMMENT)
+            continue;
+        if (first.type == TOKEN_TYPE_RESERVED_TOPLEVEL && first.value.compare(QLatin1String("DROP"), Qt::CaseInsensitive) == 0)
+            first.type = TOKEN_TYPE_RESERVED;
+        break;
+    }
 
     QString output;
     int level = 0;
@@ -181,6 +190,12 @@ QString SqlFormatter::format(const QString& string)
         }
 
         if (t.type == TOKEN_TYPE_COMMENT) {
+            // A comment the user wrote on a line of its own stays on one.
+            const Token* before = beforeInFullList(t);
+            if (!addedNewline && !output.isEmpty() && before && before->type == TOKEN_TYPE_WHITESPACE
+                && before->value.contains(QLatin1Char('\n'))) {
+                newline();
+            }
             output += protect(value);
             pendingNewline = true;
             continue;

@@ -70,6 +70,11 @@ MorrowShortcutPreferences::editorCommands()
          QStringLiteral("Select to Matching Bracket"), QStringLiteral("]"), kOption | QBEventModifierFlagShift},
         {C::InsertLineFeed, pref("EditorInsertLineFeedShortcutKey"), QStringLiteral("Insert Line Break Without Indent"),
          QStringLiteral("RETURN"), kOption},
+        // Ctrl+Shift+Up and Down: Ctrl+Alt+arrows switch workspaces on most desktops.
+        {C::AddCaretAbove, pref("EditorAddCaretAboveShortcutKey"), QStringLiteral("Add Caret Above"), QStringLiteral("UP"),
+         QBEventModifierFlagCommand | QBEventModifierFlagShift},
+        {C::AddCaretBelow, pref("EditorAddCaretBelowShortcutKey"), QStringLiteral("Add Caret Below"),
+         QStringLiteral("DOWN"), QBEventModifierFlagCommand | QBEventModifierFlagShift},
     }};
     return table;
 }

@@ -40,8 +40,11 @@ enum class MorrowEditorShortcutCommand {
     JumpToMatchingBracket,
     SelectToMatchingBracket,
     InsertLineFeed,
+    // Items of the Edit menu, applied to the menu rather than the editor.
+    AddCaretAbove,
+    AddCaretBelow,
 };
-inline constexpr int MorrowEditorShortcutCommandCount = 3;
+inline constexpr int MorrowEditorShortcutCommandCount = 5;
 
 // The user's shortcut for each command and the switch for Command+1 to
 // Command+9 tab switching. Each shortcut takes three user-defaults keys: the

@@ -98,6 +98,8 @@ QList<QBTokenizerTokenPointer> SQLHighlighter::parseString(const QString& string
     std::vector<Piece> pieces;
     pieces.reserve(size_t(string.size() / 12 + 1));
     SQLMetadataTokenizer tokenizer(string, m_sqlPreParsingOptions);
+    // A PostgreSQL dollar-quoted body is one string: a quote inside it opens nothing.
+    tokenizer.setReadsDollarQuotes(m_sqlPreParsingOptions && m_sqlPreParsingOptions->isPostgres());
     tokenizer.walk(QBRange{0, string.size()}, [&pieces](quint64 kind, qint64 location, qint64 length) {
         pieces.push_back(Piece{kind, location, length});
         return false;
@@ -152,6 +154,9 @@ void SQLHighlighter::highlightParserStringType(const QBTokenizerTokenPointer& en
         break;
     case SQLParsingStateNumeric:
         color = theme->numberColor();
+        break;
+    case SQLParsingStateDollarQuoted:
+        color = theme->stringColor();
         break;
     case SQLParsingStateSingleQuoteString:
     case SQLParsingStateDoubleQuoteString:

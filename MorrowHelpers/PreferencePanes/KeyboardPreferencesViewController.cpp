@@ -20,9 +20,9 @@ constexpr quint64 kOption = 0x80000;
 constexpr quint64 kInsteadOfControl = kCommand | kOption | kShift;
 } // namespace
 
-const std::array<Command, 18>& commands()
+const std::array<Command, 23>& commands()
 {
-    static const std::array<Command, 18> table{{
+    static const std::array<Command, 23> table{{
         {"connect", "Connect", "connectShortcut", false, "c", kCommand | kShift},
         {"queryExecute", "Execute query", "queryMenuKeyboardShortcut", false, "e", kCommand | kShift},
         {"queryExecuteSecondary", "Execute query (secondary)", "queryExecuteSecondaryMenuKeyboardShortcut", false, "", 0},
@@ -41,6 +41,13 @@ const std::array<Command, 18>& commands()
         {"exportCSV", "Export results as CSV", "exportResultSetAsCSVShortcut", false, "", 0},
         {"exportJSON", "Export results as JSON", "exportResultSetAsJSONShortcut", false, "", 0},
         {"exportXML", "Export results as XML", "exportResultSetAsXMLShortcut", false, "", 0},
+        // The editor's own chords and caret commands.
+        {"addCaretAbove", "Add caret above", "addCaretAboveShortcut", false, "UP", kCommand | kShift},
+        {"addCaretBelow", "Add caret below", "addCaretBelowShortcut", false, "DOWN", kCommand | kShift},
+        {"jumpToMatchingBracket", "Jump to matching bracket", "jumpToMatchingBracketShortcut", false, "]", kOption},
+        {"selectToMatchingBracket", "Select to matching bracket", "selectToMatchingBracketShortcut", false, "]",
+         kOption | kShift},
+        {"insertLineFeed", "Insert line break without indent", "insertLineFeedShortcut", false, "RETURN", kOption},
     }};
     return table;
 }

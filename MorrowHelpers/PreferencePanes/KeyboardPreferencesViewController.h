@@ -25,8 +25,8 @@ struct Command {
     const char* defaultKey;
     quint64 defaultMask;
 };
-// The eighteen commands, in the order the pane lists them.
-MORROWHELPERS_EXPORT const std::array<Command, 18>& commands();
+// The menu commands, then the editor's chords, in the order the pane lists them.
+MORROWHELPERS_EXPORT const std::array<Command, 23>& commands();
 // The preference property of a command; empty for an unknown id.
 MORROWHELPERS_EXPORT QString propertyForId(const QString& id);
 

@@ -235,18 +235,19 @@ TEST_F(CompletionFilterTest, RankingFollowsMatchTypeThenRankThenName)
         candidate(QStringLiteral("*"), QBCompletionTypeKeywords),
         candidate(QStringLiteral("OtherId"), QBCompletionTypeColumns, 3),
     };
+    // The server's own objects come after the keywords and functions.
     EXPECT_EQ(filtered(candidates),
               (QStringList{QStringLiteral("*"), QStringLiteral("FROM"), QStringLiteral("Id"), QStringLiteral("orders"),
-                           QStringLiteral("aardvark"), QStringLiteral("count"), QStringLiteral("LIMIT"),
+                           QStringLiteral("count"), QStringLiteral("LIMIT"), QStringLiteral("aardvark"),
                            QStringLiteral("Daily"), QStringLiteral("border"), QStringLiteral("OtherId")}));
     EXPECT_EQ(filtered(candidates, {}, std::nullopt, false),
               (QStringList{QStringLiteral("*"), QStringLiteral("FROM"), QStringLiteral("Id"), QStringLiteral("orders"),
-                           QStringLiteral("aardvark"), QStringLiteral("count"), QStringLiteral("LIMIT"),
+                           QStringLiteral("count"), QStringLiteral("LIMIT"), QStringLiteral("aardvark"),
                            QStringLiteral("Daily")}));
     // Allowed keywords drop the others, whatever their case.
     EXPECT_EQ(filtered(candidates, {QStringLiteral("from"), QStringLiteral("*")}, std::nullopt, false),
               (QStringList{QStringLiteral("*"), QStringLiteral("FROM"), QStringLiteral("Id"), QStringLiteral("orders"),
-                           QStringLiteral("aardvark"), QStringLiteral("count"), QStringLiteral("Daily")}));
+                           QStringLiteral("count"), QStringLiteral("aardvark"), QStringLiteral("Daily")}));
 
     logic->setCanSuggestWildcardField(false);
     EXPECT_FALSE(filtered({candidate(QStringLiteral("*"), QBCompletionTypeKeywords)}).contains(QStringLiteral("*")));
@@ -337,3 +338,43 @@ TEST(CompletionSortOrder, RanksByKindUnlessACustomOrderIsSet)
 }
 
 } // namespace
+
+TEST_F(CompletionContextTest, AfterAWholeConditionTheClauseKeywordsFollowTheStatementsColumns)
+{
+    auto cache = makeCache(QStringLiteral("public"),
+                           {{QStringLiteral("orders"), {QStringLiteral("id"), QStringLiteral("ordered_at")}},
+                            {QStringLiteral("customers"), {QStringLiteral("id"), QStringLiteral("ordinal")}}});
+    auto system = QBAutocompleteHelper::createEntryNamed(QStringLiteral("information_schema"), QString(), 2);
+    system->setIsSystemObject(true);
+    QBDatabaseAutocompleteEntryList columns = cache->columns();
+    auto table = makeTable(QStringLiteral("columns"), {QStringLiteral("ordinal_position")}, system, &columns);
+    table->setIsSystemObject(true);
+    table->entryChildren()->first()->setIsSystemObject(true);
+    cache->setSchemas(cache->schemas() + QBDatabaseAutocompleteEntryList{system});
+    cache->setTables(cache->tables() + QBDatabaseAutocompleteEntryList{table});
+    cache->setColumns(columns);
+    helper->setCache(cache, dbc->connectionId(), dbc->database());
+
+    struct Case {
+        QString text;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        // The statement's column, then the clause's keyword, then the server's own column.
+        {QStringLiteral("SELECT * FROM orders, information_schema.columns WHERE id = 1 ord|"),
+         {QStringLiteral("ordered_at"), QStringLiteral("ORDER BY"), QStringLiteral("ordinal_position")}},
+        {QStringLiteral("select * from orders where name is null an|"), {QStringLiteral("AND")}},
+        // An open condition wants an operand: no keywords.
+        {QStringLiteral("SELECT * FROM orders WHERE ord|"), {QStringLiteral("ordered_at"), QStringLiteral("orders")}},
+        {QStringLiteral("SELECT * FROM orders WHERE id = ord|"), {QStringLiteral("ordered_at"), QStringLiteral("orders")}},
+    };
+    for (const Case& c : cases) {
+        const CompletionResult result = request(c.text);
+        ASSERT_TRUE(result.called) << c.text.toStdString();
+        QStringList texts = result.texts();
+        texts.removeAll(QStringLiteral("orders"));
+        QStringList expected = c.expected;
+        expected.removeAll(QStringLiteral("orders"));
+        EXPECT_EQ(texts, expected) << c.text.toStdString() << " gave " << texts.join(u',').toStdString();
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 MorrowQueryFormatterSettingsPointer settingsWith(const QStringList& keywords, qint32 keywordAction,
@@ -69,6 +71,46 @@ TEST(MorrowQueryFormatter, AKeywordWithNoActionIsNotLookedUpAsAName)
         settingsWith({QStringLiteral("name"), QStringLiteral("select")}, 0, {QStringLiteral("NAME")}, 3));
     EXPECT_TRUE(result.contains(QStringLiteral("name"))) << result.toStdString();
     EXPECT_FALSE(result.contains(QStringLiteral("NAME")));
+}
+
+TEST(MorrowQueryFormatter, AColumnNamedLikeAKeywordKeepsItsCase)
+{
+    // PostgreSQL's keyword list holds NAME; Chinook's tables have a Name column.
+    const QStringList keywords{QStringLiteral("FROM"), QStringLiteral("NAME"), QStringLiteral("SELECT"),
+                               QStringLiteral("WHERE")};
+    const QStringList names{QStringLiteral("Artist"), QStringLiteral("Name"), QStringLiteral("Where")};
+    EXPECT_EQ(MorrowQueryFormatter::prettyPrintQuery(QStringLiteral("select name from artist where name = 'a'"),
+                                                     settingsWith(keywords, 1, names, 3)),
+              QStringLiteral("SELECT\n  name\nFROM\n  Artist\nWHERE\n  name = 'a'"));
+    // Not a name of the connection: the keyword's case.
+    EXPECT_EQ(MorrowQueryFormatter::prettyPrintQuery(QStringLiteral("select name from artist"),
+                                                     settingsWith(keywords, 1, {QStringLiteral("Artist")}, 3)),
+              QStringLiteral("SELECT\n  NAME\nFROM\n  Artist"));
+}
+
+TEST(MorrowQueryFormatter, ProgressReportsAndCancelStops)
+{
+    QString script;
+    for (int i = 0; i < 200; ++i)
+        script += QStringLiteral("select a, b from t where x = %1;\n").arg(i);
+    const auto settings = settingsWith({QStringLiteral("SELECT")}, 1);
+    QList<double> seen;
+    settings->progress = [&seen](double fraction) {
+        seen.append(fraction);
+        return true;
+    };
+    const QString whole = MorrowQueryFormatter::prettyPrintQuery(script, settings);
+    EXPECT_TRUE(whole.startsWith(QStringLiteral("SELECT\n  a,"))) << whole.left(40).toStdString();
+    ASSERT_GE(seen.size(), 200);
+    EXPECT_TRUE(std::is_sorted(seen.cbegin(), seen.cend()));
+    EXPECT_GE(seen.first(), 0.0);
+    EXPECT_LE(seen.last(), 1.0);
+
+    // Stopped halfway through the statements, or in the letter-case pass.
+    for (const double stopAt : {0.4, 0.9}) {
+        settings->progress = [stopAt](double fraction) { return fraction < stopAt; };
+        EXPECT_TRUE(MorrowQueryFormatter::prettyPrintQuery(script, settings).isNull()) << stopAt;
+    }
 }
 
 TEST(MorrowQueryFormatter, WithoutSettingsNothingIsIndentedOrRecased)

@@ -58,6 +58,15 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"SELECT f(aaaaaaaaaa, bbbbbbbbbb, cccccccccc, dddddddddd) FROM t",
              "SELECT \n  f(\n    aaaaaaaaaa, bbbbbbbbbb, cccccccccc, \n    dddddddddd\n  ) \nFROM \n  t"},
         LayoutCase{"SELECT a -- note\nFROM t", "SELECT \n  a -- note\nFROM \n  t"},
+        // A comment on a line of its own stays on its own line.
+        LayoutCase{"SELECT a\n-- note\nFROM t", "SELECT \n  a \n  -- note\nFROM \n  t"},
+        LayoutCase{"SELECT a,\n  -- note\n  b FROM t", "SELECT \n  a, \n  -- note\n  b \nFROM \n  t"},
+        LayoutCase{"-- first\nSELECT a", "-- first\nSELECT \n  a"},
+        // A statement DROP begins is laid out as CREATE's is; in ALTER TABLE it starts a clause.
+        LayoutCase{"DROP DATABASE shop", "DROP DATABASE shop"},
+        LayoutCase{"CREATE DATABASE shop", "CREATE DATABASE shop"},
+        LayoutCase{"-- gone\ndrop table if exists t", "-- gone\ndrop table if exists t"},
+        LayoutCase{"ALTER TABLE t DROP c", "ALTER TABLE \n  t \nDROP \n  c"},
         LayoutCase{"SELECT a /* one\ntwo */ FROM t", "SELECT \n  a \n  /* one\n  two */\nFROM \n  t"},
         LayoutCase{"SELECT 'a  ,  b', `x  y` FROM t", "SELECT \n  'a  ,  b', \n  `x  y` \nFROM \n  t"},
         LayoutCase{"a (", "a("},

@@ -3,6 +3,7 @@
 #include "Highlighting/QBTemporaryAttributes.h"
 #include "Highlighting/SQLHighligherDelegate.h"
 #include "SQL/SQLHighlighter.h"
+#include "SQL/SQLMetadataTokenizerOptions.h"
 #include "SQL/SQLParserTokenizerToken.h"
 
 #include <QPlainTextDocumentLayout>
@@ -73,6 +74,22 @@ TEST_F(SQLHighlighterTest, ColoursTokensAndWords)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(colourAt(QString::fromUtf8(c.text), c.index), ((*theme).*(c.colour))());
     }
+}
+
+TEST_F(SQLHighlighterTest, APostgresDollarQuotedBodyIsOneString)
+{
+    auto options = std::make_shared<SQLMetadataTokenizerOptions>();
+    options->setIsPostgres(true);
+    highlighter->setSqlPreParsingOptions(options);
+    // The apostrophe inside the body opens no string that runs on past it.
+    const QString text = QStringLiteral("SELECT $$it's$$ FROM orders");
+    EXPECT_EQ(colourAt(text, 7), theme->stringColor());
+    EXPECT_EQ(colourAt(text, 11), theme->stringColor());
+    EXPECT_EQ(colourAt(text, 16), theme->keywordColor());
+    EXPECT_EQ(colourAt(text, 21), theme->tableNameColor());
+    const QString tagged = QStringLiteral("SELECT $fn$ 'a $$ b $fn$ FROM orders");
+    EXPECT_EQ(colourAt(tagged, 14), theme->stringColor());
+    EXPECT_EQ(colourAt(tagged, 25), theme->keywordColor());
 }
 
 TEST_F(SQLHighlighterTest, TemporaryTablesAndAliasesColourTheirNames)

@@ -191,6 +191,9 @@ TEST_F(ShortcutTest, EditorChordsDefaultToOptionAndAreRebindable)
     EXPECT_EQ(preferences.editorShortcut(E::SelectToMatchingBracket).keySequence(),
               QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_BracketRight));
     EXPECT_EQ(preferences.editorShortcut(E::InsertLineFeed).keySequence(), QKeySequence(Qt::ALT | Qt::Key_Return));
+    // The Edit menu's caret commands: keys no common desktop takes.
+    EXPECT_EQ(preferences.editorShortcut(E::AddCaretAbove).keySequence(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up));
+    EXPECT_EQ(preferences.editorShortcut(E::AddCaretBelow).keySequence(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
     for (const auto& command : MorrowShortcutPreferences::commands()) {
         const QKeySequence menu = preferences.shortcut(command.command).keySequence();
         for (const auto& editor : MorrowShortcutPreferences::editorCommands())

@@ -389,7 +389,7 @@ void NoodleLineNumberView::drawLineNumber(QPainter& painter, qint64 line, const 
     const QString text = QString::number(line + qint64(m_startingLineNumber));
     const QFontMetricsF metrics(m_font);
     const qreal lineWidth = metrics.horizontalAdvance(text);
-    const qreal x = width() - lineWidth - 5;
+    const qreal x = width() - m_trailingMargin - lineWidth - 5;
     const qreal baseline = rect.y() + rect.height() - std::floor(metrics.descent() + 0.5) -
                            std::floor(metrics.leading() + 0.5);
     painter.setFont(m_font);

@@ -58,6 +58,11 @@ public:
     static qreal thicknessFor(qint64 lineCount, quint64 startingLineNumber, qreal digitWidth, qreal decorationWidth,
                               qreal minimumWidth, bool showsLineNumbers);
     qreal ruleThickness() const { return m_ruleThickness; }
+    // A blank band of the gutter's colour after the numbers, beyond the rule
+    // thickness: the client keeps it as a fixed margin before its text,
+    // also when the text is scrolled sideways.
+    qreal trailingMargin() const { return m_trailingMargin; }
+    void setTrailingMargin(qreal value) { m_trailingMargin = value; }
     qint64 lineCount() const;
     QBRange calculateCurrentLineNumberRange() const;
     QBRange currentLineRange() const { return m_currentLineRange; }
@@ -111,6 +116,7 @@ private:
     QBRange m_currentLineRange{QBNotFound, QBNotFound};
     qint64 m_dragStartLine = -1;
     qreal m_ruleThickness = 0;
+    qreal m_trailingMargin = 0;
     QList<QPair<QString, QRectF>> m_drawnNumbers;
     mutable std::unique_ptr<QBTextLineIndex> m_fallbackIndex;
     QList<QMetaObject::Connection> m_connections;

@@ -278,7 +278,10 @@ void QBTextView::layoutGutter()
 {
     if (!m_lineNumberView)
         return;
-    const int thickness = m_lineNumbersShown ? int(m_lineNumberView->ruleThickness()) : 0;
+    // The band after the numbers stays put while the text scrolls sideways,
+    // so the text never runs up against them.
+    m_lineNumberView->setTrailingMargin(gutterTextMargin);
+    const int thickness = m_lineNumbersShown ? int(m_lineNumberView->ruleThickness()) + gutterTextMargin : 0;
     setViewportMargins(thickness, 0, 0, 0);
     m_lineNumberView->setVisible(m_lineNumbersShown);
     const QRect contents = contentsRect();
@@ -436,6 +439,8 @@ void QBTextView::cleanup()
     if (m_cleanupCalled)
         return;
     m_cleanupCalled = true;
+    if (m_formatProgress)
+        m_formatProgress->cancelled.store(true);
     if (m_completionDelegate)
         m_completionDelegate->cancel();
     cleanupCompletion();

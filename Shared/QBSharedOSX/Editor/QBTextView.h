@@ -19,6 +19,7 @@
 #include <QKeySequence>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -169,8 +170,16 @@ public:
     bool toggleLinePrefix(const QString& prefix, int forcedState);
     void lowercaseSelectedText();
     void uppercaseSelectedText();
-    // Replaces the whole text with the menu delegate's formatted text, as one undoable edit.
+    // Replaces the selection, or the whole text when nothing is selected,
+    // with the menu delegate's formatted text, as one undoable edit. A text
+    // of formatInBackgroundLength characters or more is formatted on a
+    // worker under a progress sheet with Cancel; text changed meanwhile is
+    // kept and the result dropped. queryFormatted() tells the outcome.
     void onFormatQuery();
+    static constexpr qsizetype formatInBackgroundLength = 20000;
+    bool isFormattingQuery() const { return bool(m_formatProgress); }
+    // Pixels between the line numbers' gutter and the text's clipping edge.
+    static constexpr int gutterTextMargin = 4;
     void onSelectAllOccurances(QBRange range);
     // Asks for a range in a sheet and selects it (clipped to the text).
     void onSelectRange();
@@ -293,6 +302,9 @@ Q_SIGNALS:
     void findPanelActionRequested();
     // A dropped file was read (or refused) and the text replaced when it had any.
     void droppedFileLoaded(bool success);
+    // Format Query ended: replaced is false when nothing changed (cancelled,
+    // already formatted, or the text was edited while it ran).
+    void queryFormatted(bool replaced);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -389,4 +401,12 @@ private:
     int m_previewUndoSteps = -1;
     int m_beepCount = 0;
     std::array<QList<QKeySequence>, 3> m_editorShortcuts;
+    // The running background format: shared with its worker.
+    struct FormatProgress {
+        std::atomic<bool> cancelled{false};
+        std::atomic<double> fraction{0};
+    };
+    std::shared_ptr<FormatProgress> m_formatProgress;
+    void applyFormattedQuery(QBNXRange range, const QString& original, const std::optional<QString>& formatted,
+                             bool keepSelection);
 };

@@ -509,6 +509,9 @@ void QBTextView::applyEditorShortcutPreferences()
 {
     const MorrowShortcutPreferences& shortcuts = MorrowApplicationPreferences::sharedInstance().shortcutPreferences();
     for (const MorrowShortcutPreferences::EditorCommandInfo& info : MorrowShortcutPreferences::editorCommands()) {
+        // The caret commands are the Edit menu's, which holds their keys.
+        if (int(info.command) >= int(m_editorShortcuts.size()))
+            continue;
         const QBKeyboardShortcut& shortcut = shortcuts.editorShortcut(info.command);
         setEditorShortcuts(EditorCommand(int(info.command)),
                            shortcut.keyEquivalent().isEmpty() ? QList<QKeySequence>() : QList<QKeySequence>{shortcut.keySequence()});

@@ -21,6 +21,7 @@
 #include <QBCore/Extensions/AttributedStringHTML.h>
 #include <QBCore/Extensions/StringCurrentWord.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Text/QBStyledText.h>
 
 #include <QApplication>
@@ -37,6 +38,8 @@
 #include <QTextBlock>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -267,19 +270,71 @@ void QBTextView::uppercaseSelectedText()
 
 void QBTextView::onFormatQuery()
 {
-    if (!m_menuDelegate || isReadOnly())
+    if (!m_menuDelegate || isReadOnly() || m_formatProgress)
         return;
-    const QString text = string();
-    const std::optional<QString> formatted = m_menuDelegate->formatQuery(text);
-    if (!formatted || *formatted == text)
+    const QBNXRange selection = selectedRange();
+    const bool partial = selection.length > 0;
+    const QBNXRange range = partial ? selection : QBNXRange{0, textLength()};
+    const QString text = string().mid(range.location, range.length);
+    const QBTextViewMenuHelperDelegate::FormatJob job = m_menuDelegate->formatQueryJob();
+    if (!job || text.size() < formatInBackgroundLength) {
+        applyFormattedQuery(range, text, job ? job(text, {}) : m_menuDelegate->formatQuery(text), partial);
         return;
-    // One undoable edit over the whole text, so formatting keeps the history.
-    if (!shouldChangeTextInRange(QBNXRange{0, text.size()}, *formatted))
+    }
+
+    // A long script: a worker formats it while the window stays live.
+    auto state = std::make_shared<FormatProgress>();
+    m_formatProgress = state;
+    std::shared_ptr<QBTextViewMenuHelperDelegate::FormatProgress> shown =
+        m_menuDelegate->beginFormatProgress(window(), [state] { state->cancelled.store(true); });
+    if (shown) {
+        auto* poll = new QTimer(this);
+        poll->setObjectName(QStringLiteral("formatQueryProgressPoll"));
+        poll->setInterval(250);
+        connect(poll, &QTimer::timeout, this, [shown, state] { shown->setPercent(state->fraction.load() * 100); });
+        connect(this, &QBTextView::queryFormatted, poll, &QObject::deleteLater);
+        poll->start();
+    }
+    const QPointer<QObject> self(this);
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::UserInitiated)->async([=] {
+        const std::optional<QString> formatted = job(text, [state](double fraction) {
+            state->fraction.store(fraction);
+            return !state->cancelled.load();
+        });
+        const bool cancelled = state->cancelled.load();
+        fc_executeOnMainThread(self, [=] {
+            if (shown)
+                shown->finish();
+            auto* view = static_cast<QBTextView*>(self.data());
+            view->m_formatProgress.reset();
+            view->applyFormattedQuery(range, text, cancelled ? std::nullopt : formatted, partial);
+        });
+    });
+}
+
+void QBTextView::applyFormattedQuery(QBNXRange range, const QString& original, const std::optional<QString>& formatted,
+                                     bool keepSelection)
+{
+    // Text typed while a worker formatted is the user's: the result goes.
+    const bool unchanged = range.location + range.length <= textLength()
+                           && string().mid(range.location, range.length) == original;
+    if (!formatted || *formatted == original || !unchanged || isReadOnly()) {
+        Q_EMIT queryFormatted(false);
         return;
-    replaceUndoable({0, text.size()}, *formatted);
+    }
+    // One undoable edit, so formatting keeps the history.
+    if (!shouldChangeTextInRange(range, *formatted)) {
+        Q_EMIT queryFormatted(false);
+        return;
+    }
+    replaceUndoable({range.location, range.length}, *formatted);
     didChangeText();
     invalidateAutocomplete();
-    highlightCurrentVisibileRange();
+    if (keepSelection)
+        setSelectedRange(QBNXRange{range.location, formatted->size()});
+    // The colours of the old text are stale all over: a full pass.
+    actualHighlight();
+    Q_EMIT queryFormatted(true);
 }
 
 void QBTextView::onSelectAllOccurances(QBRange range)

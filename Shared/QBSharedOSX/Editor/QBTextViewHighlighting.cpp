@@ -89,7 +89,7 @@ QRectF QBTextView::visibleRect() const
 {
     QRectF rect(-contentOffset(), QSizeF(viewport()->size()));
     if (lineNumbersVisible() && !lineWrap() && rect.x() == 0)
-        rect.moveLeft(-m_lineNumberView->requiredThickness());
+        rect.moveLeft(-(m_lineNumberView->requiredThickness() + gutterTextMargin));
     return rect;
 }
 

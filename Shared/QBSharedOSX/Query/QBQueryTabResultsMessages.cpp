@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -159,14 +160,30 @@ void QBQueryTabResultsViewController::updateMessagesForResultSet(const std::shar
         resultMessage.append(text, serverMessageIsError(message) ? errorFormat() : plain);
         resultMessage.append(QStringLiteral("\n"), plain);
     }
+    const qint64 messagesStart = resultMessage.length();
     for (const QBStyledText& message : resultSet->messages())
         for (const QBStyledText::Run& run : message.runs())
             resultMessage.append(message.string().mid(run.range.location, run.range.length), run.format);
+    // A message of several lines (a server's error with its LINE text and
+    // caret) keeps its last line to itself: the time goes on the next one.
+    bool lineStart = false;
+    {
+        const QString& all = resultMessage.string();
+        qint64 end = all.size();
+        while (end > messagesStart && (all.at(end - 1) == u'\n' || all.at(end - 1) == u'\r'))
+            --end;
+        if (QStringView(all).mid(messagesStart, end - messagesStart).contains(u'\n')) {
+            if (end == all.size())
+                resultMessage.append(QStringLiteral("\n"), plain);
+            lineStart = true;
+        }
+    }
+    const auto lead = [&lineStart] { return std::exchange(lineStart, false) ? QString() : QStringLiteral(" "); };
     if (resultSet->elapsedSeconds() != 0)
-        resultMessage.append(QStringLiteral(" %1.").arg(QBString::stringFromSeconds(resultSet->elapsedSeconds(), true)),
-                             plain);
+        resultMessage.append(
+            QStringLiteral("%1%2.").arg(lead(), QBString::stringFromSeconds(resultSet->elapsedSeconds(), true)), plain);
     if (resultSet->calculatedLineNumber() != quint64(QBNotFound)) {
-        const QString line = QStringLiteral(" (Line %1).").arg(qint64(resultSet->calculatedLineNumber()) + 1);
+        const QString line = QStringLiteral("%1(Line %2).").arg(lead()).arg(qint64(resultSet->calculatedLineNumber()) + 1);
         const qint64 start = resultMessage.length();
         resultMessage.append(line, plain);
         QTextCharFormat link;
@@ -174,7 +191,9 @@ void QBQueryTabResultsViewController::updateMessagesForResultSet(const std::shar
         link.setAnchorHref(rangeText(resultSet->queryTextRange()));
         link.setFontUnderline(true);
         link.setForeground(QColor(0x3b, 0x82, 0xf6));
-        resultMessage.addAttributes(link, QBRange{start + 2, line.size() - 4});
+        // "Line N", without the brackets and the full stop.
+        const qint64 linkStart = line.startsWith(u' ') ? 2 : 1;
+        resultMessage.addAttributes(link, QBRange{start + linkStart, line.size() - linkStart - 2});
     }
     resultMessage.append(QStringLiteral("\n"), plain);
 }

@@ -11,6 +11,7 @@
 #include "Query/QBQueryTabMenuHelper.h"
 #include "Query/QBQueryTabQueryViewController.h"
 #include "Query/QueryTabViewControllerDelegate.h"
+#include "Sheets/QBProgressWindowController.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>
@@ -345,9 +346,71 @@ void QBQueryTabViewController::initializeMenu(QBTextView* textView, QMenu* menu)
 
 std::optional<QString> QBQueryTabViewController::formatQuery(const QString& text)
 {
+    return MorrowQueryFormatter::prettyPrintQuery(text, formatterSettings(TabViewController::dbc()));
+}
+
+QBTextViewMenuHelperDelegate::FormatJob QBQueryTabViewController::formatQueryJob()
+{
+    // The worker gets its own copy of the connection details and the lists.
+    const std::shared_ptr<MorrowDBC> details = TabViewController::dbc();
+    const MorrowQueryFormatterSettingsPointer settings =
+        formatterSettings(details ? details->copyWithZone() : std::shared_ptr<MorrowDBC>());
+    return [settings](const QString& text, const std::function<bool(double)>& progress) -> std::optional<QString> {
+        auto request = std::make_shared<MorrowQueryFormatterSettings>(*settings);
+        request->progress = progress;
+        QString formatted = MorrowQueryFormatter::prettyPrintQuery(text, request);
+        if (formatted.isNull() && !text.isEmpty())
+            return std::nullopt;
+        return formatted;
+    };
+}
+
+namespace {
+
+// The progress sheet of a long Format Query over the tab's window.
+class QBQueryTabFormatProgress : public QBTextViewMenuHelperDelegate::FormatProgress {
+public:
+    QBQueryTabFormatProgress(QWidget* window, std::function<void()> cancel)
+        : m_sheet(new QBProgressWindowController(window))
+    {
+        m_sheet->setObjectName(QStringLiteral("formatQueryProgress"));
+        m_sheet->setLabelString(QBQueryTabViewController::tr("Formatting query..."), true);
+        m_sheet->setCancelBlock(std::move(cancel));
+        m_sheet->beginSheetModalForWindow(window, nullptr);
+    }
+    ~QBQueryTabFormatProgress() override { finish(); }
+    void setPercent(double percent) override
+    {
+        if (m_sheet)
+            m_sheet->setProgress(percent);
+    }
+    void finish() override
+    {
+        if (!m_sheet)
+            return;
+        m_sheet->stopUpdates();
+        m_sheet->endSheetWithReturnCode(QBModalResponseCancel);
+        m_sheet->deleteLater();
+        m_sheet.clear();
+    }
+
+private:
+    QPointer<QBProgressWindowController> m_sheet;
+};
+
+} // namespace
+
+std::unique_ptr<QBTextViewMenuHelperDelegate::FormatProgress>
+QBQueryTabViewController::beginFormatProgress(QWidget* window, std::function<void()> cancel)
+{
+    return std::make_unique<QBQueryTabFormatProgress>(window ? window : this->window(), std::move(cancel));
+}
+
+MorrowQueryFormatterSettingsPointer QBQueryTabViewController::formatterSettings(const std::shared_ptr<MorrowDBC>& details)
+{
     const MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
     auto settings = std::make_shared<MorrowQueryFormatterSettings>();
-    settings->dbc = TabViewController::dbc();
+    settings->dbc = details;
     settings->tabString = preferences.tabString();
     settings->keywords = m_completionHelper->keywords().value_or(QStringList());
     settings->functions = m_completionHelper->functions().value_or(QStringList());
@@ -355,7 +418,7 @@ std::optional<QString> QBQueryTabViewController::formatQuery(const QString& text
     settings->keywordAction = preferences.queryFormatterKeywordsAction();
     settings->functionAction = preferences.queryFormatterFunctionsAction();
     settings->tablesAndColumnsAction = preferences.queryFormatterTablesAndColumnsAction();
-    return MorrowQueryFormatter::prettyPrintQuery(text, settings);
+    return settings;
 }
 
 bool QBQueryTabViewController::debugLoadForeignKeys()

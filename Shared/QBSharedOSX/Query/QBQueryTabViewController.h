@@ -11,6 +11,7 @@
 #include <QBSharedOSX/Query/QBQueryTabResultsViewControllerDelegate.h>
 
 #include <MorrowHelpers/ResultSet/QBSpecifiedQueryModifiers.h>
+#include <MorrowCore/Formatter/MorrowQueryFormatterSettings.h>
 #include <QBCore/Concurrency/QBMainThreadReporter.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
@@ -240,6 +241,8 @@ public:
     // QBTextViewMenuHelperDelegate
     void initializeMenu(QBTextView* textView, QMenu* menu) override;
     std::optional<QString> formatQuery(const QString& text) override;
+    FormatJob formatQueryJob() override;
+    std::unique_ptr<FormatProgress> beginFormatProgress(QWidget* window, std::function<void()> cancel) override;
     bool debugLoadForeignKeys() override;
 
     // ---- Edited state and the tab state file ----
@@ -324,6 +327,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The formatter's settings from the preferences and the completion lists.
+    std::shared_ptr<MorrowQueryFormatterSettings> formatterSettings(const std::shared_ptr<MorrowDBC>& details);
     // setDbc, keeping the tab's client for the details its own run reports.
     void applyDbc(const std::shared_ptr<MorrowDBC>& dbc, bool fromOwnRun);
     void loadToolbarControls();

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QList>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QWidget>
@@ -14,6 +16,33 @@ QList<QPointer<QObject>>& applicationTargets()
 {
     static QList<QPointer<QObject>> targets;
     return targets;
+}
+
+// The last widget with the focus that is not a menu: a menu bar walked with
+// the arrow keys takes the focus, but its commands are for what had it.
+QPointer<QWidget>& lastContentFocus()
+{
+    static QPointer<QWidget> widget;
+    return widget;
+}
+
+bool isMenuWidget(const QWidget* widget)
+{
+    return qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget);
+}
+
+void trackContentFocus()
+{
+    static bool tracking = false;
+    if (tracking || !qApp)
+        return;
+    tracking = true;
+    if (QWidget* focus = QApplication::focusWidget(); focus && !isMenuWidget(focus))
+        lastContentFocus() = focus;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+        if (now && !isMenuWidget(now))
+            lastContentFocus() = now;
+    });
 }
 
 QByteArray signatureFor(const QByteArray& action)
@@ -38,6 +67,11 @@ QObject* targetForAction(const QByteArray& action, QWidget* window)
         window = window->window();
     if (window) {
         QWidget* focus = window->focusWidget();
+        if (isMenuWidget(focus)) {
+            QWidget* before = lastContentFocus();
+            if (before && before->window() == window)
+                focus = before;
+        }
         for (QWidget* widget = focus; widget; widget = widget->parentWidget()) {
             if (answers(widget, action))
                 return widget;
@@ -98,6 +132,7 @@ std::optional<bool> stateForAction(const QByteArray& action, const QString& titl
 
 void setDocumentForWindow(QWidget* window, QObject* document)
 {
+    trackContentFocus();
     if (window)
         window->setProperty(kDocumentProperty, QVariant::fromValue(QPointer<QObject>(document)));
 }
@@ -111,6 +146,7 @@ QObject* documentForWindow(const QWidget* window)
 
 void addApplicationTarget(QObject* target)
 {
+    trackContentFocus();
     if (target && !applicationTargets().contains(target))
         applicationTargets().append(target);
 }

@@ -341,6 +341,8 @@ void AppDelegate::updateMenuItemShortcuts()
         {m_items.exportResultsAsCSVMenuItem, shortcuts.exportResultSetAsCSVShortcut()},
         {m_items.exportResultsAsJSONMenuItem, shortcuts.exportResultSetAsJSONShortcut()},
         {m_items.exportResultsAsXMLMenuItem, shortcuts.exportResultSetAsXMLShortcut()},
+        {m_items.addCaretAboveMenuItem, shortcuts.editorShortcut(MorrowEditorShortcutCommand::AddCaretAbove)},
+        {m_items.addCaretBelowMenuItem, shortcuts.editorShortcut(MorrowEditorShortcutCommand::AddCaretBelow)},
     };
     for (const auto& row : table)
         setMenuItem(row.item, row.shortcut);

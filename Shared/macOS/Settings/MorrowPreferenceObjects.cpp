@@ -34,6 +34,21 @@ std::optional<MorrowShortcutCommand> commandForProperty(const QString& property)
     return *found;
 }
 
+std::optional<MorrowEditorShortcutCommand> editorCommandForProperty(const QString& property)
+{
+    static const QHash<QString, MorrowEditorShortcutCommand> commands{
+        {QStringLiteral("addCaretAboveShortcut"), MorrowEditorShortcutCommand::AddCaretAbove},
+        {QStringLiteral("addCaretBelowShortcut"), MorrowEditorShortcutCommand::AddCaretBelow},
+        {QStringLiteral("jumpToMatchingBracketShortcut"), MorrowEditorShortcutCommand::JumpToMatchingBracket},
+        {QStringLiteral("selectToMatchingBracketShortcut"), MorrowEditorShortcutCommand::SelectToMatchingBracket},
+        {QStringLiteral("insertLineFeedShortcut"), MorrowEditorShortcutCommand::InsertLineFeed},
+    };
+    const auto found = commands.constFind(property);
+    if (found == commands.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
 } // namespace
 
 QVariant MorrowShortcutPreferencesObject::valueForKeyPath(const QString& keyPath) const
@@ -43,9 +58,11 @@ QVariant MorrowShortcutPreferencesObject::valueForKeyPath(const QString& keyPath
     const QString property = keyPath.section(QLatin1Char('.'), 0, 0);
     const QString member = keyPath.section(QLatin1Char('.'), 1);
     const std::optional<MorrowShortcutCommand> command = commandForProperty(property);
-    if (!command)
+    const std::optional<MorrowEditorShortcutCommand> editorCommand = editorCommandForProperty(property);
+    if (!command && !editorCommand)
         return {};
-    const QBKeyboardShortcut& shortcut = m_preferences.shortcut(*command);
+    const QBKeyboardShortcut& shortcut =
+        command ? m_preferences.shortcut(*command) : m_preferences.editorShortcut(*editorCommand);
     if (member.isEmpty())
         return QString(shortcut.keyEquivalent() + QLatin1Char('/') + QString::number(shortcut.keyEquivalentMask()));
     if (member == QStringLiteral("keyEquivalent"))
@@ -61,10 +78,12 @@ void MorrowShortcutPreferencesObject::setValueForKeyPath(const QString& keyPath,
         m_preferences.setEnableCmdNumberTabSwitch(value.toBool());
         return;
     }
-    const std::optional<MorrowShortcutCommand> command = commandForProperty(keyPath.section(QLatin1Char('.'), 0, 0));
-    if (!command)
+    const QString property = keyPath.section(QLatin1Char('.'), 0, 0);
+    const std::optional<MorrowShortcutCommand> command = commandForProperty(property);
+    const std::optional<MorrowEditorShortcutCommand> editorCommand = editorCommandForProperty(property);
+    if (!command && !editorCommand)
         return;
-    QBKeyboardShortcut shortcut = m_preferences.shortcut(*command);
+    QBKeyboardShortcut shortcut = command ? m_preferences.shortcut(*command) : m_preferences.editorShortcut(*editorCommand);
     const QString member = keyPath.section(QLatin1Char('.'), 1);
     if (member == QStringLiteral("keyEquivalent"))
         shortcut.setKeyEquivalent(value.toString());
@@ -72,7 +91,10 @@ void MorrowShortcutPreferencesObject::setValueForKeyPath(const QString& keyPath,
         shortcut.setKeyEquivalentMask(value.toULongLong());
     else
         return;
-    m_preferences.setShortcut(*command, shortcut);
+    if (command)
+        m_preferences.setShortcut(*command, shortcut);
+    else
+        m_preferences.setEditorShortcut(*editorCommand, shortcut);
 }
 
 QVariant MorrowCSVPreferencesObject::valueForKeyPath(const QString& keyPath) const

@@ -429,7 +429,9 @@ TEST_F(SQLDocumentTest, AfterTheProgramIsKilledReopeningOffersTheUnsavedText)
         file.write("select 1;");
     }
     MorrowTest::ChildProcess child;
-    child.setEnvironment({QStringLiteral("MORROW_RECOVERY_CHILD_FILE=%1").arg(path),
+    // The child runs its one test whole, not as a shard of a sharded run.
+    child.setEnvironment({QStringLiteral("GTEST_TOTAL_SHARDS=1"), QStringLiteral("GTEST_SHARD_INDEX=0"),
+                          QStringLiteral("MORROW_RECOVERY_CHILD_FILE=%1").arg(path),
                           QStringLiteral("MORROW_RECOVERY_CHILD_STATE=%1").arg(m_folder.filePath(QStringLiteral("state"))),
                           QStringLiteral("MORROW_RECOVERY_CHILD_RECOVERY=%1").arg(m_folder.filePath(QStringLiteral("child"))),
                           // Run by ctest as one shard of several: the child runs its one test whole, not a shard of it.

@@ -13,10 +13,12 @@
 #include "Editor/HTMLHighlighter.h"
 #include "Editor/HTMLParserStringType.h"
 #include "Editor/QBHighlightableTextView.h"
+#include "MorrowTestSupport.h"
 #include "QBSharedTestSupport.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryDBC.h>
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegate.h>
+#include <MorrowCore/Highlighting/QBTemporaryAttributes.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Preferences/QBTextViewPreferencesDelegate.h>
@@ -35,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -105,7 +108,54 @@ public:
 class FormattingMenuDelegate : public QBTextViewMenuHelperDelegate {
 public:
     void initializeMenu(QBTextView*, QMenu*) override {}
-    std::optional<QString> formatQuery(const QString& text) override { return text.toUpper(); }
+    std::optional<QString> formatQuery(const QString& text) override
+    {
+        return replacement.isNull() ? text.toUpper() : replacement;
+    }
+    // With background set, a job that reports progress and, with
+    // untilCancelled, runs until it is told to stop (at most 30 s).
+    FormatJob formatQueryJob() override
+    {
+        if (!background)
+            return {};
+        const bool runsUntilCancelled = untilCancelled;
+        return [runsUntilCancelled](const QString& text,
+                                    const std::function<bool(double)>& progress) -> std::optional<QString> {
+            for (int step = 0; step < 30000; ++step) {
+                if (!progress(runsUntilCancelled ? 0.5 : step / 10.0))
+                    return std::nullopt;
+                if (!runsUntilCancelled && step == 10)
+                    break;
+                QThread::msleep(1);
+            }
+            return text.toUpper();
+        };
+    }
+    // The owner's progress: what it was told, and its Cancel.
+    struct Shown {
+        QList<double> percents;
+        bool finished = false;
+        std::function<void()> cancel;
+    };
+    class RecordingProgress : public FormatProgress {
+    public:
+        explicit RecordingProgress(std::shared_ptr<Shown> shown) : m_shown(std::move(shown)) {}
+        void setPercent(double percent) override { m_shown->percents.append(percent); }
+        void finish() override { m_shown->finished = true; }
+
+    private:
+        std::shared_ptr<Shown> m_shown;
+    };
+    std::unique_ptr<FormatProgress> beginFormatProgress(QWidget*, std::function<void()> cancel) override
+    {
+        shown = std::make_shared<Shown>();
+        shown->cancel = std::move(cancel);
+        return std::make_unique<RecordingProgress>(shown);
+    }
+    QString replacement;
+    bool background = false;
+    bool untilCancelled = false;
+    std::shared_ptr<Shown> shown;
 };
 
 class EditorBehaviourTest : public testing::Test {
@@ -443,6 +493,117 @@ TEST_F(EditorBehaviourTest, FormatReplacesTheTextAsOneUndoableEdit)
     EXPECT_EQ(view->string(), QStringLiteral("SELECT 1"));
     view->undo();
     EXPECT_EQ(view->string(), QStringLiteral("select 1"));
+    view->setMenuDelegate(nullptr);
+}
+
+TEST_F(EditorBehaviourTest, FormatWorksOnTheSelectionWhenThereIsOne)
+{
+    FormattingMenuDelegate menuDelegate;
+    view->setMenuDelegate(&menuDelegate);
+    setText(QStringLiteral("select 1; select 2"), 0);
+    view->setSelectedRange(QBNXRange{10, 8});
+    view->onFormatQuery();
+    EXPECT_EQ(view->string(), QStringLiteral("select 1; SELECT 2"));
+    EXPECT_EQ(view->selectedRange().location, 10);
+    EXPECT_EQ(view->selectedRange().length, 8);
+    view->undo();
+    EXPECT_EQ(view->string(), QStringLiteral("select 1; select 2"));
+    view->setMenuDelegate(nullptr);
+}
+
+TEST_F(EditorBehaviourTest, FormatRecoloursTheReplacedText)
+{
+    FormattingMenuDelegate menuDelegate;
+    view->setMenuDelegate(&menuDelegate);
+    const QString before = QStringLiteral("select 'from' x;\n").repeated(10);
+    setText(before, 0);
+    view->actualHighlight();
+    spin(60);
+    const auto colourAt = [this](qint64 index) {
+        return QBTemporaryAttributes::forDocument(view->document())->attributesAtIndex(index).foreground().color();
+    };
+    const QColor keyword = colourAt(1);
+    const QColor string = colourAt(9);
+    ASSERT_NE(keyword, string);
+    // The keyword and the string swap places, on more lines than before.
+    menuDelegate.replacement = QStringLiteral("'select'\nfrom\n  x;\n").repeated(10);
+    view->onFormatQuery();
+    spin(60);
+    // The first statements, in view whatever the font's size.
+    for (const qint64 statement : {0, 1}) {
+        const qint64 start = statement * 19;
+        EXPECT_EQ(colourAt(start + 1), string) << statement;
+        EXPECT_EQ(colourAt(start + 5), string) << statement;
+        EXPECT_EQ(colourAt(start + 10), keyword) << statement;
+    }
+    view->setMenuDelegate(nullptr);
+}
+
+TEST_F(EditorBehaviourTest, ALongScriptIsFormattedOnAWorkerUnderAProgressSheet)
+{
+    FormattingMenuDelegate menuDelegate;
+    menuDelegate.background = true;
+    view->setMenuDelegate(&menuDelegate);
+    const QString script = QStringLiteral("select a from t;\n").repeated(QBTextView::formatInBackgroundLength / 16 + 1);
+    setText(script, 0);
+    QSignalSpy formatted(view.get(), &QBTextView::queryFormatted);
+    view->onFormatQuery();
+    // The command returns at once: the text is replaced when the worker is done.
+    EXPECT_EQ(view->string(), script);
+    EXPECT_TRUE(view->isFormattingQuery());
+    ASSERT_TRUE(menuDelegate.shown);
+    EXPECT_FALSE(menuDelegate.shown->finished);
+    ASSERT_TRUE(formatted.wait(30000));
+    EXPECT_TRUE(formatted.first().first().toBool());
+    EXPECT_TRUE(menuDelegate.shown->finished);
+    EXPECT_EQ(view->string(), script.toUpper());
+    EXPECT_FALSE(view->isFormattingQuery());
+    view->undo();
+    EXPECT_EQ(view->string(), script);
+    view->setMenuDelegate(nullptr);
+}
+
+TEST_F(EditorBehaviourTest, CancellingALongFormatKeepsTheText)
+{
+    FormattingMenuDelegate menuDelegate;
+    menuDelegate.background = true;
+    menuDelegate.untilCancelled = true;
+    view->setMenuDelegate(&menuDelegate);
+    const QString script = QStringLiteral("select a from t;\n").repeated(QBTextView::formatInBackgroundLength / 16 + 1);
+    setText(script, 0);
+    QSignalSpy formatted(view.get(), &QBTextView::queryFormatted);
+    view->onFormatQuery();
+    ASSERT_TRUE(menuDelegate.shown);
+    const auto shown = menuDelegate.shown;
+    // A second Format Query while one runs starts nothing.
+    view->onFormatQuery();
+    EXPECT_EQ(menuDelegate.shown, shown);
+    // The job reports while it waits; the progress shown follows.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !shown->percents.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(shown->percents.last(), 50);
+    shown->cancel();
+    ASSERT_TRUE(formatted.wait(30000));
+    EXPECT_TRUE(shown->finished);
+    EXPECT_EQ(formatted.size(), 1);
+    EXPECT_FALSE(formatted.first().first().toBool());
+    EXPECT_EQ(view->string(), script);
+    EXPECT_FALSE(view->isFormattingQuery());
+    view->setMenuDelegate(nullptr);
+}
+
+TEST_F(EditorBehaviourTest, TextTypedDuringALongFormatIsKept)
+{
+    FormattingMenuDelegate menuDelegate;
+    menuDelegate.background = true;
+    view->setMenuDelegate(&menuDelegate);
+    const QString script = QStringLiteral("select a from t;\n").repeated(QBTextView::formatInBackgroundLength / 16 + 1);
+    setText(script, 0);
+    QSignalSpy formatted(view.get(), &QBTextView::queryFormatted);
+    view->onFormatQuery();
+    view->insertPlainText(QStringLiteral("-- mine\n"));
+    ASSERT_TRUE(formatted.wait(30000));
+    EXPECT_FALSE(formatted.first().first().toBool());
+    EXPECT_EQ(view->string(), QStringLiteral("-- mine\n") + script);
     view->setMenuDelegate(nullptr);
 }
 

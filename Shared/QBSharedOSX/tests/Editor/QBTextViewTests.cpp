@@ -100,8 +100,8 @@ TEST_F(QBTextViewTest, TheGutterCountsAsVisibleOnlyWhenScrolledFullyLeftWithoutW
     view->setString(QString(400, u'x') + QStringLiteral("\nline two"));
     settle();
     ASSERT_TRUE(view->lineNumbersVisible());
-    const qreal gutter = view->lineNumberView()->requiredThickness();
-    ASSERT_GT(gutter, 0);
+    const qreal gutter = view->lineNumberView()->requiredThickness() + QBTextView::gutterTextMargin;
+    ASSERT_GT(gutter, QBTextView::gutterTextMargin);
     // Wrapping on: the plain rectangle.
     EXPECT_EQ(view->visibleRect().x(), 0);
 
@@ -118,6 +118,26 @@ TEST_F(QBTextViewTest, TheGutterCountsAsVisibleOnlyWhenScrolledFullyLeftWithoutW
     view->horizontalScrollBar()->setValue(0);
     view->lineNumberView()->hide();
     EXPECT_EQ(view->visibleRect().x(), 0);
+}
+
+TEST_F(QBTextViewTest, TheTextKeepsAMarginAfterTheLineNumbersWhenScrolledSideways)
+{
+    view->setLineWrap(false);
+    view->setString(QString(400, u'x') + QStringLiteral("\nline two"));
+    settle();
+    ASSERT_TRUE(view->lineNumbersVisible());
+    view->horizontalScrollBar()->setValue(60);
+    settle();
+    ASSERT_EQ(view->horizontalScrollBar()->value(), 60);
+    NoodleLineNumberView* gutter = view->lineNumberView();
+    gutter->repaint();
+    // The text is clipped a fixed band after the gutter's numbers, however far it scrolls.
+    const int numbersEnd = gutter->x() + int(gutter->ruleThickness());
+    EXPECT_GE(view->viewport()->x() - numbersEnd, QBTextView::gutterTextMargin);
+    ASSERT_FALSE(gutter->drawnNumbers().isEmpty());
+    for (const auto& [number, rect] : gutter->drawnNumbers())
+        EXPECT_LE(gutter->x() + rect.right() + 5 + QBTextView::gutterTextMargin, view->viewport()->x() + 0.5)
+            << number.toStdString();
 }
 
 TEST_F(QBTextViewTest, OccurrencesOfTheSelectionAreMarked)

@@ -14,6 +14,8 @@
 #include <QTabBar>
 #include <QUrl>
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,6 +144,35 @@ TEST_F(ResultsArea, ServerMessagesLineLinksAndTheCancelledEnding)
     ASSERT_EQ(owner.highlighted.size(), 2);
     EXPECT_EQ(owner.highlighted.last().location, 10);
     EXPECT_EQ(owner.highlighted.last().length, 8);
+}
+
+TEST_F(ResultsArea, AServersCaretKeepsItsLineAndTheTimeTakesTheNext)
+{
+    // PostgreSQL's error as libpq writes it: the statement line and a caret under the failing word.
+    const QString error = QStringLiteral("ERROR:  column \"nosuch\" does not exist\nLINE 7: select nosuch from t\n"
+                                         "               ^");
+    auto set = addSet(*holder, error, false);
+    set->setCalculatedLineNumber(6);
+    set->setQueryTextRange(QBRange{40, 6});
+    QThread::msleep(2);
+    set->setFinished(true);
+    ASSERT_NE(set->elapsedSeconds(), 0);
+    area.updateQueryResultMessage(true);
+
+    const QString messages = text();
+    ASSERT_TRUE(messages.contains(error + QStringLiteral("\n"))) << messages.toStdString();
+    const qint64 after = messages.indexOf(error) + error.size() + 1;
+    const QString nextLine = messages.mid(after, messages.indexOf(u'\n', after) - after);
+    EXPECT_TRUE(nextLine.endsWith(QStringLiteral(" seconds. (Line 7)."))) << nextLine.toStdString();
+    EXPECT_FALSE(nextLine.startsWith(u' '));
+    const qint64 link = messages.indexOf(QStringLiteral("Line 7"), after);
+    EXPECT_TRUE(area.messagesText().attributesAtIndex(link).isAnchor());
+    EXPECT_FALSE(area.messagesText().attributesAtIndex(link - 1).isAnchor());
+
+    // A message of one line keeps its time beside it.
+    addSet(*holder, QStringLiteral("Statement completed successfully."), true);
+    area.updateQueryResultMessage(false);
+    EXPECT_TRUE(text().contains(QStringLiteral("Statement completed successfully. "))) << text().toStdString();
 }
 
 TEST_F(ResultsArea, OneGridPerResultSetOnceItHasColumns)

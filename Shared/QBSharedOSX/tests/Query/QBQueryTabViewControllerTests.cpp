@@ -5,8 +5,10 @@
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabViewController.h"
 #include "Query/QueryTabViewControllerDelegate.h"
+#include "Sheets/QBProgressWindowController.h"
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Favorites/QBFavoriteQuery.h>
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -435,4 +437,51 @@ TEST_F(QueryTab, CollapsedResultsKeepThirtyPointsThroughWindowResizes)
     tab->setDbc(tableDbc);
     ASSERT_TRUE(run(QStringLiteral("ROWS 1")));
     EXPECT_GT(tab->resultsPaneHeight(), 30);
+}
+
+TEST_F(QueryTab, ChoosingAFavouriteReplacesTheWholeTextWithItsNamedQuery)
+{
+    // The favourites menu puts the favourite in place of the text, named by
+    // a comment line, as one undoable edit; the selection does not narrow it.
+    tab->setQueryText(QStringLiteral("select 1;\nselect 2;"));
+    QBTextView* editor = tab->queryTextView();
+    ASSERT_NE(editor, nullptr);
+    editor->setSelectedRange(QBNXRange{10, 9});
+    auto favorite = std::make_shared<QBFavoriteQuery>();
+    favorite->setFavoriteName(QStringLiteral("Daily orders"));
+    favorite->setFavoriteQuerySQL(QStringLiteral("SELECT * FROM t"));
+    tab->onFavoriteItem(favorite);
+    EXPECT_EQ(editor->string(), QStringLiteral("-- Daily orders\nSELECT * FROM t"));
+    EXPECT_EQ(editor->selectedRange().location, 0);
+    EXPECT_EQ(editor->selectedRange().length, editor->string().size());
+    editor->undo();
+    EXPECT_EQ(editor->string(), QStringLiteral("select 1;\nselect 2;"));
+
+    auto unnamed = std::make_shared<QBFavoriteQuery>();
+    unnamed->setFavoriteQuerySQL(QStringLiteral("SELECT 1"));
+    tab->onFavoriteItem(unnamed);
+    EXPECT_EQ(editor->string(), QStringLiteral("-- Unnamed query\nSELECT 1"));
+}
+
+TEST_F(QueryTab, ALongScriptIsFormattedUnderAProgressSheetOnTheTabsWindow)
+{
+    tab->show();
+    const QString script = QStringLiteral("select id, name from t where id = 1;\n").repeated(QBTextView::formatInBackgroundLength / 36 + 1);
+    tab->setQueryText(script);
+    QBTextView* editor = tab->queryTextView();
+    ASSERT_NE(editor, nullptr);
+    QSignalSpy formatted(editor, &QBTextView::queryFormatted);
+    tab->onFormatQuery(QVariant());
+    EXPECT_EQ(editor->string(), script) << "formatted on a worker, not at once";
+    EXPECT_NE(tab->window()->findChild<QBProgressWindowController*>(QStringLiteral("formatQueryProgress")), nullptr);
+    ASSERT_TRUE(formatted.count() > 0 || formatted.wait(60000));
+    EXPECT_TRUE(formatted.first().first().toBool());
+    EXPECT_NE(editor->string(), script);
+    // Laid out: the select list on lines of its own.
+    EXPECT_TRUE(editor->string().startsWith(QStringLiteral("select\n"), Qt::CaseInsensitive)) << editor->string().left(80).toStdString();
+    EXPECT_TRUE(editor->string().contains(QStringLiteral("id,\n"))) << editor->string().left(80).toStdString();
+    // The sheet goes once the work is done.
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    const auto* sheet = tab->window()->findChild<QBProgressWindowController*>(QStringLiteral("formatQueryProgress"));
+    EXPECT_TRUE(!sheet || !sheet->isVisible());
 }

@@ -1008,6 +1008,23 @@ TEST(Menus, EveryShortcutIsItsOwnAndNoneIsTheDesktops)
     EXPECT_EQ(items.focusDatabaseTreeSearchMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_F));
 }
 
+TEST(Menus, TheCaretCommandsTakeTheKeysTheKeyboardSettingsGiveThem)
+{
+    LaunchedShell shell;
+    MorrowShortcutPreferences& shortcuts = MorrowApplicationPreferences::sharedInstance().shortcutPreferences();
+    const MorrowShortcutPreferences kept = shortcuts;
+    shortcuts.setEditorShortcut(MorrowEditorShortcutCommand::AddCaretAbove,
+                                QBKeyboardShortcut(QStringLiteral("Up"), QBEventModifierFlagCommand | QBEventModifierFlagOption));
+    shortcuts.setEditorShortcut(MorrowEditorShortcutCommand::AddCaretBelow, QBKeyboardShortcut(QStringLiteral(""), 0));
+    shell.delegate().updateMenuItemShortcuts();
+    const AppDelegate::MenuItems& items = shell.delegate().menuItems();
+    EXPECT_EQ(items.addCaretAboveMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up));
+    EXPECT_TRUE(items.addCaretBelowMenuItem->shortcut().isEmpty());
+    MorrowApplicationPreferences::sharedInstance().setShortcutPreferences(kept);
+    shell.delegate().updateMenuItemShortcuts();
+    EXPECT_EQ(items.addCaretBelowMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
+}
+
 TEST(Quit, CtrlQReachesQuitFromASheetAndFromAWindowWithoutTheMenu)
 {
     AnsweringDialogs dialogs;

@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMenuBar>
 #include <QVBoxLayout>
 #include <QDir>
 #include <QListView>
@@ -201,6 +202,18 @@ TEST(ShellMenus, TheEditMenuReachesTheFocusedEditor)
     EXPECT_TRUE(editor->findBar()->isReplacing());
     EXPECT_TRUE(editor->findBar()->replaceField()->isVisible());
     EXPECT_TRUE(shell.delegate().validateMenuItem(items.shiftLeftMenuItem));
+    // A menu bar walked with the arrow keys holds the focus meanwhile: the
+    // items are still the editor's.
+    auto* bar = new QMenuBar(&window);
+    bar->addMenu(QStringLiteral("Edit"));
+    bar->show();
+    bar->setFocus(Qt::MenuBarFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.focusWidget(), bar);
+    for (QAction* item : {items.findMenuItem, items.goToLineMenuItem, items.shiftLeftMenuItem, items.shiftRightMenuItem})
+        EXPECT_TRUE(shell.delegate().validateMenuItem(item)) << qPrintable(item->text());
+    editor->setFocus();
+    QCoreApplication::processEvents();
     editor->setReadOnly(true);
     EXPECT_FALSE(shell.delegate().validateMenuItem(items.shiftLeftMenuItem));
     EXPECT_FALSE(shell.delegate().validateMenuItem(items.replaceMenuItem));

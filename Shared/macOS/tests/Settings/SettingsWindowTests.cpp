@@ -1,9 +1,11 @@
 #include "Settings/MorrowModernPreferencesWindowController.h"
 #include "Settings/SettingsContentViewController.h"
+#include "Settings/MorrowPreferenceObjects.h"
 
 #include "MorrowBenchTestSupport.h"
 
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Preferences/QBKeyboardShortcut.h>
 #include <MorrowHelpers/PreferencePanes/GeneralPreferencesViewController.h>
 #include <MorrowHelpers/PreferencePanes/KeyboardPreferencesViewController.h>
 #include <QBSharedOSX/Preferences/MorrowEditingViewController.h>
@@ -289,3 +291,24 @@ TEST_F(SettingsWindowTest, screenshotOfEverySection)
 }
 
 } // namespace
+
+TEST(ShortcutPreferencesObject, EveryKeyboardRowReachesItsShortcutTheCaretCommandsToo)
+{
+    MorrowShortcutPreferences preferences;
+    MorrowShortcutPreferencesObject object(preferences);
+    // Each row of the Keyboard settings names a shortcut the preferences hold.
+    for (const KeyboardPreferences::Command& command : KeyboardPreferences::commands())
+        EXPECT_TRUE(object.valueForKeyPath(QString::fromLatin1(command.property)).isValid()) << command.property;
+
+    const quint64 commandShift = QBEventModifierFlagCommand | QBEventModifierFlagShift;
+    EXPECT_EQ(object.valueForKeyPath(QStringLiteral("addCaretAboveShortcut.keyEquivalent")).toString(), QStringLiteral("UP"));
+    EXPECT_EQ(object.valueForKeyPath(QStringLiteral("addCaretBelowShortcut.keyEquivalentMask")).toULongLong(), commandShift);
+    object.setValueForKeyPath(QStringLiteral("addCaretAboveShortcut.keyEquivalent"), QStringLiteral("Up"));
+    object.setValueForKeyPath(QStringLiteral("addCaretAboveShortcut.keyEquivalentMask"),
+                              QVariant::fromValue<quint64>(QBEventModifierFlagCommand | QBEventModifierFlagOption));
+    EXPECT_EQ(object.preferences().editorShortcut(MorrowEditorShortcutCommand::AddCaretAbove).keySequence(),
+              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up));
+    object.setValueForKeyPath(QStringLiteral("jumpToMatchingBracketShortcut.keyEquivalent"), QStringLiteral("m"));
+    EXPECT_EQ(object.preferences().editorShortcut(MorrowEditorShortcutCommand::JumpToMatchingBracket).keyEquivalent(),
+              QStringLiteral("m"));
+}

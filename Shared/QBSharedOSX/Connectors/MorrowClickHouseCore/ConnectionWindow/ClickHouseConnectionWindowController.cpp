@@ -8,7 +8,9 @@ namespace ClickHouseConnectionFields {
 MorrowConnectionFieldList fieldList()
 {
     namespace Key = MorrowConnectionFieldKey;
-    MorrowConnectionFieldList list = MorrowConnectionFieldList::serverDefaults(ClickHouseDatabaseConnectionDetails().defaultPort());
+    // The client speaks the HTTP interface: a port left empty connects to
+    // 8123 (8443 with TLS), which the field shows rather than the native 9000.
+    MorrowConnectionFieldList list = MorrowConnectionFieldList::serverDefaults(8123);
     list.title = QStringLiteral("ClickHouse Connection");
     list.errorDomain = QStringLiteral("ClickHouse");
     list.temporaryIdPrefix = QStringLiteral("clickhouse");

@@ -231,6 +231,10 @@ bool ClickHouseHttpStream::pump(std::string* error)
             return true;
         if (d->result == CURLE_ABORTED_BY_CALLBACK)
             *error = "query cancelled";
+        else if (d->result == CURLE_GOT_NOTHING)
+            // Something listens there but says nothing: the native-protocol
+            // port (9000) or another service, not the HTTP interface.
+            *error = "Empty reply from server: the port is not ClickHouse's HTTP interface (8123, or 8443 with TLS)";
         else
             *error = d->errorBuffer[0] ? d->errorBuffer : curl_easy_strerror(d->result);
         return false;

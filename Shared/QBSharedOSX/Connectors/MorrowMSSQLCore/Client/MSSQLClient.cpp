@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+#include <cerrno>
 #include <dlfcn.h>
 #include <sybdb.h>
 
@@ -54,7 +56,7 @@ void addThreadMessage(const MSSQLDatabaseMessage& message)
     MSSQLDatabaseMessage::threadMessages().append(message);
 }
 
-int driverErrorHandler(DBPROCESS*, int severity, int dberr, int, char* dberrstr, char*)
+int driverErrorHandler(DBPROCESS*, int severity, int dberr, int oserr, char* dberrstr, char*)
 {
     // The interrupt check below asked to stop waiting: FreeTDS then sends the
     // attention and reads on to its acknowledgement, keeping the session.
@@ -67,6 +69,7 @@ int driverErrorHandler(DBPROCESS*, int severity, int dberr, int, char* dberrstr,
     message.msgno = dberr;
     message.severity = severity;
     message.msgtext = MSSQLDatabaseMessage::cleanText(dberrstr);
+    message.osError = oserr > 0 ? oserr : 0;
     if (!message.msgtext.isEmpty())
         addThreadMessage(message);
     return INT_CANCEL;
@@ -393,6 +396,23 @@ MSSQLClient::LoginOutcome MSSQLClient::login(qint64 tdsVersion, bool ntlm, bool 
     // The failure texts of the login, each once, with their message numbers.
     QStringList texts;
     QVariantList codes;
+    // FreeTDS names the server by our configuration's section and says "does
+    // not exist" also for a port that refused: the message names what the
+    // user typed and what happened.
+    const QString shownHost = bareHost.isEmpty() ? details->host() : bareHost;
+    const quint64 shownPort = m_sshTunnel ? (details->port() ? details->port() : details->defaultPort()) : port;
+    const auto connectionText = [&](const MSSQLDatabaseMessage& message) {
+        if (!message.msgtext.contains(QStringLiteral("unavailable or does not exist")))
+            return message.msgtext;
+        const bool refused = std::any_of(MSSQLDatabaseMessage::threadMessages().cbegin(),
+                                         MSSQLDatabaseMessage::threadMessages().cend(),
+                                         [](const MSSQLDatabaseMessage& each) { return each.osError == ECONNREFUSED; });
+        const QString address = QStringLiteral("%1:%2").arg(shownHost, QString::number(shownPort));
+        return refused ? QStringLiteral("Unable to connect to %1: the connection was refused. Nothing accepts "
+                                        "connections on that port, or a firewall refuses them.")
+                             .arg(address)
+                       : QStringLiteral("Unable to connect to %1: the server is unavailable or does not exist.").arg(address);
+    };
     const auto collectMessages = [&] {
         for (const MSSQLDatabaseMessage& message : std::as_const(MSSQLDatabaseMessage::threadMessages())) {
             const QString text = QStringLiteral("%1 (Msg %2, Level %3).").arg(message.msgtext, QString::number(message.msgno), QString::number(message.severity));

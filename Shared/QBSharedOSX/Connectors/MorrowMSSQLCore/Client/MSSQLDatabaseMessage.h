@@ -21,6 +21,8 @@ struct MORROWMSSQLCORE_EXPORT MSSQLDatabaseMessage {
     // Within the editor's text.
     quint64 calculatedLineNumber = kNoLine;
     QString msgtext;
+    // The system's error number a driver error came with (ECONNREFUSED); 0 when none.
+    int osError = 0;
     QString srvname;
     QString procname;
 

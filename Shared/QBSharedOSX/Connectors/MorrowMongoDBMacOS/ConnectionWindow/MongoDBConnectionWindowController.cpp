@@ -89,7 +89,10 @@ void MongoDBConnectionWindowController::updateConnectionString()
 {
     const auto details = std::dynamic_pointer_cast<MongoDBDatabaseConnectionDetails>(connectionDetailsForCurrentState());
     // The core's preview masks the password, so neither the field nor its tool tip holds it.
-    const QString text = details ? NewMongoDBClient::connectionStringForDBC(*details) : QString();
+    // Without a host there is no address to show ("mongodb://:27017/" is none).
+    const QString text = details && !details->host().trimmed().isEmpty()
+                             ? NewMongoDBClient::connectionStringForDBC(*details)
+                             : QString();
     m_connectionStringField->setText(text);
     m_connectionStringField->setCursorPosition(0);
     m_connectionStringField->setToolTip(text);

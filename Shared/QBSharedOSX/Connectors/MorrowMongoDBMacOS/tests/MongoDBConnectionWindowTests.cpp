@@ -131,6 +131,11 @@ TEST_F(MongoDBConnectionWindowTest, ThePreviewFollowsEveryFieldAndNeverShowsTheP
     MongoDBConnectionWindowController window;
     QLineEdit* preview = window.connectionStringTextField();
     ASSERT_TRUE(preview->isReadOnly());
+    // An empty form previews no address.
+    EXPECT_TRUE(preview->text().isEmpty()) << preview->text().toStdString();
+    QTest::keyClicks(window.lineEdit(FormKey::port), QStringLiteral("27018"));
+    EXPECT_TRUE(preview->text().isEmpty()) << preview->text().toStdString();
+    window.lineEdit(FormKey::port)->clear();
     QString last = preview->text();
     // The mask does not grow with the password: only its first keystroke shows.
     const auto changed = [&](const char* what, bool shows = true) {

@@ -337,23 +337,21 @@ QBError PostgresDatabaseClient::processErrorDetails(const QBError& error, const 
         }
     }
 
-    // "LINE n:" becomes "LINE: m", m the line in the editor.
-    QStringList lines = QString(description).remove(u'\r').split(u'\n');
-    for (QString& text : lines) {
-        if (!text.startsWith(QStringLiteral("LINE ")))
-            continue;
-        const qsizetype colon = text.indexOf(u':');
-        if (colon < 0)
-            break;
-        bool ok = false;
-        const qint64 n = text.mid(5, colon - 5).toLongLong(&ok);
-        if (ok && n > 0) {
-            if (line && !range)
+    // The server's "LINE n:" stays as it wrote it: the caret on the next
+    // line points at the failing character only under the server's own
+    // prefix. The editor's line is told by the message's line link.
+    if (line && !range) {
+        const QStringList lines = QString(description).remove(u'\r').split(u'\n');
+        for (const QString& text : lines) {
+            if (!text.startsWith(QStringLiteral("LINE ")))
+                continue;
+            const qsizetype colon = text.indexOf(u':');
+            bool ok = false;
+            const qint64 n = colon < 0 ? 0 : text.mid(5, colon - 5).toLongLong(&ok);
+            if (ok && n > 0)
                 *line = quint64(n - 1);
-            text = QStringLiteral("LINE: %1").arg(details.editorLineOfLine(quint64(n), queryString)) + text.mid(colon + 1);
-            description = lines.join(QStringLiteral("\r\n"));
+            break;
         }
-        break;
     }
 
     QBError processed = QBError::withDescription(error.domain(), error.code(), description, info);

@@ -47,8 +47,7 @@ QString SnowflakeDatabaseConnectionDetails::accountForHost(const QString& host)
 
 QString SnowflakeDatabaseConnectionDetails::accountHostForHost(const QString& host)
 {
-    const QString suffix = SnowflakeLibrary::accountHostSuffix();
-    return host.endsWith(suffix, Qt::CaseInsensitive) ? host : host + suffix;
+    return SnowflakeLibrary::hostForAccount(host);
 }
 
 const MorrowKeywordsHelper& SnowflakeDatabaseConnectionDetails::keywordsHelper()

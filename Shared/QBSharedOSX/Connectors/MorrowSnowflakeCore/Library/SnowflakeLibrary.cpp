@@ -9,7 +9,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +42,47 @@ QString SnowflakeLibrary::accountHostSuffix()
     const QString key = QStringLiteral("SnowflakeAccountHostSuffix");
     const QString stored = QBUserDefaults::standardUserDefaults().stringForKey(key);
     return stored.isEmpty() ? QStringLiteral(".snowflakecomputing.com") : stored;
+}
+
+bool SnowflakeLibrary::isHostName(const QString& account)
+{
+    const QString text = account.trimmed();
+    if (text.isEmpty())
+        return false;
+    // IPv6 literals, bracketed or not.
+    if (text.contains(u':'))
+        return true;
+    if (text.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QStringList labels = text.split(u'.');
+    if (labels.size() == 4) {
+        bool dotted = true;
+        for (const QString& label : labels) {
+            bool ok = false;
+            const int value = label.toInt(&ok);
+            dotted = dotted && ok && value >= 0 && value <= 255 && !label.isEmpty() && label.size() <= 3;
+        }
+        if (dotted)
+            return true;
+    }
+    if (labels.size() < 2)
+        return false;
+    // A region ("us-east-2") has digits or hyphens; the clouds' names are
+    // parts of account identifiers, not domains.
+    const QString last = labels.last().toLower();
+    static const QStringList clouds{QStringLiteral("aws"), QStringLiteral("gcp"), QStringLiteral("azure"),
+                                    QStringLiteral("privatelink")};
+    if (last.size() < 2 || clouds.contains(last))
+        return false;
+    return std::all_of(last.cbegin(), last.cend(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+}
+
+QString SnowflakeLibrary::hostForAccount(const QString& account)
+{
+    const QString suffix = accountHostSuffix();
+    if (isHostName(account) || account.endsWith(suffix, Qt::CaseInsensitive))
+        return account;
+    return account + suffix;
 }
 
 const char* SnowflakeLibrary::version()

@@ -61,6 +61,14 @@ namespace SnowflakeLibrary {
 // service's domain (user-defaults key "SnowflakeAccountHostSuffix", else
 // ".snowflakecomputing.com").
 MORROWSNOWFLAKECORE_EXPORT QString accountHostSuffix();
+// Whether the account text is already a host of its own: an IP address,
+// "localhost", or a name ending in a top-level domain ("db.example.com").
+// An account identifier ("xy12345", "xy12345.us-east-2.aws", "org-acct")
+// is not; it takes the suffix.
+MORROWSNOWFLAKECORE_EXPORT bool isHostName(const QString& account);
+// The host to connect to for an account text: the text itself when it is a
+// host, else the account followed by the suffix.
+MORROWSNOWFLAKECORE_EXPORT QString hostForAccount(const QString& account);
 // The library's version text.
 MORROWSNOWFLAKECORE_EXPORT const char* version();
 // Once per process; 0, else a failure code. Log level: 0 most verbose, 3 warnings.

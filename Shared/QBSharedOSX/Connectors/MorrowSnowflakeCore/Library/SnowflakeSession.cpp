@@ -234,7 +234,7 @@ QByteArray SFSession::host() const
 {
     std::lock_guard guard(m_lock);
     if (m_host.isEmpty())
-        m_host = attributes.value(int(SFAttribute::Account)) + SnowflakeLibrary::accountHostSuffix().toUtf8();
+        m_host = SnowflakeLibrary::hostForAccount(QString::fromUtf8(attributes.value(int(SFAttribute::Account)))).toUtf8();
     return m_host;
 }
 

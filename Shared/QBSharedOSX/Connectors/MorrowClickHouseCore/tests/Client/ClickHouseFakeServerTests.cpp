@@ -26,7 +26,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -373,4 +380,67 @@ TEST(ClickHouseFakeServer, ValuesKeepTheirShapeInTheGridAndInAJSONExport)
     for (const char* member : {"\"id\" : 999999", "\"big\" : 18446744073709551615", "\"f\" : 1.234567e+06", "\"d\" : 12.5",
                                "\"s\" : \"999999\"", "\"tags\" : \"['a,b','c\\\"d']\"", "\"day\" : \"2024-01-01\""})
         EXPECT_TRUE(json.contains(member)) << member << "\n" << json.toStdString();
+}
+
+namespace {
+
+// Accepts connections on a loopback port and closes each at once, as a
+// service that is not the HTTP interface answers a request.
+class ClickHouseSilentCloser {
+public:
+    ClickHouseSilentCloser()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::listen(m_socket, 8) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            for (;;) {
+                const int peer = ::accept(m_socket, nullptr, nullptr);
+                if (peer < 0 || m_stopping.load())
+                    break;
+                ::close(peer);
+            }
+        });
+    }
+    ~ClickHouseSilentCloser()
+    {
+        m_stopping.store(true);
+        if (m_socket >= 0)
+            ::shutdown(m_socket, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST(ClickHouseFakeServer, AnEmptyReplySaysThePortIsNotTheHttpInterface)
+{
+    ClickHouseSilentCloser closer;
+    ASSERT_NE(closer.port(), 0);
+    auto details = std::make_shared<ClickHouseDatabaseConnectionDetails>();
+    details->setHost(QStringLiteral("127.0.0.1"));
+    details->setPort(closer.port());
+    details->setUsername(QStringLiteral("u"));
+    ClickHouseClient client(details);
+    QBError error;
+    EXPECT_FALSE(client.connect(&error));
+    const QString message = error.localizedDescription();
+    EXPECT_TRUE(message.contains(QStringLiteral("Empty reply from server"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("not ClickHouse's HTTP interface (8123"))) << message.toStdString();
 }

@@ -86,7 +86,8 @@ TEST(ClickHouseConnectionWindow, AFreshWindowHasEmptyDetailsAndTheFieldsOfTheCon
     EXPECT_TRUE(details->host().isEmpty());
     EXPECT_TRUE(details->username().isEmpty());
     EXPECT_EQ(details->port(), 0u);
-    EXPECT_EQ(window.lineEdit(FormKey::port)->placeholderText(), QStringLiteral("9000"));
+    // The HTTP port an empty field connects to, not the native protocol's 9000.
+    EXPECT_EQ(window.lineEdit(FormKey::port)->placeholderText(), QStringLiteral("8123"));
     EXPECT_FALSE(window.fieldWidget(FormKey::database));
     EXPECT_FALSE(window.sshSection());
     ASSERT_TRUE(window.comboBox(ClickHouseRecentConnection::useTLSKey));

@@ -24,6 +24,9 @@
 
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace MSSQLTest;
@@ -71,6 +74,35 @@ TEST_F(MSSQLLogin, RememberedChoicesMakeOneLoginAtThatVersion)
     EXPECT_EQ(client->defaultSchemas(), QStringList{QStringLiteral("dbo")});
     EXPECT_EQ(fresh->defaultSchemas(), QStringList{QStringLiteral("dbo")});
     EXPECT_TRUE(fresh->cachedDatabaseVersion().startsWith(QStringLiteral("Microsoft SQL Server 2022")));
+}
+
+TEST_F(MSSQLLogin, ARefusedPortIsNamedByItsHostAndPortAndSaysRefused)
+{
+    // A loopback port nothing listens on: bound, then let go.
+    quint16 closedPort = 0;
+    {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(probe, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
+        ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        closedPort = ntohs(address.sin_port);
+        ::close(probe);
+    }
+    auto refused = details(*m_server);
+    refused->setHost(QStringLiteral("127.0.0.1"));
+    refused->setPort(closedPort);
+    QBError error;
+    EXPECT_FALSE(connectedClient(refused, &error));
+    const QString message = error.localizedDescription();
+    EXPECT_TRUE(message.contains(QStringLiteral("127.0.0.1:%1").arg(closedPort))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("refused"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("does not exist"))) << message.toStdString();
+    // Not the driver configuration's own name for the server.
+    EXPECT_FALSE(message.contains(QStringLiteral("morrow"), Qt::CaseInsensitive)) << message.toStdString();
 }
 
 TEST_F(MSSQLLogin, RefusedLoginsAreNotRepeated)

@@ -105,6 +105,28 @@ TEST_F(PostgresClient, CountsMessagesAndResultSets)
               QList<qint64>({0, 100, 100, 50}));
 }
 
+namespace {
+
+// Whether the "^" of the line after the server's "LINE n:" line stands under
+// the word in that line.
+bool postgresCaretPointsAt(const QString& description, const QString& word)
+{
+    const QStringList lines = QString(description).remove(u'\r').split(u'\n');
+    for (qsizetype index = 0; index + 1 < lines.size(); ++index) {
+        if (!lines.at(index).startsWith(QStringLiteral("LINE ")))
+            continue;
+        const qsizetype caret = lines.at(index + 1).indexOf(u'^');
+        if (caret < 0)
+            return false;
+        // The server shortens a long line, the word too, with "...".
+        const QString shown = lines.at(index).mid(caret);
+        return shown.startsWith(word) || (shown.endsWith(QStringLiteral("...")) && word.startsWith(shown.chopped(3)));
+    }
+    return false;
+}
+
+} // namespace
+
 TEST_F(PostgresClient, AnErrorMarksItsWordAndStopsTheRun)
 {
     const struct {
@@ -112,17 +134,20 @@ TEST_F(PostgresClient, AnErrorMarksItsWordAndStopsTheRun)
         QString word;
         QString lineText;
     } cases[] = {
-        {QStringLiteral("SELECT 1,\n  2 FRMO pg_class"), QStringLiteral("pg_class"), QStringLiteral("LINE: 11")},
-        {QStringLiteral("SELECT 'é', 'ü' AS x,\n  nosuchcolumn"), QStringLiteral("nosuchcolumn"), QStringLiteral("LINE: 11")},
+        {QStringLiteral("SELECT 1,\n  2 FRMO pg_class"), QStringLiteral("pg_class"), QStringLiteral("LINE 2:")},
+        {QStringLiteral("SELECT 'é', 'ü' AS x,\n  nosuchcolumn"), QStringLiteral("nosuchcolumn"), QStringLiteral("LINE 2:")},
         {QStringLiteral("SELECT ") + QString(200, u'1') + QStringLiteral(" + 1 ") + QString(200, u' ')
              + QStringLiteral("+ nosuchcolumn"),
-         QStringLiteral("nosuchcolumn"), QStringLiteral("LINE: 10")},
+         QStringLiteral("nosuchcolumn"), QStringLiteral("LINE 1:")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement.toStdString());
         const TabRun failed = run(*m_client, {c.statement, QStringLiteral("SELECT 1")}, 9);
         ASSERT_FALSE(failed.error.isNull());
+        // The server's own LINE text, with its caret under the failing word.
         EXPECT_TRUE(failed.error.localizedDescription().contains(c.lineText))
+            << failed.error.localizedDescription().toStdString();
+        EXPECT_TRUE(postgresCaretPointsAt(failed.error.localizedDescription(), c.word))
             << failed.error.localizedDescription().toStdString();
         const auto ranges = MorrowQueryErrorRanges(failed.error);
         ASSERT_TRUE(ranges && ranges->size() == 1);
@@ -133,7 +158,7 @@ TEST_F(PostgresClient, AnErrorMarksItsWordAndStopsTheRun)
 }
 
 // The server counts the blank lines in front of a statement as lines of it;
-// the line told is the editor's.
+// its text stays as written and the link tells the editor's line.
 TEST_F(PostgresClient, AnErrorAfterBlankLinesNamesItsEditorLine)
 {
     const QString editor = QStringLiteral("SELECT 1;\n\n\nSELECT\n  nosuchcolumn;\nSELECT 3;");
@@ -146,8 +171,13 @@ TEST_F(PostgresClient, AnErrorAfterBlankLinesNamesItsEditorLine)
     QBError error;
     m_client->executeQueryDetails(statements, holder, {nullptr, nullptr, nullptr}, &error);
     ASSERT_FALSE(error.isNull());
-    // "nosuchcolumn" stands on the editor's fifth line.
-    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("LINE: 5 "))) << error.localizedDescription().toStdString();
+    // The server's text stays as written, its caret under the word.
+    EXPECT_TRUE(postgresCaretPointsAt(error.localizedDescription(), QStringLiteral("nosuchcolumn")))
+        << error.localizedDescription().toStdString();
+    EXPECT_FALSE(error.localizedDescription().contains(QStringLiteral("LINE: ")));
+    // The message's link names the statement's first line in the editor, the fourth.
+    ASSERT_FALSE(holder->resultSets().isEmpty());
+    EXPECT_EQ(holder->resultSets().last()->calculatedLineNumber() + 1, 4u);
     const auto ranges = MorrowQueryErrorRanges(error);
     ASSERT_TRUE(ranges && ranges->size() == 1);
     EXPECT_EQ(editor.mid(ranges->first().location, ranges->first().length), QStringLiteral("nosuchcolumn"));

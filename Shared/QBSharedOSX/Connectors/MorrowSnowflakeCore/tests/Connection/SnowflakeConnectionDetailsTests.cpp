@@ -35,6 +35,33 @@ TEST(SnowflakeConnectionDetails, NamesItsPoolAndItselfWithoutSecrets)
               QStringLiteral("acme.snowflakecomputing.com"));
 }
 
+TEST(SnowflakeConnectionDetails, AnAddressOrAFullHostNameIsNotGivenTheServicesDomain)
+{
+    const struct {
+        const char* account;
+        const char* host;
+    } cases[] = {
+        {"acme", "acme.snowflakecomputing.com"},
+        {"xy12345.us-east-2.aws", "xy12345.us-east-2.aws.snowflakecomputing.com"},
+        {"xy12345.east-us-2.azure", "xy12345.east-us-2.azure.snowflakecomputing.com"},
+        {"myorg-account1", "myorg-account1.snowflakecomputing.com"},
+        {"acme.snowflakecomputing.com", "acme.snowflakecomputing.com"},
+        {"10.1.2.3", "10.1.2.3"},
+        {"::1", "::1"},
+        {"localhost", "localhost"},
+        {"snowflake.example.com", "snowflake.example.com"},
+    };
+    SnowflakeDatabaseConnectionDetails details;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        EXPECT_EQ(SnowflakeDatabaseConnectionDetails::accountHostForHost(QString::fromLatin1(c.account)),
+                  QString::fromLatin1(c.host));
+        QString host;
+        details.getHost(&host, nullptr, QString::fromLatin1(c.account), 0);
+        EXPECT_EQ(host, QString::fromLatin1(c.host));
+    }
+}
+
 TEST(SnowflakeConnectionDetails, TablesOfPublicAndTheCurrentSchemaNeedNoParent)
 {
     SnowflakeDatabaseConnectionDetails details;
