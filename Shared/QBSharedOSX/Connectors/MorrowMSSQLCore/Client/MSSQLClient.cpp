@@ -415,7 +415,7 @@ MSSQLClient::LoginOutcome MSSQLClient::login(qint64 tdsVersion, bool ntlm, bool 
     };
     const auto collectMessages = [&] {
         for (const MSSQLDatabaseMessage& message : std::as_const(MSSQLDatabaseMessage::threadMessages())) {
-            const QString text = QStringLiteral("%1 (Msg %2, Level %3).").arg(message.msgtext, QString::number(message.msgno), QString::number(message.severity));
+            const QString text = QStringLiteral("%1 (Msg %2, Level %3).").arg(connectionText(message), QString::number(message.msgno), QString::number(message.severity));
             if (!texts.contains(text)) {
                 texts.append(text);
                 codes.append(message.msgno);
