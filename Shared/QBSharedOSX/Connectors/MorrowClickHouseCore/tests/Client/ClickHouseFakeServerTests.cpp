@@ -28,6 +28,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -384,8 +385,9 @@ TEST(ClickHouseFakeServer, ValuesKeepTheirShapeInTheGridAndInAJSONExport)
 
 namespace {
 
-// Accepts connections on a loopback port and closes each at once, as a
-// service that is not the HTTP interface answers a request.
+// Accepts connections on a loopback port and closes each without a word, as
+// a service that is not the HTTP interface answers a request. The request is
+// read first: closing on unread bytes would reset the connection instead.
 class ClickHouseSilentCloser {
 public:
     ClickHouseSilentCloser()
@@ -404,6 +406,24 @@ public:
                 const int peer = ::accept(m_socket, nullptr, nullptr);
                 if (peer < 0 || m_stopping.load())
                     break;
+                // Until the client has sent all it will (a quiet fifth of a
+                // second after its first bytes), bounded by a hang's twenty.
+                char buffer[4096];
+                bool received = false;
+                for (int waited = 0; waited < 20000;) {
+                    pollfd readable{peer, POLLIN, 0};
+                    const int ready = ::poll(&readable, 1, 200);
+                    if (ready == 0) {
+                        if (received)
+                            break;
+                        waited += 200;
+                        continue;
+                    }
+                    if (ready < 0 || ::recv(peer, buffer, sizeof buffer, 0) <= 0)
+                        break;
+                    received = true;
+                }
+                ::shutdown(peer, SHUT_WR);
                 ::close(peer);
             }
         });
