@@ -597,6 +597,20 @@ void MorrowServerConnectionForm::setConnecting(bool connecting, const QString& s
         m_progressIndicator->stopAnimation();
     m_statusLabel->setText(status);
     m_statusLabel->setToolTip(status);
+    // A long status (a failed test's error) makes the window taller instead
+    // of squeezing the fields and the tunnel's box above it.
+    // (Once the layout has taken in the new text: it is measured on the next turn.)
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isWindow() || !layout())
+                return;
+            const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                             : layout()->totalSizeHint().height();
+            if (height() < needed)
+                resize(width(), needed);
+        },
+        Qt::QueuedConnection);
     for (QPushButton* button : {m_testButton, m_saveButton, m_connectButton})
         button->setEnabled(!connecting);
     connectingChanged(connecting);

@@ -148,6 +148,33 @@ TEST_F(ServerConnectionFormTest, ANewFormStartsWithTheDeclaredDefaults)
     EXPECT_EQ(form.dbc(), nullptr);
 }
 
+// A failed test's long error makes the window taller; the tunnel's box and
+// the fields keep their height.
+TEST_F(ServerConnectionFormTest, ALongStatusGrowsTheWindowInsteadOfSqueezingTheTunnelsBox)
+{
+    MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
+    form.resize(560, form.sizeHint().height());
+    form.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form.sshSection());
+    const int boxHeight = form.sshSection()->height();
+    const int windowHeight = form.height();
+    QStringList lines;
+    for (int i = 0; i < 12; ++i)
+        lines.append(QStringLiteral("SSL connection error: the certificate chain could not be verified against the chosen CA file, line %1.").arg(i));
+    form.setValues(goodValues());
+    server().connectFailure = lines.join(u' ');
+    server().failingConnects = 1;
+    form.onTest();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !form.isConnecting(); }, std::chrono::seconds(20)));
+    ASSERT_EQ(form.statusLabel()->text(), server().connectFailure);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return form.height() > windowHeight + 100; }, std::chrono::seconds(20))) << form.height();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    EXPECT_EQ(form.sshSection()->height(), boxHeight);
+    EXPECT_GE(form.statusLabel()->height(), form.statusLabel()->heightForWidth(form.statusLabel()->width()));
+    form.close();
+}
+
 TEST_F(ServerConnectionFormTest, SaveRefusesWhatTheFieldsCannotHoldAndSaysWhy)
 {
     const QString hostMessage =
