@@ -457,6 +457,30 @@ void SQLiteDocumentWindowController::onSchema(const QVariant&)
     m_tabViewController->switchToSchemaTab();
 }
 
+void SQLiteDocumentWindowController::globalSwitchToSpecificTabEvent(const QVariant& sender)
+{
+    bool isNumber = false;
+    const int index = sender.metaType().id() == QMetaType::Int ? sender.toInt(&isNumber) : -1;
+    if (!isNumber)
+        return;
+    switch (index) {
+    case 0:
+        onSchema(sender);
+        break;
+    case 1:
+        onData(sender);
+        break;
+    case 2:
+        onQuery(sender);
+        break;
+    case 3:
+        onStructure(sender);
+        break;
+    default:
+        break;
+    }
+}
+
 void SQLiteDocumentWindowController::onData(const QVariant&)
 {
     m_tabViewController->switchToDataTab();

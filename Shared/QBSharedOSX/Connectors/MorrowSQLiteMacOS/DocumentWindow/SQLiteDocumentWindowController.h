@@ -93,6 +93,9 @@ public:
     Q_INVOKABLE void onData(const QVariant& sender);
     Q_INVOKABLE void onQuery(const QVariant& sender);
     Q_INVOKABLE void onStructure(const QVariant& sender);
+    // Ctrl+1 to Ctrl+4 (the tab-switching keys of every window): Schema,
+    // Data, Query and Structure; the number is the sender, from 0.
+    Q_INVOKABLE void globalSwitchToSpecificTabEvent(const QVariant& sender);
     Q_INVOKABLE void onExecuteQueryMenuItem(const QVariant& sender);
     Q_INVOKABLE void onCommentUncommentMenuItem(const QVariant& sender);
     Q_INVOKABLE void onFormatQueryMainMenuItem(const QVariant& sender);

@@ -693,6 +693,23 @@ TEST_F(SQLiteDocumentWindowTest, Screenshot_SchemaTab)
     EXPECT_TRUE(window->tabViewController()->queryViewController()->hasCalledFocus());
 }
 
+// The tab-switching keys of every window, Ctrl+1 to Ctrl+4, reach the
+// document window's tabs through the route; a fifth number does nothing.
+TEST_F(SQLiteDocumentWindowTest, TheTabSwitchingKeysChooseItsFourTabs)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    for (const int index : {3, 1, 0, 2}) {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(QBResponderChain::sendAction("globalSwitchToSpecificTabEvent", QVariant::fromValue(index), window));
+        EXPECT_EQ(window->selectedTab(), index + 1);
+    }
+    QBResponderChain::sendAction("globalSwitchToSpecificTabEvent", QVariant::fromValue(4), window);
+    QBResponderChain::sendAction("globalSwitchToSpecificTabEvent", QVariant(QStringLiteral("1")), window);
+    EXPECT_EQ(window->selectedTab(), 3);
+}
+
 TEST_F(SQLiteDocumentWindowTest, RowNotificationsOfThisConnectionOnlyChangeTheCount)
 {
     SQLiteDocumentWindowController* window = open();
