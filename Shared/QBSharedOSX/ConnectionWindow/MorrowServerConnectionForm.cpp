@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUuid>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -600,17 +601,14 @@ void MorrowServerConnectionForm::setConnecting(bool connecting, const QString& s
     // A long status (a failed test's error) makes the window taller instead
     // of squeezing the fields and the tunnel's box above it.
     // (Once the layout has taken in the new text: it is measured on the next turn.)
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!isWindow() || !layout())
-                return;
-            const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
-                                                             : layout()->totalSizeHint().height();
-            if (height() < needed)
-                resize(width(), needed);
-        },
-        Qt::QueuedConnection);
+    QTimer::singleShot(0, this, [this] {
+        if (!isWindow() || !layout())
+            return;
+        const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                         : layout()->totalSizeHint().height();
+        if (height() < needed)
+            resize(width(), needed);
+    });
     for (QPushButton* button : {m_testButton, m_saveButton, m_connectButton})
         button->setEnabled(!connecting);
     connectingChanged(connecting);
