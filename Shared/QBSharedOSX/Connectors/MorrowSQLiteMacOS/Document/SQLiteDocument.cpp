@@ -869,6 +869,7 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
             case SQLiteUserFileGuard::WriteResult::Written:
                 self->m_busyRetries = 0;
                 self->m_savedGeneration = generation;
+                self->postWriteBackNotice();
                 // The file holds rows of another writer this window does not show yet.
                 self->m_othersKeptInFile = self->m_othersKeptInFile || report.othersKept;
                 self->finishWriteBack(true, error);
@@ -1471,8 +1472,22 @@ void SQLiteDocument::onSQLiteFileChanged(const QBNotification& notification)
     }
     if (m_documentWillClose)
         return;
+    // Its own write-backs are nothing new to it.
+    if (m_writeBackNotice && object->connectionId() == m_writeBackNotice->connectionId())
+        return;
     // Only this document's own connection records a change here.
     const bool ownConnection = m_dbc && !object->connectionId().isEmpty() && object->connectionId() == m_dbc->connectionId();
+    // Another connection of this program (a main window's tree or query
+    // tab) wrote straight into the user's file: the window reads the file
+    // again, as for a replaced file. Cell edits not applied yet would be
+    // dropped by it: they stay, and meet the change at their write-back,
+    // which knows it for this program's own; a reload also waits for the
+    // working copy's changes to be written back, and never drops them.
+    if (!ownConnection && object->fileChanged() && writesUserFileDirectly(object->dbc())) {
+        if (pendingGridEdits().isEmpty())
+            reloadDatabase();
+        return;
+    }
     if (ownConnection)
         updateChangeCountForced(ChangeType::Done);
     switch (object->action()) {
@@ -1491,6 +1506,32 @@ void SQLiteDocument::onSQLiteFileChanged(const QBNotification& notification)
     default:
         break;
     }
+}
+
+bool SQLiteDocument::writesUserFileDirectly(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc) const
+{
+    const QString user = userFilePath();
+    if (!dbc || user.isEmpty() || !dbc->databaseURL().isLocalFile())
+        return false;
+    const auto canonical = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+    };
+    return canonical(dbc->databaseURL().toLocalFile()) == canonical(user);
+}
+
+void SQLiteDocument::postWriteBackNotice()
+{
+    const QString user = userFilePath();
+    if (user.isEmpty())
+        return;
+    const QUrl url = QUrl::fromLocalFile(user);
+    // Never opened: the details only name the file the change reached.
+    if (!m_writeBackNotice || m_writeBackNotice->databaseURL() != url)
+        m_writeBackNotice = std::make_shared<SQLiteDatabaseConnectionDetails>(
+            url, url, QStringLiteral("SQLiteDocument.writeBack:") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    SQLiteChangeNotification::postChangeNotificationForDBC(m_writeBackNotice, SQLiteChangeNotificationAction::ReloadSchema,
+                                                           true, QStringLiteral("SQLiteDocument.writeBack"));
 }
 
 void SQLiteDocument::resetSQLiteFileWatcher()

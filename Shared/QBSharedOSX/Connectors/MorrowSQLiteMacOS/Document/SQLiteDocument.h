@@ -228,6 +228,10 @@ public:
     // by the core); it records the change here and writes the copy back.
     void postChangeNotification(bool needsSchemaReload, const QString& source);
     void postChangeNotification(SQLiteChangeNotificationAction action, bool fileChanged, const QString& source);
+    // Whether the details' connection opens the user's file itself (not a working copy of it).
+    bool writesUserFileDirectly(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc) const;
+    // Tells the other windows of the file that a write-back reached it.
+    void postWriteBackNotice();
 
     // Editor delegate answers.
     bool isAutocompleteEnabled() const;
@@ -343,6 +347,9 @@ private:
     QTimer* m_treeRedrawTimer = nullptr;
     QTimer* m_reloadWaitTimer = nullptr;
     std::shared_ptr<SQLiteDatabaseConnectionDetails> m_dbc;
+    // The user's file as the connection its write-backs are told under:
+    // other windows of the file (a main window's tree) read it again.
+    std::shared_ptr<SQLiteDatabaseConnectionDetails> m_writeBackNotice;
     bool m_isMDB = false;
     QString m_tempDatabasePath;
     QPointer<QBProgressWindowController> m_progressWindowController;

@@ -5,6 +5,8 @@
 #include "Tree/SQLiteDatabaseTreeEntryColumn.h"
 #include "Tree/SQLiteDatabaseTreeEntries.h"
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
+#include <MorrowSQLite/Notifications/SQLiteChangeNotificationObject.h>
 #include <MorrowSQLite/Scripts/SQLiteScriptCreateTableQueryLoader.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
 #include <MorrowSQLite/Scripts/SQLiteScriptDropTableQueryLoader.h>
@@ -21,6 +23,7 @@
 #include <QBCore/Concurrency/QBSemaphore.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -69,6 +72,49 @@ QStringList SQLiteDatabaseTreeEntryFile::allDatabaseNames() const
     if (url.isEmpty())
         return {};
     return {QFileInfo(url.toLocalFile()).fileName()};
+}
+
+namespace {
+
+QString canonicalPathOf(const QUrl& url)
+{
+    const QFileInfo info(url.toLocalFile());
+    return info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+}
+
+} // namespace
+
+void SQLiteDatabaseTreeEntryFile::customInitNotifications()
+{
+    MorrowDatabaseTreeEntryServerRoot::customInitNotifications();
+    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
+    QBNotificationCenter& center = QBNotificationCenter::defaultCenter();
+    m_changeObservations.emplace_back(center, center.addObserver(SQLiteChangeNotification::notificationName(),
+                                                                 [weakSelf](const QBNotification& notification) {
+        fc_executeOnMainThread([weakSelf, notification] {
+            if (const auto self = std::dynamic_pointer_cast<SQLiteDatabaseTreeEntryFile>(weakSelf.lock()))
+                self->onSQLiteChange(notification);
+        });
+    }));
+}
+
+void SQLiteDatabaseTreeEntryFile::onSQLiteChange(const QBNotification& notification)
+{
+    const auto object = notification.object.value<SQLiteChangeNotificationObjectPointer>();
+    const QUrl url = databaseURL();
+    // Only a change written into this very file counts (a document's
+    // write-back of its working copy, another connection to the file); this
+    // root's own connection changes what its tabs already follow.
+    if (!object || !object->fileChanged() || !object->dbc() || !dbc() || !canRefresh() || !url.isLocalFile()
+        || object->connectionId() == dbc()->connectionId())
+        return;
+    const QUrl changed = object->dbc()->databaseURL();
+    if (!changed.isLocalFile() || canonicalPathOf(changed) != canonicalPathOf(url))
+        return;
+    for (const QBDatabaseTreeEntryPointer& section : childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
+        if (section->childTreeEntries())
+            section->loadEntriesAsync(true);
+    }
 }
 
 bool SQLiteDatabaseTreeEntryFile::loadEntriesAsync(bool)

@@ -26,8 +26,13 @@ public:
                                                      qint32 searchType, bool ignoreCase) override;
     QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
     bool answersTreeEntryForMetadataObject() const override { return true; }
+    void customInitNotifications() override;
 
 private:
     QUrl databaseURL() const;
+    // Another connection of this program changed the file: its tables are listed again.
+    void onSQLiteChange(const QBNotification& notification);
+
+    std::vector<QBNotificationObservation> m_changeObservations;
 
 };

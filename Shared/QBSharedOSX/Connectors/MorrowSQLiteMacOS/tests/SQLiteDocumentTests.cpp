@@ -8,6 +8,7 @@
 #include "MorrowChildProcess.h"
 #include "MorrowTestSupport.h"
 #include "SQLiteUITestSupport.h"
+#include "Tree/SQLiteDatabaseTreeEntryFile.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -974,6 +975,70 @@ TEST_F(SQLiteDocumentTest, AnEditInAnotherWindowOfThisProgramIsNeverAnotherProgr
         QStringLiteral("This window and the other window both changed the row users (id = 5).")))
         << m_dialogs.alerts.last().informativeText.toStdString();
     EXPECT_EQ(sqliteOnce(path, names), QStringLiteral("ann,bob,main window,document,main window again"));
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(mainWindow);
+}
+
+// A main window's tree holding the file (File > Open) writes it in place:
+// the document window reads the file again and shows the row, asking nothing.
+TEST_F(SQLiteDocumentTest, AWriteThroughAMainWindowsConnectionToTheFileReloadsTheDocument)
+{
+    const QString path = makeUsers(QStringLiteral("shared.sqlite"));
+    SQLiteDocument* document = open(path);
+    int outside = 0;
+    QObject::connect(document, &SQLiteDocument::outsideChangeDetected, [&outside](bool) { ++outside; });
+    // An edit first, so the window works on a copy made before the other window's write.
+    const int saves = m_saves;
+    changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'ann 2' WHERE id = 1"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > saves && document->isSettled(); }, 60s));
+    MorrowTest::pumpEvents(300ms);
+    const int alertsBefore = m_dialogs.alerts.size();
+    const int reloads = m_reloadsFinished;
+
+    const QUrl url = QUrl::fromLocalFile(path);
+    const auto mainWindow = SQLiteDatabaseConnectionDetails::make(url, url, path);
+    ASSERT_TRUE(execute(mainWindow, QStringLiteral("INSERT INTO users (name) VALUES ('main window')")));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished > reloads && document->dbc() != nullptr; }, 60s));
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users WHERE name = 'main window'")), 1);
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT COUNT(*) FROM users WHERE name = 'ann 2'")), 1);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(m_dialogs.alerts.size(), alertsBefore);
+    EXPECT_FALSE(document->isDocumentEdited());
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(mainWindow);
+}
+
+// The document's write-back reaches the file a main window's tree lists:
+// that tree lists its tables again; the document does not reload for its own write.
+TEST_F(SQLiteDocumentTest, ADocumentsWriteBackMakesAMainWindowsTreeOfTheFileListItAgain)
+{
+    const QString path = makeUsers(QStringLiteral("listed.sqlite"));
+    SQLiteDocument* document = open(path);
+    const QUrl url = QUrl::fromLocalFile(path);
+    const auto mainWindow = SQLiteDatabaseConnectionDetails::make(url, url, path);
+    const auto delegate = std::make_shared<SQLiteUITest::EntryDelegate>();
+    const auto root = QBDatabaseTreeEntry::create<SQLiteDatabaseTreeEntryFile>();
+    root->setDbc(mainWindow);
+    root->setDelegate(delegate);
+    root->loadEntriesAsync(false);
+    ASSERT_TRUE(root->childTreeEntries() && !root->childTreeEntries()->isEmpty());
+    const QBDatabaseTreeEntryPointer tables = root->childTreeEntries()->at(0);
+    tables->loadEntriesAsync(false);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !tables->isLoadingAsync() && tables->childTreeEntries(); }, 60s));
+    ASSERT_EQ(SQLiteUITest::namesOf(tables->childTreeEntries()), QStringList{QStringLiteral("users")});
+
+    const int reloads = m_reloadsStarted;
+    const int saves = m_saves;
+    changeFromQueryTab(document, QStringLiteral("CREATE TABLE written (id INTEGER PRIMARY KEY)"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > saves && document->isSettled(); }, 60s));
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            return !tables->isLoadingAsync()
+                && SQLiteUITest::namesOf(tables->childTreeEntries()).contains(QStringLiteral("written"));
+        },
+        60s))
+        << SQLiteUITest::namesOf(tables->childTreeEntries()).join(u',').toStdString();
+    MorrowTest::pumpEvents(500ms);
+    EXPECT_EQ(m_reloadsStarted, reloads);
+    EXPECT_FALSE(document->isDocumentEdited());
     MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(mainWindow);
 }
 
