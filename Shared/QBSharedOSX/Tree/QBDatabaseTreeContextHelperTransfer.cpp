@@ -7,6 +7,7 @@
 #include "QBTableExportProgressWindowController.h"
 
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Export/MorrowTransferNotice.h>
 #include <QBSharedOSX/Export/QBExportCSVViewController.h>
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
@@ -149,6 +150,7 @@ struct TreeGatheredCSVOutcome {
     QBError loadError;
     bool cancelled = false;
     bool written = false;
+    qint64 rows = 0;
     QBError exportError;
 };
 
@@ -201,8 +203,10 @@ TreeGatheredCSVOutcome exportGatheredDocumentsAsCSV(const QStringList& path, con
     QBLog(QStringLiteral("Finished with %1 entries").arg(holder->totalResultCount()));
 
     const QBDatabaseResultSetPtr first = holder->resultSets().value(0);
+    const QVariantList rows = rowsOf(first);
+    outcome.rows = rows.size();
     outcome.written = exporter.exportData(
-        rowsOf(first), first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(file),
+        rows, first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(file),
         [&writeProgress](double percent, const std::optional<QString>&) { writeProgress(percent); }, &outcome.exportError);
     return outcome;
 }
@@ -353,6 +357,7 @@ void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path,
                     self->showErrorAlert(outcome.exportError);
                     return;
                 }
+                MorrowTransferNotice::showExported(self->targetWindow(), outcome.rows, file);
                 QBGridFileServices::shared().revealInFileViewer(file);
             });
             return;
@@ -375,10 +380,17 @@ void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path,
         };
         auto job = std::make_shared<QBResultSetExportHelper>(
             file, exporter, dbc, sql, count > 0 ? qint64(count) : -1,
-            [ended, finish, endSheet](const QString& written) {
+            [ended, finish, endSheet, run](const QString& written) {
+                qint64 rows = 0;
+                {
+                    std::lock_guard lock(run->mutex);
+                    if (run->job)
+                        rows = run->job->rowsWritten();
+                }
                 ended(QString());
-                finish([endSheet, written](QBDatabaseTreeContextHelper*) {
+                finish([endSheet, written, rows](QBDatabaseTreeContextHelper* self) {
                     endSheet();
+                    MorrowTransferNotice::showExported(self->targetWindow(), rows, written);
                     QBGridFileServices::shared().revealInFileViewer(written);
                 });
             },
@@ -484,12 +496,14 @@ void QBDatabaseTreeContextHelper::beginExportTableAsJSON(const QStringList& path
                 },
                 &exportError);
         }
-        finish([written, exportError, file](QBDatabaseTreeContextHelper* self) {
+        const qint64 rows = qint64(holder->totalResultCount());
+        finish([written, exportError, file, rows](QBDatabaseTreeContextHelper* self) {
             if (!written) {
                 QBLog(QStringLiteral("JSON export failed: %1").arg(exportError.localizedDescription()));
                 self->showErrorAlert(exportError);
                 return;
             }
+            MorrowTransferNotice::showExported(self->targetWindow(), rows, file);
             QBGridFileServices::shared().revealInFileViewer(file);
         });
     });
