@@ -20,6 +20,7 @@
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Export/CSVExporter.h>
 #include <MorrowCore/Export/JSONExporter.h>
+#include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/MorrowFileQueryLoader.h>
@@ -35,6 +36,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
 #include <QBCore/Timing/MachTimer.h>
 
 #include <QApplication>
@@ -62,6 +64,44 @@ QVariantList rowsOf(const QBDatabaseResultSetPtr& resultSet)
     rows.reserve(all.size());
     for (const QBDatabaseResultSetRowPtr& row : all)
         rows.append(QVariant::fromValue(row));
+    return rows;
+}
+
+// The rows as a JSON export writes them: a column the connector's grid
+// writes as JSON (a ClickHouse array or map, say) goes through the grid
+// helper's converter, so the table's export and the grid's agree.
+QVariantList jsonExportRowsOf(const QBDatabaseResultSetPtr& resultSet, const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QVariantList rows = rowsOf(resultSet);
+    if (!resultSet || !dbc)
+        return rows;
+    const std::shared_ptr<MorrowResultSetViewControllerHelper> gridHelper = dbc->createResultSetViewControllerHelper();
+    if (!gridHelper)
+        return rows;
+    gridHelper->setResultSet(resultSet);
+    const qint64 columns = resultSet->columnNames().size();
+    std::vector<MorrowResultSetViewControllerHelper::JSONExportConverter> converters;
+    bool anyConverter = false;
+    for (qint64 column = 0; column < columns; ++column) {
+        converters.push_back(gridHelper->jsonExportConverter(column));
+        anyConverter = anyConverter || bool(converters.back());
+    }
+    if (!anyConverter)
+        return rows;
+    for (qsizetype at = 0; at < rows.size(); ++at) {
+        const QBDatabaseResultSetRowPtr row = rows.at(at).value<QBDatabaseResultSetRowPtr>();
+        if (!row)
+            continue;
+        QVariantList cells;
+        cells.reserve(qsizetype(row->count()));
+        for (qint64 column = 0; column < row->size(); ++column) {
+            const QVariant cell = row->objectAtIndex(column);
+            const QVariant value = cell.isValid() ? cell : QVariant(QBNull());
+            const bool converted = column < columns && converters[size_t(column)] && !isQBNull(value);
+            cells.append(converted ? converters[size_t(column)](quint64(at), value) : value);
+        }
+        rows[at] = QVariant(cells);
+    }
     return rows;
 }
 
@@ -490,7 +530,7 @@ void QBDatabaseTreeContextHelper::beginExportTableAsJSON(const QStringList& path
         } else {
             JSONExporter exporter;
             written = exporter.exportData(
-                rowsOf(first), first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(file),
+                jsonExportRowsOf(first, dbc), first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(file),
                 [progress](double percent, const std::optional<QString>&) {
                     progress->setProgress(percent, QStringLiteral("Exporting to JSON. %1% complete.").arg(percent, 0, 'f', 2));
                 },
