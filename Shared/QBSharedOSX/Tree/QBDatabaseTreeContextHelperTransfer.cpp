@@ -519,9 +519,10 @@ void QBDatabaseTreeContextHelper::beginExportTableAsJSON(const QStringList& path
         QBError exportError;
         bool written = false;
         if (const auto documents = std::dynamic_pointer_cast<QBNoSQLDatabaseResultSet>(first)) {
-            // Documents as the JSON view shows them: nested values, absent
-            // fields and the extended forms of ids and dates kept.
-            const std::optional<QString> json = documents->jsonForResultSet(&exportError);
+            // Documents in the JSON view's layout, each in its own field
+            // order: nested values, absent fields and the extended forms of
+            // ids and dates kept, so that they read back as they were.
+            const std::optional<QString> json = documents->jsonForExport(&exportError);
             QSaveFile out(file);
             const QByteArray bytes = json ? json->toUtf8() : QByteArray();
             written = json && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
