@@ -19,6 +19,11 @@ public:
     virtual void setCollectionPath(const QStringList& value);
     // Pretty printed, keys sorted, slashes not escaped; an empty list gives an empty array.
     std::optional<QString> jsonForResultSet(QBError* error = nullptr) const override;
+    // The documents as a file export writes them, to be read back as they
+    // were: each document's own field order where the store keeps one (an
+    // _id that is a sub-document is compared field by field, in order).
+    // Here the JSON text above.
+    virtual std::optional<QString> jsonForExport(QBError* error = nullptr) const { return jsonForResultSet(error); }
     // Documents only: rows, columns and counters of the base stay as they are.
     virtual void addJSONEntry(const QVariantMap& entry);
     virtual void addJSONEntries(const QList<QVariantMap>& entries);

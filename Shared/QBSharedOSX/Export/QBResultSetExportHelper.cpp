@@ -92,6 +92,8 @@ bool QBResultSetExportHelper::exportQuery(const ProgressBlock& progressBlock, co
                 const bool more = stream->next(batch, readError);
                 if (!more && !readError->isNull())
                     m_fetchFailed = true;
+                if (more)
+                    m_rowsWritten += batch->size();
                 return more;
             },
             headers, m_rowCount, QUrl::fromLocalFile(tempPath),
@@ -135,6 +137,7 @@ void QBResultSetExportHelper::doExport(const ProgressBlock& progressBlock)
     if (ok && m_dbc) {
         ok = exportQuery(progressBlock, m_tempPath, &error);
     } else if (ok) {
+        m_rowsWritten = m_data.size();
         ok = m_exporter->exportData(
             m_data, m_headers, QUrl::fromLocalFile(m_tempPath),
             [&progressBlock](double percent, const std::optional<QString>& message) {

@@ -59,6 +59,8 @@ public:
     // Whether a failed export failed reading the query's rows (rather than
     // writing them); meaningful in the error block.
     bool fetchFailed() const { return m_fetchFailed; }
+    // How many rows went to the file; meaningful in the success block.
+    qint64 rowsWritten() const { return m_rowsWritten; }
     const QString& saveURL() const { return m_path; }
     // The file the exporter writes.
     const QString& tempURL() const { return m_tempPath; }
@@ -86,6 +88,7 @@ private:
     qint64 m_rowCount = -1;
     QString m_queryIdentifier = QStringLiteral("QBResultSetExportHelper:exportQuery");
     std::atomic<bool> m_fetchFailed = false;
+    std::atomic<qint64> m_rowsWritten = 0;
     std::atomic<bool> m_cancelled = false;
     std::mutex m_streamLock;
     std::shared_ptr<MorrowExportRowStream> m_stream;

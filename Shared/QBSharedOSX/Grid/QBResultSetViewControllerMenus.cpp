@@ -6,6 +6,7 @@
 #include "Grid/MorrowPreviewImageWindowController.h"
 #include "Grid/QBGridFileServices.h"
 #include "Grid/QBResultGridTools.h"
+#include "Export/MorrowTransferNotice.h"
 #include "Export/QBResultSetExportHelper.h"
 #include "Grid/QBResultSetTableModel.h"
 #include "Grid/QBResultSetViewControllerDelegate.h"
@@ -831,11 +832,12 @@ void QBResultSetViewController::startExportJob(const std::shared_ptr<QBExporter>
     };
     auto helper = std::make_shared<QBResultSetExportHelper>(
         path, exporter, m_resultSet->columnNames(), data,
-        [self, finish](const QString& written) {
-            fc_executeOnMainThread([self, finish, written] {
+        [self, finish, rows = qint64(data.size())](const QString& written) {
+            fc_executeOnMainThread([self, finish, written, rows] {
                 if (!self)
                     return;
                 finish();
+                MorrowTransferNotice::showExported(self->window(), rows, written);
                 QBGridFileServices::shared().revealInFileViewer(written);
             });
         },

@@ -1,6 +1,7 @@
 #include "QBCSVImportHelper.h"
 
 #include "Dialogs/QBDialogProvider.h"
+#include "Export/MorrowTransferNotice.h"
 #include "Import/ImportColumnMappingViewModel.h"
 #include "Import/ImportColumnMappingWindowController.h"
 #include "Import/ImportPanelCSVViewController.h"
@@ -1283,6 +1284,7 @@ void QBCSVImportHelper::chooseFile(const QBOpenPanelOptions& panel, const Finish
             return;
         }
         self->m_sourceName = QFileInfo(paths.first()).completeBaseName();
+        self->m_sourceFileName = QFileInfo(paths.first()).fileName();
         chosen(paths.first());
     });
 }
@@ -1556,8 +1558,16 @@ void QBCSVImportHelper::openMappingWindow(const QString& sourceTitle, const QStr
     window->setDefaultTablePath(defaultTablePath.value_or(QStringList()));
     window->setSourceName(m_sourceName);
     QPointer<ImportColumnMappingWindowController> guard(window);
-    window->beginSheetModalForWindow(m_parentWindow, [guard, finishedBlock](int returnCode) {
+    const QPointer<QWidget> parent(m_parentWindow);
+    const QString source = m_sourceFileName.isEmpty() ? sourceTitle : m_sourceFileName;
+    window->beginSheetModalForWindow(m_parentWindow, [guard, finishedBlock, parent, source](int returnCode) {
         const QString script = guard && returnCode == QBModalResponseOK ? guard->generatedSQLURL() : QString();
+        // Rows that went into a table (not into a script that opens in a tab) say so.
+        if (guard && returnCode == QBModalResponseOK && script.isEmpty() && parent) {
+            const ImportColumnMappingViewModel* model = guard->viewModel();
+            const QString table = model->selectedTable() ? model->selectedTable()->tablePath().join(u'.') : QString();
+            MorrowTransferNotice::showImported(parent, qint64(model->rowCount()), source, table);
+        }
         if (guard)
             guard->deleteLater();
         if (!finishedBlock)

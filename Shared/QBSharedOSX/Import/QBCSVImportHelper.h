@@ -152,6 +152,8 @@ private:
     bool m_treatNullTextsAsNulls = true;
     // The chosen file's name without folder and extension.
     QString m_sourceName;
+    // The chosen file's name, as the finished import names it.
+    QString m_sourceFileName;
     // A CSV file read in two passes: what the first one found, for the mapping window.
     QBImportRowStreamPtr m_rowStream;
     qsizetype m_rowCount = 0;

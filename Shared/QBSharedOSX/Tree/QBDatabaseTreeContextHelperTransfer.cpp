@@ -7,6 +7,7 @@
 #include "QBTableExportProgressWindowController.h"
 
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Export/MorrowTransferNotice.h>
 #include <QBSharedOSX/Export/QBExportCSVViewController.h>
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
@@ -19,6 +20,7 @@
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Export/CSVExporter.h>
 #include <MorrowCore/Export/JSONExporter.h>
+#include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/MorrowFileQueryLoader.h>
@@ -34,6 +36,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
 #include <QBCore/Timing/MachTimer.h>
 
 #include <QApplication>
@@ -61,6 +64,44 @@ QVariantList rowsOf(const QBDatabaseResultSetPtr& resultSet)
     rows.reserve(all.size());
     for (const QBDatabaseResultSetRowPtr& row : all)
         rows.append(QVariant::fromValue(row));
+    return rows;
+}
+
+// The rows as a JSON export writes them: a column the connector's grid
+// writes as JSON (a ClickHouse array or map, say) goes through the grid
+// helper's converter, so the table's export and the grid's agree.
+QVariantList jsonExportRowsOf(const QBDatabaseResultSetPtr& resultSet, const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QVariantList rows = rowsOf(resultSet);
+    if (!resultSet || !dbc)
+        return rows;
+    const std::shared_ptr<MorrowResultSetViewControllerHelper> gridHelper = dbc->createResultSetViewControllerHelper();
+    if (!gridHelper)
+        return rows;
+    gridHelper->setResultSet(resultSet);
+    const qint64 columns = resultSet->columnNames().size();
+    std::vector<MorrowResultSetViewControllerHelper::JSONExportConverter> converters;
+    bool anyConverter = false;
+    for (qint64 column = 0; column < columns; ++column) {
+        converters.push_back(gridHelper->jsonExportConverter(column));
+        anyConverter = anyConverter || bool(converters.back());
+    }
+    if (!anyConverter)
+        return rows;
+    for (qsizetype at = 0; at < rows.size(); ++at) {
+        const QBDatabaseResultSetRowPtr row = rows.at(at).value<QBDatabaseResultSetRowPtr>();
+        if (!row)
+            continue;
+        QVariantList cells;
+        cells.reserve(qsizetype(row->count()));
+        for (qint64 column = 0; column < row->size(); ++column) {
+            const QVariant cell = row->objectAtIndex(column);
+            const QVariant value = cell.isValid() ? cell : QVariant(QBNull());
+            const bool converted = column < columns && converters[size_t(column)] && !isQBNull(value);
+            cells.append(converted ? converters[size_t(column)](quint64(at), value) : value);
+        }
+        rows[at] = QVariant(cells);
+    }
     return rows;
 }
 
@@ -149,6 +190,7 @@ struct TreeGatheredCSVOutcome {
     QBError loadError;
     bool cancelled = false;
     bool written = false;
+    qint64 rows = 0;
     QBError exportError;
 };
 
@@ -201,8 +243,10 @@ TreeGatheredCSVOutcome exportGatheredDocumentsAsCSV(const QStringList& path, con
     QBLog(QStringLiteral("Finished with %1 entries").arg(holder->totalResultCount()));
 
     const QBDatabaseResultSetPtr first = holder->resultSets().value(0);
+    const QVariantList rows = rowsOf(first);
+    outcome.rows = rows.size();
     outcome.written = exporter.exportData(
-        rowsOf(first), first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(file),
+        rows, first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(file),
         [&writeProgress](double percent, const std::optional<QString>&) { writeProgress(percent); }, &outcome.exportError);
     return outcome;
 }
@@ -353,6 +397,7 @@ void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path,
                     self->showErrorAlert(outcome.exportError);
                     return;
                 }
+                MorrowTransferNotice::showExported(self->targetWindow(), outcome.rows, file);
                 QBGridFileServices::shared().revealInFileViewer(file);
             });
             return;
@@ -375,10 +420,17 @@ void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path,
         };
         auto job = std::make_shared<QBResultSetExportHelper>(
             file, exporter, dbc, sql, count > 0 ? qint64(count) : -1,
-            [ended, finish, endSheet](const QString& written) {
+            [ended, finish, endSheet, run](const QString& written) {
+                qint64 rows = 0;
+                {
+                    std::lock_guard lock(run->mutex);
+                    if (run->job)
+                        rows = run->job->rowsWritten();
+                }
                 ended(QString());
-                finish([endSheet, written](QBDatabaseTreeContextHelper*) {
+                finish([endSheet, written, rows](QBDatabaseTreeContextHelper* self) {
                     endSheet();
+                    MorrowTransferNotice::showExported(self->targetWindow(), rows, written);
                     QBGridFileServices::shared().revealInFileViewer(written);
                 });
             },
@@ -467,9 +519,10 @@ void QBDatabaseTreeContextHelper::beginExportTableAsJSON(const QStringList& path
         QBError exportError;
         bool written = false;
         if (const auto documents = std::dynamic_pointer_cast<QBNoSQLDatabaseResultSet>(first)) {
-            // Documents as the JSON view shows them: nested values, absent
-            // fields and the extended forms of ids and dates kept.
-            const std::optional<QString> json = documents->jsonForResultSet(&exportError);
+            // Documents in the JSON view's layout, each in its own field
+            // order: nested values, absent fields and the extended forms of
+            // ids and dates kept, so that they read back as they were.
+            const std::optional<QString> json = documents->jsonForExport(&exportError);
             QSaveFile out(file);
             const QByteArray bytes = json ? json->toUtf8() : QByteArray();
             written = json && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
@@ -478,18 +531,20 @@ void QBDatabaseTreeContextHelper::beginExportTableAsJSON(const QStringList& path
         } else {
             JSONExporter exporter;
             written = exporter.exportData(
-                rowsOf(first), first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(file),
+                jsonExportRowsOf(first, dbc), first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(file),
                 [progress](double percent, const std::optional<QString>&) {
                     progress->setProgress(percent, QStringLiteral("Exporting to JSON. %1% complete.").arg(percent, 0, 'f', 2));
                 },
                 &exportError);
         }
-        finish([written, exportError, file](QBDatabaseTreeContextHelper* self) {
+        const qint64 rows = qint64(holder->totalResultCount());
+        finish([written, exportError, file, rows](QBDatabaseTreeContextHelper* self) {
             if (!written) {
                 QBLog(QStringLiteral("JSON export failed: %1").arg(exportError.localizedDescription()));
                 self->showErrorAlert(exportError);
                 return;
             }
+            MorrowTransferNotice::showExported(self->targetWindow(), rows, file);
             QBGridFileServices::shared().revealInFileViewer(file);
         });
     });

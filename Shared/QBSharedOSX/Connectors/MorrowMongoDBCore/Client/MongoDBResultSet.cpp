@@ -119,6 +119,18 @@ std::vector<std::pair<const uint8_t*, uint32_t>> MongoDBResultSet::documents() c
 
 std::optional<QString> MongoDBResultSet::jsonForResultSet(QBError* error) const
 {
+    return jsonText(false, error);
+}
+
+std::optional<QString> MongoDBResultSet::jsonForExport(QBError* error) const
+{
+    return jsonText(true, error);
+}
+
+std::optional<QString> MongoDBResultSet::jsonText(bool documentOrder, QBError* error) const
+{
+    const MongoDBValueText::Layout layout =
+        documentOrder ? MongoDBValueText::Layout::IndentedInDocumentOrder : MongoDBValueText::Layout::Indented;
     std::string text = "[";
     bool first = true;
     bool valid = true;
@@ -127,7 +139,7 @@ std::optional<QString> MongoDBResultSet::jsonForResultSet(QBError* error) const
             return;
         text += first ? "\n    " : ",\n    ";
         first = false;
-        valid = MongoDBValueText::appendDocument(text, data, length, false, MongoDBValueText::Layout::Indented, 1);
+        valid = MongoDBValueText::appendDocument(text, data, length, false, layout, 1);
     });
     if (!valid) {
         QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0,

@@ -34,8 +34,12 @@ public:
     // Relaxed extended JSON, keys sorted, in the base's layout; 64-bit
     // integers exact. The base's documents (addJSONEntry) follow the BSON ones.
     std::optional<QString> jsonForResultSet(QBError* error = nullptr) const override;
+    // The same layout with every document's fields in their own order, so
+    // that the documents read back equal (sub-document _ids included).
+    std::optional<QString> jsonForExport(QBError* error = nullptr) const override;
 
 private:
+    std::optional<QString> jsonText(bool documentOrder, QBError* error) const;
     struct FreeBytes {
         void operator()(uint8_t* bytes) const { std::free(bytes); }
     };

@@ -151,7 +151,7 @@ bool appendChildren(std::string& out, bson_iter_t child, bool isArray, ValueLayo
         std::stable_sort(members.begin(), members.end(),
                          [](const MemberPosition& a, const MemberPosition& b) { return a.key < b.key; });
     }
-    const bool indented = layout == ValueLayout::Indented;
+    const bool indented = layout != ValueLayout::Compact;
     out += isArray ? '[' : '{';
     if (indented)
         out += '\n';

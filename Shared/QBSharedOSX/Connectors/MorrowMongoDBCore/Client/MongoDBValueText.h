@@ -19,6 +19,8 @@ enum class Layout {
     Compact,
     // One member a line, four spaces an indent, keys sorted.
     Indented,
+    // As Indented, keys in the document's order.
+    IndentedInDocumentOrder,
 };
 
 // The document (or, with isArray, the array) of those bytes; false when the

@@ -36,6 +36,7 @@
 #include <QBSharedOSX/Tree/QBOutlineView.h>
 
 #include <QAction>
+#include <mongoc/mongoc.h>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -646,4 +647,85 @@ TEST_F(MongoDBDatabaseTreeTest, AJSONExportWritesEachDocumentAsTheJSONViewShowsI
     // A field a document does not have is absent, not null.
     const QJsonObject second = documents.at(1).toObject();
     EXPECT_EQ(second.keys(), (QStringList{QStringLiteral("_id"), QStringLiteral("other")}));
+}
+
+namespace {
+
+// Each document of the collection as the server holds it (its BSON bytes,
+// fields in their order), in natural order.
+QList<QByteArray> storedDocuments(const QString& database, const QString& collection)
+{
+    QList<QByteArray> found;
+    const QByteArray uri = "mongodb://" + MorrowTest::serverAddress(MongoTest::kServerVariable).toUtf8();
+    mongoc_client_t* client = mongoc_client_new(uri.constData());
+    if (!client)
+        return found;
+    mongoc_collection_t* handle = mongoc_client_get_collection(client, database.toUtf8().constData(), collection.toUtf8().constData());
+    bson_t filter = BSON_INITIALIZER;
+    mongoc_cursor_t* cursor = mongoc_collection_find_with_opts(handle, &filter, nullptr, nullptr);
+    const bson_t* document = nullptr;
+    while (mongoc_cursor_next(cursor, &document))
+        found.append(QByteArray(reinterpret_cast<const char*>(bson_get_data(document)), int(document->len)));
+    bson_error_t error;
+    EXPECT_FALSE(mongoc_cursor_error(cursor, &error)) << error.message;
+    mongoc_cursor_destroy(cursor);
+    bson_destroy(&filter);
+    mongoc_collection_destroy(handle);
+    mongoc_client_destroy(client);
+    return found;
+}
+
+} // namespace
+
+// A collection's JSON export loaded into a fresh collection gives back the
+// same documents, byte for byte: ids, and sub-documents in their field
+// order, which the server compares them by (an equality match on a
+// sub-document, or a sub-document _id, finds only the same order). The test
+// server takes no sub-document as _id, so the order is shown on fields.
+TEST_F(MongoDBDatabaseTreeTest, AJSONExportLoadsBackAsTheSameDocumentsIdsIncluded)
+{
+    ASSERT_TRUE(MongoTest::seed(
+        m_database, QStringLiteral("keyed"),
+        {QStringLiteral("{\"_id\": {\"$oid\": \"65a1b2c3d4e5f60718293a4b\"}, \"name\": \"x\", \"key\": {\"zone\": 3, \"area\": \"b\"}, \"sub\": {\"y\": 1, \"b\": [2, {\"q\": 1, \"c\": 0}]}}"),
+         QStringLiteral("{\"_id\": {\"$oid\": \"65a1b2c3d4e5f60718293a4c\"}, \"z\": 1, \"a\": {\"$numberLong\": \"9007199254740993\"}}")}));
+    MongoRevealRecorder files;
+    QBDatabaseTreeViewController panel;
+    QBDatabaseTreeContextHelper helper(&panel);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("keyed.json"));
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    helper.beginExportTableAsJSON({QStringLiteral("keyed")}, MongoTest::details(m_database), file);
+    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_EQ(files.revealed, QStringList{file});
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray exported = written.readAll();
+
+    // The file read as extended JSON (libbson keeps the order it reads),
+    // each document inserted as it is.
+    const QByteArray wrapped = "{\"all\": " + exported + "}";
+    bson_error_t error;
+    bson_t* all = bson_new_from_json(reinterpret_cast<const uint8_t*>(wrapped.constData()), wrapped.size(), &error);
+    ASSERT_TRUE(all) << error.message << ": " << exported.toStdString();
+    QStringList texts;
+    bson_iter_t iter;
+    bson_iter_t child;
+    ASSERT_TRUE(bson_iter_init_find(&iter, all, "all") && BSON_ITER_HOLDS_ARRAY(&iter) && bson_iter_recurse(&iter, &child));
+    while (bson_iter_next(&child)) {
+        uint32_t length = 0;
+        const uint8_t* data = nullptr;
+        bson_iter_document(&child, &length, &data);
+        bson_t document;
+        ASSERT_TRUE(bson_init_static(&document, data, length));
+        char* json = bson_as_canonical_extended_json(&document, nullptr);
+        texts.append(QString::fromUtf8(json));
+        bson_free(json);
+    }
+    bson_destroy(all);
+    ASSERT_EQ(texts.size(), 2) << exported.toStdString();
+    ASSERT_TRUE(MongoTest::seed(m_database, QStringLiteral("copy"), texts));
+
+    const QList<QByteArray> original = storedDocuments(m_database, QStringLiteral("keyed"));
+    ASSERT_EQ(original.size(), 2);
+    EXPECT_EQ(storedDocuments(m_database, QStringLiteral("copy")), original) << exported.toStdString();
 }

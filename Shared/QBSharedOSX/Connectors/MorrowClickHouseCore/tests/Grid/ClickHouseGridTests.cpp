@@ -18,6 +18,10 @@
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
+#include <MorrowHelpers/Controls/Toasts/ToastManager.h>
+#include <MorrowHelpers/Controls/Toasts/ToastView.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
@@ -31,10 +35,12 @@
 #include <QBCore/Platform/QBNull.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -427,7 +433,13 @@ TEST_F(ClickHouseGridTest, AJSONExportWritesArraysAsJSONAndCSVKeepsTheServersTex
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
 
+    const qsizetype toastsBefore = ToastManager::sharedInstance().activeToasts().size();
     const QByteArray json = exported(QStringLiteral("rows.json"), &QBResultSetViewController::onExportJson);
+    // The finished export says so, beside revealing the file.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return ToastManager::sharedInstance().activeToasts().size() > toastsBefore; },
+                                      std::chrono::seconds(20)));
+    EXPECT_EQ(ToastManager::sharedInstance().activeToasts().last()->hostingView()->message(),
+              QStringLiteral("1 row written to %1.").arg(QDir::toNativeSeparators(folder.filePath(QStringLiteral("rows.json")))));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     ASSERT_EQ(parseError.error, QJsonParseError::NoError) << json.toStdString();
@@ -442,6 +454,39 @@ TEST_F(ClickHouseGridTest, AJSONExportWritesArraysAsJSONAndCSVKeepsTheServersTex
 
     const QByteArray csv = exported(QStringLiteral("rows.csv"), &QBResultSetViewController::onExportCSV);
     EXPECT_TRUE(csv.contains("['it\\'s','back\\\\slash',")) << csv.toStdString();
+}
+
+// The tree's "Export table as JSON" writes arrays, tuples and nested arrays
+// as JSON, as the grid's JSON export does.
+TEST_F(ClickHouseGridTest, TheTablesJSONExportWritesArraysAndTuplesAsJSON)
+{
+    ASSERT_EQ(ClickHouseTest::exec({QStringLiteral("CREATE TABLE ch87_beta.shaped (n UInt8, names Array(String), "
+                                                   "pair Tuple(UInt8, String), nested Array(Array(UInt8))) "
+                                                   "ENGINE = MergeTree ORDER BY n"),
+                                    QStringLiteral("INSERT INTO ch87_beta.shaped VALUES "
+                                                   "(1, ['it\\'s', 'a\\\\b'], (2, 'x'), [[1, 2], []])")})
+                  .toStdString(),
+              "");
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("shaped.json"));
+    SavePathFileServices files(file);
+    QBDatabaseTreeViewController panel;
+    QBDatabaseTreeContextHelper helper(&panel);
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    helper.beginExportTableAsJSON({ClickHouseTest::named(QStringLiteral("ch87_beta")), QStringLiteral("shaped")}, m_dbc, file);
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_EQ(files.revealed, QStringList{file});
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray json = written.readAll();
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << json.toStdString();
+    const QJsonObject row = document.array().at(0).toObject();
+    EXPECT_EQ(row.value(QStringLiteral("names")).toArray(), (QJsonArray{QStringLiteral("it's"), QStringLiteral("a\\b")}))
+        << json.toStdString();
+    EXPECT_EQ(row.value(QStringLiteral("pair")).toArray(), (QJsonArray{2, QStringLiteral("x")})) << json.toStdString();
+    EXPECT_EQ(row.value(QStringLiteral("nested")).toArray(), (QJsonArray{QJsonArray{1, 2}, QJsonArray{}})) << json.toStdString();
 }
 
 namespace {

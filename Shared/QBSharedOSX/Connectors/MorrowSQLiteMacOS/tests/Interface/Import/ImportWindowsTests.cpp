@@ -11,6 +11,8 @@
 #include <QBSharedOSX/Import/ImportTablePickerView.h>
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
+#include <MorrowHelpers/Controls/Toasts/ToastManager.h>
+#include <MorrowHelpers/Controls/Toasts/ToastView.h>
 
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
 #include <MorrowHelpers/Import/QBImportSourceInfo.h>
@@ -454,4 +456,58 @@ TEST(QBCSVImportHelper, AHundredThousandRowsAreReadAndInsertedInPiecesAndArriveW
               (QVariantList{QStringLiteral("name 54321"), 54321.25}));
     EXPECT_EQ(queryFile(database, QStringLiteral("SELECT name FROM big WHERE id = 100000")).first().first(),
               QVariant(QStringLiteral("name 100000")));
+}
+
+// A finished import leaves a notice in its window with how many rows went
+// from which file into which table; it is no alert.
+TEST(QBCSVImportHelper, AFinishedImportSaysHowManyRowsWentWhere)
+{
+    QTemporaryDir folder;
+    const struct {
+        QString file;
+        QByteArray text;
+        bool isJSON;
+    } cases[] = {
+        {QStringLiteral("three.csv"), "id,name\n1,a\n2,b\n3,c\n", false},
+        {QStringLiteral("one.json"), R"([{"id": 7, "name": "x"}])", true},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.file.toStdString());
+        const QString database = folder.filePath(item.file + QStringLiteral(".sqlite"));
+        const QString path = writeFile(folder.path(), item.file, item.text);
+        ImportDialogs dialogs;
+        dialogs.response = QBAlertFirstButtonReturn;
+        dialogs.openAnswer = {path};
+        std::unique_ptr<QWidget> host(makeHostWindow());
+        QBCSVImportHelper helper(sqliteDatabase(database, {QStringLiteral("CREATE TABLE people (id integer, name text)")}),
+                                 host.get());
+        int calls = 0;
+        bool success = false;
+        const auto finished = [&](bool ok, const QString&, const QBError&) {
+            ++calls;
+            success = ok;
+        };
+        if (item.isJSON)
+            helper.showJSONImportDialogDefaultTablePath({{QStringLiteral("people")}}, finished);
+        else
+            helper.showCSVImportDialogDefaultTablePath({{QStringLiteral("people")}}, finished);
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return helper.importTableColumnMappingWindowController() != nullptr; },
+                                          std::chrono::seconds(30)));
+        ImportColumnMappingViewModel* model = helper.importTableColumnMappingWindowController()->viewModel();
+        ASSERT_TRUE(appear(*model));
+        ASSERT_EQ(model->selectedTableID(), QStringLiteral("people"));
+        const qsizetype toastsBefore = ToastManager::sharedInstance().activeToasts().size();
+        model->performImport();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return calls == 1; }, std::chrono::seconds(60)));
+        EXPECT_TRUE(success);
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return ToastManager::sharedInstance().activeToasts().size() > toastsBefore; },
+                                          std::chrono::seconds(20)));
+        const ToastContentView* toast = ToastManager::sharedInstance().activeToasts().last()->hostingView();
+        EXPECT_EQ(toast->title(), QStringLiteral("Import finished"));
+        const qint64 rows = item.isJSON ? 1 : 3;
+        EXPECT_EQ(toast->message(), QStringLiteral("%1 imported from %2 into \u201Cpeople\u201D.")
+                                        .arg(rows == 1 ? QStringLiteral("1 row") : QStringLiteral("3 rows"), item.file));
+        EXPECT_EQ(queryFile(database, QStringLiteral("SELECT count(*) FROM people")).first().first(), QVariant(rows));
+        EXPECT_TRUE(dialogs.alerts.isEmpty());
+    }
 }

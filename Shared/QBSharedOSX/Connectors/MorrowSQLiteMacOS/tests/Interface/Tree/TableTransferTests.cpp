@@ -2,6 +2,8 @@
 #include "Tree/TreeActionsTestSupport.h"
 
 #include <QBSharedOSX/Tree/QBTableExportProgressWindowController.h>
+#include <MorrowHelpers/Controls/Toasts/ToastManager.h>
+#include <MorrowHelpers/Controls/Toasts/ToastView.h>
 
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Export/CSVExporter.h>
@@ -341,6 +343,31 @@ TEST_F(TableTransfer, JSONExportWritesTheRows)
     EXPECT_FALSE(written.isNull()) << readFile(file).toStdString();
     EXPECT_TRUE(readFile(file).contains(QStringLiteral("\"x\"")));
     EXPECT_EQ(files.revealed.last(), file);
+}
+
+// A finished table export leaves a notice with the row count and the file
+// beside revealing it; it is no alert.
+TEST_F(TableTransfer, AFinishedExportSaysHowManyRowsWentToWhichFile)
+{
+    auto dbc = openDatabase(QStringLiteral("CREATE TABLE orders(id INTEGER, note TEXT); INSERT INTO orders VALUES (1, 'x'), (2, 'y');"));
+    select(dbc);
+    QBDatabaseTreeContextHelper helper(&panel);
+    for (const bool asJSON : {false, true}) {
+        SCOPED_TRACE(asJSON ? "JSON" : "CSV");
+        const QString file = folder.filePath(asJSON ? QStringLiteral("orders.json") : QStringLiteral("orders.csv"));
+        const qsizetype toastsBefore = ToastManager::sharedInstance().activeToasts().size();
+        if (asJSON)
+            waitFor(helper, [&] { helper.beginExportTableAsJSON({QStringLiteral("orders")}, dbc, file); });
+        else
+            waitFor(helper, [&] { helper.beginExportTableAsCSV({QStringLiteral("orders")}, dbc, file, {}); });
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return ToastManager::sharedInstance().activeToasts().size() > toastsBefore; },
+                                          std::chrono::seconds(20)));
+        const ToastContentView* toast = ToastManager::sharedInstance().activeToasts().last()->hostingView();
+        EXPECT_EQ(toast->title(), QStringLiteral("Export finished"));
+        EXPECT_EQ(toast->message(), QStringLiteral("2 rows written to %1.").arg(QDir::toNativeSeparators(file)));
+        EXPECT_EQ(files.revealed.last(), file);
+    }
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
 }
 
 TEST(TableTransferCount, TheDocumentCountCommandIsValidJSONForAnyName)
