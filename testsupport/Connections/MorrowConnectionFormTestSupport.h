@@ -4,6 +4,7 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
+#include <QPointer>
 #include <QStringList>
 
 #include <chrono>
@@ -27,7 +28,14 @@ public:
         if (completion)
             completion(answer);
     }
-    void beginOpenPanel(QWidget*, const QBOpenPanelOptions&, OpenCompletion completion) override { completion(openAnswer); }
+    // The panel owns its accessory view: it goes once the answer was read,
+    // as it goes with the real panel.
+    void beginOpenPanel(QWidget*, const QBOpenPanelOptions& options, OpenCompletion completion) override
+    {
+        const QPointer<QWidget> accessory = options.accessoryView;
+        completion(openAnswer);
+        delete accessory.data();
+    }
 
     QStringList alerts;
     QStringList openAnswer;
