@@ -486,7 +486,7 @@ TEST_F(PostgresTableDesignerTest, ForeignKeysLoadOnFirstFocusAndKeepTheirRulesAn
     auto* keys = window->tableDesignerViewController()->tableForeignKeyDesignerViewController();
     EXPECT_FALSE(keys->isInitialized());
     window->tableDesignerViewController()->selectTab(1);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return keys->isInitialized() && !keys->isLoading(); }));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return keys->isLoaded(); }, std::chrono::seconds(20)));
     ASSERT_EQ(keys->foreignKeys().size(), 1);
     EXPECT_EQ(keys->objectValue(0, QStringLiteral("OnUpdate")).toString(), QStringLiteral("Set NULL"));
     EXPECT_EQ(keys->objectValue(0, QStringLiteral("OnDelete")).toString(), QStringLiteral("Restrict"));
@@ -560,7 +560,7 @@ TEST_F(PostgresTableDesignerTest, TheForeignKeySheetListsTheDesignsColumns)
     columns->setObjectValue(rowOf(columns, QStringLiteral("note")), QStringLiteral("Field"), QStringLiteral("remark"));
     auto* keys = window->tableDesignerViewController()->tableForeignKeyDesignerViewController();
     window->tableDesignerViewController()->selectTab(1);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return keys->isInitialized() && !keys->isLoading(); }));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return keys->isLoaded(); }, std::chrono::seconds(20)));
     keys->onAddForeignKey();
     PostgresEditForeignKeyWindowController* sheet = keys->editForeignKeyWindowController();
     ASSERT_TRUE(sheet);
