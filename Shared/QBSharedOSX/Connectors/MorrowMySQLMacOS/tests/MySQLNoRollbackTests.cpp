@@ -4,6 +4,7 @@
 #include "MorrowMySQLMacOSRegistration.h"
 #include "MySQLTestSupport.h"
 
+#include "Conformance/MorrowCancelledImport.h"
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
@@ -58,20 +59,11 @@ TEST(MySQLNoRollback, ACancelledImportSaysHowManyRowsStayedBeforeItsSheetEnds)
             [&] { return !model.isLoadingTables() && !model.isLoadingTypes() && model.creationTable() && model.rollbackWarning(); },
             std::chrono::seconds(20)))
             << "selected: " << MySQLTest::text(model.selectedTableID());
-        model.setBatchSizeString(QStringLiteral("50"));
-        QList<int> responses;
-        model.setOnComplete([&responses](int code) { responses.append(code); });
-        bool progressed = false;
-        QObject::connect(&model, &ImportColumnMappingViewModel::changed, &model,
-                         [&] { progressed = progressed || model.importProgress() > 0; });
-        model.performImport();
-        ASSERT_TRUE(MorrowTest::waitUntil([&] { return progressed || !model.isImporting(); }, std::chrono::seconds(60)));
-        ASSERT_TRUE(model.isImporting()) << "the run ended before it could be cancelled";
-        model.cancel();
-        EXPECT_TRUE(responses.isEmpty()) << "the sheet ended before the rows that stayed were told";
-        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model.isImporting(); }, std::chrono::seconds(60)));
-        ASSERT_TRUE(model.errorMessage()) << "the cancel said nothing of the rows that stayed";
-        const QString report = *model.errorMessage();
+        const MorrowTest::CancelledImport cancelled = MorrowTest::cancelImportPartWay(model);
+        ASSERT_TRUE(cancelled.cancelledWhileRunning) << "the run ended before it could be cancelled";
+        EXPECT_TRUE(cancelled.responsesBeforeTheEnd.isEmpty()) << "the sheet ended before the rows that stayed were told";
+        ASSERT_TRUE(cancelled.report) << "the cancel said nothing of the rows that stayed";
+        const QString report = *cancelled.report;
         EXPECT_TRUE(report.startsWith(QStringLiteral("The import was cancelled."))) << MySQLTest::text(report);
         const QRegularExpression holds(QStringLiteral("“%1” \\(%2 cannot roll back\\) now holds (\\d+) rows: 1 row kept from before "
                                                       "the import and (\\d+) rows? added by it\\.$")
@@ -82,8 +74,7 @@ TEST(MySQLNoRollback, ACancelledImportSaysHowManyRowsStayedBeforeItsSheetEnds)
         EXPECT_LT(match.captured(2).toLongLong(), 300000);
         EXPECT_EQ(noRollbackScalar(dbc, QStringLiteral("SELECT v FROM %1 WHERE id = -1").arg(table)), QStringLiteral("kept"));
         // Read: the sheet ends as cancelled.
-        model.setErrorMessage(std::nullopt);
-        EXPECT_EQ(responses, QList<int>{0});
+        EXPECT_EQ(cancelled.responses, QList<int>{0});
         MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(table)});
     }
 }

@@ -7,6 +7,7 @@
 #include "MorrowClickHouseCoreRegistration.h"
 
 #include "MorrowTestSupport.h"
+#include "Conformance/MorrowCancelledImport.h"
 #include <ClickHouse/FakeClickHouseServer.h>
 #include <Connections/MorrowConnectionFormTestSupport.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -185,20 +186,11 @@ TEST(ClickHouseImportWindow, ACancelledImportSaysHowManyRowsStayedBeforeItsSheet
         [&] { return !model.isLoadingTables() && !model.isLoadingTypes() && model.rollbackWarning().has_value(); },
         std::chrono::seconds(20)))
         << model.selectedTableID().toStdString();
-    model.setBatchSizeString(QStringLiteral("50"));
-    QList<int> responses;
-    model.setOnComplete([&responses](int code) { responses.append(code); });
-    bool progressed = false;
-    QObject::connect(&model, &ImportColumnMappingViewModel::changed, &model,
-                     [&] { progressed = progressed || model.importProgress() > 0; });
-    model.performImport();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return progressed || !model.isImporting(); }, std::chrono::seconds(60)));
-    ASSERT_TRUE(model.isImporting()) << "the run ended before it could be cancelled";
-    model.cancel();
-    EXPECT_TRUE(responses.isEmpty()) << "the sheet ended before the rows that stayed were told";
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !model.isImporting(); }, std::chrono::seconds(60)));
-    ASSERT_TRUE(model.errorMessage()) << "the cancel said nothing of the rows that stayed";
-    const QString report = *model.errorMessage();
+    const MorrowTest::CancelledImport cancelled = MorrowTest::cancelImportPartWay(model);
+    ASSERT_TRUE(cancelled.cancelledWhileRunning) << "the run ended before it could be cancelled";
+    EXPECT_TRUE(cancelled.responsesBeforeTheEnd.isEmpty()) << "the sheet ended before the rows that stayed were told";
+    ASSERT_TRUE(cancelled.report) << "the cancel said nothing of the rows that stayed";
+    const QString report = *cancelled.report;
     EXPECT_TRUE(report.startsWith(QStringLiteral("The import was cancelled."))) << report.toStdString();
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("ClickHouse cannot roll back: the (\\d+) rows? sent before the cancel stay in “cancelled”\\.$"))
@@ -206,7 +198,6 @@ TEST(ClickHouseImportWindow, ACancelledImportSaysHowManyRowsStayedBeforeItsSheet
     ASSERT_TRUE(match.hasMatch()) << report.toStdString();
     EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT count() FROM ch87_beta.cancelled")), match.captured(1));
     EXPECT_LT(match.captured(1).toLongLong(), 300000);
-    model.setErrorMessage(std::nullopt);
-    EXPECT_EQ(responses, QList<int>{0});
+    EXPECT_EQ(cancelled.responses, QList<int>{0});
     MorrowDatabaseConnectionPool::releaseAllConnections();
 }
