@@ -227,8 +227,6 @@ void SQLMetadataTokenizer::walk(QBRange range, Emit&& emit)
         }
         return q;
     };
-    // Quoted names are read ahead to their closing character, a tab or a line
-    // feed; unclosed, they run to the range's end.
     // A quoted name runs to its closing quote, as the server reads it: a
     // doubled one stands for one inside the name, and tabs and line breaks
     // are characters of the name. Unclosed, it runs to the range's end.
