@@ -77,6 +77,8 @@ bool ScriptedClient::connect(QBError* error)
 bool ScriptedClient::connect(QBError* error, const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate)
 {
     ++m_server->connects;
+    if (m_server->duringConnect)
+        m_server->duringConnect();
     if (dbc()->sshTunnelModel()) {
         QBError tunnelError;
         m_tunnel = initializeSSH(sshDelegate, true, &tunnelError);

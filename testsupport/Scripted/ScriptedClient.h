@@ -62,6 +62,9 @@ struct ScriptedServer {
     // Run inside disconnect and prepareForPool, as a slow server would keep
     // them waiting; set before the clients are used.
     std::function<void()> duringDisconnect;
+    // Run inside connect, as a port that takes the connection and never
+    // answers would keep it waiting.
+    std::function<void()> duringConnect;
     std::function<void()> duringPrepareForPool;
     // Disconnects that reached a client while a block ran on it.
     std::atomic<int> disconnectsDuringBlocks{0};

@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -39,6 +40,9 @@ namespace FieldKey = MorrowConnectionFieldKey;
 
 // How long the port check after a failed connect may take.
 constexpr quint64 kPortTestSeconds = 10;
+// A server that takes the connection and never answers (a port that only
+// drops packets, another program's port) ends the trial after this.
+std::chrono::milliseconds g_trialAnswerLimit = std::chrono::seconds(30);
 
 QString serverFormTypeOf(const MorrowRecentConnectionClass& recentConnectionClass)
 {
@@ -751,6 +755,16 @@ void MorrowServerConnectionForm::onCancel()
     endSheetWithReturnCode(QBModalResponseCancel);
 }
 
+std::chrono::milliseconds MorrowServerConnectionForm::trialAnswerLimit()
+{
+    return g_trialAnswerLimit;
+}
+
+void MorrowServerConnectionForm::setTrialAnswerLimit(std::chrono::milliseconds limit)
+{
+    g_trialAnswerLimit = limit;
+}
+
 void MorrowServerConnectionForm::onSSHTunneling()
 {
     if (m_sshTunnelWindowController)
@@ -828,8 +842,33 @@ void MorrowServerConnectionForm::runTrialConnection(const std::shared_ptr<Morrow
     const bool testPort = m_fieldList.testsPortAfterFailure;
     const quint64 defaultPort = m_fieldList.defaultPort;
     const auto sessionNote = m_fieldList.trialSessionNote;
-    QBDispatch::globalQueue()->async([details, sshDelegate, context, completion = std::move(completion), testPort, defaultPort,
-                                      sessionNote] {
+    // Only the trial's own answer or its time limit, whichever comes first,
+    // reaches the completion, and only while no later trial or Cancel came.
+    const quint64 trial = ++m_trial;
+    const auto answered = std::make_shared<std::function<void(const QBError&)>>(
+        [this, trial, completion = std::move(completion)](const QBError& error) {
+            if (trial != m_trial)
+                return;
+            ++m_trial;
+            completion(error);
+        });
+    if (!m_fieldList.savesTrialAfterCancel) {
+        const quint64 port = details->port() ? details->port() : defaultPort;
+        const QString address = details->host().trimmed() + u':' + QString::number(port);
+        const QString where = details->sshTunnelModel() ? address + QStringLiteral(" (through the SSH tunnel)") : address;
+        const qint64 seconds = qMax<qint64>(1, std::chrono::duration_cast<std::chrono::seconds>(g_trialAnswerLimit).count());
+        QTimer::singleShot(g_trialAnswerLimit, this, [answered, where, seconds] {
+            (*answered)(QBError::withDescription(
+                QStringLiteral("MorrowServerConnectionForm"), ETIMEDOUT,
+                QStringLiteral("The server at %1 did not answer within %2. Check the host and port, and that a "
+                               "firewall lets the connection through.")
+                    .arg(where, seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds))));
+        });
+    }
+    QBDispatch::globalQueue()->async([details, sshDelegate, context, completion = [answered](const QBError& error) {
+                                          (*answered)(error);
+                                      },
+                                      testPort, defaultPort, sessionNote] {
         std::shared_ptr<MorrowDatabaseClient> client = details->createNewClient();
         QBError error;
         if (!client) {

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,6 +89,10 @@ public:
     void onConnectAndSave();
     void onTest();
     void onCancel();
+    // How long a Test or Connect waits for the server's answer before it
+    // reports that none came (tests shorten it).
+    static std::chrono::milliseconds trialAnswerLimit();
+    static void setTrialAnswerLimit(std::chrono::milliseconds limit);
     // The tunnel sheet; the section stays on only when the sheet leaves a tunnel.
     void onSSHTunneling();
     // The file panel for a TLS file field.
@@ -196,6 +201,9 @@ private:
     std::shared_ptr<MorrowSSHTunnelModel> m_sshTunnelModel;
     bool m_closed = false;
     bool m_connecting = false;
+    // Counts the trials: an answer of one that timed out finds another
+    // number and is dropped.
+    quint64 m_trial = 0;
     // The field list's note on the last successful trial's session.
     QString m_trialSessionNote;
 

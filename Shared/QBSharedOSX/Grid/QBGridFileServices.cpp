@@ -2,12 +2,17 @@
 
 #include "Dialogs/QBDialogProvider.h"
 
+#include <MorrowHelpers/Controls/Toasts/ToastManager.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Logging/QBLogHelper.h>
+
+#include <QApplication>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -62,5 +67,11 @@ void QBGridFileServices::revealInFileViewer(const QString& path)
         if (bus.send(call))
             return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())))
+        return;
+    // Without a file manager the user still learns where the file is.
+    QBLog(QStringLiteral("No application opens folders; %1 was not shown.").arg(path));
+    ToastManager::sharedInstance().showToastInWindow(
+        QApplication::activeWindow(), QFileInfo(path).fileName(),
+        QStringLiteral("No application on this desktop opens folders. The file is %1").arg(QDir::toNativeSeparators(path)));
 }

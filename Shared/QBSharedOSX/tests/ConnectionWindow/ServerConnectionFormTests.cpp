@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace ConnectionWindowTest;
 
 namespace {
@@ -513,6 +515,42 @@ TEST_F(ServerConnectionFormTest, TestReportsWithoutSavingAndCancelDropsALateResu
     EXPECT_EQ(code, QBModalResponseCancel);
     EXPECT_TRUE(dialogs.alerts.isEmpty());
     EXPECT_EQ(storedCount(), 0);
+}
+
+// A port that takes the connection and never answers: Test and Connect end
+// with a clear error after the time limit, and the form stays as typed; the
+// trial's answer, when it comes at last, shows nothing more.
+TEST_F(ServerConnectionFormTest, ATrialAgainstAServerThatNeverAnswersEndsWithATimeout)
+{
+    const auto limit = MorrowServerConnectionForm::trialAnswerLimit();
+    MorrowServerConnectionForm::setTrialAnswerLimit(std::chrono::milliseconds(300));
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    server().duringConnect = [released] {
+        while (!released->load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
+    form.setValues(goodValues());
+    int code = -1;
+    form.beginSheetModalForWindow(nullptr, [&code](int returned) { code = returned; });
+    for (const auto& attempt : {std::function<void()>([&] { form.onTest(); }), std::function<void()>([&] { form.onConnectAndSave(); })}) {
+        dialogs.alerts.clear();
+        attempt();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }, std::chrono::seconds(30)));
+        EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Connection failed."));
+        EXPECT_TRUE(dialogs.alerts.first().informativeText.startsWith(
+            QStringLiteral("The server at db.example.com:6432 did not answer within 1 second.")))
+            << dialogs.alerts.first().informativeText.toStdString();
+        EXPECT_FALSE(form.isConnecting());
+        EXPECT_EQ(code, -1);
+        EXPECT_EQ(form.values().value(FormKey::user).toString(), QStringLiteral("ada"));
+    }
+    EXPECT_EQ(storedCount(), 0);
+    released->store(true);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+    server().duringConnect = nullptr;
+    MorrowServerConnectionForm::setTrialAnswerLimit(limit);
+    EXPECT_EQ(dialogs.alerts.size(), 1);
 }
 
 TEST_F(ServerConnectionFormTest, TheScriptedDetailsOpenTheFormAndAConnectorAddsItsOwnButtons)

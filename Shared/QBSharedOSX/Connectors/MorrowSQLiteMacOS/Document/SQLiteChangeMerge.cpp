@@ -187,6 +187,20 @@ struct MergeApply {
         std::vector<std::shared_ptr<sqlite3_value>> keys;
     };
     QList<Lost> lost;
+    // This side's new rows that take a key of the file's choosing: their keys here.
+    struct Moved {
+        QString table;
+        QString keyColumn;
+        std::shared_ptr<sqlite3_value> key;
+    };
+    QList<Moved> moved;
+    // Where a table's new keys are SQLite's own choice, by table.
+    struct KeyRun {
+        QString column;     // the rowid alias; empty where keys cannot move
+        qint64 first = 0;   // the first key SQLite hands out after the base
+        qint64 last = -1;   // the last one it handed out here
+    };
+    QHash<QString, KeyRun> keyRuns;
 
     QStringList columnsOf(const QString& table)
     {
@@ -200,6 +214,66 @@ struct MergeApply {
             names.append(query.text(0));
         columns.insert(table, names);
         return names;
+    }
+
+    // A row this side added to a table whose key is its rowid: SQLite gave
+    // the key (one past the base's last, as many as were added) unless the
+    // user typed it, and keys nothing else refers to may take another.
+    KeyRun keyRunOf(const QString& table)
+    {
+        if (const auto found = keyRuns.constFind(table); found != keyRuns.cend())
+            return *found;
+        KeyRun run;
+        const auto scalar = [this, &table](const QString& sql, qint64* value) {
+            int rc = SQLITE_OK;
+            MergeStatement query(db, sql, &rc);
+            if (rc != SQLITE_OK)
+                return false;
+            query.bind(1, table);
+            if (sqlite3_step(query.statement) != SQLITE_ROW)
+                return false;
+            *value = sqlite3_column_int64(query.statement, 0);
+            return true;
+        };
+        const QString name = mergeName(table);
+        qint64 keyColumns = 0;
+        qint64 integerKey = 0;
+        qint64 withoutRowid = 1;
+        qint64 referenced = 1;
+        qint64 baseLast = 0;
+        qint64 sequence = 0;
+        qint64 added = 0;
+        const bool read =
+            scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?1, 'morrow_work') WHERE pk > 0"), &keyColumns)
+            && scalar(QStringLiteral("SELECT sum(upper(type) = 'INTEGER') FROM pragma_table_info(?1, 'morrow_work') WHERE pk > 0"),
+                      &integerKey)
+            && scalar(QStringLiteral("SELECT wr FROM pragma_table_list WHERE schema = 'morrow_work' AND name = ?1"), &withoutRowid)
+            && scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM morrow_work.sqlite_master AS m, "
+                                     "pragma_foreign_key_list(m.name, 'morrow_work') AS f WHERE m.type = 'table' "
+                                     "AND f.\"table\" = ?1 COLLATE NOCASE)"),
+                      &referenced)
+            && scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM morrow_base.%1").arg(name),
+                      &baseLast);
+        if (read && keyColumns == 1 && integerKey == 1 && withoutRowid == 0 && referenced == 0) {
+            // An AUTOINCREMENT table never hands out a key it handed out before.
+            if (!scalar(QStringLiteral("SELECT seq FROM morrow_base.sqlite_sequence WHERE name = ?1"), &sequence))
+                sequence = 0;
+            const qint64 after = qMax(baseLast, sequence);
+            if (scalar(QStringLiteral("SELECT count(*) FROM morrow_work.%1 WHERE rowid > %2")
+                           .arg(name, QString::number(after)),
+                       &added)) {
+                int rc = SQLITE_OK;
+                MergeStatement key(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, 'morrow_work') WHERE pk > 0"), &rc);
+                key.bind(1, table);
+                if (rc == SQLITE_OK && sqlite3_step(key.statement) == SQLITE_ROW) {
+                    run.column = key.text(0);
+                    run.first = after + 1;
+                    run.last = after + added;
+                }
+            }
+        }
+        keyRuns.insert(table, run);
+        return run;
     }
 };
 
@@ -257,10 +331,27 @@ int mergeOnConflict(void* context, int kind, sqlite3_changeset_iter* iterator)
         return SQLITE_CHANGESET_OMIT;
     unsigned char* keyFlags = nullptr;
     sqlite3changeset_pk(iterator, &keyFlags, &columnCount);
-    // Both made the same change: nothing to choose between.
-    if (kind == SQLITE_CHANGESET_DATA && operation == SQLITE_UPDATE && mergeSameChange(iterator, columnCount))
+    // Both made the same change, or added the same row: nothing to choose between.
+    if (((kind == SQLITE_CHANGESET_DATA && operation == SQLITE_UPDATE)
+         || (kind == SQLITE_CHANGESET_CONFLICT && operation == SQLITE_INSERT))
+        && mergeSameChange(iterator, columnCount))
         return SQLITE_CHANGESET_OMIT;
     const QString table = QString::fromUtf8(tableName);
+    // Both added a row and SQLite chose the same next key on each side: this
+    // side's row is another row, and takes the file's next key instead.
+    if (kind == SQLITE_CHANGESET_CONFLICT && operation == SQLITE_INSERT) {
+        const MergeApply::KeyRun run = apply->keyRunOf(table);
+        sqlite3_value* key = nullptr;
+        for (int column = 0; !run.column.isEmpty() && column < columnCount && !key; ++column) {
+            if (keyFlags[column])
+                sqlite3changeset_new(iterator, column, &key);
+        }
+        if (key && sqlite3_value_type(key) == SQLITE_INTEGER && sqlite3_value_int64(key) >= run.first
+            && sqlite3_value_int64(key) <= run.last) {
+            apply->moved.append({table, run.column, std::shared_ptr<sqlite3_value>(sqlite3_value_dup(key), sqlite3_value_free)});
+            return SQLITE_CHANGESET_OMIT;
+        }
+    }
     const QStringList names = apply->columnsOf(table);
     QStringList keyParts;
     MergeApply::Lost lost{table, {}, {}};
@@ -341,6 +432,41 @@ bool mergeRestoreLost(sqlite3* db, const MergeApply& apply, QBError* error)
     return true;
 }
 
+// This side's rows whose keys the other writer took, added again with keys
+// the file chooses; "users (id 3 → 5)" for each.
+bool mergeAddMoved(sqlite3* db, MergeApply& apply, QStringList* movedRows, QBError* error)
+{
+    for (const MergeApply::Moved& row : std::as_const(apply.moved)) {
+        QStringList columns;
+        for (const QString& column : apply.columnsOf(row.table)) {
+            if (column != row.keyColumn)
+                columns.append(mergeName(column));
+        }
+        const QString list = columns.join(QStringLiteral(", "));
+        int rc = SQLITE_OK;
+        MergeStatement insert(db,
+                              columns.isEmpty()
+                                  ? QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(mergeName(row.table))
+                                  : QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1 WHERE %4 IS ?1")
+                                        .arg(mergeName(row.table), list, QLatin1String(mergeWorkName), mergeName(row.keyColumn)),
+                              &rc);
+        if (rc == SQLITE_OK && !columns.isEmpty())
+            rc = sqlite3_bind_value(insert.statement, 1, row.key.get());
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(insert.statement);
+        if (rc != SQLITE_DONE || sqlite3_changes(db) != 1) {
+            QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("A new row of “%1” could not be written").arg(row.table)));
+            return false;
+        }
+        if (movedRows) {
+            movedRows->append(QStringLiteral("%1 (%2 %3 → %4)")
+                                  .arg(row.table, row.keyColumn, mergeValueText(row.key.get()),
+                                       QString::number(sqlite3_last_insert_rowid(db))));
+        }
+    }
+    return true;
+}
+
 struct MergeAttachments {
     sqlite3* db;
     bool work = false;
@@ -403,7 +529,7 @@ bool SQLiteChangeMerge::resetBase(const QString& workingCopyPath, QBError* error
 
 SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QString& workingCopyPath,
                                                     bool overwriteOthers, QList<SQLiteWriteConflict>* conflicts,
-                                                    QBError* error)
+                                                    QStringList* movedRows, QBError* error)
 {
     const QString base = basePath(workingCopyPath);
     if (!QFile::exists(base))
@@ -506,6 +632,11 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         rollback();
         return Outcome::Failed;
     }
+    QStringList moved;
+    if (rc == SQLITE_OK && (overwriteOthers || found.isEmpty()) && !mergeAddMoved(userFile, context, &moved, error)) {
+        rollback();
+        return Outcome::Failed;
+    }
     if (rc != SQLITE_OK || (!found.isEmpty() && !overwriteOthers)) {
         rollback();
         if (conflicts)
@@ -528,6 +659,8 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     }
     if (conflicts)
         conflicts->append(found);
+    if (movedRows)
+        movedRows->append(moved);
 
     // The base takes the same changes, so the next write-back carries only
     // what changes after this one.

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QBError;
 struct sqlite3;
@@ -13,7 +14,7 @@ struct MORROWSQLITEMACOS_EXPORT SQLiteWriteConflict {
     enum class Kind {
         BothChanged,       // both changed the row (a column both wrote, or a row this side deleted)
         DeletedByOthers,   // this side changed a row the other writer deleted
-        BothAdded,         // both added a row with the same key
+        BothAdded,         // both added a row with the same key (one the user gave)
         Constraint,        // this side's row breaks a constraint of the file as it is now
         Schema,            // a table's definition changed on either side (no table: the database's)
         FileReplaced,      // another file was put in its place
@@ -57,9 +58,13 @@ public:
     // take this side's values and rows the other writer deleted come back;
     // without, any conflict writes nothing. The conflicts list what met
     // (Conflicts), what took this side's (Applied with overwriteOthers), or
-    // the tables that need the whole copy (NeedsWhole).
+    // the tables that need the whole copy (NeedsWhole). A row this side
+    // added under the next key SQLite chose, which the other writer's new
+    // row took meanwhile, is added with the file's next key instead; the
+    // rows so moved are listed in movedRows ("users (id 3 → 5)") and keep
+    // their old key in the working copy until it is read again.
     static Outcome apply(sqlite3* userFile, const QString& workingCopyPath, bool overwriteOthers,
-                         QList<SQLiteWriteConflict>* conflicts, QBError* error = nullptr);
+                         QList<SQLiteWriteConflict>* conflicts, QStringList* movedRows, QBError* error = nullptr);
 
     // The base becomes the working copy as it is now (after the copy was
     // written whole).

@@ -872,6 +872,12 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
                 self->postWriteBackNotice();
                 // The file holds rows of another writer this window does not show yet.
                 self->m_othersKeptInFile = self->m_othersKeptInFile || report.othersKept;
+                if (!report.movedRows.isEmpty()) {
+                    QBLog(QStringLiteral("Rows added here took other keys in %1, whose rows of another writer had "
+                                         "taken theirs: %2.")
+                              .arg(self->userFilePath(), report.movedRows.join(QStringLiteral(", "))));
+                    self->m_keysMovedInFile = true;
+                }
                 self->finishWriteBack(true, error);
                 if (self->hasUnsavedChanges())
                     self->scheduleWriteBack();
@@ -951,9 +957,13 @@ void SQLiteDocument::settleWriteBacks(bool saved)
     // Merged with another writer's rows: the window reads the file again to
     // show them, by the preference, or because the user asked that only
     // what conflicted be overwritten and the rest of theirs stay.
+    // A row that took another key in the file is shown with it once no
+    // edit of the grid waits on the rows as they are shown now.
     const bool answered = std::exchange(m_overwroteTheirs, false);
-    if (m_othersKeptInFile && !m_documentWillClose && (followsOutsideChanges() || (answered && pendingGridEdits().isEmpty()))) {
+    const bool mustShowFile = (answered || m_keysMovedInFile) && pendingGridEdits().isEmpty();
+    if ((m_othersKeptInFile || m_keysMovedInFile) && !m_documentWillClose && (followsOutsideChanges() || mustShowFile)) {
         m_othersKeptInFile = false;
+        m_keysMovedInFile = false;
         reloadDatabase();
     }
     if (m_closedDown && m_dbc) {
@@ -979,6 +989,7 @@ void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& con
                                       : QStringLiteral("“%1” was changed by another program.").arg(name);
     // What conflicts, by name; everything else of either side is kept whatever the answer.
     QStringList rows;
+    QStringList added;
     QStringList tables;
     bool replaced = false;
     for (const SQLiteWriteConflict& conflict : conflicts) {
@@ -987,8 +998,16 @@ void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& con
         else if (conflict.kind == SQLiteWriteConflict::Kind::Schema)
             tables.append(conflict.table.isEmpty() ? QStringLiteral("the database’s structure")
                                                    : QStringLiteral("“%1”").arg(conflict.table));
+        else if (conflict.kind == SQLiteWriteConflict::Kind::BothAdded)
+            added.append(SQLiteChangeMerge::describe(conflict));
         else
             rows.append(SQLiteChangeMerge::describe(conflict));
+    }
+    // Rows both added under one key are two rows, not two versions of one.
+    const bool onlyAdded = rows.isEmpty() && !added.isEmpty();
+    if (!onlyAdded) {
+        for (const QString& row : std::as_const(added))
+            rows.append(row + QStringLiteral(", added by both"));
     }
     const auto listed = [](QStringList items) {
         if (items.size() > namedConflicts) {
@@ -998,7 +1017,18 @@ void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& con
         }
         return items.join(QStringLiteral(", "));
     };
-    if (rows.isEmpty()) {
+    if (onlyAdded) {
+        const bool one = added.size() == 1;
+        alert.informativeText =
+            QStringLiteral("This window and %1 both added %2 %3. This window shows its own %4; the file holds %5 of %1. "
+                           "Everything else either side changed is kept whatever you choose: the other rows of %1 stay "
+                           "in the file, and this window shows them once the file is read again. Save yours to another "
+                           "file and leave the file as it is, replace %6 of %1 with this window's, or reload the file "
+                           "and lose your changes.")
+                .arg(other, one ? QStringLiteral("a row with the same key:") : QStringLiteral("%1 rows with the same keys:").arg(added.size()),
+                     listed(added), one ? QStringLiteral("row") : QStringLiteral("rows"), one ? QStringLiteral("that") : QStringLiteral("those"),
+                     one ? QStringLiteral("the row") : QStringLiteral("the rows"));
+    } else if (rows.isEmpty()) {
         const QString what = replaced ? QStringLiteral("%1 put another file in its place").arg(other)
                                       : QStringLiteral("changes of the structure (%1) cannot be combined row by row")
                                             .arg(listed(tables));

@@ -377,6 +377,9 @@ private:
     // The user answered Overwrite Theirs: the window then shows the file as
     // the merge left it, whatever the auto-reload preference says.
     bool m_overwroteTheirs = false;
+    // A row added here took another key in the file: the window shows the
+    // old one until it reads the file again.
+    bool m_keysMovedInFile = false;
     QList<std::function<void(bool)>> m_saveCompletions;
     std::shared_ptr<std::atomic<bool>> m_cancelled;
     QDateTime m_fileModificationDate;

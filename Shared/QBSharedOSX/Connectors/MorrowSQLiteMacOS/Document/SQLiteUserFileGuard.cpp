@@ -198,7 +198,7 @@ SQLiteUserFileGuard::WriteResult SQLiteUserFileGuard::writeBack(const QString& w
     }
     SQLiteChangeMerge::Outcome outcome = SQLiteChangeMerge::Outcome::NeedsWhole;
     if (!replaced)
-        outcome = SQLiteChangeMerge::apply(m_db, workingCopyPath, overwriteOthers, &out.conflicts, error);
+        outcome = SQLiteChangeMerge::apply(m_db, workingCopyPath, overwriteOthers, &out.conflicts, &out.movedRows, error);
     const auto takeVersion = [&] {
         qint64 version = 0;
         if (!dataVersionLocked(&version, error))

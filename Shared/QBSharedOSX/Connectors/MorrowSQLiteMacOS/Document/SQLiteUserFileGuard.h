@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <mutex>
@@ -29,6 +30,9 @@ public:
         QList<SQLiteWriteConflict> conflicts;
         // The file holds another writer's commits the working copy lacks.
         bool othersKept = false;
+        // This side's new rows that took the file's next key, because the
+        // other writer's new rows took the one they had here.
+        QStringList movedRows;
     };
 
     explicit SQLiteUserFileGuard(const QString& path);

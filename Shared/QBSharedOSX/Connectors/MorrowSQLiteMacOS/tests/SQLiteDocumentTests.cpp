@@ -329,11 +329,15 @@ TEST_F(SQLiteDocumentTest, TheWorkingCopyIsMadeByTheFirstChangeAndReadingNeverWa
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves >= 2 && document->isSettled(); }, 60s))
         << m_saves << " saves, " << m_failedSaves << " failed, " << m_dialogs.alerts.size() << " alerts";
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,cat"));
-    // Another program's commit after the copy is still told from our own write-back.
+    // Another program's row added after the copy took the key SQLite gave
+    // ours here: both rows are kept, ours under the file's next key.
     sqliteOnce(path, QStringLiteral("INSERT INTO users (name) VALUES ('dan');"));
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('eve')"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !m_dialogs.alerts.isEmpty(); }, 60s));
-    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann,bob,cat,dan"));
+    const QString rows = QStringLiteral("SELECT group_concat(id || ' ' || name) FROM (SELECT * FROM users ORDER BY id);");
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return sqliteOnce(path, rows) == QStringLiteral("1 ann,2 bob,3 cat,4 dan,5 eve"); }, 60s))
+        << sqliteOnce(path, rows).toStdString();
+    EXPECT_TRUE(m_dialogs.alerts.isEmpty());
 }
 
 TEST_F(SQLiteDocumentTest, ARowCountNeverHoldsAFileAgainstAChange)
@@ -889,6 +893,33 @@ TEST_F(SQLiteDocumentTest, AnEditOverAnotherWritersCommitAsksOnlyAboutTheRowBoth
     }
 }
 
+// A key the user gave to a new row, which another program's new row took
+// meanwhile: the question says both added a row, and Overwrite Theirs
+// replaces theirs with this window's.
+TEST_F(SQLiteDocumentTest, ARowBothAddedUnderAKeyTheUserGaveIsAskedAboutAsAnAddedRow)
+{
+    const QString path = makeUsers(QStringLiteral("added.sqlite"));
+    SQLiteDocument* document = open(path);
+    int outside = 0;
+    QObject::connect(document, &SQLiteDocument::outsideChangeDetected, [&outside](bool) { ++outside; });
+    const int saves = m_saves;
+    changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'ann 2' WHERE id = 1"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > saves && document->isSettled(); }, 60s));
+    const int alertsBefore = m_dialogs.alerts.size();
+    m_dialogs.answer = SQLiteDocument::outsideChangeOverwrite;
+    sqliteOnce(path, QStringLiteral("INSERT INTO users VALUES (70, 'theirs');"));
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users VALUES (70, 'mine')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && document->isSettled(); }, 60s));
+    ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
+    EXPECT_TRUE(m_dialogs.alerts.last().informativeText.startsWith(
+        QStringLiteral("This window and the other program both added a row with the same key: users (id = 70). This "
+                       "window shows its own row; the file holds that of the other program.")))
+        << m_dialogs.alerts.last().informativeText.toStdString();
+    EXPECT_TRUE(m_dialogs.alerts.last().informativeText.contains(QStringLiteral("replace the row of the other program with this window's")));
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return sqliteOnce(path, QStringLiteral("SELECT name FROM users WHERE id = 70;")) == QStringLiteral("mine"); }, 30s));
+}
+
 // A real sqlite3 process keeps inserting rows into a file in WAL mode while
 // the user's edits are applied: every row of theirs and every edit is in
 // the file afterwards, and nobody is asked anything.
@@ -962,19 +993,35 @@ TEST_F(SQLiteDocumentTest, AnEditInAnotherWindowOfThisProgramIsNeverAnotherProgr
     const QString names = QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM users ORDER BY id);");
     EXPECT_EQ(sqliteOnce(path, names), QStringLiteral("ann,bob,main window,document"));
 
-    // Now the document's copy lacks the other window's next edit: a real
-    // conflict, and the question says who changed the file and what each holds.
-    m_dialogs.answer = SQLiteDocument::outsideChangeReload;
+    // Both add a row and SQLite gives each side the same next key: two
+    // rows, both kept; the document's takes the file's next key and the
+    // window reads the file again to show it under that key.
+    const int reloads = m_reloadsFinished;
     ASSERT_TRUE(execute(mainWindow, QStringLiteral("INSERT INTO users (name) VALUES ('main window again')")));
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('document again')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished > reloads && document->isSettled(); }, 60s));
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(m_dialogs.alerts.size(), alertsBefore);
+    const QString keyed = QStringLiteral("SELECT group_concat(id || ':' || name, ',') FROM (SELECT * FROM users WHERE id > 4 ORDER BY id);");
+    EXPECT_EQ(sqliteOnce(path, keyed), QStringLiteral("5:main window again,6:document again"));
+    EXPECT_EQ(SQLiteUITest::rows(SQLiteDeferredCopy::pathToRead(document->tempDatabasePath()), keyed),
+              QStringList{QStringLiteral("5:main window again,6:document again")});
+
+    // Both change one row while the document works on its copy: a real
+    // conflict, and the question says who changed the file and what each holds.
+    const int savesAgain = m_saves;
+    changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'bob 2' WHERE id = 2"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > savesAgain && document->isSettled(); }, 60s));
+    m_dialogs.answer = SQLiteDocument::outsideChangeReload;
+    ASSERT_TRUE(execute(mainWindow, QStringLiteral("UPDATE users SET name = 'main window edit' WHERE id = 1")));
+    changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'document edit' WHERE id = 1"));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && document->isSettled(); }, 60s));
     ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
     EXPECT_EQ(m_dialogs.alerts.last().messageText, QStringLiteral("“own.sqlite” was changed in another window of Morrow Bench."));
-    // Both added a row under the same key.
     EXPECT_TRUE(m_dialogs.alerts.last().informativeText.startsWith(
-        QStringLiteral("This window and the other window both changed the row users (id = 5).")))
+        QStringLiteral("This window and the other window both changed the row users (id = 1).")))
         << m_dialogs.alerts.last().informativeText.toStdString();
-    EXPECT_EQ(sqliteOnce(path, names), QStringLiteral("ann,bob,main window,document,main window again"));
+    EXPECT_EQ(sqliteOnce(path, names), QStringLiteral("main window edit,bob 2,main window,document,main window again,document again"));
     MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(mainWindow);
 }
 
@@ -1257,6 +1304,7 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
         QList<SQLiteWriteConflict> conflicts;
         QString file;            // rows of t afterwards
         QString overwritten;     // rows of t after overwriting theirs (when asked)
+        QStringList moved = {};  // my new rows that took the file's next key
     };
     const QString x = QStringLiteral("1:x:y,2:p:q");
     const QList<Case> cases{
@@ -1283,9 +1331,20 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
          QStringLiteral("UPDATE t SET b = 'theirs' WHERE id = 1;"), Result::ChangedByOthers,
          {{Kind::BothChanged, QStringLiteral("t"), QStringLiteral("id = 1")}}, QStringLiteral("1:x:theirs,2:p:q"),
          QStringLiteral("2:p:q")},
-        {"the same new key", QStringLiteral("INSERT INTO t VALUES (3, 'm', 'm');"), QStringLiteral("INSERT INTO t VALUES (3, 't', 't');"),
-         Result::ChangedByOthers, {{Kind::BothAdded, QStringLiteral("t"), QStringLiteral("id = 3")}},
-         QStringLiteral("1:x:y,2:p:q,3:t:t"), QStringLiteral("1:x:y,2:p:q,3:m:m")},
+        {"the same key, given", QStringLiteral("INSERT INTO t VALUES (7, 'm', 'm');"), QStringLiteral("INSERT INTO t VALUES (7, 't', 't');"),
+         Result::ChangedByOthers, {{Kind::BothAdded, QStringLiteral("t"), QStringLiteral("id = 7")}},
+         QStringLiteral("1:x:y,2:p:q,7:t:t"), QStringLiteral("1:x:y,2:p:q,7:m:m")},
+        // SQLite chose the same next key on both sides: two rows, both kept.
+        {"the next key on both sides", QStringLiteral("INSERT INTO t (a, b) VALUES ('m', 'm'), ('n', 'n');"),
+         QStringLiteral("INSERT INTO t (a, b) VALUES ('t', 't');"), Result::Written, {},
+         QStringLiteral("1:x:y,2:p:q,3:t:t,4:n:n,5:m:m"), QString(), {QStringLiteral("t (id 3 → 5)")}},
+        {"the same new row", QStringLiteral("INSERT INTO t (a, b) VALUES ('s', 's');"),
+         QStringLiteral("INSERT INTO t (a, b) VALUES ('s', 's');"), Result::Written, {}, QStringLiteral("1:x:y,2:p:q,3:s:s"),
+         QString()},
+        // Rows of another table may point at the key: it stays, and is asked about.
+        {"the next key of a table others refer to", QStringLiteral("INSERT INTO parent (v) VALUES ('m');"),
+         QStringLiteral("INSERT INTO parent (v) VALUES ('t');"), Result::ChangedByOthers,
+         {{Kind::BothAdded, QStringLiteral("parent"), QStringLiteral("id = 1")}}, x, x},
         {"my schema change alone", QStringLiteral("ALTER TABLE t ADD COLUMN c; UPDATE t SET a = 'mine' WHERE id = 1;"), QString(),
          Result::Written, {}, QStringLiteral("1:mine:y,2:p:q"), QString()},
         {"my schema change over their rows", QStringLiteral("ALTER TABLE t ADD COLUMN c;"),
@@ -1304,7 +1363,9 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
         const QString path = folder.filePath(QStringLiteral("user.sqlite"));
         const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
         sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, a, b);"
-                                        "INSERT INTO t VALUES (1, 'x', 'y'), (2, 'p', 'q'); CREATE TABLE nokey (v);"));
+                                        "INSERT INTO t VALUES (1, 'x', 'y'), (2, 'p', 'q'); CREATE TABLE nokey (v);"
+                                        "CREATE TABLE parent (id INTEGER PRIMARY KEY, v);"
+                                        "CREATE TABLE child (id INTEGER PRIMARY KEY, parent REFERENCES parent (id));"));
         SQLiteUserFileGuard guard(path);
         ASSERT_TRUE(guard.takeCopy(copy));
         sqliteOnce(copy, test.mine);
@@ -1314,6 +1375,7 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
         QBError error;
         ASSERT_EQ(guard.writeBack(copy, false, &report, &error), test.result) << error.localizedDescription().toStdString();
         EXPECT_EQ(report.conflicts, test.conflicts);
+        EXPECT_EQ(report.movedRows, test.moved);
         EXPECT_EQ(report.othersKept, test.result == Result::Written && !test.theirs.isEmpty());
         EXPECT_EQ(sqliteOnce(path, rows), test.file);
         EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
