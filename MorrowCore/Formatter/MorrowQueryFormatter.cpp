@@ -79,12 +79,14 @@ QString MorrowQueryFormatter::prettyPrintQuery(const QString& query, const Morro
     for (qsizetype index = 0; index < statements.size(); ++index) {
         if (!keepGoing(layoutShare * double(index) / double(statements.size())))
             return QString();
-        result += formatter.format(statements.at(index)->targetQuery());
-        QBMutableString::removeWhitespaceFromEndOfLines(result);
+        // Each statement's line ends are trimmed on their own: trimming the
+        // whole text so far after each one made a long script quadratic.
+        QString formatted = formatter.format(statements.at(index)->targetQuery());
+        QBMutableString::removeWhitespaceFromEndOfLines(formatted);
+        result += formatted;
         if (index + 1 < statements.size())
             result += QStringLiteral("\n\n");
     }
-    QBMutableString::removeWhitespaceFromEndOfLines(result);
 
     const QStringList keywords = QBArray::sortedIgnoringCase(used->keywords);
     const QStringList functions = QBArray::sortedIgnoringCase(used->functions);
