@@ -14,7 +14,7 @@ QString QBAutocompleteEntryRequireTextEscaped::textEscaped(bool includeParent) c
     if (!m_actualTextEscaped.isNull())
         return m_actualTextEscaped;
     const auto escaper = dbc() ? dbc()->escaper() : nullptr;
-    const QString escaped = escaper ? escaper->escapeObject(name) : name;
+    const QString escaped = escaper ? escaper->escapeObjectWhereNeeded(name) : name;
     const auto* protocol = dynamic_cast<const MorrowDBCProtocol*>(dbc().get());
     if (includeParent && !isAliasOrCTE() && protocol && protocol->doesCompletionNeedParent(*this))
         m_actualTextEscaped = QStringLiteral("%1.%2").arg(parent(), escaped);

@@ -201,6 +201,16 @@ QString SQLEscaper::escapeObject(const QString& name) const
     return isBareName(name) ? name : quoteName(name);
 }
 
+QString SQLEscaper::escapeObjectWhereNeeded(const QString& name) const
+{
+    return m_whereNeeded ? m_whereNeeded->escapeObject(name) : escapeObject(name);
+}
+
+void SQLEscaper::setWhereNeededEscaper(std::shared_ptr<const SQLEscaper> escaper)
+{
+    m_whereNeeded = std::move(escaper);
+}
+
 QString SQLEscaper::escapeTypedObject(const QString& text) const
 {
     return isQuotedName(text) ? text : escapeObject(text);

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 // Names into identifiers and back, values into SQL literals, by the rules of
 // one dialect. The base of every connector's escaper: a connector overrides
 // escapeObject with its own quoting and may also adopt
@@ -38,6 +40,11 @@ public:
     // Text the user typed as SQL: kept when it is one whole, well-formed
     // quoted identifier of this dialect, otherwise escaped as a name.
     QString escapeTypedObject(const QString& text) const override;
+    // By the escaper set below when there is one, else as escapeObject.
+    QString escapeObjectWhereNeeded(const QString& name) const override;
+    // An escaper of the same dialect made from its reserved words alone,
+    // for escapeObjectWhereNeeded; set before the escaper is shared.
+    void setWhereNeededEscaper(std::shared_ptr<const SQLEscaper> escaper);
     // Whether the dialect reads the text unquoted as exactly this name: ASCII
     // letters, digits and "_", not starting with a digit (1e5 and 0x10 read
     // as numbers), and no keyword in any letter case.
@@ -84,6 +91,7 @@ protected:
 
 private:
     QStringList m_keywords;
+    std::shared_ptr<const SQLEscaper> m_whereNeeded;
     QSet<QString> m_foldedKeywords;
     QString m_preEscape;
     QString m_postEscape;

@@ -22,6 +22,13 @@ public:
     // field): a dialect may keep one whole quoted identifier as it is. Never
     // for names read from a catalogue.
     virtual QString escapeTypedObject(const QString& text) const;
+    // A name as the editor writes one the user accepted from the completion
+    // list: quoted only where the dialect would not read it bare (one of its
+    // reserved words, letters it folds, special characters), so a column
+    // named like a keyword of no standing ("name") stays as it reads. A
+    // dialect without a list of its reserved words quotes every keyword, as
+    // escapeObject does.
+    virtual QString escapeObjectWhereNeeded(const QString& name) const;
     virtual QStringList unescapeTablePathsAsArray(const QStringList& paths) const = 0;
     virtual QString unescapeObject(const QString& name) const = 0;
     // The path without its leading database part.

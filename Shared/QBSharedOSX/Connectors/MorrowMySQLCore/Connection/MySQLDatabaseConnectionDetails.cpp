@@ -172,10 +172,14 @@ const MorrowKeywordsHelper& MySQLDatabaseConnectionDetails::keywordsHelper()
 
 std::shared_ptr<MySQLEscaper> MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals literals)
 {
-    static const auto backslashes =
-        std::make_shared<MySQLEscaper>(keywordsHelper().keywords(), MySQLEscaper::Literals::BackslashEscapes);
-    static const auto plain = std::make_shared<MySQLEscaper>(keywordsHelper().keywords(), MySQLEscaper::Literals::NoBackslashEscapes);
-    static const auto either = std::make_shared<MySQLEscaper>(keywordsHelper().keywords(), MySQLEscaper::Literals::EitherMode);
+    const auto make = [](MySQLEscaper::Literals mode) {
+        auto escaper = std::make_shared<MySQLEscaper>(keywordsHelper().keywords(), mode);
+        escaper->setWhereNeededEscaper(std::make_shared<const MySQLEscaper>(MySQLEscaper::reservedWords(), mode));
+        return escaper;
+    };
+    static const auto backslashes = make(MySQLEscaper::Literals::BackslashEscapes);
+    static const auto plain = make(MySQLEscaper::Literals::NoBackslashEscapes);
+    static const auto either = make(MySQLEscaper::Literals::EitherMode);
     switch (literals) {
     case MySQLEscaper::Literals::BackslashEscapes:
         return backslashes;

@@ -48,6 +48,10 @@ public:
     // database is cleared and the path stays.
     QStringList removeDatabaseFromObjectPath(const QStringList& parts, QString* database) const override;
 
+    // The dialect's words that a name must be quoted for, in lower case:
+    // the keywords of escapeObjectWhereNeeded.
+    static const QStringList& reservedWords();
+
 private:
     const Literals m_literals;
 };

@@ -46,8 +46,13 @@ QStringList PostgresDatabaseConnectionDetails::keywords()
 
 std::shared_ptr<PostgresEscaper> PostgresDatabaseConnectionDetails::sharedEscaper(bool backslashLiterals)
 {
-    static const auto standard = std::make_shared<PostgresEscaper>(keywords(), false);
-    static const auto backslashes = std::make_shared<PostgresEscaper>(keywords(), true);
+    const auto make = [](bool backslashes) {
+        auto escaper = std::make_shared<PostgresEscaper>(keywords(), backslashes);
+        escaper->setWhereNeededEscaper(std::make_shared<const PostgresEscaper>(PostgresEscaper::reservedWords(), backslashes));
+        return escaper;
+    };
+    static const auto standard = make(false);
+    static const auto backslashes = make(true);
     return backslashLiterals ? backslashes : standard;
 }
 

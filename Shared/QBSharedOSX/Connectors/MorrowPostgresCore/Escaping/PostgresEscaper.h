@@ -29,6 +29,10 @@ public:
     // Whether PostgreSQL reads the name unquoted as written.
     bool isBareName(const QString& name) const override;
 
+    // The dialect's words that a name must be quoted for, in lower case:
+    // the keywords of escapeObjectWhereNeeded.
+    static const QStringList& reservedWords();
+
 private:
     const bool m_backslashLiterals;
 };

@@ -170,11 +170,12 @@ TEST(PostgresMainWindow, AConnectionFromTheWindowRunsASelectWritesAnEditedCellBa
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return editor->isAutocompleteWindowVisible(); }, std::chrono::seconds(20)));
         MorrowTest::pumpEvents(std::chrono::milliseconds(200));
         ASSERT_TRUE(editor->isAutocompleteWindowVisible());
-        // "name" is one of the server's keywords, so it goes in quoted.
-        EXPECT_EQ(editor->completionsWindow()->insertionStringForSelectedCompletion(), QStringLiteral("\"name\""));
+        // "name" is one of the server's unreserved keywords: it goes in as
+        // typed, as the server reads it bare.
+        EXPECT_EQ(editor->completionsWindow()->insertionStringForSelectedCompletion(), QStringLiteral("name"));
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(editor, &enter);
-        EXPECT_EQ(editor->string(), QStringLiteral("SELECT * FROM public.%1 WHERE \"name\"").arg(table));
+        EXPECT_EQ(editor->string(), QStringLiteral("SELECT * FROM public.%1 WHERE name").arg(table));
         document->close();
     }
     SQLDocument::setTabFactory({});

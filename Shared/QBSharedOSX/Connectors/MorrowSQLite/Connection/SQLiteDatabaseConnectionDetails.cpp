@@ -313,7 +313,11 @@ const MorrowKeywordsHelper& SQLiteDatabaseConnectionDetails::keywordsHelper()
 
 std::shared_ptr<SQLiteEscaper> SQLiteDatabaseConnectionDetails::sharedEscaper()
 {
-    static const auto escaper = std::make_shared<SQLiteEscaper>(keywordsHelper().keywords());
+    static const auto escaper = [] {
+        auto made = std::make_shared<SQLiteEscaper>(keywordsHelper().keywords());
+        made->setWhereNeededEscaper(std::make_shared<const SQLiteEscaper>(SQLiteEscaper::reservedWords()));
+        return made;
+    }();
     return escaper;
 }
 

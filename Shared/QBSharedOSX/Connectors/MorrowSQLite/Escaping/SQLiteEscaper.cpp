@@ -202,3 +202,29 @@ QString SQLiteEscaper::prepareObjectForInsertStatement(const QVariant& value)
         return stringLiteral(value.toString());
     }
 }
+
+// The keywords SQLite takes only quoted as a column name (the others it
+// reads as names where a name may stand), and the three it reads bare as
+// the current date and time instead of the column.
+const QStringList& SQLiteEscaper::reservedWords()
+{
+    static const QStringList words{
+        QStringLiteral("add"), QStringLiteral("all"), QStringLiteral("alter"), QStringLiteral("and"),
+        QStringLiteral("as"), QStringLiteral("autoincrement"), QStringLiteral("between"), QStringLiteral("case"),
+        QStringLiteral("cast"), QStringLiteral("check"), QStringLiteral("collate"), QStringLiteral("commit"),
+        QStringLiteral("constraint"), QStringLiteral("create"), QStringLiteral("current_date"), QStringLiteral("current_time"),
+        QStringLiteral("current_timestamp"), QStringLiteral("default"),
+        QStringLiteral("deferrable"), QStringLiteral("delete"), QStringLiteral("distinct"), QStringLiteral("drop"),
+        QStringLiteral("else"), QStringLiteral("escape"), QStringLiteral("except"), QStringLiteral("exists"),
+        QStringLiteral("foreign"), QStringLiteral("from"), QStringLiteral("group"), QStringLiteral("having"),
+        QStringLiteral("in"), QStringLiteral("index"), QStringLiteral("insert"), QStringLiteral("intersect"),
+        QStringLiteral("into"), QStringLiteral("is"), QStringLiteral("isnull"), QStringLiteral("join"),
+        QStringLiteral("limit"), QStringLiteral("not"), QStringLiteral("nothing"), QStringLiteral("notnull"),
+        QStringLiteral("null"), QStringLiteral("on"), QStringLiteral("or"), QStringLiteral("order"),
+        QStringLiteral("primary"), QStringLiteral("raise"), QStringLiteral("references"),
+        QStringLiteral("returning"), QStringLiteral("select"), QStringLiteral("set"), QStringLiteral("table"),
+        QStringLiteral("then"), QStringLiteral("to"), QStringLiteral("transaction"), QStringLiteral("union"),
+        QStringLiteral("unique"), QStringLiteral("update"), QStringLiteral("using"), QStringLiteral("values"),
+        QStringLiteral("when"), QStringLiteral("where")};
+    return words;
+}

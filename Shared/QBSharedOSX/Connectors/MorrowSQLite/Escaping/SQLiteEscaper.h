@@ -32,4 +32,7 @@ public:
     // names that can never read as a number ("1e5", "0x10", a long run of
     // digits) or depend on how SQLite reads other characters.
     static bool isPlainName(const QString& name);
+    // The dialect's words that a name must be quoted for, in lower case:
+    // the keywords of escapeObjectWhereNeeded.
+    static const QStringList& reservedWords();
 };

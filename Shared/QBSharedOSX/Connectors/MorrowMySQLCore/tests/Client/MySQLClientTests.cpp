@@ -370,3 +370,41 @@ TEST(MySQLClient, AFailedStatementIsLoggedByNumberAndLength)
     EXPECT_TRUE(lines.contains(QStringLiteral("Statement 2 of 2 (%1 characters) failed.").arg(failing.size()))) << text(lines);
 }
 
+
+// A column the completion list offers is quoted only where the server would
+// not read it bare: every keyword of the connector's list, written as the
+// completion writes it, names a column the server creates and reads back
+// (date, status, type stay bare), and the words it refuses are quoted.
+TEST(MySQLClient, CompletedColumnsAreQuotedOnlyWhereTheServerNeedsIt)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    QBError error;
+    const auto client = MySQLTest::connectedClient(MySQLTest::serverDetails(), &error);
+    ASSERT_TRUE(client) << text(error.localizedDescription());
+    const auto escaper = client->mysqlDbc()->escaper();
+    const QStringList keywords = MySQLDatabaseConnectionDetails::keywordsHelper().keywords();
+    ASSERT_GT(keywords.size(), 400);
+    QStringList bare;
+    QStringList columns;
+    for (const QString& keyword : keywords) {
+        const QString written = escaper->escapeObjectWhereNeeded(keyword.toLower());
+        if (written == keyword.toLower())
+            bare.append(written);
+        columns.append(written + QStringLiteral(" int DEFAULT 1"));
+    }
+    for (const char* word : {"date", "status", "type", "value", "level", "comment", "name"})
+        EXPECT_TRUE(bare.contains(QLatin1String(word)) || !keywords.contains(QLatin1String(word), Qt::CaseInsensitive)) << word;
+    EXPECT_EQ(escaper->escapeObjectWhereNeeded(QStringLiteral("order")), QStringLiteral("`order`"));
+    const QString table = MySQLTest::uniqueName(QStringLiteral("completed_words"));
+    ASSERT_TRUE(client->executeNonQuery(QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(table, columns.join(u',')), &error))
+        << text(error.localizedDescription());
+    ASSERT_TRUE(client->executeNonQuery(QStringLiteral("INSERT INTO %1 () VALUES ()").arg(table), &error))
+        << text(error.localizedDescription());
+    // Read back as the column, not as something the word means bare.
+    for (const QString& word : std::as_const(bare)) {
+        const auto read = client->executeQuery(
+            QStringLiteral("SELECT c.%1, %1 + 1 FROM %2 c WHERE %1 = 1 ORDER BY %1").arg(word, table), &error);
+        ASSERT_TRUE(read && read->next()) << text(word) << ": " << text(error.localizedDescription());
+        EXPECT_EQ(read->objectForColumnIndex(1).toLongLong(), 2) << text(word);
+    }
+}

@@ -2,6 +2,7 @@
 // result sets, errors and cancelling.
 #include "Client/PostgresDatabaseClient.h"
 #include "Client/PostgresDatabaseResultSet.h"
+#include "Escaping/PostgresEscaper.h"
 #include "MorrowTestSupport.h"
 #include "PostgresTestSupport.h"
 
@@ -299,4 +300,46 @@ TEST_F(PostgresClient, AStatementTellsHowManyRowsItChanged)
     EXPECT_EQ(m_client->changedRowCount(), 0);
     EXPECT_FALSE(m_client->executeNonQuery(QStringLiteral("UPDATE no_such_table SET x = 1")));
     EXPECT_FALSE(m_client->changedRowCount());
+}
+
+// A column the completion list offers is quoted only where the server would
+// not read it bare: every keyword the server does not count as unreserved
+// is one of the escaper's reserved words, and every keyword it does (name,
+// type, value) is written bare and read back as that column.
+TEST_F(PostgresClient, CompletedColumnsAreQuotedOnlyWhereTheServerNeedsIt)
+{
+    const auto escaper = PostgresDatabaseConnectionDetails::sharedEscaper();
+    QStringList reserved;
+    QStringList unreserved;
+    {
+        const auto keywords = m_client->executeQuery(QStringLiteral("SELECT word, catcode FROM pg_get_keywords() ORDER BY word"));
+        ASSERT_TRUE(keywords);
+        while (keywords->next()) {
+            const QString word = keywords->objectForColumnIndex(0).toString();
+            (keywords->objectForColumnIndex(1).toString() == QStringLiteral("U") ? unreserved : reserved).append(word);
+        }
+    }
+    ASSERT_GT(unreserved.size(), 300);
+    for (const QString& word : std::as_const(reserved)) {
+        EXPECT_TRUE(PostgresEscaper::reservedWords().contains(word)) << word.toStdString();
+        EXPECT_EQ(escaper->escapeObjectWhereNeeded(word), u'"' + word + u'"') << word.toStdString();
+    }
+    QStringList columns;
+    for (const QString& word : std::as_const(unreserved)) {
+        ASSERT_EQ(escaper->escapeObjectWhereNeeded(word), word);
+        columns.append(word + QStringLiteral(" int"));
+    }
+    QBError error;
+    ASSERT_TRUE(m_client->executeNonQuery(QStringLiteral("CREATE TEMP TABLE completed_words (%1)").arg(columns.join(u',')), &error))
+        << error.localizedDescription().toStdString();
+    for (const QString& word : std::as_const(unreserved)) {
+        const QString bare = escaper->escapeObjectWhereNeeded(word);
+        EXPECT_TRUE(m_client->executeNonQuery(
+            QStringLiteral("SELECT c.%1, %1 FROM completed_words c WHERE %1 = 1 ORDER BY %1").arg(bare), &error))
+            << word.toStdString() << ": " << error.localizedDescription().toStdString();
+    }
+    // Names the server folds or cannot read bare stay quoted.
+    EXPECT_EQ(escaper->escapeObjectWhereNeeded(QStringLiteral("Name")), QStringLiteral("\"Name\""));
+    EXPECT_EQ(escaper->escapeObjectWhereNeeded(QStringLiteral("user")), QStringLiteral("\"user\""));
+    EXPECT_EQ(escaper->escapeObjectWhereNeeded(QStringLiteral("my col")), QStringLiteral("\"my col\""));
 }

@@ -99,6 +99,38 @@ TEST(SQLiteEscaper, DoublesReadBackAsReals)
     }
 }
 
+// A column the completion list offers is quoted only where SQLite would not
+// read it bare: each of SQLite's keywords, written as the completion writes
+// it, names a column that SQLite creates and reads back in every place a
+// column stands; "key" and "name" stay bare, "order" is quoted.
+TEST(SQLiteEscaper, CompletedColumnsAreQuotedOnlyWhereSQLiteNeedsIt)
+{
+    const auto escaper = SQLiteDatabaseConnectionDetails::sharedEscaper();
+    const QStringList keywords = SQLiteDatabaseConnectionDetails::keywords();
+    ASSERT_GT(keywords.size(), 100);
+    QStringList columns;
+    for (const QString& keyword : keywords)
+        columns.append(escaper->escapeObjectWhereNeeded(keyword.toLower()) + QStringLiteral(" int DEFAULT 1"));
+    QTemporaryDir folder;
+    const QString path = SQLiteTest::makeDatabase(
+        folder, {QStringLiteral("CREATE TABLE p (%1)").arg(columns.join(u',')), QStringLiteral("INSERT INTO p DEFAULT VALUES")});
+    int bare = 0;
+    for (const QString& keyword : keywords) {
+        const QString written = escaper->escapeObjectWhereNeeded(keyword.toLower());
+        bare += written == keyword.toLower() ? 1 : 0;
+        EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT p.%1, %1 + 1 FROM p AS p WHERE %1 = 1 GROUP BY %1 ORDER BY %1")
+                                             .arg(written)),
+                  QStringList{QStringLiteral("1|2")})
+            << written.toStdString();
+    }
+    EXPECT_GT(bare, 60);
+    EXPECT_EQ(escaper->escapeObjectWhereNeeded(QStringLiteral("key")), QStringLiteral("key"));
+    EXPECT_EQ(escaper->escapeObjectWhereNeeded(QStringLiteral("name")), QStringLiteral("name"));
+    EXPECT_EQ(escaper->escapeObjectWhereNeeded(QStringLiteral("order")), QStringLiteral("\"order\""));
+    // Exports and statements keep quoting every keyword.
+    EXPECT_EQ(escaper->escapeObject(QStringLiteral("key")), QStringLiteral("\"key\""));
+}
+
 TEST(SQLiteRegex, DataTypeLength)
 {
     const auto& regex = SQLiteRegex::dataTypeLengthRegex();
