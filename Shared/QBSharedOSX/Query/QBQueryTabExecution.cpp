@@ -1,8 +1,9 @@
 #include "Query/QBQueryTabViewController.h"
 
+#include "QBSharedNotifications.h"
 #include "Dialogs/QBDialogProvider.h"
-#include "Documents/TabModel.h"
-#include "Documents/TabProtocol.h"
+#include "Tabs/TabModel.h"
+#include "Tabs/TabProtocol.h"
 #include "Editor/QBTextView.h"
 #include "Controls/QBSharedImages.h"
 #include "Query/QBNoSQLJsonResultsViewController.h"
@@ -24,7 +25,6 @@
 #include <MorrowCore/Rating/MorrowRateHelper.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
-#include "Documents/MorrowAppStateHelper.h"
 #include <QBCore/Concurrency/QBAutoreleaseWrapper.h>
 #include <QBCore/Concurrency/QBDispatchGroup.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
@@ -32,6 +32,7 @@
 #include <QBCore/Concurrency/QBSemaphore.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/Timing/MachTimer.h>
 
@@ -356,7 +357,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
                 w->move(screen->availableGeometry().center() - w->rect().center());
             w->update();
         }
-        MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+        QBNotificationCenter::defaultCenter().post(QBSharedNotifications::applicationStateNeedsSave());
         return;
     case QBQueryTabSupport::SpecialText::None:
         break;
@@ -366,7 +367,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
     m_historyButton->setEnabled(false);
     m_favoriteButton->setEnabled(false);
     m_isRunning = true;
-    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+    QBNotificationCenter::defaultCenter().post(QBSharedNotifications::applicationStateNeedsSave());
     if (m_serverDelegate)
         m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(this, QStringLiteral("Cancel query"));
     updateExecuteButtonTitle();

@@ -2,7 +2,7 @@
 
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Controls/QBQuerySplitView.h>
-#include <QBSharedOSX/Documents/TabViewController.h>
+#include <QBSharedOSX/Tabs/TabViewController.h>
 #include <QBSharedOSX/Editor/QBTextViewMenuHelperDelegate.h>
 #include <QBSharedOSX/Popover/QBResizablePopover.h>
 #include <QBSharedOSX/Query/QBQueryFavoriteDesignerWindowController.h>

@@ -2,10 +2,9 @@
 
 #include "Controls/QBSharedImages.h"
 #include "Dialogs/QBDialogProvider.h"
-#include "Documents/MainTabViewController.h"
-#include "Documents/MorrowAppStateHelper.h"
-#include "Documents/TabModel.h"
-#include "Documents/TabProtocol.h"
+#include "Tabs/TabRecoveryFiles.h"
+#include "Tabs/TabModel.h"
+#include "Tabs/TabProtocol.h"
 #include "NoSQL/NoSQLFilterView.h"
 #include "NoSQL/NoSQLFilterViewModel.h"
 #include "Query/QBNoSQLJsonResultsViewController.h"
@@ -130,7 +129,7 @@ void QBNoSQLTabViewController::cleanup()
     if (m_resultSetHelper)
         m_resultSetHelper->cancel();
     if (!m_applicationIsTerminating)
-        QFile::remove(MorrowAppStateHelper::tabRecoveryPath(tabIdentifier()));
+        QFile::remove(TabRecoveryFiles::tabRecoveryPath(tabIdentifier()));
 }
 
 QString QBNoSQLTabViewController::tabKind()
@@ -161,7 +160,7 @@ void QBNoSQLTabViewController::saveTabState()
     // A tab that is not inside a window has nothing to restore into.
     if (m_applicationIsTerminating || isWindow())
         return;
-    MorrowAppStateHelper::writePrivateFile(MorrowAppStateHelper::tabRecoveryPath(tabIdentifier()),
+    TabRecoveryFiles::writePrivateFile(TabRecoveryFiles::tabRecoveryPath(tabIdentifier()),
                                            QJsonDocument(tabState()).toJson(QJsonDocument::Compact));
 }
 
