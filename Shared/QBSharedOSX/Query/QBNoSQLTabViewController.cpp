@@ -8,6 +8,7 @@
 #include "NoSQL/NoSQLFilterView.h"
 #include "NoSQL/NoSQLFilterViewModel.h"
 #include "Query/QBNoSQLJsonResultsViewController.h"
+#include "Query/QBQueryRun.h"
 #include "Query/QBQueryTabPromptDelegate.h"
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabSupport.h"
@@ -488,7 +489,7 @@ void QBNoSQLTabViewController::onExecute(const QVariant&)
             ranDbc = copy;
             if (!error.isNull() && holder->resultSets().isEmpty()) {
                 QBLog(QStringLiteral("Error connecting to database: %1.").arg(error.localizedDescription()));
-                QBQueryTabSupport::addErrorResultSet(*holder, error.localizedDescription());
+                QBQueryRun::addErrorResultSet(*holder, error.localizedDescription());
             }
         }
         holder->stopQueryTimer();

@@ -311,7 +311,7 @@ TEST(QueryTabObjectChanges, ALaterDropCancelsEarlierEntriesOfTheSameObject)
     };
     const QStringList t{QStringLiteral("main"), QStringLiteral("t")};
     const QStringList u{QStringLiteral("main"), QStringLiteral("u")};
-    const auto kept = QBQueryTabViewController::removeEntriesDroppedLater(
+    const auto kept = QBQueryRun::removeEntriesDroppedLater(
         {entry(1, 2, t), entry(3, 2, t), entry(1, 4, t), entry(2, 2, t), entry(1, 2, u), entry(2, 2, u), entry(1, 2, u)});
     ASSERT_EQ(kept.size(), 4);
     EXPECT_EQ(kept.at(0).targetObjectType(), 4u); // the view of the same name stays
