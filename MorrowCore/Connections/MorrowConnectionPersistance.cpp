@@ -9,6 +9,7 @@
 #include "Connections/MorrowLoadedClasses.h"
 #include "Connections/MorrowRecentConnectionFilesystemStore.h"
 #include "Connections/MorrowRecentConnectionKeychainStore.h"
+#include "Connections/MorrowSampleConnectionHelper.h"
 #include "History/MorrowQueryHistoryHelper.h"
 #include <MorrowHelpers/Connections/SQLRemovedConnectionHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -133,6 +134,28 @@ SQLRecentConnectionList MorrowConnectionPersistance::recentConnections()
 SQLRecentConnectionPointer MorrowConnectionPersistance::recentConnectionForId(const QString& connectionId)
 {
     return MorrowRecentConnectionKeychainStore::recentConnectionForId(connectionId);
+}
+
+std::shared_ptr<MorrowDBC> MorrowConnectionPersistance::dbcForConnectionId(const QString& connectionId)
+{
+    bool isSample = false;
+    SQLRecentConnectionPointer connection = recentConnectionForId(connectionId);
+    if (!connection) {
+        connection = MorrowSampleConnectionHelper::sampleConnectionForId(connectionId);
+        isSample = connection != nullptr;
+    }
+    if (!connection) {
+        QBLog(QStringLiteral("dbcForConnectionId: failed - no recent connection with id %1.").arg(connectionId));
+        return nullptr;
+    }
+    std::shared_ptr<MorrowDBC> dbc = connection->createDatabaseConnectionDetails();
+    if (!dbc) {
+        QBLog(QStringLiteral("dbcForConnectionId: failed - no dbc with id %1.").arg(connectionId));
+        return nullptr;
+    }
+    if (isSample)
+        dbc->setIsSampleDBC(true);
+    return dbc;
 }
 
 SQLRecentConnectionPointer MorrowConnectionPersistance::recentConnectionFromDictionary(const QVariantMap& dictionary,

@@ -13,6 +13,7 @@
 #include <mutex>
 
 class Debouncer;
+class MorrowDBC;
 class MorrowConnectionGroup;
 class QBError;
 
@@ -37,6 +38,9 @@ public:
     // Every saved connection, newest first.
     SQLRecentConnectionList recentConnections();
     SQLRecentConnectionPointer recentConnectionForId(const QString& connectionId);
+    // New details of the saved connection with the id, else of the sample
+    // with it (marked as a sample); null, logged, for neither.
+    std::shared_ptr<MorrowDBC> dbcForConnectionId(const QString& connectionId);
     // Null, with the reason logged and in the error, for a type no class stands for.
     SQLRecentConnectionPointer recentConnectionFromDictionary(const QVariantMap& dictionary, QBError* error = nullptr);
     // Saves through the connection's class. Saving an existing connection also

@@ -24,4 +24,9 @@ QString databaseTreeNeedsUpdate()
     return QBApplicationIdentifier + QStringLiteral(".databaseTreeNeedsUpdate");
 }
 
+QString applicationStateNeedsSave()
+{
+    return QBApplicationIdentifier + QStringLiteral(".applicationStateNeedsSave");
+}
+
 } // namespace QBSharedNotifications

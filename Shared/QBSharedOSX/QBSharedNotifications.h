@@ -17,5 +17,8 @@ QBSHARED_EXPORT QString applicationMenuSetQueryTitle();
 QBSHARED_EXPORT QString sqlDocumentNeedWindow();
 // Every window's tree reads its roots again ("<application identifier>.databaseTreeNeedsUpdate").
 QBSHARED_EXPORT QString databaseTreeNeedsUpdate();
+// Something the next launch restores changed (a query tab started a run);
+// the application's state is saved soon. No object.
+QBSHARED_EXPORT QString applicationStateNeedsSave();
 
 } // namespace QBSharedNotifications

@@ -1,7 +1,7 @@
 #include "ConnectionWindow/ConnectionWindowController.h"
 
 #include "ConnectionWindow/MorrowSSHDelegateHelper.h"
-#include "Documents/QBDBCTabColorHelper.h"
+#include "Tabs/QBDBCTabColorHelper.h"
 
 #include <QBColorPickerBar/QBColorPickerBar.h>
 #include <QBCore/Extensions/ColorHex.h>

@@ -2,7 +2,7 @@
 
 #include "ConnectionWindow/MorrowConnectionWindowImages.h"
 #include "ConnectionWindow/QBConnectionColorView.h"
-#include "Documents/QBDBCTabColorHelper.h"
+#include "Tabs/QBDBCTabColorHelper.h"
 
 #include <MorrowCore/Connections/SQLRecentConnection.h>
 #include <MorrowHelpers/Connections/MorrowConnectionTestResultProtocol.h>

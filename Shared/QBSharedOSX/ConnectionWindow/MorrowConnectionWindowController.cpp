@@ -8,8 +8,7 @@
 #include "ConnectionWindow/QBSpinningIndicator.h"
 #include "Controls/QBViewColoredBackground.h"
 #include "Dialogs/AlertBlocks.h"
-#include "Documents/Document.h"
-#include "Documents/QBDBCTabColorHelper.h"
+#include "Tabs/QBDBCTabColorHelper.h"
 
 #include <MorrowHelpers/ConnectionTransfer/MorrowConnectionPreview.h>
 #include <MorrowHelpers/ConnectionTransfer/MorrowImportWindowManager.h>
@@ -167,16 +166,6 @@ QPixmap MorrowConnectionWindowController::imageNamed(const QString& name)
 void MorrowConnectionWindowController::setURLOpener(std::function<bool(const QUrl&)> opener)
 {
     urlOpener() = opener ? std::move(opener) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-}
-
-void MorrowConnectionWindowController::registerAsConnectionSheet()
-{
-    Document::setConnectionSheetFactory([](Document*) {
-        Document::ConnectionSheet sheet;
-        sheet.controller = new MorrowConnectionWindowController;
-        sheet.connectedToDBC = [] { return MorrowConnectionWindowController::connectedToDBC(); };
-        return sheet;
-    });
 }
 
 QString MorrowConnectionWindowController::windowSizeKey()

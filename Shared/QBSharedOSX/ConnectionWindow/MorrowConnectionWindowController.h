@@ -53,8 +53,6 @@ public:
     static void logConnectionError(const QBError& error, const QVariantMap& details);
     // Outside addresses go through here, so tests answer them.
     static void setURLOpener(std::function<bool(const QUrl&)> opener);
-    // Installs the window as the main window's connection sheet.
-    static void registerAsConnectionSheet();
 
     static QString windowSizeKey();
     static QString connectionListStyleKey();

@@ -3,7 +3,7 @@
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBSharedOSX/Controls/QBViewColoredBackground.h>
 #include <QBSharedOSX/Designer/MorrowDesignerImages.h>
-#include <QBSharedOSX/Documents/TabProtocol.h>
+#include <QBSharedOSX/Tabs/TabProtocol.h>
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -1,22 +1,24 @@
 #include "Document.h"
 
+#include "ConnectionWindow/MorrowConnectionWindowController.h"
 #include "Controls/QBSharedImages.h"
 #include "Dialogs/QBDialogProvider.h"
 #include "Documents/DocumentWindow.h"
 #include "Documents/MainTabViewController.h"
 #include "Documents/MorrowAppStateHelper.h"
 #include "Documents/NoSQLDocument.h"
-#include "Documents/QBNoSQLTabViewController.h"
+#include "Query/QBNoSQLTabViewController.h"
 #include "Documents/QBSidebarSegmentedControl.h"
 #include "Documents/TableDesignerDocument.h"
 #include "Documents/QBTableDesignerViewController.h"
 #include "Documents/QBDocumentController.h"
 #include "Documents/SQLDocument.h"
-#include "Documents/TabDocument.h"
-#include "Documents/TabViewController.h"
+#include "Tabs/TabDocument.h"
+#include "Tabs/TabViewController.h"
 #include "Grid/Editing/QBPendingGridEdits.h"
 #include "Query/QBQueryTabViewController.h"
 #include "Windows/QBWindowController.h"
+#include "ConnectionWindow/MorrowConnectionWindowController.h"
 #include "Controls/QBSharedImages.h"
 #include "QBSharedNotifications.h"
 #include "Tree/QBDatabaseTreeViewController.h"
@@ -24,7 +26,6 @@
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
-#include <MorrowCore/Connections/MorrowSampleConnectionHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <MorrowCore/QueryLoaders/QBQueryLoader.h>
 #include <QBCore/Application/QBAppDetailsHelper.h>
@@ -201,6 +202,16 @@ void Document::setConnectionSheetFactory(ConnectionSheetFactory factory)
     connectionSheetFactory() = std::move(factory);
 }
 
+void Document::useConnectionWindowAsSheet()
+{
+    setConnectionSheetFactory([](Document*) {
+        ConnectionSheet sheet;
+        sheet.controller = new MorrowConnectionWindowController;
+        sheet.connectedToDBC = [] { return MorrowConnectionWindowController::connectedToDBC(); };
+        return sheet;
+    });
+}
+
 DocumentWindow* Document::window() const
 {
     return m_window;
@@ -346,28 +357,6 @@ NoSQLDocument* Document::addNoSQLTabWithFilter(const QBNoSQLFilter& filter, cons
     return document;
 }
 
-std::shared_ptr<MorrowDBC> Document::dbcForConnectionId(const QString& connectionId)
-{
-    bool isSample = false;
-    SQLRecentConnectionPointer connection = MorrowConnectionPersistance::sharedInstance().recentConnectionForId(connectionId);
-    if (!connection) {
-        connection = MorrowSampleConnectionHelper::sampleConnectionForId(connectionId);
-        isSample = connection != nullptr;
-    }
-    if (!connection) {
-        QBLog(QStringLiteral("dbcForConnectionId: failed - no recent connection with id %1.").arg(connectionId));
-        return nullptr;
-    }
-    std::shared_ptr<MorrowDBC> dbc = connection->createDatabaseConnectionDetails();
-    if (!dbc) {
-        QBLog(QStringLiteral("dbcForConnectionId: failed - no dbc with id %1.").arg(connectionId));
-        return nullptr;
-    }
-    if (isSample)
-        dbc->setIsSampleDBC(true);
-    return dbc;
-}
-
 Document* Document::documentForConnectionId(const QString& connectionId)
 {
     const QList<Document*> documents = allDocuments();
@@ -393,7 +382,7 @@ Document* documentForRestore(const QString& connectionId)
 
 bool Document::handleRestoreTabWithQuery(const QString& query, const QString& connectionId, const QString& tabTitle)
 {
-    const std::shared_ptr<MorrowDBC> dbc = dbcForConnectionId(connectionId);
+    const std::shared_ptr<MorrowDBC> dbc = MorrowConnectionPersistance::sharedInstance().dbcForConnectionId(connectionId);
     if (!dbc)
         return false;
     Document* document = documentForRestore(connectionId);
@@ -406,7 +395,7 @@ bool Document::handleRestoreTabWithQuery(const QString& query, const QString& co
 
 bool Document::handleRestoreTabWithURL(const QUrl& url, const QString& connectionId)
 {
-    const std::shared_ptr<MorrowDBC> dbc = dbcForConnectionId(connectionId);
+    const std::shared_ptr<MorrowDBC> dbc = MorrowConnectionPersistance::sharedInstance().dbcForConnectionId(connectionId);
     if (!dbc)
         return false;
     Document* document = documentForRestore(connectionId);
@@ -1122,6 +1111,17 @@ QList<std::shared_ptr<MorrowDBC>> Document::allRootConnections()
 QStringList Document::databasesForConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc)
 {
     return m_databaseTreeViewController ? m_databaseTreeViewController->databasesForConnection(dbc).values() : QStringList();
+}
+
+void Document::queryTabViewControllerEditedChanged(QBQueryTabViewController*, bool edited)
+{
+    if (QWidget* window = windowForSheet())
+        window->setWindowModified(edited || isDocumentEdited());
+}
+
+QString Document::queryTabViewControllerWindowIdentifier(const QBQueryTabViewController*)
+{
+    return windowIdentifier();
 }
 
 void Document::noSQLTabModifyExecuteMenuString(QBNoSQLTabViewController*, const QString& title)

@@ -2,7 +2,7 @@
 
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Documents/MainTabViewDelegate.h>
-#include <QBSharedOSX/Documents/QBNoSQLTabViewControllerDelegate.h>
+#include <QBSharedOSX/Query/QBNoSQLTabViewControllerDelegate.h>
 #include <QBSharedOSX/Query/QueryTabViewControllerDelegate.h>
 #include <QBSharedOSX/Tree/DatabaseTreeViewControllerDelegate.h>
 
@@ -66,6 +66,8 @@ public:
     ~Document() override;
 
     static void setConnectionSheetFactory(ConnectionSheetFactory factory);
+    // Installs the connection window as the sheet a new window shows.
+    static void useConnectionWindowAsSheet();
 
     // The window; null once closed.
     Q_INVOKABLE QWidget* windowForSheet() const;
@@ -122,9 +124,6 @@ public:
     NoSQLDocument* addNoSQLTabWithFilter(const QBNoSQLFilter& filter, const std::shared_ptr<MorrowDBC>& dbc,
                                          bool executeOnQueryLoaded);
 
-    // New details for a saved connection id (else a sample's, marked as
-    // such); null, with the reason logged, when neither has the id.
-    static std::shared_ptr<MorrowDBC> dbcForConnectionId(const QString& connectionId);
     // The first main window whose tree holds the connection, else the first
     // main window; null without one.
     static Document* documentForConnectionId(const QString& connectionId);
@@ -262,6 +261,9 @@ public:
     // The tree's roots; and the database names it knows for the connection.
     QList<std::shared_ptr<MorrowDBC>> allRootConnections() override;
     QStringList databasesForConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc) override;
+    // The window shows itself modified while the tab's text or other work is unsaved.
+    void queryTabViewControllerEditedChanged(QBQueryTabViewController* tab, bool edited) override;
+    QString queryTabViewControllerWindowIdentifier(const QBQueryTabViewController* tab) override;
 
     // QBNoSQLTabViewControllerDelegate
     void noSQLTabModifyExecuteMenuString(QBNoSQLTabViewController* tab, const QString& title) override;

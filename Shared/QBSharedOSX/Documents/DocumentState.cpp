@@ -3,16 +3,18 @@
 #include "Documents/DocumentWindow.h"
 #include "Documents/MainTabViewController.h"
 #include "Documents/MorrowAppStateHelper.h"
+#include "Tabs/TabRecoveryFiles.h"
 #include "Documents/NoSQLDocument.h"
-#include "Documents/QBNoSQLTabViewController.h"
+#include "Query/QBNoSQLTabViewController.h"
 #include "Documents/SQLDocument.h"
-#include "Documents/TabModel.h"
-#include "Documents/TabViewController.h"
+#include "Tabs/TabModel.h"
+#include "Tabs/TabViewController.h"
 #include "Query/QBQueryTabViewController.h"
 #include "Tree/QBDatabaseTreeViewController.h"
 #include "Windows/QBWindowController.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowHelpers/Registration/MorrowClassReferences.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -141,11 +143,11 @@ void Document::restoreState(const QJsonObject& state)
 
     for (const QJsonValue& value : state.value(kRestorableTabIdentifiers).toArray()) {
         const QString identifier = value.toString();
-        if (!MorrowAppStateHelper::isValidTabIdentifier(identifier)) {
+        if (!TabRecoveryFiles::isValidTabIdentifier(identifier)) {
             QBLog(QStringLiteral("document:restoreState - Skipping a tab identifier that is not a UUID."));
             continue;
         }
-        QFile file(MorrowAppStateHelper::tabRecoveryPath(identifier));
+        QFile file(TabRecoveryFiles::tabRecoveryPath(identifier));
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
@@ -204,7 +206,7 @@ std::shared_ptr<MorrowDBC> Document::restoredTabConnection(const QJsonObject& ta
             }
         }
         if (!dbc)
-            dbc = dbcForConnectionId(connectionId);
+            dbc = MorrowConnectionPersistance::sharedInstance().dbcForConnectionId(connectionId);
     }
     const QString databaseName = tab.value(QStringLiteral("databaseName")).toString();
     if (dbc && !databaseName.isEmpty())
@@ -233,7 +235,7 @@ void Document::restoreNoSQLTab(const QJsonObject& tab, const QString& identifier
     const QString fresh = controller->tabIdentifier();
     controller->setTabIdentifier(identifier);
     if (fresh != identifier)
-        QFile::remove(MorrowAppStateHelper::tabRecoveryPath(fresh));
+        QFile::remove(TabRecoveryFiles::tabRecoveryPath(fresh));
     controller->restoreForm(tab);
     const QString tabName = tab.value(QStringLiteral("tabName")).toString();
     if (!tabName.isEmpty() && controller->tabModel())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include <QBSharedOSX/Documents/TabProtocol.h>
+#include <QBSharedOSX/Tabs/TabProtocol.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
 
 #include <QColor>

@@ -1,12 +1,15 @@
 #include "MorrowAppStateHelper.h"
 
+#include "QBSharedNotifications.h"
 #include "Documents/Document.h"
 #include "Documents/DocumentWindow.h"
 #include "Documents/QBDocumentController.h"
+#include "Tabs/TabRecoveryFiles.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 
 #include <QApplication>
@@ -20,17 +23,12 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
-#include <QUuid>
 
 namespace {
 
-constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kPrivateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 const QString kFailedToRestoreState = QStringLiteral("failedToRestoreState");
 const QString kInternalLastWindowFrame = QStringLiteral("InternalLastWindowFrame");
 
@@ -38,28 +36,6 @@ QHash<QString, MorrowAppStateHelper::FileConnectionOpener>& openers()
 {
     static QHash<QString, MorrowAppStateHelper::FileConnectionOpener> table;
     return table;
-}
-
-QString& recoveryFolderOverride()
-{
-    static QString path;
-    return path;
-}
-
-QString& stateFolderOverride()
-{
-    static QString path;
-    return path;
-}
-
-// The folder a test chose, else the name in the location; made private to
-// the user when missing.
-QString privateFolder(const QString& chosen, QStandardPaths::StandardLocation location, const QString& name)
-{
-    const QString path = chosen.isEmpty() ? QDir(QStandardPaths::writableLocation(location)).filePath(name) : chosen;
-    if (!QFileInfo::exists(path) && QDir().mkpath(path))
-        QFile::setPermissions(path, kPrivateFolder);
-    return path;
 }
 
 QList<Document*> openMainWindows()
@@ -73,66 +49,19 @@ QList<Document*> openMainWindows()
 
 MorrowAppStateHelper::MorrowAppStateHelper()
 {
-    recoverPathBaseDirectory();
+    TabRecoveryFiles::recoverPathBaseDirectory();
     // The save made as the application quits is the last one: windows torn
     // down after it must not overwrite the state they had.
     if (QCoreApplication* application = QCoreApplication::instance())
         QObject::connect(application, &QCoreApplication::aboutToQuit, [] { sharedInstance().m_quitting = true; });
+    QBNotificationCenter::defaultCenter().addObserver(QBSharedNotifications::applicationStateNeedsSave(),
+                                                      [](const QBNotification&) { sharedInstance().queueSaveUIState(); });
 }
 
 MorrowAppStateHelper& MorrowAppStateHelper::sharedInstance()
 {
     static MorrowAppStateHelper instance;
     return instance;
-}
-
-QString MorrowAppStateHelper::recoverPathBaseDirectory()
-{
-    return privateFolder(recoveryFolderOverride(), QStandardPaths::AppDataLocation, QStringLiteral("Recovery"));
-}
-
-void MorrowAppStateHelper::setRecoverPathBaseDirectory(const QString& path)
-{
-    recoveryFolderOverride() = path;
-}
-
-QString MorrowAppStateHelper::stateDirectory()
-{
-    return privateFolder(stateFolderOverride(), QStandardPaths::AppLocalDataLocation, QStringLiteral("state"));
-}
-
-void MorrowAppStateHelper::setStateDirectory(const QString& path)
-{
-    stateFolderOverride() = path;
-}
-
-QString MorrowAppStateHelper::tabRecoveryPath(const QString& tabIdentifier)
-{
-    return QDir(recoverPathBaseDirectory()).filePath(QStringLiteral("%1.tab").arg(tabIdentifier));
-}
-
-bool MorrowAppStateHelper::isValidTabIdentifier(const QString& identifier)
-{
-    // Exactly the 36-character form, so no path separator or ".." can pass.
-    return identifier.size() == 36 && !QUuid::fromString(identifier).isNull();
-}
-
-bool MorrowAppStateHelper::writePrivateFile(const QString& path, const QByteArray& data, QString* errorMessage)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (errorMessage)
-            *errorMessage = file.errorString();
-        return false;
-    }
-    file.setPermissions(kPrivateFile);
-    if (file.write(data) != data.size() || !file.commit()) {
-        if (errorMessage)
-            *errorMessage = file.errorString();
-        return false;
-    }
-    QFile::setPermissions(path, kPrivateFile);
-    return true;
 }
 
 QString MorrowAppStateHelper::stringFromRect(const QRect& rect)
@@ -185,7 +114,7 @@ QString MorrowAppStateHelper::stateFilePath() const
 {
     if (!m_stateFilePath.isEmpty())
         return m_stateFilePath;
-    return QDir(recoverPathBaseDirectory()).filePath(QStringLiteral("AppRecovery.json"));
+    return QDir(TabRecoveryFiles::recoverPathBaseDirectory()).filePath(QStringLiteral("AppRecovery.json"));
 }
 
 void MorrowAppStateHelper::setStateFilePath(const QString& path)
@@ -301,7 +230,7 @@ Document* MorrowAppStateHelper::createDefaultWindowIfRequired()
 void MorrowAppStateHelper::clearRecoveryFolder()
 {
     QBLog(QStringLiteral("MorrowAppStateHelper:clearRecoverFolder"));
-    const QString folder = recoverPathBaseDirectory();
+    const QString folder = TabRecoveryFiles::recoverPathBaseDirectory();
     const QDir dir(folder);
     if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         return;
@@ -314,7 +243,7 @@ void MorrowAppStateHelper::clearRecoveryFolder()
         return;
     }
     QBLog(QStringLiteral("MorrowAppStateHelper:clearRecoverFolder moved the folder to %1").arg(aside));
-    recoverPathBaseDirectory();
+    TabRecoveryFiles::recoverPathBaseDirectory();
 }
 
 void MorrowAppStateHelper::queueSaveUIState()
@@ -366,7 +295,7 @@ void MorrowAppStateHelper::actualSaveState()
             state.insert(QStringLiteral("Files"), QJsonArray::fromStringList(files));
         QDir().mkpath(QFileInfo(stateFilePath()).absolutePath());
         QString error;
-        if (!writePrivateFile(stateFilePath(), QJsonDocument(state).toJson(), &error))
+        if (!TabRecoveryFiles::writePrivateFile(stateFilePath(), QJsonDocument(state).toJson(), &error))
             QBLog(QStringLiteral("SaveState: could not write the recovery file: %1").arg(error));
     } else {
         QBLog(QStringLiteral("SaveState: No windows open. No state to store."));

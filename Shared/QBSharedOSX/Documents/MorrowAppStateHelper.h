@@ -76,23 +76,6 @@ public:
     void setSkipRestoreProbe(std::function<bool()> probe) { m_skipRestoreProbe = std::move(probe); }
     void setRestoreFinishDelay(int milliseconds) { m_restoreFinishDelay = milliseconds; }
 
-    // The "Recovery" folder in the application's data folder (made, private
-    // to the user, when missing).
-    static QString recoverPathBaseDirectory();
-    // Tests point it at a folder of their own.
-    static void setRecoverPathBaseDirectory(const QString& path);
-    // The program's own state folder ("state" in its local data folder, made
-    // private to the user when missing): the recovery copies of scripts
-    // with a file live there, never beside the user's file.
-    static QString stateDirectory();
-    // Tests point it at a folder of their own.
-    static void setStateDirectory(const QString& path);
-    // "<identifier>.tab" in the Recovery folder.
-    static QString tabRecoveryPath(const QString& tabIdentifier);
-    // Only UUIDs name tab files, so a state file cannot point elsewhere.
-    static bool isValidTabIdentifier(const QString& identifier);
-    // Writes atomically, readable by the user alone.
-    static bool writePrivateFile(const QString& path, const QByteArray& data, QString* errorMessage = nullptr);
     // "{{x, y}, {width, height}}" (Qt's screen coordinates).
     static QString stringFromRect(const QRect& rect);
     static QRect rectFromString(const QString& text);

@@ -1,6 +1,7 @@
 #include "NoSQLDocument.h"
 
-#include "Documents/QBNoSQLTabViewController.h"
+#include "Query/QBNoSQLTabViewController.h"
+#include "Query/QBQueryTabResultsViewController.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ bool NoSQLDocument::hasResults() const
     return controller && controller->hasResults();
 }
 
-QBQueryTabResultsViewController* NoSQLDocument::resultsArea() const
+TabResultsArea* NoSQLDocument::resultsArea() const
 {
     const QBNoSQLTabViewController* controller = noSQLTabViewController();
     return controller ? controller->queryTabResultsViewController() : nullptr;

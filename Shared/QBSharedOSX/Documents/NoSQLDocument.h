@@ -1,12 +1,12 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include <QBSharedOSX/Documents/TabDocument.h>
+#include <QBSharedOSX/Tabs/TabDocument.h>
 
 #include <functional>
 
 class QBNoSQLTabViewController;
-class QBQueryTabResultsViewController;
+class TabResultsArea;
 
 // The document of a document-database tab. It has no file: it is never
 // written and closing it never asks.
@@ -31,7 +31,7 @@ public:
     void loadFromFileIfNeeded() {}
     bool isDocumentEdited() const override { return false; }
 
-    QBQueryTabResultsViewController* resultsArea() const override;
+    TabResultsArea* resultsArea() const override;
     bool hasResults() const override;
     // The tab's runs stop reporting and its state file goes.
     void close() override;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include <QBSharedOSX/Documents/TabViewController.h>
+#include <QBSharedOSX/Tabs/TabViewController.h>
 
 class QPlainTextEdit;
 

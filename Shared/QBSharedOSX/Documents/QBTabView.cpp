@@ -1,7 +1,7 @@
 #include "QBTabView.h"
 
 #include "Documents/QBTabViewItem.h"
-#include "Documents/TabViewController.h"
+#include "Tabs/TabViewController.h"
 #include <QBCore/Logging/QBLogHelper.h>
 
 namespace {

@@ -1,7 +1,7 @@
 #include "QBTabViewItem.h"
 
-#include "Documents/TabModel.h"
-#include "Documents/TabViewController.h"
+#include "Tabs/TabModel.h"
+#include "Tabs/TabViewController.h"
 
 QBTabViewItem::QBTabViewItem(TabModel* identifier, QObject* parent)
     : QObject(parent)

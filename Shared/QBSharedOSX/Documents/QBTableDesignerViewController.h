@@ -3,7 +3,7 @@
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
-#include <QBSharedOSX/Documents/TabViewController.h>
+#include <QBSharedOSX/Tabs/TabViewController.h>
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 
 #include <QStringList>

@@ -4,10 +4,12 @@
 #include "Documents/Document.h"
 #include "Documents/MainTabViewController.h"
 #include "Documents/MorrowAppStateHelper.h"
+#include "Tabs/TabRecoveryFiles.h"
 #include "Documents/QBDocumentController.h"
 #include "Documents/QBScriptTabViewController.h"
-#include "Documents/TabModel.h"
-#include "Documents/TabViewController.h"
+#include "Tabs/TabModel.h"
+#include "Tabs/TabViewController.h"
+#include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabViewController.h"
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
@@ -94,7 +96,7 @@ SQLDocument::SQLDocument(QObject* parent)
             QBLog(QStringLiteral("Autosave failed: %1").arg(error.localizedDescription()));
     });
     const QString name = QStringLiteral("Temp-%1.sql").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    m_autosaveURL = QUrl::fromLocalFile(QDir(MorrowAppStateHelper::recoverPathBaseDirectory()).filePath(name));
+    m_autosaveURL = QUrl::fromLocalFile(QDir(TabRecoveryFiles::recoverPathBaseDirectory()).filePath(name));
 }
 
 SQLDocument::~SQLDocument() = default;
@@ -211,7 +213,7 @@ QString SQLDocument::recoveryCopyPathFor(const QString& filePath)
 {
     const QByteArray key = QFileInfo(filePath).absoluteFilePath().toUtf8();
     const QString digest = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
-    return QDir(MorrowAppStateHelper::stateDirectory()).filePath(QStringLiteral("Recovered-%1.sql").arg(digest));
+    return QDir(TabRecoveryFiles::stateDirectory()).filePath(QStringLiteral("Recovered-%1.sql").arg(digest));
 }
 
 QString SQLDocument::recoveryCopyPath() const
@@ -492,7 +494,7 @@ bool SQLDocument::autosave(QBError* error)
         return false;
     }
     QString message;
-    if (!MorrowAppStateHelper::writePrivateFile(recoveryCopyPath(), dataOfType(typeName()), &message)) {
+    if (!TabRecoveryFiles::writePrivateFile(recoveryCopyPath(), dataOfType(typeName()), &message)) {
         QBLog(QStringLiteral("Could not write the recovery copy of %1: %2").arg(fileURL().toLocalFile(), message));
         QBSetError(error, QBError::withDescription(QStringLiteral("NSCocoaErrorDomain"), 512, message));
         return false;
@@ -605,7 +607,7 @@ void SQLDocument::toggleResults()
         tab->setResultsVisible(!tab->areResultsVisible());
 }
 
-QBQueryTabResultsViewController* SQLDocument::resultsArea() const
+TabResultsArea* SQLDocument::resultsArea() const
 {
     const auto* tab = qobject_cast<const QBQueryTabViewController*>(tabViewController());
     return tab ? tab->queryTabResultsViewController() : nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include <QBSharedOSX/Documents/TabDocument.h>
+#include <QBSharedOSX/Tabs/TabDocument.h>
 
 #include <QDateTime>
 #include <QString>
@@ -99,7 +99,7 @@ public:
     bool areResultsVisible() const;
     void toggleResults();
 
-    QBQueryTabResultsViewController* resultsArea() const override;
+    TabResultsArea* resultsArea() const override;
     bool hasResults() const override;
 
     void loadQueryFromFileIfNeeded() override;

@@ -1,7 +1,7 @@
 #include "TableDesignerDocument.h"
 
 #include "Documents/QBTableDesignerViewController.h"
-#include "Documents/TabModel.h"
+#include "Tabs/TabModel.h"
 #include <QBCore/Platform/QBError.h>
 
 TableDesignerDocument::TableDesignerDocument(QObject* parent)

@@ -1,14 +1,16 @@
 #include "Query/QBQueryTabViewController.h"
 
+#include "QBSharedNotifications.h"
 #include "Dialogs/QBDialogProvider.h"
-#include "Documents/TabModel.h"
-#include "Documents/TabProtocol.h"
+#include "Tabs/TabModel.h"
+#include "Tabs/TabProtocol.h"
 #include "Editor/QBTextView.h"
 #include "Controls/QBSharedImages.h"
 #include "Query/QBNoSQLJsonResultsViewController.h"
-#include "Query/QBQueryTabPromptDelegate.h"
+#include "Query/QBQueryRun.h"
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabSupport.h"
+#include "Query/QBQueryTabTrace.h"
 #include "Query/QueryTabViewControllerDelegate.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -17,21 +19,15 @@
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include <MorrowCore/History/MorrowQueryHistoryHelper.h>
-#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
-#include <MorrowCore/Pool/MorrowQueryOperationQueue.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
-#include <MorrowCore/Preferences/SQLPreferences.h>
 #include <MorrowCore/Rating/MorrowRateHelper.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
-#include "Documents/MorrowAppStateHelper.h"
-#include <QBCore/Concurrency/QBAutoreleaseWrapper.h>
 #include <QBCore/Concurrency/QBDispatchGroup.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Concurrency/QBPowerManagementHelper.h>
-#include <QBCore/Concurrency/QBSemaphore.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/Timing/MachTimer.h>
 
@@ -42,217 +38,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QScreen>
-#include <QThread>
 #include <QToolButton>
-#include <QUuid>
-
-namespace {
-
-// How long a new run waits for the tab's earlier worker before it gives up.
-constexpr double kPreviousRunWaitSeconds = 5.0;
-
-std::atomic<qint64>& runningQueries()
-{
-    static std::atomic<qint64> count{0};
-    return count;
-}
-
-// Enter and exit lines of the traced operations.
-class Trace {
-public:
-    Trace(const char* selector, int number) : m_selector(selector), m_number(number)
-    {
-        QBLog(QStringLiteral("-- <Enter %1:%2:%3>").arg(QStringLiteral("QBQueryTabViewController"),
-                                                        QString::fromLatin1(m_selector)).arg(m_number));
-    }
-    ~Trace()
-    {
-        const double seconds = m_timer.elapsedSeconds();
-        QBLog(QStringLiteral("-- <Exit %1:%2:%3> took %4 seconds%5.")
-                  .arg(QStringLiteral("QBQueryTabViewController"), QString::fromLatin1(m_selector))
-                  .arg(m_number)
-                  .arg(seconds, 0, 'f', 2)
-                  .arg(seconds > 1 ? QStringLiteral("(slow)") : QString()));
-    }
-
-private:
-    const char* m_selector;
-    int m_number;
-    MachTimer m_timer = MachTimer::startTimer();
-};
-
-// The request of one run, taken on the main thread.
-struct RunRequest {
-    QPointer<QObject> tab;
-    std::shared_ptr<QBQueryTabRunState> state;
-    std::shared_ptr<MorrowDBC> tabDbc;
-    QString text;
-    qint64 style = 0;
-    QBRange selection{QBNotFound, 0};
-    std::shared_ptr<QBDatabaseResultSetHelper> holder;
-    bool expanding = false;
-};
-
-struct RunOutputs {
-    QBError executionError;
-    std::shared_ptr<MorrowDBC> dbc;
-    std::shared_ptr<MorrowDatabaseClient> client;
-    QBError processError;
-    QList<std::shared_ptr<QBQueryDetails>> statements;
-    // What ran, and where a failed run stopped.
-    QBQueryTabSupport::RunCount count;
-};
-
-// The results area of a tab, reached from a worker's report on the main thread.
-QBQueryTabResultsViewController* resultsAreaOf(const QPointer<QObject>& tab)
-{
-    auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data());
-    return controller && !controller->isClosed() ? controller->queryTabResultsViewController() : nullptr;
-}
-
-// The worker: chooses the statements, runs them through the pool on the
-// tab's dedicated client (twice after a lost connection), and fills the
-// holder. Runs on the run's own thread.
-void doExecute(const RunRequest& request, RunOutputs& outputs)
-{
-    Trace trace("doExecute:queryString:queryExecutionStyle:selectionRange:dbcptr:client:strongResultSetHelper:processError:",
-                2);
-    Q_ASSERT_X(request.holder, "doExecute", "Result set helper cannot be nil");
-    Q_ASSERT_X(request.tabDbc, "doExecute", "dbc cannot be nil.");
-    if (!request.holder || !request.tabDbc)
-        return;
-    const std::shared_ptr<QBQueryTabRunState> state = request.state;
-    const auto statements =
-        QBQueryTabSupport::getQueriesToExecute(request.tabDbc, request.text, request.selection, request.style);
-    outputs.statements = statements;
-    if (statements.isEmpty() || !statements.first() || !statements.last()
-        || statements.first()->queryRange().location == QBNotFound)
-        return;
-    QBRange executed;
-    if (!QBQueryTabSupport::executedRange(statements, request.text, &executed, &outputs.processError)) {
-        QBLog(QStringLiteral("Error: Query range is invalid."));
-        return;
-    }
-    const QString executedText = request.text.mid(executed.location, executed.length);
-    QBLogHelper::sharedInstance().logEvent(QStringLiteral("QBQueryTabViewController"),
-                                           QVariantMap{{QStringLiteral("Action"), QStringLiteral("executeQuery")},
-                                                       {QStringLiteral("ExecuteQuery-Length"), executedText.size()}});
-    if (!request.holder->userSpecifiedQueryModifiers()) {
-        // Re-runs for a server-side sort are not the user's queries.
-        const QPointer<QObject> historyTab = request.tab;
-        fc_executeOnMainThread([executedText, historyTab] {
-            if (auto* controller = qobject_cast<QBQueryTabViewController*>(historyTab.data()))
-                controller->addQueryToHistory(executedText);
-        });
-    }
-    state->totalQueriesToExecute = quint64(statements.size());
-    QBLog(QStringLiteral("User is going to execute a query of %1 length. Selection range is: {%2, %3}.")
-              .arg(executedText.size())
-              .arg(request.selection.location)
-              .arg(request.selection.length));
-
-    const QPointer<QObject> tab = request.tab;
-    const auto holder = request.holder;
-    const MorrowQueryDetailsList list = statements;
-    // Statements the server got in the current attempt: a run is tried again
-    // only when it got none, since the server may have run one already.
-    quint64 statementsSent = 0;
-    const auto clientBlock = [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
-        if (!client || (error && !error->isNull()))
-            return;
-        const quint64 sentBefore = client->startedStatementCount();
-        holder->resetForQuery();
-        state->resultSetsReported = 0;
-        state->setCurrentClient(client);
-        outputs.client = client;
-        QBPowerManagementHelper::sharedInstance().increase();
-        QBError clientError;
-        QBAutoreleaseWrapper::performBlockInAutoreleasePool(
-            [&] {
-                QBLogHelper::sharedInstance().setCrashDetails(++runningQueries(), QStringLiteral("runningQueriesBlock"));
-                std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
-                client->executeQueryDetails(
-                    list, target,
-                    {// Counted here: the status timer reads the counter; the
-                     // worker never waits for the main thread.
-                     [state] { ++state->currentQueryIndex; },
-                    [state, tab, holder] {
-                        // The grids read their sets' new rows on their own
-                        // refresh tick: the main thread is told of a new set
-                        // at once, else a few times a second, not woken for
-                        // each batch of rows.
-                        const qsizetype sets = holder->resultSets().size();
-                        if (state->resultsReporter->report(sets == state->resultSetsReported.load(), [tab] {
-                                if (QBQueryTabResultsViewController* area = resultsAreaOf(tab))
-                                    area->updateResultDataSet();
-                            }))
-                            state->resultSetsReported = sets;
-                    },
-                    [state, tab] {
-                        state->messagesReporter->report(false, [tab] {
-                            if (QBQueryTabResultsViewController* area = resultsAreaOf(tab))
-                                area->updateQueryResultMessage(false);
-                        });
-                    }},
-                    &clientError);
-                QBLogHelper::sharedInstance().setCrashDetails(--runningQueries(), QStringLiteral("runningQueriesBlock"));
-            },
-            QBApplicationIdentifier + QStringLiteral(".QBQueryTabViewController.doExecute"));
-        if (error && !clientError.isNull())
-            *error = clientError;
-        statementsSent += client->startedStatementCount() - sentBefore;
-        QBLog(QStringLiteral("Finished executing query. Going to decrease power management."));
-        QBPowerManagementHelper::sharedInstance().decrease();
-    };
-
-    std::shared_ptr<MorrowDatabaseClientDelegate> prompts;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        state->currentQueryIndex = 0;
-        statementsSent = 0;
-        const std::shared_ptr<MorrowDBC> copy = request.tabDbc->copyWithZone();
-        if (request.tabDbc->clientUUID().isEmpty())
-            request.tabDbc->setClientUUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-        const QString uuid = request.tabDbc->clientUUID();
-        QBLog(QStringLiteral("QueryViewController is going to begin executing user query. ClientUUID: %1").arg(uuid));
-        prompts = QBQueryTabPromptDelegate::delegateForRun(copy, request.tab);
-        outputs.executionError = QBError();
-        MorrowDatabaseConnectionPool::executeQuery(
-            clientBlock, QStringLiteral("user query"), copy, &outputs.executionError,
-            {.allowPooled = true, .isUserQuery = true, .clientUUID = uuid, .sshDelegate = prompts});
-        if (const auto client = state->currentClient();
-            client && !client->clientUUID().isEmpty() && client->clientUUID() != uuid) {
-            QBLog(QStringLiteral("WARNING: clientUUID from queryPool has changed."));
-            request.tabDbc->setClientUUID(client->clientUUID());
-        }
-        outputs.dbc = copy;
-        copy->setClientUUID(request.tabDbc->clientUUID());
-        const bool lost = !outputs.executionError.isNull() && SQLPreferences::sharedInstance().automaticReconnect()
-            && MorrowDatabaseClient::shouldReconnectFromError(outputs.executionError)
-            && statementsSent == 0 && attempt == 0;
-        if (!lost)
-            break;
-        QBLog(QStringLiteral("doExecute - detected disconnect. Going to call disconnect, then attempt reconnecting."));
-        if (const auto client = state->currentClient())
-            client->disconnect();
-        outputs.executionError = QBError();
-    }
-    // What the statements created, altered or dropped is announced.
-    QBQueryTabViewController::postProcessQueryDetails(list, outputs.dbc ? outputs.dbc : request.tabDbc, request.tab);
-    if (!outputs.executionError.isNull()) {
-        // A declined prompt explains a failed connect better than the driver does.
-        if (auto declining = std::dynamic_pointer_cast<QBQueryTabPromptDelegate>(prompts))
-            outputs.executionError = QBError::withDescription(
-                outputs.executionError.domain(), outputs.executionError.code(),
-                declining->explainError(outputs.executionError.localizedDescription()),
-                outputs.executionError.userInfo());
-        if (request.holder->resultSets().isEmpty()) {
-            QBLog(QStringLiteral("Error connecting to database: %1.").arg(outputs.executionError.localizedDescription()));
-            QBQueryTabSupport::addErrorResultSet(*request.holder, outputs.executionError.localizedDescription());
-        }
-    }
-}
-
-} // namespace
 
 void QBQueryTabViewController::onExecute(const QVariant&)
 {
@@ -318,7 +104,7 @@ void QBQueryTabViewController::updateJsonResultsPane(const std::shared_ptr<Morro
 
 void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifiedQueryModifiersPtr& modifiers)
 {
-    Trace trace("startQueryExecution:userSpecifiedQueryModifiers:", 1);
+    QBQueryTabTrace trace("startQueryExecution:userSpecifiedQueryModifiers:", 1);
     loadViewIfNeeded();
     if (style == 2)
         style = 0;
@@ -356,7 +142,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
                 w->move(screen->availableGeometry().center() - w->rect().center());
             w->update();
         }
-        MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+        QBNotificationCenter::defaultCenter().post(QBSharedNotifications::applicationStateNeedsSave());
         return;
     case QBQueryTabSupport::SpecialText::None:
         break;
@@ -366,7 +152,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
     m_historyButton->setEnabled(false);
     m_favoriteButton->setEnabled(false);
     m_isRunning = true;
-    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+    QBNotificationCenter::defaultCenter().post(QBSharedNotifications::applicationStateNeedsSave());
     if (m_serverDelegate)
         m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(this, QStringLiteral("Cancel query"));
     updateExecuteButtonTitle();
@@ -406,7 +192,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
         expanding = true;
     }
     const QBNXRange selected = editor->selectedRange();
-    RunRequest request;
+    QBQueryRun::Request request;
     request.tab = this;
     request.state = m_runState;
     request.tabDbc = TabViewController::dbc();
@@ -414,57 +200,32 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
     request.style = style;
     request.selection = QBRange{selected.location, selected.length};
     request.holder = m_resultSetHelper;
-    request.expanding = expanding;
 
     m_updateResultsTimer->stop();
     m_updateResultsTimer->start();
 
-    const std::shared_ptr<QBQueryTabRunState> state = m_runState;
-    state->workerActive = true;
-    MorrowQueryOperationQueue::addOperation([request, state] {
-        if (state->closed.load()) {
-            state->workerActive = false;
-            return;
-        }
-        RunOutputs outputs;
-        if (state->queryOperationSemaphore->wait(QBDispatch::timeFromNow(kPreviousRunWaitSeconds)) != 0) {
-            outputs.processError = QBError::withDescription(
-                QBApplicationIdentifier, 1002,
-                QStringLiteral("The previous query of this tab is still stopping, so this query was not run."));
-        } else {
-            doExecute(request, outputs);
-            request.holder->stopQueryTimer();
-            outputs.count = QBQueryTabSupport::countRun(outputs.statements, *request.holder,
-                                                        !outputs.executionError.isNull());
-            QBLog(QStringLiteral("Finished execution %1").arg(
-                outputs.executionError.isNull()
-                    ? QStringLiteral("with no issues.")
-                    : QStringLiteral(" with error: %1.").arg(outputs.executionError.localizedDescription())));
-        }
-        const QPointer<QObject> tab = request.tab;
-        const bool expanding = request.expanding;
-        fc_executeOnMainThread([tab, outputs, expanding, state] {
-            state->workerActive = false;
-            auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data());
-            if (!controller || controller->isClosed())
-                return;
-            controller->m_finishedRunCount = outputs.count;
-            controller->queryExecutionFinished(outputs.executionError, expanding, outputs.client);
-            if (outputs.processError.isNull() && outputs.dbc)
-                controller->adoptRunDetails(outputs.dbc);
-            if (outputs.processError.isNull()) {
-                if (const std::shared_ptr<MorrowDBC> ran = controller->TabViewController::dbc())
-                    MorrowRateHelper::queryRunFinished(*ran);
-            }
-            if (QWidget* w = controller->window())
-                QApplication::alert(w);
-            if (!outputs.processError.isNull())
-                controller->showAlert(outputs.processError.localizedDescription(), QStringLiteral("Failed"));
-            Q_EMIT controller->queryExecutionDidFinish();
-        });
-        if (outputs.processError.code() != 1002)
-            state->queryOperationSemaphore->signal();
+    const QPointer<QBQueryTabViewController> self(this);
+    QBQueryRun::start(request, [self, expanding](const QBQueryRun::Outcome& outcome) {
+        if (self && !self->isClosed())
+            self->queryRunFinished(outcome, expanding);
     });
+}
+
+void QBQueryTabViewController::queryRunFinished(const QBQueryRun::Outcome& outcome, bool expanding)
+{
+    m_finishedRunCount = outcome.count;
+    queryExecutionFinished(outcome.executionError, expanding, outcome.client);
+    if (outcome.processError.isNull() && outcome.dbc)
+        adoptRunDetails(outcome.dbc);
+    if (outcome.processError.isNull()) {
+        if (const std::shared_ptr<MorrowDBC> ran = TabViewController::dbc())
+            MorrowRateHelper::queryRunFinished(*ran);
+    }
+    if (QWidget* w = window())
+        QApplication::alert(w);
+    if (!outcome.processError.isNull())
+        showAlert(outcome.processError.localizedDescription(), QStringLiteral("Failed"));
+    Q_EMIT queryExecutionDidFinish();
 }
 
 void QBQueryTabViewController::queryExecutionFinished(const QBError& error, bool,

@@ -5,6 +5,7 @@
 #include "Popover/QBResizablePopover.h"
 #include "Query/QBQueryFavoriteDesignerWindowController.h"
 #include "Query/QBQueryHistoryViewController.h"
+#include "Query/QBQueryRun.h"
 #include "Query/QBQueryTabQueryViewController.h"
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabSupport.h"
@@ -16,14 +17,12 @@
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
-#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Client/MorrowSimplyQueryHelper.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Favorites/QBFavoriteQuery.h>
 #include <MorrowCore/History/MorrowQueryHistoryHelper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
-#include <MorrowCore/SQL/MorrowQueryDetailsDetector.h>
 #include <MorrowCore/SQL/SQLHighlighter.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -51,7 +50,6 @@ namespace {
 
 const QString kHistoryPopoverSizeKey = QStringLiteral("historyPopoverSizeKey");
 const QSize kHistoryMinimumSize(840, 382);
-constexpr qsizetype kMaximumAnnouncements = 10000000;
 
 QStringList sortedCaseInsensitively(QStringList names)
 {
@@ -449,7 +447,7 @@ QString QBQueryTabViewController::currentFavoriteCandidate() const
     const QString text = editor->string();
     const QBNXRange selection = editor->selectedRange();
     const auto statements =
-        QBQueryTabSupport::getQueriesToExecute(details, text, QBRange{selection.location, selection.length}, style);
+        QBQueryRun::statementsToRun(details, text, QBRange{selection.location, selection.length}, style);
     if (statements.isEmpty() || !statements.first() || !statements.last()
         || statements.first()->queryRange().location == QBNotFound)
         return QString();
@@ -654,88 +652,7 @@ void QBQueryTabViewController::updateButtonVisbility()
     m_serverAndDatabasePopupButton->setVisible(toolbar->width() >= right + m_serverAndDatabasePopupButton->sizeHint().width());
 }
 
-// ---- Object changes after a run ----
-
-QList<MorrowQueryDetailsDetected> QBQueryTabViewController::removeEntriesDroppedLater(const QList<MorrowQueryDetailsDetected>& entries)
-{
-    QList<bool> marked(entries.size(), false);
-    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
-        if (entries.at(i).queryType() != MorrowQueryDetailsDetected::Drop)
-            continue;
-        for (qsizetype j = 0; j < i; ++j) {
-            if (entries.at(j).targetObjectType() == entries.at(i).targetObjectType()
-                && entries.at(j).targetObjectPath() == entries.at(i).targetObjectPath())
-                marked[j] = true;
-        }
-    }
-    QList<MorrowQueryDetailsDetected> kept;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (!marked.at(i))
-            kept.append(entries.at(i));
-    }
-    return kept;
-}
-
-void QBQueryTabViewController::postProcessQueryDetails(const QList<std::shared_ptr<QBQueryDetails>>& statements,
-                                                       const std::shared_ptr<MorrowDBC>& dbc, const QPointer<QObject>& tab)
-{
-    if (!dbc)
-        return;
-    MorrowQueryDetailsDetector detector(dbc, SQLObjectType(6));
-    QList<MorrowQueryDetailsDetected> detected;
-    for (const std::shared_ptr<QBQueryDetails>& statement : statements) {
-        if (!statement || !statement->hasQueryExecutedSuccessfully())
-            break;
-        detector.beginDetectingTypes(3, statement->targetQuery(),
-                                     [&](bool cancelled, const std::optional<MorrowQueryDetailsDetected>& found) {
-                                         if (!cancelled && found)
-                                             detected.append(*found);
-                                     });
-    }
-    const QList<MorrowQueryDetailsDetected> entries = removeEntriesDroppedLater(detected);
-    const bool createdTemporary = std::any_of(entries.cbegin(), entries.cend(), [](const MorrowQueryDetailsDetected& entry) {
-        return entry.isTemporary() && entry.queryType() == MorrowQueryDetailsDetected::Create;
-    });
-    if (entries.size() > kMaximumAnnouncements) {
-        QBLog(QStringLiteral("More than max entries (%1)").arg(kMaximumAnnouncements));
-    } else if (!entries.isEmpty()) {
-        fc_executeOnMainThread([entries, dbc, tab] {
-            for (const MorrowQueryDetailsDetected& entry : entries) {
-                if (entry.isTemporary())
-                    continue;
-                const auto type = SQLObjectType(entry.targetObjectType());
-                switch (entry.queryType()) {
-                case MorrowQueryDetailsDetected::Create:
-                    MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(entry.targetObjectPath(), type, dbc);
-                    break;
-                case MorrowQueryDetailsDetected::Drop:
-                    MorrowDatabaseNotificationHelper::postRemovalNotificationForObjectPath(entry.targetObjectPath(), type, dbc);
-                    break;
-                case MorrowQueryDetailsDetected::Alter:
-                    MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath(entry.targetObjectPath(), type, dbc);
-                    break;
-                default:
-                    break;
-                }
-            }
-            auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data());
-            if (controller && controller->dbc())
-                controller->dbc()->enqueueAutocompleteUpdate();
-            else
-                dbc->enqueueAutocompleteUpdate();
-        });
-    }
-    const auto refresh = [tab, dbc] {
-        fc_executeOnMainThread([tab, dbc] {
-            if (auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data()))
-                controller->refreshTempTables(dbc);
-        });
-    };
-    if (createdTemporary)
-        QBTTAutocompleteHelper::sharedInstance().beginLoadingTempTablesForDBC(dbc, entries, refresh);
-    else if (!entries.isEmpty() && QBTTAutocompleteHelper::sharedInstance().handleDropFromDetailsArray(entries, dbc))
-        refresh();
-}
+// ---- Temporary tables ----
 
 void QBQueryTabViewController::refreshTempTables(const std::shared_ptr<MorrowDBC>& dbc)
 {

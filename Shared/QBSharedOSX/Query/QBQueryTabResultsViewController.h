@@ -2,6 +2,7 @@
 
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Grid/QBResultSetViewControllerDelegate.h>
+#include <QBSharedOSX/Tabs/TabResultsArea.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
 
 #include <QBCore/Platform/QBRange.h>
@@ -38,7 +39,8 @@ class QToolButton;
 // an owner adds. It reads result sets from the run's holder and keeps none
 // itself. Main thread only.
 class QBSHARED_EXPORT QBQueryTabResultsViewController : public QBViewController,
-                                                        public QBResultSetViewControllerDelegate {
+                                                        public QBResultSetViewControllerDelegate,
+                                                        public TabResultsArea {
     Q_OBJECT
 
 public:
@@ -90,10 +92,10 @@ public:
 
     // ---- Commands for the first grid ----
     Q_INVOKABLE void onFilterResults(const QVariant& sender);
-    Q_INVOKABLE void onCopySelectedResultsWithHeadersAsCSV(const QVariant& sender);
-    Q_INVOKABLE void onExportCSV(const QVariant& sender);
-    Q_INVOKABLE void onExportJson(const QVariant& sender);
-    Q_INVOKABLE void onExportXML(const QVariant& sender);
+    Q_INVOKABLE void onCopySelectedResultsWithHeadersAsCSV(const QVariant& sender) override;
+    Q_INVOKABLE void onExportCSV(const QVariant& sender) override;
+    Q_INVOKABLE void onExportJson(const QVariant& sender) override;
+    Q_INVOKABLE void onExportXML(const QVariant& sender) override;
 
     // ---- Messages ----
     void updateQueryResultMessage(bool final);

@@ -1,10 +1,6 @@
 #include "Query/QBQueryTabSupport.h"
 
-#include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
-#include <MorrowCore/SQL/QBQuerySplitter.h>
-#include <MorrowCore/SQL/SQLMetadataTokenizer.h>
-#include <MorrowCore/SQL/SQLParserTokenizerToken.h>
 #include <QBCore/Extensions/ColorColorNamed.h>
 #include <QBCore/Extensions/StringVeltrane.h>
 #include <QBCore/Platform/QBError.h>
@@ -21,7 +17,6 @@
 
 #include <QLocale>
 #include <QThread>
-#include <QTextCharFormat>
 
 #include <algorithm>
 #include <cmath>
@@ -100,38 +95,6 @@ QBError invalidQueryRangeError()
                                     QStringLiteral("Query range is invalid for the given input."));
 }
 
-namespace {
-
-// Whether the piece holds anything a server runs: code other than statement
-// ends, or a MySQL executable comment ("/*! … */").
-bool statementHasCode(const QString& text, const SQLMetadataTokenizerOptionsPointer& options)
-{
-    bool code = false;
-    SQLMetadataTokenizer tokenizer(text, options ? options->copy() : nullptr);
-    tokenizer.enumerateTokensWithBlock([&](const QBTokenizerTokenPointer& token, quint64, bool& stop) {
-        const QStringView part = QStringView(text).mid(token->range().location, token->range().length);
-        switch (token->type()) {
-        case SQLParsingStateSingleLineCommentDashDash:
-        case SQLParsingStateSingleLineCommentSlashSlash:
-            return;
-        case SQLParsingStateMultiLineComment:
-            code = part.startsWith(u"/*!");
-            break;
-        case SQLParsingStateUnknown:
-            code = std::any_of(part.begin(), part.end(),
-                               [](QChar c) { return !c.isSpace() && c != u';' && c != u'/'; });
-            break;
-        default:
-            code = true;
-            break;
-        }
-        stop = code;
-    });
-    return code;
-}
-
-} // namespace
-
 RunCount countRun(const QList<std::shared_ptr<QBQueryDetails>>& statements, const QBDatabaseResultSetHelper& holder,
                   bool failed)
 {
@@ -166,84 +129,9 @@ QString stoppedText(const RunCount& count)
         .arg(formatCount(count.notRun), pluralEnding(count.notRun));
 }
 
-QList<std::shared_ptr<QBQueryDetails>> getQueriesToExecute(const std::shared_ptr<MorrowDBC>& dbc, const QString& text,
-                                                           QBRange selection, qint64 queryExecutionStyle)
-{
-    QList<std::shared_ptr<QBQueryDetails>> taken;
-    if (!dbc)
-        return taken;
-    const bool hasSelection = selection.location != QBNotFound && selection.length > 0
-        && selection.location < text.size();
-    QString toSplit = text;
-    qint64 offset = 0;
-    quint64 lineOffset = 0;
-    if (hasSelection) {
-        offset = selection.location;
-        lineOffset = quint64(QStringView(text).left(offset).count(QChar(10)));
-        const qint64 length = std::min<qint64>(selection.length, text.size() - offset);
-        toSplit = text.mid(offset, length);
-    }
-    const std::shared_ptr<QBQuerySplitter> splitter = dbc->createQuerySplitter(true);
-    if (!splitter)
-        return taken;
-    splitter->setQueryToSplit(toSplit);
-    splitter->setProcessingForQueryExecution(true);
-    const QList<std::shared_ptr<QBQueryDetails>> statements = splitter->splitQueries();
-    if (queryExecutionStyle == 0 || hasSelection) {
-        taken = statements;
-    } else {
-        const qint64 caret = selection.location == QBNotFound ? 0 : selection.location;
-        if (auto picked = QBQueryDetails::queryDetailsFromArray(statements, caret, text))
-            taken.append(picked);
-    }
-    const auto options = dbc->createPreParserOptions();
-    taken.removeIf([&](const std::shared_ptr<QBQueryDetails>& statement) {
-        return !statement || !statementHasCode(statement->targetQuery(), options);
-    });
-    for (const auto& statement : taken) {
-        statement->setLineNumberOffset(statement->lineNumberOffset() + lineOffset);
-        QBRange range = statement->queryRange();
-        if (range.location != QBNotFound)
-            range.location += offset;
-        statement->setQueryRange(range);
-    }
-    return taken;
-}
-
-bool executedRange(const QList<std::shared_ptr<QBQueryDetails>>& statements, const QString& text, QBRange* range,
-                   QBError* error)
-{
-    *range = QBRange{QBNotFound, 0};
-    if (statements.isEmpty() || !statements.first() || !statements.last()
-        || statements.first()->queryRange().location == QBNotFound)
-        return true;
-    const QBRange first = statements.first()->queryRange();
-    const QBRange last = statements.last()->queryRange();
-    const qint64 span = last.location + last.length - first.location;
-    if (span < 0 || text.size() < span || text.size() < first.location + span) {
-        if (error)
-            *error = invalidQueryRangeError();
-        return false;
-    }
-    *range = QBRange{first.location, span};
-    return true;
-}
-
 QColor errorMessageColor()
 {
     return QBColor::colorNamed(QStringLiteral("MorrowResultsErrorMessageColor"), QColor(Qt::red));
-}
-
-void addErrorResultSet(QBDatabaseResultSetHelper& holder, const QString& description)
-{
-    QString text = description.trimmed();
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    QTextCharFormat format;
-    format.setForeground(errorMessageColor());
-    auto set = holder.createAndAddResultSet();
-    set->addMessage(QBStyledText(text, format));
-    set->setFinished(true);
 }
 
 void cancelClientInBackground(const std::shared_ptr<MorrowDatabaseClient>& client, std::function<void()> finished)

@@ -5,8 +5,6 @@
 
 #include "QBSharedExport.h"
 
-#include <QBCore/Platform/QBRange.h>
-
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -14,13 +12,13 @@
 #include <memory>
 #include <optional>
 
-class MorrowDBC;
 class QBError;
 class QBQueryDetails;
 class MorrowDatabaseClient;
 class QBDatabaseResultSetHelper;
 
-// The texts and choices of a query tab's run that need no widget.
+// The texts and counts of a query tab's run that need no widget (the run
+// itself is QBQueryRun).
 namespace QBQueryTabSupport {
 
 // Longest editor text that is checked for the special words.
@@ -53,14 +51,6 @@ QBSHARED_EXPORT QString runButtonTitleWithShortcut(const QString& title, const Q
 // The error of an invalid statement range (code 1001).
 QBSHARED_EXPORT QBError invalidQueryRangeError();
 
-// The statements to run, in text order, their ranges and lines in the whole
-// text's coordinates: with a selection those inside it; otherwise all of
-// them for style 0, the one at the caret for any other style. A piece of
-// only white space and comments is no statement: it is not sent. Any thread.
-QBSHARED_EXPORT QList<std::shared_ptr<QBQueryDetails>>
-getQueriesToExecute(const std::shared_ptr<MorrowDBC>& dbc, const QString& text, QBRange selection,
-                    qint64 queryExecutionStyle);
-
 // What a finished run did: the statements that ran (those that got a result
 // set), and when it failed, the editor line (from 1) of the statement it
 // stopped at and how many statements after it were not run.
@@ -75,17 +65,8 @@ QBSHARED_EXPORT RunCount countRun(const QList<std::shared_ptr<QBQueryDetails>>& 
 // run did not stop at a statement.
 QBSHARED_EXPORT QString stoppedText(const RunCount& count);
 
-// The part of the text the statements span; false (and the processing
-// error) when their ranges do not fit the text. An empty list or one
-// without a located first statement gives an empty range and true.
-QBSHARED_EXPORT bool executedRange(const QList<std::shared_ptr<QBQueryDetails>>& statements, const QString& text,
-                                   QBRange* range, QBError* error);
-
 // The colour of error messages: the application's named colour, else red.
 QBSHARED_EXPORT QColor errorMessageColor();
-// A finished result set whose one message is the error, trimmed and ending
-// in ".", in the error colour: how a run that made no result set shows why.
-QBSHARED_EXPORT void addErrorResultSet(QBDatabaseResultSetHelper& holder, const QString& description);
 // On a worker: asks the client (when there is one) to cancel, logging how
 // that went, pauses a quarter of a second, then runs finished on the main
 // thread after logging the cancel's end.

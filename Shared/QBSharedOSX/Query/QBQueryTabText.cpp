@@ -1,11 +1,9 @@
 #include "Query/QBQueryTabViewController.h"
 
-#include "Documents/Document.h"
-#include "Documents/DocumentWindow.h"
-#include "Documents/MorrowAppStateHelper.h"
-#include "Documents/TabDocument.h"
-#include "Documents/TabModel.h"
-#include "Documents/TabProtocol.h"
+#include "Tabs/TabRecoveryFiles.h"
+#include "Tabs/TabDocument.h"
+#include "Tabs/TabModel.h"
+#include "Tabs/TabProtocol.h"
 #include "Editor/QBTextView.h"
 #include "Grid/Editing/QBTextEditorWindowController.h"
 #include "Query/QBQueryTabMenuHelper.h"
@@ -456,17 +454,16 @@ void QBQueryTabViewController::textDidChange()
     const bool clean = editor->string() == m_cleanQueryText && (!document() || document()->pendingGridEdits().isEmpty());
     const QString title = model ? model->title() : QString();
     const bool marked = TabModel::hasEditedMark(title);
-    auto* mainDocument = document() ? qobject_cast<Document*>(document()->parentDocument()) : nullptr;
     if (model && clean && marked) {
         model->setTitle(TabModel::withoutEditedMark(title));
-        if (mainDocument && mainDocument->windowForSheet())
-            mainDocument->windowForSheet()->setWindowModified(mainDocument->isDocumentEdited());
+        if (m_serverDelegate)
+            m_serverDelegate->queryTabViewControllerEditedChanged(this, false);
     } else if (model && !clean && !marked) {
         QBLog(QStringLiteral("textDidChange: marking tab dirty. Title: %1").arg(title));
         if (!title.isEmpty())
             model->setTitle(TabModel::withEditedMark(title));
-        if (mainDocument && mainDocument->windowForSheet())
-            mainDocument->windowForSheet()->setWindowModified(true);
+        if (m_serverDelegate)
+            m_serverDelegate->queryTabViewControllerEditedChanged(this, true);
     }
     editor->setErrorRanges(std::nullopt);
     m_cacheDebounce->start();
@@ -509,7 +506,7 @@ void QBQueryTabViewController::updateAliasHighlighting()
 
 QString QBQueryTabViewController::pathForRecoveryFile() const
 {
-    return MorrowAppStateHelper::tabRecoveryPath(tabIdentifier());
+    return TabRecoveryFiles::tabRecoveryPath(tabIdentifier());
 }
 
 void QBQueryTabViewController::removeRecoveryFile()
@@ -533,8 +530,10 @@ QJsonObject QBQueryTabViewController::tabState() const
                       {QStringLiteral("connectionId"), details ? details->connectionId() : QString()},
                       {QStringLiteral("databaseName"), details ? details->database() : QString()}};
     const TabDocument* tabDocument = document();
-    if (const auto* main = tabDocument ? qobject_cast<const Document*>(tabDocument->parentDocument()) : nullptr)
-        state.insert(QStringLiteral("WindowIdentifier"), main->windowIdentifier());
+    if (m_serverDelegate) {
+        if (const QString window = m_serverDelegate->queryTabViewControllerWindowIdentifier(this); !window.isEmpty())
+            state.insert(QStringLiteral("WindowIdentifier"), window);
+    }
     const QUrl file = tabDocument ? tabDocument->fileURL() : QUrl();
     if (!file.isEmpty())
         state.insert(QStringLiteral("tabURL"), file.toLocalFile());
@@ -558,7 +557,7 @@ void QBQueryTabViewController::doUpdateCache()
         return;
     MachTimer timer;
     const QByteArray data = QJsonDocument(tabState()).toJson(QJsonDocument::Compact);
-    MorrowAppStateHelper::writePrivateFile(pathForRecoveryFile(), data);
+    TabRecoveryFiles::writePrivateFile(pathForRecoveryFile(), data);
     QBLogHelper::sharedInstance().logErrorMessage(
         QStringLiteral("QueryTabViewController-SaveTabState"), QBApplicationIdentifier + QStringLiteral(".slow.queryTabeSaveState"),
         QVariantMap{{QStringLiteral("Length"), currentQuery().size()}}, timer.elapsedSeconds(), 0.5);

@@ -1,9 +1,8 @@
 #include "Query/QBQueryTabViewController.h"
 
-#include "Documents/MainTabViewController.h"
 #include "Tree/QBDatabaseTreeViewController.h"
-#include "Documents/TabModel.h"
-#include "Documents/TabProtocol.h"
+#include "Tabs/TabModel.h"
+#include "Tabs/TabProtocol.h"
 #include "Editor/QBTextView.h"
 #include "Query/QBQueryTabQueryViewController.h"
 #include "Query/QBQueryTabResultsViewController.h"
@@ -69,6 +68,11 @@ QList<std::shared_ptr<MorrowDBC>> QueryTabViewControllerDelegate::allRootConnect
 QStringList QueryTabViewControllerDelegate::databasesForConnectionDetails(const std::shared_ptr<MorrowDBC>&)
 {
     return {};
+}
+void QueryTabViewControllerDelegate::queryTabViewControllerEditedChanged(QBQueryTabViewController*, bool) {}
+QString QueryTabViewControllerDelegate::queryTabViewControllerWindowIdentifier(const QBQueryTabViewController*)
+{
+    return QString();
 }
 
 namespace {

@@ -2,11 +2,12 @@
 
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Controls/QBQuerySplitView.h>
-#include <QBSharedOSX/Documents/TabViewController.h>
+#include <QBSharedOSX/Tabs/TabViewController.h>
 #include <QBSharedOSX/Editor/QBTextViewMenuHelperDelegate.h>
 #include <QBSharedOSX/Popover/QBResizablePopover.h>
 #include <QBSharedOSX/Query/QBQueryFavoriteDesignerWindowController.h>
 #include <QBSharedOSX/Query/QBQueryHistoryViewController.h>
+#include <QBSharedOSX/Query/QBQueryRun.h>
 #include <QBSharedOSX/Query/QBQueryTabSupport.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewControllerDelegate.h>
 
@@ -26,7 +27,6 @@
 #include <optional>
 
 class MorrowDatabaseClient;
-class MorrowQueryDetailsDetected;
 class QBDatabaseAutocompleteEntry;
 class QBFavoriteQuery;
 class QBQueryFavoriteDesignerWindowController;
@@ -308,11 +308,8 @@ public:
     SQLDatabasePickerDataManager* databasePickerMananger() const { return m_databasePickerMananger.get(); }
     const QString& serverPickerDisplay() const { return m_serverPickerDisplay; }
 
-    // ---- Object changes after a run (worker thread) ----
-    static void postProcessQueryDetails(const QList<std::shared_ptr<QBQueryDetails>>& statements,
-                                        const std::shared_ptr<MorrowDBC>& dbc, const QPointer<QObject>& tab);
-    // Drops every entry that a later drop of the same object makes moot.
-    static QList<MorrowQueryDetailsDetected> removeEntriesDroppedLater(const QList<MorrowQueryDetailsDetected>& entries);
+    // ---- Temporary tables ----
+    // The editor highlights the temporary tables a run of the tab created.
     void refreshTempTables(const std::shared_ptr<MorrowDBC>& dbc);
 
 Q_SIGNALS:
@@ -339,6 +336,8 @@ private:
     void setDividerPosition(double position);
     void setStatus(const QString& text, bool warning);
     void showAlert(const QString& message, const QString& informative);
+    // A run's outcome, back on the main thread while the tab is open.
+    void queryRunFinished(const QBQueryRun::Outcome& outcome, bool expanding);
     void releaseResultSetHelperInBackground();
     // Adds the JSON pane for a document-database client, removes it for any other.
     void updateJsonResultsPane(const std::shared_ptr<MorrowDBC>& dbc);

@@ -33,4 +33,10 @@ public:
     virtual QList<std::shared_ptr<MorrowDBC>> allRootConnections();
     // The database names the window knows for the connection.
     virtual QStringList databasesForConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc);
+    // The tab's text became edited, or clean again: the window shows itself
+    // modified while the text or any other work of the window is unsaved.
+    virtual void queryTabViewControllerEditedChanged(QBQueryTabViewController* tab, bool edited);
+    // The identifier of the window the tab is in, kept in the tab's state
+    // file; empty for none.
+    virtual QString queryTabViewControllerWindowIdentifier(const QBQueryTabViewController* tab);
 };

@@ -3,7 +3,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Connections/SQLRecentConnection.h>
 #include <MorrowHelpers/Controls/DatabasePicker/SQLDatabaseGroup.h>
-#include <QBSharedOSX/Documents/QBDBCTabColorHelper.h>
+#include <QBSharedOSX/Tabs/QBDBCTabColorHelper.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
 #include <QIcon>

@@ -6,7 +6,7 @@
 #include "QBUpgradeCellView.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <QBSharedOSX/Documents/QBDBCTabColorHelper.h>
+#include <QBSharedOSX/Tabs/QBDBCTabColorHelper.h>
 
 #include <QApplication>
 #include <QPainter>

@@ -19,7 +19,6 @@
 #include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
 #include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
-#include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
@@ -147,7 +146,7 @@ std::shared_ptr<MorrowDBC> MorrowDatabaseTreeEntryServerRoot::resolveRecentConne
         std::lock_guard lock(resolverMutex());
         found = resolver();
     }
-    return found ? found(connectionId) : Document::dbcForConnectionId(connectionId);
+    return found ? found(connectionId) : MorrowConnectionPersistance::sharedInstance().dbcForConnectionId(connectionId);
 }
 
 std::shared_ptr<QBDatabaseTreeSearchScope> MorrowDatabaseTreeEntryServerRoot::searchScope()

@@ -21,7 +21,6 @@
 #include <QBSharedOSX/Application/QBUpdateHelper.h>
 #include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -469,7 +468,7 @@ void QBDatabaseTreeViewController::disconnectFromServer(const QVariant&)
     });
     if (!anotherOpen && m_delegate)
         m_delegate->disconnectedConnectionDBC(found->dbc(), true);
-    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+    QBNotificationCenter::defaultCenter().post(QBSharedNotifications::applicationStateNeedsSave());
 }
 
 void QBDatabaseTreeViewController::refreshDatabaseTreeItem(const QVariant& sender)
@@ -665,17 +664,17 @@ QMenu* QBDatabaseTreeViewController::menuForEmptySelection(QWidget* parent)
 
 void QBDatabaseTreeViewController::outlineViewItemDidExpand()
 {
-    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+    QBNotificationCenter::defaultCenter().post(QBSharedNotifications::applicationStateNeedsSave());
 }
 
 void QBDatabaseTreeViewController::databaseTreeRemoveEntry(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryPointer&)
 {
-    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+    QBNotificationCenter::defaultCenter().post(QBSharedNotifications::applicationStateNeedsSave());
 }
 
 void QBDatabaseTreeViewController::databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer& entry)
 {
-    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+    QBNotificationCenter::defaultCenter().post(QBSharedNotifications::applicationStateNeedsSave());
     // A root whose own children come without a query (a connector's fixed
     // sections) is announced when the first load below it ends.
     const QBDatabaseTreeEntryPointer root = entry ? entry->rootParentNode() : nullptr;

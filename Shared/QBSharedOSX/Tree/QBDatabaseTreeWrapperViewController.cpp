@@ -12,11 +12,12 @@
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelper.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelperProtocol.h>
 #include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
 #include <QBSharedOSX/Controls/MenuMakeSmall.h>
-#include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/QBSharedNotifications.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 
 #include <QAction>
@@ -574,7 +575,7 @@ void QBDatabaseTreeWrapperViewController::onCollapsed(const QModelIndex& index)
     QBOutlineView::recursivlyClearExpanded(entry);
     m_outline->recursivlyHideSpinnersForDatabaseTreeEntry(entry);
     entry->setExpanded(false);
-    MorrowAppStateHelper::sharedInstance().queueSaveUIState();
+    QBNotificationCenter::defaultCenter().post(QBSharedNotifications::applicationStateNeedsSave());
 }
 
 void QBDatabaseTreeWrapperViewController::onSelectionChanged(const QItemSelection&, const QItemSelection& deselected)

@@ -2,7 +2,7 @@
 
 #include "MorrowDBCTreeDisplay.h"
 
-#include <QBSharedOSX/Documents/QBDBCTabColorHelper.h>
+#include <QBSharedOSX/Tabs/QBDBCTabColorHelper.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Connections/SQLRecentConnection.h>

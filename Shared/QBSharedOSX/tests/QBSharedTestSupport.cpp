@@ -2,8 +2,8 @@
 
 #include "Documents/Document.h"
 #include "Documents/MainTabViewController.h"
-#include "Documents/TabModel.h"
-#include "Documents/TabViewController.h"
+#include "Tabs/TabModel.h"
+#include "Tabs/TabViewController.h"
 
 #include <MorrowCore/Rating/MorrowRateHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Documents/TabDocument.h>
+#include <QBSharedOSX/Tabs/TabDocument.h>
 
 #include <MorrowCore/Dummy/MorrowDummyDBC.h>
 

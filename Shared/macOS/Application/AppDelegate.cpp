@@ -38,7 +38,6 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBUserDefaults.h>
-#include <QBSharedOSX/ConnectionWindow/MorrowConnectionWindowController.h>
 #include <QBSharedOSX/Application/QBUpdateHelper.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/DocumentWindow.h>
@@ -231,7 +230,7 @@ void AppDelegate::initialize()
         // told now, by type and key, not when a user first reaches it.
         appInterfaceProblems() = MorrowInterfaceOperations::problemsOfRegistrations(
             MorrowRegistrationHelper::sharedInstance().getRegisteredConnections());
-        MorrowConnectionWindowController::registerAsConnectionSheet();
+        Document::useConnectionWindowAsSheet();
         // The shortcut recorder of the Keyboard settings.
         KeyboardShortcutRecorderClasses::registerBuiltInRecorder();
     });

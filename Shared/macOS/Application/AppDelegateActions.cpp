@@ -11,7 +11,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/Document.h>
-#include <QBSharedOSX/Documents/TabDocument.h>
+#include <QBSharedOSX/Tabs/TabDocument.h>
 
 #include <QApplication>
 #include <QScreen>

@@ -9,7 +9,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
-#include <QBSharedOSX/Documents/TabDocument.h>
+#include <QBSharedOSX/Tabs/TabDocument.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 
 #include <QAbstractItemView>

@@ -13,7 +13,7 @@
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
-#include <QBSharedOSX/Documents/TabDocument.h>
+#include <QBSharedOSX/Tabs/TabDocument.h>
 #include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>

@@ -8,7 +8,7 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
-#include <QBSharedOSX/Documents/TabDocument.h>
+#include <QBSharedOSX/Tabs/TabDocument.h>
 #include <QBSharedOSX/QBSharedNotifications.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 

@@ -2,7 +2,7 @@
 
 #include "Application/AppDelegate.h"
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Documents/TabDocument.h>
+#include <QBSharedOSX/Tabs/TabDocument.h>
 
 #include <QPointer>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "Documents/Document.h"
 #include "Documents/DocumentWindow.h"
 #include "Documents/MainTabViewController.h"
-#include "Documents/MorrowAppStateHelper.h"
+#include "Tabs/TabRecoveryFiles.h"
 #include "Documents/NoSQLDocument.h"
-#include "Documents/QBNoSQLTabViewController.h"
+#include "Query/QBNoSQLTabViewController.h"
 #include "Documents/QBDocumentController.h"
 #include "Documents/QBScriptTabViewController.h"
 #include "Documents/QBSidebarSegmentedControl.h"
@@ -21,6 +21,7 @@
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <QPushButton>
@@ -115,9 +116,9 @@ namespace {
 // Tab recovery files in a folder of the test's own; the old folder comes back after it.
 struct DocumentRecoveryFolder {
     QTemporaryDir folder;
-    QString savedBase = MorrowAppStateHelper::recoverPathBaseDirectory();
-    DocumentRecoveryFolder() { MorrowAppStateHelper::setRecoverPathBaseDirectory(folder.path()); }
-    ~DocumentRecoveryFolder() { MorrowAppStateHelper::setRecoverPathBaseDirectory(savedBase); }
+    QString savedBase = TabRecoveryFiles::recoverPathBaseDirectory();
+    DocumentRecoveryFolder() { TabRecoveryFiles::setRecoverPathBaseDirectory(folder.path()); }
+    ~DocumentRecoveryFolder() { TabRecoveryFiles::setRecoverPathBaseDirectory(savedBase); }
 };
 
 // The details of a document database.
@@ -325,7 +326,7 @@ TEST(Document, LookupsByConnectionIdFindTheWindowHoldingTheConnection)
     EXPECT_EQ(Document::documentForConnectionId(QStringLiteral("elsewhere")), first);
 
     // A connection that no longer exists opens nothing.
-    EXPECT_EQ(Document::dbcForConnectionId(QStringLiteral("no-such-id")), nullptr);
+    EXPECT_EQ(MorrowConnectionPersistance::sharedInstance().dbcForConnectionId(QStringLiteral("no-such-id")), nullptr);
     EXPECT_TRUE(log.hasMessage(QStringLiteral("dbcForConnectionId: failed - no recent connection with id no-such-id.")));
     EXPECT_FALSE(Document::handleRestoreTabWithQuery(QStringLiteral("select 1;"), QStringLiteral("no-such-id"), QStringLiteral("Restored")));
     EXPECT_FALSE(Document::handleRestoreTabWithURL(QUrl::fromLocalFile(QStringLiteral("/tmp/x.sql")), QStringLiteral("no-such-id")));
@@ -658,9 +659,9 @@ TEST(Document, ARestoredUnsavedTabStaysUnsaved)
     QJsonArray identifiers;
     for (const Saved& tab : saved) {
         const QString identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QDir().mkpath(QFileInfo(MorrowAppStateHelper::tabRecoveryPath(identifier)).absolutePath());
-        ASSERT_TRUE(MorrowAppStateHelper::writePrivateFile(
-            MorrowAppStateHelper::tabRecoveryPath(identifier),
+        QDir().mkpath(QFileInfo(TabRecoveryFiles::tabRecoveryPath(identifier)).absolutePath());
+        ASSERT_TRUE(TabRecoveryFiles::writePrivateFile(
+            TabRecoveryFiles::tabRecoveryPath(identifier),
             QJsonDocument(QJsonObject{{QStringLiteral("tabName"), tab.title}, {QStringLiteral("tabQuery"), tab.text}}).toJson()));
         identifiers.append(identifier);
     }
@@ -690,9 +691,9 @@ TEST(Document, ADocumentTabComesBackOnItsDatabaseUnderAServerRoot)
     const DocumentRecoveryFolder recovery;
     // A tab opened from a collection under the server's root: the root names no database.
     const QString identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QDir().mkpath(QFileInfo(MorrowAppStateHelper::tabRecoveryPath(identifier)).absolutePath());
-    ASSERT_TRUE(MorrowAppStateHelper::writePrivateFile(
-        MorrowAppStateHelper::tabRecoveryPath(identifier),
+    QDir().mkpath(QFileInfo(TabRecoveryFiles::tabRecoveryPath(identifier)).absolutePath());
+    ASSERT_TRUE(TabRecoveryFiles::writePrivateFile(
+        TabRecoveryFiles::tabRecoveryPath(identifier),
         QJsonDocument(QJsonObject{{QStringLiteral("tabKind"), QBNoSQLTabViewController::tabKind()},
                                   {QStringLiteral("tabName"), QStringLiteral("people")},
                                   {QStringLiteral("connectionId"), QStringLiteral("mongo")},
@@ -756,7 +757,7 @@ TEST(Document, ADocumentTabComesBackWithItsCollectionAndForm)
         const QJsonObject written = controllerOfTab->tabState();
         EXPECT_EQ(written.value(QStringLiteral("connectionId")).toString(), QStringLiteral("mongo"));
         EXPECT_EQ(written.value(QStringLiteral("databaseName")).toString(), QStringLiteral("shop"));
-        ASSERT_TRUE(QFileInfo::exists(MorrowAppStateHelper::tabRecoveryPath(identifier)));
+        ASSERT_TRUE(QFileInfo::exists(TabRecoveryFiles::tabRecoveryPath(identifier)));
         EXPECT_TRUE(document->UIState().value(QStringLiteral("RestorableTabIdentifiers")).toArray().contains(identifier));
     }
 
@@ -780,5 +781,5 @@ TEST(Document, ADocumentTabComesBackWithItsCollectionAndForm)
 
     // A closed tab leaves no state behind.
     tab->close();
-    EXPECT_FALSE(QFileInfo::exists(MorrowAppStateHelper::tabRecoveryPath(identifier)));
+    EXPECT_FALSE(QFileInfo::exists(TabRecoveryFiles::tabRecoveryPath(identifier)));
 }

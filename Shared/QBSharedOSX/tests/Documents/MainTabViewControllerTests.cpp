@@ -6,8 +6,8 @@
 #include "Documents/QBTableDesignerViewController.h"
 #include "Documents/SQLDocument.h"
 #include "Documents/TableDesignerDocument.h"
-#include "Documents/TabModel.h"
-#include "Documents/TabViewController.h"
+#include "Tabs/TabModel.h"
+#include "Tabs/TabViewController.h"
 #include "QBSharedTestSupport.h"
 
 #include <QBCore/Platform/QBError.h>

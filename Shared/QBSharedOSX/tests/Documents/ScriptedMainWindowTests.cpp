@@ -80,7 +80,7 @@ protected:
         stores = std::make_unique<ConnectionWindowTest::TestStores>();
         ScriptedInterface::registerInterface();
         MorrowRegistrationHelper::sharedInstance().registerConnections({ScriptedInterface::registration()});
-        MorrowConnectionWindowController::registerAsConnectionSheet();
+        Document::useConnectionWindowAsSheet();
         MorrowAppStateHelper::sharedInstance().setSavingEnabled(false);
         SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
         server().failingConnects = 0;

@@ -1,12 +1,13 @@
 #include "Documents/MainTabViewController.h"
 #include "Documents/MorrowAppStateHelper.h"
+#include "Tabs/TabRecoveryFiles.h"
 #include "Documents/NoSQLDocument.h"
 #include "Documents/TableDesignerDocument.h"
-#include "Documents/QBDBCTabColorHelper.h"
+#include "Tabs/QBDBCTabColorHelper.h"
 #include "Documents/QBScriptTabViewController.h"
 #include "Documents/SQLDocument.h"
-#include "Documents/TabModel.h"
-#include "Documents/TabViewController.h"
+#include "Tabs/TabModel.h"
+#include "Tabs/TabViewController.h"
 #include "MorrowChildProcess.h"
 #include "MorrowTestSupport.h"
 #include "QBSharedTestSupport.h"
@@ -34,14 +35,14 @@ class SQLDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MorrowAppStateHelper::setRecoverPathBaseDirectory(m_folder.filePath(QStringLiteral("Recovery")));
-        MorrowAppStateHelper::setStateDirectory(m_folder.filePath(QStringLiteral("state")));
+        TabRecoveryFiles::setRecoverPathBaseDirectory(m_folder.filePath(QStringLiteral("Recovery")));
+        TabRecoveryFiles::setStateDirectory(m_folder.filePath(QStringLiteral("state")));
         MorrowAppStateHelper::sharedInstance().setHasRestoredState(true);
     }
     void TearDown() override
     {
-        MorrowAppStateHelper::setRecoverPathBaseDirectory(QString());
-        MorrowAppStateHelper::setStateDirectory(QString());
+        TabRecoveryFiles::setRecoverPathBaseDirectory(QString());
+        TabRecoveryFiles::setStateDirectory(QString());
     }
 
     QTemporaryDir m_folder;
@@ -396,7 +397,7 @@ TEST_F(SQLDocumentTest, ReopeningAFileWithARecoveryCopyOffersItsText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(MorrowAppStateHelper::writePrivateFile(copy, c.recovered));
+        ASSERT_TRUE(TabRecoveryFiles::writePrivateFile(copy, c.recovered));
         RecordingDialogProvider dialogs;
         dialogs.response = c.response;
         SQLDocument* document = openRecoveryTestScript(m_tabs, path, "select 1;");
@@ -472,8 +473,8 @@ TEST(SQLDocumentRecoveryChild, DISABLED_EditsAScriptAndWaitsToBeKilled)
     const QString path = qEnvironmentVariable("MORROW_RECOVERY_CHILD_FILE");
     if (path.isEmpty())
         GTEST_SKIP() << "run by AfterTheProgramIsKilledReopeningOffersTheUnsavedText";
-    MorrowAppStateHelper::setStateDirectory(qEnvironmentVariable("MORROW_RECOVERY_CHILD_STATE"));
-    MorrowAppStateHelper::setRecoverPathBaseDirectory(qEnvironmentVariable("MORROW_RECOVERY_CHILD_RECOVERY"));
+    TabRecoveryFiles::setStateDirectory(qEnvironmentVariable("MORROW_RECOVERY_CHILD_STATE"));
+    TabRecoveryFiles::setRecoverPathBaseDirectory(qEnvironmentVariable("MORROW_RECOVERY_CHILD_RECOVERY"));
     MorrowAppStateHelper::sharedInstance().setHasRestoredState(true);
     MainTabViewController tabs;
     SQLDocument* document = openRecoveryTestScript(tabs, path, "select 1;");

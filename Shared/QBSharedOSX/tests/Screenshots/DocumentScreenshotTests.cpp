@@ -6,10 +6,10 @@
 #include "Documents/DocumentWindow.h"
 #include "Documents/MainTabViewController.h"
 #include "Documents/MorrowAppStateHelper.h"
-#include "Documents/QBDBCTabColorHelper.h"
+#include "Tabs/QBDBCTabColorHelper.h"
 #include "Documents/QBDocumentController.h"
 #include "Documents/SQLDocument.h"
-#include "Documents/TabViewController.h"
+#include "Tabs/TabViewController.h"
 
 
 #include "Scripted/ScriptedClient.h"

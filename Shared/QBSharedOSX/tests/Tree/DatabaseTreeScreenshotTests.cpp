@@ -5,7 +5,7 @@
 #include "QBSharedTestSupport.h"
 
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
-#include <QBSharedOSX/Documents/QBDBCTabColorHelper.h>
+#include <QBSharedOSX/Tabs/QBDBCTabColorHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 

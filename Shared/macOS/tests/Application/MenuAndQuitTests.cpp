@@ -19,7 +19,7 @@
 #include <QBSharedOSX/Documents/DocumentWindow.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
-#include <QBSharedOSX/Documents/TabModel.h>
+#include <QBSharedOSX/Tabs/TabModel.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>

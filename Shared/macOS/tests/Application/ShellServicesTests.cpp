@@ -19,8 +19,9 @@
 #include <QBSharedOSX/Application/QBUpdateHelper.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Tabs/TabRecoveryFiles.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
-#include <QBSharedOSX/Documents/TabViewController.h>
+#include <QBSharedOSX/Tabs/TabViewController.h>
 #include <QBSharedOSX/Editor/QBTextFindBar.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
@@ -430,7 +431,7 @@ TEST(ShellUpdates, TheMenusCheckAnswersInAnAlertOnTheWindow)
 TEST(ShellWatchdog, AFrozenMainThreadLeavesTheEditedScriptsAndTheLogBehind)
 {
     QTemporaryDir recovery;
-    MorrowAppStateHelper::setRecoverPathBaseDirectory(recovery.path());
+    TabRecoveryFiles::setRecoverPathBaseDirectory(recovery.path());
     LaunchedShell shell;
     Document* window = shell.newWindowWithTabs({});
     auto* script = new SQLDocument();
@@ -482,13 +483,13 @@ TEST(ShellWatchdog, AFrozenMainThreadLeavesTheEditedScriptsAndTheLogBehind)
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("Main thread is frozen. Going to exit.")));
     EXPECT_TRUE(text.contains(QStringLiteral("Wrote 1 recovery file(s) before exiting.")));
-    MorrowAppStateHelper::setRecoverPathBaseDirectory(QString());
+    TabRecoveryFiles::setRecoverPathBaseDirectory(QString());
 }
 
 TEST(ShellWatchdog, StartsAfterTheLockWithTheFreshCopyItWrites)
 {
     QTemporaryDir recovery;
-    MorrowAppStateHelper::setRecoverPathBaseDirectory(recovery.path());
+    TabRecoveryFiles::setRecoverPathBaseDirectory(recovery.path());
     AppDelegate::Options options;
     options.unlockAtLaunch = [] { return true; };
     Shell shell(options, true);
@@ -503,7 +504,7 @@ TEST(ShellWatchdog, StartsAfterTheLockWithTheFreshCopyItWrites)
     EXPECT_TRUE(MorrowTest::waitUntil([] { return MorrowFreezeRecovery::sharedInstance().captured().size() == 1; },
                                       std::chrono::seconds(12)));
     QBMainThreadChecker::sharedInstance().stop();
-    MorrowAppStateHelper::setRecoverPathBaseDirectory(QString());
+    TabRecoveryFiles::setRecoverPathBaseDirectory(QString());
 }
 
 TEST(ShellAnalytics, EventsReachTheClientOnlyWhileTheUserAllowsFeedback)

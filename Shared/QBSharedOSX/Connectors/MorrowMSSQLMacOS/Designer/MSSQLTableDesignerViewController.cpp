@@ -14,7 +14,7 @@
 #include <MorrowMSSQLCore/Designer/MSSQLTriggerModel.h>
 #include <QPushButton>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
-#include <QBSharedOSX/Documents/TabProtocol.h>
+#include <QBSharedOSX/Tabs/TabProtocol.h>
 
 #include <QPointer>
 

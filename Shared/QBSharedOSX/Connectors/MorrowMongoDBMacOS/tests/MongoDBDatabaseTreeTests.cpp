@@ -24,7 +24,7 @@
 #include <QBSharedOSX/Documents/QBDocumentController.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
 #include <QBSharedOSX/Documents/NoSQLDocument.h>
-#include <QBSharedOSX/Documents/QBNoSQLTabViewController.h>
+#include <QBSharedOSX/Query/QBNoSQLTabViewController.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>

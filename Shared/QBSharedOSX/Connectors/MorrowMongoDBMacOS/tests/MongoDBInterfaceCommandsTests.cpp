@@ -15,7 +15,7 @@
 #include <QBSharedOSX/Documents/MainTabViewController.h>
 #include <QBSharedOSX/Documents/NoSQLDocument.h>
 #include <QBSharedOSX/Documents/QBDocumentController.h>
-#include <QBSharedOSX/Documents/QBNoSQLTabViewController.h>
+#include <QBSharedOSX/Query/QBNoSQLTabViewController.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/MorrowFilterEditorViewController.h>
 #include <QBSharedOSX/Grid/QBFilterTableViewController.h>

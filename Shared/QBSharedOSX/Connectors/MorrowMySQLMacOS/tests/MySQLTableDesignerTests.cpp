@@ -29,8 +29,8 @@
 #include <QBCore/Platform/QBNull.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Documents/TabModel.h>
-#include <QBSharedOSX/Documents/TabProtocol.h>
+#include <QBSharedOSX/Tabs/TabModel.h>
+#include <QBSharedOSX/Tabs/TabProtocol.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 
 #include <QComboBox>

@@ -31,7 +31,7 @@
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Dialogs/QBCommentEditorTextView.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Documents/TabProtocol.h>
+#include <QBSharedOSX/Tabs/TabProtocol.h>
 #include <QBSharedOSX/Documents/TableDesignerDocument.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>

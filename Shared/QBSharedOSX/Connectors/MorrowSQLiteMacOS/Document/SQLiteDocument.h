@@ -5,7 +5,7 @@
 #include <MorrowSQLite/Notifications/SQLiteChangeNotificationAction.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/Documents/TabDocument.h>
+#include <QBSharedOSX/Tabs/TabDocument.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -19,7 +19,7 @@
 #include <QBColorPickerBar/QBColorPickerBar.h>
 #include <QBCore/Extensions/ColorHex.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowConnectionWindowController.h>
-#include <QBSharedOSX/Documents/QBDBCTabColorHelper.h>
+#include <QBSharedOSX/Tabs/QBDBCTabColorHelper.h>
 #include "MorrowTestSupport.h"
 
 #include <QApplication>

@@ -25,7 +25,7 @@
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
-#include <QBSharedOSX/Documents/TabProtocol.h>
+#include <QBSharedOSX/Tabs/TabProtocol.h>
 #include <QBSharedOSX/Grid/Editing/QBSQLStatementRunner.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 

@@ -4,9 +4,10 @@
 #include "Documents/DocumentWindow.h"
 #include "Documents/MainTabViewController.h"
 #include "Documents/MorrowAppStateHelper.h"
+#include "Tabs/TabRecoveryFiles.h"
 #include "Documents/QBDocumentController.h"
 #include "Documents/SQLDocument.h"
-#include "Documents/TabModel.h"
+#include "Tabs/TabModel.h"
 #include "Editor/QBTextView.h"
 #include "Grid/QBResultSetViewController.h"
 #include "Grid/QBResultsTableView.h"
@@ -95,7 +96,7 @@ protected:
     void SetUp() override
     {
         registerMorrowSQLiteCore();
-        MorrowAppStateHelper::setRecoverPathBaseDirectory(folder.filePath(QStringLiteral("Recovery")));
+        TabRecoveryFiles::setRecoverPathBaseDirectory(folder.filePath(QStringLiteral("Recovery")));
         MorrowAppStateHelper::sharedInstance().setStateFilePath(QString());
         MorrowAppStateHelper::sharedInstance().setSavingEnabled(true);
         MorrowAppStateHelper::sharedInstance().setHasRestoredState(true);
@@ -111,7 +112,7 @@ protected:
         }
         MorrowTest::pumpEvents(std::chrono::milliseconds(20));
         SQLDocument::setTabFactory({});
-        MorrowAppStateHelper::setRecoverPathBaseDirectory(QString());
+        TabRecoveryFiles::setRecoverPathBaseDirectory(QString());
     }
     QBQueryTabViewController* openTab(const QString& text, const QString& title, const std::shared_ptr<MorrowDBC>& dbc)
     {
@@ -310,7 +311,7 @@ TEST(QueryTabObjectChanges, ALaterDropCancelsEarlierEntriesOfTheSameObject)
     };
     const QStringList t{QStringLiteral("main"), QStringLiteral("t")};
     const QStringList u{QStringLiteral("main"), QStringLiteral("u")};
-    const auto kept = QBQueryTabViewController::removeEntriesDroppedLater(
+    const auto kept = QBQueryRun::removeEntriesDroppedLater(
         {entry(1, 2, t), entry(3, 2, t), entry(1, 4, t), entry(2, 2, t), entry(1, 2, u), entry(2, 2, u), entry(1, 2, u)});
     ASSERT_EQ(kept.size(), 4);
     EXPECT_EQ(kept.at(0).targetObjectType(), 4u); // the view of the same name stays
@@ -511,10 +512,10 @@ TEST_F(AppStateRecovery, TwoWindowsComeBackInOrderWithFramesAndSelectedTabs)
 
 TEST_F(AppStateRecovery, ACrashMarkerMovesTheFolderAsideAndKeepsUntitledScripts)
 {
-    const QString recovery = MorrowAppStateHelper::recoverPathBaseDirectory();
+    const QString recovery = TabRecoveryFiles::recoverPathBaseDirectory();
     const QString script = QDir(recovery).filePath(QStringLiteral("Temp-1234.sql"));
-    ASSERT_TRUE(MorrowAppStateHelper::writePrivateFile(script, "SELECT 'unsaved';"));
-    ASSERT_TRUE(MorrowAppStateHelper::writePrivateFile(MorrowAppStateHelper::sharedInstance().stateFilePath(),
+    ASSERT_TRUE(TabRecoveryFiles::writePrivateFile(script, "SELECT 'unsaved';"));
+    ASSERT_TRUE(TabRecoveryFiles::writePrivateFile(MorrowAppStateHelper::sharedInstance().stateFilePath(),
                                                        R"({"Windows":[{},{}]})"));
     // A restore of an earlier process that never finished.
     QBUserDefaults::standardUserDefaults().setInteger(1, QStringLiteral("failedToRestoreState"));
@@ -541,7 +542,7 @@ TEST_F(AppStateRecovery, TabIdentifiersMustBeUUIDsAndFramesLandOnAScreen)
         {QString(), false},
     };
     for (const auto& [identifier, valid] : identifiers)
-        EXPECT_EQ(MorrowAppStateHelper::isValidTabIdentifier(identifier), valid) << identifier.toStdString();
+        EXPECT_EQ(TabRecoveryFiles::isValidTabIdentifier(identifier), valid) << identifier.toStdString();
 
     const QList<QRect> screens{QRect(0, 0, 1920, 1080)};
     EXPECT_EQ(MorrowAppStateHelper::clampFrameToScreens(QRect(5000, 4000, 800, 600), screens), QRect(1120, 480, 800, 600));

@@ -1,8 +1,8 @@
 #include "TabViewController.h"
 
-#include "Documents/TabDocument.h"
-#include "Documents/TabModel.h"
-#include "Documents/TabProtocol.h"
+#include "Tabs/TabDocument.h"
+#include "Tabs/TabModel.h"
+#include "Tabs/TabProtocol.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 
 #include <QUuid>

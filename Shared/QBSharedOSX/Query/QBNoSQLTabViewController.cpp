@@ -2,13 +2,13 @@
 
 #include "Controls/QBSharedImages.h"
 #include "Dialogs/QBDialogProvider.h"
-#include "Documents/MainTabViewController.h"
-#include "Documents/MorrowAppStateHelper.h"
-#include "Documents/TabModel.h"
-#include "Documents/TabProtocol.h"
+#include "Tabs/TabRecoveryFiles.h"
+#include "Tabs/TabModel.h"
+#include "Tabs/TabProtocol.h"
 #include "NoSQL/NoSQLFilterView.h"
 #include "NoSQL/NoSQLFilterViewModel.h"
 #include "Query/QBNoSQLJsonResultsViewController.h"
+#include "Query/QBQueryRun.h"
 #include "Query/QBQueryTabPromptDelegate.h"
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabSupport.h"
@@ -130,7 +130,7 @@ void QBNoSQLTabViewController::cleanup()
     if (m_resultSetHelper)
         m_resultSetHelper->cancel();
     if (!m_applicationIsTerminating)
-        QFile::remove(MorrowAppStateHelper::tabRecoveryPath(tabIdentifier()));
+        QFile::remove(TabRecoveryFiles::tabRecoveryPath(tabIdentifier()));
 }
 
 QString QBNoSQLTabViewController::tabKind()
@@ -161,7 +161,7 @@ void QBNoSQLTabViewController::saveTabState()
     // A tab that is not inside a window has nothing to restore into.
     if (m_applicationIsTerminating || isWindow())
         return;
-    MorrowAppStateHelper::writePrivateFile(MorrowAppStateHelper::tabRecoveryPath(tabIdentifier()),
+    TabRecoveryFiles::writePrivateFile(TabRecoveryFiles::tabRecoveryPath(tabIdentifier()),
                                            QJsonDocument(tabState()).toJson(QJsonDocument::Compact));
 }
 
@@ -489,7 +489,7 @@ void QBNoSQLTabViewController::onExecute(const QVariant&)
             ranDbc = copy;
             if (!error.isNull() && holder->resultSets().isEmpty()) {
                 QBLog(QStringLiteral("Error connecting to database: %1.").arg(error.localizedDescription()));
-                QBQueryTabSupport::addErrorResultSet(*holder, error.localizedDescription());
+                QBQueryRun::addErrorResultSet(*holder, error.localizedDescription());
             }
         }
         holder->stopQueryTimer();

@@ -3,9 +3,9 @@
 #include "Dialogs/QBDialogProvider.h"
 #include "Grid/Editing/QBPendingGridEdits.h"
 #include "Grid/Editing/QBResultSetEditController.h"
-#include "Documents/TabModel.h"
-#include "Documents/TabViewController.h"
-#include "Query/QBQueryTabResultsViewController.h"
+#include "Tabs/TabModel.h"
+#include "Tabs/TabResultsArea.h"
+#include "Tabs/TabViewController.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 
 #include <QApplication>
@@ -31,25 +31,25 @@ bool TabDocument::validateMenuItem(const QByteArray& action, const QString&) con
 
 void TabDocument::onCopySelectedResultsWithHeadersAsCSVMainMenuItem(const QVariant& sender)
 {
-    if (QBQueryTabResultsViewController* results = resultsArea())
+    if (TabResultsArea* results = resultsArea())
         results->onCopySelectedResultsWithHeadersAsCSV(sender);
 }
 
 void TabDocument::onExportResultSetAsCSVMainMenuItem(const QVariant& sender)
 {
-    if (QBQueryTabResultsViewController* results = resultsArea())
+    if (TabResultsArea* results = resultsArea())
         results->onExportCSV(sender);
 }
 
 void TabDocument::onExportResultSetAsJSONMainMenuItem(const QVariant& sender)
 {
-    if (QBQueryTabResultsViewController* results = resultsArea())
+    if (TabResultsArea* results = resultsArea())
         results->onExportJson(sender);
 }
 
 void TabDocument::onExportResultSetAsXMLMainMenuItem(const QVariant& sender)
 {
-    if (QBQueryTabResultsViewController* results = resultsArea())
+    if (TabResultsArea* results = resultsArea())
         results->onExportXML(sender);
 }
 

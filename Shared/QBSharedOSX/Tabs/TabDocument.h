@@ -13,7 +13,7 @@
 
 class MorrowDBC;
 class QBResultSetEditController;
-class QBQueryTabResultsViewController;
+class TabResultsArea;
 class TabViewController;
 class QWidget;
 
@@ -43,7 +43,7 @@ public:
     Q_INVOKABLE void onExportResultSetAsJSONMainMenuItem(const QVariant& sender);
     Q_INVOKABLE void onExportResultSetAsXMLMainMenuItem(const QVariant& sender);
     // The tab's results area and whether it holds results; none in the base.
-    virtual QBQueryTabResultsViewController* resultsArea() const { return nullptr; }
+    virtual TabResultsArea* resultsArea() const { return nullptr; }
     virtual bool hasResults() const { return false; }
 
     // The main window's document (a `Document`).

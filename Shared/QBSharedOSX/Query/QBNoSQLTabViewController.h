@@ -1,8 +1,8 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include <QBSharedOSX/Documents/QBNoSQLTabViewControllerDelegate.h>
-#include <QBSharedOSX/Documents/TabViewController.h>
+#include <QBSharedOSX/Query/QBNoSQLTabViewControllerDelegate.h>
+#include <QBSharedOSX/Tabs/TabViewController.h>
 #include <QBSharedOSX/NoSQL/QBNoSQLFilterViewController.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewControllerDelegate.h>
 #include <QBSharedOSX/Tree/QBServerDatabaseCollectionPickerViewController.h>

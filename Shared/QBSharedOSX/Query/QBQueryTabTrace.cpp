@@ -1,0 +1,21 @@
+#include "QBQueryTabTrace.h"
+
+#include <QBCore/Logging/QBLogHelper.h>
+
+QBQueryTabTrace::QBQueryTabTrace(const char* selector, int number)
+    : m_selector(selector)
+    , m_number(number)
+{
+    QBLog(QStringLiteral("-- <Enter %1:%2:%3>").arg(QStringLiteral("QBQueryTabViewController"),
+                                                    QString::fromLatin1(m_selector)).arg(m_number));
+}
+
+QBQueryTabTrace::~QBQueryTabTrace()
+{
+    const double seconds = m_timer.elapsedSeconds();
+    QBLog(QStringLiteral("-- <Exit %1:%2:%3> took %4 seconds%5.")
+              .arg(QStringLiteral("QBQueryTabViewController"), QString::fromLatin1(m_selector))
+              .arg(m_number)
+              .arg(seconds, 0, 'f', 2)
+              .arg(seconds > 1 ? QStringLiteral("(slow)") : QString()));
+}
