@@ -181,6 +181,104 @@ def skeleton_table_rule(root, found):
             found.add("skeleton-table", name, f"{CONNECTORS}/{name} does not exist")
 
 
+# Names defined at file scope, for the rule that two files of a library never share one.
+def without_strings(text):
+    text = re.sub(r'R"(\w*)\((?:.|\n)*?\)\1"', '""', text)
+    text = re.sub(r'"(?:\\.|[^"\\\n])*"', '""', text)
+    return re.sub(r"'(?:\\.|[^'\\\n])+'", "''", text)
+
+def anonymous_namespaces(text):
+    """Yields (prefix, body) for each anonymous namespace, with the named namespaces around it."""
+    stack = []  # (name or None, depth, where its body starts)
+    depth = 0
+    token = re.compile(r"\bnamespace\s+(\w+(?:::\w+)*)?\s*\{|[{}]")
+    for m in token.finditer(text):
+        if m.group(0).startswith("namespace"):
+            depth += 1
+            stack.append((m.group(1), depth, m.end()))
+        elif m.group(0) == "{":
+            depth += 1
+        else:
+            if stack and stack[-1][1] == depth:
+                name, d, start = stack.pop()
+                if name is None:
+                    prefix = "::".join(n for n, _, _ in stack if n)
+                    yield prefix, text[start:m.start()]
+            depth -= 1
+
+def at_own_depth(body):
+    """The body's text at its own depth (nested braces blanked)."""
+    out, depth = [], 0
+    for ch in body:
+        if ch == "{":
+            depth += 1
+            if depth == 1:
+                out.append("{")
+            continue
+        if ch == "}":
+            depth -= 1
+            if depth == 0:
+                out.append("}")
+            continue
+        out.append(ch if depth == 0 else (ch if ch == "\n" else " "))
+    return "".join(out)
+
+NAME_FORMS = [
+    re.compile(r"^(?:template\s*<[^>]*>\s*)?(?:class|struct|union)\s+(\w+)\s*(?:final\s*)?[:{]", re.M),
+    re.compile(r"^(?:using)\s+(\w+)\s*=", re.M),
+    re.compile(r"^enum\s+(?:class\s+|struct\s+)?(\w+)", re.M),
+    # a function: a return type, a name, parameters, a body
+    re.compile(r"^(?!return\b|else\b|if\b|for\b|while\b|switch\b)(?:[\w:<>,*&~]+[ \t*&]+)+(\w+)\s*\([^;{}]*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:->\s*[\w:<>*& ]+)?\{", re.M),
+    # a variable or constant
+    re.compile(r"^(?:static\s+|inline\s+|thread_local\s+)*(?:const\s+|constexpr\s+)(?:[\w:<>,*& ]+?)\s+(\w+)\s*(?:\[[^\]]*\]\s*)?[=({;]", re.M),
+    re.compile(r"^(?:static\s+)?(?:std::|Q)\w+(?:<[^;{}()]*>)?\s+(\w+)\s*[=({;]", re.M),
+]
+ENUMERATORS = re.compile(r"^enum\s+(?!class\b|struct\b)(?:\w+\s*)?(?::\s*\w+\s*)?\{([^}]*)\}", re.M)
+
+def file_scope_names(text):
+    """The names a file defines at file scope: in an anonymous namespace
+    (led by the named namespaces around it), or static outside any."""
+    text = without_strings(without_comments(text))
+    found = set()
+    for prefix, body in anonymous_namespaces(text):
+        flat = at_own_depth(body)
+        for form in NAME_FORMS:
+            for m in form.finditer(flat):
+                found.add((prefix + "::" if prefix else "") + m.group(1))
+        for m in ENUMERATORS.finditer(flat):
+            # The enumerators, from the text the flattening blanked (it keeps every offset).
+            for e in body[m.start(1):m.end(1)].split(","):
+                e = e.split("=")[0].strip()
+                if e:
+                    found.add((prefix + "::" if prefix else "") + e)
+    # static functions and variables outside any namespace block, at column 0
+    flat = at_own_depth(text)
+    for m in re.finditer(r"^static\s+(?:inline\s+|const\s+|constexpr\s+)*[\w:<>,*& ]+?\b(\w+)\s*(?:\(|=|\[|\{)", flat, re.M):
+        found.add(m.group(1))
+    return found
+
+def file_scope_rule(root, found):
+    # Two files of one library (or of one test program) never define the
+    # same name at file scope: in a unity batch they are one file.
+    for library in libraries(root):
+        for unit, tests in ((library, False), (f"{library}/tests", True)):
+            owners = collections.defaultdict(list)
+            top = unit if tests else library
+            if not os.path.isdir(os.path.join(root, top)):
+                continue
+            for path in sources(root, top, tests=tests):
+                name = rel(root, path)
+                if not path.endswith(".cpp") or (library == QBSHARED and name.startswith(CONNECTORS + "/")):
+                    continue
+                if not tests and "/tests/" in name:
+                    continue
+                for defined in file_scope_names(read(path)):
+                    owners[defined].append(name)
+            for defined, files in sorted(owners.items()):
+                if len(files) > 1:
+                    found.add("file-scope-name-twice", f"{unit}: {defined}", ", ".join(files))
+
+
 def include_rules(root, found):
     for path in library_sources(root, tests=True):
         text = read(path)
@@ -246,6 +344,11 @@ FORMS = [
     # qDebug() and the categorised qCDebug() alike; the logger's own call
     # reached through any reference to it.
     ("logging", re.compile(r"\bqC?(Debug|Warning|Info|Critical)\s*\(|(\.|->)\s*logMessage\s*\("),
+     ("QBCore/Logging/",)),
+    # A function or lambda whose whole body hands its text to the logger.
+    ("logging-wrapper",
+     re.compile(r"(\b\w+|\[[^\]]*\])\s*\(\s*const\s+QString\s*&\s*(\w+)\s*\)\s*(const\s*)?(->\s*void\s*)?\{\s*"
+                r"(QBLog\s*\(\s*\2\s*\)|QBLogHelper::sharedInstance\(\)\s*\.\s*logMessage\s*\(\s*\2\s*\))\s*;\s*\}"),
      ("QBCore/Logging/",)),
     ("dialog-outside-provider",
      re.compile(r"\bnew\s+Q(FileDialog|MessageBox)\b|\bQ(FileDialog|MessageBox)::\w+\s*\(|\bQ(FileDialog|MessageBox)\s+\w+\s*[({;]"
@@ -482,6 +585,7 @@ def main():
     skeleton_table_rule(root, found)
     include_rules(root, found)
     registration_layer_rule(root, found)
+    file_scope_rule(root, found)
     unity_exclusion_rule(root, found)
     moc_rule(root, found)
     form_rules(root, found)
