@@ -279,6 +279,24 @@ def file_scope_rule(root, found):
                     found.add("file-scope-name-twice", f"{unit}: {defined}", ", ".join(files))
 
 
+def one_class_of_a_name_rule(root, found):
+    # A type another library already has is included from there, not declared again.
+    folders = sorted(libraries(root), key=len, reverse=True)
+    owners = collections.defaultdict(set)
+    definition = re.compile(r"^(?:template\s*<[^;{]*>\s*)?(?:class|struct)\s+(?:[A-Z0-9_]+_EXPORT\s+)?(\w+)\s*(?:final\s*)?[:{]",
+                            re.M)
+    for path in library_sources(root):
+        if not path.endswith(".h"):
+            continue
+        name = rel(root, path)
+        library = next((folder for folder in folders if name.startswith(folder + "/")), None)
+        for match in definition.finditer(without_comments(read(path))):
+            owners[match.group(1)].add((library, name))
+    for defined, places in sorted(owners.items()):
+        if len({library for library, _ in places}) > 1:
+            found.add("class-in-two-libraries", defined, ", ".join(sorted(name for _, name in places)))
+
+
 def include_rules(root, found):
     for path in library_sources(root, tests=True):
         text = read(path)
@@ -586,6 +604,7 @@ def main():
     include_rules(root, found)
     registration_layer_rule(root, found)
     file_scope_rule(root, found)
+    one_class_of_a_name_rule(root, found)
     unity_exclusion_rule(root, found)
     moc_rule(root, found)
     form_rules(root, found)
