@@ -183,9 +183,11 @@ def skeleton_table_rule(root, found):
 
 # Names defined at file scope, for the rule that two files of a library never share one.
 def without_strings(text):
+    """The text with its string and character literals emptied."""
     text = re.sub(r'R"(\w*)\((?:.|\n)*?\)\1"', '""', text)
     text = re.sub(r'"(?:\\.|[^"\\\n])*"', '""', text)
     return re.sub(r"'(?:\\.|[^'\\\n])+'", "''", text)
+
 
 def anonymous_namespaces(text):
     """Yields (prefix, body) for each anonymous namespace, with the named namespaces around it."""
@@ -200,7 +202,7 @@ def anonymous_namespaces(text):
             depth += 1
         else:
             if stack and stack[-1][1] == depth:
-                name, d, start = stack.pop()
+                name, _, start = stack.pop()
                 if name is None:
                     prefix = "::".join(n for n, _, _ in stack if n)
                     yield prefix, text[start:m.start()]
@@ -223,6 +225,7 @@ def at_own_depth(body):
         out.append(ch if depth == 0 else (ch if ch == "\n" else " "))
     return "".join(out)
 
+
 NAME_FORMS = [
     re.compile(r"^(?:template\s*<[^>]*>\s*)?(?:class|struct|union)\s+(\w+)\s*(?:final\s*)?[:{]", re.M),
     re.compile(r"^(?:using)\s+(\w+)\s*=", re.M),
@@ -234,6 +237,7 @@ NAME_FORMS = [
     re.compile(r"^(?:static\s+)?(?:std::|Q)\w+(?:<[^;{}()]*>)?\s+(\w+)\s*[=({;]", re.M),
 ]
 ENUMERATORS = re.compile(r"^enum\s+(?!class\b|struct\b)(?:\w+\s*)?(?::\s*\w+\s*)?\{([^}]*)\}", re.M)
+
 
 def file_scope_names(text):
     """The names a file defines at file scope: in an anonymous namespace
@@ -257,20 +261,19 @@ def file_scope_names(text):
         found.add(m.group(1))
     return found
 
+
 def file_scope_rule(root, found):
     # Two files of one library (or of one test program) never define the
     # same name at file scope: in a unity batch they are one file.
     for library in libraries(root):
         for unit, tests in ((library, False), (f"{library}/tests", True)):
             owners = collections.defaultdict(list)
-            top = unit if tests else library
-            if not os.path.isdir(os.path.join(root, top)):
+            if not os.path.isdir(os.path.join(root, unit)):
                 continue
-            for path in sources(root, top, tests=tests):
+            for path in sources(root, unit, tests=tests):
                 name = rel(root, path)
+                # QBShared's Connectors/ are libraries of their own.
                 if not path.endswith(".cpp") or (library == QBSHARED and name.startswith(CONNECTORS + "/")):
-                    continue
-                if not tests and "/tests/" in name:
                     continue
                 for defined in file_scope_names(read(path)):
                     owners[defined].append(name)
