@@ -7,7 +7,7 @@
 
 namespace {
 
-bool containsIgnoringCase(const QStringList& list, const QString& text)
+bool scopeListContains(const QStringList& list, const QString& text)
 {
     return QBArray::indexOfCaseInsensitiveString(list, text) != QBNotFound;
 }
@@ -33,17 +33,17 @@ QBCompletionTableScope::QBCompletionTableScope(const QList<MorrowQueryRangeTable
 
 bool QBCompletionTableScope::keepsSchema(const QString& text) const
 {
-    return text.isEmpty() || containsIgnoringCase(m_qualifiers, text);
+    return text.isEmpty() || scopeListContains(m_qualifiers, text);
 }
 
 bool QBCompletionTableScope::keepsTable(const QString& text, const QString& parentText,
                                         const QBDatabaseAutocompleteEntryPtr& parentObject)
 {
-    if (text.isEmpty() || containsIgnoringCase(m_tablePaths, text))
+    if (text.isEmpty() || scopeListContains(m_tablePaths, text))
         return true;
     if (parentObject && parentObject->entryParent())
         return matchesAllowedTable(*parentObject);
-    return !parentText.isEmpty() && containsIgnoringCase(m_tablePaths, QStringLiteral("%1.%2").arg(parentText, text));
+    return !parentText.isEmpty() && scopeListContains(m_tablePaths, QStringLiteral("%1.%2").arg(parentText, text));
 }
 
 bool QBCompletionTableScope::keepsColumn(const QString& parentText, const QBDatabaseAutocompleteEntryPtr& parentObject)
@@ -51,7 +51,7 @@ bool QBCompletionTableScope::keepsColumn(const QString& parentText, const QBData
     if (parentObject && parentObject->entryParent()) {
         if (isPathAllowed(*parentObject))
             return true;
-    } else if (!parentText.isEmpty() && containsIgnoringCase(m_tablePaths, parentText)) {
+    } else if (!parentText.isEmpty() && scopeListContains(m_tablePaths, parentText)) {
         return true;
     }
     // A column of an alias is offered through the alias's own name only.
@@ -65,7 +65,7 @@ bool QBCompletionTableScope::isPathAllowed(const QBDatabaseAutocompleteEntry& ob
     const auto found = m_pathAllowed.constFind(&object);
     if (found != m_pathAllowed.constEnd())
         return found.value();
-    const bool allowed = containsIgnoringCase(m_tablePaths, object.objectPath().join(QLatin1Char('.')));
+    const bool allowed = scopeListContains(m_tablePaths, object.objectPath().join(QLatin1Char('.')));
     m_pathAllowed.insert(&object, allowed);
     return allowed;
 }

@@ -69,7 +69,7 @@ QBTextViewCompletionDelegateHelperLogic::QBTextViewCompletionDelegateHelperLogic
     , m_enableJoins(enableJoins)
     , m_helperCounter(totalHelperCounter.fetch_add(1))
 {
-    logMessage(QStringLiteral("Helper %1 created.").arg(m_helperCounter));
+    QBLog(QStringLiteral("Helper %1 created.").arg(m_helperCounter));
 }
 
 QBTextViewCompletionDelegateHelperLogic::~QBTextViewCompletionDelegateHelperLogic() = default;
@@ -89,16 +89,11 @@ bool QBTextViewCompletionDelegateHelperLogic::autoCompleteSeperatorCharacterSet(
     }
 }
 
-void QBTextViewCompletionDelegateHelperLogic::logMessage(const QString& message) const
-{
-    QBLog(message);
-}
-
 void QBTextViewCompletionDelegateHelperLogic::cancel()
 {
     std::unique_lock lock(m_cancelledReadWriteLock);
     m_cancelled.store(true, std::memory_order_release);
-    logMessage(QStringLiteral("Helper %1 cancelled.").arg(m_helperCounter));
+    QBLog(QStringLiteral("Helper %1 cancelled.").arg(m_helperCounter));
 }
 
 bool QBTextViewCompletionDelegateHelperLogic::isCancelled() const
@@ -113,9 +108,9 @@ const std::optional<QBDatabaseAutocompleteAliasEntryList>& QBTextViewCompletionD
         QBAutocompleteAliasHelper aliasHelper;
         m_lazyLoadedTableAlias = aliasHelper.getTableAliasesFromString(m_targetString, m_currentQueryRange,
                                                                        m_selectionRange.location, m_dbc, false);
-        logMessage(QString::asprintf("Autocomplete - lazyLoadedTableAlias took %0.2f seconds (found %ld).",
-                                     timer.elapsedSeconds(),
-                                     long(m_lazyLoadedTableAlias ? m_lazyLoadedTableAlias->size() : 0)));
+        QBLog(QString::asprintf("Autocomplete - lazyLoadedTableAlias took %0.2f seconds (found %ld).",
+                                timer.elapsedSeconds(),
+                                long(m_lazyLoadedTableAlias ? m_lazyLoadedTableAlias->size() : 0)));
     }
     return m_lazyLoadedTableAlias;
 }
@@ -181,16 +176,16 @@ void QBTextViewCompletionDelegateHelperLogic::doGetCompletionsForString(const QS
                                                                         const CompletedBlock& completedBlock)
 {
     const MachTimer timer = MachTimer::startTimer();
-    logMessage(QStringLiteral("\r\n"));
-    logMessage(QString::asprintf("Autocomplete - started searching for suggestions (string length: %ld).",
-                                 long(string.size())));
+    QBLog(QStringLiteral("\r\n"));
+    QBLog(QString::asprintf("Autocomplete - started searching for suggestions (string length: %ld).",
+                            long(string.size())));
     struct FinishLog {
         const QBTextViewCompletionDelegateHelperLogic* logic;
         const MachTimer& timer;
         ~FinishLog()
         {
-            logic->logMessage(QString::asprintf("Autocomplete - finished searching for suggestions. Took %0.2f seconds.\r\n\r\n",
-                                                timer.elapsedSeconds()));
+            QBLog(QString::asprintf("Autocomplete - finished searching for suggestions. Took %0.2f seconds.\r\n\r\n",
+                                    timer.elapsedSeconds()));
         }
     } finishLog{this, timer};
     const auto deliver = [&](const std::optional<QBAutocompleteEntryList>& entries, const QString& parentWord,
@@ -216,22 +211,22 @@ void QBTextViewCompletionDelegateHelperLogic::doGetCompletionsForString(const QS
     m_lazyLoadedTableAlias.reset();
     m_lazyTempTableEntries.reset();
 
-    logMessage(QStringLiteral("Autocomplete - going to load additional databases."));
+    QBLog(QStringLiteral("Autocomplete - going to load additional databases."));
     loadAdditionalDatabases(string);
-    logMessage(QStringLiteral("Autocomplete - finished going to load additional databases."));
+    QBLog(QStringLiteral("Autocomplete - finished going to load additional databases."));
 
     m_targetString = string;
     m_selectionRange = selectionRange;
     const qint64 caret = selectionRange.location;
 
-    logMessage(QStringLiteral("Autocomplete - Going to fix partial keywords"));
+    QBLog(QStringLiteral("Autocomplete - Going to fix partial keywords"));
     m_autocompleteKeywords = fixPartialKeywords(keywords());
-    logMessage(QStringLiteral("Autocomplete - Finished fix partial keywords"));
+    QBLog(QStringLiteral("Autocomplete - Finished fix partial keywords"));
 
     {
         MorrowQueryRangeHelper rangeHelper(m_dbc);
         m_currentQueryRange = rangeHelper.findCurrentQueryRange(m_targetString, caret);
-        logMessage(QStringLiteral("Autocomplete - currentQueryRange is: %1.").arg(rangeDescription(m_currentQueryRange)));
+        QBLog(QStringLiteral("Autocomplete - currentQueryRange is: %1.").arg(rangeDescription(m_currentQueryRange)));
         m_lastKeywordWeCareAbout =
             rangeHelper.getLastKeywordWeCareAboutFromString(m_targetString, m_currentQueryRange, caret, m_dbc.get());
     }
@@ -240,12 +235,12 @@ void QBTextViewCompletionDelegateHelperLogic::doGetCompletionsForString(const QS
     if (partialRange.location != QBNotFound && partialRange.location >= 0 && partialRange.length >= 0 &&
         partialRange.end() <= m_targetString.size())
         partial = m_targetString.mid(partialRange.location, partialRange.length).trimmed();
-    logMessage(QStringLiteral("completionsForPartialWordRange partial keyword is: [%1]").arg(partial));
+    QBLog(QStringLiteral("completionsForPartialWordRange partial keyword is: [%1]").arg(partial));
 
     const QString previousWord = previousWordInString(m_targetString, partialRange);
     if (equalsIgnoringCase(previousWord, QStringLiteral("as"))) {
-        logMessage(QStringLiteral(
-            "Not going to display any autocomplete keywords. Previous word was AS - we cannot suggest an alias name."));
+        QBLog(QStringLiteral(
+       "Not going to display any autocomplete keywords. Previous word was AS - we cannot suggest an alias name."));
         return;
     }
 

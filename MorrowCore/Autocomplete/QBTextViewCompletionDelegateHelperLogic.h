@@ -164,7 +164,6 @@ public:
     void combineDuplicateSortedEntries(QBAutocompleteEntryList& entries);
 
 private:
-    void logMessage(const QString& message) const;
     std::optional<QList<MorrowQueryRangeTableResult>> statementTables();
 
     const std::shared_ptr<MorrowDBC> m_dbc;

@@ -8,6 +8,7 @@
 #include "Autocomplete/QBTextViewCompletionDelegateHelperLogicSupport.h"
 #include "Client/MorrowDBC.h"
 #include "Favorites/QBFavoriteQuery.h"
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Timing/MachTimer.h>
 
 bool QBTextViewCompletionDelegateHelperLogic::findMatch(const QString& partial, const QString& entryName,
@@ -84,12 +85,12 @@ void QBTextViewCompletionDelegateHelperLogic::loadAdditionalDatabases(const QStr
         return;
     setAdditionalDatabases(std::nullopt);
     const MachTimer timer = MachTimer::startTimer();
-    logMessage(QStringLiteral("loadAdditionalDatabases call databasesForDBC"));
+    QBLog(QStringLiteral("loadAdditionalDatabases call databasesForDBC"));
     const auto helper = m_dbc->sharedAutocompleteHelper();
     const std::optional<QBDatabaseAutocompleteEntryList> databases =
         helper ? helper->databasesForDBC(m_dbc) : std::nullopt;
-    logMessage(QStringLiteral("loadAdditionalDatabases going to enumerate %1 entries")
-                   .arg(databases ? databases->size() : 0));
+    QBLog(QStringLiteral("loadAdditionalDatabases going to enumerate %1 entries")
+              .arg(databases ? databases->size() : 0));
     const QString current = m_dbc->database();
     QStringList found;
     if (databases) {
@@ -98,17 +99,17 @@ void QBTextViewCompletionDelegateHelperLogic::loadAdditionalDatabases(const QStr
             if (name.size() == current.size() && name.compare(current, Qt::CaseInsensitive) == 0)
                 continue;
             if (name.isNull()) {
-                logMessage(QStringLiteral("WARNING: Database is nil"));
+                QBLog(QStringLiteral("WARNING: Database is nil"));
                 continue;
             }
             if (string.contains(name + u'.', Qt::CaseInsensitive))
                 found.append(name);
         }
     }
-    logMessage(QStringLiteral("Finished getting databases"));
+    QBLog(QStringLiteral("Finished getting databases"));
     const qsizetype count = found.size();
     setAdditionalDatabases(std::move(found));
-    logMessage(QStringLiteral("loadAdditionalDatabases (found %1) took %2 seconds.").arg(count).arg(secondsText(timer)));
+    QBLog(QStringLiteral("loadAdditionalDatabases (found %1) took %2 seconds.").arg(count).arg(secondsText(timer)));
 }
 
 QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::keywordsForPartial(const QString& partial,
@@ -127,7 +128,7 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::keywordsF
         entries.append(processTableCompletions(partial));
     if (completionTypes & QBCompletionTypeColumns)
         entries.append(processColumnCompletions(partial));
-    logMessage(QStringLiteral("Autocomplete - keywordsForPartial took %1 seconds.").arg(secondsText(timer)));
+    QBLog(QStringLiteral("Autocomplete - keywordsForPartial took %1 seconds.").arg(secondsText(timer)));
     return entries;
 }
 
@@ -154,7 +155,7 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processGe
                                                                                   QBCompletionTypeFunctions, matchType);
                                           }));
     }
-    logMessage(QStringLiteral("Autocomplete - processGeneralCompletions took %1 seconds.").arg(secondsText(timer)));
+    QBLog(QStringLiteral("Autocomplete - processGeneralCompletions took %1 seconds.").arg(secondsText(timer)));
     return entries;
 }
 
@@ -171,7 +172,7 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processFa
         [&](const QList<std::shared_ptr<QBFavoriteQuery>>& favorites, quint64 matchType) {
             return windowEntriesFromFavoriteArray(favorites, favoriteEntry, matchType);
         });
-    logMessage(QStringLiteral("Autocomplete - processFavoriteCompletions took %1 seconds.").arg(secondsText(timer)));
+    QBLog(QStringLiteral("Autocomplete - processFavoriteCompletions took %1 seconds.").arg(secondsText(timer)));
     return entries;
 }
 
@@ -185,7 +186,7 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processDa
             return windowEntriesFromStringArray(names, escapedEntry, QStringLiteral("database"),
                                                 QBCompletionTypeDatabase, matchType);
         });
-    logMessage(QStringLiteral("Autocomplete - processDatabaseCompletions took %1 seconds.").arg(secondsText(timer)));
+    QBLog(QStringLiteral("Autocomplete - processDatabaseCompletions took %1 seconds.").arg(secondsText(timer)));
     return entries;
 }
 
@@ -199,7 +200,7 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processSc
             return windowEntriesFromStringArray(names, escapedEntry, QStringLiteral("schema"), QBCompletionTypeSchemas,
                                                 matchType);
         });
-    logMessage(QStringLiteral("Autocomplete - processSchemaCompletions took %1 seconds.").arg(secondsText(timer)));
+    QBLog(QStringLiteral("Autocomplete - processSchemaCompletions took %1 seconds.").arg(secondsText(timer)));
     return entries;
 }
 
@@ -273,8 +274,8 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processTa
         }
         entries = std::move(matching);
     }
-    logMessage(QStringLiteral("Autocomplete - processTableCompletions (partial: [%1]) took %2 seconds.")
-                   .arg(partial, secondsText(timer)));
+    QBLog(QStringLiteral("Autocomplete - processTableCompletions (partial: [%1]) took %2 seconds.")
+              .arg(partial, secondsText(timer)));
     return entries;
 }
 

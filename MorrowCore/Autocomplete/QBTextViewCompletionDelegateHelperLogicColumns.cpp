@@ -5,6 +5,7 @@
 #include "Autocomplete/QBTextViewCompletionDelegateHelperLogicSupport.h"
 #include "Client/MorrowDBC.h"
 
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Concurrency/QBHandedOver.h>
 
 #include <QScopeGuard>
@@ -40,9 +41,9 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processCo
     const MachTimer timer = MachTimer::startTimer();
     QBAutocompleteWindowEntryList candidates;
     const auto finished = [&] {
-        logMessage(QStringLiteral("Autocomplete - processColumnCompletions (partial: [%1]) took %2 seconds (%3 results).")
-                       .arg(partial, secondsText(timer))
-                       .arg(candidates.size()));
+        QBLog(QStringLiteral("Autocomplete - processColumnCompletions (partial: [%1]) took %2 seconds (%3 results).")
+                  .arg(partial, secondsText(timer))
+                  .arg(candidates.size()));
         return candidates;
     };
 
@@ -51,16 +52,16 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processCo
         helper ? helper->columnsForDatabaseConnectionDetails(m_dbc, additionalDatabases().value_or(QStringList()))
                : QBDatabaseAutocompleteEntryList();
     if (columns.isEmpty()) {
-        logMessage(QStringLiteral("Autocomplete - processColumnCompletions has no columns to process. Doing nothing."));
+        QBLog(QStringLiteral("Autocomplete - processColumnCompletions has no columns to process. Doing nothing."));
         return finished();
     }
-    logMessage(QStringLiteral("Autocomplete - processColumnCompletions needs to process %1 columns.").arg(columns.size()));
+    QBLog(QStringLiteral("Autocomplete - processColumnCompletions needs to process %1 columns.").arg(columns.size()));
 
     // The chunks QBArrayDivide would cut, as index ranges into the shared
     // list: copying the entries would cost more than matching most of them.
     const qsizetype chunkCount = std::min(kColumnChunks, columns.size());
     if (chunkCount <= 0) {
-        logMessage(QStringLiteral("Autocomplete - processColumnCompletions QBArrayDivide had no results. Doing nothing."));
+        QBLog(QStringLiteral("Autocomplete - processColumnCompletions QBArrayDivide had no results. Doing nothing."));
         return finished();
     }
     const qsizetype perChunk = columns.size() / chunkCount;
@@ -122,8 +123,8 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processCo
         for (const QBDatabaseAutocompleteAliasEntryPtr& alias : *aliases) {
             if (isCancelled())
                 break;
-            logMessage(QStringLiteral("Autocomplete - processColumnCompletions has %1 alias columns to process.")
-                           .arg(alias->columns().size()));
+            QBLog(QStringLiteral("Autocomplete - processColumnCompletions has %1 alias columns to process.")
+                      .arg(alias->columns().size()));
             for (const QBAutocompleteAliasColumnPtr& column : alias->columns()) {
                 if (!partial.isEmpty() && !column->columnName.startsWith(partial, Qt::CaseInsensitive))
                     continue;
@@ -140,8 +141,8 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processCo
             if (isCancelled())
                 break;
             const QBDatabaseAutocompleteEntryList children = table->entryChildren().value_or(QBDatabaseAutocompleteEntryList());
-            logMessage(QStringLiteral("Autocomplete - processColumnCompletions has %1 temp tables columns to process.")
-                           .arg(children.size()));
+            QBLog(QStringLiteral("Autocomplete - processColumnCompletions has %1 temp tables columns to process.")
+                      .arg(children.size()));
             for (const QBDatabaseAutocompleteEntryPtr& child : children) {
                 if (!partial.isEmpty() && !child->entryName().startsWith(partial, Qt::CaseInsensitive))
                     continue;

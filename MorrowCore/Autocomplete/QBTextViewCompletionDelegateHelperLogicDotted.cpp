@@ -3,6 +3,7 @@
 #include "Autocomplete/QBAutocompleteHelper.h"
 #include "Autocomplete/QBTextViewCompletionDelegateHelperLogicSupport.h"
 #include "Client/MorrowDBC.h"
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Extensions/StringTrimmingAdditions.h>
 
 namespace {
@@ -32,7 +33,7 @@ std::optional<QBAutocompleteWindowEntryList> QBTextViewCompletionDelegateHelperL
     partialRange = QBRange{charRange.location + periodRange.location + 1, qint64(partial.size())};
     parentWord = prefix;
     QBAutocompleteWindowEntryList candidates = keywordsForEntryNamed(prefix, partial);
-    logMessage(QStringLiteral("Autocomplete - completionsForSchemaOrTable took %1 seconds.").arg(secondsText(timer)));
+    QBLog(QStringLiteral("Autocomplete - completionsForSchemaOrTable took %1 seconds.").arg(secondsText(timer)));
     return candidates;
 }
 
@@ -92,6 +93,6 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::keywordsF
         }
         candidates.append(childCandidate(m_dbc, *child, child->entryCompletionType(), matchType, letters));
     }
-    logMessage(QStringLiteral("Autocomplete - keywordsForEntryNamed took %1 seconds.").arg(secondsText(timer)));
+    QBLog(QStringLiteral("Autocomplete - keywordsForEntryNamed took %1 seconds.").arg(secondsText(timer)));
     return candidates;
 }

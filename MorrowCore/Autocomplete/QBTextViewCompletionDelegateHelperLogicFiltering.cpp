@@ -2,6 +2,7 @@
 
 #include "Autocomplete/QBAutocompleteWindowEntry.h"
 #include "Autocomplete/QBCompletionTableScope.h"
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
 #include <QBCore/Timing/MachTimer.h>
 
@@ -157,9 +158,9 @@ std::optional<QBAutocompleteEntryList> QBTextViewCompletionDelegateHelperLogic::
     for (const auto& windowEntry : entries) {
         const auto& entry = windowEntry->autocompleteEntry();
         if (entry->text().isEmpty()) {
-            logMessage(QString::asprintf("Skipping empty entry. Match type: %s, completion type: %u.",
-                                         windowEntry->matchType() == 1 ? "exact" : "contains",
-                                         unsigned(entry->completionType())));
+            QBLog(QString::asprintf("Skipping empty entry. Match type: %s, completion type: %u.",
+                                    windowEntry->matchType() == 1 ? "exact" : "contains",
+                                    unsigned(entry->completionType())));
             continue;
         }
         // An alias or common table expression defined in another statement.
@@ -169,11 +170,11 @@ std::optional<QBAutocompleteEntryList> QBTextViewCompletionDelegateHelperLogic::
             continue;
         results.append(entry);
     }
-    logMessage(QString::asprintf("Autocomplete - Sort entries took %0.2f (for %ld entries).",
-                                 sortTimer.elapsedSeconds(), long(results.size())));
+    QBLog(QString::asprintf("Autocomplete - Sort entries took %0.2f (for %ld entries).",
+                            sortTimer.elapsedSeconds(), long(results.size())));
 
     combineDuplicateSortedEntries(results);
-    logMessage(QString::asprintf("Autocomplete - entriesForWindowEntries took %0.2f seconds.", timer.elapsedSeconds()));
+    QBLog(QString::asprintf("Autocomplete - entriesForWindowEntries took %0.2f seconds.", timer.elapsedSeconds()));
     return results;
 }
 
@@ -190,8 +191,8 @@ void QBTextViewCompletionDelegateHelperLogic::handleSuggestWildcardFieldKeyword(
         else
             entries.erase(wildcard);
     }
-    logMessage(QString::asprintf("Autocomplete - handleSuggestWildcardFieldKeyword: took %0.2f seconds.",
-                                 timer.elapsedSeconds()));
+    QBLog(QString::asprintf("Autocomplete - handleSuggestWildcardFieldKeyword: took %0.2f seconds.",
+                            timer.elapsedSeconds()));
 }
 
 void QBTextViewCompletionDelegateHelperLogic::processAllowedTables(const QList<MorrowQueryRangeTableResult>& allowedTables,
@@ -200,8 +201,8 @@ void QBTextViewCompletionDelegateHelperLogic::processAllowedTables(const QList<M
     const MachTimer timer = MachTimer::startTimer();
     QBCompletionTableScope scope(allowedTables, m_dbc);
     for (qsizetype skipped = 0; skipped < scope.skippedTableCount(); ++skipped)
-        logMessage(QStringLiteral("Warning: %1 - tempTablePath is nil. Skipping.")
-                       .arg(QStringLiteral("QBTextViewCompletionDelegateHelperLogic:processAllowedTables:sortedEntries:")));
+        QBLog(QStringLiteral("Warning: %1 - tempTablePath is nil. Skipping.")
+                  .arg(QStringLiteral("QBTextViewCompletionDelegateHelperLogic:processAllowedTables:sortedEntries:")));
 
     QList<bool> marked(sortedEntries.size(), false);
     for (qsizetype index = 0; index < sortedEntries.size(); ++index) {
@@ -222,8 +223,8 @@ void QBTextViewCompletionDelegateHelperLogic::processAllowedTables(const QList<M
         }
     }
     removeMarked(sortedEntries, marked);
-    logMessage(QString::asprintf("Autocomplete - processAllowedTables:sortedEntries: took %0.2f seconds.",
-                                 timer.elapsedSeconds()));
+    QBLog(QString::asprintf("Autocomplete - processAllowedTables:sortedEntries: took %0.2f seconds.",
+                            timer.elapsedSeconds()));
 }
 
 void QBTextViewCompletionDelegateHelperLogic::combineDuplicateSortedEntries(QBAutocompleteEntryList& entries)
@@ -257,6 +258,6 @@ void QBTextViewCompletionDelegateHelperLogic::combineDuplicateSortedEntries(QBAu
         removeMarked(entries, marked);
         removed += markedCount;
     }
-    logMessage(QString::asprintf("Autocomplete - combineDuplicateEntries removed %ld (%ld remaining) entries and took %0.2f seconds.",
-                                 long(removed), long(entries.size()), timer.elapsedSeconds()));
+    QBLog(QString::asprintf("Autocomplete - combineDuplicateEntries removed %ld (%ld remaining) entries and took %0.2f seconds.",
+                            long(removed), long(entries.size()), timer.elapsedSeconds()));
 }

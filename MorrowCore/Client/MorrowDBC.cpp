@@ -11,6 +11,7 @@
 #include "Favorites/QBFavoriteQuery.h"
 #include "Grid/MorrowExportLogic.h"
 #include "Grid/SQLCopyAsInsertHelper.h"
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <QBCore/Network/QBPortTester.h>
 #include <QBCore/QBCoreConstants.h>
 #include <MorrowHelpers/Registration/MorrowClassReferences.h>
@@ -199,6 +200,16 @@ std::shared_ptr<MorrowEscapingProtocol> MorrowDBC::escaper() const
 {
     // Connectors hand out one shared escaper; the base makes one per call.
     return std::make_shared<SQLEscaper>(sqlKeywords());
+}
+
+std::shared_ptr<QBQueryLoader> MorrowDBC::queryLoaderForExportRowCount(const QStringList& tablePath) const
+{
+    return std::make_shared<MorrowStaticQueryLoader>(QStringLiteral("SELECT COUNT(*) FROM ") + escaper()->escapeObjectPath(tablePath));
+}
+
+std::shared_ptr<QBQueryLoader> MorrowDBC::queryLoaderForExportRows(const QStringList& tablePath) const
+{
+    return std::make_shared<MorrowStaticQueryLoader>(QStringLiteral("SELECT * FROM ") + escaper()->escapeObjectPath(tablePath));
 }
 
 std::shared_ptr<MorrowDBC> MorrowDBC::copyWithZone() const

@@ -26,6 +26,7 @@ class QBDatabaseImportHelper;
 class QBEditRowHelper;
 class QBFavoriteQuery;
 class QBPortTester;
+class QBQueryLoader;
 class QBQuerySplitter;
 class QBSystemDatabaseQueryHelper;
 class QBTTAutocompleteHelperLoader;
@@ -152,6 +153,12 @@ public:
     // A new SQLEscaper over sqlKeywords on every call; connectors override it
     // to hand out their one shared instance.
     virtual std::shared_ptr<MorrowEscapingProtocol> escaper() const;
+    // The statements of a whole table's export to a file: its row count
+    // (one row, the count first; it only feeds the progress) and all its
+    // rows. The base's are standard SQL over the escaper's object path; a
+    // document store's collections are read with document filters instead.
+    virtual std::shared_ptr<QBQueryLoader> queryLoaderForExportRowCount(const QStringList& tablePath) const;
+    virtual std::shared_ptr<QBQueryLoader> queryLoaderForExportRows(const QStringList& tablePath) const;
     // A copy of the receiver's own class; subclasses with fields of their own
     // override it, call copyBaseFieldsTo and copy theirs.
     virtual std::shared_ptr<MorrowDBC> copyWithZone() const;

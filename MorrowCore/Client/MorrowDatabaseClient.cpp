@@ -201,7 +201,6 @@ MorrowDatabaseClient::initializeSSH(const std::shared_ptr<QBChilkatSSHTunnelDele
                                     QBError* error)
 {
     const MachTimer timer = MachTimer::startTimer();
-    auto& log = QBLogHelper::sharedInstance();
     const std::shared_ptr<MorrowDBC> details = dbc();
     const std::shared_ptr<MorrowSSHTunnelModel> model = details->sshTunnelModel();
     const std::weak_ptr<QBChilkatSSHTunnelDelegate> weakDelegate = delegate;
@@ -231,12 +230,12 @@ MorrowDatabaseClient::initializeSSH(const std::shared_ptr<QBChilkatSSHTunnelDele
 
         const MachTimer connectTimer = MachTimer::startTimer();
         if (tunnel.connect()) {
-            log.logMessage(QStringLiteral("SSH tunnel open. Waiting for local connection."));
+            QBLog(QStringLiteral("SSH tunnel open. Waiting for local connection."));
             return true;
         }
         QBError failure = tunnel.error();
-        log.logMessage(QStringLiteral("SSH tunnel failed after %1 seconds with error: %2")
-                           .arg(QString::asprintf("%0.2f", connectTimer.elapsedSeconds()), failure.localizedDescription()));
+        QBLog(QStringLiteral("SSH tunnel failed after %1 seconds with error: %2")
+                  .arg(QString::asprintf("%0.2f", connectTimer.elapsedSeconds()), failure.localizedDescription()));
         if (failure.isNull())
             failure = QBError::withDescription(QBApplicationIdentifier, 0,
                                                QStringLiteral("(SSH) Failed to initialize ssh tunneling."));
@@ -261,17 +260,17 @@ MorrowDatabaseClient::initializeSSH(const std::shared_ptr<QBChilkatSSHTunnelDele
         QBSetError(error, setupError);
 
     if (!tunnel) {
-        log.logMessage(QStringLiteral("initializeSSH no resultTunnel."));
+        QBLog(QStringLiteral("initializeSSH no resultTunnel."));
     } else {
         if (!tunnel->isAccepting())
-            log.logMessage(QStringLiteral("Not accepting"));
+            QBLog(QStringLiteral("Not accepting"));
         if (!tunnel->isConnected())
-            log.logMessage(QStringLiteral("Not connected"));
+            QBLog(QStringLiteral("Not connected"));
         tunnel->setTunnelDelegate(weakDelegate);
     }
-    log.logMessage(QStringLiteral("initializeSSH (%1) took %2 seconds.")
-                       .arg(allowSSHPool ? QStringLiteral("allow pool") : QStringLiteral("no pool"),
-                            QString::asprintf("%0.2f", timer.elapsedSeconds())));
+    QBLog(QStringLiteral("initializeSSH (%1) took %2 seconds.")
+              .arg(allowSSHPool ? QStringLiteral("allow pool") : QStringLiteral("no pool"),
+                   QString::asprintf("%0.2f", timer.elapsedSeconds())));
     return setupError.isNull() ? tunnel : nullptr;
 }
 

@@ -38,7 +38,7 @@ bool isLayoutWord(const QString& word)
     return found != words.cend() && QString::compare(*found, word, Qt::CaseInsensitive) == 0;
 }
 
-bool containsIgnoringCase(const QStringList& sortedList, const QString& word)
+bool sortedWordsContain(const QStringList& sortedList, const QString& word)
 {
     const auto found = std::lower_bound(sortedList.cbegin(), sortedList.cend(), word, lessIgnoringCase);
     return found != sortedList.cend() && QString::compare(*found, word, Qt::CaseInsensitive) == 0;
@@ -122,7 +122,7 @@ QString MorrowQueryFormatter::prettyPrintQuery(const QString& query, const Morro
             const QString word = result.mid(qsizetype(pieceRange.location), qsizetype(pieceRange.length));
             // A table or column of the connection named like a keyword
             // ("name", "type") may be either: it keeps the case it was typed in.
-            if (containsIgnoringCase(keywords, word) && containsIgnoringCase(names, word) && !isLayoutWord(word))
+            if (sortedWordsContain(keywords, word) && sortedWordsContain(names, word) && !isLayoutWord(word))
                 return;
             if (processStringArray(keywords, result, pieceRange, word, used->keywordAction))
                 return;

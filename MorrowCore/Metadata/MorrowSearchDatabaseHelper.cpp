@@ -244,10 +244,9 @@ void MorrowSearchDatabaseHelper::refreshForConnectionId(const QString& connectio
 
     QThreadPool operations;
     operations.setMaxThreadCount(kMaximumConcurrentRefreshes);
-    QBLogHelper& log = QBLogHelper::sharedInstance();
     for (const QString& name : std::as_const(names)) {
         if (forceRefresh || areCachedEntriesOldForConnectionId(connectionId, name, user)) {
-            log.logMessage(QStringLiteral("Search cache for %1.%2 IS old (or forced), refreshing.").arg(connectionId, name));
+            QBLog(QStringLiteral("Search cache for %1.%2 IS old (or forced), refreshing.").arg(connectionId, name));
             QBHandedOver::start(operations, [this, &refreshBlock, connectionId, name, user] {
                 QBError error;
                 const std::optional<Entries> entries = refreshBlock(connectionId, name, user, &error);
@@ -259,7 +258,7 @@ void MorrowSearchDatabaseHelper::refreshForConnectionId(const QString& connectio
                             .arg(connectionId, name, error.localizedDescription()));
             });
         } else {
-            log.logMessage(QStringLiteral("Search cache for %1.%2 is NOT old, skipping refresh.").arg(connectionId, name));
+            QBLog(QStringLiteral("Search cache for %1.%2 is NOT old, skipping refresh.").arg(connectionId, name));
         }
     }
     operations.waitForDone();
@@ -271,14 +270,13 @@ void MorrowSearchDatabaseHelper::refreshBulkForConnectionId(const QString& conne
                                                             bool forceRefresh, const BulkRefreshBlock& refreshBlock,
                                                             const std::function<void()>& completion)
 {
-    QBLogHelper& log = QBLogHelper::sharedInstance();
     if (!forceRefresh && !areCachedEntriesOldForConnectionId(connectionId, QString(), user)) {
-        log.logMessage(QStringLiteral("Bulk search cache for %1 is NOT old, skipping refresh.").arg(connectionId));
+        QBLog(QStringLiteral("Bulk search cache for %1 is NOT old, skipping refresh.").arg(connectionId));
         if (completion)
             completion();
         return;
     }
-    log.logMessage(QStringLiteral("Bulk search cache for %1 IS old (or forced), refreshing.").arg(connectionId));
+    QBLog(QStringLiteral("Bulk search cache for %1 IS old (or forced), refreshing.").arg(connectionId));
     QBError error;
     const auto lists = refreshBlock(connectionId, user, &error);
     if (lists) {
@@ -286,8 +284,8 @@ void MorrowSearchDatabaseHelper::refreshBulkForConnectionId(const QString& conne
             cacheEntries(it.value(), connectionId, it.key(), user);
         touchTimestampForConnectionId(connectionId, QString(), user);
     } else if (!error.isNull()) {
-        log.logMessage(QStringLiteral("MorrowSearchDatabaseHelper: bulk refresh error for %1: %2")
-                           .arg(connectionId, error.localizedDescription()));
+        QBLog(QStringLiteral("MorrowSearchDatabaseHelper: bulk refresh error for %1: %2")
+                  .arg(connectionId, error.localizedDescription()));
     }
     if (completion)
         completion();

@@ -76,23 +76,22 @@ QStringList MorrowSSHFingerprintHelper::SSHTunnelKeysForHost(QBChilkatSSHTunnelH
         std::lock_guard lock(knownHostsMutex());
         return QBUserDefaults::standardUserDefaults().objectForKey(knownHostsKey()).toMap().value(hostKey(host, port));
     }();
-    auto& log = QBLogHelper::sharedInstance();
     switch (value.typeId()) {
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
         const QStringList list = fingerprintsFromValue(value);
-        log.logMessage(QStringLiteral("SSHTunnel:keysForHost:port: returning an array (%1 entries) of fingerprints.")
-                           .arg(list.size()));
+        QBLog(QStringLiteral("SSHTunnel:keysForHost:port: returning an array (%1 entries) of fingerprints.")
+                  .arg(list.size()));
         return list;
     }
     case QMetaType::QString:
-        log.logMessage(QStringLiteral("SSHTunnel:keysForHost:port: returning a single fingerprint."));
+        QBLog(QStringLiteral("SSHTunnel:keysForHost:port: returning a single fingerprint."));
         return {value.toString()};
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         const QString text = QString::fromUtf8(bytes);
         if (text.toUtf8() == bytes) {
-            log.logMessage(QStringLiteral("SSHTunnel:keysForHost:port: returning a single fingerprint (from data)."));
+            QBLog(QStringLiteral("SSHTunnel:keysForHost:port: returning a single fingerprint (from data)."));
             return {text};
         }
         break;
@@ -100,7 +99,7 @@ QStringList MorrowSSHFingerprintHelper::SSHTunnelKeysForHost(QBChilkatSSHTunnelH
     default:
         break;
     }
-    log.logMessage(QStringLiteral("SSHTunnel:keysForHost:port: returning nil."));
+    QBLog(QStringLiteral("SSHTunnel:keysForHost:port: returning nil."));
     return {};
 }
 

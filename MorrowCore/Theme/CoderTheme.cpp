@@ -293,33 +293,31 @@ QString CoderTheme::resourceThemesPath()
 
 void CoderTheme::migrateThemes(const QString& oldPath, const QString& newPath)
 {
-    QBLogHelper& log = QBLogHelper::sharedInstance();
     QDir oldFolder(oldPath);
     if (!oldFolder.exists()) {
-        log.logMessage(QStringLiteral("CoderTheme:migrateThemes - No themes to migrate to new location."));
+        QBLog(QStringLiteral("CoderTheme:migrateThemes - No themes to migrate to new location."));
         return;
     }
     for (const QFileInfo& entry : oldFolder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (entry.suffix().compare(fileExtension, Qt::CaseInsensitive) != 0)
             continue;
         if (!QFile::rename(entry.filePath(), QDir(newPath).filePath(entry.fileName())))
-            log.logMessage(QStringLiteral("Failed to move theme file."));
+            QBLog(QStringLiteral("Failed to move theme file."));
     }
     removeOldThemesPathIfEmpty(oldPath);
 }
 
 void CoderTheme::removeOldThemesPathIfEmpty(const QString& oldPath)
 {
-    QBLogHelper& log = QBLogHelper::sharedInstance();
     QDir oldFolder(oldPath);
     if (!oldFolder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        log.logMessage(
-            QStringLiteral("CoderTheme:removeOldThemesPathIfEmpty - Cannot remove old user themes path as it's not empty."));
+        QBLog(
+   QStringLiteral("CoderTheme:removeOldThemesPathIfEmpty - Cannot remove old user themes path as it's not empty."));
         return;
     }
     if (!oldFolder.removeRecursively()) {
-        log.logMessage(QStringLiteral("CoderTheme:removeOldThemesPathIfEmpty - removeItemAtPath (%1) had an error: %2.")
-                           .arg(oldPath, QStringLiteral("the folder could not be removed")));
+        QBLog(QStringLiteral("CoderTheme:removeOldThemesPathIfEmpty - removeItemAtPath (%1) had an error: %2.")
+                  .arg(oldPath, QStringLiteral("the folder could not be removed")));
     }
 }
 
@@ -339,8 +337,7 @@ CoderThemePointer CoderTheme::themeFromPath(const QString& path)
 
 void CoderTheme::initializeAllThemes()
 {
-    QBLogHelper& log = QBLogHelper::sharedInstance();
-    log.logMessage(QStringLiteral("Initialize themes"));
+    QBLog(QStringLiteral("Initialize themes"));
     const MachTimer timer = MachTimer::startTimer();
     const QString userPath = userThemesPath();
     const QDir userFolder(userPath);
@@ -404,8 +401,8 @@ void CoderTheme::initializeAllThemes()
         themes.append(theme);
     }
     themeState().allThemes = themes;
-    log.logMessage(QStringLiteral("Finished initialize themes (took %1 seconds.)")
-                       .arg(QString::asprintf("%0.2f", timer.elapsedSeconds())));
+    QBLog(QStringLiteral("Finished initialize themes (took %1 seconds.)")
+              .arg(QString::asprintf("%0.2f", timer.elapsedSeconds())));
 }
 
 void CoderTheme::restoreThemesToDefault()

@@ -38,7 +38,7 @@ QStringList associationFiles()
     return files;
 }
 
-QStringList readLines(const QString& path)
+QStringList extensionFileLines(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -50,7 +50,7 @@ QStringList readLines(const QString& path)
 std::optional<QStringList> defaultsInFile(const QString& path, const QString& mimeType)
 {
     bool inSection = false;
-    for (const QString& rawLine : readLines(path)) {
+    for (const QString& rawLine : extensionFileLines(path)) {
         const QString line = rawLine.trimmed();
         if (line.startsWith(u'[')) {
             inSection = line == DefaultsSection;
@@ -77,7 +77,7 @@ bool setDefaultHandler(const QString& mimeType, const QString& entry)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString path = folder + QStringLiteral("/mimeapps.list");
-    QStringList lines = readLines(path);
+    QStringList lines = extensionFileLines(path);
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
 

@@ -17,7 +17,7 @@ constexpr int kGzipWindowBits = 15 + 16;
 
 // Every failure is logged and handed to the caller: a caller that asked for
 // the error must never see false beside an untouched error.
-bool fail(QBError* error, const QString& failureText)
+bool gzipFailed(QBError* error, const QString& failureText)
 {
     QBLog(QStringLiteral("QBCkoGzip - %1").arg(failureText));
     QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0, failureText));
@@ -36,14 +36,14 @@ bool QBCkoGzip::createGzip(const QUrl& gzipUrl, const QUrl& sourceUrl, const Pro
 {
     QFile source(sourceUrl.toLocalFile());
     if (sourceUrl.toLocalFile().isEmpty() || !source.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("Cannot read '%1': %2").arg(sourceUrl.toString(), source.errorString()));
+        return gzipFailed(error, QStringLiteral("Cannot read '%1': %2").arg(sourceUrl.toString(), source.errorString()));
     QSaveFile target(gzipUrl.toLocalFile());
     if (gzipUrl.toLocalFile().isEmpty() || !target.open(QIODevice::WriteOnly))
-        return fail(error, QStringLiteral("Cannot write '%1': %2").arg(gzipUrl.toString(), target.errorString()));
+        return gzipFailed(error, QStringLiteral("Cannot write '%1': %2").arg(gzipUrl.toString(), target.errorString()));
 
     z_stream stream{};
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return fail(error, QStringLiteral("Cannot start compressing: %1").arg(QString::fromLatin1(stream.msg ? stream.msg : "")));
+        return gzipFailed(error, QStringLiteral("Cannot start compressing: %1").arg(QString::fromLatin1(stream.msg ? stream.msg : "")));
     const DeflateEnder ender{&stream};
 
     QByteArray input(kChunk, Qt::Uninitialized);
@@ -52,7 +52,7 @@ bool QBCkoGzip::createGzip(const QUrl& gzipUrl, const QUrl& sourceUrl, const Pro
     do {
         const qint64 read = source.read(input.data(), kChunk);
         if (read < 0)
-            return fail(error, QStringLiteral("Cannot read '%1': %2").arg(source.fileName(), source.errorString()));
+            return gzipFailed(error, QStringLiteral("Cannot read '%1': %2").arg(source.fileName(), source.errorString()));
         flush = source.atEnd() || read == 0 ? Z_FINISH : Z_NO_FLUSH;
         stream.next_in = reinterpret_cast<Bytef*>(input.data());
         stream.avail_in = uInt(read);
@@ -60,14 +60,14 @@ bool QBCkoGzip::createGzip(const QUrl& gzipUrl, const QUrl& sourceUrl, const Pro
             stream.next_out = reinterpret_cast<Bytef*>(output.data());
             stream.avail_out = uInt(kChunk);
             if (deflate(&stream, flush) == Z_STREAM_ERROR)
-                return fail(error, QStringLiteral("Compressing failed."));
+                return gzipFailed(error, QStringLiteral("Compressing failed."));
             const qint64 produced = kChunk - stream.avail_out;
             if (target.write(output.constData(), produced) != produced)
-                return fail(error, QStringLiteral("Cannot write '%1': %2").arg(target.fileName(), target.errorString()));
+                return gzipFailed(error, QStringLiteral("Cannot write '%1': %2").arg(target.fileName(), target.errorString()));
         } while (stream.avail_out == 0);
     } while (flush != Z_FINISH);
 
     if (!target.commit())
-        return fail(error, QStringLiteral("Cannot write '%1': %2").arg(target.fileName(), target.errorString()));
+        return gzipFailed(error, QStringLiteral("Cannot write '%1': %2").arg(target.fileName(), target.errorString()));
     return true;
 }

@@ -26,13 +26,12 @@ void QBMinimumDelay::waitIfNeeded() const
     if (elapsed >= m_minimumDelay)
         return;
     const double remaining = m_minimumDelay - elapsed;
-    QBLogHelper& log = QBLogHelper::sharedInstance();
     if (remaining > 10.0) {
-        log.logMessage(QStringLiteral("QBMinimumDelay delay required is longer than 10s. Not waiting."));
+        QBLog(QStringLiteral("QBMinimumDelay delay required is longer than 10s. Not waiting."));
         return;
     }
-    log.logMessage(QString::asprintf("QBMinimumDelay need to wait %0.2f seconds (elapsed was %0.2f).", remaining, elapsed));
+    QBLog(QString::asprintf("QBMinimumDelay need to wait %0.2f seconds (elapsed was %0.2f).", remaining, elapsed));
     std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
-    log.logMessage(QString::asprintf("QBMinimumDelay after delay, elapsed is: %0.2f seconds.",
-                                     wallClockSeconds() - m_beginTimestamp));
+    QBLog(QString::asprintf("QBMinimumDelay after delay, elapsed is: %0.2f seconds.",
+                            wallClockSeconds() - m_beginTimestamp));
 }

@@ -68,25 +68,25 @@ struct PuttyFile {
     QByteArray privateBlob;
 };
 
-bool fail(QString* failure, const QString& reason)
+bool puttyKeyFailed(QString* failure, const QString& reason)
 {
     if (failure)
         *failure = reason;
     return false;
 }
 
-bool readLines(const QStringList& lines, int& index, const QString& count, QByteArray* out, QString* failure)
+bool readKeyLines(const QStringList& lines, int& index, const QString& count, QByteArray* out, QString* failure)
 {
     bool ok = false;
     const int number = count.toInt(&ok);
     if (!ok || number < 0 || index + number > lines.size())
-        return fail(failure, QStringLiteral("The PuTTY key file is truncated."));
+        return puttyKeyFailed(failure, QStringLiteral("The PuTTY key file is truncated."));
     QByteArray base64;
     for (int i = 0; i < number; ++i)
         base64 += lines.at(index++).trimmed().toLatin1();
     const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
-        return fail(failure, QStringLiteral("The PuTTY key file holds invalid base64 data."));
+        return puttyKeyFailed(failure, QStringLiteral("The PuTTY key file holds invalid base64 data."));
     *out = *decoded;
     return true;
 }
@@ -105,35 +105,35 @@ bool parseFile(const QString& text, PuttyFile* file, QString* failure)
             continue;
         const qsizetype colon = line.indexOf(QStringLiteral(": "));
         if (colon <= 0)
-            return fail(failure, QStringLiteral("The PuTTY key file has an unreadable line."));
+            return puttyKeyFailed(failure, QStringLiteral("The PuTTY key file has an unreadable line."));
         const QString name = line.left(colon);
         const QString value = line.mid(colon + 2).trimmed();
         if (name.startsWith(QStringLiteral("PuTTY-User-Key-File-"))) {
             file->version = name.mid(20).toInt();
             file->algorithm = value;
         } else if (name == u"Public-Lines") {
-            if (!readLines(lines, index, value, &file->publicBlob, failure))
+            if (!readKeyLines(lines, index, value, &file->publicBlob, failure))
                 return false;
         } else if (name == u"Private-Lines") {
-            if (!readLines(lines, index, value, &file->privateBlob, failure))
+            if (!readKeyLines(lines, index, value, &file->privateBlob, failure))
                 return false;
         } else {
             file->headers.insert(name, value);
         }
     }
     if (file->version == 0)
-        return fail(failure, QStringLiteral("Not a PuTTY private key file."));
+        return puttyKeyFailed(failure, QStringLiteral("Not a PuTTY private key file."));
     if (file->version != 2 && file->version != 3)
-        return fail(failure, QStringLiteral("PuTTY key file version %1 is not supported.").arg(file->version));
+        return puttyKeyFailed(failure, QStringLiteral("PuTTY key file version %1 is not supported.").arg(file->version));
     if (file->publicBlob.isEmpty() || file->privateBlob.isEmpty() || !file->headers.contains(QStringLiteral("Private-MAC")))
-        return fail(failure, QStringLiteral("The PuTTY key file is incomplete."));
+        return puttyKeyFailed(failure, QStringLiteral("The PuTTY key file is incomplete."));
     return true;
 }
 
 bool decryptAes256Cbc(const QByteArray& key, const QByteArray& iv, QByteArray* data, QString* failure)
 {
     if (data->size() % 16 != 0)
-        return fail(failure, QStringLiteral("The encrypted private key has an invalid length."));
+        return puttyKeyFailed(failure, QStringLiteral("The encrypted private key has an invalid length."));
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
     QByteArray plain(data->size(), Qt::Uninitialized);
     int produced = 0;
@@ -150,7 +150,7 @@ bool decryptAes256Cbc(const QByteArray& key, const QByteArray& iv, QByteArray* d
     EVP_CIPHER_CTX_free(context);
     if (!ok) {
         OPENSSL_cleanse(plain.data(), size_t(plain.size()));
-        return fail(failure, QStringLiteral("The private key could not be decrypted."));
+        return puttyKeyFailed(failure, QStringLiteral("The private key could not be decrypted."));
     }
     OPENSSL_cleanse(data->data(), size_t(data->size()));
     *data = plain;
@@ -170,7 +170,7 @@ bool deriveVersion3Keys(const PuttyFile& file, const QByteArray& passphrase, Sec
     else if (kdf == u"Argon2d")
         type = Argon2_d;
     else
-        return fail(failure, QStringLiteral("The PuTTY key file uses an unknown key derivation (%1).").arg(kdf));
+        return puttyKeyFailed(failure, QStringLiteral("The PuTTY key file uses an unknown key derivation (%1).").arg(kdf));
     bool memoryOk = false;
     bool passesOk = false;
     bool parallelismOk = false;
@@ -179,7 +179,7 @@ bool deriveVersion3Keys(const PuttyFile& file, const QByteArray& passphrase, Sec
     const uint parallelism = file.headers.value(QStringLiteral("Argon2-Parallelism")).toUInt(&parallelismOk);
     const QByteArray salt = QByteArray::fromHex(file.headers.value(QStringLiteral("Argon2-Salt")).toLatin1());
     if (!memoryOk || !passesOk || !parallelismOk || memory == 0 || passes == 0 || parallelism == 0 || salt.isEmpty())
-        return fail(failure, QStringLiteral("The PuTTY key file has invalid Argon2 parameters."));
+        return puttyKeyFailed(failure, QStringLiteral("The PuTTY key file has invalid Argon2 parameters."));
     // PuTTYgen makes keys of 8 MiB, about twenty passes and one lane, and
     // lets its user raise them a good deal. A file that asks far more is
     // damaged or hostile: refused before anything is allocated or hashed.
@@ -188,31 +188,31 @@ bool deriveVersion3Keys(const PuttyFile& file, const QByteArray& passphrase, Sec
     constexpr uint maximumParallelism = 16;
     constexpr quint64 maximumWorkKiB = 8192ull * 10000ull;
     if (memory > maximumMemoryKiB)
-        return fail(failure, QStringLiteral("The PuTTY key file asks for %1 KiB of memory to read its pass phrase; at most %2 KiB is allowed.")
+        return puttyKeyFailed(failure, QStringLiteral("The PuTTY key file asks for %1 KiB of memory to read its pass phrase; at most %2 KiB is allowed.")
                                  .arg(memory)
                                  .arg(maximumMemoryKiB));
     if (passes > maximumPasses)
-        return fail(failure, QStringLiteral("The PuTTY key file asks for %1 Argon2 passes; at most %2 are allowed.")
+        return puttyKeyFailed(failure, QStringLiteral("The PuTTY key file asks for %1 Argon2 passes; at most %2 are allowed.")
                                  .arg(passes)
                                  .arg(maximumPasses));
     if (parallelism > maximumParallelism)
-        return fail(failure, QStringLiteral("The PuTTY key file asks for %1 Argon2 lanes; at most %2 are allowed.")
+        return puttyKeyFailed(failure, QStringLiteral("The PuTTY key file asks for %1 Argon2 lanes; at most %2 are allowed.")
                                  .arg(parallelism)
                                  .arg(maximumParallelism));
     if (quint64(memory) * passes > maximumWorkKiB)
-        return fail(failure, QStringLiteral("The PuTTY key file asks for %1 KiB of memory over %2 Argon2 passes; "
+        return puttyKeyFailed(failure, QStringLiteral("The PuTTY key file asks for %1 KiB of memory over %2 Argon2 passes; "
                                             "at most %3 KiB in all is allowed.")
                                  .arg(memory)
                                  .arg(passes)
                                  .arg(maximumWorkKiB));
     if (memory < 8 * parallelism)
-        return fail(failure, QStringLiteral("The PuTTY key file has invalid Argon2 parameters."));
+        return puttyKeyFailed(failure, QStringLiteral("The PuTTY key file has invalid Argon2 parameters."));
     derived->bytes = QByteArray(80, Qt::Uninitialized);
     const int result = argon2_hash(passes, memory, parallelism, passphrase.constData(), size_t(passphrase.size()),
                                    salt.constData(), size_t(salt.size()), derived->bytes.data(), 80, nullptr, 0, type,
                                    ARGON2_VERSION_13);
     if (result != ARGON2_OK)
-        return fail(failure, QStringLiteral("Argon2 failed: %1").arg(QString::fromUtf8(argon2_error_message(result))));
+        return puttyKeyFailed(failure, QStringLiteral("Argon2 failed: %1").arg(QString::fromUtf8(argon2_error_message(result))));
     return true;
 }
 
@@ -221,9 +221,9 @@ bool decryptAndVerify(PuttyFile& file, const QString& passphraseText, CkoKitLog*
     const QString encryption = file.headers.value(QStringLiteral("Encryption"));
     const bool encrypted = encryption == u"aes256-cbc";
     if (!encrypted && encryption != u"none")
-        return fail(failure, QStringLiteral("The PuTTY key file uses an unknown encryption (%1).").arg(encryption));
+        return puttyKeyFailed(failure, QStringLiteral("The PuTTY key file uses an unknown encryption (%1).").arg(encryption));
     if (encrypted && passphraseText.isEmpty())
-        return fail(failure, QStringLiteral("The PuTTY key is encrypted and needs a pass phrase."));
+        return puttyKeyFailed(failure, QStringLiteral("The PuTTY key is encrypted and needs a pass phrase."));
     SecretBytes passphrase{encrypted ? passphraseText.toUtf8() : QByteArray()};
 
     SecretBytes macKey;
@@ -264,7 +264,7 @@ bool decryptAndVerify(PuttyFile& file, const QString& passphraseText, CkoKitLog*
     if (mac.size() != expected.size() || CRYPTO_memcmp(mac.constData(), expected.constData(), size_t(mac.size())) != 0) {
         if (log)
             log->write(QStringLiteral("PuTTY key: the MAC does not match."));
-        return fail(failure, encrypted ? QStringLiteral("Wrong pass phrase: the PuTTY key's MAC does not match.")
+        return puttyKeyFailed(failure, encrypted ? QStringLiteral("Wrong pass phrase: the PuTTY key's MAC does not match.")
                                        : QStringLiteral("The PuTTY key file is corrupt: its MAC does not match."));
     }
     return true;
@@ -278,10 +278,10 @@ bool buildPrivateFields(const QString& algorithm, const QByteArray& publicBlob, 
     BlobReader privateReader(privateBlob);
     const auto type = publicReader.string();
     if (!type || QString::fromLatin1(*type) != algorithm)
-        return fail(failure, QStringLiteral("The PuTTY key's public part does not match its algorithm."));
+        return puttyKeyFailed(failure, QStringLiteral("The PuTTY key's public part does not match its algorithm."));
     QByteArray& out = fields->bytes;
     appendString(out, *type);
-    const auto truncated = [&] { return fail(failure, QStringLiteral("The PuTTY key's data is truncated.")); };
+    const auto truncated = [&] { return puttyKeyFailed(failure, QStringLiteral("The PuTTY key's data is truncated.")); };
     if (algorithm == u"ssh-rsa") {
         const auto e = publicReader.string();
         const auto n = publicReader.string();
@@ -299,7 +299,7 @@ bool buildPrivateFields(const QString& algorithm, const QByteArray& publicBlob, 
         if (!publicKey || !seed)
             return truncated();
         if (publicKey->size() != 32 || seed->size() != 32)
-            return fail(failure, QStringLiteral("The PuTTY Ed25519 key has an invalid length."));
+            return puttyKeyFailed(failure, QStringLiteral("The PuTTY Ed25519 key has an invalid length."));
         appendString(out, *publicKey);
         appendString(out, *seed + *publicKey);
     } else if (algorithm.startsWith(QStringLiteral("ecdsa-sha2-"))) {
@@ -322,7 +322,7 @@ bool buildPrivateFields(const QString& algorithm, const QByteArray& publicBlob, 
         for (const QByteArray& value : {*p, *q, *g, *y, *x})
             appendString(out, value);
     } else {
-        return fail(failure, QStringLiteral("PuTTY keys of type %1 are not supported.").arg(algorithm));
+        return puttyKeyFailed(failure, QStringLiteral("PuTTY keys of type %1 are not supported.").arg(algorithm));
     }
     return true;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks the tree against the rules STYLE.md and MorrowCore/Client/README.md
-write down: the connector skeleton's folders and files, the forbidden forms
-(a second way of doing what has one way), and the include cycles between
-QBShared's folders.
+write down: the connector skeleton's folders and files (and that the skeleton's table
+names only files that exist), the forbidden forms (a second way of doing
+what has one way), and the include cycles between the folders of every
+library.
 
 What the tree did otherwise when a rule was written stands in
 scripts/tests/skeleton-allowed.txt; anything beyond it fails, so a new copy
@@ -110,6 +111,195 @@ def connector_rules(root, found):
                     found.add("public-class-file", f"{rel(root, path)} {match.group(1)}")
 
 
+README = "MorrowCore/Client/README.md"
+
+
+def skeleton_section(root):
+    text = read(os.path.join(root, README))
+    start = text.index("## The skeleton")
+    end = text.find("\n## ", start + 1)
+    return text[start:end if end >= 0 else len(text)]
+
+
+def outside_parentheses(cell):
+    """The cell without what stands in parentheses (the members a kit base offers)."""
+    depth, kept = 0, []
+    for char in cell:
+        if char == "(":
+            depth += 1
+        elif char == ")":
+            depth = max(0, depth - 1)
+        elif depth == 0:
+            kept.append(char)
+    return "".join(kept)
+
+
+def skeleton_table_rule(root, found):
+    """Every folder, file and kit class the skeleton's table names, and every
+    path its walks name, exists: a folder of the skeleton in some connector,
+    a connector's file (<E> standing for its prefix, … for any name) in one
+    of the row's folders, a kit class in a header of its name or declared in
+    one."""
+    section = skeleton_section(root)
+    connectors = os.path.join(root, CONNECTORS)
+    files = []
+    for path in library_sources(root):
+        files.append(rel(root, path))
+    for directory, _, names in os.walk(connectors):
+        files += [rel(root, os.path.join(directory, name)) for name in names if name.endswith(".json")]
+    stems = {os.path.splitext(os.path.basename(name))[0] for name in files}
+    declared = set()
+    for name in files:
+        if name.endswith(".h"):
+            declared.update(re.findall(r"^(?:template\s*<[^;{]*>\s*)?(?:class|struct)\s+(?:[A-Z0-9_]+_EXPORT\s+)?(\w+)\s*[:{<]",
+                                       read(os.path.join(root, name)), re.M))
+    for line in section.splitlines():
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if not line.startswith("| ") or len(cells) != 4 or cells[0] == "Concern":
+            continue
+        concern, folder_cell, file_cell, kit_cell = cells
+        folders = [name.rstrip("/") for name in re.findall(r"`([^`]+/)`", folder_cell)]
+        for folder in folders:
+            if folder not in SKELETON_FOLDERS or not any(
+                    os.path.isdir(os.path.join(connectors, connector, folder)) for connector in os.listdir(connectors)):
+                found.add("skeleton-table", f"{concern}: {folder}/", f"no connector has the folder {folder}/")
+        for name in re.findall(r"`([^`]+)`", outside_parentheses(file_cell)):
+            if "<E>" not in name:
+                continue
+            stem = re.escape(re.sub(r"\.\w+$", "", name)).replace(re.escape("<E>"), r"\w+").replace(re.escape("…"), r"\w*")
+            pattern = re.compile(CONNECTORS + r"/\w+/(" + "|".join(map(re.escape, folders)) + r")/" + stem + r"\.(h|json)$")
+            if not any(pattern.match(name_) for name_ in files):
+                found.add("skeleton-table", f"{concern}: {name}", f"no connector has {name} in " + ", ".join(folders))
+        for name in re.findall(r"`([^`]+)`", outside_parentheses(kit_cell)):
+            base = re.split(r"[<(:]", name)[0].strip()
+            if base and base not in stems and base not in declared:
+                found.add("skeleton-table", f"{concern}: {name}", f"{base} is no file and no class of the libraries")
+    # The walks below the table name paths of connectors.
+    for name in re.findall(r"`(Morrow\w+/[^`]+)`", section):
+        path = os.path.join(connectors, name)
+        if not (os.path.exists(path) or any(os.path.exists(path + ext) for ext in (".h", ".json"))):
+            found.add("skeleton-table", name, f"{CONNECTORS}/{name} does not exist")
+
+
+# Names defined at file scope, for the rule that two files of a library never share one.
+def without_strings(text):
+    """The text with its string and character literals emptied."""
+    text = re.sub(r'R"(\w*)\((?:.|\n)*?\)\1"', '""', text)
+    text = re.sub(r'"(?:\\.|[^"\\\n])*"', '""', text)
+    return re.sub(r"'(?:\\.|[^'\\\n])+'", "''", text)
+
+
+def anonymous_namespaces(text):
+    """Yields (prefix, body) for each anonymous namespace, with the named namespaces around it."""
+    stack = []  # (name or None, depth, where its body starts)
+    depth = 0
+    token = re.compile(r"\bnamespace\s+(\w+(?:::\w+)*)?\s*\{|[{}]")
+    for m in token.finditer(text):
+        if m.group(0).startswith("namespace"):
+            depth += 1
+            stack.append((m.group(1), depth, m.end()))
+        elif m.group(0) == "{":
+            depth += 1
+        else:
+            if stack and stack[-1][1] == depth:
+                name, _, start = stack.pop()
+                if name is None:
+                    prefix = "::".join(n for n, _, _ in stack if n)
+                    yield prefix, text[start:m.start()]
+            depth -= 1
+
+def at_own_depth(body):
+    """The body's text at its own depth (nested braces blanked)."""
+    out, depth = [], 0
+    for ch in body:
+        if ch == "{":
+            depth += 1
+            if depth == 1:
+                out.append("{")
+            continue
+        if ch == "}":
+            depth -= 1
+            if depth == 0:
+                out.append("}")
+            continue
+        out.append(ch if depth == 0 else (ch if ch == "\n" else " "))
+    return "".join(out)
+
+
+NAME_FORMS = [
+    re.compile(r"^(?:template\s*<[^>]*>\s*)?(?:class|struct|union)\s+(\w+)\s*(?:final\s*)?[:{]", re.M),
+    re.compile(r"^(?:using)\s+(\w+)\s*=", re.M),
+    re.compile(r"^enum\s+(?:class\s+|struct\s+)?(\w+)", re.M),
+    # a function: a return type, a name, parameters, a body
+    re.compile(r"^(?!return\b|else\b|if\b|for\b|while\b|switch\b)(?:[\w:<>,*&~]+[ \t*&]+)+(\w+)\s*\([^;{}]*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:->\s*[\w:<>*& ]+)?\{", re.M),
+    # a variable or constant
+    re.compile(r"^(?:static\s+|inline\s+|thread_local\s+)*(?:const\s+|constexpr\s+)(?:[\w:<>,*& ]+?)\s+(\w+)\s*(?:\[[^\]]*\]\s*)?[=({;]", re.M),
+    re.compile(r"^(?:static\s+)?(?:std::|Q)\w+(?:<[^;{}()]*>)?\s+(\w+)\s*[=({;]", re.M),
+]
+ENUMERATORS = re.compile(r"^enum\s+(?!class\b|struct\b)(?:\w+\s*)?(?::\s*\w+\s*)?\{([^}]*)\}", re.M)
+
+
+def file_scope_names(text):
+    """The names a file defines at file scope: in an anonymous namespace
+    (led by the named namespaces around it), or static outside any."""
+    text = without_strings(without_comments(text))
+    found = set()
+    for prefix, body in anonymous_namespaces(text):
+        flat = at_own_depth(body)
+        for form in NAME_FORMS:
+            for m in form.finditer(flat):
+                found.add((prefix + "::" if prefix else "") + m.group(1))
+        for m in ENUMERATORS.finditer(flat):
+            # The enumerators, from the text the flattening blanked (it keeps every offset).
+            for e in body[m.start(1):m.end(1)].split(","):
+                e = e.split("=")[0].strip()
+                if e:
+                    found.add((prefix + "::" if prefix else "") + e)
+    # static functions and variables outside any namespace block, at column 0
+    flat = at_own_depth(text)
+    for m in re.finditer(r"^static\s+(?:inline\s+|const\s+|constexpr\s+)*[\w:<>,*& ]+?\b(\w+)\s*(?:\(|=|\[|\{)", flat, re.M):
+        found.add(m.group(1))
+    return found
+
+
+def file_scope_rule(root, found):
+    # Two files of one library (or of one test program) never define the
+    # same name at file scope: in a unity batch they are one file.
+    for library in libraries(root):
+        for unit, tests in ((library, False), (f"{library}/tests", True)):
+            owners = collections.defaultdict(list)
+            if not os.path.isdir(os.path.join(root, unit)):
+                continue
+            for path in sources(root, unit, tests=tests):
+                name = rel(root, path)
+                # QBShared's Connectors/ are libraries of their own.
+                if not path.endswith(".cpp") or (library == QBSHARED and name.startswith(CONNECTORS + "/")):
+                    continue
+                for defined in file_scope_names(read(path)):
+                    owners[defined].append(name)
+            for defined, files in sorted(owners.items()):
+                if len(files) > 1:
+                    found.add("file-scope-name-twice", f"{unit}: {defined}", ", ".join(files))
+
+
+def one_class_of_a_name_rule(root, found):
+    # A type another library already has is included from there, not declared again.
+    folders = sorted(libraries(root), key=len, reverse=True)
+    owners = collections.defaultdict(set)
+    definition = re.compile(r"^(?:template\s*<[^;{]*>\s*)?(?:class|struct)\s+(?:[A-Z0-9_]+_EXPORT\s+)?(\w+)\s*(?:final\s*)?[:{]",
+                            re.M)
+    for path in library_sources(root):
+        if not path.endswith(".h"):
+            continue
+        name = rel(root, path)
+        library = next((folder for folder in folders if name.startswith(folder + "/")), None)
+        for match in definition.finditer(without_comments(read(path))):
+            owners[match.group(1)].add((library, name))
+    for defined, places in sorted(owners.items()):
+        if len({library for library, _ in places}) > 1:
+            found.add("class-in-two-libraries", defined, ", ".join(sorted(name for _, name in places)))
+
+
 def include_rules(root, found):
     for path in library_sources(root, tests=True):
         text = read(path)
@@ -121,6 +311,34 @@ def include_rules(root, found):
                 found.add("upward-include", name, target)
             elif quote == '"' and "/" in target and path.endswith(".h") and not is_test:
                 found.add("quoted-folder-include", name, target)
+
+
+def registration_layer_rule(root, found):
+    # Registration/ is QBShared's lowest layer: it includes no other folder of it.
+    base = f"{QBSHARED}/Registration"
+    folders = {f for f in os.listdir(os.path.join(root, QBSHARED)) if os.path.isdir(os.path.join(root, QBSHARED, f))}
+    for path in sources(root, base):
+        for _, target in INCLUDE.findall(read(path)):
+            parts = target.removeprefix("QBSharedOSX/").split("/")
+            if len(parts) > 1 and parts[0] in folders and parts[0] != "Registration":
+                found.add("registration-includes-above", rel(root, path), target)
+
+
+def unity_exclusion_rule(root, found):
+    # A file is left out of the unity batches only with a comment beside it saying why.
+    for top in LIBRARY_ROOTS:
+        for directory, folders, files in os.walk(os.path.join(root, top)):
+            folders[:] = sorted(f for f in folders if f != "build" and not f.startswith("."))
+            if "CMakeLists.txt" not in files:
+                continue
+            path = os.path.join(directory, "CMakeLists.txt")
+            lines = read(path).splitlines()
+            for number, line in enumerate(lines):
+                if "SKIP_UNITY_BUILD_INCLUSION" not in line.split("#")[0]:
+                    continue
+                near = lines[max(0, number - 3):number + 1]
+                if not any("#" in other for other in near):
+                    found.add("unity-exclusion-without-reason", rel(root, path), f"line {number + 1}")
 
 
 def moc_rule(root, found):
@@ -137,15 +355,28 @@ def moc_rule(root, found):
 
 # Forbidden forms: (rule, pattern, the files where the form is the one way
 # [, the only folders the rule looks at]).
+# The application object, which outlives every block queued on it.
+APPLICATION_OBJECT = r"(?:qApp|qGuiApp|Q(?:Core|Gui)?Application::instance\(\))"
+# A string literal as a Qt call takes it.
+LITERAL = r'(?:QStringLiteral\(\s*|QString\(\s*|QLatin1String\(\s*|QLatin1StringView\(\s*|u8?)?"'
+
 FORMS = [
     ("file-scope-using-namespace", re.compile(r"^using namespace\b", re.M), ()),
-    ("logging", re.compile(r"\bq(Debug|Warning|Info|Critical)\s*\(|QBLogHelper::sharedInstance\(\)\.logMessage\("),
+    # qDebug() and the categorised qCDebug() alike; the logger's own call
+    # reached through any reference to it.
+    ("logging", re.compile(r"\bqC?(Debug|Warning|Info|Critical)\s*\(|(\.|->)\s*logMessage\s*\("),
+     ("QBCore/Logging/",)),
+    # A function or lambda whose whole body hands its text to the logger.
+    ("logging-wrapper",
+     re.compile(r"(\b\w+|\[[^\]]*\])\s*\(\s*const\s+QString\s*&\s*(\w+)\s*\)\s*(const\s*)?(->\s*void\s*)?\{\s*"
+                r"(QBLog\s*\(\s*\2\s*\)|QBLogHelper::sharedInstance\(\)\s*\.\s*logMessage\s*\(\s*\2\s*\))\s*;\s*\}"),
      ("QBCore/Logging/",)),
     ("dialog-outside-provider",
-     re.compile(r"\bnew\s+Q(FileDialog|MessageBox)\b|\bQ(FileDialog|MessageBox)::\w+\s*\(|\bQ(FileDialog|MessageBox)\s+\w+\s*[({;]"),
+     re.compile(r"\bnew\s+Q(FileDialog|MessageBox)\b|\bQ(FileDialog|MessageBox)::\w+\s*\(|\bQ(FileDialog|MessageBox)\s+\w+\s*[({;]"
+                r"|\w<\s*Q(FileDialog|MessageBox)\b"),
      ("Shared/QBSharedOSX/Dialogs/",)),
     ("main-thread-through-app",
-     re.compile(r"QMetaObject::invokeMethod\(\s*(qApp|QCoreApplication::instance\(\))|QTimer::singleShot\(\s*0\s*,\s*(qApp|QCoreApplication::instance\(\))"),
+     re.compile(r"QMetaObject::invokeMethod\(\s*" + APPLICATION_OBJECT + r"|QTimer::singleShot\(\s*0\s*,\s*" + APPLICATION_OBJECT),
      ()),
     ("accent-folding", re.compile(r"\.normalized\(\s*QString::NormalizationForm_K?D\b"),
      ("QBCore/Extensions/StringDiacriticFolding.",)),
@@ -154,11 +385,17 @@ FORMS = [
      re.compile(r"^namespace QBString\b|^[A-Z0-9_]+_EXPORT\s+[\w:<>]+\s+QBIs\w+\s*\(", re.M), ("QBCore/",)),
     ("document-cast", re.compile(r"\b(qobject_cast|dynamic_cast)<\s*Document\s*\*\s*>"), ("Shared/QBSharedOSX/Documents/",),
      ("Shared/QBSharedOSX/",)),
-    ("error-set-by-hand", re.compile(r"if\s*\(\s*error\s*\)\s*\*error\s*="), ("QBCore/Platform/QBError.h",)),
-    ("image-outside-images", re.compile(r'\bQ(Pixmap|Icon)\s*\(\s*(QStringLiteral\(\s*)?":/'), ()),
+    # Braced or not, compared with nullptr or not.
+    ("error-set-by-hand", re.compile(r"if\s*\(\s*error\s*(!=\s*nullptr\s*)?\)\s*\{?\s*\*\s*error\s*="),
+     ("QBCore/Platform/QBError.h",)),
+    # A temporary, a named variable, a member's initialiser, a file added or loaded.
+    ("image-outside-images",
+     re.compile(r"\bQ(Pixmap|Icon)\b(\s*[*&]?\s*\w+)?\s*[({]\s*" + LITERAL + r":/|(\.|->)\s*(addFile|load)\s*\(\s*" + LITERAL + r":/"),
+     ("Shared/QBSharedOSX/Controls/QBSharedImages.", "Shared/QBSharedOSX/ConnectionWindow/MorrowConnectionWindowImages.",
+      "Shared/QBSharedOSX/Designer/MorrowDesignerImages.")),
     ("pool-start-uncarried", re.compile(r"(\.|->)start\(\s*\[[^\]]*\]\s*(\([^)]*\))?\s*(mutable\s*)?\{"),
      ("QBCore/Concurrency/QBHandedOver.h",)),
-    ("named-query-filled-by-hand", re.compile(r'\.replace\(\s*QStringLiteral\(\s*"\{[A-Z_]+\}"'), (),
+    ("named-query-filled-by-hand", re.compile(r'\.replace\(\s*' + LITERAL + r'\{[A-Z_]+\}"'), (),
      (CONNECTORS + "/", "MorrowCore/")),
 ]
 
@@ -186,6 +423,30 @@ def queued_invokes(name, text, found):
             found.add("queued-invoke", name, "QMetaObject::invokeMethod(..., Qt::QueuedConnection)")
 
 
+def top_level_arguments(arguments):
+    """The arguments of a call, split at its own commas."""
+    parts, depth, start = [], 0, 0
+    for index, char in enumerate(arguments):
+        if char in "([{":
+            depth += 1
+        elif char in ")]}":
+            depth -= 1
+        elif char == "," and depth == 0:
+            parts.append(arguments[start:index])
+            start = index + 1
+    parts.append(arguments[start:])
+    return parts
+
+
+def deferrals_without_context(name, text, found):
+    # Deferring is QTimer::singleShot(0, context, block): without the
+    # context the block still runs when what it touches is gone.
+    for match in re.finditer(r"QTimer::singleShot\s*\(", text):
+        arguments = top_level_arguments(call_arguments(text, match.end() - 1))
+        if len(arguments) == 2 and arguments[0].strip() == "0":
+            found.add("deferral-without-context", name, "QTimer::singleShot(0, " + arguments[1].strip().splitlines()[0] + ")")
+
+
 # What reads as a name or a path among a call's arguments.
 NAME_ARGUMENT = re.compile(r"escape\w*\(|\b\w*(?:[Nn]ame|[Pp]ath)\b|\btable\b")
 
@@ -205,6 +466,7 @@ def form_rules(root, found):
     for path in library_sources(root):
         name = rel(root, path)
         queued_invokes(name, without_comments(read(path)), found)
+        deferrals_without_context(name, without_comments(read(path)), found)
         chained_name_args(name, without_comments(read(path)), found)
         text = None
         for rule, pattern, homes, *only in FORMS:
@@ -218,18 +480,37 @@ def form_rules(root, found):
                 found.add(rule, name, match.group(0).splitlines()[0])
 
 
-def folder_cycles(root):
-    """The strongly connected groups (of two or more) of QBShared's folders,
-    joined by the includes between them."""
-    base = os.path.join(root, QBSHARED)
+def libraries(root):
+    """Every library's folder: the top libraries, QBShared, the application
+    and each connector."""
+    found = [top for top in LIBRARY_ROOTS if top != "Shared"]
+    found += [QBSHARED, "Shared/macOS"]
+    base = os.path.join(root, CONNECTORS)
+    found += [f"{CONNECTORS}/{name}" for name in sorted(os.listdir(base)) if os.path.isdir(os.path.join(base, name))]
+    return found
+
+
+def folder_cycles(root, library):
+    """The strongly connected groups (of two or more) of a library's folders,
+    joined by the includes between them: a quoted path that names a file of
+    the library, or its library path (<QBSharedOSX/Tree/...>)."""
+    base = os.path.join(root, library)
+    prefix = os.path.basename(library) + "/"
     folders = sorted(f for f in os.listdir(base)
-                     if os.path.isdir(os.path.join(base, f)) and f not in ("Connectors", "tests"))
+                     if os.path.isdir(os.path.join(base, f)) and f not in ("Connectors", "tests", "build")
+                     and not f.startswith("."))
     edges = collections.defaultdict(set)
     for folder in folders:
-        for path in sources(root, f"{QBSHARED}/{folder}"):
-            for _, target in INCLUDE.findall(read(path)):
-                parts = target.removeprefix("QBSharedOSX/").split("/")
-                if len(parts) > 1 and parts[0] in folders and parts[0] != folder:
+        for path in sources(root, f"{library}/{folder}"):
+            for quote, target in INCLUDE.findall(read(path)):
+                if target.startswith(prefix):
+                    target = target[len(prefix):]
+                elif quote == "<":
+                    # Another library's header, or the system's.
+                    continue
+                parts = target.split("/")
+                if (len(parts) > 1 and parts[0] in folders and parts[0] != folder
+                        and os.path.exists(os.path.join(base, target))):
                     edges[folder].add(parts[0])
     index, low, stack, on_stack, groups = {}, {}, [], set(), []
 
@@ -260,13 +541,27 @@ def folder_cycles(root):
     return len(folders), sorted(groups)
 
 
+def cycle_item(library, group):
+    # QBShared's entries name only the folders; every other library's lead with the library.
+    return group if library == QBSHARED else f"{library}: {group}"
+
+
+def cycle_library(item):
+    library, colon, group = item.partition(": ")
+    return (library, group) if colon else (QBSHARED, item)
+
+
 def cycle_rule(root, found):
-    count, groups = folder_cycles(root)
-    for group in groups:
-        found.add("folder-cycle", group)
-    print(f"QBShared: {len(groups)} folder cycle(s) over {count} folders")
-    for group in groups:
-        print(f"  {len(group.split())}: {group}")
+    for library in libraries(root):
+        count, groups = folder_cycles(root, library)
+        for group in groups:
+            found.add("folder-cycle", cycle_item(library, group))
+        if library == QBSHARED:
+            print(f"QBShared: {len(groups)} folder cycle(s) over {count} folders")
+            for group in groups:
+                print(f"  {len(group.split())}: {group}")
+        elif groups:
+            print(f"{library}: " + ", ".join(f"{len(group.split())} ({group})" for group in groups))
 
 
 def read_allowed():
@@ -308,7 +603,12 @@ def main():
 
     found = Findings()
     connector_rules(root, found)
+    skeleton_table_rule(root, found)
     include_rules(root, found)
+    registration_layer_rule(root, found)
+    file_scope_rule(root, found)
+    one_class_of_a_name_rule(root, found)
+    unity_exclusion_rule(root, found)
     moc_rule(root, found)
     form_rules(root, found)
     cycle_rule(root, found)
@@ -320,11 +620,13 @@ def main():
 
     allowed = read_allowed()
     # A cycle that lost folders is still allowed: it is one that shrank.
-    allowed_cycles = [set(item.split()) for rule, item in allowed if rule == "folder-cycle"]
+    allowed_cycles = [cycle_library(item) for rule, item in allowed if rule == "folder-cycle"]
     failures = 0
     for key, count in sorted(found.counts.items()):
-        if key[0] == "folder-cycle" and any(set(key[1].split()) <= cycle for cycle in allowed_cycles):
-            continue
+        if key[0] == "folder-cycle":
+            library, group = cycle_library(key[1])
+            if any(library == other and set(group.split()) <= set(cycle.split()) for other, cycle in allowed_cycles):
+                continue
         if count > allowed.get(key, 0):
             rule, item = key
             failures += 1

@@ -409,6 +409,24 @@ TEST_P(MorrowConnectorConformance, NamesAndValuesGoThroughTheEscaper)
     ASSERT_TRUE(error.isNull()) << text(error.localizedDescription());
     EXPECT_EQ(readBack, QVariant(value));
 
+    // A table's export counts and reads it with the details' export statements.
+    const std::optional<QString> count = m_dbc->queryLoaderForExportRowCount(path)->loadQuery(&error);
+    const std::optional<QString> rows = m_dbc->queryLoaderForExportRows(path)->loadQuery(&error);
+    ASSERT_TRUE(count && rows) << text(error.localizedDescription());
+    EXPECT_EQ(*count, QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    EXPECT_EQ(*rows, QStringLiteral("SELECT * FROM ") + table);
+    quint64 counted = 0;
+    error = withClient(m_dbc, [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+        const auto cursor = client->executeQuery(*count, blockError);
+        if (cursor && cursor->next(blockError))
+            counted = cursor->numberForColumnIndex(0).toULongLong();
+    });
+    EXPECT_TRUE(error.isNull()) << text(error.localizedDescription()) << " " << text(*count);
+    EXPECT_EQ(counted, 1u) << text(*count);
+    const TabRun exported = runStatements(m_dbc, {*rows});
+    EXPECT_TRUE(exported.error.isNull()) << text(exported.error.localizedDescription()) << " " << text(*rows);
+    EXPECT_EQ(exported.holder->totalResultCount(), 1u) << text(*rows);
+
     // The details' script loaders name the same table.
     auto* scripts = dynamic_cast<MorrowDBCProtocol*>(m_dbc.get());
     if (!scripts)

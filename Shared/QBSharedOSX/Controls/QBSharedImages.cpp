@@ -155,6 +155,10 @@ QIcon applicationIcon()
     const QIcon set = QApplication::windowIcon();
     if (!set.pixmap(32, 32).isNull())
         return set;
+    // The application's shipped mark, where its resources are linked in and Qt reads SVG.
+    const QIcon shipped(QStringLiteral(":/MorrowBench/AppIcon.svg"));
+    if (!shipped.pixmap(32, 32).isNull())
+        return shipped;
     QIcon drawn;
     for (const int size : {16, 32, 64, 128, 256})
         drawn.addPixmap(drawnApplicationIcon(size));

@@ -13,6 +13,7 @@
 // "SidebarBottom-Off", "SidebarRight-Off", and the results tab image "QueryResultsJSON"); a null pixmap for any other name.
 namespace QBSharedImages {
 QBSHARED_EXPORT QPixmap imageNamed(const QString& name);
-// The application's icon: the one the application set, else its mark drawn.
+// The application's icon: the one the application set, else the mark it
+// ships (":/MorrowBench/AppIcon.svg"), else the same mark drawn.
 QBSHARED_EXPORT QIcon applicationIcon();
 }

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -26,9 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-// The user's own text is logged at debug level only.
-Q_LOGGING_CATEGORY(editorText, "morrow.editor.text", QtWarningMsg)
 
 bool hasLineBreak(const QString& text)
 {
@@ -344,11 +340,10 @@ void QBTextView::removeTemporaryString()
 {
     const QBRange range = temporaryStringRange();
     if (!m_temporaryString.isEmpty() && range.location != QBNotFound && range.length > 0) {
-        // The text is checked first: typing into or next to the string makes it the user's.
+        // The text is checked first: typing into or next to the string makes
+        // it the user's, and it is left in place (and never logged).
         const QString current = QBTextDocumentString::substring(document(), range);
-        if (current != m_temporaryString) {
-            qCDebug(editorText) << "Temporary string changed, left in place:" << current;
-        } else if (shouldChangeTextInRange(QBNXRange{range.location, range.length}, QString())) {
+        if (current == m_temporaryString && shouldChangeTextInRange(QBNXRange{range.location, range.length}, QString())) {
             QTextCursor cursor = m_temporaryStringCursor;
             cursor.removeSelectedText();
             didChangeText();

@@ -121,9 +121,8 @@ void QBExportCSVViewController::viewDidLoad()
 
 void QBExportCSVViewController::restoreSettings()
 {
-    QBLogHelper& log = QBLogHelper::sharedInstance();
     const QString where = QStringLiteral("%1:%2").arg(QStringLiteral("QBExportCSVViewController"), QStringLiteral("restoreSettings"));
-    log.logMessage(where);
+    QBLog(where);
     const QVariant stored = QBUserDefaults::standardUserDefaults().objectForKey(settingsKey);
     QChar separator = u',';
     QChar qualifier = u'"';
@@ -133,7 +132,7 @@ void QBExportCSVViewController::restoreSettings()
     bool includeNames = true;
     bool nullsAsBlank = false;
     if (stored.metaType().id() == QMetaType::QVariantMap) {
-        log.logMessage(QStringLiteral("%1 - loading existing settings.").arg(where));
+        QBLog(QStringLiteral("%1 - loading existing settings.").arg(where));
         const QVariantMap values = stored.toMap();
         separator = storedCharacter(values, kSeparator);
         qualifier = storedCharacter(values, kQualifier);
@@ -142,7 +141,7 @@ void QBExportCSVViewController::restoreSettings()
         includeNames = values.contains(kIncludeNames) ? values.value(kIncludeNames).toBool() : true;
         nullsAsBlank = values.contains(kNullsAsBlank) ? values.value(kNullsAsBlank).toBool() : false;
     } else {
-        log.logMessage(QStringLiteral("%1 - no existing settings found. Using defaults.").arg(where));
+        QBLog(QStringLiteral("%1 - no existing settings found. Using defaults.").arg(where));
     }
     m_includeColumnNamesButton->setChecked(includeNames);
     m_nullAsBlankStringButton->setChecked(nullsAsBlank);

@@ -3,6 +3,7 @@
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Export/MorrowTableExport.h>
 #include <QBSharedOSX/Export/QBExportCSVViewController.h>
 #include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
 #include <QBSharedOSX/Sheets/MorrowCreateDatabaseWindowController.h>
@@ -14,7 +15,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBDuplicateDatabaseWindowController.h>
-#include <QBSharedOSX/Tree/QBTableExportProgressWindowController.h>
+#include <QBSharedOSX/Export/QBTableExportProgressWindowController.h>
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 #include <MorrowCore/Grid/MorrowExportObjectLogic.h>
@@ -129,19 +130,11 @@ public:
     Q_INVOKABLE void importFromJSON(const QVariant& sender);
     Q_INVOKABLE void importFromSQL(const QVariant& sender);
     // The steps after the panels, for a chosen file.
-    struct CSVOptions {
-        QChar qualifier = QLatin1Char('"');
-        QChar separator = QLatin1Char(',');
-        bool includeColumnNames = true;
-        bool nullAsBlankString = false;
-        std::shared_ptr<class QBNumberFormatter> numberFormatter;
-    };
+    using CSVOptions = MorrowTableExport::CSVOptions;
     void beginExportTableAsCSV(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc, const QString& path,
                                const CSVOptions& options);
     void beginExportTableAsJSON(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc, const QString& path);
     void beginImportFromSQL(const std::shared_ptr<MorrowDBC>& dbc, const QString& path);
-    // The count command a document client runs for a collection.
-    static QString noSQLCountCommand(const QString& collectionName);
 
     // Export of objects as an SQL script: the sender is a
     // MorrowExportWizardDefaultSelectionObject; the window lists the objects
@@ -246,6 +239,8 @@ protected:
 
 private:
     void runImportDialog(const QBDatabaseTreeEntryPointer& entry, ImportKind kind);
+    // The alert or the notice a table export ended with.
+    void showTableExportOutcome(const MorrowTableExport::Outcome& outcome);
     void finishDuplicateDatabase(const QString& newName, const QBError& error, const QString& message,
                                  const QString& information, bool refreshTree);
 

@@ -259,39 +259,38 @@ bool QBDatabaseTreeScopeTabViewController::updateSearchResults()
 {
     Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "updateSearchResults",
                "UpdateSearchResults must be called on the main thread.");
-    QBLogHelper& log = QBLogHelper::sharedInstance();
     QElapsedTimer clock;
     clock.start();
-    log.logMessage(QStringLiteral("-- <Enter %1:%2:%3>").arg(QStringLiteral("QBDatabaseTreeScopeTabViewController"),
-                                                             QStringLiteral("updateSearchResults"))
-                       .arg(__LINE__));
+    QBLog(QStringLiteral("-- <Enter %1:%2:%3>").arg(QStringLiteral("QBDatabaseTreeScopeTabViewController"),
+                                                    QStringLiteral("updateSearchResults"))
+              .arg(__LINE__));
     const QBDatabaseTreeEntryList searchable = searchableTreeEntries();
     const QString text = searchString();
     const QBDatabaseTreeSearchScopeList scope = searchScope();
     const bool caseless = ignoreCase();
     const qint32 type = searchType();
-    log.logMessage(QStringLiteral("Database tree - searching for [%1]").arg(text));
-    log.logMessage(QStringLiteral("Database tree - going to search %1 entr%2.")
-                       .arg(searchable.size())
-                       .arg(searchable.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies")));
-    log.logMessage(QStringLiteral("Database tree - search configuration:"));
-    log.logMessage(QStringLiteral("  - Search scope limitation count: %1").arg(scope.size()));
-    log.logMessage(QStringLiteral("  - Search type: %1 (%2)").arg(type).arg(kSearchTypeTitles.value(type)));
-    log.logMessage(QStringLiteral("  - Case sensitivity: %1").arg(caseless ? QStringLiteral("Ignoring case") : QStringLiteral("Matching case")));
+    QBLog(QStringLiteral("Database tree - searching for [%1]").arg(text));
+    QBLog(QStringLiteral("Database tree - going to search %1 entr%2.")
+              .arg(searchable.size())
+              .arg(searchable.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies")));
+    QBLog(QStringLiteral("Database tree - search configuration:"));
+    QBLog(QStringLiteral("  - Search scope limitation count: %1").arg(scope.size()));
+    QBLog(QStringLiteral("  - Search type: %1 (%2)").arg(type).arg(kSearchTypeTitles.value(type)));
+    QBLog(QStringLiteral("  - Case sensitivity: %1").arg(caseless ? QStringLiteral("Ignoring case") : QStringLiteral("Matching case")));
     if (scope.isEmpty()) {
-        log.logMessage(QStringLiteral("  - Search scope: Everywhere"));
+        QBLog(QStringLiteral("  - Search scope: Everywhere"));
     } else {
-        log.logMessage(QStringLiteral("  - Search scopes:"));
+        QBLog(QStringLiteral("  - Search scopes:"));
         for (const auto& item : scope)
-            log.logMessage(QStringLiteral("    - %1: %2").arg(stringForScopeType(item->scopeType()), item->scopeName()));
+            QBLog(QStringLiteral("    - %1: %2").arg(stringForScopeType(item->scopeType()), item->scopeName()));
     }
     const auto exitLog = [&] {
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        log.logMessage(QStringLiteral("-- <Exit %1:%2:%3> took %4 seconds%5.")
-                           .arg(QStringLiteral("QBDatabaseTreeScopeTabViewController"), QStringLiteral("updateSearchResults"))
-                           .arg(__LINE__)
-                           .arg(seconds, 0, 'f', 2)
-                           .arg(seconds > 1 ? QStringLiteral("(slow)") : QString()));
+        QBLog(QStringLiteral("-- <Exit %1:%2:%3> took %4 seconds%5.")
+                  .arg(QStringLiteral("QBDatabaseTreeScopeTabViewController"), QStringLiteral("updateSearchResults"))
+                  .arg(__LINE__)
+                  .arg(seconds, 0, 'f', 2)
+                  .arg(seconds > 1 ? QStringLiteral("(slow)") : QString()));
     };
 
     if (type == QBDatabaseTreeSearchType::RegularExpression && !text.isEmpty()) {
@@ -320,9 +319,9 @@ bool QBDatabaseTreeScopeTabViewController::updateSearchResults()
             const QList<MorrowMetadataObject> hits =
                 store->searchWithQuery(text, database.isEmpty() ? std::nullopt : std::optional<QString>(database), std::nullopt,
                                        kMetadataSearchLimit);
-            log.logMessage(QStringLiteral("Database tree - metadata store search for [%1] returned %2 results (FTS5).")
-                               .arg(text)
-                               .arg(hits.size()));
+            QBLog(QStringLiteral("Database tree - metadata store search for [%1] returned %2 results (FTS5).")
+                      .arg(text)
+                      .arg(hits.size()));
             if (hits.isEmpty())
                 continue;
             results.append(resultsFromMetadata(entry, hits, text, caseless));
@@ -330,12 +329,12 @@ bool QBDatabaseTreeScopeTabViewController::updateSearchResults()
         }
     }
     if (!metadataProducedResults) {
-        log.logMessage(QStringLiteral("Database tree - using legacy tree-based search (no metadata store data)."));
+        QBLog(QStringLiteral("Database tree - using legacy tree-based search (no metadata store data)."));
         for (const QBDatabaseTreeEntryPointer& entry : searchable) {
             auto* searchableEntry = dynamic_cast<QBDatabaseTreeSearchProtocol*>(entry.get());
             if (!searchableEntry) {
-                log.logMessage(QStringLiteral("Database tree - search skipping %1[%2] (does not conform to search protocol.\n")
-                                   .arg(entry->displayName(), entry->className()));
+                QBLog(QStringLiteral("Database tree - search skipping %1[%2] (does not conform to search protocol.\n")
+                          .arg(entry->displayName(), entry->className()));
                 continue;
             }
             QBDatabaseTreeEntryPointer found = searchableEntry->copyWithSearchResults(text, scope, type, caseless);
@@ -343,12 +342,12 @@ bool QBDatabaseTreeScopeTabViewController::updateSearchResults()
                 results.append(found);
         }
     }
-    log.logMessage(QStringLiteral("Database tree - inner search took %1 seconds.").arg(double(clock.nsecsElapsed()) / 1e9, 0, 'f', 2));
+    QBLog(QStringLiteral("Database tree - inner search took %1 seconds.").arg(double(clock.nsecsElapsed()) / 1e9, 0, 'f', 2));
     showResults(results);
-    log.logMessage(QStringLiteral("Database tree - finished search [%1] took %2 and found %3 results.")
-                       .arg(text)
-                       .arg(double(clock.nsecsElapsed()) / 1e9, 0, 'f', 2)
-                       .arg(results.size()));
+    QBLog(QStringLiteral("Database tree - finished search [%1] took %2 and found %3 results.")
+              .arg(text)
+              .arg(double(clock.nsecsElapsed()) / 1e9, 0, 'f', 2)
+              .arg(results.size()));
     exitLog();
     return true;
 }

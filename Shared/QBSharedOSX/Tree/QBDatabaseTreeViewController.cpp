@@ -276,24 +276,23 @@ QVariantList QBDatabaseTreeViewController::databaseTreeDictonaryRepresentation()
 
 void QBDatabaseTreeViewController::restoreDatabaseTreeDictonaryRepresentation(const QVariantList& representation)
 {
-    QBLogHelper& log = QBLogHelper::sharedInstance();
     QBDatabaseTreeEntryList roots;
     for (const QVariant& value : representation) {
         const QVariantMap item = value.toMap();
         const QString connectionId = item.value(QStringLiteral("connectionId")).toString();
         if (connectionId.isEmpty()) {
-            log.logMessage(QStringLiteral("restoreDatabaseTreeDictonaryRepresentation: skipping entry. No connectionId."));
+            QBLog(QStringLiteral("restoreDatabaseTreeDictonaryRepresentation: skipping entry. No connectionId."));
             continue;
         }
         const std::shared_ptr<MorrowDBC> dbc = MorrowDatabaseTreeEntryServerRoot::resolveRecentConnection(connectionId);
         if (!dbc) {
-            log.logMessage(QStringLiteral("restoreDatabaseTreeDictonaryRepresentation: skipping entry. No dbc for connectionId."));
+            QBLog(QStringLiteral("restoreDatabaseTreeDictonaryRepresentation: skipping entry. No dbc for connectionId."));
             continue;
         }
         const QBDatabaseTreeEntryPointer root =
             QBDatabaseTreeEntry::treeEntryFromDictionaryRepresentation(item.value(QStringLiteral("entries")).toMap(), dbc);
         if (!root) {
-            log.logMessage(QStringLiteral("restoreDatabaseTreeDictonaryRepresentation: skipping entry. Failed to create tree entry."));
+            QBLog(QStringLiteral("restoreDatabaseTreeDictonaryRepresentation: skipping entry. Failed to create tree entry."));
             continue;
         }
         root->setIsSelected(false, true);

@@ -612,36 +612,35 @@ bool QBDatabaseTreeWrapperViewController::windowShowsSheet() const
 QMenu* QBDatabaseTreeWrapperViewController::menuForEvent(const QPoint& viewportPosition, Qt::MouseButton button,
                                                         Qt::KeyboardModifiers modifiers)
 {
-    QBLogHelper& log = QBLogHelper::sharedInstance();
     if (windowShowsSheet()) {
-        log.logMessage(QStringLiteral("QBDatabaseTreeViewController::menuForEvent entered but doing nothing. A sheet is open."));
+        QBLog(QStringLiteral("QBDatabaseTreeViewController::menuForEvent entered but doing nothing. A sheet is open."));
         return nullptr;
     }
-    log.logMessage(QStringLiteral("QBDatabaseTreeViewController::menuForEvent"));
+    QBLog(QStringLiteral("QBDatabaseTreeViewController::menuForEvent"));
     if (!(button == Qt::RightButton || (button == Qt::LeftButton && modifiers.testFlag(Qt::MetaModifier)))) {
-        log.logMessage(QStringLiteral("QBDatabaseTreeViewController::menuForEvent - returning nil"));
+        QBLog(QStringLiteral("QBDatabaseTreeViewController::menuForEvent - returning nil"));
         return nullptr;
     }
-    log.logMessage(QStringLiteral("QBDatabaseTreeViewController::menuForEvent (entered if section)"));
+    QBLog(QStringLiteral("QBDatabaseTreeViewController::menuForEvent (entered if section)"));
     becomeFirstResponder();
     const QModelIndex index = m_outline->indexAt(viewportPosition);
     const QBDatabaseTreeEntryPointer entry = m_model->entryForIndex(index);
     QMenu* menu = nullptr;
     if (entry) {
-        log.logMessage(QStringLiteral("QBDatabaseTreeViewController::menuForEvent - Adding menu for %1").arg(entry->displayName()));
+        QBLog(QStringLiteral("QBDatabaseTreeViewController::menuForEvent - Adding menu for %1").arg(entry->displayName()));
         const QModelIndexList rows = m_outline->selectionModel()->selectedRows();
         if (rows.isEmpty() || rows.first() != index)
             m_outline->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         menu = entry->menu(this);
     } else {
-        log.logMessage(QStringLiteral("QBDatabaseTreeViewController::menuForEvent - no item. Adding connect menu"));
+        QBLog(QStringLiteral("QBDatabaseTreeViewController::menuForEvent - no item. Adding connect menu"));
         menu = m_delegate ? m_delegate->menuForEmptySelection(this) : nullptr;
     }
     if (menu) {
         QBMenu::makeSmall(menu);
         QBDatabaseTreeMenuRouting::connectMenu(menu, window());
     }
-    log.logEvent(QStringLiteral("QBDatabaseTreeViewController"),
+    QBLogHelper::sharedInstance().logEvent(QStringLiteral("QBDatabaseTreeViewController"),
                  QVariantMap{{QStringLiteral("Action"), QStringLiteral("DisplayContext")}, {QStringLiteral("From"), QStringLiteral("menuForEvent")}});
     return menu;
 }

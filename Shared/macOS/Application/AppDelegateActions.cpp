@@ -170,16 +170,15 @@ MorrowModernPreferencesWindowController* AppDelegate::preferencesWindowControlle
 
 void AppDelegate::onPreferences(const QVariant&)
 {
-    QBLogHelper& log = QBLogHelper::sharedInstance();
-    log.logMessage(QStringLiteral("onPreferences"));
+    QBLog(QStringLiteral("onPreferences"));
     if (m_preferencesWindowController) {
-        log.logMessage(QStringLiteral("onPreferences - showing existing window"));
+        QBLog(QStringLiteral("onPreferences - showing existing window"));
         m_preferencesWindowController->show();
         m_preferencesWindowController->raise();
         m_preferencesWindowController->activateWindow();
         return;
     }
-    log.logMessage(QStringLiteral("onPreferences - creating new window"));
+    QBLog(QStringLiteral("onPreferences - creating new window"));
     // The Auto update pane shows this build's number beside its version.
     qApp->setProperty("CFBundleVersion", QString::fromLatin1(MorrowBuildInfo::build));
     m_preferencesWindowController = new MorrowModernPreferencesWindowController;

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QPixmap>
 #include <QTimer>
 
@@ -77,7 +76,8 @@ void takeScreenshotWhenReady(AppDelegate& delegate, const QString& path, int* ex
             QTimer::singleShot(0, &delegate, shoot);
             return;
         }
-        QObject::connect(document, &Document::connectionLoaded, &delegate, [shoot] { QTimer::singleShot(0, shoot); },
+        QObject::connect(document, &Document::connectionLoaded, &delegate,
+                         [&delegate, shoot] { QTimer::singleShot(0, &delegate, shoot); },
                          Qt::SingleShotConnection);
         QTimer::singleShot(kScreenshotTimeoutMilliseconds, &delegate, [exitCode] {
             printLine(stderr, QStringLiteral("morrow-bench: the first content did not arrive in time."));
@@ -152,8 +152,7 @@ int runMorrowBench(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QString::fromLatin1(MorrowBuildInfo::version));
     QGuiApplication::setDesktopFileName(QBApplicationIdentifier);
     // Every window's icon: the shipped mark where Qt reads SVG, else the same mark drawn.
-    const QIcon shipped(QStringLiteral(":/MorrowBench/AppIcon.svg"));
-    QApplication::setWindowIcon(shipped.pixmap(32, 32).isNull() ? QBSharedImages::applicationIcon() : shipped);
+    QApplication::setWindowIcon(QBSharedImages::applicationIcon());
 
     MorrowSingleInstance instance;
     if (!options.screenshot()) {

@@ -220,7 +220,7 @@ TEST(Quit, WithoutWindowsOrUnsavedTabsTheApplicationEndsAtOnce)
 
 namespace {
 
-QString makeDatabase(const QTemporaryDir& folder, const QString& name)
+QString sqliteFileForMenuTests(const QTemporaryDir& folder, const QString& name)
 {
     const QString path = folder.filePath(name);
     SQLiteDatabase db(path);
@@ -276,7 +276,7 @@ TEST(Quit, DocumentsWriteTheirLastChangesBackAndLeaveNoWorkingCopyBehind)
     LaunchedShell shell;
     SQLiteChangeNotification::setDebounceInterval(5.0);
     const auto openWindow = [&](const QString& name) {
-        auto* window = SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(makeDatabase(folder, name)));
+        auto* window = SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(sqliteFileForMenuTests(folder, name)));
         return window ? window->document() : nullptr;
     };
     QPointer<SQLiteDocument> debouncing = openWindow(QStringLiteral("debouncing.sqlite"));

@@ -21,7 +21,7 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Export/ExportImportViewController.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
-#include <QBSharedOSX/Tree/QBTableExportProgressWindowController.h>
+#include <QBSharedOSX/Export/QBTableExportProgressWindowController.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -47,6 +47,8 @@ MorrowConformanceTarget postgresTarget()
     target.errorText = QStringLiteral("relation \"no_such_table\" does not exist");
     target.endlessStatement = QStringLiteral("SELECT generate_series(1, 1000000000000) AS i");
     target.databaseName = QStringLiteral("postgres");
+    target.textColumnType = QStringLiteral("text");
+    target.tablePath = [](const QString& table) { return QStringList{QStringLiteral("public"), table}; };
     target.systemQueryTitles = {QStringLiteral("General_LoadSupportedDetails"),
                                 QStringLiteral("General_FindDefaultUserSchema"), QStringLiteral("Postgres_ListDatabases"),
                                 QStringLiteral("List_ExportableDatabaseEntries")};

@@ -56,6 +56,15 @@ public:
             return value(true);
         if (m_exists && sql == QStringLiteral("SELECT * FROM %1 WHERE 1=2").arg(table))
             return value(false);
+        // A whole table's export: its row count, then its rows.
+        if (m_exists && sql == QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) {
+            MadeTableAnswer answer;
+            answer.columns = {{QStringLiteral("COUNT(*)"), QStringLiteral("fixed")}};
+            answer.rows = {QJsonArray{"1"}};
+            return answer;
+        }
+        if (m_exists && sql == QStringLiteral("SELECT * FROM %1").arg(table))
+            return value(true);
         if (m_exists && sql == QStringLiteral("DROP TABLE %1;").arg(table)) {
             m_exists = false;
             return done();

@@ -1,7 +1,7 @@
 // Table export to CSV and JSON and the imports of the tree's context helper.
 #include "Tree/TreeActionsTestSupport.h"
 
-#include <QBSharedOSX/Tree/QBTableExportProgressWindowController.h>
+#include <QBSharedOSX/Export/QBTableExportProgressWindowController.h>
 #include <MorrowHelpers/Controls/Toasts/ToastManager.h>
 #include <MorrowHelpers/Controls/Toasts/ToastView.h>
 
@@ -373,7 +373,7 @@ TEST_F(TableTransfer, AFinishedExportSaysHowManyRowsWentToWhichFile)
 TEST(TableTransferCount, TheDocumentCountCommandIsValidJSONForAnyName)
 {
     for (const QString& name : {QStringLiteral("orders"), QStringLiteral("a\"b"), QStringLiteral("back\\slash"), QStringLiteral("tab\tline\n")}) {
-        const QJsonDocument command = QJsonDocument::fromJson(QBDatabaseTreeContextHelper::noSQLCountCommand(name).toUtf8());
+        const QJsonDocument command = QJsonDocument::fromJson(MorrowTableExport::noSQLCountCommand(name).toUtf8());
         ASSERT_TRUE(command.isObject()) << name.toStdString();
         EXPECT_EQ(command.object().value(QStringLiteral("count")).toString(), name);
     }
