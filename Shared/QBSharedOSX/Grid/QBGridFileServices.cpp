@@ -71,7 +71,15 @@ void QBGridFileServices::revealInFileViewer(const QString& path)
         return;
     // Without a file manager the user still learns where the file is.
     QBLog(QStringLiteral("No application opens folders; %1 was not shown.").arg(path));
+    // In the window at the front, else any window shown (the program may be
+    // in the background when a long export ends).
+    QWidget* window = QApplication::activeWindow();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.cbegin(); !window && it != windows.cend(); ++it) {
+        if ((*it)->isVisible() && (*it)->windowType() == Qt::Window)
+            window = *it;
+    }
     ToastManager::sharedInstance().showToastInWindow(
-        QApplication::activeWindow(), QFileInfo(path).fileName(),
+        window, QFileInfo(path).fileName(),
         QStringLiteral("No application on this desktop opens folders. The file is %1").arg(QDir::toNativeSeparators(path)));
 }
