@@ -93,6 +93,9 @@ void QBSyntaxHighlighter::setDebugEnabled(bool enabled)
 void QBSyntaxHighlighter::setTheme(const CoderThemePointer& theme)
 {
     m_theme = theme;
+    // Text drawn in the old colours (scrolled past earlier, out of view now)
+    // is drawn again as it comes into view, not only the part in view.
+    m_syntaxRenderedRanges.clear();
     m_debugHighlightColor = systemTextColorWithAlpha(0.1);
     m_debugDeltaRange = QBRange{QBNotFound, QBNotFound};
 }

@@ -154,6 +154,32 @@ TEST_F(QBSyntaxHighlighterTest, DrawingTwiceDrawsOnlyOnceUnlessTheCacheIsCleared
     EXPECT_EQ(foregroundAt(15), highlighter->theme()->commentColor());
 }
 
+// A long text: its end was drawn while scrolled there, then the theme
+// changed while its start was in view; scrolled back, the end takes the new
+// theme's colours too.
+TEST_F(QBSyntaxHighlighterTest, ANewThemeRecoloursTextDrawnEarlierOutOfView)
+{
+    QString text;
+    for (int line = 0; line < 5000; ++line)
+        text += QStringLiteral("SELECT 'a', 1 -- c\n");
+    setText(text);
+    const qint64 length = QBTextDocumentString::length(&document);
+    const qint64 lastLine = length - 19;
+    highlighter->highlightRange(QBRange{lastLine, 19}, false);
+    highlighter->highlightRange(QBRange{0, 19}, false);
+    auto theme = CoderTheme::newDefaultTheme(QStringLiteral("Other"));
+    theme->setStringColor(QColor(1, 2, 3));
+    theme->setCommentColor(QColor(4, 5, 6));
+    highlighter->setTheme(theme);
+    // In view now: the start, as a theme change draws it.
+    highlighter->highlightRange(QBRange{0, 19}, true);
+    EXPECT_EQ(foregroundAt(8), QColor(1, 2, 3));
+    // Scrolled back to the end: drawn as scrolling draws.
+    highlighter->highlightRange(QBRange{lastLine, 19}, false);
+    EXPECT_EQ(foregroundAt(lastLine + 8), QColor(1, 2, 3));
+    EXPECT_EQ(foregroundAt(lastLine + 15), QColor(4, 5, 6));
+}
+
 TEST_F(QBSyntaxHighlighterTest, ColouringAddsNoUndoStepAndLeavesTheTextUnmodified)
 {
     setText(QStringLiteral("SELECT 'a' FROM t"));
