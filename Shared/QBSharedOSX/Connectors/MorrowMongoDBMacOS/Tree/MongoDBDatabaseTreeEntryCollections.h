@@ -2,8 +2,8 @@
 
 #include "MorrowMongoDBMacOSExport.h"
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <memory>

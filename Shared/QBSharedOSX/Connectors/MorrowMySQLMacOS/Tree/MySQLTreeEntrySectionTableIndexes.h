@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowMySQLMacOSExport.h"
-#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 class MORROWMYSQLMACOS_EXPORT MySQLTreeEntrySectionTableIndexes : public QBDatabaseTreeCatalogSection {

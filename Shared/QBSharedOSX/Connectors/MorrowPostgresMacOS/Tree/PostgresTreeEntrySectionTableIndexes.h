@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
-#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 
 // The indexes of a table, by name; an index may be dropped.
 

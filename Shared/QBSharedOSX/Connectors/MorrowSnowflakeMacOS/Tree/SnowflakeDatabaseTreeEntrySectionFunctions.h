@@ -2,8 +2,8 @@
 
 #include "MorrowSnowflakeMacOSExport.h"
 #include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityObject.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 // The functions (type 0) or procedures (type 1) folder of a database or schema.

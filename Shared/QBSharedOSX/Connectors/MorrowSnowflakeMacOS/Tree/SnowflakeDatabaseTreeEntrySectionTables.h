@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowSnowflakeMacOSExport.h"
-#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 // The tables folder of a database (every schema, names qualified) or of a

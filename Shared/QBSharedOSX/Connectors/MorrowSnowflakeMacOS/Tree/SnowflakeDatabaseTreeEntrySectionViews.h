@@ -2,8 +2,8 @@
 
 #include "MorrowSnowflakeMacOSExport.h"
 #include <MorrowSnowflakeCore/Tree/SnowflakeProgrammabilityObject.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 // The views folder of a database (every schema, names qualified) or of a
