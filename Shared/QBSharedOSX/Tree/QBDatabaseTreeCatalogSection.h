@@ -7,16 +7,14 @@
 
 // A folder listing one kind of catalogue object through the loading cycle:
 // one load at a time on a worker (`load`, with the section's details), the
-// children made on the main thread (`finishLoad`).
+// children made on the main thread by the section's finisher.
 class QBSHARED_EXPORT QBDatabaseTreeCatalogSection : public QBDatabaseTreeFolderEntry {
 public:
     bool loadEntriesAsync(bool force) override;
     // On the loading thread.
     virtual QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) = 0;
-
-protected:
-    // How the list and the error become the children; by default a failed
-    // first load shows one error entry and a failed reload what it read.
-    virtual QBDatabaseTreeEntryList finishLoad(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
-                                               const QBError& error);
+    // How the list and the error become the children, one of the finishers
+    // of QBDatabaseTreeLoading; by default a failed first load shows one
+    // error entry and a failed reload what it read.
+    virtual QBDatabaseTreeLoading::Finish finisher() const { return QBDatabaseTreeLoading::errorWhenNothingShown; }
 };

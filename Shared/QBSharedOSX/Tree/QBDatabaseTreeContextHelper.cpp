@@ -8,12 +8,15 @@
 
 #include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
 #include <QBSharedOSX/Sheets/MorrowCreateDatabaseWindowController.h>
+#include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
 
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
+#include <MorrowCore/SQL/SQLObjectType.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -209,6 +212,31 @@ void QBDatabaseTreeContextHelper::showCreateDatabaseSheet(MorrowCreateDatabaseWi
         if (selected && self->databaseTreeViewController())
             self->databaseTreeViewController()->doRefreshDatabaseTreeEntry(selected);
     });
+}
+
+void QBDatabaseTreeContextHelper::showCreateTableSheet(MorrowCreateTableWindowController* window, const std::shared_ptr<MorrowDBC>& dbc,
+                                                       bool announce)
+{
+    if (m_createTableWindowController)
+        m_createTableWindowController->deleteLater();
+    m_createTableWindowController = window;
+    const QPointer<QBDatabaseTreeContextHelper> self(this);
+    const QPointer<MorrowCreateTableWindowController> held(window);
+    window->beginSheetModalForWindow(targetWindow(), [self, held, dbc, announce](int code) {
+        if (code != QBModalResponseOK || !self || !held)
+            return;
+        const QStringList path = held->createdTablePath();
+        // A section showing the tables adds the announced one at once.
+        if (announce)
+            MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
+        if (QBDatabaseTreeViewController* panel = self->databaseTreeViewController())
+            panel->alterTable(path, true, held->createdTableParameters(), dbc);
+    });
+}
+
+MorrowCreateTableWindowController* QBDatabaseTreeContextHelper::createTableSheet() const
+{
+    return m_createTableWindowController;
 }
 
 void QBDatabaseTreeContextHelper::showWorkProgress(const QString& label)

@@ -31,6 +31,7 @@
 #include <memory>
 
 class MorrowCreateDatabaseWindowController;
+class MorrowCreateTableWindowController;
 class MorrowDBC;
 class MorrowDuplicateTableWindowController;
 class QBEditRowHelper;
@@ -234,6 +235,12 @@ protected:
     // The create-database sheet for the selected entry's connection; the
     // entry reloads after a database was made.
     void showCreateDatabaseSheet(MorrowCreateDatabaseWindowController* window);
+    // The create-table sheet (its details set) over the tree's window, in
+    // place of one still open; once accepted, a table the sheet created
+    // itself is announced when `announce` says so, and the designer opens on
+    // the new table's path with the sheet's parameters.
+    void showCreateTableSheet(MorrowCreateTableWindowController* window, const std::shared_ptr<MorrowDBC>& dbc, bool announce);
+    MorrowCreateTableWindowController* createTableSheet() const;
     void showWorkProgress(const QString& label);
     void endWorkProgress();
 
@@ -258,6 +265,7 @@ private:
     QPointer<QBProgressWindowController> m_workProgressWindowController;
     QPointer<QBEditRowWindowController> m_editRowWindowController;
     QPointer<MorrowCreateDatabaseWindowController> m_createDatabaseWindowController;
+    QPointer<MorrowCreateTableWindowController> m_createTableWindowController;
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<MorrowPreviewQueryModel>)

@@ -247,6 +247,17 @@ QBDatabaseTreeEntryList errorBesideShown(const QBDatabaseTreeEntryPointer& entry
     return kept;
 }
 
+QBDatabaseTreeEntryList loadedAsIs(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryList& loaded, const QBError&)
+{
+    return loaded;
+}
+
+QBDatabaseTreeEntryList nothingOnFailure(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryList& loaded,
+                                         const QBError& error)
+{
+    return error.isNull() ? loaded : QBDatabaseTreeEntryList();
+}
+
 void setChildrenNow(QBDatabaseTreeEntry& entry, const QBDatabaseTreeEntryList& children)
 {
     entry.setChildTreeEntries(children);

@@ -54,6 +54,12 @@ QBSHARED_EXPORT QBDatabaseTreeEntryList errorWhenNothingShown(const QBDatabaseTr
                                                               const QBDatabaseTreeEntryList& loaded, const QBError& error);
 QBSHARED_EXPORT QBDatabaseTreeEntryList errorBesideShown(const QBDatabaseTreeEntryPointer& entry,
                                                          const QBDatabaseTreeEntryList& loaded, const QBError& error);
+// Two that show no error entry, the failure having been reported: the list
+// as the loader read it; nothing at all when the load failed.
+QBSHARED_EXPORT QBDatabaseTreeEntryList loadedAsIs(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
+                                                   const QBError& error);
+QBSHARED_EXPORT QBDatabaseTreeEntryList nothingOnFailure(const QBDatabaseTreeEntryPointer& entry,
+                                                         const QBDatabaseTreeEntryList& loaded, const QBError& error);
 
 // The loading cycle with one of the entry's own loaders, given the entry's details.
 template <class Entry>

@@ -23,13 +23,7 @@ void ClickHouseDatabaseTreeEntrySection::setDatabaseName(const QString& name)
     setDbc(ClickHouseDatabaseTree::detailsIn(dbc(), name));
 }
 
-bool ClickHouseDatabaseTreeEntrySection::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &ClickHouseDatabaseTreeEntrySection::loadEntries,
-                                           &ClickHouseDatabaseTree::loadedAsIs);
-}
-
-QBDatabaseTreeEntryList ClickHouseDatabaseTreeEntrySection::loadEntries(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+QBDatabaseTreeEntryList ClickHouseDatabaseTreeEntrySection::load(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     // A restored folder that lost its database lists nothing rather than the wrong one.
     if (m_databaseName.isEmpty())
@@ -56,13 +50,13 @@ QBDatabaseTreeEntryList ClickHouseDatabaseTreeEntrySection::loadEntries(const st
 void ClickHouseDatabaseTreeEntrySection::initWithDictionaryRepresentation(const QVariantMap& dictionary,
                                                                           const std::shared_ptr<MorrowDBC>& dbc)
 {
-    QBDatabaseTreeFolderEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    QBDatabaseTreeCatalogSection::initWithDictionaryRepresentation(dictionary, dbc);
     setDatabaseName(dictionary.value(ClickHouseDatabaseTree::kDatabaseNameKey).toString());
 }
 
 QVariantMap ClickHouseDatabaseTreeEntrySection::dictionaryRepresentation() const
 {
-    QVariantMap dictionary = QBDatabaseTreeFolderEntry::dictionaryRepresentation();
+    QVariantMap dictionary = QBDatabaseTreeCatalogSection::dictionaryRepresentation();
     dictionary.insert(ClickHouseDatabaseTree::kDatabaseNameKey, QBDatabaseTreeLoading::orEmpty(m_databaseName));
     return dictionary;
 }

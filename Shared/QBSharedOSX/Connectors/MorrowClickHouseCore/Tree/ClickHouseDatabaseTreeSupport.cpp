@@ -38,13 +38,6 @@ void registerClasses()
 
 const QString kDatabaseNameKey = QStringLiteral("databaseName");
 
-// Catalogue failures show nothing: what the load read is what the node shows.
-QBDatabaseTreeEntryList loadedAsIs(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryList& loaded,
-                                            const QBError&)
-{
-    return loaded;
-}
-
 // The details in the database (a copy; none stays none).
 std::shared_ptr<MorrowDBC> detailsIn(const std::shared_ptr<MorrowDBC>& dbc, const QString& database)
 {

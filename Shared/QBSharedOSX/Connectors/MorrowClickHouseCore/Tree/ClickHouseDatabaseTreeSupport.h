@@ -24,9 +24,6 @@ MORROWCLICKHOUSECORE_EXPORT void registerClasses();
 
 // The tree-state key of a node's database.
 extern const QString kDatabaseNameKey;
-// Catalogue failures show nothing: what the load read is what the node shows.
-QBDatabaseTreeEntryList loadedAsIs(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
-                                   const QBError& error);
 // The details in the database (a copy; none stays none).
 std::shared_ptr<MorrowDBC> detailsIn(const std::shared_ptr<MorrowDBC>& dbc, const QString& database);
 // A column's text, empty for NULL.

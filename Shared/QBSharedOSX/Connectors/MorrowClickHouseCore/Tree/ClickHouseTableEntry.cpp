@@ -126,7 +126,7 @@ QMenu* ClickHouseTableEntry::menu(QWidget* parent)
 
 bool ClickHouseTableEntry::loadEntriesAsync(bool force)
 {
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &ClickHouseTableEntry::loadColumns, &ClickHouseDatabaseTree::loadedAsIs);
+    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &ClickHouseTableEntry::loadColumns, QBDatabaseTreeLoading::loadedAsIs);
 }
 
 QBDatabaseTreeEntryList ClickHouseTableEntry::loadColumns(const std::shared_ptr<MorrowDBC>& details, QBError* error)

@@ -84,19 +84,8 @@ void MSSQLDatabaseTreeContextHelper::beginNewTable(const QBDatabaseTreeEntryPoin
     auto* window = new MSSQLCreateTableWindowController;
     window->setDbc(dbc);
     window->setActuallyCreatesTable(false);
-    if (m_createTableWindowController)
-        m_createTableWindowController->deleteLater();
-    m_createTableWindowController = window;
-    const QPointer<MSSQLDatabaseTreeContextHelper> self(this);
-    const QPointer<MSSQLCreateTableWindowController> held(window);
-    window->beginSheetModalForWindow(targetWindow(), [self, held, dbc](int code) {
-        if (code != QBModalResponseOK || !self || !held)
-            return;
-        // The table exists only once the designer saves it; the save announces it.
-        QBDatabaseTreeViewController* panel = self->databaseTreeViewController();
-        if (panel)
-            panel->alterTable(held->createdTablePath(), true, QVariant(), dbc);
-    });
+    // The table exists only once the designer saves it; the save announces it.
+    showCreateTableSheet(window, dbc, false);
 }
 
 void MSSQLDatabaseTreeContextHelper::alterTable(const QVariant&)

@@ -62,7 +62,7 @@ public:
     static QString renameTableStatement(const MorrowDBC& dbc, const QStringList& tablePath, const QString& newName);
 
     // The sheets while they are shown.
-    MSSQLCreateTableWindowController* createTableWindowController() const { return m_createTableWindowController; }
+    MSSQLCreateTableWindowController* createTableWindowController() const { return static_cast<MSSQLCreateTableWindowController*>(createTableSheet()); }
     MSSQLRenameTableWindowController* renameTableWindowController() const { return m_renameTableWindowController; }
     MSSQLFederationMemberConnectionWindowController* federationConnectionWindowController() const
     {
@@ -80,7 +80,6 @@ private:
                                std::function<std::optional<QString>(QBError*)> statement, const QString& errorDomain,
                                std::function<void()> done);
 
-    QPointer<MSSQLCreateTableWindowController> m_createTableWindowController;
     QPointer<MSSQLRenameTableWindowController> m_renameTableWindowController;
     QPointer<MSSQLExecuteStoredProcedureWindowController> m_executeStoredProcedureWindowController;
     QPointer<MSSQLFederationMemberConnectionWindowController> m_federationConnectionWindowController;

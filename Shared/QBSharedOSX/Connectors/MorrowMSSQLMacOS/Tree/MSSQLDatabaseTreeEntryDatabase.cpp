@@ -82,7 +82,7 @@ std::shared_ptr<QBDatabaseTreeSearchScope> MSSQLDatabaseTreeEntryDatabase::searc
 
 bool MSSQLDatabaseTreeEntryDatabase::loadEntriesAsync(bool force)
 {
-    if (isSearchResult() || m_isOffline)
+    if (!canRefresh() || m_isOffline)
         return false;
     if (childTreeEntries() && !force)
         return false;
@@ -245,6 +245,7 @@ QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryDatabase::copyWithSearchResults
 
 void MSSQLDatabaseTreeEntryDatabase::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
 {
+    setCanRefresh(false);
     setIsSearchResult(true);
     setChildTreeEntries(entries);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeRefreshable.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
@@ -12,7 +13,8 @@ struct MorrowMetadataObject;
 // One database; its sections are Tables, Views and Programmability.
 class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeEntryDatabase : public QBDatabaseTreeEntry,
                                                                public QBDatabaseTreeEntryDatbaseProtocol,
-                                                               public QBDatabaseTreeSearchProtocol {
+                                                               public QBDatabaseTreeSearchProtocol,
+                                                               public MorrowDatabaseTreeRefreshable {
 public:
     QString className() const override { return QStringLiteral("MSSQLDatabaseTreeEntryDatabase"); }
     const QString& databaseName() const { return m_databaseName; }
@@ -46,7 +48,7 @@ public:
     // The hits among the cached objects below a copy of this database; null when none.
     QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
                                                      qint32 searchType, bool ignoreCase) override;
-    // A copy holding search hits, which never loads.
+    // A copy holding search hits, which never loads and offers no refresh.
     void initWithSearchResults(const QBDatabaseTreeEntryList& entries);
 
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;

@@ -17,11 +17,10 @@ bool MSSQLDatabaseTreeEntrySectionAgentJobs::loadEntriesAsync(bool force)
     // A refresh shows no stale jobs while the list loads again.
     if (force && !isLoadingAsync())
         setChildTreeEntries(QBDatabaseTreeEntryList());
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), true, &MSSQLDatabaseTreeEntrySectionAgentJobs::loadJobs,
-                                           QBDatabaseTreeLoading::errorWhenListEmpty);
+    return QBDatabaseTreeCatalogSection::loadEntriesAsync(true);
 }
 
-QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionAgentJobs::loadJobs(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
+QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionAgentJobs::load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
     return MSSQLDatabaseTree::programmabilityRows(
         *this, dbc, QStringLiteral("List_AgentJobs"), {}, QStringLiteral("loadJobs:error:"), QStringLiteral("mssqsql.databaseTree.loadJobs"),

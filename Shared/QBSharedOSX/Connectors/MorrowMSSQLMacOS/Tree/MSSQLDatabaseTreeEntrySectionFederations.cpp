@@ -9,13 +9,7 @@
 
 #include <QMenu>
 
-bool MSSQLDatabaseTreeEntrySectionFederations::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MSSQLDatabaseTreeEntrySectionFederations::loadFederations,
-                                           QBDatabaseTreeLoading::errorReplacesList);
-}
-
-QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionFederations::loadFederations(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
+QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionFederations::load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
     return MSSQLDatabaseTree::programmabilityRows(
         *this, dbc, QStringLiteral("List_Federations"), {}, QStringLiteral("loadFederations:error:"),

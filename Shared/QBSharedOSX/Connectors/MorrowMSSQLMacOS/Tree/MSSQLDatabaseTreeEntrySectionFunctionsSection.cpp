@@ -31,13 +31,7 @@ QString MSSQLDatabaseTreeEntrySectionFunctionsSection::displayName() const
     }
 }
 
-bool MSSQLDatabaseTreeEntrySectionFunctionsSection::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MSSQLDatabaseTreeEntrySectionFunctionsSection::loadProcedures,
-                                           QBDatabaseTreeLoading::errorBesideShown);
-}
-
-QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionFunctionsSection::loadProcedures(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
+QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionFunctionsSection::load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
     const QString clause = functionType == 0   ? QStringLiteral("AND DATA_TYPE = 'TABLE'")
                            : functionType == 1 ? QStringLiteral("AND DATA_TYPE != 'TABLE'")

@@ -25,13 +25,7 @@ std::shared_ptr<QBDatabaseTreeSearchScope> MSSQLDatabaseTreeEntrySectionStoredPr
     return m_searchScope;
 }
 
-bool MSSQLDatabaseTreeEntrySectionStoredProcedures::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MSSQLDatabaseTreeEntrySectionStoredProcedures::loadProcedures,
-                                           QBDatabaseTreeLoading::errorReplacesList);
-}
-
-QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionStoredProcedures::loadProcedures(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
+QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionStoredProcedures::load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
     const QBDatabaseTreeEntryList procedures = MSSQLDatabaseTree::programmabilityRows(
         *this, dbc, QStringLiteral("List_StoredProceduresInDatabase_NonSystem"), {}, QStringLiteral("loadProcedures:error:"),

@@ -25,13 +25,7 @@ std::shared_ptr<QBDatabaseTreeSearchScope> MSSQLDatabaseTreeEntrySectionTables::
     return m_searchScope;
 }
 
-bool MSSQLDatabaseTreeEntrySectionTables::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MSSQLDatabaseTreeEntrySectionTables::loadTables,
-                                           QBDatabaseTreeLoading::errorBesideShown);
-}
-
-QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionTables::loadTables(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
+QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionTables::load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
     const QList<QStringList> tables = MSSQLTreeLoaders::loadTables(dbc, m_defaultSchemaName.value_or(QString()), error);
     const QStringList hidden = MSSQLDatabaseTree::hiddenSchemas(dbc);

@@ -38,13 +38,7 @@ std::shared_ptr<QBDatabaseTreeSearchScope> MSSQLDatabaseTreeEntrySectionTypeSect
     return m_searchScope;
 }
 
-bool MSSQLDatabaseTreeEntrySectionTypeSection::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MSSQLDatabaseTreeEntrySectionTypeSection::loadUserTypes,
-                                           QBDatabaseTreeLoading::errorBesideShown);
-}
-
-QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionTypeSection::loadUserTypes(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
+QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionTypeSection::load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
     const QBDatabaseTreeEntryPointer self = shared_from_this();
     if (typeType == 0) {

@@ -26,13 +26,7 @@ std::shared_ptr<QBDatabaseTreeSearchScope> MSSQLDatabaseTreeEntrySectionViews::s
     return m_searchScope;
 }
 
-bool MSSQLDatabaseTreeEntrySectionViews::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MSSQLDatabaseTreeEntrySectionViews::loadTables,
-                                           QBDatabaseTreeLoading::errorBesideShown);
-}
-
-QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionViews::loadTables(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
+QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionViews::load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
     const QString query = QBDatabaseTreeLoading::storedQuery(dbc, QStringLiteral("List_ViewsInDatabase_NonSystem")).value_or(QString());
     QBError failure;

@@ -186,21 +186,19 @@ bool MSSQLDatabaseTreeEntryServer::loadEntriesAsync(bool force)
             if (!error.isNull()) {
                 if (!self->childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty())
                     return QBDatabaseTreeLoading::errorBesideShown(entry, loaded, error);
-                self->m_internalDatabaseNames.clear();
+                self->setInternalDatabaseNames({});
                 return QBDatabaseTreeEntryList{self->createErrorDetailsTreeEntry(error)};
             }
-            QStringList sorted(names->cbegin(), names->cend());
-            std::sort(sorted.begin(), sorted.end(), QBDatabaseTreeLoading::localizedLessThan);
             // The Agent folder, when the server has one, comes last.
             const bool agent = !loaded.isEmpty() && dynamic_cast<MSSQLDatabaseTreeEntrySectionAgent*>(loaded.last().get());
             const qsizetype databaseCount = loaded.size() - (agent ? 1 : 0);
             if (databaseCount == 0) {
-                self->m_internalDatabaseNames.clear();
+                self->setInternalDatabaseNames({});
                 auto none = QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryNoDatabases>();
                 MSSQLDatabaseTree::adopt(none, entry);
                 return QBDatabaseTreeEntryList{none};
             }
-            self->m_internalDatabaseNames = sorted;
+            self->setLoadedDatabaseNames(*names);
             if (databaseCount == 1)
                 loaded.first()->setExpanded(true);
             self->beginLoadingSearchResults(loaded, QString(), forced);
@@ -325,14 +323,13 @@ void MSSQLDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVaria
         if (dictionary.contains(QStringLiteral("dbc.federationStatement")))
             mssql->setFederationStatement(dictionary.value(QStringLiteral("dbc.federationStatement")).toString());
     }
-    MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, restored);
-    m_internalDatabaseNames = dictionary.value(QStringLiteral("allDatabaseNames")).toStringList();
+    MorrowDatabaseTreeServerRootOf::initWithDictionaryRepresentation(dictionary, restored);
     beginLoadingSearchResults(childTreeEntries().value_or(QBDatabaseTreeEntryList()), QString(), false);
 }
 
 QVariantMap MSSQLDatabaseTreeEntryServer::dictionaryRepresentation() const
 {
-    QVariantMap dictionary = MorrowDatabaseTreeEntryServerRoot::dictionaryRepresentation();
+    QVariantMap dictionary = MorrowDatabaseTreeServerRootOf::dictionaryRepresentation();
     const auto mssql = MSSQLDatabaseTree::mssqlDetails(dbc());
     dictionary.insert(QStringLiteral("dbc.federationName"), QBDatabaseTreeLoading::orEmpty(mssql ? mssql->federationName() : QString()));
     dictionary.insert(QStringLiteral("dbc.federationStatement"),
@@ -344,7 +341,7 @@ void MSSQLDatabaseTreeEntryServer::recursivlyProcessNotification(const QBNotific
 {
     if (notification.name != MorrowDatabaseNotificationHelper::objectAddedNotificationName()
         && notification.name != MorrowDatabaseNotificationHelper::objectRemovedNotificationName()) {
-        MorrowDatabaseTreeEntryServerRoot::recursivlyProcessNotification(notification);
+        MorrowDatabaseTreeServerRootOf::recursivlyProcessNotification(notification);
         return;
     }
     const auto object = MorrowDatabaseNotificationHelper::fromNotificationObject(notification.object);
@@ -355,20 +352,7 @@ void MSSQLDatabaseTreeEntryServer::recursivlyProcessNotification(const QBNotific
     // Search copies stand apart from the tree and never refresh.
     if (canRefresh())
         beginLoadingSearchResults(childTreeEntries().value_or(QBDatabaseTreeEntryList()), changed->database(), true);
-    MorrowDatabaseTreeEntryServerRoot::recursivlyProcessNotification(notification);
-}
-
-QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
-{
-    return pickerCopyWithNodes<MSSQLDatabaseTreeEntryServer>(nodes);
-}
-
-QBDatabaseTreeEntryPointer MSSQLDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
-                                                                               const QBDatabaseTreeSearchScopeList& scope,
-                                                                               qint32 searchType, bool ignoreCase)
-{
-    return QBDatabaseTreeSearchCopy::serverCopy(
-        *this, [] { return QBDatabaseTreeEntry::create<MSSQLDatabaseTreeEntryServer>(); }, text, scope, searchType, ignoreCase);
+    MorrowDatabaseTreeServerRootOf::recursivlyProcessNotification(notification);
 }
 
 void MSSQLDatabaseTreeEntryServer::beginLoadingSearchResults(const QBDatabaseTreeEntryList& entries, const QString& specificDatabase,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeServerRootOf.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
@@ -29,20 +30,16 @@ void addMySQLExportItem(QBDatabaseTreeEntry& entry, QMenu* menu, const std::opti
 
 // The root of one SQL Server connection: the server (name, version) with its
 // databases, filtered by the system-database, access and default-database rules.
-class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeEntryServer : public MorrowDatabaseTreeEntryServerRoot,
-                                                             public QBDatabaseTreeSearchProtocol,
-                                                             public QBDatabaseTreeEntryServerProtocol {
+class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeEntryServer : public MorrowDatabaseTreeServerRootOf<MSSQLDatabaseTreeEntryServer> {
 public:
     QString className() const override { return QStringLiteral("MSSQLDatabaseTreeEntryServer"); }
     void customInit() override;
     QString displayName() const override;
     QIcon image() const override;
-    bool canHaveChildren() const override { return true; }
     // A federation member's root shows the federation on a third line.
     double tableCellHeight() const override { return federationName().isEmpty() ? 34 : 49; }
     QString tableCellIdentifier() const override;
     bool prepareCell(QVariantMap* cell) override;
-    QStringList allDatabaseNames() const override { return m_internalDatabaseNames; }
 
     bool loadEntriesAsync(bool force) override;
     // On the loading thread: the database entries to show, every listed
@@ -69,16 +66,10 @@ public:
     // An object added or removed on this connection renews the search cache
     // of its database at once; one of another connection changes nothing here.
     void recursivlyProcessNotification(const QBNotification& notification) override;
-    QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
-    // The connection, so the search's picker offers the root and its databases.
-    // The databases' hits below a copy of the root; null when none.
-    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
-                                                     qint32 searchType, bool ignoreCase) override;
 
 private:
     QString federationName() const;
 
-    QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
 };

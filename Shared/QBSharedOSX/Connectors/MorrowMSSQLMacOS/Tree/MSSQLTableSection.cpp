@@ -16,12 +16,6 @@
 #include <memory>
 #include <optional>
 
-QBDatabaseTreeEntryList MSSQLTableSection::finishLoad(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
-                                                      const QBError& error)
-{
-    return QBDatabaseTreeLoading::errorBesideShown(entry, loaded, error);
-}
-
 QMenu* MSSQLTableSection::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);

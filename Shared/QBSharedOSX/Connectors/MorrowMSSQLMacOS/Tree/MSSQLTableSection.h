@@ -15,14 +15,13 @@ public:
     QString schema() const { return m_tablePath.value(0); }
     QString tableName() const { return m_tablePath.value(m_tablePath.size() - 1); }
     QMenu* menu(QWidget* parent) override;
+    // A failed reload keeps the rows it showed beside the error entry.
+    QBDatabaseTreeLoading::Finish finisher() const override { return QBDatabaseTreeLoading::errorBesideShown; }
 
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
 
 protected:
-    // A failed reload keeps the rows it showed beside the error entry.
-    QBDatabaseTreeEntryList finishLoad(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
-                                       const QBError& error) override;
     // The named query's rows made into leaves; a failure reported under the domain.
     QBDatabaseTreeEntryList rowsOf(const std::shared_ptr<MorrowDBC>& dbc, const QString& title, const QString& domain,
                                    const QBDatabaseTreeLoading::RowEntryMaker& make, QBError* error);

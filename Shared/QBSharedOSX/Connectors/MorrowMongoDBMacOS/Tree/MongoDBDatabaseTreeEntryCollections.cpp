@@ -34,13 +34,7 @@ QMenu* MongoDBDatabaseTreeEntryCollections::menu(QWidget* parent)
     return made;
 }
 
-bool MongoDBDatabaseTreeEntryCollections::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MongoDBDatabaseTreeEntryCollections::loadCollections,
-                                           &QBDatabaseTreeLoading::errorWhenNothingShown);
-}
-
-QBDatabaseTreeEntryList MongoDBDatabaseTreeEntryCollections::loadCollections(const std::shared_ptr<MorrowDBC>& details,
+QBDatabaseTreeEntryList MongoDBDatabaseTreeEntryCollections::load(const std::shared_ptr<MorrowDBC>& details,
                                                                              QBError* error)
 {
     QBDatabaseTreeEntryList collections;

@@ -3,19 +3,19 @@
 #include "MorrowMongoDBMacOSExport.h"
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <memory>
 
-class MORROWMONGODBMACOS_EXPORT MongoDBDatabaseTreeEntryCollections : public QBDatabaseTreeFolderEntry {
+class MORROWMONGODBMACOS_EXPORT MongoDBDatabaseTreeEntryCollections : public QBDatabaseTreeCatalogSection {
 public:
     QString className() const override { return QStringLiteral("MongoDBDatabaseTreeEntryCollections"); }
     QString displayName() const override { return QStringLiteral("Collections"); }
     bool hasMenu() override { return true; }
     QMenu* menu(QWidget* parent) override;
-    bool loadEntriesAsync(bool force) override;
     // On the loading thread: a collection per listed name, sorted ignoring case.
-    QBDatabaseTreeEntryList loadCollections(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
     std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;

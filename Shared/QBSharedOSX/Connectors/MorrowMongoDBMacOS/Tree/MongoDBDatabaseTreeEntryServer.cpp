@@ -140,17 +140,15 @@ bool MongoDBDatabaseTreeEntryServer::loadEntriesAsync(bool force)
             const bool firstLoad = std::exchange(self->m_firstLoad, false);
             QBDatabaseTreeEntryList children;
             if (!error.isNull()) {
-                self->m_internalDatabaseNames.clear();
+                self->setInternalDatabaseNames({});
                 children = {self->createErrorDetailsTreeEntry(error)};
             } else if (loaded.isEmpty()) {
-                self->m_internalDatabaseNames.clear();
+                self->setInternalDatabaseNames({});
                 auto none = QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEntryNoDatabases>();
                 QBDatabaseTreeLoading::adoptChild(none, entry);
                 children = {none};
             } else {
-                QStringList sorted(names->cbegin(), names->cend());
-                std::sort(sorted.begin(), sorted.end(), QBDatabaseTreeLoading::localizedLessThan);
-                self->m_internalDatabaseNames = sorted;
+                self->setLoadedDatabaseNames(*names);
                 if (firstLoad && loaded.size() == 1)
                     loaded.first()->setExpanded(true);
                 children = loaded;
@@ -224,29 +222,8 @@ void MongoDBDatabaseTreeEntryServer::beginLoadingSearchResults(const QBDatabaseT
 void MongoDBDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,
                                                                       const std::shared_ptr<MorrowDBC>& dbc)
 {
-    MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, dbc);
-    m_internalDatabaseNames = dictionary.value(QStringLiteral("internalDatabaseNames")).toStringList();
+    MorrowDatabaseTreeServerRootOf::initWithDictionaryRepresentation(dictionary, dbc);
     beginLoadingSearchResults(childTreeEntries().value_or(QBDatabaseTreeEntryList()), false);
-}
-
-QVariantMap MongoDBDatabaseTreeEntryServer::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = MorrowDatabaseTreeEntryServerRoot::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("internalDatabaseNames"), m_internalDatabaseNames);
-    return dictionary;
-}
-
-QBDatabaseTreeEntryPointer MongoDBDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
-{
-    return pickerCopyWithNodes<MongoDBDatabaseTreeEntryServer>(nodes);
-}
-
-QBDatabaseTreeEntryPointer MongoDBDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
-                                                                                 const QBDatabaseTreeSearchScopeList& scope,
-                                                                                 qint32 searchType, bool ignoreCase)
-{
-    return QBDatabaseTreeSearchCopy::serverCopy(
-        *this, [] { return QBDatabaseTreeEntry::create<MongoDBDatabaseTreeEntryServer>(); }, text, scope, searchType, ignoreCase);
 }
 
 QBDatabaseTreeEntryPointer MongoDBDatabaseTreeEntryServer::treeEntryForMetadataObject(const MorrowMetadataObject& object)

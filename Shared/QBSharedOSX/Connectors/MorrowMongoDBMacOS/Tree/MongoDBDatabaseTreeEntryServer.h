@@ -2,6 +2,7 @@
 
 #include "MorrowMongoDBMacOSExport.h"
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeServerRootOf.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
@@ -40,21 +41,16 @@ QBError treeFailure(const std::shared_ptr<MorrowDBC>& dbc, const QString& operat
 std::shared_ptr<MongoDBDatabaseTreeEntryCollection> collectionEntry(const QString& name);
 } // namespace MongoDBDatabaseTree
 
-class MORROWMONGODBMACOS_EXPORT MongoDBDatabaseTreeEntryServer : public MorrowDatabaseTreeEntryServerRoot,
-                                                                 public QBDatabaseTreeSearchProtocol,
-                                                                 public QBDatabaseTreeEntryServerProtocol {
+class MORROWMONGODBMACOS_EXPORT MongoDBDatabaseTreeEntryServer : public MorrowDatabaseTreeServerRootOf<MongoDBDatabaseTreeEntryServer> {
 public:
+    MongoDBDatabaseTreeEntryServer() : MorrowDatabaseTreeServerRootOf(QStringLiteral("internalDatabaseNames")) {}
     QString className() const override { return QStringLiteral("MongoDBDatabaseTreeEntryServer"); }
     void customInit() override;
     // "<alias or host> (<user>)", without the brackets when there is no user.
     QString displayName() const override;
     QIcon image() const override;
-    double tableCellHeight() const override { return 34; }
-    QString tableCellIdentifier() const override { return QStringLiteral("MorrowServerDetailsTableCellView"); }
-    bool canHaveChildren() const override { return true; }
     bool hasMenu() override { return true; }
     QMenu* menu(QWidget* parent) override;
-    QStringList allDatabaseNames() const override { return m_internalDatabaseNames; }
 
     bool loadEntriesAsync(bool force) override;
     // On the loading thread: the allowed databases' entries sorted ignoring
@@ -66,15 +62,10 @@ public:
     void beginLoadingSearchResults(const QBDatabaseTreeEntryList& databases, bool force);
 
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
-    QVariantMap dictionaryRepresentation() const override;
-    QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
-    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
-                                                     qint32 searchType, bool ignoreCase) override;
     bool answersTreeEntryForMetadataObject() const override { return true; }
     QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
 
 private:
-    QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
     bool m_firstLoad = true;
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;

@@ -126,17 +126,7 @@ void MySQLDatabaseTreeContextHelper::addNewTable(const QVariant& sender)
     window->setDbc(dbc);
     // The sheet only names the table; the designer creates it.
     window->setActuallyCreatesTable(false);
-    if (m_createTableWindowController)
-        m_createTableWindowController->deleteLater();
-    m_createTableWindowController = window;
-    const QPointer<MySQLDatabaseTreeContextHelper> self(this);
-    const QPointer<MySQLCreateTableWindowController> held(window);
-    window->beginSheetModalForWindow(targetWindow(), [self, held, dbc](int code) {
-        if (code != QBModalResponseOK || !self || !held)
-            return;
-        if (QBDatabaseTreeViewController* panel = self->databaseTreeViewController())
-            panel->alterTable(held->createdTablePath(), true, held->createdTableParameters(), dbc);
-    });
+    showCreateTableSheet(window, dbc, false);
 }
 
 void MySQLDatabaseTreeContextHelper::alterTable(const QVariant& sender)

@@ -51,7 +51,7 @@ public:
     static bool isValidRenameName(const QString& trimmedName);
 
     // The sheets while they are shown.
-    MySQLCreateTableWindowController* createTableWindowController() const { return m_createTableWindowController; }
+    MySQLCreateTableWindowController* createTableWindowController() const { return static_cast<MySQLCreateTableWindowController*>(createTableSheet()); }
     MorrowRenameTableWindowController* renameTableWindowController() const { return m_renameTableWindowController; }
     MorrowRenameTableWindowController* renameColumnWindowController() const { return m_renameColumnWindowController; }
     // The latest database sheet's delegate, kept until the next sheet.
@@ -62,7 +62,6 @@ private:
     QBDatabaseTreeEntryPointer entryOf(const QVariant& sender) const;
     void openDatabaseSheet(MySQLDatabaseAction action);
 
-    QPointer<MySQLCreateTableWindowController> m_createTableWindowController;
     QPointer<MorrowRenameTableWindowController> m_renameTableWindowController;
     QPointer<MorrowRenameTableWindowController> m_renameColumnWindowController;
     std::shared_ptr<MorrowMySQLAlterDatabaseHelper> m_alterDatabaseHelper;

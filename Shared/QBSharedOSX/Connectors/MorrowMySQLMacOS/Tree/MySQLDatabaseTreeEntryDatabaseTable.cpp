@@ -71,9 +71,7 @@ void MySQLDatabaseTreeEntryDatabaseTable::cmdRight()
 bool MySQLDatabaseTreeEntryDatabaseTable::loadEntriesAsync(bool force)
 {
     return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MySQLDatabaseTreeEntryDatabaseTable::loadColumnEntries,
-                                           [](const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryList& loaded, const QBError&) {
-                                               return loaded;
-                                           });
+                                           QBDatabaseTreeLoading::loadedAsIs);
 }
 
 QBDatabaseTreeEntryList MySQLDatabaseTreeEntryDatabaseTable::loadColumnEntries(const std::shared_ptr<MorrowDBC>& details, QBError* error)

@@ -28,13 +28,7 @@ std::shared_ptr<QBDatabaseTreeSearchScope> MySQLDatabaseTreeEntrySectionFunction
     return m_searchScope;
 }
 
-bool MySQLDatabaseTreeEntrySectionFunctions::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MySQLDatabaseTreeEntrySectionFunctions::loadFunctions,
-                                           MySQLDatabaseTreeSections::listedOrNothing);
-}
-
-QBDatabaseTreeEntryList MySQLDatabaseTreeEntrySectionFunctions::loadFunctions(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+QBDatabaseTreeEntryList MySQLDatabaseTreeEntrySectionFunctions::load(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     return QBDatabaseTreeLoading::entriesForRows(
         *this, details, QStringLiteral("SHOW FUNCTION STATUS WHERE Db = DATABASE();"), QStringLiteral("loadFunctions:error:"),

@@ -30,13 +30,7 @@ std::shared_ptr<QBDatabaseTreeSearchScope> MySQLDatabaseTreeEntrySectionStoredPr
     return m_searchScope;
 }
 
-bool MySQLDatabaseTreeEntrySectionStoredProcedures::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MySQLDatabaseTreeEntrySectionStoredProcedures::loadProcedures,
-                                           MySQLDatabaseTreeSections::listedOrNothing);
-}
-
-QBDatabaseTreeEntryList MySQLDatabaseTreeEntrySectionStoredProcedures::loadProcedures(const std::shared_ptr<MorrowDBC>& details,
+QBDatabaseTreeEntryList MySQLDatabaseTreeEntrySectionStoredProcedures::load(const std::shared_ptr<MorrowDBC>& details,
                                                                                       QBError* error)
 {
     return QBDatabaseTreeLoading::entriesForRows(

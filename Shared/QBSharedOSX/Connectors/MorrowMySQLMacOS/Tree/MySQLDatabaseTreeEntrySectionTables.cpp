@@ -31,17 +31,9 @@ std::shared_ptr<QBDatabaseTreeSearchScope> MySQLDatabaseTreeEntrySectionTables::
     return m_searchScope;
 }
 
-bool MySQLDatabaseTreeEntrySectionTables::loadEntriesAsync(bool force)
+QBDatabaseTreeEntryList MySQLDatabaseTreeEntrySectionTables::load(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
-    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    return QBDatabaseTreeLoading::loadCycle(
-        shared_from_this(), loadSemaphore(), force,
-        [weakSelf, details](QBError* error) {
-            const auto self = weakSelf.lock();
-            return self ? loadTablesWithDBC(details, *self, error) : QBDatabaseTreeEntryList();
-        },
-        QBDatabaseTreeLoading::errorReplacesList);
+    return loadTablesWithDBC(details, *this, error);
 }
 
 QBDatabaseTreeEntryList MySQLDatabaseTreeEntrySectionTables::loadTablesWithDBC(const std::shared_ptr<MorrowDBC>& dbc,

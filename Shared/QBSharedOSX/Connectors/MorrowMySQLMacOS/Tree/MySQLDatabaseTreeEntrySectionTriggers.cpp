@@ -23,13 +23,7 @@
 
 // Triggers of a table.
 
-bool MySQLDatabaseTreeEntrySectionTriggers::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MySQLDatabaseTreeEntrySectionTriggers::loadTriggers,
-                                           QBDatabaseTreeLoading::errorWhenNothingShown);
-}
-
-QBDatabaseTreeEntryList MySQLDatabaseTreeEntrySectionTriggers::loadTriggers(const std::shared_ptr<MorrowDBC>&, QBError* error)
+QBDatabaseTreeEntryList MySQLDatabaseTreeEntrySectionTriggers::load(const std::shared_ptr<MorrowDBC>&, QBError* error)
 {
     const std::shared_ptr<MorrowDBC> details = dbc();
     QBError failure;
@@ -59,13 +53,13 @@ QMenu* MySQLDatabaseTreeEntrySectionTriggers::menu(QWidget* parent)
 void MySQLDatabaseTreeEntrySectionTriggers::initWithDictionaryRepresentation(const QVariantMap& dictionary,
                                                                              const std::shared_ptr<MorrowDBC>& dbc)
 {
-    QBDatabaseTreeFolderEntry::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
+    QBDatabaseTreeCatalogSection::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
     m_tablePath = dictionary.value(QStringLiteral("tablePath")).toStringList();
 }
 
 QVariantMap MySQLDatabaseTreeEntrySectionTriggers::dictionaryRepresentation() const
 {
-    QVariantMap dictionary = QBDatabaseTreeFolderEntry::dictionaryRepresentation();
+    QVariantMap dictionary = QBDatabaseTreeCatalogSection::dictionaryRepresentation();
     dictionary.insert(QStringLiteral("tablePath"), m_tablePath);
     return dictionary;
 }

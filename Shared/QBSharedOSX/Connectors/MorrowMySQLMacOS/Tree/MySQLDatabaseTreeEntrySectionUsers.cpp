@@ -29,13 +29,7 @@ QIcon MySQLDatabaseTreeEntrySectionUsers::image() const
     return own.isNull() ? databaseTreeImageNamed(QStringLiteral("DatabaseTree-Folder")) : own;
 }
 
-bool MySQLDatabaseTreeEntrySectionUsers::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MySQLDatabaseTreeEntrySectionUsers::loadUsers,
-                                           QBDatabaseTreeLoading::errorWhenListEmpty);
-}
-
-QBDatabaseTreeEntryList MySQLDatabaseTreeEntrySectionUsers::loadUsers(const std::shared_ptr<MorrowDBC>&, QBError* error)
+QBDatabaseTreeEntryList MySQLDatabaseTreeEntrySectionUsers::load(const std::shared_ptr<MorrowDBC>&, QBError* error)
 {
     const std::shared_ptr<MorrowDBC> details = dbc();
     const QBDatabaseTreeEntryPointer self = shared_from_this();

@@ -30,13 +30,7 @@ std::shared_ptr<QBDatabaseTreeSearchScope> MySQLDatabaseTreeEntrySectionViews::s
     return m_searchScope;
 }
 
-bool MySQLDatabaseTreeEntrySectionViews::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MySQLDatabaseTreeEntrySectionViews::loadTables,
-                                           MySQLDatabaseTreeSections::listedOrNothing);
-}
-
-QBDatabaseTreeEntryList MySQLDatabaseTreeEntrySectionViews::loadTables(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+QBDatabaseTreeEntryList MySQLDatabaseTreeEntrySectionViews::load(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     const QBDatabaseTreeEntryList views = QBDatabaseTreeLoading::entriesForRows(
         *this, details, QStringLiteral("SHOW FULL TABLES WHERE Table_Type = 'VIEW' OR Table_Type = 'SYSTEM VIEW'"),

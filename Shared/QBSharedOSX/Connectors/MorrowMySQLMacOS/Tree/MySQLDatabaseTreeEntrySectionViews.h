@@ -1,17 +1,19 @@
 #pragma once
 
 #include "MorrowMySQLMacOSExport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
-class MORROWMYSQLMACOS_EXPORT MySQLDatabaseTreeEntrySectionViews : public QBDatabaseTreeFolderEntry {
+class MORROWMYSQLMACOS_EXPORT MySQLDatabaseTreeEntrySectionViews : public QBDatabaseTreeCatalogSection {
 public:
     QString className() const override { return QStringLiteral("MySQLDatabaseTreeEntrySectionViews"); }
     QString displayName() const override { return QObject::tr("Views"); }
     std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
-    bool loadEntriesAsync(bool force) override;
-    QBDatabaseTreeEntryList loadTables(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
     QMenu* menu(QWidget* parent) override;
+    // A failed listing leaves the folder empty: the error was reported.
+    QBDatabaseTreeLoading::Finish finisher() const override { return QBDatabaseTreeLoading::nothingOnFailure; }
 
 private:
     std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;

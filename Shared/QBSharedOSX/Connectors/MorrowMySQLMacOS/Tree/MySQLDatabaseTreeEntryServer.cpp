@@ -148,13 +148,11 @@ bool MySQLDatabaseTreeEntryServer::loadEntriesAsync(bool force)
                 children.append(self->createUsersSection());
             if (!error.isNull()) {
                 QBLog(QStringLiteral("Load databases failed with error: %1.").arg(error.localizedDescription()));
-                self->m_internalDatabaseNames.clear();
+                self->setInternalDatabaseNames({});
                 children.append(self->createErrorDetailsTreeEntry(error));
             } else if (!loaded.isEmpty()) {
                 children.append(loaded);
-                QStringList sorted(names->cbegin(), names->cend());
-                std::sort(sorted.begin(), sorted.end(), QBDatabaseTreeLoading::localizedLessThan);
-                self->m_internalDatabaseNames = sorted;
+                self->setLoadedDatabaseNames(*names);
                 if (self->m_firstLoad) {
                     self->m_firstLoad = false;
                     if (loaded.size() == 1)
@@ -250,40 +248,19 @@ QMenu* MySQLDatabaseTreeEntryServer::menu(QWidget* parent)
 void MySQLDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,
                                                                     const std::shared_ptr<MorrowDBC>& dbc)
 {
-    MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
-    m_internalDatabaseNames = dictionary.value(QStringLiteral("databaseNames")).toStringList();
+    MorrowDatabaseTreeServerRootOf::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
     setDetails(dictionary.value(QStringLiteral("mysqlVersion")).toString());
     beginLoadingSearchResults(false);
 }
 
 QVariantMap MySQLDatabaseTreeEntryServer::dictionaryRepresentation() const
 {
-    QVariantMap dictionary = MorrowDatabaseTreeEntryServerRoot::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("databaseNames"), m_internalDatabaseNames);
+    QVariantMap dictionary = MorrowDatabaseTreeServerRootOf::dictionaryRepresentation();
     const QString version = QBDatabaseTreeEntry::details();
     if (version.compare(QStringLiteral("Loading version"), Qt::CaseInsensitive) != 0
         && version.compare(QStringLiteral("Unknown version"), Qt::CaseInsensitive) != 0)
         dictionary.insert(QStringLiteral("mysqlVersion"), version);
     return dictionary;
-}
-
-void MySQLDatabaseTreeEntryServer::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
-{
-    MorrowDatabaseTreeEntryServerRoot::initWithSearchResults(entries);
-    m_internalDatabaseNames.clear();
-}
-
-QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
-                                                                               const QBDatabaseTreeSearchScopeList& scope,
-                                                                               qint32 searchType, bool ignoreCase)
-{
-    return QBDatabaseTreeSearchCopy::serverCopy(
-        *this, [] { return QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryServer>(); }, text, scope, searchType, ignoreCase);
-}
-
-QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
-{
-    return pickerCopyWithNodes<MySQLDatabaseTreeEntryServer>(nodes);
 }
 
 QBDatabaseTreeEntryPointer MySQLDatabaseTreeEntryServer::treeEntryForMetadataObject(const MorrowMetadataObject& object)

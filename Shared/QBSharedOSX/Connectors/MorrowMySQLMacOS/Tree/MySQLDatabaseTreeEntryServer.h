@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowMySQLMacOSExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeServerRootOf.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
@@ -23,20 +24,15 @@ MORROWMYSQLMACOS_EXPORT bool isVersion4OrOlder(const std::shared_ptr<MorrowDBC>&
 
 // The top of a MySQL or MariaDB connection's tree: the "Users" section (not
 // for sample connections) and one node per database the connection shows.
-class MORROWMYSQLMACOS_EXPORT MySQLDatabaseTreeEntryServer : public MorrowDatabaseTreeEntryServerRoot,
-                                                             public QBDatabaseTreeSearchProtocol,
-                                                             public QBDatabaseTreeEntryServerProtocol {
+class MORROWMYSQLMACOS_EXPORT MySQLDatabaseTreeEntryServer : public MorrowDatabaseTreeServerRootOf<MySQLDatabaseTreeEntryServer> {
 public:
+    MySQLDatabaseTreeEntryServer() : MorrowDatabaseTreeServerRootOf(QStringLiteral("databaseNames")) {}
     QString className() const override { return QStringLiteral("MySQLDatabaseTreeEntryServer"); }
     void customInit() override;
 
     // "alias (user)", else "host (user)".
     QString displayName() const override;
     QIcon image() const override;
-    bool canHaveChildren() const override { return true; }
-    double tableCellHeight() const override { return 34; }
-    QString tableCellIdentifier() const override { return QStringLiteral("MorrowServerDetailsTableCellView"); }
-    QStringList allDatabaseNames() const override { return m_internalDatabaseNames; }
 
     bool loadEntriesAsync(bool force) override;
     // On the loading thread: the shown databases, sorted ignoring case; every
@@ -50,10 +46,6 @@ public:
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
 
-    void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
-    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
-                                                     qint32 searchType, bool ignoreCase) override;
-    QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
     QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
     bool answersTreeEntryForMetadataObject() const override { return true; }
 
@@ -70,7 +62,6 @@ private:
     void refreshSearchCache(const QStringList& names, bool forceRefresh);
 
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
-    QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
     bool m_firstLoad = true;
 };

@@ -42,10 +42,5 @@ QBDatabaseTreeEntryList sortedByTableName(QBDatabaseTreeEntryList tables)
     return tables;
 }
 
-QBDatabaseTreeEntryList listedOrNothing(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryList& loaded, const QBError& error)
-{
-    return error.isNull() ? loaded : QBDatabaseTreeEntryList();
-}
-
 } // namespace MySQLDatabaseTreeSections
 

@@ -12,6 +12,4 @@ std::shared_ptr<QBDatabaseTreeSearchScope> mySQLFolderScope(QBDatabaseTreeEntry&
 
 QBDatabaseTreeEntryList sortedByTableName(QBDatabaseTreeEntryList tables);
 
-// A failed listing leaves the folder empty: the error was reported.
-QBDatabaseTreeEntryList listedOrNothing(const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryList& loaded, const QBError& error);
 } // namespace MySQLDatabaseTreeSections

@@ -24,13 +24,7 @@
 
 // Indexes.
 
-bool MySQLTreeEntrySectionTableIndexes::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &MySQLTreeEntrySectionTableIndexes::loadIndexes,
-                                           QBDatabaseTreeLoading::errorWhenNothingShown);
-}
-
-QBDatabaseTreeEntryList MySQLTreeEntrySectionTableIndexes::loadIndexes(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+QBDatabaseTreeEntryList MySQLTreeEntrySectionTableIndexes::load(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     QBError failure;
     const QList<std::shared_ptr<MySQLIndexModel>> models = MySQLAlterIndexLogic(m_tablePath, details).loadIndexes(&failure);
@@ -61,14 +55,14 @@ QMenu* MySQLTreeEntrySectionTableIndexes::menu(QWidget* parent)
 void MySQLTreeEntrySectionTableIndexes::initWithDictionaryRepresentation(const QVariantMap& dictionary,
                                                                          const std::shared_ptr<MorrowDBC>& dbc)
 {
-    QBDatabaseTreeFolderEntry::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
+    QBDatabaseTreeCatalogSection::initWithDictionaryRepresentation(dictionary, QBDatabaseTreeLoading::copyOf(dbc));
     m_tablePath = dictionary.value(QStringLiteral("tablePath")).toStringList();
     m_isView = dictionary.value(QStringLiteral("isView")).toBool();
 }
 
 QVariantMap MySQLTreeEntrySectionTableIndexes::dictionaryRepresentation() const
 {
-    QVariantMap dictionary = QBDatabaseTreeFolderEntry::dictionaryRepresentation();
+    QVariantMap dictionary = QBDatabaseTreeCatalogSection::dictionaryRepresentation();
     dictionary.insert(QStringLiteral("tablePath"), m_tablePath);
     dictionary.insert(QStringLiteral("isView"), m_isView);
     return dictionary;

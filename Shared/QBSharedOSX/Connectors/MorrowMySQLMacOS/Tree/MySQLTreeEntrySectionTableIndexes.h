@@ -2,9 +2,10 @@
 
 #include "MorrowMySQLMacOSExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
-class MORROWMYSQLMACOS_EXPORT MySQLTreeEntrySectionTableIndexes : public QBDatabaseTreeFolderEntry {
+class MORROWMYSQLMACOS_EXPORT MySQLTreeEntrySectionTableIndexes : public QBDatabaseTreeCatalogSection {
 public:
     QString className() const override { return QStringLiteral("MySQLTreeEntrySectionTableIndexes"); }
     QString displayName() const override { return QObject::tr("Indexes"); }
@@ -13,8 +14,7 @@ public:
     bool isView() const { return m_isView; }
     void setIsView(bool value) { m_isView = value; }
 
-    bool loadEntriesAsync(bool force) override;
-    QBDatabaseTreeEntryList loadIndexes(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
     QMenu* menu(QWidget* parent) override;
 
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;

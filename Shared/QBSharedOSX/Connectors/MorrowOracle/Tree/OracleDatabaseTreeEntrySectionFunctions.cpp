@@ -69,12 +69,6 @@ QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionFunctions::load(const std:
     return functions;
 }
 
-QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionFunctions::finishLoad(const QBDatabaseTreeEntryPointer& entry,
-                                                                         const QBDatabaseTreeEntryList& loaded, const QBError& error)
-{
-    return QBDatabaseTreeLoading::errorWhenListEmpty(entry, loaded, error);
-}
-
 QMenu* OracleDatabaseTreeEntrySectionFunctions::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);

@@ -74,13 +74,6 @@ QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionStoredProcedures::load(con
     return procedures;
 }
 
-QBDatabaseTreeEntryList OracleDatabaseTreeEntrySectionStoredProcedures::finishLoad(const QBDatabaseTreeEntryPointer& entry,
-                                                                                const QBDatabaseTreeEntryList& loaded,
-                                                                                const QBError& error)
-{
-    return QBDatabaseTreeLoading::errorWhenListEmpty(entry, loaded, error);
-}
-
 QMenu* OracleDatabaseTreeEntrySectionStoredProcedures::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);

@@ -16,10 +16,7 @@ public:
     std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
     QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
     QMenu* menu(QWidget* parent) override;
-
-protected:
-    QBDatabaseTreeEntryList finishLoad(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded,
-                                    const QBError& error) override;
+    QBDatabaseTreeLoading::Finish finisher() const override { return QBDatabaseTreeLoading::errorWhenListEmpty; }
 
 private:
     std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;

@@ -105,20 +105,7 @@ void PostgresDatabaseTreeContextHelper::beginNewTable(const QBDatabaseTreeEntryP
     const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
     auto* window = new PostgresCreateTableWindowController;
     window->setDbc(dbc);
-    if (m_createTableWindowController)
-        m_createTableWindowController->deleteLater();
-    m_createTableWindowController = window;
-    const QPointer<PostgresDatabaseTreeContextHelper> self(this);
-    const QPointer<PostgresCreateTableWindowController> held(window);
-    window->beginSheetModalForWindow(targetWindow(), [self, held, dbc](int code) {
-        if (code != QBModalResponseOK || !self || !held)
-            return;
-        const QStringList path = held->createdTablePath();
-        MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
-        QBDatabaseTreeViewController* panel = self->databaseTreeViewController();
-        if (panel)
-            panel->alterTable(path, true, QVariant(), dbc);
-    });
+    showCreateTableSheet(window, dbc, true);
 }
 
 void PostgresDatabaseTreeContextHelper::alterTable(const QVariant&)

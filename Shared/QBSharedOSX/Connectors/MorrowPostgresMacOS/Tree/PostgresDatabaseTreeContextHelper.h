@@ -53,12 +53,11 @@ public:
                                         const QString& newName);
 
     // The sheets while they are shown.
-    PostgresCreateTableWindowController* createTableWindowController() const { return m_createTableWindowController; }
+    PostgresCreateTableWindowController* createTableWindowController() const { return static_cast<PostgresCreateTableWindowController*>(createTableSheet()); }
     PostgresRenameTableWindowController* renameTableWindowController() const { return m_renameTableWindowController; }
     QBProgressWindowController* exportDatabaseProgressWindowController() const { return m_exportProgress; }
 
 private:
-    QPointer<PostgresCreateTableWindowController> m_createTableWindowController;
     QPointer<PostgresRenameTableWindowController> m_renameTableWindowController;
     // Not a QPointer: the sheet is deleted only after the export's worker is done with it.
     QBProgressWindowController* m_exportProgress = nullptr;

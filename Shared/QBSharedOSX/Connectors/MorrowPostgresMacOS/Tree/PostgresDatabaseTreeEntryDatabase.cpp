@@ -96,7 +96,7 @@ bool PostgresDatabaseTreeEntryDatabase::loadEntriesAsync(bool force)
             }
             return PostgresDatabaseTree::makeFolders(QString(), self);
         },
-        [](const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryList& loaded, const QBError&) { return loaded; });
+        QBDatabaseTreeLoading::loadedAsIs);
     return false;
 }
 

@@ -35,11 +35,6 @@ std::shared_ptr<QBDatabaseTreeSearchScope> PostgresDatabaseTreeEntrySectionFunct
     return m_searchScope;
 }
 
-bool PostgresDatabaseTreeEntrySectionFunctions::loadEntriesAsync(bool force)
-{
-    return PostgresDatabaseTree::loadWith(*this, loadSemaphore(), force, &PostgresDatabaseTreeEntrySectionFunctions::loadProcedures, PostgresDatabaseTree::errorWhenListEmpty);
-}
-
 QString PostgresDatabaseTreeEntrySectionFunctions::routineListTitle(const QString& serverVersion)
 {
     const QString title = QStringLiteral("List_StoredProceduresInDatabase_NonSystem");
@@ -66,7 +61,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionFunctions::sortFunctions
     return entries;
 }
 
-QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionFunctions::loadProcedures(const std::shared_ptr<MorrowDBC>& details,
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionFunctions::load(const std::shared_ptr<MorrowDBC>& details,
                                                                                  QBError* error)
 {
     const QBDatabaseTreeEntryPointer self = shared_from_this();

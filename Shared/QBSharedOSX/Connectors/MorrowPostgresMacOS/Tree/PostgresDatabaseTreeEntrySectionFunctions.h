@@ -14,13 +14,14 @@ public:
 
     QString displayName() const override { return QStringLiteral("Functions"); }
     std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
-    bool loadEntriesAsync(bool force) override;
     // What was read before a failure stays.
-    QBDatabaseTreeEntryList loadProcedures(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
     // The routine list for a server version: "…_Pre8.4", "…_Pre11" or the plain title.
     static QString routineListTitle(const QString& serverVersion);
     static QBDatabaseTreeEntryList sortFunctions(QBDatabaseTreeEntryList entries);
     QMenu* menu(QWidget* parent) override;
+    // The error entry only when nothing was read.
+    QBDatabaseTreeLoading::Finish finisher() const override { return QBDatabaseTreeLoading::errorWhenListEmpty; }
 
 private:
     std::shared_ptr<QBDatabaseTreeSearchScope> m_searchScope;

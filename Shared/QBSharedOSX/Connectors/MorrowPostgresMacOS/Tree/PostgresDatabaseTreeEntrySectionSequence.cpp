@@ -31,12 +31,7 @@ QString PostgresDatabaseTreeEntrySectionSequence::displayName() const
     return QObject::tr("Sequences");
 }
 
-bool PostgresDatabaseTreeEntrySectionSequence::loadEntriesAsync(bool force)
-{
-    return PostgresDatabaseTree::loadWith(*this, loadSemaphore(), force, &PostgresDatabaseTreeEntrySectionSequence::loadSequences, PostgresDatabaseTree::errorWhenListEmpty);
-}
-
-QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionSequence::loadSequences(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionSequence::load(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     const std::optional<QString> query = MorrowNamedQuery::filledQuery(
         details, QStringLiteral("Postgres_ListUserSequences"),

@@ -63,24 +63,17 @@ bool PostgresDatabaseTreeEntrySectionTables::loadEntriesAsync(bool force)
 {
     if (childTreeEntries() && !force)
         return false;
-    // A reload shows the spinner, not stale names.
     setChildTreeEntries(std::nullopt);
-    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    const quint64 kind = m_tableType;
-    return PostgresDatabaseTree::loadCycle(
-        shared_from_this(), loadSemaphore(), true,
-        [weakSelf, details, kind](QBError* error) {
-            const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntrySectionTables>(weakSelf.lock());
-            if (!self)
-                return QBDatabaseTreeEntryList();
-            if (kind == PostgresTableType::externalTable)
-                return self->loadExternalTables(details, error);
-            if (kind == PostgresTableType::foreignTable)
-                return self->loadForeignTables(details, error);
-            return self->loadTables(details, error);
-        },
-        PostgresDatabaseTree::errorReplacesList);
+    return QBDatabaseTreeCatalogSection::loadEntriesAsync(true);
+}
+
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::load(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+{
+    if (m_tableType == PostgresTableType::externalTable)
+        return loadExternalTables(details, error);
+    if (m_tableType == PostgresTableType::foreignTable)
+        return loadForeignTables(details, error);
+    return loadTables(details, error);
 }
 
 QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTables::loadTables(const std::shared_ptr<MorrowDBC>& details, QBError* error)

@@ -18,7 +18,10 @@ public:
     std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
 
     // Empties the folder, then lists again.
+    // A reload shows the spinner, not stale names, while it runs.
     bool loadEntriesAsync(bool force) override;
+    // The tables of the folder's kind: plain, external or foreign.
+    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
     QBDatabaseTreeEntryList loadTables(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
     QBDatabaseTreeEntryList loadExternalTables(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
     QBDatabaseTreeEntryList loadForeignTables(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
@@ -32,6 +35,8 @@ public:
 
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
+    // A failure shows its error entry in place of the list.
+    QBDatabaseTreeLoading::Finish finisher() const override { return QBDatabaseTreeLoading::errorReplacesList; }
 
 private:
     QBDatabaseTreeEntryList loadNamedTables(const std::shared_ptr<MorrowDBC>& dbc, const QString& kind, const QString& title,

@@ -79,18 +79,16 @@ QIcon PostgresDatabaseTreeEntrySectionTriggers::image() const
     return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Folder"));
 }
 
-bool PostgresDatabaseTreeEntrySectionTriggers::loadEntriesAsync(bool force)
+QBDatabaseTreeLoading::Finish PostgresDatabaseTreeEntrySectionTriggers::finisher() const
 {
-    return PostgresDatabaseTree::loadWith(
-        *this, loadSemaphore(), force, &PostgresDatabaseTreeEntrySectionTriggers::loadProcedures,
-        [](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
-            QBDatabaseTreeEntryList triggers = PostgresDatabaseTree::errorReplacesList(entry, loaded, error);
-            if (error.isNull())
-                std::stable_sort(triggers.begin(), triggers.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
-                    return PostgresDatabaseTree::localizedLessThan(a->displayName(), b->displayName());
-                });
-            return triggers;
-        });
+    return [](const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryList& loaded, const QBError& error) {
+        QBDatabaseTreeEntryList triggers = PostgresDatabaseTree::errorReplacesList(entry, loaded, error);
+        if (error.isNull())
+            std::stable_sort(triggers.begin(), triggers.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
+                return PostgresDatabaseTree::localizedLessThan(a->displayName(), b->displayName());
+            });
+        return triggers;
+    };
 }
 
 std::optional<QStringList> PostgresDatabaseTreeEntrySectionTriggers::procedureOrFunctionFromScript(const QString& statement,
@@ -128,7 +126,7 @@ std::optional<QStringList> PostgresDatabaseTreeEntrySectionTriggers::procedureOr
     return found;
 }
 
-QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTriggers::loadProcedures(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTriggers::load(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     const std::optional<QString> query = MorrowNamedQuery::filledQuery(
         details, QStringLiteral("Postgres_ListTriggersForTable"),

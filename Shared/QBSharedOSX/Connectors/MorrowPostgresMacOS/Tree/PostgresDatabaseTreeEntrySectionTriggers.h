@@ -2,10 +2,11 @@
 
 #include "MorrowPostgresMacOSExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 
 // The triggers of a table; a trigger opens to the function it runs.
 
-class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntrySectionTriggers : public QBDatabaseTreeEntry {
+class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntrySectionTriggers : public QBDatabaseTreeCatalogSection {
 public:
     QString className() const override { return QStringLiteral("PostgresDatabaseTreeEntrySectionTriggers"); }
     static std::shared_ptr<PostgresDatabaseTreeEntrySectionTriggers> create(const QString& parentSchema);
@@ -19,8 +20,7 @@ public:
     QString displayName() const override;
     QIcon image() const override;
     bool canHaveChildren() const override { return true; }
-    bool loadEntriesAsync(bool force) override;
-    QBDatabaseTreeEntryList loadProcedures(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
     // The routine an action statement runs: the name after FUNCTION or
     // PROCEDURE (any case; comments skipped), as its parts without quotes,
     // [schema, name] or [name]; none when the statement names none.
@@ -29,6 +29,8 @@ public:
 
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
+    // The error entry in place of the list; a full list sorted by name on the main thread.
+    QBDatabaseTreeLoading::Finish finisher() const override;
 
 private:
     QString m_schema;

@@ -31,12 +31,7 @@ QString PostgresDatabaseTreeEntrySectionTypes::displayName() const
     return QObject::tr("Types");
 }
 
-bool PostgresDatabaseTreeEntrySectionTypes::loadEntriesAsync(bool force)
-{
-    return PostgresDatabaseTree::loadWith(*this, loadSemaphore(), force, &PostgresDatabaseTreeEntrySectionTypes::loadTypes, PostgresDatabaseTree::errorWhenListEmpty);
-}
-
-QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTypes::loadTypes(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionTypes::load(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     const std::optional<QString> query = MorrowNamedQuery::filledQuery(
         details, QStringLiteral("Postgres_ListCustomTypes"),

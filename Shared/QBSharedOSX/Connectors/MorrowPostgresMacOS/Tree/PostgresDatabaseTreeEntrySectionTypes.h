@@ -13,8 +13,9 @@ public:
     static std::shared_ptr<PostgresDatabaseTreeEntrySectionTypes> create(const QString& parentSchema);
 
     QString displayName() const override;
-    bool loadEntriesAsync(bool force) override;
-    QBDatabaseTreeEntryList loadTypes(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
 
+    // The error entry only when nothing was read.
+    QBDatabaseTreeLoading::Finish finisher() const override { return QBDatabaseTreeLoading::errorWhenListEmpty; }
 };
 

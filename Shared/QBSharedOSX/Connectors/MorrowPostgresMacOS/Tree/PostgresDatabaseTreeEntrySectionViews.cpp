@@ -41,20 +41,9 @@ std::shared_ptr<QBDatabaseTreeSearchScope> PostgresDatabaseTreeEntrySectionViews
     return m_searchScope;
 }
 
-bool PostgresDatabaseTreeEntrySectionViews::loadEntriesAsync(bool force)
+QBDatabaseTreeEntryList PostgresDatabaseTreeEntrySectionViews::load(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
-    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    const bool materialized = m_materializedViews;
-    return PostgresDatabaseTree::loadCycle(
-        shared_from_this(), loadSemaphore(), force,
-        [weakSelf, details, materialized](QBError* error) {
-            const auto self = std::static_pointer_cast<PostgresDatabaseTreeEntrySectionViews>(weakSelf.lock());
-            if (!self)
-                return QBDatabaseTreeEntryList();
-            return materialized ? self->loadMaterializedViews(details, error) : self->loadViews(details, error);
-        },
-        PostgresDatabaseTree::errorReplacesList);
+    return m_materializedViews ? loadMaterializedViews(details, error) : loadViews(details, error);
 }
 
 namespace {

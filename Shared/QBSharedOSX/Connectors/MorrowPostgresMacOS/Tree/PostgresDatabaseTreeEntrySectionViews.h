@@ -18,13 +18,16 @@ public:
     QString displayName() const override;
     bool hasMenu() override { return true; }
     std::shared_ptr<QBDatabaseTreeSearchScope> searchScope() override;
-    bool loadEntriesAsync(bool force) override;
+    // The views or, for the materialized views' folder, those.
+    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
     QBDatabaseTreeEntryList loadViews(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
     QBDatabaseTreeEntryList loadMaterializedViews(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
     QMenu* menu(QWidget* parent) override;
 
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
+    // A failure shows its error entry in place of the list.
+    QBDatabaseTreeLoading::Finish finisher() const override { return QBDatabaseTreeLoading::errorReplacesList; }
 
 private:
     bool m_materializedViews = false;

@@ -54,7 +54,7 @@ QString PostgresDatabaseTreeEntryServer::details() const
 
 void PostgresDatabaseTreeEntryServer::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
 {
-    MorrowDatabaseTreeEntryServerRoot::setDbc(dbc);
+    MorrowDatabaseTreeServerRootOf::setDbc(dbc);
     takeServerVersion();
 }
 
@@ -91,7 +91,7 @@ bool PostgresDatabaseTreeEntryServer::loadEntriesAsync(bool force)
             // The connection knows its server's version now.
             self->takeServerVersion();
             if (!error.isNull()) {
-                self->m_internalDatabaseNames.clear();
+                self->setInternalDatabaseNames({});
                 return QBDatabaseTreeEntryList{self->createErrorDetailsTreeEntry(error)};
             }
             if (loaded.isEmpty()) {
@@ -102,9 +102,7 @@ bool PostgresDatabaseTreeEntryServer::loadEntriesAsync(bool force)
                 return QBDatabaseTreeEntryList{none};
             }
             self->beginLoadingSearchResults(loaded, forced);
-            QStringList sorted(names->cbegin(), names->cend());
-            std::sort(sorted.begin(), sorted.end(), PostgresDatabaseTree::localizedLessThan);
-            self->m_internalDatabaseNames = sorted;
+            self->setLoadedDatabaseNames(*names);
             if (self->m_firstLoad) {
                 self->m_firstLoad = false;
                 if (loaded.size() == 1)
@@ -178,30 +176,8 @@ QMenu* PostgresDatabaseTreeEntryServer::menu(QWidget* parent)
 void PostgresDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,
                                                                        const std::shared_ptr<MorrowDBC>& dbc)
 {
-    MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, dbc);
-    m_internalDatabaseNames = dictionary.value(QStringLiteral("databaseNames")).toStringList();
+    MorrowDatabaseTreeServerRootOf::initWithDictionaryRepresentation(dictionary, dbc);
     beginLoadingSearchResults(childTreeEntries().value_or(QBDatabaseTreeEntryList()), false);
-}
-
-QVariantMap PostgresDatabaseTreeEntryServer::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = MorrowDatabaseTreeEntryServerRoot::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("databaseNames"), m_internalDatabaseNames);
-    return dictionary;
-}
-
-void PostgresDatabaseTreeEntryServer::initWithSearchResults(const QBDatabaseTreeEntryList& entries)
-{
-    MorrowDatabaseTreeEntryServerRoot::initWithSearchResults(entries);
-    m_internalDatabaseNames.clear();
-}
-
-QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
-                                                                                  const QBDatabaseTreeSearchScopeList& scope,
-                                                                                  qint32 searchType, bool ignoreCase)
-{
-    return QBDatabaseTreeSearchCopy::serverCopy(
-        *this, [] { return QBDatabaseTreeEntry::create<PostgresDatabaseTreeEntryServer>(); }, text, scope, searchType, ignoreCase);
 }
 
 QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::treeEntryForMetadataObject(const MorrowMetadataObject& object)
@@ -267,10 +243,5 @@ bool PostgresDatabaseTreeEntryServer::updateSearchEntries(const QBDatabaseTreeEn
         dbc(), names, forceRefresh,
         QBDatabaseTreeSearchCopy::fetchKeepingOldRowsOnFailure(byName), QStringLiteral("Postgres"));
     return true;
-}
-
-QBDatabaseTreeEntryPointer PostgresDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
-{
-    return pickerCopyWithNodes<PostgresDatabaseTreeEntryServer>(nodes);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeServerRootOf.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
@@ -17,10 +18,9 @@ class QBSemaphore;
 // schemas of a database when it groups by schema, and the single entry that
 // stands for a server without a database the connection may see.
 
-class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntryServer : public MorrowDatabaseTreeEntryServerRoot,
-                                                                   public QBDatabaseTreeSearchProtocol,
-                                                                   public QBDatabaseTreeEntryServerProtocol {
+class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntryServer : public MorrowDatabaseTreeServerRootOf<PostgresDatabaseTreeEntryServer> {
 public:
+    PostgresDatabaseTreeEntryServer() : MorrowDatabaseTreeServerRootOf(QStringLiteral("databaseNames")) {}
     QString className() const override { return QStringLiteral("PostgresDatabaseTreeEntryServer"); }
 
     // "Alias (user)", "host (user)", or the alias or host alone without a user name.
@@ -30,10 +30,6 @@ public:
     QString serverVersion() const { return details(); }
     void setDbc(const std::shared_ptr<MorrowDBC>& dbc) override;
     QIcon image() const override;
-    bool canHaveChildren() const override { return true; }
-    double tableCellHeight() const override { return 34; }
-    QString tableCellIdentifier() const override { return QStringLiteral("MorrowServerDetailsTableCellView"); }
-    QStringList allDatabaseNames() const override { return m_internalDatabaseNames; }
 
     bool loadEntriesAsync(bool force) override;
     // On the loading thread: the database entries the connection may see,
@@ -43,14 +39,7 @@ public:
     QMenu* menu(QWidget* parent) override;
 
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
-    QVariantMap dictionaryRepresentation() const override;
 
-    // A copy for search results, which never loads.
-    void initWithSearchResults(const QBDatabaseTreeEntryList& entries) override;
-    // The loaded entries whose names match, below a copy of the root.
-    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
-                                                     qint32 searchType, bool ignoreCase) override;
-    QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
     QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
     bool answersTreeEntryForMetadataObject() const override { return true; }
 
@@ -66,7 +55,6 @@ private:
 
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
 
-    QStringList m_internalDatabaseNames;
     std::optional<QStringList> m_allowedDatabaseNames;
     bool m_firstLoad = true;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
@@ -16,9 +17,9 @@ class MorrowDBC;
 class QMenu;
 class QWidget;
 
-// A folder of one schema's objects, or of every schema's when the schema is
-// empty: the folder image, children to load and the schema in the tree state.
-class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeSchemaFolder : public QBDatabaseTreeFolderEntry {
+// A catalogue folder of one schema's objects, or of every schema's when the
+// schema is empty: the schema is in the tree state.
+class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeSchemaFolder : public QBDatabaseTreeCatalogSection {
 public:
     const QString& parentSchema() const { return m_parentSchema; }
     void setParentSchema(const QString& schema) { m_parentSchema = schema; }

@@ -26,12 +26,7 @@ QIcon PostgresTreeEntrySectionTableIndexes::image() const
     return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Folder"));
 }
 
-bool PostgresTreeEntrySectionTableIndexes::loadEntriesAsync(bool force)
-{
-    return PostgresDatabaseTree::loadWith(*this, loadSemaphore(), force, &PostgresTreeEntrySectionTableIndexes::loadIndexes, PostgresDatabaseTree::errorWhenNothingShown);
-}
-
-QBDatabaseTreeEntryList PostgresTreeEntrySectionTableIndexes::loadIndexes(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+QBDatabaseTreeEntryList PostgresTreeEntrySectionTableIndexes::load(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     // Without a schema the table is looked up in the first schema of the search path.
     const MorrowQueryTemplateValue schema = m_schema.isEmpty()

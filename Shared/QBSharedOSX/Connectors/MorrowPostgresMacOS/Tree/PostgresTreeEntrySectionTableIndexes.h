@@ -2,10 +2,11 @@
 
 #include "MorrowPostgresMacOSExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 
 // The indexes of a table, by name; an index may be dropped.
 
-class MORROWPOSTGRESMACOS_EXPORT PostgresTreeEntrySectionTableIndexes : public QBDatabaseTreeEntry {
+class MORROWPOSTGRESMACOS_EXPORT PostgresTreeEntrySectionTableIndexes : public QBDatabaseTreeCatalogSection {
 public:
     QString className() const override { return QStringLiteral("PostgresTreeEntrySectionTableIndexes"); }
 
@@ -19,8 +20,7 @@ public:
     QString displayName() const override;
     QIcon image() const override;
     bool canHaveChildren() const override { return true; }
-    bool loadEntriesAsync(bool force) override;
-    QBDatabaseTreeEntryList loadIndexes(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
     QMenu* menu(QWidget* parent) override;
 
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;

@@ -68,11 +68,6 @@ QBSQLPreviewSQLConfirmWindowController* SQLiteDatabaseTreeContextHelper::preview
     return m_previewWindowController;
 }
 
-MorrowCreateTableWindowController* SQLiteDatabaseTreeContextHelper::createTableWindowController() const
-{
-    return m_createTableWindowController;
-}
-
 NewCSVVirtualTableWindowController* SQLiteDatabaseTreeContextHelper::csvVirtualTableWindowController() const
 {
     return m_csvVirtualTableWindowController;
@@ -168,20 +163,7 @@ void SQLiteDatabaseTreeContextHelper::addNewTable(const QVariant&)
         QApplication::beep();
         return;
     }
-    if (m_createTableWindowController)
-        m_createTableWindowController->deleteLater();
-    m_createTableWindowController = window;
-    const QPointer<SQLiteDatabaseTreeContextHelper> self(this);
-    const QPointer<MorrowCreateTableWindowController> held(window);
-    window->beginSheetModalForWindow(targetWindow(), [self, held, dbc](int code) {
-        if (code != QBModalResponseOK || !self || !held)
-            return;
-        const QStringList path = held->createdTablePath();
-        MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
-        QBDatabaseTreeViewController* panel = self->databaseTreeViewController();
-        if (panel)
-            panel->alterTable(path, true, QVariant(), dbc);
-    });
+    showCreateTableSheet(window, dbc, true);
 }
 
 void SQLiteDatabaseTreeContextHelper::alterTable(const QVariant&)

@@ -40,11 +40,10 @@ public:
     static QString truncateScript(const QStringList& tablePath, const MorrowDBC& dbc);
 
     QBSQLPreviewSQLConfirmWindowController* previewWindowController() const;
-    MorrowCreateTableWindowController* createTableWindowController() const;
+    MorrowCreateTableWindowController* createTableWindowController() const { return createTableSheet(); }
     NewCSVVirtualTableWindowController* csvVirtualTableWindowController() const;
 
 private:
     QPointer<QBSQLPreviewSQLConfirmWindowController> m_previewWindowController;
-    QPointer<MorrowCreateTableWindowController> m_createTableWindowController;
     QPointer<NewCSVVirtualTableWindowController> m_csvVirtualTableWindowController;
 };

@@ -47,18 +47,10 @@ bool SQLiteDatabaseTreeEntrySectionTables::loadEntriesAsync(bool force)
         return false;
     // A section empties at once: a reload shows its spinner, not stale names.
     setChildTreeEntries(std::nullopt);
-    const std::weak_ptr<QBDatabaseTreeEntry> weakSelf = weak_from_this();
-    const std::shared_ptr<MorrowDBC> details = dbc();
-    return loadChildrenAsync(
-        true,
-        [weakSelf, details](QBError* error) {
-            const auto section = std::dynamic_pointer_cast<SQLiteDatabaseTreeEntrySectionTables>(weakSelf.lock());
-            return section ? section->loadTables(details, error) : QBDatabaseTreeEntryList();
-        },
-        [](const QBDatabaseTreeEntryList& loaded) { return loaded; }, LoadErrorDisplay::OnlyWhenEmpty);
+    return QBDatabaseTreeCatalogSection::loadEntriesAsync(true);
 }
 
-QBDatabaseTreeEntryList SQLiteDatabaseTreeEntrySectionTables::loadTables(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+QBDatabaseTreeEntryList SQLiteDatabaseTreeEntrySectionTables::load(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     QBDatabaseTreeEntryList tables;
     const std::optional<QString> query = QBDatabaseTreeLoading::storedQuery(details, m_isViews ? kListViews : kListTables);

@@ -2,9 +2,10 @@
 
 #include "MorrowSQLiteMacOSExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
-class MORROWSQLITEMACOS_EXPORT SQLiteDatabaseTreeEntrySectionTables : public QBDatabaseTreeEntry,
+class MORROWSQLITEMACOS_EXPORT SQLiteDatabaseTreeEntrySectionTables : public QBDatabaseTreeCatalogSection,
                                                                       public MorrowDatabaseTreeEntryAddsObjectProtocol {
 public:
     QString className() const override { return QStringLiteral("SQLiteDatabaseTreeEntrySectionTables"); }
@@ -18,7 +19,7 @@ public:
     // Empties the section at once, then lists again.
     bool loadEntriesAsync(bool force) override;
     // Runs on the loading worker: the tables (or views) in the query's order.
-    QBDatabaseTreeEntryList loadTables(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& dbc, QBError* error) override;
 
     QBDatabaseTreeEntryPointer addObject(const QStringList& path, qint32 objectType, bool* alreadyExists) override;
     bool objectExists(const QStringList& path, qint32 objectType) override;

@@ -80,21 +80,7 @@ void SnowflakeDatabaseTreeContextHelper::addNewTableFor(const QBDatabaseTreeEntr
     const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
     auto* window = new SnowflakeCreateTableWindowController;
     window->setDbc(dbc);
-    if (m_createTableWindowController)
-        m_createTableWindowController->deleteLater();
-    m_createTableWindowController = window;
-    const QPointer<SnowflakeDatabaseTreeContextHelper> self(this);
-    const QPointer<SnowflakeCreateTableWindowController> held(window);
-    window->beginSheetModalForWindow(targetWindow(), [self, held, dbc](int code) {
-        if (code != QBModalResponseOK || !self || !held)
-            return;
-        const QStringList path = held->createdTablePath();
-        // The tables section adds the announced table at once.
-        MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
-        QBDatabaseTreeViewController* panel = self->databaseTreeViewController();
-        if (panel && panel->delegate())
-            panel->delegate()->databaseTreeViewControllerAlterTable(panel, path, true, QVariant(), dbc);
-    });
+    showCreateTableSheet(window, dbc, true);
 }
 
 void SnowflakeDatabaseTreeContextHelper::alterTable(const QVariant&)

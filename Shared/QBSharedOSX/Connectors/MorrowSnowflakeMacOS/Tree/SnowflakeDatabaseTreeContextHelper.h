@@ -43,10 +43,9 @@ public:
     // so a table gone meanwhile is an error and the entry keeps its path.
     static QString renameTableStatement(const MorrowDBC& dbc, const QStringList& oldPath, const QStringList& newPath);
 
-    SnowflakeCreateTableWindowController* createTableWindowController() const { return m_createTableWindowController; }
+    SnowflakeCreateTableWindowController* createTableWindowController() const { return static_cast<SnowflakeCreateTableWindowController*>(createTableSheet()); }
     SnowflakeRenameTableWindowController* renameTableWindowController() const { return m_renameTableWindowController; }
 
 private:
-    QPointer<SnowflakeCreateTableWindowController> m_createTableWindowController;
     QPointer<SnowflakeRenameTableWindowController> m_renameTableWindowController;
 };

@@ -56,7 +56,7 @@ bool SnowflakeDatabaseTreeEntryDatabase::loadEntriesAsync(bool force)
             const auto self = std::static_pointer_cast<SnowflakeDatabaseTreeEntryDatabase>(weakSelf.lock());
             return self ? self->loadEntriesForDatabase(details, force) : QBDatabaseTreeEntryList();
         },
-        [](const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryList& loaded, const QBError&) { return loaded; });
+        QBDatabaseTreeLoading::loadedAsIs);
     return false;
 }
 

@@ -79,9 +79,7 @@ bool SnowflakeDatabaseTreeEntryDatabaseTable::loadEntriesAsync(bool force)
 {
     // The columns shown stay while a reload runs.
     return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &SnowflakeDatabaseTreeEntryDatabaseTable::loadTableEntries,
-                                           [](const QBDatabaseTreeEntryPointer&, const QBDatabaseTreeEntryList& loaded, const QBError&) {
-                                               return loaded;
-                                           });
+                                           QBDatabaseTreeLoading::loadedAsIs);
 }
 
 QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntryDatabaseTable::loadTableEntries(const std::shared_ptr<MorrowDBC>& details, QBError*)

@@ -35,11 +35,10 @@ bool SnowflakeDatabaseTreeEntrySectionFunctions::loadEntriesAsync(bool force)
     if (!childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty() && !force)
         return false;
     setChildTreeEntries(std::nullopt);
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), true, &SnowflakeDatabaseTreeEntrySectionFunctions::loadFunctions,
-                                           &QBDatabaseTreeLoading::errorReplacesList);
+    return QBDatabaseTreeCatalogSection::loadEntriesAsync(true);
 }
 
-QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionFunctions::loadFunctions(const std::shared_ptr<MorrowDBC>& details,
+QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionFunctions::load(const std::shared_ptr<MorrowDBC>& details,
                                                                                   QBError* error)
 {
     const QString defaultSchema = SnowflakeDatabaseTree::defaultSchemaOf(details);

@@ -11,5 +11,7 @@ public:
     QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntrySectionTableColumns"); }
     QString displayName() const override { return QStringLiteral("Columns"); }
     std::optional<QString> dragDropString() const override;
+    // At once on the main thread, never through the loading cycle.
     bool loadEntriesAsync(bool force) override;
+    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>&, QBError*) override { return {}; }
 };

@@ -12,13 +12,7 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
-bool SnowflakeDatabaseTreeEntrySectionTableIndexes::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &SnowflakeDatabaseTreeEntrySectionTableIndexes::loadIndexes,
-                                           &QBDatabaseTreeLoading::errorWhenNothingShown);
-}
-
-QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionTableIndexes::loadIndexes(const std::shared_ptr<MorrowDBC>& details,
+QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionTableIndexes::load(const std::shared_ptr<MorrowDBC>& details,
                                                                                  QBError* error)
 {
     QBError failure;

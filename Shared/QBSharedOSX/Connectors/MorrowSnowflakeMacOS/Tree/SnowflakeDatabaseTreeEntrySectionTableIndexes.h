@@ -11,8 +11,7 @@ public:
     QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntrySectionTableIndexes"); }
     QString displayName() const override { return QStringLiteral("Indexes"); }
     bool isView = false;
-    bool loadEntriesAsync(bool force) override;
-    QBDatabaseTreeEntryList loadIndexes(const std::shared_ptr<MorrowDBC>& details, QBError* error);
+    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& details, QBError* error) override;
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
 };

@@ -26,13 +26,7 @@ public:
 
 } // namespace
 
-bool SnowflakeDatabaseTreeEntrySectionTableKeys::loadEntriesAsync(bool force)
-{
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &SnowflakeDatabaseTreeEntrySectionTableKeys::loadKeys,
-                                           &QBDatabaseTreeLoading::errorWhenListEmpty);
-}
-
-QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionTableKeys::loadKeys(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionTableKeys::load(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     QBError failure;
     const std::optional<QString> query = SnowflakeScript::namedQuery(

@@ -10,6 +10,7 @@ class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntrySectionTableKeys : p
 public:
     QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntrySectionTableKeys"); }
     QString displayName() const override { return QStringLiteral("Keys"); }
-    bool loadEntriesAsync(bool force) override;
-    QBDatabaseTreeEntryList loadKeys(const std::shared_ptr<MorrowDBC>& details, QBError* error);
+    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& details, QBError* error) override;
+    // The error entry only when no key was read.
+    QBDatabaseTreeLoading::Finish finisher() const override { return QBDatabaseTreeLoading::errorWhenListEmpty; }
 };

@@ -24,11 +24,10 @@ bool SnowflakeDatabaseTreeEntrySectionTables::loadEntriesAsync(bool force)
     if (!childTreeEntries().value_or(QBDatabaseTreeEntryList()).isEmpty() && !force)
         return false;
     setChildTreeEntries(std::nullopt);
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), true, &SnowflakeDatabaseTreeEntrySectionTables::loadTables,
-                                           &QBDatabaseTreeLoading::errorReplacesList);
+    return QBDatabaseTreeCatalogSection::loadEntriesAsync(true);
 }
 
-QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionTables::loadTables(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionTables::load(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     QElapsedTimer timer;
     timer.start();

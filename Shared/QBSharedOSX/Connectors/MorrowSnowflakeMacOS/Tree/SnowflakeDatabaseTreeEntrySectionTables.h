@@ -2,12 +2,13 @@
 
 #include "MorrowSnowflakeMacOSExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 // The tables folder of a database (every schema, names qualified) or of a
 // schema (bare names), listed in the order default schema first, then
 // schema and name ignoring case.
-class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntrySectionTables : public QBDatabaseTreeFolderEntry,
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntrySectionTables : public QBDatabaseTreeCatalogSection,
                                                                             public MorrowDatabaseTreeEntryAddsObjectProtocol {
 public:
     QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntrySectionTables"); }
@@ -17,7 +18,7 @@ public:
     void setParentSchema(const QString& schema) { m_parentSchema = schema; }
 
     bool loadEntriesAsync(bool force) override;
-    QBDatabaseTreeEntryList loadTables(const std::shared_ptr<MorrowDBC>& details, QBError* error);
+    QBDatabaseTreeEntryList load(const std::shared_ptr<MorrowDBC>& details, QBError* error) override;
     static QBDatabaseTreeEntryList sortTables(const QBDatabaseTreeEntryList& tables);
     // The folder's tables or views from the named query, its schema (none:
     // every schema) written as a literal; the query text for reports.
@@ -31,6 +32,8 @@ public:
 
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
     QVariantMap dictionaryRepresentation() const override;
+    // A failure shows its error entry in place of the list.
+    QBDatabaseTreeLoading::Finish finisher() const override { return QBDatabaseTreeLoading::errorReplacesList; }
 
 private:
     QString m_parentSchema;

@@ -17,14 +17,7 @@
 
 #include <QMenu>
 
-bool SnowflakeDatabaseTreeEntrySectionViews::loadEntriesAsync(bool force)
-{
-    // The views shown stay while a reload runs.
-    return QBDatabaseTreeLoading::loadWith(*this, loadSemaphore(), force, &SnowflakeDatabaseTreeEntrySectionViews::loadViews,
-                                           &QBDatabaseTreeLoading::errorReplacesList);
-}
-
-QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionViews::loadViews(const std::shared_ptr<MorrowDBC>& details, QBError* error)
+QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntrySectionViews::load(const std::shared_ptr<MorrowDBC>& details, QBError* error)
 {
     QString query;
     QBError failure;
@@ -56,7 +49,7 @@ void SnowflakeDatabaseTreeEntrySectionViews::recursivlyProcessNotification(const
             }
         }
     }
-    QBDatabaseTreeFolderEntry::recursivlyProcessNotification(notification);
+    QBDatabaseTreeCatalogSection::recursivlyProcessNotification(notification);
 }
 
 QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntrySectionViews::addView(const QStringList& path)

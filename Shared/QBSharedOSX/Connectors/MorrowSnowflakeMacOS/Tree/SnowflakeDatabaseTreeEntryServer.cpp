@@ -112,7 +112,7 @@ void SnowflakeDatabaseTreeEntryServer::setDbc(const std::shared_ptr<MorrowDBC>& 
         QBLog(QStringLiteral("Cannot set database connection details to be nil."));
         return;
     }
-    MorrowDatabaseTreeEntryServerRoot::setDbc(dbc);
+    MorrowDatabaseTreeServerRootOf::setDbc(dbc);
 }
 
 bool SnowflakeDatabaseTreeEntryServer::loadEntriesAsync(bool force)
@@ -160,7 +160,7 @@ bool SnowflakeDatabaseTreeEntryServer::loadEntriesAsync(bool force)
             if (children.size() == 1)
                 children.first()->setExpanded(true);
             std::sort(sorted.begin(), sorted.end(), QBDatabaseTreeLoading::localizedLessThan);
-            self->m_internalDatabaseNames = sorted;
+            self->setInternalDatabaseNames(sorted);
             return children;
         });
 }
@@ -258,29 +258,8 @@ QMenu* SnowflakeDatabaseTreeEntryServer::menu(QWidget* parent)
 void SnowflakeDatabaseTreeEntryServer::initWithDictionaryRepresentation(const QVariantMap& dictionary,
                                                                         const std::shared_ptr<MorrowDBC>& dbc)
 {
-    MorrowDatabaseTreeEntryServerRoot::initWithDictionaryRepresentation(dictionary, dbc);
-    m_internalDatabaseNames = dictionary.value(QStringLiteral("internalDatabaseNames")).toStringList();
+    MorrowDatabaseTreeServerRootOf::initWithDictionaryRepresentation(dictionary, dbc);
     beginLoadingSearchResults(childTreeEntries().value_or(QBDatabaseTreeEntryList()), false);
-}
-
-QVariantMap SnowflakeDatabaseTreeEntryServer::dictionaryRepresentation() const
-{
-    QVariantMap dictionary = MorrowDatabaseTreeEntryServerRoot::dictionaryRepresentation();
-    dictionary.insert(QStringLiteral("internalDatabaseNames"), m_internalDatabaseNames);
-    return dictionary;
-}
-
-QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryServer::copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes)
-{
-    return pickerCopyWithNodes<SnowflakeDatabaseTreeEntryServer>(nodes);
-}
-
-QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryServer::copyWithSearchResults(const QString& text,
-                                                                                   const QBDatabaseTreeSearchScopeList& scope,
-                                                                                   qint32 searchType, bool ignoreCase)
-{
-    return QBDatabaseTreeSearchCopy::serverCopy(
-        *this, [] { return QBDatabaseTreeEntry::create<SnowflakeDatabaseTreeEntryServer>(); }, text, scope, searchType, ignoreCase);
 }
 
 QBDatabaseTreeEntryPointer SnowflakeDatabaseTreeEntryServer::treeEntryForMetadataObject(const MorrowMetadataObject& object)

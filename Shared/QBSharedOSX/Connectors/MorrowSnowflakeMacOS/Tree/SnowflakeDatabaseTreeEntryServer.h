@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorrowSnowflakeMacOSExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeServerRootOf.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
@@ -27,18 +28,13 @@ inline const QString displaySystemDatabasesKey = QStringLiteral("ApplicationPref
 
 // The root of one Snowflake connection: "alias (user)" with the service's
 // version as its detail line, and the account's databases.
-class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntryServer : public MorrowDatabaseTreeEntryServerRoot,
-                                                                     public QBDatabaseTreeSearchProtocol,
-                                                                     public QBDatabaseTreeEntryServerProtocol {
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntryServer : public MorrowDatabaseTreeServerRootOf<SnowflakeDatabaseTreeEntryServer> {
 public:
+    SnowflakeDatabaseTreeEntryServer() : MorrowDatabaseTreeServerRootOf(QStringLiteral("internalDatabaseNames")) {}
     QString className() const override { return QStringLiteral("SnowflakeDatabaseTreeEntryServer"); }
     void customInit() override;
     QString displayName() const override;
     QIcon image() const override;
-    bool canHaveChildren() const override { return true; }
-    double tableCellHeight() const override { return 34; }
-    QString tableCellIdentifier() const override { return QStringLiteral("MorrowServerDetailsTableCellView"); }
-    QStringList allDatabaseNames() const override { return m_internalDatabaseNames; }
     // Null details are refused (logged): the root keeps the ones it has.
     void setDbc(const std::shared_ptr<MorrowDBC>& dbc) override;
 
@@ -53,10 +49,6 @@ public:
 
     QMenu* menu(QWidget* parent) override;
     void initWithDictionaryRepresentation(const QVariantMap& dictionary, const std::shared_ptr<MorrowDBC>& dbc) override;
-    QVariantMap dictionaryRepresentation() const override;
-    QBDatabaseTreeEntryPointer copyWithDatabaseNodes(const QBDatabaseTreeEntryList& nodes) override;
-    QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text, const QBDatabaseTreeSearchScopeList& scope,
-                                                     qint32 searchType, bool ignoreCase) override;
     bool answersTreeEntryForMetadataObject() const override { return true; }
     // A table, view or column hit of the metadata store below this root.
     QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object) override;
@@ -64,6 +56,5 @@ public:
     // identifier (two missing identifiers are the same).
 
 private:
-    QStringList m_internalDatabaseNames;
     std::shared_ptr<QBSemaphore> m_searchLoadSemaphore;
 };

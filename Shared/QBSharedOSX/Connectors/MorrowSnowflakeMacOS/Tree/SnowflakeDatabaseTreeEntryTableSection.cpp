@@ -17,14 +17,14 @@ QMenu* SnowflakeDatabaseTreeEntryTableSection::menu(QWidget* parent)
 void SnowflakeDatabaseTreeEntryTableSection::initWithDictionaryRepresentation(const QVariantMap& dictionary,
                                                                               const std::shared_ptr<MorrowDBC>& dbc)
 {
-    QBDatabaseTreeEntry::initWithDictionaryRepresentation(dictionary, dbc);
+    QBDatabaseTreeCatalogSection::initWithDictionaryRepresentation(dictionary, dbc);
     schema = dictionary.value(QStringLiteral("schema")).toString();
     tableName = dictionary.value(QStringLiteral("tableName")).toString();
 }
 
 QVariantMap SnowflakeDatabaseTreeEntryTableSection::dictionaryRepresentation() const
 {
-    QVariantMap dictionary = QBDatabaseTreeEntry::dictionaryRepresentation();
+    QVariantMap dictionary = QBDatabaseTreeCatalogSection::dictionaryRepresentation();
     dictionary.insert(QStringLiteral("schema"), schema);
     dictionary.insert(QStringLiteral("tableName"), tableName);
     return dictionary;
