@@ -1,7 +1,9 @@
 #include "Designer/MorrowDesignerColumnPage.h"
 
+#include <MorrowCore/Client/MorrowDBC.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
+#include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 
 #include <QHBoxLayout>
@@ -100,6 +102,46 @@ void MorrowDesignerColumnPage::setSpinnerVisible(bool visible)
 {
     if (m_columnDetailsProgressIndicator)
         m_columnDetailsProgressIndicator->setVisible(visible);
+}
+
+void MorrowDesignerColumnPage::setTablePath(const QStringList& tablePath)
+{
+    m_tablePath = tablePath;
+    setTitleText(tablePath.join(u'.'));
+}
+
+void MorrowDesignerColumnPage::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
+}
+
+int MorrowDesignerColumnPage::gridColumnOf(const QString& identifier) const
+{
+    return m_columnTableView ? m_columnTableView->gridModel()->columnOf(identifier) : -1;
+}
+
+void MorrowDesignerColumnPage::beginLoading(const QList<int>& segmentsOff)
+{
+    loadViewIfNeeded();
+    m_loading = true;
+    for (int segment : segmentsOff)
+        m_columnSegmentedControl->setEnabled(false, segment);
+    setSpinnerVisible(true);
+    m_columnTableView->setEnabled(false);
+    if (m_delegate)
+        m_delegate->tabBeganProcessing();
+}
+
+void MorrowDesignerColumnPage::endLoading()
+{
+    m_loading = false;
+    setSpinnerVisible(false);
+}
+
+void MorrowDesignerColumnPage::tellDesignerIdle()
+{
+    if (m_delegate)
+        m_delegate->tabFinishedProcessing();
 }
 
 void MorrowDesignerColumnPage::showEditorPopover(int row, int column, const std::function<QBViewController*()>& makeEditor,

@@ -1,22 +1,31 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBCore/Concurrency/QBMainThreadDispatch.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
 
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class MorrowDBC;
 class MorrowDesignerGridModel;
 class MorrowDesignerTableView;
 class MorrowSegmentedControl;
 class QLabel;
 class QProgressBar;
+class TableDesignerDelegate;
 
 // The frame of a table designer's column page: its buttons at the left, the
 // table's icon and bold title in the middle, a spinner at the right while
-// the page works, and the column grid below.
+// the page works, and the column grid below. It keeps what every column
+// page shares: the table (its path is the title), the page's own copy of
+// the connection, the designer told while the page loads, and the loading
+// bracket around the load on a worker.
 class QBSHARED_EXPORT MorrowDesignerColumnPage : public MorrowDesignerViewController {
     Q_OBJECT
 
@@ -29,7 +38,38 @@ public:
     QLabel* titleTextField() const { return m_titleTextField; }
     QProgressBar* columnDetailsProgressIndicator() const { return m_columnDetailsProgressIndicator; }
 
+    void setTablePath(const QStringList& tablePath);
+    const QStringList& tablePath() const { return m_tablePath; }
+    // Keeps a copy.
+    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
+    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
+    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
+    bool isLoading() const { return m_loading; }
+    // The grid column of the identifier, -1 when it has none.
+    int gridColumnOf(const QString& identifier) const;
+
 protected:
+    // The loading bracket, before the load: the given buttons and the grid
+    // off, the spinner on, the designer told the page is busy.
+    void beginLoading(const QList<int>& segmentsOff);
+    // Runs load on a worker; back on the main thread, while the page lives,
+    // ends the loading (the spinner off), hands show what came and then
+    // tells the designer the page is idle.
+    template <typename Result>
+    void loadOnWorker(std::function<Result()> load, std::function<void(const Result&)> show)
+    {
+        const QPointer<QObject> self(this);
+        QBDispatch::globalQueue()->async([self, load = std::move(load), show = std::move(show)] {
+            Result result = load();
+            fc_executeOnMainThread(self, [self, show, result = std::move(result)] {
+                auto* page = static_cast<MorrowDesignerColumnPage*>(self.data());
+                page->endLoading();
+                show(result);
+                page->tellDesignerIdle();
+            });
+        });
+    }
+
     // Called once from the subclass's loadView: the grid over the model (the
     // page owns both), the buttons' glyphs and tool tips.
     void installColumnGrid(MorrowDesignerGridModel* model, const QStringList& segmentLabels, const QStringList& segmentToolTips);
@@ -54,8 +94,14 @@ protected:
     MorrowSegmentedControl* m_columnSegmentedControl = nullptr;
     QLabel* m_titleTextField = nullptr;
     QProgressBar* m_columnDetailsProgressIndicator = nullptr;
+    QStringList m_tablePath;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    TableDesignerDelegate* m_delegate = nullptr;
+    bool m_loading = false;
 
 private:
+    void endLoading();
+    void tellDesignerIdle();
     void makeGridAndButtons(MorrowDesignerGridModel* model, const QStringList& segmentLabels,
                             const QStringList& segmentToolTips);
     void editorPopoverDidClose(QBDesignerCommentPopover* popover);

@@ -94,70 +94,41 @@ void MSSQLTableColumnDesignerViewController::loadView()
             &MSSQLTableColumnDesignerViewController::onColumnSegmentedControl);
 }
 
-void MSSQLTableColumnDesignerViewController::setTablePath(const QStringList& tablePath)
-{
-    loadViewIfNeeded();
-    m_tablePath = tablePath;
-    m_titleTextField->setText(tablePath.join(u'.'));
-}
-
-void MSSQLTableColumnDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
-{
-    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
-}
-
-int MSSQLTableColumnDesignerViewController::gridColumnOf(const QString& identifier) const
-{
-    return m_columnTableView ? m_columnTableView->gridModel()->columnOf(identifier) : -1;
-}
-
 void MSSQLTableColumnDesignerViewController::initialize()
 {
-    loadViewIfNeeded();
-    m_loading = true;
-    m_columnSegmentedControl->setEnabled(false, 0);
-    m_columnSegmentedControl->setEnabled(false, 1);
-    m_columnDetailsProgressIndicator->show();
-    m_columnTableView->setEnabled(false);
-    if (m_delegate)
-        m_delegate->tabBeganProcessing();
+    beginLoading({0, 1});
     const bool isNew = m_designerDelegate && m_designerDelegate->isNewTable();
-    QPointer<MSSQLTableColumnDesignerViewController> self(this);
-    const QStringList tablePath = m_tablePath;
-    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
-    QBDispatch::globalQueue()->async([self, tablePath, dbc, isNew] {
+    struct Loaded {
         QList<std::shared_ptr<MSSQLColumnModel>> columns;
         QBError error;
-        if (isNew) {
-            auto column = std::make_shared<MSSQLColumnModel>();
-            column->isNewColumn = true;
-            column->setColumnName(QStringLiteral("newColumn1"));
-            column->setColumnType(QStringLiteral("int"));
-            columns.append(column);
-        } else {
-            columns = MSSQLDesignerLoaders::loadColumns(tablePath, dbc, &error);
-        }
-        const bool failed = !error.isNull();
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, columns, tablePath, failed, error] {
-            if (!self)
-                return;
-            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(tablePath.join(u'.'), QString::number(columns.size())));
-            self->m_columns = columns;
-            self->m_loadFailed = failed;
-            self->m_columnTableView->gridModel()->reload();
-            self->m_loading = false;
-            self->m_columnDetailsProgressIndicator->hide();
-            if (failed) {
-                // The error stays in view; nothing may be edited or saved.
-                self->m_titleTextField->setText(error.localizedDescription());
+    };
+    loadOnWorker<Loaded>(
+        [tablePath = m_tablePath, dbc = m_dbc, isNew] {
+            Loaded loaded;
+            if (isNew) {
+                auto column = std::make_shared<MSSQLColumnModel>();
+                column->isNewColumn = true;
+                column->setColumnName(QStringLiteral("newColumn1"));
+                column->setColumnType(QStringLiteral("int"));
+                loaded.columns.append(column);
             } else {
-                self->m_columnTableView->setEnabled(true);
-                self->updateSegments();
+                loaded.columns = MSSQLDesignerLoaders::loadColumns(tablePath, dbc, &loaded.error);
             }
-            if (self->m_delegate)
-                self->m_delegate->tabFinishedProcessing();
+            return loaded;
+        },
+        [this](const Loaded& loaded) {
+            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(m_tablePath.join(u'.'), QString::number(loaded.columns.size())));
+            m_columns = loaded.columns;
+            m_loadFailed = !loaded.error.isNull();
+            m_columnTableView->gridModel()->reload();
+            if (m_loadFailed) {
+                // The error stays in view; nothing may be edited or saved.
+                m_titleTextField->setText(loaded.error.localizedDescription());
+            } else {
+                m_columnTableView->setEnabled(true);
+                updateSegments();
+            }
         });
-    });
 }
 
 void MSSQLTableColumnDesignerViewController::updateSegments()

@@ -33,15 +33,10 @@ public:
     explicit MSSQLTableColumnDesignerViewController(QWidget* parent = nullptr);
     ~MSSQLTableColumnDesignerViewController() override;
 
-    void setTablePath(const QStringList& tablePath);
-    const QStringList& tablePath() const { return m_tablePath; }
-    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
-    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
     void setDesignerDelegate(MSSQLTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
 
     // Loads the columns on a worker (a new table starts with newColumn1).
     void initialize();
-    bool isLoading() const { return m_loading; }
     bool loadFailed() const { return m_loadFailed; }
     const QList<std::shared_ptr<MSSQLColumnModel>>& columns() const { return m_columns; }
 
@@ -71,7 +66,6 @@ public:
     {
         return qobject_cast<MSSQLIdentityEditorViewController*>(popoverEditor());
     }
-    int gridColumnOf(const QString& identifier) const;
 
 protected:
     void loadView() override;
@@ -85,10 +79,6 @@ private:
     void updateSegments();
 
     QList<std::shared_ptr<MSSQLColumnModel>> m_columns;
-    QStringList m_tablePath;
-    std::shared_ptr<MorrowDBC> m_dbc;
-    TableDesignerDelegate* m_delegate = nullptr;
     MSSQLTableDesignerDelegate* m_designerDelegate = nullptr;
-    bool m_loading = false;
     bool m_loadFailed = false;
 };

@@ -189,63 +189,42 @@ QStringList MySQLTableColumnDesignerViewController::gridIdentifiers() const
     return identifiers;
 }
 
-void MySQLTableColumnDesignerViewController::setTablePath(const QStringList& path)
-{
-    m_tablePath = path;
-    setTitleText(path.join(u'.'));
-}
-
-void MySQLTableColumnDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
-{
-    // The page's own copy of the connection.
-    m_dbc = dbc ? std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(dbc->copyWithZone()) : nullptr;
-}
-
 void MySQLTableColumnDesignerViewController::initialize()
 {
-    m_loading = true;
-    m_columnSegmentedControl->setEnabled(false, 0);
-    m_columnSegmentedControl->setEnabled(false, 1);
-    m_columnTableView->setEnabled(false);
-    m_columnDetailsProgressIndicator->show();
-    if (m_delegate)
-        m_delegate->tabBeganProcessing();
-
-    const bool version4 = m_dbc && m_dbc->isMySQL4OrOlder();
-    const bool comments = m_dbc && m_dbc->commentsEnabled() == 1;
+    beginLoading({0, 1});
+    const auto mysql = std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(m_dbc);
+    const bool version4 = mysql && mysql->isMySQL4OrOlder();
+    const bool comments = mysql && mysql->commentsEnabled() == 1;
     buildGridColumns(!version4, comments);
 
     const bool isNewTable = m_designerDelegate && m_designerDelegate->isNewTable();
-    const QStringList path = m_tablePath;
-    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
-    const QPointer<QObject> self(this);
-    QBDispatch::globalQueue()->async([self, isNewTable, path, dbc] {
+    struct Loaded {
         QList<Column> columns;
         QBError error;
-        if (isNewTable) {
-            auto column = std::make_shared<MySQLColumnModel>();
-            column->setIsNewColumn(true);
-            column->setIsPrimaryKey(true);
-            column->setIsAutoIncrement(true);
-            column->setColumnName(QStringLiteral("newColumn1"));
-            column->setColumnType(QStringLiteral("int"));
-            columns.append(column);
-        } else if (dbc) {
-            columns = MySQLAlterColumnsLogic(path, dbc).loadColumns(&error);
-        }
-        fc_executeOnMainThread(self, [self, columns, error, path] {
-            auto* designer = static_cast<MySQLTableColumnDesignerViewController*>(self.data());
-            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(path.join(u'.'), QString::number(columns.size())));
-            designer->m_loading = false;
-            designer->m_columnDetailsProgressIndicator->hide();
-            if (error)
-                designer->showLoadError(error.localizedDescription());
+    };
+    loadOnWorker<Loaded>(
+        [isNewTable, path = m_tablePath, dbc = m_dbc] {
+            Loaded loaded;
+            if (isNewTable) {
+                auto column = std::make_shared<MySQLColumnModel>();
+                column->setIsNewColumn(true);
+                column->setIsPrimaryKey(true);
+                column->setIsAutoIncrement(true);
+                column->setColumnName(QStringLiteral("newColumn1"));
+                column->setColumnType(QStringLiteral("int"));
+                loaded.columns.append(column);
+            } else if (dbc) {
+                loaded.columns = MySQLAlterColumnsLogic(path, dbc).loadColumns(&loaded.error);
+            }
+            return loaded;
+        },
+        [this](const Loaded& loaded) {
+            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(m_tablePath.join(u'.'), QString::number(loaded.columns.size())));
+            if (loaded.error)
+                showLoadError(loaded.error.localizedDescription());
             else
-                designer->setColumns(columns);
-            if (designer->m_delegate)
-                designer->m_delegate->tabFinishedProcessing();
+                setColumns(loaded.columns);
         });
-    });
 }
 
 void MySQLTableColumnDesignerViewController::setColumns(const QList<Column>& columns)

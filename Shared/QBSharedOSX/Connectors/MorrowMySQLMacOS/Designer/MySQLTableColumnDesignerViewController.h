@@ -40,16 +40,10 @@ public:
     explicit MySQLTableColumnDesignerViewController(QWidget* parent = nullptr);
     ~MySQLTableColumnDesignerViewController() override;
 
-    const QStringList& tablePath() const { return m_tablePath; }
-    void setTablePath(const QStringList& path);
-    const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc() const { return m_dbc; }
-    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
-    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
     void setDesignerDelegate(MySQLTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
 
     // Starts the load (a new table gets one prepared column instead).
     void initialize();
-    bool isLoading() const { return m_loading; }
     const QList<Column>& columns() const { return m_columns; }
     // What a finished load stores; an error keeps the controls off and says so.
     void setColumns(const QList<Column>& columns);
@@ -102,11 +96,7 @@ private:
 
     QList<Column> m_columns;
     QList<Column> m_reorderedColumns;
-    QStringList m_tablePath;
-    std::shared_ptr<MySQLDatabaseConnectionDetails> m_dbc;
-    TableDesignerDelegate* m_delegate = nullptr;
     MySQLTableDesignerDelegate* m_designerDelegate = nullptr;
-    bool m_loading = false;
     bool m_loaded = false;
 
     QLabel* m_errorLabel = nullptr;

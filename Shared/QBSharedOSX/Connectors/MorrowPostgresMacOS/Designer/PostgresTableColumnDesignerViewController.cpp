@@ -107,58 +107,27 @@ void PostgresTableColumnDesignerViewController::loadView()
             &PostgresTableColumnDesignerViewController::onColumnSegmentedControl);
 }
 
-void PostgresTableColumnDesignerViewController::setTablePath(const QStringList& tablePath)
-{
-    loadViewIfNeeded();
-    m_tablePath = tablePath;
-    m_titleTextField->setText(tablePath.join(u'.'));
-}
-
-void PostgresTableColumnDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
-{
-    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
-}
-
-int PostgresTableColumnDesignerViewController::gridColumnOf(const QString& identifier) const
-{
-    return m_columnTableView ? m_columnTableView->gridModel()->columnOf(identifier) : -1;
-}
-
 void PostgresTableColumnDesignerViewController::initialize()
 {
-    loadViewIfNeeded();
-    m_loading = true;
-    m_columnSegmentedControl->setEnabled(false, 0);
-    m_columnSegmentedControl->setEnabled(false, 1);
-    m_columnDetailsProgressIndicator->show();
-    m_columnTableView->setEnabled(false);
-    if (m_delegate)
-        m_delegate->tabBeganProcessing();
+    beginLoading({0, 1});
     const auto postgres = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
     if (postgres && postgres->commentsEnabled() && gridColumnOf(kColumnGridComment) < 0) {
         m_columnTableView->gridModel()->appendColumn({kColumnGridComment, QStringLiteral("Comment"), MorrowDesignerCellKind::IconText, 100});
         m_columnTableView->setColumnWidth(gridColumnOf(kColumnGridComment), 100);
     }
-    QPointer<PostgresTableColumnDesignerViewController> self(this);
-    const QStringList tablePath = m_tablePath;
-    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
-    QBDispatch::globalQueue()->async([self, tablePath, dbc] {
-        QBError error;
-        auto columns = PostgresAlterColumnsLogic(tablePath, dbc).loadColumns(&error);
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, columns, tablePath] {
-            if (!self)
-                return;
-            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(tablePath.join(u'.'), QString::number(columns.size())));
-            self->m_columns = columns;
-            self->m_columnTableView->gridModel()->reload();
-            self->m_loading = false;
-            self->m_columnTableView->setEnabled(true);
-            self->updateSegments();
-            self->m_columnDetailsProgressIndicator->hide();
-            if (self->m_delegate)
-                self->m_delegate->tabFinishedProcessing();
+    using Columns = QList<std::shared_ptr<PostgresColumnModel>>;
+    loadOnWorker<Columns>(
+        [tablePath = m_tablePath, dbc = m_dbc] {
+            QBError error;
+            return PostgresAlterColumnsLogic(tablePath, dbc).loadColumns(&error);
+        },
+        [this](const Columns& columns) {
+            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(m_tablePath.join(u'.'), QString::number(columns.size())));
+            m_columns = columns;
+            m_columnTableView->gridModel()->reload();
+            m_columnTableView->setEnabled(true);
+            updateSegments();
         });
-    });
 }
 
 void PostgresTableColumnDesignerViewController::updateSegments()

@@ -33,16 +33,10 @@ public:
     explicit PostgresTableColumnDesignerViewController(QWidget* parent = nullptr);
     ~PostgresTableColumnDesignerViewController() override;
 
-    void setTablePath(const QStringList& tablePath);
-    const QStringList& tablePath() const { return m_tablePath; }
-    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
-    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
-    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
     void setDesignerDelegate(PostgresTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
 
     // Loads the columns on a worker.
     void initialize();
-    bool isLoading() const { return m_loading; }
     // The rows' loaded models (added ones are their own), in grid order.
     const QList<std::shared_ptr<PostgresColumnModel>>& columns() const { return m_columns; }
 
@@ -66,8 +60,6 @@ public:
     {
         return qobject_cast<PostgresIdentityEditorViewController*>(popoverEditor());
     }
-    // The grid column of the identifier, -1 when it has none.
-    int gridColumnOf(const QString& identifier) const;
 
 protected:
     void loadView() override;
@@ -81,9 +73,5 @@ private:
     void updateSegments();
 
     QList<std::shared_ptr<PostgresColumnModel>> m_columns;
-    QStringList m_tablePath;
-    std::shared_ptr<MorrowDBC> m_dbc;
-    TableDesignerDelegate* m_delegate = nullptr;
     PostgresTableDesignerDelegate* m_designerDelegate = nullptr;
-    bool m_loading = false;
 };

@@ -107,45 +107,22 @@ void SnowflakeTableColumnDesignerViewController::loadView()
             &SnowflakeTableColumnDesignerViewController::onColumnSegmentedControl);
 }
 
-void SnowflakeTableColumnDesignerViewController::setTablePath(const QStringList& tablePath)
-{
-    m_tablePath = tablePath;
-    setTitleText(tablePath.join(u'.'));
-}
-
-void SnowflakeTableColumnDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
-{
-    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
-}
-
 void SnowflakeTableColumnDesignerViewController::initialize()
 {
-    loadViewIfNeeded();
-    m_loading = true;
-    columnSegmentedControl()->setEnabled(false, AddSegment);
-    columnSegmentedControl()->setEnabled(false, RefreshSegment);
-    setSpinnerVisible(true);
-    columnTableView()->setEnabled(false);
-    if (m_delegate)
-        m_delegate->tabBeganProcessing();
-    QPointer<SnowflakeTableColumnDesignerViewController> self(this);
-    QBDispatch::globalQueue()->async([self, tablePath = m_tablePath, dbc = m_dbc] {
-        // A failed load is reported by the loader and shows what came back.
-        const auto columns = dbc ? SnowflakeAlterTableLogic::loadColumns(tablePath, dbc) : QList<std::shared_ptr<SnowflakeColumnModel>>();
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, columns, tablePath] {
-            if (!self)
-                return;
-            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(tablePath.join(u'.'), QString::number(columns.size())));
-            self->m_columns = columns;
-            self->columnTableView()->gridModel()->reload();
-            self->m_loading = false;
-            self->columnTableView()->setEnabled(true);
-            self->setSpinnerVisible(false);
-            self->updateSegments();
-            if (self->m_delegate)
-                self->m_delegate->tabFinishedProcessing();
+    beginLoading({AddSegment, RefreshSegment});
+    using Columns = QList<std::shared_ptr<SnowflakeColumnModel>>;
+    loadOnWorker<Columns>(
+        [tablePath = m_tablePath, dbc = m_dbc] {
+            // A failed load is reported by the loader and shows what came back.
+            return dbc ? SnowflakeAlterTableLogic::loadColumns(tablePath, dbc) : Columns();
+        },
+        [this](const Columns& columns) {
+            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(m_tablePath.join(u'.'), QString::number(columns.size())));
+            m_columns = columns;
+            columnTableView()->gridModel()->reload();
+            columnTableView()->setEnabled(true);
+            updateSegments();
         });
-    });
 }
 
 void SnowflakeTableColumnDesignerViewController::updateSegments()

@@ -26,17 +26,10 @@ public:
     explicit SnowflakeTableColumnDesignerViewController(QWidget* parent = nullptr);
     ~SnowflakeTableColumnDesignerViewController() override;
 
-    void setTablePath(const QStringList& tablePath);
-    const QStringList& tablePath() const { return m_tablePath; }
-    // Keeps a copy.
-    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
-    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
-    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
     void setDesignerDelegate(SnowflakeTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
 
     // Loads the columns on a worker.
     void initialize();
-    bool isLoading() const { return m_loading; }
     const QList<std::shared_ptr<SnowflakeColumnModel>>& columns() const { return m_columns; }
 
     QVariant objectValue(int row, const QString& identifier, int role = Qt::DisplayRole) const;
@@ -65,9 +58,5 @@ private:
     void recordAction(const std::shared_ptr<SnowflakeColumnModel>& column, bool drop);
 
     QList<std::shared_ptr<SnowflakeColumnModel>> m_columns;
-    QStringList m_tablePath;
-    std::shared_ptr<MorrowDBC> m_dbc;
-    TableDesignerDelegate* m_delegate = nullptr;
     SnowflakeTableDesignerDelegate* m_designerDelegate = nullptr;
-    bool m_loading = false;
 };
