@@ -2,6 +2,7 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerIdentityEditor.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
@@ -169,6 +170,20 @@ void MorrowDesignerColumnPage::showEditorPopover(int row, int column, const std:
     });
     connect(popover, &QBDesignerCommentPopover::popoverDidClose, this, [this, popover] { editorPopoverDidClose(popover); });
     showPopoverAtCell(popover, m_columnTableView, row, column, view->sizeHint().width());
+}
+
+void MorrowDesignerColumnPage::showIdentityPopover(
+    int row, int column, bool newColumn, const std::function<MorrowDesignerIdentityEditor*(const QString& readOnlyMessage)>& makeEditor,
+    std::function<void(MorrowDesignerIdentityEditor* editor)> changed)
+{
+    const QString note = newColumn ? QString() : QStringLiteral("Existing columns may not have identities modified.");
+    showEditorPopover(
+        row, column, [makeEditor, note] { return makeEditor(note); },
+        [this, changed = std::move(changed)] {
+            auto* editor = qobject_cast<MorrowDesignerIdentityEditor*>(popoverEditor());
+            if (changed && editor && editor->hasIdentityChanged())
+                changed(editor);
+        });
 }
 
 void MorrowDesignerColumnPage::editorPopoverDidClose(QBDesignerCommentPopover* popover)

@@ -14,6 +14,7 @@
 
 class MorrowDBC;
 class MorrowDesignerGridModel;
+class MorrowDesignerIdentityEditor;
 class MorrowDesignerTableView;
 class MorrowSegmentedControl;
 class QLabel;
@@ -37,6 +38,7 @@ public:
     MorrowSegmentedControl* columnSegmentedControl() const { return m_columnSegmentedControl; }
     QLabel* titleTextField() const { return m_titleTextField; }
     QProgressBar* columnDetailsProgressIndicator() const { return m_columnDetailsProgressIndicator; }
+    QBDesignerCommentPopover* identityPopover() const { return m_editorPopover; }
 
     void setTablePath(const QStringList& tablePath);
     const QStringList& tablePath() const { return m_tablePath; }
@@ -89,6 +91,12 @@ protected:
                            std::function<void()> willClose);
     QBDesignerCommentPopover* editorPopover() const { return m_editorPopover; }
     QBViewController* popoverEditor() const { return m_popoverEditor; }
+    // The identity popover at the cell: read-only, with a note that says so,
+    // for a column the server already has. changed runs with the editor as
+    // the popover closes, when the editor's identity changed.
+    void showIdentityPopover(int row, int column, bool newColumn,
+                             const std::function<MorrowDesignerIdentityEditor*(const QString& readOnlyMessage)>& makeEditor,
+                             std::function<void(MorrowDesignerIdentityEditor* editor)> changed);
 
     MorrowDesignerTableView* m_columnTableView = nullptr;
     MorrowSegmentedControl* m_columnSegmentedControl = nullptr;

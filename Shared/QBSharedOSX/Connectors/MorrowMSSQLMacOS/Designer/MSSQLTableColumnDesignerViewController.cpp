@@ -380,28 +380,14 @@ void MSSQLTableColumnDesignerViewController::onEditIdentity(int row, int column)
     }
     const auto copy = editCopy(row);
     const auto base = m_columns.at(row);
-    QPointer<MSSQLTableColumnDesignerViewController> self(this);
-    displayIdentityFromTableView(row, column, copy, copy->identity,
-                                 [self, copy, base, row](const std::optional<MSSQLColumnModelIdentity>& identity) {
-                                     if (!self)
-                                         return;
-                                     copy->identity = identity;
-                                     self->recordAlter(base);
-                                     self->redrawRow(row);
-                                 });
-}
-
-void MSSQLTableColumnDesignerViewController::displayIdentityFromTableView(
-    int row, int column, const std::shared_ptr<MSSQLColumnModel>& columnModel,
-    const std::optional<MSSQLColumnModelIdentity>& currentIdentity, UpdateIdentityBlock onUpdateIdentity)
-{
-    const QString note = columnModel->isNewColumn ? QString() : QStringLiteral("Existing columns may not have identities modified.");
-    showEditorPopover(
-        row, column, [currentIdentity, note] { return new MSSQLIdentityEditorViewController(currentIdentity, note); },
-        [this, onUpdateIdentity = std::move(onUpdateIdentity)] {
-            MSSQLIdentityEditorViewController* editor = identityEditorViewController();
-            if (onUpdateIdentity && editor && editor->hasIdentityChanged())
-                onUpdateIdentity(editor->identity());
+    const std::optional<MSSQLColumnModelIdentity> current = copy->identity;
+    showIdentityPopover(
+        row, column, copy->isNewColumn,
+        [current](const QString& note) { return new MSSQLIdentityEditorViewController(current, note); },
+        [this, copy, base, row](MorrowDesignerIdentityEditor* editor) {
+            copy->identity = static_cast<MSSQLIdentityEditorViewController*>(editor)->identity();
+            recordAlter(base);
+            redrawRow(row);
         });
 }
 

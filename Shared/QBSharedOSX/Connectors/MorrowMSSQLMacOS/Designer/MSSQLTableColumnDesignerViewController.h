@@ -28,8 +28,6 @@ class MORROWMSSQLMACOS_EXPORT MSSQLTableColumnDesignerViewController : public Mo
     Q_OBJECT
 
 public:
-    using UpdateIdentityBlock = std::function<void(const std::optional<MSSQLColumnModelIdentity>& identity)>;
-
     explicit MSSQLTableColumnDesignerViewController(QWidget* parent = nullptr);
     ~MSSQLTableColumnDesignerViewController() override;
 
@@ -52,16 +50,12 @@ public:
     void handleDeleteColumn();
     // -1 means no clicked cell (a beep).
     void onEditIdentity(int row, int column);
-    void displayIdentityFromTableView(int row, int column, const std::shared_ptr<MSSQLColumnModel>& columnModel,
-                                      const std::optional<MSSQLColumnModelIdentity>& currentIdentity,
-                                      UpdateIdentityBlock onUpdateIdentity);
     // Moves a row of a new table before the target row (the row count appends).
     bool moveRow(int source, int target);
 
     // DATETIME(3) -> datetime; other texts unchanged.
     static QString dispayForColumnDataType(const QString& type);
 
-    QBDesignerCommentPopover* identityPopover() const { return editorPopover(); }
     MSSQLIdentityEditorViewController* identityEditorViewController() const
     {
         return qobject_cast<MSSQLIdentityEditorViewController*>(popoverEditor());

@@ -413,29 +413,15 @@ void PostgresTableColumnDesignerViewController::onEditIdentity(int row, int colu
     }
     const auto copy = editCopy(row);
     const auto base = m_columns.at(row);
-    QPointer<PostgresTableColumnDesignerViewController> self(this);
-    displayIdentityFromTableView(row, column, copy, copy->columnIdentity(),
-                                 [self, copy, base, row](const std::optional<QString>& identity) {
-                                     if (!self)
-                                         return;
-                                     copy->setColumnIdentity(identity.value_or(QString()));
-                                     self->recordAlter(base);
-                                     self->redrawCell(row, kColumnGridIdentity);
-                                 });
-}
-
-void PostgresTableColumnDesignerViewController::displayIdentityFromTableView(
-    int row, int column, const std::shared_ptr<PostgresColumnModel>& columnModel, const QString& currentIdentity,
-    UpdateIdentityBlock onUpdateIdentity)
-{
-    const std::optional<QString> identity = currentIdentity.isEmpty() ? std::nullopt : std::optional<QString>(currentIdentity);
-    const QString note = columnModel->isNewColumn() ? QString() : QStringLiteral("Existing columns may not have identities modified.");
-    showEditorPopover(
-        row, column, [identity, note] { return new PostgresIdentityEditorViewController(identity, note); },
-        [this, onUpdateIdentity = std::move(onUpdateIdentity)] {
-            PostgresIdentityEditorViewController* editor = identityEditorViewController();
-            if (onUpdateIdentity && editor && editor->hasIdentityChanged())
-                onUpdateIdentity(editor->identity());
+    const std::optional<QString> current =
+        copy->columnIdentity().isEmpty() ? std::nullopt : std::optional<QString>(copy->columnIdentity());
+    showIdentityPopover(
+        row, column, copy->isNewColumn(),
+        [current](const QString& note) { return new PostgresIdentityEditorViewController(current, note); },
+        [this, copy, base, row](MorrowDesignerIdentityEditor* editor) {
+            copy->setColumnIdentity(static_cast<PostgresIdentityEditorViewController*>(editor)->identity().value_or(QString()));
+            recordAlter(base);
+            redrawCell(row, kColumnGridIdentity);
         });
 }
 

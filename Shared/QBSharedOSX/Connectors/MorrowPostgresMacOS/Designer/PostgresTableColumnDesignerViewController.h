@@ -28,8 +28,6 @@ class MORROWPOSTGRESMACOS_EXPORT PostgresTableColumnDesignerViewController : pub
     Q_OBJECT
 
 public:
-    using UpdateIdentityBlock = std::function<void(const std::optional<QString>& identity)>;
-
     explicit PostgresTableColumnDesignerViewController(QWidget* parent = nullptr);
     ~PostgresTableColumnDesignerViewController() override;
 
@@ -52,10 +50,7 @@ public:
     // Icon clicks of the comment and identity cells; -1 means no clicked cell (a beep).
     void onEditComment(int row, int column);
     void onEditIdentity(int row, int column);
-    void displayIdentityFromTableView(int row, int column, const std::shared_ptr<PostgresColumnModel>& columnModel,
-                                      const QString& currentIdentity, UpdateIdentityBlock onUpdateIdentity);
 
-    QBDesignerCommentPopover* identityPopover() const { return editorPopover(); }
     PostgresIdentityEditorViewController* identityEditorViewController() const
     {
         return qobject_cast<PostgresIdentityEditorViewController*>(popoverEditor());
