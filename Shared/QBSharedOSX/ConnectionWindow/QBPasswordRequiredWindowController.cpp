@@ -7,6 +7,7 @@
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Connections/SQLRecentConnection.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
 
 #include <QCheckBox>
 #include <QGridLayout>
