@@ -1,6 +1,9 @@
 #include "Designer/MorrowDesignerColumnPage.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <QBCore/Grid/QBTableResources.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowDesignerIdentityEditor.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
@@ -9,7 +12,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 MorrowDesignerColumnPage::MorrowDesignerColumnPage(QWidget* parent)
@@ -119,6 +124,77 @@ void MorrowDesignerColumnPage::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
 int MorrowDesignerColumnPage::gridColumnOf(const QString& identifier) const
 {
     return m_columnTableView ? m_columnTableView->gridModel()->columnOf(identifier) : -1;
+}
+
+bool MorrowDesignerColumnPage::isDefaultValue(const QVariant& value)
+{
+    return value.isValid() && !isQBNull(value) && !value.toString().isEmpty();
+}
+
+QVariant MorrowDesignerColumnPage::defaultCellValue(int role, bool automatic, bool hasDefault, const QString& defaultText,
+                                                    bool nullable)
+{
+    const bool nullMarker = !automatic && !hasDefault && nullable;
+    if (role == Qt::ForegroundRole) {
+        if (automatic)
+            return QColor(Qt::gray);
+        const QBStyledText& marker = QBTableResources::nullAttributedString();
+        if (nullMarker && marker.length() > 0)
+            return marker.attributesAtIndex(0).foreground();
+        return QVariant();
+    }
+    if (role == Qt::EditRole)
+        return hasDefault ? defaultText : QString();
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (automatic)
+        return QStringLiteral("<auto>");
+    if (hasDefault)
+        return defaultText;
+    return nullMarker ? QBTableResources::nullAttributedString().string() : QString();
+}
+
+void MorrowDesignerColumnPage::installAddAndRemove(std::function<void()> add, std::function<void()> remove,
+                                                   std::function<bool()> canAdd)
+{
+    m_addColumn = std::move(add);
+    m_canAddColumn = std::move(canAdd);
+    m_columnTableView->viewport()->installEventFilter(this);
+    connect(m_columnSegmentedControl, &MorrowSegmentedControl::segmentClicked, this, [this, remove = std::move(remove)](int segment) {
+        if (segment == 0)
+            m_addColumn();
+        else if (segment == 1)
+            remove();
+    });
+}
+
+bool MorrowDesignerColumnPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_addColumn && m_columnTableView && watched == m_columnTableView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_columnTableView->indexAt(mouse->position().toPoint()).isValid() && m_canAddColumn()) {
+            m_addColumn();
+            return true;
+        }
+    }
+    return MorrowDesignerViewController::eventFilter(watched, event);
+}
+
+void MorrowDesignerColumnPage::editAddedRow(std::function<int()> rowOf, int column)
+{
+    QPointer<MorrowDesignerColumnPage> self(this);
+    QTimer::singleShot(250, this, [self, rowOf = std::move(rowOf), column] {
+        if (!self)
+            return;
+        const int at = rowOf();
+        if (at < 0)
+            return;
+        self->m_columnTableView->selectRow(at);
+        const QModelIndex index = self->m_columnTableView->gridModel()->index(at, column);
+        self->m_columnTableView->scrollTo(index);
+        self->m_columnTableView->edit(index);
+    });
+    m_columnTableView->setFocus();
 }
 
 void MorrowDesignerColumnPage::beginLoading(const QList<int>& segmentsOff)

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Platform/QBDispatch.h>
+#include <QBSharedOSX/Designer/MorrowDesignerLoading.h>
 #include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
 
 #include <QList>
@@ -51,6 +50,23 @@ public:
     int gridColumnOf(const QString& identifier) const;
 
 protected:
+    // A default that is a value, not the null marker or nothing.
+    static bool isDefaultValue(const QVariant& value);
+    // The Default cell in the role: "<auto>" in grey for a value the server
+    // makes, else the default's text, else the null marker (in its colour)
+    // for a nullable column; the edit text is the default's alone.
+    static QVariant defaultCellValue(int role, bool automatic, bool hasDefault, const QString& defaultText, bool nullable);
+
+    // The + and − buttons (segments 0 and 1) add and remove a column, and a
+    // double click below the last row adds one while canAdd allows it.
+    void installAddAndRemove(std::function<void()> add, std::function<void()> remove, std::function<bool()> canAdd);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // A row just added to the grid: the grid focused and, a moment later,
+    // the row chosen, in view and its cell in the grid column edited, where
+    // rowOf still finds it (-1 when it is gone).
+    void editAddedRow(std::function<int()> rowOf, int column);
+
     // The loading bracket, before the load: the given buttons and the grid
     // off, the spinner on, the designer told the page is busy.
     void beginLoading(const QList<int>& segmentsOff);
@@ -60,15 +76,10 @@ protected:
     template <typename Result>
     void loadOnWorker(std::function<Result()> load, std::function<void(const Result&)> show)
     {
-        const QPointer<QObject> self(this);
-        QBDispatch::globalQueue()->async([self, load = std::move(load), show = std::move(show)] {
-            Result result = load();
-            fc_executeOnMainThread(self, [self, show, result = std::move(result)] {
-                auto* page = static_cast<MorrowDesignerColumnPage*>(self.data());
-                page->endLoading();
-                show(result);
-                page->tellDesignerIdle();
-            });
+        MorrowDesignerLoading::loadOnWorker<Result>(this, std::move(load), [this, show = std::move(show)](const Result& result) {
+            endLoading();
+            show(result);
+            tellDesignerIdle();
         });
     }
 
@@ -109,6 +120,8 @@ protected:
 
 private:
     void endLoading();
+    std::function<void()> m_addColumn;
+    std::function<bool()> m_canAddColumn;
     void tellDesignerIdle();
     void makeGridAndButtons(MorrowDesignerGridModel* model, const QStringList& segmentLabels,
                             const QStringList& segmentToolTips);

@@ -7,27 +7,17 @@
 #include <MorrowMSSQLCore/Designer/MSSQLAlterTableAlterColumnAction.h>
 #include <MorrowMSSQLCore/Designer/MSSQLAlterTableDropColumnAction.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerLoaders.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Grid/QBTableResources.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/QBCoreConstants.h>
-#include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowDesignerImages.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QProgressBar>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -41,12 +31,6 @@ const QString kMSSQLGridIdentity = QStringLiteral("Identity");
 bool isMSSQLGridColumn(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// A default that is a value, not the null marker or nothing.
-bool isMSSQLDefaultValue(const QVariant& value)
-{
-    return value.isValid() && !isQBNull(value) && !value.toString().isEmpty();
 }
 
 } // namespace
@@ -89,9 +73,8 @@ void MSSQLTableColumnDesignerViewController::loadView()
     model->setRowDragType(QBApplicationIdentifier + QStringLiteral(".MSSQLcolumndragdrop"));
     installColumnGrid(model, {QStringLiteral("+"), QStringLiteral("−")}, {tr("Add column"), tr("Remove column")});
     connect(m_columnTableView, &MorrowDesignerTableView::selectionDidChange, this, [this] { updateSegments(); });
-    m_columnTableView->viewport()->installEventFilter(this);
-    connect(m_columnSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
-            &MSSQLTableColumnDesignerViewController::onColumnSegmentedControl);
+    installAddAndRemove([this] { addNewColumn(); }, [this] { handleDeleteColumn(); },
+                        [this] { return !m_loading && !m_loadFailed; });
 }
 
 void MSSQLTableColumnDesignerViewController::initialize()
@@ -167,27 +150,9 @@ QVariant MSSQLTableColumnDesignerViewController::objectValue(int row, const QStr
     const auto column = shown(row);
     if (!column)
         return QVariant();
-    if (isMSSQLGridColumn(identifier, kMSSQLGridDefault)) {
-        const bool autoText = column->identity.has_value();
-        const bool nullMarker = !autoText && !isMSSQLDefaultValue(column->columnDefault()) && column->isNullable();
-        if (role == Qt::ForegroundRole) {
-            if (autoText)
-                return QColor(Qt::gray);
-            const QBStyledText& marker = QBTableResources::nullAttributedString();
-            if (nullMarker && marker.length() > 0)
-                return marker.attributesAtIndex(0).foreground();
-            return QVariant();
-        }
-        if (role == Qt::EditRole)
-            return isMSSQLDefaultValue(column->columnDefault()) ? column->columnDefault().toString() : QString();
-        if (role != Qt::DisplayRole)
-            return QVariant();
-        if (autoText)
-            return QStringLiteral("<auto>");
-        if (isMSSQLDefaultValue(column->columnDefault()))
-            return column->columnDefault().toString();
-        return nullMarker ? QBTableResources::nullAttributedString().string() : QString();
-    }
+    if (isMSSQLGridColumn(identifier, kMSSQLGridDefault))
+        return defaultCellValue(role, column->identity.has_value(), isDefaultValue(column->columnDefault()),
+                                column->columnDefault().toString(), column->isNullable());
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     if (isMSSQLGridColumn(identifier, kMSSQLGridPrimary))
@@ -294,14 +259,6 @@ void MSSQLTableColumnDesignerViewController::redrawRow(int row)
     Q_EMIT model->dataChanged(model->index(row, 0), model->index(row, model->columnCount() - 1));
 }
 
-void MSSQLTableColumnDesignerViewController::onColumnSegmentedControl(int segment)
-{
-    if (segment == 0)
-        addNewColumn();
-    else if (segment == 1)
-        handleDeleteColumn();
-}
-
 void MSSQLTableColumnDesignerViewController::addNewColumn()
 {
     QString name;
@@ -320,19 +277,7 @@ void MSSQLTableColumnDesignerViewController::addNewColumn()
     column->setColumnType(QStringLiteral("int"));
     m_columns.append(column);
     m_columnTableView->gridModel()->reload();
-    QPointer<MSSQLTableColumnDesignerViewController> self(this);
-    QTimer::singleShot(250, this, [self, column] {
-        if (!self)
-            return;
-        const int at = int(self->m_columns.indexOf(column));
-        if (at < 0)
-            return;
-        self->m_columnTableView->selectRow(at);
-        const QModelIndex index = self->m_columnTableView->gridModel()->index(at, 2);
-        self->m_columnTableView->scrollTo(index);
-        self->m_columnTableView->edit(index);
-    });
-    m_columnTableView->setFocus();
+    editAddedRow([this, column] { return int(m_columns.indexOf(column)); }, 2);
     recordAlter(column);
 }
 
@@ -389,18 +334,6 @@ void MSSQLTableColumnDesignerViewController::onEditIdentity(int row, int column)
             recordAlter(base);
             redrawRow(row);
         });
-}
-
-bool MSSQLTableColumnDesignerViewController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_columnTableView && watched == m_columnTableView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!m_columnTableView->indexAt(mouse->position().toPoint()).isValid() && !m_loading && !m_loadFailed) {
-            addNewColumn();
-            return true;
-        }
-    }
-    return MorrowDesignerViewController::eventFilter(watched, event);
 }
 
 #include "moc_MSSQLTableColumnDesignerViewController.cpp"

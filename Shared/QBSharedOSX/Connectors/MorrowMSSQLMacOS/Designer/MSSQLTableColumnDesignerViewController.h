@@ -5,21 +5,12 @@
 #include <QBSharedOSX/Designer/MorrowDesignerColumnPage.h>
 
 #include <QList>
-#include <QPointer>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
-class MorrowDBC;
-class MorrowDesignerTableView;
-class MorrowSegmentedControl;
 class MSSQLColumnModel;
 class MSSQLTableDesignerDelegate;
-class QLabel;
-class QProgressBar;
-class TableDesignerDelegate;
 
 // The SQL Server designer's column grid: one row per column, edited in place
 // or, for the identity, in a popover. Each change becomes one ALTER action of
@@ -45,7 +36,6 @@ public:
     // Whether the identity icon is offered for the row.
     bool offersIdentity(int row) const;
 
-    void onColumnSegmentedControl(int segment);
     void addNewColumn();
     void handleDeleteColumn();
     // -1 means no clicked cell (a beep).
@@ -63,7 +53,6 @@ public:
 
 protected:
     void loadView() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::shared_ptr<MSSQLColumnModel> editCopy(int row) const;

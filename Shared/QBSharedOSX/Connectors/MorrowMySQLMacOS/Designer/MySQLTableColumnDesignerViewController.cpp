@@ -7,10 +7,8 @@
 #include <MorrowMySQLCore/Designer/MySQLAlterTableDropColumnAction.h>
 #include <MorrowMySQLCore/Designer/MySQLAlterColumnsLogic.h>
 
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Grid/QBTableResources.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/QBCoreConstants.h>
@@ -25,9 +23,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPalette>
-#include <QProgressBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -136,8 +132,7 @@ void MySQLTableColumnDesignerViewController::loadView()
     m_gridModel->setDropFunction([this](int source, int target) { moveColumn(source, target); });
 
     installColumnGrid(m_gridModel, {QStringLiteral("+"), QStringLiteral("\u2212")}, {tr("Add column"), tr("Remove column")});
-    connect(m_columnSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
-            &MySQLTableColumnDesignerViewController::onColumnSegmentedControl);
+    installAddAndRemove([this] { addNewColumn(); }, [this] { handleDeleteColumn(); }, [this] { return m_loaded; });
     m_columnTableView->setDragEnabled(true);
     m_columnTableView->setAcceptDrops(true);
     m_columnTableView->setDropIndicatorShown(true);
@@ -148,8 +143,6 @@ void MySQLTableColumnDesignerViewController::loadView()
         if (m_gridModel->identifierAt(index.column()) == QLatin1String("Comment"))
             onEditComment(index.row(), index.column());
     });
-    // A double click below the rows adds a column.
-    m_columnTableView->viewport()->installEventFilter(this);
     connect(m_columnTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { updateSegments(); });
 
@@ -264,14 +257,6 @@ int MySQLTableColumnDesignerViewController::selectedRow() const
 void MySQLTableColumnDesignerViewController::selectRow(int row)
 {
     m_columnTableView->selectRow(row);
-}
-
-void MySQLTableColumnDesignerViewController::onColumnSegmentedControl(int segment)
-{
-    if (segment == 0)
-        addNewColumn();
-    else if (segment == 1)
-        handleDeleteColumn();
 }
 
 MySQLTableColumnDesignerViewController::Column MySQLTableColumnDesignerViewController::currentColumn(int row) const
@@ -546,18 +531,6 @@ void MySQLTableColumnDesignerViewController::onEditComment(int row, int column)
                                     const QModelIndex cell = self->m_gridModel->index(row, column);
                                     Q_EMIT self->m_gridModel->dataChanged(cell, cell);
                                 });
-}
-
-bool MySQLTableColumnDesignerViewController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_columnTableView && watched == m_columnTableView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (m_loaded && !m_columnTableView->indexAt(mouse->position().toPoint()).isValid()) {
-            addNewColumn();
-            return true;
-        }
-    }
-    return MorrowDesignerColumnPage::eventFilter(watched, event);
 }
 
 QMimeData* MySQLTableColumnDesignerViewController::writeRows(const QList<int>& rows)

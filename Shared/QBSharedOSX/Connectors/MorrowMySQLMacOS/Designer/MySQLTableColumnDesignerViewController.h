@@ -5,22 +5,17 @@
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 
 #include <QList>
-#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
 
-class MorrowDBC;
 class MorrowSegmentedControl;
 class MySQLColumnModel;
-class MySQLDatabaseConnectionDetails;
 class MySQLTableDesignerDelegate;
 class QLabel;
 class QMimeData;
-class QProgressBar;
 class QTableView;
-class TableDesignerDelegate;
 
 // The upper area of the MySQL table designer: the table's columns, edited
 // in place, added, removed and reordered by dragging. Every accepted change
@@ -52,7 +47,6 @@ public:
     QStringList gridIdentifiers() const;
 
     // --- Actions ---
-    void onColumnSegmentedControl(int segment);
     void addNewColumn();
     void handleDeleteColumn();
     void onEditComment(int row, int column);
@@ -84,7 +78,6 @@ public:
 
 protected:
     void loadView() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildGridColumns(bool withAutoIncrement, bool withComment);

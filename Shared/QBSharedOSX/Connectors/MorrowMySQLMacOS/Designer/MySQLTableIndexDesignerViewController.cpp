@@ -130,12 +130,8 @@ QVariant MySQLTableIndexDesignerViewController::objectValue(int row, const QStri
         return QVariant();
     if (identifier.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
         return index->indexName;
-    if (identifier.compare(QLatin1String("Fields"), Qt::CaseInsensitive) == 0) {
-        QStringList fields;
-        for (const auto& entry : index->columns)
-            fields.append(entry->displayString(m_dbc));
-        return fields.join(QStringLiteral(", "));
-    }
+    if (identifier.compare(QLatin1String("Fields"), Qt::CaseInsensitive) == 0)
+        return indexFieldsText(index->columns);
     if (identifier.compare(QLatin1String("Type"), Qt::CaseInsensitive) == 0) {
         // The kind, as the edit sheet offers it; the server's storage type
         // (BTREE, HASH) is the format beside it.

@@ -9,26 +9,15 @@
 #include <MorrowPostgresCore/Designer/PostgresAlterTableAlterColumnAction.h>
 #include <MorrowPostgresCore/Designer/PostgresAlterTableDropColumnAction.h>
 #include <MorrowPostgresCore/Designer/PostgresAlterColumnsLogic.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Grid/QBTableResources.h>
-#include <QBCore/Text/QBStyledText.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QProgressBar>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -44,12 +33,6 @@ const QString kColumnGridComment = QStringLiteral("Comment");
 bool isPostgresSerialType(const QString& type)
 {
     return type.contains(QStringLiteral("serial"), Qt::CaseInsensitive);
-}
-
-// A default that is a value, not the null marker or nothing.
-bool isColumnDefaultValue(const QVariant& value)
-{
-    return value.isValid() && !isQBNull(value) && !value.toString().isEmpty();
 }
 
 bool sameColumnIdentifier(const QString& a, const QString& b)
@@ -101,10 +84,7 @@ void PostgresTableColumnDesignerViewController::loadView()
     });
     installColumnGrid(model, {QStringLiteral("+"), QStringLiteral("−")}, {tr("Add column"), tr("Remove column")});
     connect(m_columnTableView, &MorrowDesignerTableView::selectionDidChange, this, [this] { updateSegments(); });
-    // A double click below the last row adds a column.
-    m_columnTableView->viewport()->installEventFilter(this);
-    connect(m_columnSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
-            &PostgresTableColumnDesignerViewController::onColumnSegmentedControl);
+    installAddAndRemove([this] { addNewColumn(); }, [this] { handleDeleteColumn(); }, [this] { return !m_loading; });
 }
 
 void PostgresTableColumnDesignerViewController::initialize()
@@ -163,25 +143,9 @@ QVariant PostgresTableColumnDesignerViewController::objectValue(int row, const Q
         return QVariant();
     const QString id = identifier;
     if (sameColumnIdentifier(id, kColumnGridDefault)) {
-        const bool autoText = column->isAutoIncrement() && !isColumnDefaultValue(column->columnDefault());
-        const bool nullMarker = !autoText && !isColumnDefaultValue(column->columnDefault()) && column->isNullable();
-        if (role == Qt::ForegroundRole) {
-            if (autoText)
-                return QColor(Qt::gray);
-            const QBStyledText& marker = QBTableResources::nullAttributedString();
-            if (nullMarker && marker.length() > 0)
-                return marker.attributesAtIndex(0).foreground();
-            return QVariant();
-        }
-        if (role == Qt::EditRole)
-            return isColumnDefaultValue(column->columnDefault()) ? column->columnDefault().toString() : QString();
-        if (role != Qt::DisplayRole)
-            return QVariant();
-        if (autoText)
-            return QStringLiteral("<auto>");
-        if (isColumnDefaultValue(column->columnDefault()))
-            return column->columnDefault().toString();
-        return nullMarker ? QBTableResources::nullAttributedString().string() : QString();
+        const bool hasDefault = isDefaultValue(column->columnDefault());
+        return defaultCellValue(role, column->isAutoIncrement() && !hasDefault, hasDefault, column->columnDefault().toString(),
+                                column->isNullable());
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
@@ -320,14 +284,6 @@ void PostgresTableColumnDesignerViewController::redrawCell(int row, const QStrin
     Q_EMIT m_columnTableView->gridModel()->dataChanged(index, index);
 }
 
-void PostgresTableColumnDesignerViewController::onColumnSegmentedControl(int segment)
-{
-    if (segment == 0)
-        addNewColumn();
-    else if (segment == 1)
-        handleDeleteColumn();
-}
-
 void PostgresTableColumnDesignerViewController::addNewColumn()
 {
     QString name;
@@ -348,19 +304,7 @@ void PostgresTableColumnDesignerViewController::addNewColumn()
     column->setModifiedColumn(column);
     m_columns.append(column);
     m_columnTableView->gridModel()->reload();
-    QPointer<PostgresTableColumnDesignerViewController> self(this);
-    QTimer::singleShot(250, this, [self, column] {
-        if (!self)
-            return;
-        const int at = int(self->m_columns.indexOf(column));
-        if (at < 0)
-            return;
-        self->m_columnTableView->selectRow(at);
-        const QModelIndex index = self->m_columnTableView->gridModel()->index(at, 2);
-        self->m_columnTableView->scrollTo(index);
-        self->m_columnTableView->edit(index);
-    });
-    m_columnTableView->setFocus();
+    editAddedRow([this, column] { return int(m_columns.indexOf(column)); }, 2);
     recordAlter(column);
 }
 
@@ -423,18 +367,6 @@ void PostgresTableColumnDesignerViewController::onEditIdentity(int row, int colu
             recordAlter(base);
             redrawCell(row, kColumnGridIdentity);
         });
-}
-
-bool PostgresTableColumnDesignerViewController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_columnTableView && watched == m_columnTableView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!m_columnTableView->indexAt(mouse->position().toPoint()).isValid() && !m_loading) {
-            addNewColumn();
-            return true;
-        }
-    }
-    return MorrowDesignerViewController::eventFilter(watched, event);
 }
 
 #include "moc_PostgresTableColumnDesignerViewController.cpp"

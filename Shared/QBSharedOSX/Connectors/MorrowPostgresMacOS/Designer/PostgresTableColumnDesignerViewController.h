@@ -5,21 +5,12 @@
 #include <MorrowPostgresMacOS/Designer/PostgresIdentityEditorViewController.h>
 
 #include <QList>
-#include <QPointer>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
-class MorrowDBC;
-class MorrowDesignerTableView;
-class MorrowSegmentedControl;
 class PostgresColumnModel;
 class PostgresTableDesignerDelegate;
-class QLabel;
-class QProgressBar;
-class TableDesignerDelegate;
 
 // The designer's column grid: one row per column, edited in place or in the
 // comment and identity popovers. Each change becomes one ALTER action of the
@@ -44,7 +35,6 @@ public:
     bool isCellEnabled(int row, const QString& identifier) const;
     bool shouldEditCell(int row, const QString& identifier) const;
 
-    void onColumnSegmentedControl(int segment);
     void addNewColumn();
     void handleDeleteColumn();
     // Icon clicks of the comment and identity cells; -1 means no clicked cell (a beep).
@@ -58,7 +48,6 @@ public:
 
 protected:
     void loadView() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::shared_ptr<PostgresColumnModel> editCopy(int row) const;

@@ -6,16 +6,12 @@
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableAlterColumnAction.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableDropColumnAction.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableLogic.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
-#include <QBCore/Grid/QBTableResources.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/Platform/QBRange.h>
 #include <QBCore/QBCoreConstants.h>
-#include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
@@ -149,25 +145,8 @@ QVariant SnowflakeTableColumnDesignerViewController::objectValue(int row, const 
         return QVariant();
     if (isSnowflakeGridColumn(identifier, kSnowflakeGridDefault)) {
         const bool autoText = column->isAutoIncrement;
-        const bool hasText = !autoText && isSnowflakeDefaultText(column->columnDefault);
-        const bool nullMarker = !autoText && !hasText && column->isNullable;
-        if (role == Qt::ForegroundRole) {
-            if (autoText)
-                return QColor(Qt::gray);
-            const QBStyledText& marker = QBTableResources::nullAttributedString();
-            if (nullMarker && marker.length() > 0)
-                return marker.attributesAtIndex(0).foreground();
-            return QVariant();
-        }
-        if (role == Qt::EditRole)
-            return hasText ? column->columnDefault.toString() : QString();
-        if (role != Qt::DisplayRole)
-            return QVariant();
-        if (autoText)
-            return QStringLiteral("<auto>");
-        if (hasText)
-            return column->columnDefault.toString();
-        return nullMarker ? QBTableResources::nullAttributedString().string() : QString();
+        return defaultCellValue(role, autoText, !autoText && isSnowflakeDefaultText(column->columnDefault),
+                                column->columnDefault.toString(), column->isNullable);
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();

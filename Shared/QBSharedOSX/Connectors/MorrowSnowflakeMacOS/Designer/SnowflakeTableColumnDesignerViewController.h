@@ -8,10 +8,8 @@
 
 #include <memory>
 
-class MorrowDBC;
 class SnowflakeColumnModel;
 class SnowflakeTableDesignerDelegate;
-class TableDesignerDelegate;
 
 // The Snowflake designer's column grid: one row per column in table order,
 // edited in place. Each edit of a row becomes one ALTER action of its
