@@ -2,10 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 MorrowDesignerIdentityEditor::MorrowDesignerIdentityEditor(const Options& options, const Values& values,
                                                            const QString& readOnlyMessage, QWidget* parent)
@@ -22,34 +25,47 @@ void MorrowDesignerIdentityEditor::loadView()
 {
     m_isIdentityButton = new QCheckBox(m_options.switchTitle, this);
     connect(m_isIdentityButton, &QCheckBox::toggled, this, [this] { onButtonToggled(); });
-    auto* grid = new QGridLayout;
-    grid->addWidget(m_isIdentityButton, 0, 0, 1, 2);
-    int row = 1;
     if (!m_options.forms.isEmpty()) {
         m_formPopupButton = new QComboBox(this);
         m_formPopupButton->addItems(m_options.forms);
-        grid->addWidget(new QLabel(m_options.formTitle, this), row, 0);
-        grid->addWidget(m_formPopupButton, row++, 1);
     }
-    const auto addNumber = [&](const QString& title, QCheckBox*& button, QLineEdit*& field) {
-        field = new QLineEdit(this);
-        if (m_options.optionalNumbers) {
-            button = new QCheckBox(title, this);
-            button->setChecked(true);
-            connect(button, &QCheckBox::toggled, this, [this] { onButtonToggled(); });
-            grid->addWidget(button, row, 0);
-        } else {
-            grid->addWidget(new QLabel(title, this), row, 0);
+    // Made in the order Tab goes through them.
+    QLayout* rows = nullptr;
+    if (m_options.optionalNumbers) {
+        // Each number behind its check box, in a grid under the switch.
+        auto* grid = new QGridLayout;
+        grid->addWidget(m_isIdentityButton, 0, 0, 1, 2);
+        int row = 1;
+        if (m_formPopupButton) {
+            grid->addWidget(new QLabel(m_options.formTitle, this), row, 0);
+            grid->addWidget(m_formPopupButton, row++, 1);
         }
-        grid->addWidget(field, row++, 1);
-    };
-    addNumber(m_options.firstTitle, m_firstNumberButton, m_firstNumberField);
-    addNumber(m_options.secondTitle, m_secondNumberButton, m_secondNumberField);
+        for (auto [button, field, title] : {std::tuple{&m_firstNumberButton, &m_firstNumberField, m_options.firstTitle},
+                                            std::tuple{&m_secondNumberButton, &m_secondNumberField, m_options.secondTitle}}) {
+            *button = new QCheckBox(title, this);
+            (*button)->setChecked(true);
+            connect(*button, &QCheckBox::toggled, this, [this] { onButtonToggled(); });
+            *field = new QLineEdit(this);
+            grid->addWidget(*button, row, 0);
+            grid->addWidget(*field, row++, 1);
+        }
+        rows = grid;
+    } else {
+        m_firstNumberField = new QLineEdit(this);
+        m_secondNumberField = new QLineEdit(this);
+        auto* form = new QFormLayout;
+        form->addRow(m_isIdentityButton);
+        if (m_formPopupButton)
+            form->addRow(m_options.formTitle, m_formPopupButton);
+        form->addRow(m_options.firstTitle, m_firstNumberField);
+        form->addRow(m_options.secondTitle, m_secondNumberField);
+        rows = form;
+    }
     m_readOnlyMessageTextField = new QLabel(this);
     m_readOnlyMessageTextField->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
-    layout->addLayout(grid);
+    layout->addLayout(rows);
     layout->addWidget(m_readOnlyMessageTextField);
     setFixedWidth(m_options.width);
 }
