@@ -1,12 +1,20 @@
 #include "Designer/MorrowDesignerColumnPage.h"
 
+#include <MorrowCore/Client/MorrowDBC.h>
+#include <QBCore/Grid/QBTableResources.h>
+#include <QBCore/Platform/QBNull.h>
+#include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerIdentityEditor.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
+#include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 MorrowDesignerColumnPage::MorrowDesignerColumnPage(QWidget* parent)
@@ -102,6 +110,117 @@ void MorrowDesignerColumnPage::setSpinnerVisible(bool visible)
         m_columnDetailsProgressIndicator->setVisible(visible);
 }
 
+void MorrowDesignerColumnPage::setTablePath(const QStringList& tablePath)
+{
+    m_tablePath = tablePath;
+    setTitleText(tablePath.join(u'.'));
+}
+
+void MorrowDesignerColumnPage::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
+}
+
+int MorrowDesignerColumnPage::gridColumnOf(const QString& identifier) const
+{
+    return m_columnTableView ? m_columnTableView->gridModel()->columnOf(identifier) : -1;
+}
+
+bool MorrowDesignerColumnPage::isDefaultValue(const QVariant& value)
+{
+    return value.isValid() && !isQBNull(value) && !value.toString().isEmpty();
+}
+
+QVariant MorrowDesignerColumnPage::defaultCellValue(int role, bool automatic, bool hasDefault, const QString& defaultText,
+                                                    bool nullable)
+{
+    const bool nullMarker = !automatic && !hasDefault && nullable;
+    if (role == Qt::ForegroundRole) {
+        if (automatic)
+            return QColor(Qt::gray);
+        const QBStyledText& marker = QBTableResources::nullAttributedString();
+        if (nullMarker && marker.length() > 0)
+            return marker.attributesAtIndex(0).foreground();
+        return QVariant();
+    }
+    if (role == Qt::EditRole)
+        return hasDefault ? defaultText : QString();
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (automatic)
+        return QStringLiteral("<auto>");
+    if (hasDefault)
+        return defaultText;
+    return nullMarker ? QBTableResources::nullAttributedString().string() : QString();
+}
+
+void MorrowDesignerColumnPage::installAddAndRemove(std::function<void()> add, std::function<void()> remove,
+                                                   std::function<bool()> canAdd)
+{
+    m_addColumn = std::move(add);
+    m_canAddColumn = std::move(canAdd);
+    m_columnTableView->viewport()->installEventFilter(this);
+    connect(m_columnSegmentedControl, &MorrowSegmentedControl::segmentClicked, this, [this, remove = std::move(remove)](int segment) {
+        if (segment == 0)
+            m_addColumn();
+        else if (segment == 1)
+            remove();
+    });
+}
+
+bool MorrowDesignerColumnPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_addColumn && m_columnTableView && watched == m_columnTableView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_columnTableView->indexAt(mouse->position().toPoint()).isValid() && m_canAddColumn()) {
+            m_addColumn();
+            return true;
+        }
+    }
+    return MorrowDesignerViewController::eventFilter(watched, event);
+}
+
+void MorrowDesignerColumnPage::editAddedRow(std::function<int()> rowOf, int column)
+{
+    QPointer<MorrowDesignerColumnPage> self(this);
+    QTimer::singleShot(250, this, [self, rowOf = std::move(rowOf), column] {
+        if (!self)
+            return;
+        const int at = rowOf();
+        if (at < 0)
+            return;
+        self->m_columnTableView->selectRow(at);
+        const QModelIndex index = self->m_columnTableView->gridModel()->index(at, column);
+        self->m_columnTableView->scrollTo(index);
+        self->m_columnTableView->edit(index);
+    });
+    m_columnTableView->setFocus();
+}
+
+void MorrowDesignerColumnPage::beginLoading(const QList<int>& segmentsOff)
+{
+    loadViewIfNeeded();
+    m_loading = true;
+    for (int segment : segmentsOff)
+        m_columnSegmentedControl->setEnabled(false, segment);
+    setSpinnerVisible(true);
+    m_columnTableView->setEnabled(false);
+    if (m_delegate)
+        m_delegate->tabBeganProcessing();
+}
+
+void MorrowDesignerColumnPage::endLoading()
+{
+    m_loading = false;
+    setSpinnerVisible(false);
+}
+
+void MorrowDesignerColumnPage::tellDesignerIdle()
+{
+    if (m_delegate)
+        m_delegate->tabFinishedProcessing();
+}
+
 void MorrowDesignerColumnPage::showEditorPopover(int row, int column, const std::function<QBViewController*()>& makeEditor,
                                                  std::function<void()> willClose)
 {
@@ -127,6 +246,20 @@ void MorrowDesignerColumnPage::showEditorPopover(int row, int column, const std:
     });
     connect(popover, &QBDesignerCommentPopover::popoverDidClose, this, [this, popover] { editorPopoverDidClose(popover); });
     showPopoverAtCell(popover, m_columnTableView, row, column, view->sizeHint().width());
+}
+
+void MorrowDesignerColumnPage::showIdentityPopover(
+    int row, int column, bool newColumn, const std::function<MorrowDesignerIdentityEditor*(const QString& readOnlyMessage)>& makeEditor,
+    std::function<void(MorrowDesignerIdentityEditor* editor)> changed)
+{
+    const QString note = newColumn ? QString() : QStringLiteral("Existing columns may not have identities modified.");
+    showEditorPopover(
+        row, column, [makeEditor, note] { return makeEditor(note); },
+        [this, changed = std::move(changed)] {
+            auto* editor = qobject_cast<MorrowDesignerIdentityEditor*>(popoverEditor());
+            if (changed && editor && editor->hasIdentityChanged())
+                changed(editor);
+        });
 }
 
 void MorrowDesignerColumnPage::editorPopoverDidClose(QBDesignerCommentPopover* popover)

@@ -1,22 +1,31 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Designer/MorrowDesignerLoading.h>
 #include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
 
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class MorrowDBC;
 class MorrowDesignerGridModel;
+class MorrowDesignerIdentityEditor;
 class MorrowDesignerTableView;
 class MorrowSegmentedControl;
 class QLabel;
 class QProgressBar;
+class TableDesignerDelegate;
 
 // The frame of a table designer's column page: its buttons at the left, the
 // table's icon and bold title in the middle, a spinner at the right while
-// the page works, and the column grid below.
+// the page works, and the column grid below. It keeps what every column
+// page shares: the table (its path is the title), the page's own copy of
+// the connection, the designer told while the page loads, and the loading
+// bracket around the load on a worker.
 class QBSHARED_EXPORT MorrowDesignerColumnPage : public MorrowDesignerViewController {
     Q_OBJECT
 
@@ -28,8 +37,52 @@ public:
     MorrowSegmentedControl* columnSegmentedControl() const { return m_columnSegmentedControl; }
     QLabel* titleTextField() const { return m_titleTextField; }
     QProgressBar* columnDetailsProgressIndicator() const { return m_columnDetailsProgressIndicator; }
+    QBDesignerCommentPopover* identityPopover() const { return m_editorPopover; }
+
+    void setTablePath(const QStringList& tablePath);
+    const QStringList& tablePath() const { return m_tablePath; }
+    // Keeps a copy.
+    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
+    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
+    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
+    bool isLoading() const { return m_loading; }
+    // The grid column of the identifier, -1 when it has none.
+    int gridColumnOf(const QString& identifier) const;
 
 protected:
+    // A default that is a value, not the null marker or nothing.
+    static bool isDefaultValue(const QVariant& value);
+    // The Default cell in the role: "<auto>" in grey for a value the server
+    // makes, else the default's text, else the null marker (in its colour)
+    // for a nullable column; the edit text is the default's alone.
+    static QVariant defaultCellValue(int role, bool automatic, bool hasDefault, const QString& defaultText, bool nullable);
+
+    // The + and − buttons (segments 0 and 1) add and remove a column, and a
+    // double click below the last row adds one while canAdd allows it.
+    void installAddAndRemove(std::function<void()> add, std::function<void()> remove, std::function<bool()> canAdd);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // A row just added to the grid: the grid focused and, a moment later,
+    // the row chosen, in view and its cell in the grid column edited, where
+    // rowOf still finds it (-1 when it is gone).
+    void editAddedRow(std::function<int()> rowOf, int column);
+
+    // The loading bracket, before the load: the given buttons and the grid
+    // off, the spinner on, the designer told the page is busy.
+    void beginLoading(const QList<int>& segmentsOff);
+    // Runs load on a worker; back on the main thread, while the page lives,
+    // ends the loading (the spinner off), hands show what came and then
+    // tells the designer the page is idle.
+    template <typename Result>
+    void loadOnWorker(std::function<Result()> load, std::function<void(const Result&)> show)
+    {
+        MorrowDesignerLoading::loadOnWorker<Result>(this, std::move(load), [this, show = std::move(show)](const Result& result) {
+            endLoading();
+            show(result);
+            tellDesignerIdle();
+        });
+    }
+
     // Called once from the subclass's loadView: the grid over the model (the
     // page owns both), the buttons' glyphs and tool tips.
     void installColumnGrid(MorrowDesignerGridModel* model, const QStringList& segmentLabels, const QStringList& segmentToolTips);
@@ -49,13 +102,27 @@ protected:
                            std::function<void()> willClose);
     QBDesignerCommentPopover* editorPopover() const { return m_editorPopover; }
     QBViewController* popoverEditor() const { return m_popoverEditor; }
+    // The identity popover at the cell: read-only, with a note that says so,
+    // for a column the server already has. changed runs with the editor as
+    // the popover closes, when the editor's identity changed.
+    void showIdentityPopover(int row, int column, bool newColumn,
+                             const std::function<MorrowDesignerIdentityEditor*(const QString& readOnlyMessage)>& makeEditor,
+                             std::function<void(MorrowDesignerIdentityEditor* editor)> changed);
 
     MorrowDesignerTableView* m_columnTableView = nullptr;
     MorrowSegmentedControl* m_columnSegmentedControl = nullptr;
     QLabel* m_titleTextField = nullptr;
     QProgressBar* m_columnDetailsProgressIndicator = nullptr;
+    QStringList m_tablePath;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    TableDesignerDelegate* m_delegate = nullptr;
+    bool m_loading = false;
 
 private:
+    void endLoading();
+    std::function<void()> m_addColumn;
+    std::function<bool()> m_canAddColumn;
+    void tellDesignerIdle();
     void makeGridAndButtons(MorrowDesignerGridModel* model, const QStringList& segmentLabels,
                             const QStringList& segmentToolTips);
     void editorPopoverDidClose(QBDesignerCommentPopover* popover);

@@ -70,6 +70,19 @@ MorrowDesignerTableView* MorrowDesignerListPage::makeForeignKeyGrid(std::functio
     return m_grid;
 }
 
+MorrowDesignerTableView* MorrowDesignerListPage::makeIndexGrid(const QList<MorrowDesignerGridColumn>& columns,
+                                                               std::function<int()> rows,
+                                                               std::function<QVariant(int, const QString&)> value)
+{
+    makeGrid(columns, std::move(rows),
+             [value = std::move(value)](int row, const QString& identifier, int role) {
+                 return role == Qt::DisplayRole ? value(row, identifier) : QVariant();
+             },
+             tr("index"), tr("No indexes"));
+    m_grid->setObjectName(QStringLiteral("indexTableView"));
+    return m_grid;
+}
+
 QVariant MorrowDesignerListPage::foreignKeyGridText(const MorrowForeignKeyModel& key, const QString& name, const QString& onUpdate,
                                                     const QString& onDelete, const QString& identifier)
 {

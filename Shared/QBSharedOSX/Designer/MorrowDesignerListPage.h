@@ -2,6 +2,7 @@
 
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerLoading.h>
 #include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
 
 #include <QStringList>
@@ -56,6 +57,19 @@ protected:
     // A foreign keys page's grid: name, target table, local and target
     // columns and the two rules, by the keys' texts from `value`.
     MorrowDesignerTableView* makeForeignKeyGrid(std::function<int()> rows, std::function<QVariant(int, const QString&)> value);
+    // An index page's grid of the columns, by their display texts from `value`.
+    MorrowDesignerTableView* makeIndexGrid(const QList<MorrowDesignerGridColumn>& columns, std::function<int()> rows,
+                                           std::function<QVariant(int, const QString&)> value);
+    // An index's entries as its Fields cell shows them: each as the
+    // connection writes it, separated by commas.
+    template <typename Entries>
+    QString indexFieldsText(const Entries& entries) const
+    {
+        QStringList fields;
+        for (const auto& entry : entries)
+            fields.append(entry->displayString(m_dbc));
+        return fields.join(QStringLiteral(", "));
+    }
     // A key's text in a column of that grid; the name and rules are the connector key's own.
     static QVariant foreignKeyGridText(const MorrowForeignKeyModel& key, const QString& name, const QString& onUpdate,
                                        const QString& onDelete, const QString& identifier);
@@ -66,6 +80,13 @@ protected:
     // A load that failed: its text in place of the list, nothing to act on,
     // idle told.
     void failLoading(const QString& text);
+    // Runs load on a worker; show gets what came on the main thread while
+    // the page lives, and ends the load (finishLoading or failLoading).
+    template <typename Result>
+    void loadOnWorker(std::function<Result()> load, std::function<void(const Result&)> show)
+    {
+        MorrowDesignerLoading::loadOnWorker<Result>(this, std::move(load), std::move(show));
+    }
     // Called by beginLoading first (extra columns of the connection).
     virtual void prepareLoading() {}
     // The sheet over the grid's window; accepted runs after OK while the page lives.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowMSSQLMacOSExport.h"
-#include <QBSharedOSX/Windows/QBWindowController.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTriggerSheet.h>
 
 #include <QStringList>
 
@@ -9,13 +9,10 @@
 
 class MorrowDBC;
 class MSSQLTriggerModel;
-class QBTextView;
-class QBTextViewCompletionDelegateHelper;
-class SQLHighlighter;
 
 // The sheet that edits one SQL Server trigger as its whole CREATE TRIGGER
 // text in the SQL editor; OK reads the name from the text.
-class MORROWMSSQLMACOS_EXPORT MSSQLEditTriggerWindowController : public QBWindowController {
+class MORROWMSSQLMACOS_EXPORT MSSQLEditTriggerWindowController : public MorrowDesignerTriggerSheet {
     Q_OBJECT
 
 public:
@@ -23,19 +20,10 @@ public:
                                      std::shared_ptr<MorrowDBC> dbc, QWidget* parent = nullptr);
     ~MSSQLEditTriggerWindowController() override;
 
-    void windowDidLoad();
-    void onAccept();
-    void onCancel();
-
-    QBTextView* queryTextView() const { return m_queryTextView; }
+protected:
+    QString showTrigger() override;
+    bool acceptTrigger() override;
 
 private:
-    void showAlert(const QString& message, const QString& information);
-
-    QBTextView* m_queryTextView = nullptr;
     std::shared_ptr<MSSQLTriggerModel> m_localTriggerEntry;
-    std::unique_ptr<QBTextViewCompletionDelegateHelper> m_completionHelper;
-    std::shared_ptr<SQLHighlighter> m_highlighter;
-    QStringList m_tablePath;
-    std::shared_ptr<MorrowDBC> m_dbc;
 };

@@ -7,27 +7,17 @@
 #include <MorrowMSSQLCore/Designer/MSSQLAlterTableAlterColumnAction.h>
 #include <MorrowMSSQLCore/Designer/MSSQLAlterTableDropColumnAction.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerLoaders.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Grid/QBTableResources.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/QBCoreConstants.h>
-#include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowDesignerImages.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QProgressBar>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -41,12 +31,6 @@ const QString kMSSQLGridIdentity = QStringLiteral("Identity");
 bool isMSSQLGridColumn(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// A default that is a value, not the null marker or nothing.
-bool isMSSQLDefaultValue(const QVariant& value)
-{
-    return value.isValid() && !isQBNull(value) && !value.toString().isEmpty();
 }
 
 } // namespace
@@ -89,75 +73,45 @@ void MSSQLTableColumnDesignerViewController::loadView()
     model->setRowDragType(QBApplicationIdentifier + QStringLiteral(".MSSQLcolumndragdrop"));
     installColumnGrid(model, {QStringLiteral("+"), QStringLiteral("−")}, {tr("Add column"), tr("Remove column")});
     connect(m_columnTableView, &MorrowDesignerTableView::selectionDidChange, this, [this] { updateSegments(); });
-    m_columnTableView->viewport()->installEventFilter(this);
-    connect(m_columnSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
-            &MSSQLTableColumnDesignerViewController::onColumnSegmentedControl);
-}
-
-void MSSQLTableColumnDesignerViewController::setTablePath(const QStringList& tablePath)
-{
-    loadViewIfNeeded();
-    m_tablePath = tablePath;
-    m_titleTextField->setText(tablePath.join(u'.'));
-}
-
-void MSSQLTableColumnDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
-{
-    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
-}
-
-int MSSQLTableColumnDesignerViewController::gridColumnOf(const QString& identifier) const
-{
-    return m_columnTableView ? m_columnTableView->gridModel()->columnOf(identifier) : -1;
+    installAddAndRemove([this] { addNewColumn(); }, [this] { handleDeleteColumn(); },
+                        [this] { return !m_loading && !m_loadFailed; });
 }
 
 void MSSQLTableColumnDesignerViewController::initialize()
 {
-    loadViewIfNeeded();
-    m_loading = true;
-    m_columnSegmentedControl->setEnabled(false, 0);
-    m_columnSegmentedControl->setEnabled(false, 1);
-    m_columnDetailsProgressIndicator->show();
-    m_columnTableView->setEnabled(false);
-    if (m_delegate)
-        m_delegate->tabBeganProcessing();
+    beginLoading({0, 1});
     const bool isNew = m_designerDelegate && m_designerDelegate->isNewTable();
-    QPointer<MSSQLTableColumnDesignerViewController> self(this);
-    const QStringList tablePath = m_tablePath;
-    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
-    QBDispatch::globalQueue()->async([self, tablePath, dbc, isNew] {
+    struct Loaded {
         QList<std::shared_ptr<MSSQLColumnModel>> columns;
         QBError error;
-        if (isNew) {
-            auto column = std::make_shared<MSSQLColumnModel>();
-            column->isNewColumn = true;
-            column->setColumnName(QStringLiteral("newColumn1"));
-            column->setColumnType(QStringLiteral("int"));
-            columns.append(column);
-        } else {
-            columns = MSSQLDesignerLoaders::loadColumns(tablePath, dbc, &error);
-        }
-        const bool failed = !error.isNull();
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, columns, tablePath, failed, error] {
-            if (!self)
-                return;
-            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(tablePath.join(u'.'), QString::number(columns.size())));
-            self->m_columns = columns;
-            self->m_loadFailed = failed;
-            self->m_columnTableView->gridModel()->reload();
-            self->m_loading = false;
-            self->m_columnDetailsProgressIndicator->hide();
-            if (failed) {
-                // The error stays in view; nothing may be edited or saved.
-                self->m_titleTextField->setText(error.localizedDescription());
+    };
+    loadOnWorker<Loaded>(
+        [tablePath = m_tablePath, dbc = m_dbc, isNew] {
+            Loaded loaded;
+            if (isNew) {
+                auto column = std::make_shared<MSSQLColumnModel>();
+                column->isNewColumn = true;
+                column->setColumnName(QStringLiteral("newColumn1"));
+                column->setColumnType(QStringLiteral("int"));
+                loaded.columns.append(column);
             } else {
-                self->m_columnTableView->setEnabled(true);
-                self->updateSegments();
+                loaded.columns = MSSQLDesignerLoaders::loadColumns(tablePath, dbc, &loaded.error);
             }
-            if (self->m_delegate)
-                self->m_delegate->tabFinishedProcessing();
+            return loaded;
+        },
+        [this](const Loaded& loaded) {
+            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(m_tablePath.join(u'.'), QString::number(loaded.columns.size())));
+            m_columns = loaded.columns;
+            m_loadFailed = !loaded.error.isNull();
+            m_columnTableView->gridModel()->reload();
+            if (m_loadFailed) {
+                // The error stays in view; nothing may be edited or saved.
+                m_titleTextField->setText(loaded.error.localizedDescription());
+            } else {
+                m_columnTableView->setEnabled(true);
+                updateSegments();
+            }
         });
-    });
 }
 
 void MSSQLTableColumnDesignerViewController::updateSegments()
@@ -196,27 +150,9 @@ QVariant MSSQLTableColumnDesignerViewController::objectValue(int row, const QStr
     const auto column = shown(row);
     if (!column)
         return QVariant();
-    if (isMSSQLGridColumn(identifier, kMSSQLGridDefault)) {
-        const bool autoText = column->identity.has_value();
-        const bool nullMarker = !autoText && !isMSSQLDefaultValue(column->columnDefault()) && column->isNullable();
-        if (role == Qt::ForegroundRole) {
-            if (autoText)
-                return QColor(Qt::gray);
-            const QBStyledText& marker = QBTableResources::nullAttributedString();
-            if (nullMarker && marker.length() > 0)
-                return marker.attributesAtIndex(0).foreground();
-            return QVariant();
-        }
-        if (role == Qt::EditRole)
-            return isMSSQLDefaultValue(column->columnDefault()) ? column->columnDefault().toString() : QString();
-        if (role != Qt::DisplayRole)
-            return QVariant();
-        if (autoText)
-            return QStringLiteral("<auto>");
-        if (isMSSQLDefaultValue(column->columnDefault()))
-            return column->columnDefault().toString();
-        return nullMarker ? QBTableResources::nullAttributedString().string() : QString();
-    }
+    if (isMSSQLGridColumn(identifier, kMSSQLGridDefault))
+        return defaultCellValue(role, column->identity.has_value(), isDefaultValue(column->columnDefault()),
+                                column->columnDefault().toString(), column->isNullable());
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     if (isMSSQLGridColumn(identifier, kMSSQLGridPrimary))
@@ -323,14 +259,6 @@ void MSSQLTableColumnDesignerViewController::redrawRow(int row)
     Q_EMIT model->dataChanged(model->index(row, 0), model->index(row, model->columnCount() - 1));
 }
 
-void MSSQLTableColumnDesignerViewController::onColumnSegmentedControl(int segment)
-{
-    if (segment == 0)
-        addNewColumn();
-    else if (segment == 1)
-        handleDeleteColumn();
-}
-
 void MSSQLTableColumnDesignerViewController::addNewColumn()
 {
     QString name;
@@ -349,19 +277,7 @@ void MSSQLTableColumnDesignerViewController::addNewColumn()
     column->setColumnType(QStringLiteral("int"));
     m_columns.append(column);
     m_columnTableView->gridModel()->reload();
-    QPointer<MSSQLTableColumnDesignerViewController> self(this);
-    QTimer::singleShot(250, this, [self, column] {
-        if (!self)
-            return;
-        const int at = int(self->m_columns.indexOf(column));
-        if (at < 0)
-            return;
-        self->m_columnTableView->selectRow(at);
-        const QModelIndex index = self->m_columnTableView->gridModel()->index(at, 2);
-        self->m_columnTableView->scrollTo(index);
-        self->m_columnTableView->edit(index);
-    });
-    m_columnTableView->setFocus();
+    editAddedRow([this, column] { return int(m_columns.indexOf(column)); }, 2);
     recordAlter(column);
 }
 
@@ -409,41 +325,15 @@ void MSSQLTableColumnDesignerViewController::onEditIdentity(int row, int column)
     }
     const auto copy = editCopy(row);
     const auto base = m_columns.at(row);
-    QPointer<MSSQLTableColumnDesignerViewController> self(this);
-    displayIdentityFromTableView(row, column, copy, copy->identity,
-                                 [self, copy, base, row](const std::optional<MSSQLColumnModelIdentity>& identity) {
-                                     if (!self)
-                                         return;
-                                     copy->identity = identity;
-                                     self->recordAlter(base);
-                                     self->redrawRow(row);
-                                 });
-}
-
-void MSSQLTableColumnDesignerViewController::displayIdentityFromTableView(
-    int row, int column, const std::shared_ptr<MSSQLColumnModel>& columnModel,
-    const std::optional<MSSQLColumnModelIdentity>& currentIdentity, UpdateIdentityBlock onUpdateIdentity)
-{
-    const QString note = columnModel->isNewColumn ? QString() : QStringLiteral("Existing columns may not have identities modified.");
-    showEditorPopover(
-        row, column, [currentIdentity, note] { return new MSSQLIdentityEditorViewController(currentIdentity, note); },
-        [this, onUpdateIdentity = std::move(onUpdateIdentity)] {
-            MSSQLIdentityEditorViewController* editor = identityEditorViewController();
-            if (onUpdateIdentity && editor && editor->hasIdentityChanged())
-                onUpdateIdentity(editor->identity());
+    const std::optional<MSSQLColumnModelIdentity> current = copy->identity;
+    showIdentityPopover(
+        row, column, copy->isNewColumn,
+        [current](const QString& note) { return new MSSQLIdentityEditorViewController(current, note); },
+        [this, copy, base, row](MorrowDesignerIdentityEditor* editor) {
+            copy->identity = static_cast<MSSQLIdentityEditorViewController*>(editor)->identity();
+            recordAlter(base);
+            redrawRow(row);
         });
-}
-
-bool MSSQLTableColumnDesignerViewController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_columnTableView && watched == m_columnTableView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!m_columnTableView->indexAt(mouse->position().toPoint()).isValid() && !m_loading && !m_loadFailed) {
-            addNewColumn();
-            return true;
-        }
-    }
-    return MorrowDesignerViewController::eventFilter(watched, event);
 }
 
 #include "moc_MSSQLTableColumnDesignerViewController.cpp"

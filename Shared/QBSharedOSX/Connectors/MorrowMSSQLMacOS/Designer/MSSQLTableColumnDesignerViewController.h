@@ -5,21 +5,12 @@
 #include <QBSharedOSX/Designer/MorrowDesignerColumnPage.h>
 
 #include <QList>
-#include <QPointer>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
-class MorrowDBC;
-class MorrowDesignerTableView;
-class MorrowSegmentedControl;
 class MSSQLColumnModel;
 class MSSQLTableDesignerDelegate;
-class QLabel;
-class QProgressBar;
-class TableDesignerDelegate;
 
 // The SQL Server designer's column grid: one row per column, edited in place
 // or, for the identity, in a popover. Each change becomes one ALTER action of
@@ -28,20 +19,13 @@ class MORROWMSSQLMACOS_EXPORT MSSQLTableColumnDesignerViewController : public Mo
     Q_OBJECT
 
 public:
-    using UpdateIdentityBlock = std::function<void(const std::optional<MSSQLColumnModelIdentity>& identity)>;
-
     explicit MSSQLTableColumnDesignerViewController(QWidget* parent = nullptr);
     ~MSSQLTableColumnDesignerViewController() override;
 
-    void setTablePath(const QStringList& tablePath);
-    const QStringList& tablePath() const { return m_tablePath; }
-    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
-    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
     void setDesignerDelegate(MSSQLTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
 
     // Loads the columns on a worker (a new table starts with newColumn1).
     void initialize();
-    bool isLoading() const { return m_loading; }
     bool loadFailed() const { return m_loadFailed; }
     const QList<std::shared_ptr<MSSQLColumnModel>>& columns() const { return m_columns; }
 
@@ -52,30 +36,23 @@ public:
     // Whether the identity icon is offered for the row.
     bool offersIdentity(int row) const;
 
-    void onColumnSegmentedControl(int segment);
     void addNewColumn();
     void handleDeleteColumn();
     // -1 means no clicked cell (a beep).
     void onEditIdentity(int row, int column);
-    void displayIdentityFromTableView(int row, int column, const std::shared_ptr<MSSQLColumnModel>& columnModel,
-                                      const std::optional<MSSQLColumnModelIdentity>& currentIdentity,
-                                      UpdateIdentityBlock onUpdateIdentity);
     // Moves a row of a new table before the target row (the row count appends).
     bool moveRow(int source, int target);
 
     // DATETIME(3) -> datetime; other texts unchanged.
     static QString dispayForColumnDataType(const QString& type);
 
-    QBDesignerCommentPopover* identityPopover() const { return editorPopover(); }
     MSSQLIdentityEditorViewController* identityEditorViewController() const
     {
         return qobject_cast<MSSQLIdentityEditorViewController*>(popoverEditor());
     }
-    int gridColumnOf(const QString& identifier) const;
 
 protected:
     void loadView() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::shared_ptr<MSSQLColumnModel> editCopy(int row) const;
@@ -85,10 +62,6 @@ private:
     void updateSegments();
 
     QList<std::shared_ptr<MSSQLColumnModel>> m_columns;
-    QStringList m_tablePath;
-    std::shared_ptr<MorrowDBC> m_dbc;
-    TableDesignerDelegate* m_delegate = nullptr;
     MSSQLTableDesignerDelegate* m_designerDelegate = nullptr;
-    bool m_loading = false;
     bool m_loadFailed = false;
 };

@@ -6,17 +6,13 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLCore/Designer/MSSQLColumnModel.h>
-#include <QBSharedOSX/Designer/MorrowTabbedTableDesignerViewController.h>
 
-#include <QPointer>
 #include <QPushButton>
 
 MSSQLTableDesignerWindowController::MSSQLTableDesignerWindowController(const QStringList& tablePath, bool isNewTable,
                                                                        std::shared_ptr<MorrowDBC> dbc, QWidget* parent)
-    : QBWindowController(parent)
-    , m_tablePath(tablePath)
-    , m_dbc(std::move(dbc))
-    , m_changes(std::make_unique<MSSQLTableDesignerChanges>(tablePath, isNewTable, m_dbc))
+    : MorrowTableDesignerWindow(tablePath, std::move(dbc), parent)
+    , m_changes(std::make_unique<MSSQLTableDesignerChanges>(tablePath, isNewTable, this->dbc()))
 {
     setWindowTitle(isNewTable ? tr("Create Table") : tr("Alter Table"));
     m_changes->setColumnsFunction([this] {
@@ -33,13 +29,11 @@ MSSQLTableDesignerWindowController::MSSQLTableDesignerWindowController(const QSt
         return lists;
     });
     m_changes->setChangedCallback([this] { updateSaveButtonIfRequired(); });
-    resize(1024, 600);
 }
 
 MSSQLTableDesignerWindowController::~MSSQLTableDesignerWindowController()
 {
-    // The pages hold the changes as their delegate: they go first.
-    delete m_tableDesignerViewController;
+    deleteDesigner();
 }
 
 bool MSSQLTableDesignerWindowController::isNewTable() const
@@ -62,53 +56,37 @@ QBSQLPreviewSQLConfirmWindowController* MSSQLTableDesignerWindowController::sqlC
     return m_changes->sqlConfirmWindow();
 }
 
-void MSSQLTableDesignerWindowController::showEvent(QShowEvent* event)
+MorrowTabbedTableDesignerViewController* MSSQLTableDesignerWindowController::makeDesigner()
 {
-    windowDidLoad();
-    QBWindowController::showEvent(event);
+    m_tableDesignerViewController = new MSSQLTableDesignerViewController(this);
+    m_tableDesignerViewController->setDbc(dbc());
+    m_tableDesignerViewController->setDesignerDelegate(m_changes.get());
+    m_tableDesignerViewController->setTable(tablePath());
+    return m_tableDesignerViewController;
 }
 
-void MSSQLTableDesignerWindowController::windowDidLoad()
+void MSSQLTableDesignerWindowController::startDesigner()
 {
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    m_tableDesignerViewController = new MSSQLTableDesignerViewController(this);
-    m_tableDesignerViewController->setDbc(m_dbc);
-    m_tableDesignerViewController->setDesignerDelegate(m_changes.get());
-    m_tableDesignerViewController->setTable(m_tablePath);
-    m_tableDesignerViewController->loadViewIfNeeded();
-
-    m_saveButton = installTableDesignerButtonStrip(this, m_tableDesignerViewController, [this] { onAccept(); }, [this] { onCancel(); });
     // Asked once, in the background; until answered the table counts as holding rows.
     m_changes->startPopulatedCheck();
     m_tableDesignerViewController->initialize();
-    m_saveButton->setEnabled(isNewTable());
+    saveButton()->setEnabled(isNewTable());
 }
 
 void MSSQLTableDesignerWindowController::updateSaveButtonIfRequired()
 {
-    if (!m_saveButton)
+    if (!saveButton())
         return;
     const bool failed = m_tableDesignerViewController && m_tableDesignerViewController->columnsLoadFailed()
                         && !m_tableDesignerViewController->tableColumnDesignerViewController()->isLoading();
-    m_saveButton->setEnabled(!failed && m_changes->hasChanges());
+    saveButton()->setEnabled(!failed && m_changes->hasChanges());
 }
 
-void MSSQLTableDesignerWindowController::onAccept()
+void MSSQLTableDesignerWindowController::save(std::function<void()> applied)
 {
     if (m_tableDesignerViewController && m_tableDesignerViewController->columnsLoadFailed() && !isNewTable())
         return;
-    QPointer<MSSQLTableDesignerWindowController> self(this);
-    m_changes->save(this, [self] {
-        if (self)
-            self->endSheetWithReturnCode(QBModalResponseOK);
-    });
-}
-
-void MSSQLTableDesignerWindowController::onCancel()
-{
-    endSheetWithReturnCode(QBModalResponseCancel);
+    m_changes->save(this, std::move(applied));
 }
 
 #include "moc_MSSQLTableDesignerWindowController.cpp"

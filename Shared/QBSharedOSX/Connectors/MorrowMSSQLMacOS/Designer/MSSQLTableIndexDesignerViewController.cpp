@@ -6,9 +6,7 @@
 #include <MorrowMSSQLCore/Designer/MSSQLAlterTableDropIndexAction.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerLoaders.h>
 #include <MorrowMSSQLCore/Designer/MSSQLIndexModel.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 
 namespace {
@@ -34,35 +32,29 @@ MSSQLTableIndexDesignerViewController::~MSSQLTableIndexDesignerViewController() 
 
 void MSSQLTableIndexDesignerViewController::loadView()
 {
-    makeGrid({{kMSSQLIndexGridName, tr("Name"), MorrowDesignerCellKind::Text, 220},
-              {kMSSQLIndexGridFields, tr("Fields"), MorrowDesignerCellKind::Text, 300},
-              {kMSSQLIndexGridType, tr("Type"), MorrowDesignerCellKind::Text, 120},
-              {kMSSQLIndexGridUnique, tr("Unique"), MorrowDesignerCellKind::Check, 60}},
-             [this] { return int(m_indexes.size()); },
-             [this](int row, const QString& identifier, int role) {
-                 return role == Qt::DisplayRole ? objectValue(row, identifier) : QVariant();
-             },
-             tr("index"), tr("No indexes"));
-    m_grid->setObjectName(QStringLiteral("indexTableView"));
+    makeIndexGrid({{kMSSQLIndexGridName, tr("Name"), MorrowDesignerCellKind::Text, 220},
+                   {kMSSQLIndexGridFields, tr("Fields"), MorrowDesignerCellKind::Text, 300},
+                   {kMSSQLIndexGridType, tr("Type"), MorrowDesignerCellKind::Text, 120},
+                   {kMSSQLIndexGridUnique, tr("Unique"), MorrowDesignerCellKind::Check, 60}},
+                  [this] { return int(m_indexes.size()); },
+                  [this](int row, const QString& identifier) { return objectValue(row, identifier); });
 }
 
 void MSSQLTableIndexDesignerViewController::initialize()
 {
     beginLoading();
-    QPointer<MSSQLTableIndexDesignerViewController> self(this);
-    QBDispatch::globalQueue()->async([self, tablePath = m_tablePath, dbc = m_dbc, isNew = isNewTable()] {
-        QBError error;
-        // A table not yet created has nothing to ask the server about.
-        const auto indexes = isNew ? QList<std::shared_ptr<MSSQLIndexModel>>()
-                                   : MSSQLDesignerLoaders::loadIndexes(tablePath, dbc, &error);
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, indexes, tablePath] {
-            if (!self)
-                return;
-            self->m_indexes = indexes;
-            QBLog(QStringLiteral("Loaded %1 indexes for table %2").arg(indexes.size()).arg(tablePath.join(u'.')));
-            self->finishLoading();
+    using Indexes = decltype(m_indexes);
+    loadOnWorker<Indexes>(
+        [tablePath = m_tablePath, dbc = m_dbc, isNew = isNewTable()] {
+            QBError error;
+            // A table not yet created has nothing to ask the server about.
+            return isNew ? Indexes() : MSSQLDesignerLoaders::loadIndexes(tablePath, dbc, &error);
+        },
+        [this](const Indexes& indexes) {
+            m_indexes = indexes;
+            QBLog(QStringLiteral("Loaded %1 indexes for table %2").arg(indexes.size()).arg(m_tablePath.join(u'.')));
+            finishLoading();
         });
-    });
 }
 
 QVariant MSSQLTableIndexDesignerViewController::objectValue(int row, const QString& identifier) const
@@ -74,12 +66,8 @@ QVariant MSSQLTableIndexDesignerViewController::objectValue(int row, const QStri
     const auto is = [&](const QString& name) { return identifier.compare(name, Qt::CaseInsensitive) == 0; };
     if (is(kMSSQLIndexGridName))
         return index->indexName;
-    if (is(kMSSQLIndexGridFields)) {
-        QStringList fields;
-        for (const auto& entry : index->columns)
-            fields.append(entry->displayString(m_dbc));
-        return fields.join(QStringLiteral(", "));
-    }
+    if (is(kMSSQLIndexGridFields))
+        return indexFieldsText(index->columns);
     if (is(kMSSQLIndexGridType))
         return index->isNonClustered ? QStringLiteral("Non-Clustered") : QStringLiteral("Clustered");
     if (is(kMSSQLIndexGridUnique))

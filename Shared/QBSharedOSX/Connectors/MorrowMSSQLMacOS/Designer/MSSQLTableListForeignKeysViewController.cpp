@@ -4,8 +4,6 @@
 #include <MorrowMSSQLCore/Designer/MSSQLAlterTableDropForeignKeyAction.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerLoaders.h>
 #include <MorrowMSSQLCore/Designer/MSSQLForeignKeyModel.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 
 MSSQLTableListForeignKeysViewController::MSSQLTableListForeignKeysViewController(QWidget* parent)
@@ -32,18 +30,16 @@ void MSSQLTableListForeignKeysViewController::setFocus()
 void MSSQLTableListForeignKeysViewController::initialize()
 {
     beginLoading();
-    QPointer<MSSQLTableListForeignKeysViewController> self(this);
-    QBDispatch::globalQueue()->async([self, tablePath = m_tablePath, dbc = m_dbc, isNew = isNewTable()] {
-        QBError error;
-        const auto keys = isNew ? QList<std::shared_ptr<MSSQLForeignKeyModel>>()
-                                : MSSQLDesignerLoaders::loadForeignKeys(tablePath, dbc, &error);
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, keys] {
-            if (!self)
-                return;
-            self->m_foreignKeys = keys;
-            self->finishLoading();
+    using Keys = decltype(m_foreignKeys);
+    loadOnWorker<Keys>(
+        [tablePath = m_tablePath, dbc = m_dbc, isNew = isNewTable()] {
+            QBError error;
+            return isNew ? Keys() : MSSQLDesignerLoaders::loadForeignKeys(tablePath, dbc, &error);
+        },
+        [this](const Keys& keys) {
+            m_foreignKeys = keys;
+            finishLoading();
         });
-    });
 }
 
 QVariant MSSQLTableListForeignKeysViewController::objectValue(int row, const QString& identifier) const

@@ -5,9 +5,7 @@
 #include <MorrowMSSQLCore/Designer/MSSQLAlterTableEnableDisableTriggerAction.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerLoaders.h>
 #include <MorrowMSSQLCore/Designer/MSSQLTriggerModel.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 
 namespace {
@@ -55,18 +53,16 @@ void MSSQLTableTriggerDesignerViewController::setFocus()
 void MSSQLTableTriggerDesignerViewController::initialize()
 {
     beginLoading();
-    QPointer<MSSQLTableTriggerDesignerViewController> self(this);
-    QBDispatch::globalQueue()->async([self, tablePath = m_tablePath, dbc = m_dbc, isNew = isNewTable()] {
-        QBError error;
-        const auto triggers = isNew ? QList<std::shared_ptr<MSSQLTriggerModel>>()
-                                    : MSSQLDesignerLoaders::loadTriggers(tablePath, dbc, &error);
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, triggers] {
-            if (!self)
-                return;
-            self->m_triggers = triggers;
-            self->finishLoading();
+    using Triggers = decltype(m_triggers);
+    loadOnWorker<Triggers>(
+        [tablePath = m_tablePath, dbc = m_dbc, isNew = isNewTable()] {
+            QBError error;
+            return isNew ? Triggers() : MSSQLDesignerLoaders::loadTriggers(tablePath, dbc, &error);
+        },
+        [this](const Triggers& triggers) {
+            m_triggers = triggers;
+            finishLoading();
         });
-    });
 }
 
 QVariant MSSQLTableTriggerDesignerViewController::objectValue(int row, const QString& identifier) const

@@ -348,7 +348,7 @@ TEST_F(MSSQLTableDesigner, IdentityPopoverSetsLocksAndRefuses)
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->readOnlyMessageTextField()->text(), QStringLiteral("Existing columns may not have identities modified."));
     EXPECT_FALSE(editor->isIdentityButton()->isEnabled());
-    EXPECT_FALSE(editor->seedTextField()->isEnabled());
+    EXPECT_FALSE(editor->firstNumberField()->isEnabled());
     // A second click on the same cell closes it, unchanged.
     columns->onEditIdentity(2, columns->gridColumnOf(QStringLiteral("Identity")));
     MorrowTest::pumpEvents(std::chrono::milliseconds(20));
@@ -371,15 +371,15 @@ TEST(MSSQLIdentityEditor, EmptyFieldsAreOneAndTextIsZero)
     EXPECT_EQ(editor.identity()->seed, 1);
     EXPECT_EQ(editor.identity()->increment, 1);
     EXPECT_TRUE(editor.hasIdentityChanged());
-    editor.seedTextField()->setText(QStringLiteral("ten"));
-    editor.incrementTextField()->setText(QString());
+    editor.firstNumberField()->setText(QStringLiteral("ten"));
+    editor.secondNumberField()->setText(QString());
     EXPECT_EQ(editor.identity()->seed, 0);
     EXPECT_EQ(editor.identity()->increment, 1);
 
     MSSQLIdentityEditorViewController shown(MSSQLColumnModelIdentity{100, 5}, QString());
     shown.loadViewIfNeeded();
-    EXPECT_EQ(shown.seedTextField()->text(), QStringLiteral("100"));
-    EXPECT_EQ(shown.incrementTextField()->text(), QStringLiteral("5"));
+    EXPECT_EQ(shown.firstNumberField()->text(), QStringLiteral("100"));
+    EXPECT_EQ(shown.secondNumberField()->text(), QStringLiteral("5"));
     // Closing with an identity always reports it (identity records have no equality).
     EXPECT_TRUE(shown.hasIdentityChanged());
 }
@@ -395,7 +395,7 @@ TEST_F(MSSQLTableDesigner, NewColumnsTakeAnIdentityAndMoveWhileNew)
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->readOnlyMessageTextField()->isHidden());
     editor->isIdentityButton()->setChecked(true);
-    editor->seedTextField()->setText(QStringLiteral("100"));
+    editor->firstNumberField()->setText(QStringLiteral("100"));
     columns->identityPopover()->close();
     MorrowTest::pumpEvents(std::chrono::milliseconds(20));
     EXPECT_EQ(columns->objectValue(0, QStringLiteral("Identity")).toString(), QStringLiteral("IDENTITY(100,1)"));

@@ -7,10 +7,8 @@
 #include <MorrowMySQLCore/Designer/MySQLAlterTableDropColumnAction.h>
 #include <MorrowMySQLCore/Designer/MySQLAlterColumnsLogic.h>
 
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Grid/QBTableResources.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/QBCoreConstants.h>
@@ -25,9 +23,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPalette>
-#include <QProgressBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -136,8 +132,7 @@ void MySQLTableColumnDesignerViewController::loadView()
     m_gridModel->setDropFunction([this](int source, int target) { moveColumn(source, target); });
 
     installColumnGrid(m_gridModel, {QStringLiteral("+"), QStringLiteral("\u2212")}, {tr("Add column"), tr("Remove column")});
-    connect(m_columnSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
-            &MySQLTableColumnDesignerViewController::onColumnSegmentedControl);
+    installAddAndRemove([this] { addNewColumn(); }, [this] { handleDeleteColumn(); }, [this] { return m_loaded; });
     m_columnTableView->setDragEnabled(true);
     m_columnTableView->setAcceptDrops(true);
     m_columnTableView->setDropIndicatorShown(true);
@@ -148,8 +143,6 @@ void MySQLTableColumnDesignerViewController::loadView()
         if (m_gridModel->identifierAt(index.column()) == QLatin1String("Comment"))
             onEditComment(index.row(), index.column());
     });
-    // A double click below the rows adds a column.
-    m_columnTableView->viewport()->installEventFilter(this);
     connect(m_columnTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { updateSegments(); });
 
@@ -189,63 +182,42 @@ QStringList MySQLTableColumnDesignerViewController::gridIdentifiers() const
     return identifiers;
 }
 
-void MySQLTableColumnDesignerViewController::setTablePath(const QStringList& path)
-{
-    m_tablePath = path;
-    setTitleText(path.join(u'.'));
-}
-
-void MySQLTableColumnDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
-{
-    // The page's own copy of the connection.
-    m_dbc = dbc ? std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(dbc->copyWithZone()) : nullptr;
-}
-
 void MySQLTableColumnDesignerViewController::initialize()
 {
-    m_loading = true;
-    m_columnSegmentedControl->setEnabled(false, 0);
-    m_columnSegmentedControl->setEnabled(false, 1);
-    m_columnTableView->setEnabled(false);
-    m_columnDetailsProgressIndicator->show();
-    if (m_delegate)
-        m_delegate->tabBeganProcessing();
-
-    const bool version4 = m_dbc && m_dbc->isMySQL4OrOlder();
-    const bool comments = m_dbc && m_dbc->commentsEnabled() == 1;
+    beginLoading({0, 1});
+    const auto mysql = std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(m_dbc);
+    const bool version4 = mysql && mysql->isMySQL4OrOlder();
+    const bool comments = mysql && mysql->commentsEnabled() == 1;
     buildGridColumns(!version4, comments);
 
     const bool isNewTable = m_designerDelegate && m_designerDelegate->isNewTable();
-    const QStringList path = m_tablePath;
-    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
-    const QPointer<QObject> self(this);
-    QBDispatch::globalQueue()->async([self, isNewTable, path, dbc] {
+    struct Loaded {
         QList<Column> columns;
         QBError error;
-        if (isNewTable) {
-            auto column = std::make_shared<MySQLColumnModel>();
-            column->setIsNewColumn(true);
-            column->setIsPrimaryKey(true);
-            column->setIsAutoIncrement(true);
-            column->setColumnName(QStringLiteral("newColumn1"));
-            column->setColumnType(QStringLiteral("int"));
-            columns.append(column);
-        } else if (dbc) {
-            columns = MySQLAlterColumnsLogic(path, dbc).loadColumns(&error);
-        }
-        fc_executeOnMainThread(self, [self, columns, error, path] {
-            auto* designer = static_cast<MySQLTableColumnDesignerViewController*>(self.data());
-            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(path.join(u'.'), QString::number(columns.size())));
-            designer->m_loading = false;
-            designer->m_columnDetailsProgressIndicator->hide();
-            if (error)
-                designer->showLoadError(error.localizedDescription());
+    };
+    loadOnWorker<Loaded>(
+        [isNewTable, path = m_tablePath, dbc = m_dbc] {
+            Loaded loaded;
+            if (isNewTable) {
+                auto column = std::make_shared<MySQLColumnModel>();
+                column->setIsNewColumn(true);
+                column->setIsPrimaryKey(true);
+                column->setIsAutoIncrement(true);
+                column->setColumnName(QStringLiteral("newColumn1"));
+                column->setColumnType(QStringLiteral("int"));
+                loaded.columns.append(column);
+            } else if (dbc) {
+                loaded.columns = MySQLAlterColumnsLogic(path, dbc).loadColumns(&loaded.error);
+            }
+            return loaded;
+        },
+        [this](const Loaded& loaded) {
+            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(m_tablePath.join(u'.'), QString::number(loaded.columns.size())));
+            if (loaded.error)
+                showLoadError(loaded.error.localizedDescription());
             else
-                designer->setColumns(columns);
-            if (designer->m_delegate)
-                designer->m_delegate->tabFinishedProcessing();
+                setColumns(loaded.columns);
         });
-    });
 }
 
 void MySQLTableColumnDesignerViewController::setColumns(const QList<Column>& columns)
@@ -285,14 +257,6 @@ int MySQLTableColumnDesignerViewController::selectedRow() const
 void MySQLTableColumnDesignerViewController::selectRow(int row)
 {
     m_columnTableView->selectRow(row);
-}
-
-void MySQLTableColumnDesignerViewController::onColumnSegmentedControl(int segment)
-{
-    if (segment == 0)
-        addNewColumn();
-    else if (segment == 1)
-        handleDeleteColumn();
 }
 
 MySQLTableColumnDesignerViewController::Column MySQLTableColumnDesignerViewController::currentColumn(int row) const
@@ -567,18 +531,6 @@ void MySQLTableColumnDesignerViewController::onEditComment(int row, int column)
                                     const QModelIndex cell = self->m_gridModel->index(row, column);
                                     Q_EMIT self->m_gridModel->dataChanged(cell, cell);
                                 });
-}
-
-bool MySQLTableColumnDesignerViewController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_columnTableView && watched == m_columnTableView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (m_loaded && !m_columnTableView->indexAt(mouse->position().toPoint()).isValid()) {
-            addNewColumn();
-            return true;
-        }
-    }
-    return MorrowDesignerColumnPage::eventFilter(watched, event);
 }
 
 QMimeData* MySQLTableColumnDesignerViewController::writeRows(const QList<int>& rows)

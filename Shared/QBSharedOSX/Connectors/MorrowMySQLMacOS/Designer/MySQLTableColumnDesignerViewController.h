@@ -5,22 +5,17 @@
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 
 #include <QList>
-#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
 
-class MorrowDBC;
 class MorrowSegmentedControl;
 class MySQLColumnModel;
-class MySQLDatabaseConnectionDetails;
 class MySQLTableDesignerDelegate;
 class QLabel;
 class QMimeData;
-class QProgressBar;
 class QTableView;
-class TableDesignerDelegate;
 
 // The upper area of the MySQL table designer: the table's columns, edited
 // in place, added, removed and reordered by dragging. Every accepted change
@@ -40,16 +35,10 @@ public:
     explicit MySQLTableColumnDesignerViewController(QWidget* parent = nullptr);
     ~MySQLTableColumnDesignerViewController() override;
 
-    const QStringList& tablePath() const { return m_tablePath; }
-    void setTablePath(const QStringList& path);
-    const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc() const { return m_dbc; }
-    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
-    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
     void setDesignerDelegate(MySQLTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
 
     // Starts the load (a new table gets one prepared column instead).
     void initialize();
-    bool isLoading() const { return m_loading; }
     const QList<Column>& columns() const { return m_columns; }
     // What a finished load stores; an error keeps the controls off and says so.
     void setColumns(const QList<Column>& columns);
@@ -58,7 +47,6 @@ public:
     QStringList gridIdentifiers() const;
 
     // --- Actions ---
-    void onColumnSegmentedControl(int segment);
     void addNewColumn();
     void handleDeleteColumn();
     void onEditComment(int row, int column);
@@ -90,7 +78,6 @@ public:
 
 protected:
     void loadView() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildGridColumns(bool withAutoIncrement, bool withComment);
@@ -102,11 +89,7 @@ private:
 
     QList<Column> m_columns;
     QList<Column> m_reorderedColumns;
-    QStringList m_tablePath;
-    std::shared_ptr<MySQLDatabaseConnectionDetails> m_dbc;
-    TableDesignerDelegate* m_delegate = nullptr;
     MySQLTableDesignerDelegate* m_designerDelegate = nullptr;
-    bool m_loading = false;
     bool m_loaded = false;
 
     QLabel* m_errorLabel = nullptr;

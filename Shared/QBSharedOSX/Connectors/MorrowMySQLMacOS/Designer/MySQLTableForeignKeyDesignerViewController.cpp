@@ -8,8 +8,6 @@
 #include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
 #include <MorrowMySQLCore/Designer/MySQLAlterForeignKeysLogic.h>
 
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
 
@@ -67,15 +65,14 @@ void MySQLTableForeignKeyDesignerViewController::initialize()
 {
     ++m_loadCount;
     beginLoading();
-    const std::shared_ptr<MySQLAlterForeignKeysLogic> logic = m_fkLogic;
-    const QPointer<QObject> self(this);
-    QBDispatch::globalQueue()->async([self, logic] {
-        QBError error;
-        const QList<Key> keys = logic ? logic->loadForeignKeys(&error) : QList<Key>();
-        fc_executeOnMainThread(self, [self, keys, error] {
-            static_cast<MySQLTableForeignKeyDesignerViewController*>(self.data())->applyLoad(keys, error);
-        });
-    });
+    using Loaded = std::pair<QList<Key>, QBError>;
+    loadOnWorker<Loaded>(
+        [logic = m_fkLogic] {
+            QBError error;
+            QList<Key> keys = logic ? logic->loadForeignKeys(&error) : QList<Key>();
+            return Loaded(keys, error);
+        },
+        [this](const Loaded& loaded) { applyLoad(loaded.first, loaded.second); });
 }
 
 void MySQLTableForeignKeyDesignerViewController::applyLoad(const QList<Key>& keys, const QBError& error)

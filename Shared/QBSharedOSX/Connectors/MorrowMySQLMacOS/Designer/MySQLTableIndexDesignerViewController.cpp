@@ -7,9 +7,7 @@
 #include <MorrowMySQLCore/Designer/MySQLAlterTableDropIndexAction.h>
 #include <MorrowMySQLCore/Designer/MySQLAlterIndexLogic.h>
 
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Grid/Editing/QBTextEditorWindowController.h>
 
@@ -72,28 +70,29 @@ QBTextEditorWindowController* MySQLTableIndexDesignerViewController::textEditorW
 void MySQLTableIndexDesignerViewController::initialize()
 {
     beginLoading();
-    const QStringList path = m_tablePath;
-    const std::shared_ptr<MySQLDatabaseConnectionDetails> dbc = mysqlDbc();
-    const QPointer<QObject> self(this);
-    QBDispatch::globalQueue()->async([self, path, dbc] {
-        QBError error;
+    struct Loaded {
         QList<Index> indexes;
         bool comments = false;
-        if (dbc) {
-            indexes = MySQLAlterIndexLogic(path, dbc).loadIndexes(&error);
-            comments = dbc->commentsEnabled() == 1;
-        }
-        fc_executeOnMainThread(self, [self, indexes, comments, error, path] {
-            auto* designer = static_cast<MySQLTableIndexDesignerViewController*>(self.data());
-            QBLog(QStringLiteral("Loaded %1 indexes for table %2").arg(indexes.size()).arg(path.join(u'.')));
-            if (error) {
-                designer->m_indexes.clear();
-                designer->failLoading(tr("The indexes could not be loaded: %1").arg(error.localizedDescription()));
+        QBError error;
+    };
+    loadOnWorker<Loaded>(
+        [path = m_tablePath, dbc = mysqlDbc()] {
+            Loaded loaded;
+            if (dbc) {
+                loaded.indexes = MySQLAlterIndexLogic(path, dbc).loadIndexes(&loaded.error);
+                loaded.comments = dbc->commentsEnabled() == 1;
+            }
+            return loaded;
+        },
+        [this](const Loaded& loaded) {
+            QBLog(QStringLiteral("Loaded %1 indexes for table %2").arg(loaded.indexes.size()).arg(m_tablePath.join(u'.')));
+            if (loaded.error) {
+                m_indexes.clear();
+                failLoading(tr("The indexes could not be loaded: %1").arg(loaded.error.localizedDescription()));
             } else {
-                designer->setIndexes(indexes, comments);
+                setIndexes(loaded.indexes, loaded.comments);
             }
         });
-    });
 }
 
 void MySQLTableIndexDesignerViewController::setIndexes(const QList<Index>& indexes, bool commentsEnabled)
@@ -130,12 +129,8 @@ QVariant MySQLTableIndexDesignerViewController::objectValue(int row, const QStri
         return QVariant();
     if (identifier.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
         return index->indexName;
-    if (identifier.compare(QLatin1String("Fields"), Qt::CaseInsensitive) == 0) {
-        QStringList fields;
-        for (const auto& entry : index->columns)
-            fields.append(entry->displayString(m_dbc));
-        return fields.join(QStringLiteral(", "));
-    }
+    if (identifier.compare(QLatin1String("Fields"), Qt::CaseInsensitive) == 0)
+        return indexFieldsText(index->columns);
     if (identifier.compare(QLatin1String("Type"), Qt::CaseInsensitive) == 0) {
         // The kind, as the edit sheet offers it; the server's storage type
         // (BTREE, HASH) is the format beside it.

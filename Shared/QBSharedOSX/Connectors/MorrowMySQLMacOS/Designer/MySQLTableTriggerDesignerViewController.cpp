@@ -9,9 +9,7 @@
 #include <MorrowMySQLCore/Designer/MySQLDesignerLoaders.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QRegularExpression>
@@ -76,16 +74,14 @@ void MySQLTableTriggerDesignerViewController::initialize()
 {
     ++m_loadCount;
     beginLoading();
-    const QStringList path = m_tablePath;
-    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
-    const QPointer<QObject> self(this);
-    QBDispatch::globalQueue()->async([self, path, dbc] {
-        QBError error;
-        const QList<Trigger> triggers = dbc ? MySQLAlterTriggersLogic(path, dbc).loadTriggers(&error) : QList<Trigger>();
-        fc_executeOnMainThread(self, [self, triggers, error] {
-            static_cast<MySQLTableTriggerDesignerViewController*>(self.data())->applyLoad(triggers, error);
-        });
-    });
+    using Loaded = std::pair<QList<Trigger>, QBError>;
+    loadOnWorker<Loaded>(
+        [path = m_tablePath, dbc = m_dbc] {
+            QBError error;
+            QList<Trigger> triggers = dbc ? MySQLAlterTriggersLogic(path, dbc).loadTriggers(&error) : QList<Trigger>();
+            return Loaded(triggers, error);
+        },
+        [this](const Loaded& loaded) { applyLoad(loaded.first, loaded.second); });
 }
 
 void MySQLTableTriggerDesignerViewController::applyLoad(const QList<Trigger>& triggers, const QBError& error)

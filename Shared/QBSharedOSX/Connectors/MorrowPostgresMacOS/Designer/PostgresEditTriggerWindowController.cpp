@@ -1,34 +1,20 @@
 #include "Designer/PostgresEditTriggerWindowController.h"
 
-#include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
-#include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
-#include <MorrowCore/SQL/SQLHighlighter.h>
-#include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
-#include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowPostgresCore/Designer/PostgresTriggerModel.h>
-#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
-#include <QBSharedOSX/Dialogs/AlertBlocks.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 PostgresEditTriggerWindowController::PostgresEditTriggerWindowController(std::shared_ptr<PostgresTriggerModel> trigger,
                                                                          const QStringList& tablePath,
                                                                          std::shared_ptr<MorrowDBC> dbc, QWidget* parent)
-    : QBWindowController(parent)
+    : MorrowDesignerTriggerSheet(tablePath, std::move(dbc), Options(), parent)
     , m_localTriggerEntry(std::move(trigger))
-    , m_completionHelper(std::make_unique<QBTextViewCompletionDelegateHelper>())
-    , m_tablePath(tablePath)
-    , m_dbc(std::move(dbc))
 {
-    setWindowTitle(tr("Edit Trigger"));
     m_triggerNameTextField = new QLineEdit(this);
     m_triggerTimePopupButton = new QComboBox(this);
     m_triggerTimePopupButton->addItems(timings());
@@ -36,8 +22,6 @@ PostgresEditTriggerWindowController::PostgresEditTriggerWindowController(std::sh
     m_updateButton = new QCheckBox(QStringLiteral("UPDATE"), this);
     m_deleteButton = new QCheckBox(QStringLiteral("DELETE"), this);
     m_truncateButton = new QCheckBox(QStringLiteral("TRUNCATE"), this);
-    m_queryTextView = new QBTextView(this);
-    m_queryTextView->setObjectName(QStringLiteral("queryTextView"));
 
     auto* events = new QHBoxLayout;
     for (QCheckBox* box : {m_insertButton, m_updateButton, m_deleteButton, m_truncateButton})
@@ -47,22 +31,10 @@ PostgresEditTriggerWindowController::PostgresEditTriggerWindowController(std::sh
     form->addRow(tr("Name:"), m_triggerNameTextField);
     form->addRow(tr("Fires:"), m_triggerTimePopupButton);
     form->addRow(tr("Events:"), events);
-    auto* buttons = new QHBoxLayout;
-    addCancelOKButtons(buttons, this, [this] { onCancel(); }, [this] { onAccept(); });
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(new QLabel(tr("For each row:"), this));
-    layout->addWidget(m_queryTextView, 1);
-    layout->addLayout(buttons);
-    resize(640, 420);
+    installLayout(form, tr("For each row:"));
 }
 
-PostgresEditTriggerWindowController::~PostgresEditTriggerWindowController()
-{
-    if (m_highlighter)
-        m_highlighter->setSqlDelegate(nullptr);
-    m_queryTextView->setCompletionDelegate(nullptr);
-}
+PostgresEditTriggerWindowController::~PostgresEditTriggerWindowController() = default;
 
 const QStringList& PostgresEditTriggerWindowController::timings()
 {
@@ -70,19 +42,8 @@ const QStringList& PostgresEditTriggerWindowController::timings()
     return words;
 }
 
-void PostgresEditTriggerWindowController::windowDidLoad()
+QString PostgresEditTriggerWindowController::showTrigger()
 {
-    const CoderThemePointer theme = CoderTheme::currentTheme();
-    m_highlighter = std::make_shared<SQLHighlighter>(m_queryTextView->document());
-    if (m_dbc)
-        m_highlighter->setSqlPreParsingOptions(m_dbc->createPreParserOptions());
-    m_highlighter->setSqlDelegate(m_completionHelper.get());
-    m_highlighter->setTheme(theme);
-    m_queryTextView->setSyntaxHighlighter(m_highlighter);
-    m_queryTextView->setCompletionDelegate(m_completionHelper.get());
-    m_queryTextView->setPreferencesDelegate(&MorrowApplicationPreferences::sharedInstance());
-    if (theme)
-        m_queryTextView->setFont(theme->font());
     m_triggerTimePopupButton->setCurrentIndex(0);
     const QStringList& events = m_localTriggerEntry->events;
     const auto has = [&](const QString& word) { return events.contains(word, Qt::CaseInsensitive); };
@@ -91,7 +52,6 @@ void PostgresEditTriggerWindowController::windowDidLoad()
     m_deleteButton->setChecked(has(QStringLiteral("DELETE")));
     m_truncateButton->setChecked(has(QStringLiteral("TRUNCATE")));
     m_triggerNameTextField->setText(m_localTriggerEntry->triggerName);
-    m_queryTextView->setString(m_localTriggerEntry->statement);
     for (int i = 0; i < m_triggerTimePopupButton->count(); ++i) {
         const QString title = m_triggerTimePopupButton->itemText(i);
         if (!title.isEmpty() && title.compare(m_localTriggerEntry->timing, Qt::CaseInsensitive) == 0) {
@@ -99,28 +59,21 @@ void PostgresEditTriggerWindowController::windowDidLoad()
             break;
         }
     }
-    m_completionHelper->setDbc(m_dbc);
-    m_queryTextView->highlight();
+    return m_localTriggerEntry->statement;
 }
 
-void PostgresEditTriggerWindowController::showAlert(const QString& message, const QString& information)
-{
-    QBAlertBlocks::showSheetModalForWindow(this, message, information, QBAlert::Style::Warning, QString(),
-                                           {QStringLiteral("OK")}, {}, {});
-}
-
-void PostgresEditTriggerWindowController::onAccept()
+bool PostgresEditTriggerWindowController::acceptTrigger()
 {
     if (m_triggerNameTextField->text().isEmpty()) {
         showAlert(QStringLiteral("A trigger name must be specified."),
                   QStringLiteral("To create a trigger, you must specify a trigger name."));
-        return;
+        return false;
     }
-    const QString statement = m_queryTextView->string();
+    const QString statement = queryTextView()->string();
     if (statement.isEmpty()) {
         showAlert(QStringLiteral("A trigger action must be specified."),
                   QStringLiteral("To create a trigger, you must specify an action."));
-        return;
+        return false;
     }
     m_localTriggerEntry->triggerName = m_triggerNameTextField->text();
     m_localTriggerEntry->statement = statement;
@@ -138,14 +91,9 @@ void PostgresEditTriggerWindowController::onAccept()
     if (events.isEmpty()) {
         showAlert(QStringLiteral("An event must be specified."),
                   QStringLiteral("To create a trigger, you must specify at least one event."));
-        return;
+        return false;
     }
-    endSheetWithReturnCode(QBModalResponseOK);
-}
-
-void PostgresEditTriggerWindowController::onCancel()
-{
-    endSheetWithReturnCode(QBModalResponseCancel);
+    return true;
 }
 
 #include "moc_PostgresEditTriggerWindowController.cpp"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowPostgresMacOSExport.h"
-#include <QBSharedOSX/Windows/QBWindowController.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTriggerSheet.h>
 
 #include <QStringList>
 
@@ -9,16 +9,13 @@
 
 class MorrowDBC;
 class PostgresTriggerModel;
-class QBTextView;
-class QBTextViewCompletionDelegateHelper;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class SQLHighlighter;
 
 // The sheet that edits one trigger: its name, timing, events and the
 // statement it runs. OK writes into the trigger it was given.
-class MORROWPOSTGRESMACOS_EXPORT PostgresEditTriggerWindowController : public QBWindowController {
+class MORROWPOSTGRESMACOS_EXPORT PostgresEditTriggerWindowController : public MorrowDesignerTriggerSheet {
     Q_OBJECT
 
 public:
@@ -29,11 +26,6 @@ public:
     // The catalogue's timing words, as the statement takes them.
     static const QStringList& timings();
 
-    void windowDidLoad();
-    void onAccept();
-    void onCancel();
-
-    QBTextView* queryTextView() const { return m_queryTextView; }
     QLineEdit* triggerNameTextField() const { return m_triggerNameTextField; }
     QComboBox* triggerTimePopupButton() const { return m_triggerTimePopupButton; }
     QCheckBox* insertButton() const { return m_insertButton; }
@@ -41,10 +33,11 @@ public:
     QCheckBox* deleteButton() const { return m_deleteButton; }
     QCheckBox* truncateButton() const { return m_truncateButton; }
 
-private:
-    void showAlert(const QString& message, const QString& information);
+protected:
+    QString showTrigger() override;
+    bool acceptTrigger() override;
 
-    QBTextView* m_queryTextView = nullptr;
+private:
     QLineEdit* m_triggerNameTextField = nullptr;
     QComboBox* m_triggerTimePopupButton = nullptr;
     QCheckBox* m_insertButton = nullptr;
@@ -52,8 +45,4 @@ private:
     QCheckBox* m_deleteButton = nullptr;
     QCheckBox* m_truncateButton = nullptr;
     std::shared_ptr<PostgresTriggerModel> m_localTriggerEntry;
-    std::unique_ptr<QBTextViewCompletionDelegateHelper> m_completionHelper;
-    std::shared_ptr<SQLHighlighter> m_highlighter;
-    QStringList m_tablePath;
-    std::shared_ptr<MorrowDBC> m_dbc;
 };

@@ -2,13 +2,7 @@
 
 #include <QBCore/Logging/QBLogHelper.h>
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -21,11 +15,11 @@ const QRegularExpression& identityOptionPattern(bool start)
     return start ? startWith : incrementBy;
 }
 
-// Shows the option of the clause in the check box and the field.
-void fillIdentityOption(const QString& clause, const QString& words, bool start, QCheckBox* button, QLineEdit* field)
+// Whether the clause has the option, and its number where it reads.
+void readIdentityOption(const QString& clause, const QString& words, bool start, bool& on, QString& number)
 {
     if (!clause.contains(words, Qt::CaseInsensitive)) {
-        button->setChecked(false);
+        on = false;
         return;
     }
     const QRegularExpression& pattern = identityOptionPattern(start);
@@ -36,99 +30,45 @@ void fillIdentityOption(const QString& clause, const QString& words, bool start,
     }
     const QRegularExpressionMatch match = pattern.match(clause);
     if (match.hasMatch() && match.lastCapturedIndex() == 1)
-        field->setText(match.captured(1));
+        number = match.captured(1);
+}
+
+MorrowDesignerIdentityEditor::Options postgresIdentityOptions()
+{
+    MorrowDesignerIdentityEditor::Options options;
+    options.switchTitle = PostgresIdentityEditorViewController::tr("Identity column");
+    options.formTitle = PostgresIdentityEditorViewController::tr("Generated");
+    // The words that complete "GENERATED " in the column's definition.
+    options.forms = {QStringLiteral("BY DEFAULT AS IDENTITY"), QStringLiteral("ALWAYS AS IDENTITY")};
+    options.firstTitle = PostgresIdentityEditorViewController::tr("Start with");
+    options.secondTitle = PostgresIdentityEditorViewController::tr("Increment by");
+    options.optionalNumbers = true;
+    options.width = 340;
+    return options;
+}
+
+MorrowDesignerIdentityEditor::Values postgresIdentityValues(const std::optional<QString>& identity)
+{
+    MorrowDesignerIdentityEditor::Values values;
+    if (!identity)
+        return values;
+    values.on = true;
+    values.form = identity->contains(QStringLiteral("ALWAYS"), Qt::CaseInsensitive) ? 1 : 0;
+    readIdentityOption(*identity, QStringLiteral("START WITH"), true, values.firstOn, values.first);
+    readIdentityOption(*identity, QStringLiteral("INCREMENT BY"), false, values.secondOn, values.second);
+    return values;
 }
 
 } // namespace
 
 PostgresIdentityEditorViewController::PostgresIdentityEditorViewController(const std::optional<QString>& identity,
                                                                            const QString& readOnlyMessage, QWidget* parent)
-    : QBViewController(parent)
+    : MorrowDesignerIdentityEditor(postgresIdentityOptions(), postgresIdentityValues(identity), readOnlyMessage, parent)
     , m_identity(identity)
-    , m_readOnlyMessage(readOnlyMessage)
 {
 }
 
 PostgresIdentityEditorViewController::~PostgresIdentityEditorViewController() = default;
-
-void PostgresIdentityEditorViewController::loadView()
-{
-    m_isIdentityButton = new QCheckBox(tr("Identity column"), this);
-    m_identifyTypePopupButton = new QComboBox(this);
-    // The words that complete "GENERATED " in the column's definition.
-    m_identifyTypePopupButton->addItems({QStringLiteral("BY DEFAULT AS IDENTITY"), QStringLiteral("ALWAYS AS IDENTITY")});
-    m_startWithButton = new QCheckBox(tr("Start with"), this);
-    m_startWithButton->setChecked(true);
-    m_startWithTextField = new QLineEdit(this);
-    m_incrementByButton = new QCheckBox(tr("Increment by"), this);
-    m_incrementByButton->setChecked(true);
-    m_incrementByTextField = new QLineEdit(this);
-    m_readOnlyMessageTextField = new QLabel(this);
-    m_readOnlyMessageTextField->setWordWrap(true);
-    for (QCheckBox* box : {m_isIdentityButton, m_startWithButton, m_incrementByButton})
-        connect(box, &QCheckBox::toggled, this, [this] { onButtonToggled(); });
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(m_isIdentityButton, 0, 0, 1, 2);
-    grid->addWidget(new QLabel(tr("Generated"), this), 1, 0);
-    grid->addWidget(m_identifyTypePopupButton, 1, 1);
-    grid->addWidget(m_startWithButton, 2, 0);
-    grid->addWidget(m_startWithTextField, 2, 1);
-    grid->addWidget(m_incrementByButton, 3, 0);
-    grid->addWidget(m_incrementByTextField, 3, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->addLayout(grid);
-    layout->addWidget(m_readOnlyMessageTextField);
-    setFixedWidth(340);
-}
-
-void PostgresIdentityEditorViewController::viewDidLoad()
-{
-    m_startWithButton->setEnabled(false);
-    m_incrementByButton->setEnabled(false);
-    if (m_identity) {
-        m_isIdentityButton->setChecked(true);
-        if (m_identity->contains(QStringLiteral("ALWAYS"), Qt::CaseInsensitive))
-            m_identifyTypePopupButton->setCurrentIndex(1);
-        fillIdentityOption(*m_identity, QStringLiteral("START WITH"), true, m_startWithButton, m_startWithTextField);
-        fillIdentityOption(*m_identity, QStringLiteral("INCREMENT BY"), false, m_incrementByButton, m_incrementByTextField);
-    } else {
-        m_isIdentityButton->setChecked(false);
-    }
-    onButtonToggled();
-    if (!m_readOnlyMessage.isEmpty()) {
-        for (QWidget* control : std::initializer_list<QWidget*>{m_isIdentityButton, m_identifyTypePopupButton, m_startWithButton,
-                                                               m_startWithTextField, m_incrementByButton, m_incrementByTextField})
-            control->setEnabled(false);
-        m_readOnlyMessageTextField->setText(m_readOnlyMessage);
-        QPalette palette = m_readOnlyMessageTextField->palette();
-        palette.setColor(QPalette::WindowText, QColor(0xd7, 0x3a, 0x2f));
-        m_readOnlyMessageTextField->setPalette(palette);
-        m_readOnlyMessageTextField->show();
-    } else {
-        m_readOnlyMessageTextField->hide();
-    }
-    adjustSize();
-}
-
-void PostgresIdentityEditorViewController::onButtonToggled()
-{
-    if (!m_isIdentityButton)
-        return;
-    const bool on = m_isIdentityButton->isChecked();
-    if (on) {
-        if (m_incrementByTextField->text().isEmpty())
-            m_incrementByTextField->setText(QStringLiteral("1"));
-        if (m_startWithTextField->text().isEmpty())
-            m_startWithTextField->setText(QStringLiteral("1"));
-    }
-    m_identifyTypePopupButton->setEnabled(on);
-    m_startWithButton->setEnabled(on);
-    m_incrementByButton->setEnabled(on);
-    m_startWithTextField->setEnabled(m_startWithButton->isEnabled() && m_startWithButton->isChecked());
-    m_incrementByTextField->setEnabled(m_incrementByButton->isEnabled() && m_incrementByButton->isChecked());
-}
 
 qint64 PostgresIdentityEditorViewController::leadingNumber(const QString& text)
 {
@@ -139,16 +79,16 @@ qint64 PostgresIdentityEditorViewController::leadingNumber(const QString& text)
 
 std::optional<QString> PostgresIdentityEditorViewController::identity() const
 {
-    const_cast<PostgresIdentityEditorViewController*>(this)->loadViewIfNeeded();
-    if (!m_isIdentityButton->isChecked())
+    const Values shown = values();
+    if (!shown.on)
         return std::nullopt;
     QStringList options;
-    if (m_startWithButton->isChecked())
-        options.append(QStringLiteral("START WITH %1").arg(leadingNumber(m_startWithTextField->text())));
-    if (m_incrementByButton->isChecked())
-        options.append(QStringLiteral("INCREMENT BY %1").arg(leadingNumber(m_incrementByTextField->text())));
+    if (shown.firstOn)
+        options.append(QStringLiteral("START WITH %1").arg(leadingNumber(shown.first)));
+    if (shown.secondOn)
+        options.append(QStringLiteral("INCREMENT BY %1").arg(leadingNumber(shown.second)));
     // PostgreSQL takes the sequence options in parentheses after the form.
-    QString clause = QStringLiteral("GENERATED ") + m_identifyTypePopupButton->currentText();
+    QString clause = QStringLiteral("GENERATED ") + postgresIdentityOptions().forms.value(shown.form);
     if (!options.isEmpty())
         clause += QStringLiteral(" (%1)").arg(options.join(u' '));
     return clause.trimmed();

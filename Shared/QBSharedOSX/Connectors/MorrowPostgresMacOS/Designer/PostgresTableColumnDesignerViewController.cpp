@@ -9,26 +9,15 @@
 #include <MorrowPostgresCore/Designer/PostgresAlterTableAlterColumnAction.h>
 #include <MorrowPostgresCore/Designer/PostgresAlterTableDropColumnAction.h>
 #include <MorrowPostgresCore/Designer/PostgresAlterColumnsLogic.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Grid/QBTableResources.h>
-#include <QBCore/Text/QBStyledText.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QProgressBar>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -44,12 +33,6 @@ const QString kColumnGridComment = QStringLiteral("Comment");
 bool isPostgresSerialType(const QString& type)
 {
     return type.contains(QStringLiteral("serial"), Qt::CaseInsensitive);
-}
-
-// A default that is a value, not the null marker or nothing.
-bool isColumnDefaultValue(const QVariant& value)
-{
-    return value.isValid() && !isQBNull(value) && !value.toString().isEmpty();
 }
 
 bool sameColumnIdentifier(const QString& a, const QString& b)
@@ -101,64 +84,30 @@ void PostgresTableColumnDesignerViewController::loadView()
     });
     installColumnGrid(model, {QStringLiteral("+"), QStringLiteral("−")}, {tr("Add column"), tr("Remove column")});
     connect(m_columnTableView, &MorrowDesignerTableView::selectionDidChange, this, [this] { updateSegments(); });
-    // A double click below the last row adds a column.
-    m_columnTableView->viewport()->installEventFilter(this);
-    connect(m_columnSegmentedControl, &MorrowSegmentedControl::segmentClicked, this,
-            &PostgresTableColumnDesignerViewController::onColumnSegmentedControl);
-}
-
-void PostgresTableColumnDesignerViewController::setTablePath(const QStringList& tablePath)
-{
-    loadViewIfNeeded();
-    m_tablePath = tablePath;
-    m_titleTextField->setText(tablePath.join(u'.'));
-}
-
-void PostgresTableColumnDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
-{
-    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
-}
-
-int PostgresTableColumnDesignerViewController::gridColumnOf(const QString& identifier) const
-{
-    return m_columnTableView ? m_columnTableView->gridModel()->columnOf(identifier) : -1;
+    installAddAndRemove([this] { addNewColumn(); }, [this] { handleDeleteColumn(); }, [this] { return !m_loading; });
 }
 
 void PostgresTableColumnDesignerViewController::initialize()
 {
-    loadViewIfNeeded();
-    m_loading = true;
-    m_columnSegmentedControl->setEnabled(false, 0);
-    m_columnSegmentedControl->setEnabled(false, 1);
-    m_columnDetailsProgressIndicator->show();
-    m_columnTableView->setEnabled(false);
-    if (m_delegate)
-        m_delegate->tabBeganProcessing();
+    beginLoading({0, 1});
     const auto postgres = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
     if (postgres && postgres->commentsEnabled() && gridColumnOf(kColumnGridComment) < 0) {
         m_columnTableView->gridModel()->appendColumn({kColumnGridComment, QStringLiteral("Comment"), MorrowDesignerCellKind::IconText, 100});
         m_columnTableView->setColumnWidth(gridColumnOf(kColumnGridComment), 100);
     }
-    QPointer<PostgresTableColumnDesignerViewController> self(this);
-    const QStringList tablePath = m_tablePath;
-    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
-    QBDispatch::globalQueue()->async([self, tablePath, dbc] {
-        QBError error;
-        auto columns = PostgresAlterColumnsLogic(tablePath, dbc).loadColumns(&error);
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, columns, tablePath] {
-            if (!self)
-                return;
-            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(tablePath.join(u'.'), QString::number(columns.size())));
-            self->m_columns = columns;
-            self->m_columnTableView->gridModel()->reload();
-            self->m_loading = false;
-            self->m_columnTableView->setEnabled(true);
-            self->updateSegments();
-            self->m_columnDetailsProgressIndicator->hide();
-            if (self->m_delegate)
-                self->m_delegate->tabFinishedProcessing();
+    using Columns = QList<std::shared_ptr<PostgresColumnModel>>;
+    loadOnWorker<Columns>(
+        [tablePath = m_tablePath, dbc = m_dbc] {
+            QBError error;
+            return PostgresAlterColumnsLogic(tablePath, dbc).loadColumns(&error);
+        },
+        [this](const Columns& columns) {
+            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(m_tablePath.join(u'.'), QString::number(columns.size())));
+            m_columns = columns;
+            m_columnTableView->gridModel()->reload();
+            m_columnTableView->setEnabled(true);
+            updateSegments();
         });
-    });
 }
 
 void PostgresTableColumnDesignerViewController::updateSegments()
@@ -194,25 +143,9 @@ QVariant PostgresTableColumnDesignerViewController::objectValue(int row, const Q
         return QVariant();
     const QString id = identifier;
     if (sameColumnIdentifier(id, kColumnGridDefault)) {
-        const bool autoText = column->isAutoIncrement() && !isColumnDefaultValue(column->columnDefault());
-        const bool nullMarker = !autoText && !isColumnDefaultValue(column->columnDefault()) && column->isNullable();
-        if (role == Qt::ForegroundRole) {
-            if (autoText)
-                return QColor(Qt::gray);
-            const QBStyledText& marker = QBTableResources::nullAttributedString();
-            if (nullMarker && marker.length() > 0)
-                return marker.attributesAtIndex(0).foreground();
-            return QVariant();
-        }
-        if (role == Qt::EditRole)
-            return isColumnDefaultValue(column->columnDefault()) ? column->columnDefault().toString() : QString();
-        if (role != Qt::DisplayRole)
-            return QVariant();
-        if (autoText)
-            return QStringLiteral("<auto>");
-        if (isColumnDefaultValue(column->columnDefault()))
-            return column->columnDefault().toString();
-        return nullMarker ? QBTableResources::nullAttributedString().string() : QString();
+        const bool hasDefault = isDefaultValue(column->columnDefault());
+        return defaultCellValue(role, column->isAutoIncrement() && !hasDefault, hasDefault, column->columnDefault().toString(),
+                                column->isNullable());
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
@@ -351,14 +284,6 @@ void PostgresTableColumnDesignerViewController::redrawCell(int row, const QStrin
     Q_EMIT m_columnTableView->gridModel()->dataChanged(index, index);
 }
 
-void PostgresTableColumnDesignerViewController::onColumnSegmentedControl(int segment)
-{
-    if (segment == 0)
-        addNewColumn();
-    else if (segment == 1)
-        handleDeleteColumn();
-}
-
 void PostgresTableColumnDesignerViewController::addNewColumn()
 {
     QString name;
@@ -379,19 +304,7 @@ void PostgresTableColumnDesignerViewController::addNewColumn()
     column->setModifiedColumn(column);
     m_columns.append(column);
     m_columnTableView->gridModel()->reload();
-    QPointer<PostgresTableColumnDesignerViewController> self(this);
-    QTimer::singleShot(250, this, [self, column] {
-        if (!self)
-            return;
-        const int at = int(self->m_columns.indexOf(column));
-        if (at < 0)
-            return;
-        self->m_columnTableView->selectRow(at);
-        const QModelIndex index = self->m_columnTableView->gridModel()->index(at, 2);
-        self->m_columnTableView->scrollTo(index);
-        self->m_columnTableView->edit(index);
-    });
-    m_columnTableView->setFocus();
+    editAddedRow([this, column] { return int(m_columns.indexOf(column)); }, 2);
     recordAlter(column);
 }
 
@@ -444,42 +357,16 @@ void PostgresTableColumnDesignerViewController::onEditIdentity(int row, int colu
     }
     const auto copy = editCopy(row);
     const auto base = m_columns.at(row);
-    QPointer<PostgresTableColumnDesignerViewController> self(this);
-    displayIdentityFromTableView(row, column, copy, copy->columnIdentity(),
-                                 [self, copy, base, row](const std::optional<QString>& identity) {
-                                     if (!self)
-                                         return;
-                                     copy->setColumnIdentity(identity.value_or(QString()));
-                                     self->recordAlter(base);
-                                     self->redrawCell(row, kColumnGridIdentity);
-                                 });
-}
-
-void PostgresTableColumnDesignerViewController::displayIdentityFromTableView(
-    int row, int column, const std::shared_ptr<PostgresColumnModel>& columnModel, const QString& currentIdentity,
-    UpdateIdentityBlock onUpdateIdentity)
-{
-    const std::optional<QString> identity = currentIdentity.isEmpty() ? std::nullopt : std::optional<QString>(currentIdentity);
-    const QString note = columnModel->isNewColumn() ? QString() : QStringLiteral("Existing columns may not have identities modified.");
-    showEditorPopover(
-        row, column, [identity, note] { return new PostgresIdentityEditorViewController(identity, note); },
-        [this, onUpdateIdentity = std::move(onUpdateIdentity)] {
-            PostgresIdentityEditorViewController* editor = identityEditorViewController();
-            if (onUpdateIdentity && editor && editor->hasIdentityChanged())
-                onUpdateIdentity(editor->identity());
+    const std::optional<QString> current =
+        copy->columnIdentity().isEmpty() ? std::nullopt : std::optional<QString>(copy->columnIdentity());
+    showIdentityPopover(
+        row, column, copy->isNewColumn(),
+        [current](const QString& note) { return new PostgresIdentityEditorViewController(current, note); },
+        [this, copy, base, row](MorrowDesignerIdentityEditor* editor) {
+            copy->setColumnIdentity(static_cast<PostgresIdentityEditorViewController*>(editor)->identity().value_or(QString()));
+            recordAlter(base);
+            redrawCell(row, kColumnGridIdentity);
         });
-}
-
-bool PostgresTableColumnDesignerViewController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_columnTableView && watched == m_columnTableView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!m_columnTableView->indexAt(mouse->position().toPoint()).isValid() && !m_loading) {
-            addNewColumn();
-            return true;
-        }
-    }
-    return MorrowDesignerViewController::eventFilter(watched, event);
 }
 
 #include "moc_PostgresTableColumnDesignerViewController.cpp"

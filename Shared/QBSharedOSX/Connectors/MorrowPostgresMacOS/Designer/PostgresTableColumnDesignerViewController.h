@@ -5,21 +5,12 @@
 #include <MorrowPostgresMacOS/Designer/PostgresIdentityEditorViewController.h>
 
 #include <QList>
-#include <QPointer>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
-class MorrowDBC;
-class MorrowDesignerTableView;
-class MorrowSegmentedControl;
 class PostgresColumnModel;
 class PostgresTableDesignerDelegate;
-class QLabel;
-class QProgressBar;
-class TableDesignerDelegate;
 
 // The designer's column grid: one row per column, edited in place or in the
 // comment and identity popovers. Each change becomes one ALTER action of the
@@ -28,21 +19,13 @@ class MORROWPOSTGRESMACOS_EXPORT PostgresTableColumnDesignerViewController : pub
     Q_OBJECT
 
 public:
-    using UpdateIdentityBlock = std::function<void(const std::optional<QString>& identity)>;
-
     explicit PostgresTableColumnDesignerViewController(QWidget* parent = nullptr);
     ~PostgresTableColumnDesignerViewController() override;
 
-    void setTablePath(const QStringList& tablePath);
-    const QStringList& tablePath() const { return m_tablePath; }
-    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
-    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
-    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
     void setDesignerDelegate(PostgresTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
 
     // Loads the columns on a worker.
     void initialize();
-    bool isLoading() const { return m_loading; }
     // The rows' loaded models (added ones are their own), in grid order.
     const QList<std::shared_ptr<PostgresColumnModel>>& columns() const { return m_columns; }
 
@@ -52,26 +35,19 @@ public:
     bool isCellEnabled(int row, const QString& identifier) const;
     bool shouldEditCell(int row, const QString& identifier) const;
 
-    void onColumnSegmentedControl(int segment);
     void addNewColumn();
     void handleDeleteColumn();
     // Icon clicks of the comment and identity cells; -1 means no clicked cell (a beep).
     void onEditComment(int row, int column);
     void onEditIdentity(int row, int column);
-    void displayIdentityFromTableView(int row, int column, const std::shared_ptr<PostgresColumnModel>& columnModel,
-                                      const QString& currentIdentity, UpdateIdentityBlock onUpdateIdentity);
 
-    QBDesignerCommentPopover* identityPopover() const { return editorPopover(); }
     PostgresIdentityEditorViewController* identityEditorViewController() const
     {
         return qobject_cast<PostgresIdentityEditorViewController*>(popoverEditor());
     }
-    // The grid column of the identifier, -1 when it has none.
-    int gridColumnOf(const QString& identifier) const;
 
 protected:
     void loadView() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::shared_ptr<PostgresColumnModel> editCopy(int row) const;
@@ -81,9 +57,5 @@ private:
     void updateSegments();
 
     QList<std::shared_ptr<PostgresColumnModel>> m_columns;
-    QStringList m_tablePath;
-    std::shared_ptr<MorrowDBC> m_dbc;
-    TableDesignerDelegate* m_delegate = nullptr;
     PostgresTableDesignerDelegate* m_designerDelegate = nullptr;
-    bool m_loading = false;
 };

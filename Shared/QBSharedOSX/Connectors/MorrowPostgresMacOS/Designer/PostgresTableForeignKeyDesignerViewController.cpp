@@ -4,9 +4,7 @@
 #include <MorrowPostgresCore/Designer/PostgresAlterTableAlterForeignKeyAction.h>
 #include <MorrowPostgresCore/Designer/PostgresAlterTableDropForeignKeyAction.h>
 #include <MorrowPostgresCore/Designer/PostgresAlterForeignKeysLogic.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 
 namespace {
@@ -61,18 +59,17 @@ QList<std::shared_ptr<PostgresForeignKeyModel>> PostgresTableForeignKeyDesignerV
 void PostgresTableForeignKeyDesignerViewController::initialize()
 {
     beginLoading();
-    QPointer<PostgresTableForeignKeyDesignerViewController> self(this);
     const auto logic = m_fkLogic ? m_fkLogic : std::make_shared<PostgresAlterForeignKeysLogic>(m_tablePath, m_dbc);
-    QBDispatch::globalQueue()->async([self, logic] {
-        QBError error;
-        const auto keys = logic->loadForeignKeys(&error);
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, keys] {
-            if (!self)
-                return;
-            self->m_foreignKeys = keys;
-            self->finishLoading();
+    using Keys = decltype(m_foreignKeys);
+    loadOnWorker<Keys>(
+        [logic] {
+            QBError error;
+            return logic->loadForeignKeys(&error);
+        },
+        [this](const Keys& keys) {
+            m_foreignKeys = keys;
+            finishLoading();
         });
-    });
 }
 
 QString PostgresTableForeignKeyDesignerViewController::actionDisplayForAction(const QString& action)

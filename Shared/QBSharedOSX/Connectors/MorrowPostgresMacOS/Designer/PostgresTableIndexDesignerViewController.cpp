@@ -6,9 +6,7 @@
 #include <MorrowPostgresCore/Designer/PostgresAlterTableDropIndexAction.h>
 #include <MorrowPostgresCore/Designer/PostgresAlterIndexLogic.h>
 #include <MorrowPostgresCore/Designer/PostgresColumnModel.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 
 namespace {
@@ -30,33 +28,28 @@ PostgresTableIndexDesignerViewController::~PostgresTableIndexDesignerViewControl
 
 void PostgresTableIndexDesignerViewController::loadView()
 {
-    makeGrid({{kIndexGridName, tr("Name"), MorrowDesignerCellKind::Text, 200},
-              {kIndexGridFields, tr("Fields"), MorrowDesignerCellKind::Text, 260},
-              {kIndexGridType, tr("Type"), MorrowDesignerCellKind::Text, 90},
-              {kIndexGridUnique, tr("Unique"), MorrowDesignerCellKind::Check, 60}},
-             [this] { return int(m_indexes.size()); },
-             [this](int row, const QString& identifier, int role) {
-                 return role == Qt::DisplayRole ? objectValue(row, identifier) : QVariant();
-             },
-             tr("index"), tr("No indexes"));
-    m_grid->setObjectName(QStringLiteral("indexTableView"));
+    makeIndexGrid({{kIndexGridName, tr("Name"), MorrowDesignerCellKind::Text, 200},
+                   {kIndexGridFields, tr("Fields"), MorrowDesignerCellKind::Text, 260},
+                   {kIndexGridType, tr("Type"), MorrowDesignerCellKind::Text, 90},
+                   {kIndexGridUnique, tr("Unique"), MorrowDesignerCellKind::Check, 60}},
+                  [this] { return int(m_indexes.size()); },
+                  [this](int row, const QString& identifier) { return objectValue(row, identifier); });
 }
 
 void PostgresTableIndexDesignerViewController::initialize()
 {
     beginLoading();
-    QPointer<PostgresTableIndexDesignerViewController> self(this);
-    QBDispatch::globalQueue()->async([self, tablePath = m_tablePath, dbc = m_dbc] {
-        QBError error;
-        const auto indexes = PostgresAlterIndexLogic(tablePath, dbc).loadIndexes(&error);
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, indexes, tablePath] {
-            if (!self)
-                return;
-            self->m_indexes = indexes;
-            QBLog(QStringLiteral("Loaded %1 indexes for table %2").arg(indexes.size()).arg(tablePath.join(u'.')));
-            self->finishLoading();
+    using Indexes = decltype(m_indexes);
+    loadOnWorker<Indexes>(
+        [tablePath = m_tablePath, dbc = m_dbc] {
+            QBError error;
+            return PostgresAlterIndexLogic(tablePath, dbc).loadIndexes(&error);
+        },
+        [this](const Indexes& indexes) {
+            m_indexes = indexes;
+            QBLog(QStringLiteral("Loaded %1 indexes for table %2").arg(indexes.size()).arg(m_tablePath.join(u'.')));
+            finishLoading();
         });
-    });
 }
 
 QVariant PostgresTableIndexDesignerViewController::objectValue(int row, const QString& identifier) const
@@ -68,12 +61,8 @@ QVariant PostgresTableIndexDesignerViewController::objectValue(int row, const QS
     const auto is = [&](const QString& name) { return identifier.compare(name, Qt::CaseInsensitive) == 0; };
     if (is(kIndexGridName))
         return index->indexName;
-    if (is(kIndexGridFields)) {
-        QStringList fields;
-        for (const auto& entry : index->columns)
-            fields.append(entry->displayString(m_dbc));
-        return fields.join(QStringLiteral(", "));
-    }
+    if (is(kIndexGridFields))
+        return indexFieldsText(index->columns);
     if (is(kIndexGridType))
         return displayForIndexType(index->indexType);
     if (is(kIndexGridUnique))

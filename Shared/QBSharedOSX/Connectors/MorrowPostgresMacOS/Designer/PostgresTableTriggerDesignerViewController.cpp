@@ -3,10 +3,8 @@
 #include <MorrowPostgresCore/Designer/PostgresAlterTableAlterTriggerAction.h>
 #include <MorrowPostgresCore/Designer/PostgresAlterTableDropTriggerAction.h>
 #include <MorrowPostgresCore/Designer/PostgresAlterTriggersLogic.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/MutableStringQBCore.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 
 namespace {
@@ -55,17 +53,16 @@ void PostgresTableTriggerDesignerViewController::setFocus()
 void PostgresTableTriggerDesignerViewController::initialize()
 {
     beginLoading();
-    QPointer<PostgresTableTriggerDesignerViewController> self(this);
-    QBDispatch::globalQueue()->async([self, tablePath = m_tablePath, dbc = m_dbc] {
-        QBError error;
-        const auto triggers = PostgresAlterTriggersLogic(tablePath, dbc).loadTriggers(&error);
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, triggers] {
-            if (!self)
-                return;
-            self->m_triggers = triggers;
-            self->finishLoading();
+    using Triggers = decltype(m_triggers);
+    loadOnWorker<Triggers>(
+        [tablePath = m_tablePath, dbc = m_dbc] {
+            QBError error;
+            return PostgresAlterTriggersLogic(tablePath, dbc).loadTriggers(&error);
+        },
+        [this](const Triggers& triggers) {
+            m_triggers = triggers;
+            finishLoading();
         });
-    });
 }
 
 std::shared_ptr<PostgresTriggerModel> PostgresTableTriggerDesignerViewController::shown(int row) const

@@ -6,16 +6,12 @@
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableAlterColumnAction.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableDropColumnAction.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableLogic.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
-#include <QBCore/Grid/QBTableResources.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/Platform/QBRange.h>
 #include <QBCore/QBCoreConstants.h>
-#include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
@@ -107,45 +103,22 @@ void SnowflakeTableColumnDesignerViewController::loadView()
             &SnowflakeTableColumnDesignerViewController::onColumnSegmentedControl);
 }
 
-void SnowflakeTableColumnDesignerViewController::setTablePath(const QStringList& tablePath)
-{
-    m_tablePath = tablePath;
-    setTitleText(tablePath.join(u'.'));
-}
-
-void SnowflakeTableColumnDesignerViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
-{
-    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
-}
-
 void SnowflakeTableColumnDesignerViewController::initialize()
 {
-    loadViewIfNeeded();
-    m_loading = true;
-    columnSegmentedControl()->setEnabled(false, AddSegment);
-    columnSegmentedControl()->setEnabled(false, RefreshSegment);
-    setSpinnerVisible(true);
-    columnTableView()->setEnabled(false);
-    if (m_delegate)
-        m_delegate->tabBeganProcessing();
-    QPointer<SnowflakeTableColumnDesignerViewController> self(this);
-    QBDispatch::globalQueue()->async([self, tablePath = m_tablePath, dbc = m_dbc] {
-        // A failed load is reported by the loader and shows what came back.
-        const auto columns = dbc ? SnowflakeAlterTableLogic::loadColumns(tablePath, dbc) : QList<std::shared_ptr<SnowflakeColumnModel>>();
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, columns, tablePath] {
-            if (!self)
-                return;
-            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(tablePath.join(u'.'), QString::number(columns.size())));
-            self->m_columns = columns;
-            self->columnTableView()->gridModel()->reload();
-            self->m_loading = false;
-            self->columnTableView()->setEnabled(true);
-            self->setSpinnerVisible(false);
-            self->updateSegments();
-            if (self->m_delegate)
-                self->m_delegate->tabFinishedProcessing();
+    beginLoading({AddSegment, RefreshSegment});
+    using Columns = QList<std::shared_ptr<SnowflakeColumnModel>>;
+    loadOnWorker<Columns>(
+        [tablePath = m_tablePath, dbc = m_dbc] {
+            // A failed load is reported by the loader and shows what came back.
+            return dbc ? SnowflakeAlterTableLogic::loadColumns(tablePath, dbc) : Columns();
+        },
+        [this](const Columns& columns) {
+            QBLog(QStringLiteral("Loaded table %1 with %2 columns.").arg(m_tablePath.join(u'.'), QString::number(columns.size())));
+            m_columns = columns;
+            columnTableView()->gridModel()->reload();
+            columnTableView()->setEnabled(true);
+            updateSegments();
         });
-    });
 }
 
 void SnowflakeTableColumnDesignerViewController::updateSegments()
@@ -172,25 +145,8 @@ QVariant SnowflakeTableColumnDesignerViewController::objectValue(int row, const 
         return QVariant();
     if (isSnowflakeGridColumn(identifier, kSnowflakeGridDefault)) {
         const bool autoText = column->isAutoIncrement;
-        const bool hasText = !autoText && isSnowflakeDefaultText(column->columnDefault);
-        const bool nullMarker = !autoText && !hasText && column->isNullable;
-        if (role == Qt::ForegroundRole) {
-            if (autoText)
-                return QColor(Qt::gray);
-            const QBStyledText& marker = QBTableResources::nullAttributedString();
-            if (nullMarker && marker.length() > 0)
-                return marker.attributesAtIndex(0).foreground();
-            return QVariant();
-        }
-        if (role == Qt::EditRole)
-            return hasText ? column->columnDefault.toString() : QString();
-        if (role != Qt::DisplayRole)
-            return QVariant();
-        if (autoText)
-            return QStringLiteral("<auto>");
-        if (hasText)
-            return column->columnDefault.toString();
-        return nullMarker ? QBTableResources::nullAttributedString().string() : QString();
+        return defaultCellValue(role, autoText, !autoText && isSnowflakeDefaultText(column->columnDefault),
+                                column->columnDefault.toString(), column->isNullable);
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();

@@ -8,10 +8,8 @@
 
 #include <memory>
 
-class MorrowDBC;
 class SnowflakeColumnModel;
 class SnowflakeTableDesignerDelegate;
-class TableDesignerDelegate;
 
 // The Snowflake designer's column grid: one row per column in table order,
 // edited in place. Each edit of a row becomes one ALTER action of its
@@ -26,17 +24,10 @@ public:
     explicit SnowflakeTableColumnDesignerViewController(QWidget* parent = nullptr);
     ~SnowflakeTableColumnDesignerViewController() override;
 
-    void setTablePath(const QStringList& tablePath);
-    const QStringList& tablePath() const { return m_tablePath; }
-    // Keeps a copy.
-    void setDbc(const std::shared_ptr<MorrowDBC>& dbc);
-    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
-    void setDelegate(TableDesignerDelegate* delegate) { m_delegate = delegate; }
     void setDesignerDelegate(SnowflakeTableDesignerDelegate* delegate) { m_designerDelegate = delegate; }
 
     // Loads the columns on a worker.
     void initialize();
-    bool isLoading() const { return m_loading; }
     const QList<std::shared_ptr<SnowflakeColumnModel>>& columns() const { return m_columns; }
 
     QVariant objectValue(int row, const QString& identifier, int role = Qt::DisplayRole) const;
@@ -65,9 +56,5 @@ private:
     void recordAction(const std::shared_ptr<SnowflakeColumnModel>& column, bool drop);
 
     QList<std::shared_ptr<SnowflakeColumnModel>> m_columns;
-    QStringList m_tablePath;
-    std::shared_ptr<MorrowDBC> m_dbc;
-    TableDesignerDelegate* m_delegate = nullptr;
     SnowflakeTableDesignerDelegate* m_designerDelegate = nullptr;
-    bool m_loading = false;
 };

@@ -23,38 +23,29 @@
 
 SnowflakeTableDesignerWindowController::SnowflakeTableDesignerWindowController(const QStringList& tablePath,
                                                                                std::shared_ptr<MorrowDBC> dbc, QWidget* parent)
-    : QBWindowController(parent)
-    , m_tablePath(tablePath)
-    , m_dbc(dbc ? dbc->copyWithZone() : nullptr)
-    , m_alterTableLogic(std::make_unique<SnowflakeAlterTableLogic>(m_dbc))
+    : MorrowTableDesignerWindow(tablePath, dbc ? dbc->copyWithZone() : nullptr, parent)
+    , m_alterTableLogic(std::make_unique<SnowflakeAlterTableLogic>(this->dbc()))
 {
     setWindowTitle(tr("Alter Table"));
-    resize(1024, 600);
 }
 
 SnowflakeTableDesignerWindowController::~SnowflakeTableDesignerWindowController()
 {
     // The pages hold the designer, and it this window, as their delegate: they go first.
-    delete m_tableDesignerViewController;
+    deleteDesigner();
 }
 
-void SnowflakeTableDesignerWindowController::showEvent(QShowEvent* event)
+MorrowTabbedTableDesignerViewController* SnowflakeTableDesignerWindowController::makeDesigner()
 {
-    windowDidLoad();
-    QBWindowController::showEvent(event);
-}
-
-void SnowflakeTableDesignerWindowController::windowDidLoad()
-{
-    if (m_loaded)
-        return;
-    m_loaded = true;
     m_tableDesignerViewController = new SnowflakeTableDesignerViewController(this);
-    m_tableDesignerViewController->setDbc(m_dbc);
+    m_tableDesignerViewController->setDbc(dbc());
     m_tableDesignerViewController->setDesignerDelegate(this);
-    m_tableDesignerViewController->setTable(m_tablePath);
-    m_tableDesignerViewController->loadViewIfNeeded();
-    m_saveButton = installTableDesignerButtonStrip(this, m_tableDesignerViewController, [this] { onAccept(); }, [this] { onCancel(); });
+    m_tableDesignerViewController->setTable(tablePath());
+    return m_tableDesignerViewController;
+}
+
+void SnowflakeTableDesignerWindowController::startDesigner()
+{
     checkTableData({});
     m_tableDesignerViewController->initialize();
 }
@@ -63,7 +54,7 @@ void SnowflakeTableDesignerWindowController::checkTableData(std::function<void()
 {
     m_checkingData = true;
     QPointer<SnowflakeTableDesignerWindowController> self(this);
-    QBDispatch::globalQueue()->async([self, path = m_tablePath, dbc = m_dbc, then] {
+    QBDispatch::globalQueue()->async([self, path = tablePath(), dbc = dbc(), then] {
         const bool populated = SnowflakeAlterTableLogic::tableContainsData(
             path, dbc, QStringLiteral("SnowflakeTableDesignerWindowController:doesTableContainData"));
         fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, populated, then] {
@@ -82,7 +73,7 @@ QString SnowflakeTableDesignerWindowController::alterScript() const
     const auto columns = m_tableDesignerViewController ? m_tableDesignerViewController->snowflakeColumns()
                                                        : QList<std::shared_ptr<SnowflakeColumnModel>>();
     QStringList statements = m_pendingStatements;
-    const QString generated = m_alterTableLogic->generateAlterQuery(m_tablePath, columns, m_tableContainsData);
+    const QString generated = m_alterTableLogic->generateAlterQuery(tablePath(), columns, m_tableContainsData);
     if (!generated.trimmed().isEmpty())
         statements.append(generated);
     return statements.join(QStringLiteral("\n\n"));
@@ -96,16 +87,16 @@ void SnowflakeTableDesignerWindowController::addAction(const std::shared_ptr<Mor
 
 void SnowflakeTableDesignerWindowController::updateSaveButton()
 {
-    if (!m_saveButton)
+    if (!saveButton())
         return;
-    if (m_tablePath.isEmpty()) {
-        m_saveButton->setEnabled(m_tableDesignerViewController && !m_tableDesignerViewController->snowflakeColumns().isEmpty());
+    if (tablePath().isEmpty()) {
+        saveButton()->setEnabled(m_tableDesignerViewController && !m_tableDesignerViewController->snowflakeColumns().isEmpty());
         return;
     }
-    m_saveButton->setEnabled(!alterScript().trimmed().isEmpty());
+    saveButton()->setEnabled(!alterScript().trimmed().isEmpty());
 }
 
-void SnowflakeTableDesignerWindowController::onAccept()
+void SnowflakeTableDesignerWindowController::save(std::function<void()> saved)
 {
     if (!m_tableDesignerViewController || m_checkingData)
         return;
@@ -121,22 +112,22 @@ void SnowflakeTableDesignerWindowController::onAccept()
         }
     }
     // Rows may have come or gone since the designer opened.
-    m_saveButton->setEnabled(false);
+    saveButton()->setEnabled(false);
     QPointer<SnowflakeTableDesignerWindowController> self(this);
-    checkTableData([self] {
+    checkTableData([self, saved = std::move(saved)] {
         if (self)
-            self->showPreview();
+            self->showPreview(saved);
     });
 }
 
-void SnowflakeTableDesignerWindowController::showPreview()
+void SnowflakeTableDesignerWindowController::showPreview(std::function<void()> saved)
 {
     updateSaveButton();
     const QString script = alterScript();
-    const QString path = m_tablePath.join(u'.');
+    const QString path = tablePath().join(u'.');
     if (m_sqlConfirmWindow)
         m_sqlConfirmWindow->deleteLater();
-    auto* preview = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(m_dbc);
+    auto* preview = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(dbc());
     m_sqlConfirmWindow = preview;
     // Each DDL statement commits on its own: no transaction could undo a part.
     preview->setAllowTransaction(false);
@@ -164,7 +155,7 @@ void SnowflakeTableDesignerWindowController::showPreview()
         return outcome;
     });
     QPointer<SnowflakeTableDesignerWindowController> self(this);
-    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    const std::shared_ptr<MorrowDBC> dbc = this->dbc();
     preview->setReportErrorBlock([self, dbc, applied](const QBError& error, const QString& text) {
         if (!self)
             return;
@@ -201,20 +192,20 @@ void SnowflakeTableDesignerWindowController::showPreview()
     preview->setTitle(QStringLiteral("Alter table '%1'?").arg(path), QStringLiteral("The following changes will be applied."),
                       QStringLiteral("Apply"), QStringLiteral("Altering table '%1'").arg(path), QStringLiteral("Alter table"));
     preview->setQueryLoader(std::make_shared<MorrowStaticQueryLoader>(script));
-    preview->beginSheetModalForWindow(this, [self](int code) {
+    preview->beginSheetModalForWindow(this, [self, saved = std::move(saved)](int code) {
         if (code != QBModalResponseOK || !self)
             return;
         self->m_pendingStatements.clear();
         // The tree and completion read the table again.
-        MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath(self->m_tablePath, SQLObjectTypeTable, self->m_dbc);
-        self->endSheetWithReturnCode(QBModalResponseOK);
+        MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath(self->tablePath(), SQLObjectTypeTable, self->dbc());
+        saved();
     });
 }
 
 void SnowflakeTableDesignerWindowController::keepWhatDidNotRun(qsizetype ran, const QString& text)
 {
     QStringList left;
-    for (const QBQueryDetailsPointer& statement : QBSQLStatementRunner::splitStatements(m_dbc, text).mid(ran)) {
+    for (const QBQueryDetailsPointer& statement : QBSQLStatementRunner::splitStatements(dbc(), text).mid(ran)) {
         QString query = statement->targetQuery().trimmed();
         if (!query.endsWith(u';'))
             query += u';';
@@ -222,16 +213,11 @@ void SnowflakeTableDesignerWindowController::keepWhatDidNotRun(qsizetype ran, co
     }
     m_pendingStatements = left;
     // What ran is the table's own now: the design is read again from the server.
-    m_alterTableLogic = std::make_unique<SnowflakeAlterTableLogic>(m_dbc);
+    m_alterTableLogic = std::make_unique<SnowflakeAlterTableLogic>(dbc());
     // Save asks the server again whether the table holds rows.
     m_tableDesignerViewController->initialize();
     updateSaveButton();
-    MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath(m_tablePath, SQLObjectTypeTable, m_dbc);
-}
-
-void SnowflakeTableDesignerWindowController::onCancel()
-{
-    endSheetWithReturnCode(QBModalResponseCancel);
+    MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath(tablePath(), SQLObjectTypeTable, dbc());
 }
 
 #include "moc_SnowflakeTableDesignerWindowController.cpp"

@@ -3,7 +3,7 @@
 #include "MorrowSnowflakeMacOSExport.h"
 #include <MorrowSnowflakeMacOS/Designer/SnowflakeTableDesignerDelegate.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
-#include <QBSharedOSX/Windows/QBWindowController.h>
+#include <QBSharedOSX/Designer/MorrowTableDesignerWindow.h>
 
 #include <QPointer>
 #include <QStringList>
@@ -20,7 +20,7 @@ class SnowflakeTableDesignerViewController;
 // it and ends with 1 once it ran. Snowflake commits each DDL statement, so
 // the script runs without a transaction, and a failure names the
 // statements that were applied before it.
-class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeTableDesignerWindowController : public QBWindowController,
+class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeTableDesignerWindowController : public MorrowTableDesignerWindow,
                                                                            public SnowflakeTableDesignerDelegate {
     Q_OBJECT
 
@@ -28,13 +28,7 @@ public:
     SnowflakeTableDesignerWindowController(const QStringList& tablePath, std::shared_ptr<MorrowDBC> dbc, QWidget* parent = nullptr);
     ~SnowflakeTableDesignerWindowController() override;
 
-    // Builds the designer and starts its loads; the first show calls it.
-    void windowDidLoad();
     void addAction(const std::shared_ptr<MorrowSnowflakeAlterTableAction>& action) override;
-    // Checks the columns, asks the server again whether the table holds rows
-    // (on a worker), then shows the preview.
-    void onAccept();
-    void onCancel();
 
     // The script of the actions recorded so far, after what a save that
     // failed half-way left to run.
@@ -43,35 +37,32 @@ public:
     // The last answer of the server (asked on a worker at open and before Save).
     bool tableContainsData() const { return m_tableContainsData; }
     bool isCheckingData() const { return m_checkingData; }
-    const QStringList& tablePath() const { return m_tablePath; }
-    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
     SnowflakeAlterTableLogic& alterTableLogic() const { return *m_alterTableLogic; }
     QBSQLPreviewSQLConfirmWindowController* sqlConfirmWindow() const { return m_sqlConfirmWindow; }
     SnowflakeTableDesignerViewController* tableDesignerViewController() const { return m_tableDesignerViewController; }
-    QPushButton* saveButton() const { return m_saveButton; }
     // The statements that ran in the last failed apply.
     const QStringList& appliedStatements() const { return m_appliedStatements; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    MorrowTabbedTableDesignerViewController* makeDesigner() override;
+    void startDesigner() override;
+    // Checks the columns, asks the server again whether the table holds rows
+    // (on a worker), then shows the preview.
+    void save(std::function<void()> saved) override;
 
 private:
     void checkTableData(std::function<void()> then);
     void updateSaveButton();
-    void showPreview();
+    void showPreview(std::function<void()> saved);
     // After a failure past the first ran statements of the text: the rest
     // stays to be saved, the design read again from the server.
     void keepWhatDidNotRun(qsizetype ran, const QString& text);
 
-    QStringList m_tablePath;
-    std::shared_ptr<MorrowDBC> m_dbc;
     std::unique_ptr<SnowflakeAlterTableLogic> m_alterTableLogic;
     SnowflakeTableDesignerViewController* m_tableDesignerViewController = nullptr;
-    QPushButton* m_saveButton = nullptr;
     QPointer<QBSQLPreviewSQLConfirmWindowController> m_sqlConfirmWindow;
     QStringList m_appliedStatements;
     QStringList m_pendingStatements;
     bool m_tableContainsData = false;
     bool m_checkingData = false;
-    bool m_loaded = false;
 };

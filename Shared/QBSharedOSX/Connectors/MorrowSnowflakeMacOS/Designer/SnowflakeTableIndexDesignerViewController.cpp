@@ -6,9 +6,7 @@
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableAlterIndexAction.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableDropIndexAction.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableLogic.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Platform/QBDispatch.h>
 
 namespace {
 
@@ -38,15 +36,11 @@ void SnowflakeTableIndexDesignerViewController::setTableDesignerViewController(S
 
 void SnowflakeTableIndexDesignerViewController::loadView()
 {
-    makeGrid({{kSnowflakeIndexGridName, tr("Name"), MorrowDesignerCellKind::Text, 240},
-              {kSnowflakeIndexGridFields, tr("Fields"), MorrowDesignerCellKind::Text, 360},
-              {kSnowflakeIndexGridUnique, tr("Unique"), MorrowDesignerCellKind::Check, 60}},
-             [this] { return int(m_indexes.size()); },
-             [this](int row, const QString& identifier, int role) {
-                 return role == Qt::DisplayRole ? objectValue(row, identifier) : QVariant();
-             },
-             tr("index"), tr("No indexes"));
-    m_grid->setObjectName(QStringLiteral("indexTableView"));
+    makeIndexGrid({{kSnowflakeIndexGridName, tr("Name"), MorrowDesignerCellKind::Text, 240},
+                   {kSnowflakeIndexGridFields, tr("Fields"), MorrowDesignerCellKind::Text, 360},
+                   {kSnowflakeIndexGridUnique, tr("Unique"), MorrowDesignerCellKind::Check, 60}},
+                  [this] { return int(m_indexes.size()); },
+                  [this](int row, const QString& identifier) { return objectValue(row, identifier); });
 }
 
 bool SnowflakeTableIndexDesignerViewController::shouldEditRow(int row) const
@@ -57,18 +51,17 @@ bool SnowflakeTableIndexDesignerViewController::shouldEditRow(int row) const
 void SnowflakeTableIndexDesignerViewController::initialize()
 {
     beginLoading();
-    QPointer<SnowflakeTableIndexDesignerViewController> self(this);
-    QBDispatch::globalQueue()->async([self, tablePath = m_tablePath, dbc = m_dbc] {
-        // A failed load shows what came back.
-        const auto indexes = dbc ? SnowflakeAlterTableLogic::loadIndexes(tablePath, dbc) : QList<std::shared_ptr<SnowflakeIndexModel>>();
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, indexes, tablePath] {
-            if (!self)
-                return;
-            self->m_indexes = indexes;
-            QBLog(QStringLiteral("Loaded %1 indexes for table %2").arg(indexes.size()).arg(tablePath.join(u'.')));
-            self->finishLoading();
+    using Indexes = decltype(m_indexes);
+    loadOnWorker<Indexes>(
+        [tablePath = m_tablePath, dbc = m_dbc] {
+            // A failed load shows what came back.
+            return dbc ? SnowflakeAlterTableLogic::loadIndexes(tablePath, dbc) : Indexes();
+        },
+        [this](const Indexes& indexes) {
+            m_indexes = indexes;
+            QBLog(QStringLiteral("Loaded %1 indexes for table %2").arg(indexes.size()).arg(m_tablePath.join(u'.')));
+            finishLoading();
         });
-    });
 }
 
 QVariant SnowflakeTableIndexDesignerViewController::objectValue(int row, const QString& identifier) const
@@ -80,12 +73,8 @@ QVariant SnowflakeTableIndexDesignerViewController::objectValue(int row, const Q
     const auto is = [&](const QString& name) { return identifier.compare(name, Qt::CaseInsensitive) == 0; };
     if (is(kSnowflakeIndexGridName))
         return index->indexName;
-    if (is(kSnowflakeIndexGridFields)) {
-        QStringList fields;
-        for (const auto& entry : index->columns)
-            fields.append(entry->displayString(m_dbc));
-        return fields.join(QStringLiteral(", "));
-    }
+    if (is(kSnowflakeIndexGridFields))
+        return indexFieldsText(index->columns);
     if (is(kSnowflakeIndexGridUnique))
         return index->isUnique;
     QBLog(QStringLiteral("Unknown identifier: %1").arg(identifier));

@@ -6,8 +6,6 @@
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableAlterForeignKeyAction.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableDropForeignKeyAction.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeForeignKeyModel.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Platform/QBDispatch.h>
 
 SnowflakeTableListForeignKeysViewController::SnowflakeTableListForeignKeysViewController(QWidget* parent)
     : MorrowDesignerListPage(parent)
@@ -34,17 +32,15 @@ void SnowflakeTableListForeignKeysViewController::setFocus()
 void SnowflakeTableListForeignKeysViewController::initialize()
 {
     beginLoading();
-    QPointer<SnowflakeTableListForeignKeysViewController> self(this);
-    QBDispatch::globalQueue()->async([self, logic = m_fkLogic] {
-        // A failed load shows what came back.
-        const auto keys = logic ? logic->loadForeignKeys() : SnowflakeForeignKeyList();
-        fc_executeOnMainThread(QPointer<QObject>(self.data()), [self, keys] {
-            if (!self)
-                return;
-            self->m_foreignKeys = keys;
-            self->finishLoading();
+    loadOnWorker<SnowflakeForeignKeyList>(
+        [logic = m_fkLogic] {
+            // A failed load shows what came back.
+            return logic ? logic->loadForeignKeys() : SnowflakeForeignKeyList();
+        },
+        [this](const SnowflakeForeignKeyList& keys) {
+            m_foreignKeys = keys;
+            finishLoading();
         });
-    });
 }
 
 QVariant SnowflakeTableListForeignKeysViewController::objectValue(int row, const QString& identifier) const
