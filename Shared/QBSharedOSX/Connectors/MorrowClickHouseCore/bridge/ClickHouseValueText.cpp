@@ -157,6 +157,26 @@ struct LiteralReader {
         ++pos;
         return true;
     }
+    // The elements of a list whose opening character was taken, up to
+    // close: each is read by the step, given its index, and elements are
+    // separated by commas. True when the list ends at close and nothing
+    // follows it.
+    template <class Step>
+    bool elements(char close, Step step)
+    {
+        if (!take(close)) {
+            for (size_t index = 0;; ++index) {
+                if (!step(index))
+                    return false;
+                if (take(close))
+                    break;
+                if (!take(','))
+                    return false;
+            }
+        }
+        skipBlanks();
+        return atEnd();
+    }
 };
 
 // An element inside an array or map, as the element's type reads it; false
@@ -281,32 +301,24 @@ bool appendLiteralAsJSON(std::string_view literal, std::string* out, int depth)
         return false;
     *out += isMap ? '{' : '[';
     std::string value;
-    if (!reader.take(close)) {
-        for (bool first = true;; first = false) {
-            if (!first)
-                *out += ',';
-            bool quoted = false;
+    const bool read = reader.elements(close, [&](size_t index) {
+        if (index > 0)
+            *out += ',';
+        bool quoted = false;
+        if (!reader.value(&value, &quoted))
+            return false;
+        if (isMap) {
+            // An object's names are texts: a number key goes as its digits.
+            appendJSONString(out, value);
+            if (!reader.take(':'))
+                return false;
+            *out += ':';
             if (!reader.value(&value, &quoted))
                 return false;
-            if (isMap) {
-                // An object's names are texts: a number key goes as its digits.
-                appendJSONString(out, value);
-                if (!reader.take(':'))
-                    return false;
-                *out += ':';
-                if (!reader.value(&value, &quoted))
-                    return false;
-            }
-            if (!appendElementAsJSON(value, quoted, out, depth))
-                return false;
-            if (reader.take(close))
-                break;
-            if (!reader.take(','))
-                return false;
         }
-    }
-    reader.skipBlanks();
-    if (!reader.atEnd())
+        return appendElementAsJSON(value, quoted, out, depth);
+    });
+    if (!read)
         return false;
     *out += isMap ? '}' : ']';
     return true;
@@ -322,24 +334,16 @@ bool renderArray(std::string_view text, const ClickHouseValueText::Type& type, s
     *out = "[";
     std::string value;
     std::string rendered;
-    bool first = true;
-    if (!reader.take(']')) {
-        for (;;) {
-            bool quoted = false;
-            if (!reader.value(&value, &quoted) || !renderElement(value, quoted, element, &rendered))
-                return false;
-            if (!first)
-                *out += ' ';
-            first = false;
-            *out += rendered;
-            if (reader.take(']'))
-                break;
-            if (!reader.take(','))
-                return false;
-        }
-    }
-    reader.skipBlanks();
-    if (!reader.atEnd())
+    const bool read = reader.elements(']', [&](size_t index) {
+        bool quoted = false;
+        if (!reader.value(&value, &quoted) || !renderElement(value, quoted, element, &rendered))
+            return false;
+        if (index > 0)
+            *out += ' ';
+        *out += rendered;
+        return true;
+    });
+    if (!read)
         return false;
     *out += ']';
     return true;
@@ -352,23 +356,12 @@ bool renderTuple(std::string_view text, const ClickHouseValueText::Type& type, s
     if (!reader.take('('))
         return false;
     std::string value;
-    size_t index = 0;
-    if (!reader.take(')')) {
-        for (;;) {
-            bool quoted = false;
-            const ClickHouseValueText::Type element =
-                index < type.arguments.size() ? type.arguments[index] : ClickHouseValueText::Type{};
-            if (!reader.value(&value, &quoted) || !renderElement(value, quoted, element, out))
-                return false;
-            ++index;
-            if (reader.take(')'))
-                break;
-            if (!reader.take(','))
-                return false;
-        }
-    }
-    reader.skipBlanks();
-    return reader.atEnd();
+    return reader.elements(')', [&](size_t index) {
+        bool quoted = false;
+        const ClickHouseValueText::Type element =
+            index < type.arguments.size() ? type.arguments[index] : ClickHouseValueText::Type{};
+        return reader.value(&value, &quoted) && renderElement(value, quoted, element, out);
+    });
 }
 
 // False when the text is no map literal.
@@ -388,27 +381,21 @@ bool renderMap(std::string_view text, const ClickHouseValueText::Type& type, std
     std::vector<Entry> entries;
     std::string key;
     std::string value;
-    if (!reader.take('}')) {
-        for (;;) {
-            bool quotedKey = false;
-            bool quotedValue = false;
-            Entry entry;
-            if (!reader.value(&key, &quotedKey) || !reader.take(':') || !reader.value(&value, &quotedValue) ||
-                !renderElement(key, quotedKey, keyType, &entry.key) ||
-                !renderElement(value, quotedValue, valueType, &entry.value))
-                return false;
-            char* end = nullptr;
-            entry.number = std::strtod(entry.key.c_str(), &end);
-            entry.numeric = !entry.key.empty() && end && *end == '\0' && !std::isnan(entry.number);
-            entries.push_back(std::move(entry));
-            if (reader.take('}'))
-                break;
-            if (!reader.take(','))
-                return false;
-        }
-    }
-    reader.skipBlanks();
-    if (!reader.atEnd())
+    const bool read = reader.elements('}', [&](size_t) {
+        bool quotedKey = false;
+        bool quotedValue = false;
+        Entry entry;
+        if (!reader.value(&key, &quotedKey) || !reader.take(':') || !reader.value(&value, &quotedValue) ||
+            !renderElement(key, quotedKey, keyType, &entry.key) ||
+            !renderElement(value, quotedValue, valueType, &entry.value))
+            return false;
+        char* end = nullptr;
+        entry.number = std::strtod(entry.key.c_str(), &end);
+        entry.numeric = !entry.key.empty() && end && *end == '\0' && !std::isnan(entry.number);
+        entries.push_back(std::move(entry));
+        return true;
+    });
+    if (!read)
         return false;
     const bool allNumeric = std::all_of(entries.begin(), entries.end(), [](const Entry& e) { return e.numeric; });
     std::stable_sort(entries.begin(), entries.end(), [allNumeric](const Entry& a, const Entry& b) {
