@@ -544,15 +544,12 @@ public:
         return rows;
     }
 
-    bool execute(const std::string& sql, int64_t* affectedRows, std::string* error) override
+    // The end of a statement run on its own: its error, or a cancel that
+    // came while it ran, and the rows it changed (0 when it failed).
+    bool executed(SQLHSTMT statement, SQLRETURN status, bool prepared, uint64_t generation, int64_t* affectedRows,
+                  std::string* error)
     {
-        const uint64_t generation = m_session->generation.load();
-        SQLHSTMT statement = m_session->allocate(error);
-        if (!statement)
-            return false;
-        std::basic_string<SQLWCHAR> wide = oracleToWide(sql);
-        const SQLRETURN status = SQLExecDirectW(statement, wide.data(), SQLINTEGER(wide.size()));
-        bool ok = SQL_SUCCEEDED(status) || status == SQL_NO_DATA;
+        bool ok = prepared && (SQL_SUCCEEDED(status) || status == SQL_NO_DATA);
         if (!ok)
             *error = m_session->statementError(statement);
         else if (m_session->generation.load() != generation) {
@@ -563,6 +560,18 @@ public:
         if (ok && status != SQL_NO_DATA && !SQL_SUCCEEDED(SQLRowCount(statement, &count)))
             count = 0;
         *affectedRows = count < 0 ? 0 : int64_t(count);
+        return ok;
+    }
+
+    bool execute(const std::string& sql, int64_t* affectedRows, std::string* error) override
+    {
+        const uint64_t generation = m_session->generation.load();
+        SQLHSTMT statement = m_session->allocate(error);
+        if (!statement)
+            return false;
+        std::basic_string<SQLWCHAR> wide = oracleToWide(sql);
+        const SQLRETURN status = SQLExecDirectW(statement, wide.data(), SQLINTEGER(wide.size()));
+        const bool ok = executed(statement, status, true, generation, affectedRows, error);
         m_session->release(statement);
         return ok;
     }
@@ -580,20 +589,8 @@ public:
         bool ok = SQL_SUCCEEDED(SQLPrepareW(statement, wide.data(), SQLINTEGER(wide.size())))
                   && SQL_SUCCEEDED(SQLBindParameter(statement, 1, SQL_PARAM_OUTPUT, SQL_C_WCHAR, SQL_WVARCHAR, 4000, 0,
                                                     text.data(), SQLLEN(text.size() * sizeof(SQLWCHAR)), &textLength));
-        SQLRETURN status = SQL_ERROR;
-        if (ok) {
-            status = SQLExecute(statement);
-            ok = SQL_SUCCEEDED(status) || status == SQL_NO_DATA;
-        }
-        if (!ok)
-            *error = m_session->statementError(statement);
-        else if (m_session->generation.load() != generation) {
-            *error = "statement cancelled";
-            ok = false;
-        }
-        SQLLEN count = 0;
-        if (ok && status != SQL_NO_DATA && !SQL_SUCCEEDED(SQLRowCount(statement, &count)))
-            count = 0;
+        const SQLRETURN status = ok ? SQLExecute(statement) : SQL_ERROR;
+        ok = executed(statement, status, ok, generation, affectedRows, error);
         // Some drivers hand output parameters over only once their results are read.
         while (ok && SQLMoreResults(statement) == SQL_SUCCESS) {
         }
@@ -604,7 +601,6 @@ public:
                 ++units;
             oracleAppendUtf8(*returned, text.data(), units);
         }
-        *affectedRows = count < 0 ? 0 : int64_t(count);
         m_session->release(statement);
         return ok;
     }
