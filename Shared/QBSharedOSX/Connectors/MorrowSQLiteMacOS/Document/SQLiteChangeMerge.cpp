@@ -236,17 +236,25 @@ struct MergeApply {
             return true;
         };
         const QString name = mergeName(table);
-        qint64 keyColumns = 0;
-        qint64 integerKey = 0;
+        // The key: one INTEGER column, whose name the run keeps.
+        QString keyColumn;
+        {
+            int rc = SQLITE_OK;
+            MergeStatement key(db,
+                               QStringLiteral("SELECT max(name) FROM pragma_table_info(?1, 'morrow_work') WHERE pk > 0 "
+                                              "HAVING count(*) = 1 AND upper(max(type)) = 'INTEGER'"),
+                               &rc);
+            key.bind(1, table);
+            if (rc == SQLITE_OK && sqlite3_step(key.statement) == SQLITE_ROW)
+                keyColumn = key.text(0);
+        }
         qint64 withoutRowid = 1;
         qint64 referenced = 1;
         qint64 baseLast = 0;
         qint64 sequence = 0;
         qint64 added = 0;
         const bool read =
-            scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?1, 'morrow_work') WHERE pk > 0"), &keyColumns)
-            && scalar(QStringLiteral("SELECT sum(upper(type) = 'INTEGER') FROM pragma_table_info(?1, 'morrow_work') WHERE pk > 0"),
-                      &integerKey)
+            !keyColumn.isEmpty()
             && scalar(QStringLiteral("SELECT wr FROM pragma_table_list WHERE schema = 'morrow_work' AND name = ?1"), &withoutRowid)
             && scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM morrow_work.sqlite_master AS m, "
                                      "pragma_foreign_key_list(m.name, 'morrow_work') AS f WHERE m.type = 'table' "
@@ -254,7 +262,7 @@ struct MergeApply {
                       &referenced)
             && scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM morrow_base.%1").arg(name),
                       &baseLast);
-        if (read && keyColumns == 1 && integerKey == 1 && withoutRowid == 0 && referenced == 0) {
+        if (read && withoutRowid == 0 && referenced == 0) {
             // An AUTOINCREMENT table never hands out a key it handed out before.
             if (!scalar(QStringLiteral("SELECT seq FROM morrow_base.sqlite_sequence WHERE name = ?1"), &sequence))
                 sequence = 0;
@@ -262,14 +270,9 @@ struct MergeApply {
             if (scalar(QStringLiteral("SELECT count(*) FROM morrow_work.%1 WHERE rowid > %2")
                            .arg(name, QString::number(after)),
                        &added)) {
-                int rc = SQLITE_OK;
-                MergeStatement key(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, 'morrow_work') WHERE pk > 0"), &rc);
-                key.bind(1, table);
-                if (rc == SQLITE_OK && sqlite3_step(key.statement) == SQLITE_ROW) {
-                    run.column = key.text(0);
-                    run.first = after + 1;
-                    run.last = after + added;
-                }
+                run.column = keyColumn;
+                run.first = after + 1;
+                run.last = after + added;
             }
         }
         keyRuns.insert(table, run);
