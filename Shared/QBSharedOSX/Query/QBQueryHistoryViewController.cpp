@@ -2,6 +2,7 @@
 
 #include "Editor/QBTextView.h"
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/Highlighting/QBKeywordWordSource.h>
 #include <MorrowCore/SQL/SQLHighlighter.h>
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -146,7 +147,11 @@ void QBQueryHistoryViewController::loadView()
     m_previousButton->setEnabled(false);
     m_highlighter = std::make_shared<SQLHighlighter>(m_sqlView->document());
     m_highlighter->setSqlPreParsingOptions(m_options);
-    m_highlighter->setSqlDelegate(m_sqlDelegate);
+    // Without an editor's completion to answer it, the history colours the
+    // connection's keywords and functions it was given.
+    if (!m_sqlDelegate && !(m_keywords.isEmpty() && m_functions.isEmpty()))
+        m_wordSource = std::make_unique<QBKeywordWordSource>(m_keywords, m_functions);
+    m_highlighter->setSqlDelegate(m_sqlDelegate ? m_sqlDelegate : m_wordSource.get());
     m_highlighter->setEnabled(MorrowApplicationPreferences::sharedInstance().enableSyntaxHighlighting());
     m_sqlView->setSyntaxHighlighter(m_highlighter);
     m_sqlView->setReadOnly(true);

@@ -105,6 +105,8 @@ private:
     std::shared_ptr<SQLMetadataTokenizerOptions> m_options;
     QString m_insertReplaceTitle;
     SQLHighligherDelegate* m_sqlDelegate = nullptr;
+    // The words coloured when no SQL delegate was given.
+    std::unique_ptr<SQLHighligherDelegate> m_wordSource;
     QueryHistoryDelegate* m_queryHistoryDelegate = nullptr;
     std::shared_ptr<SQLHighlighter> m_highlighter;
     QLabel* m_positionLabel = nullptr;

@@ -11,9 +11,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Connections/SQLRecentConnection.h>
 #include <MorrowCore/Formatter/MorrowQueryFormatter.h>
-#include <MorrowCore/Highlighting/QBHighlightWordCache.h>
-#include <MorrowCore/Highlighting/QBHighlightWordCacheHelper.h>
-#include <MorrowCore/Highlighting/SQLHighligherDelegate.h>
+#include <MorrowCore/Highlighting/QBKeywordWordSource.h>
 #include <MorrowCore/History/MorrowQueryHistoryHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
@@ -34,43 +32,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-namespace {
-
-// The words the preview colours: the connection's keywords and functions,
-// then what the connection's completion has cached for its database (tables
-// and columns), when it has.
-class PreviewWordSource : public SQLHighligherDelegate {
-public:
-    PreviewWordSource(const QStringList& keywords, const QStringList& functions, const std::shared_ptr<MorrowDBC>& dbc)
-        : m_keywords(std::make_shared<QBHighlightWordCache>(CoderTheme::currentTheme()))
-    {
-        m_keywords->updateKeywordCache(keywords, functions, {}, {}, {}, {});
-        if (dbc) {
-            m_connectionId = dbc->connectionId();
-            m_database = dbc->database();
-        }
-    }
-
-    QList<QBHighlightWordCachePointer> highlightCachesWithExtraDatabases(const QStringList&) override
-    {
-        QList<QBHighlightWordCachePointer> caches{m_keywords};
-        if (!m_connectionId.isEmpty()) {
-            if (const auto stored = QBHighlightWordCacheHelper::cacheForConnectionId(m_connectionId, m_database))
-                caches.append(stored);
-        }
-        return caches;
-    }
-    std::optional<QStringList> tableNames() override { return std::nullopt; }
-    std::optional<QStringList> columnNames() override { return std::nullopt; }
-
-private:
-    QBHighlightWordCachePointer m_keywords;
-    QString m_connectionId;
-    QString m_database;
-};
-
-} // namespace
 
 QBSQLPreviewSQLConfirmWindowController::QBSQLPreviewSQLConfirmWindowController(QWidget* parent)
     : QBWindowController(parent)
@@ -236,7 +197,7 @@ void QBSQLPreviewSQLConfirmWindowController::windowDidLoad()
     auto highlighter = std::make_shared<SQLHighlighter>(m_queryTextView->document());
     highlighter->setSqlPreParsingOptions(m_options);
     highlighter->setDelegate(m_highlighterDelegate);
-    m_wordSource = std::make_unique<PreviewWordSource>(m_keywords, m_functions, m_dbc);
+    m_wordSource = std::make_unique<QBKeywordWordSource>(m_keywords, m_functions, m_dbc);
     highlighter->setSqlDelegate(m_wordSource.get());
     highlighter->setEnabled(MorrowApplicationPreferences::sharedInstance().enableSyntaxHighlighting());
     m_queryTextView->setSyntaxHighlighter(highlighter);
