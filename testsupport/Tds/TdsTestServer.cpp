@@ -719,7 +719,8 @@ private:
                 ++m_item;
                 m_row = 0;
                 flushOut(false);
-                QTimer::singleShot(int(item.count), this, [this] { continueStreaming(); });
+                // Never early: a coarse timer (Qt's choice from 2 s on) may fire 5 % before its time.
+                QTimer::singleShot(int(item.count), Qt::PreciseTimer, this, [this] { continueStreaming(); });
                 return;
             case TdsItem::Drop:
                 m_streaming = false;
