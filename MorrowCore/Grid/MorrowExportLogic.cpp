@@ -2,6 +2,7 @@
 
 #include "Client/MorrowDBC.h"
 #include "Grid/MorrowExportSchemaCreationLogic.h"
+#include "Grid/MorrowExportSnapshot.h"
 
 MorrowExportLogic::MorrowExportLogic(std::shared_ptr<MorrowDBC> dbc) : m_dbc(std::move(dbc)) {}
 MorrowExportLogic::~MorrowExportLogic() = default;
@@ -14,4 +15,14 @@ std::shared_ptr<MorrowExportSchemaCreationLogic> MorrowExportLogic::getSchemaCre
 QString MorrowExportLogic::exportLimitations() const
 {
     return QString();
+}
+
+QString MorrowExportLogic::exportNotes(QBError*)
+{
+    return QString();
+}
+
+std::shared_ptr<MorrowExportSnapshot> MorrowExportLogic::openSnapshot(QBError*)
+{
+    return nullptr;
 }

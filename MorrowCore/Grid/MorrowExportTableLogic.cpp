@@ -6,6 +6,7 @@
 #include "Escaping/SQLEscaper.h"
 #include "Grid/MorrowExportObjectSettings.h"
 #include "Grid/MorrowExportScriptWriter.h"
+#include "Grid/MorrowExportSnapshot.h"
 #include "Grid/MorrowExportSpool.h"
 #include "Grid/SQLCopyAsInsertHelper.h"
 #include "Grid/SQLInsertTextStream.h"
@@ -170,14 +171,11 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
     bool stopped = false;
     const QString prologue = rowsPrologue();
     QBError queryError;
-    MorrowDatabaseConnectionPool::executeQuery(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            if (!client->executeNonQuery(snapshotStatement(), blockError))
+    const auto readRows = [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const std::optional<QString> sql = rowsQuery(*client, escapedPath, blockError);
+            if (!sql)
                 return;
-            const auto finish = qScopeGuard([&] { client->executeNonQuery(snapshotEndStatement(), nullptr); });
-            const auto rows =
-                exportTableQuery(*client, QStringLiteral("SELECT * FROM %1").arg(rowsSource(escapedPath)), m_errorDomain,
-                                 blockError);
+            const auto rows = exportTableQuery(*client, *sql, m_errorDomain, blockError);
             if (!rows)
                 return;
             QStringList names = rows->columnNames();
@@ -254,8 +252,20 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
             }
             while (stopped && drainsUnreadRows() && rows->next(nullptr)) {
             }
-        },
-        m_errorDomain + QStringLiteral(":exportTableData"), m_dbc, &queryError);
+    };
+    const QString queryIdentifier = m_errorDomain + QStringLiteral(":exportTableData");
+    if (const std::shared_ptr<MorrowExportSnapshot>& snapshot = m_exportSettings ? m_exportSettings->snapshot() : nullptr) {
+        snapshot->read(readRows, queryIdentifier, &queryError);
+    } else {
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                if (!client->executeNonQuery(snapshotStatement(), blockError))
+                    return;
+                const auto finish = qScopeGuard([&] { client->executeNonQuery(snapshotEndStatement(), nullptr); });
+                readRows(client, blockError);
+            },
+            queryIdentifier, m_dbc, &queryError);
+    }
 
     QBError heldError;
     if (rowsOut.failed(&heldError)) {
@@ -307,6 +317,11 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+std::optional<QString> MorrowExportTableLogic::rowsQuery(MorrowDatabaseClient&, const QString& escapedPath, QBError*) const
+{
+    return QStringLiteral("SELECT * FROM %1").arg(rowsSource(escapedPath));
+}
 
 bool MorrowExportTableLogic::appendCellLiteral(std::string&, const DatabaseRowCell&) const
 {

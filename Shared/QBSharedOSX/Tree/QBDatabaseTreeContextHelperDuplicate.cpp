@@ -15,6 +15,7 @@
 #include <MorrowCore/Grid/MorrowExportLogic.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Grid/MorrowExportSnapshot.h>
 #include <MorrowCore/Grid/MorrowExportableEntry.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
@@ -181,12 +182,23 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                    false);
             return;
         }
-        const auto settings = std::make_shared<MorrowExportObjectSettings>(false, true, includeData, includeData);
+        auto settings = std::make_shared<MorrowExportObjectSettings>(false, true, includeData, includeData);
         QString epilogue;
+        // Held while the copy is written: every table is read as of one moment.
+        std::shared_ptr<MorrowExportSnapshot> snapshot;
         if (const std::shared_ptr<MorrowExportLogic> logic = dbc->createExportLogicHelper()) {
+            if (includeData) {
+                QBError snapshotError;
+                snapshot = logic->openSnapshot(&snapshotError);
+                if (!snapshotError.isNull())
+                    QBLog(QStringLiteral("Duplicate reads each table on its own: %1").arg(snapshotError.localizedDescription()));
+                if (snapshot)
+                    settings = settings->withSnapshot(snapshot);
+            }
             if (const std::shared_ptr<MorrowExportSchemaCreationLogic> schemas = logic->getSchemaCreationLogic()) {
-                schemas->schemaCreationStringFromEntries(entries, &script, QStringConverter::Utf8);
+                // The session settings come before any statement that depends on them.
                 script.write(schemas->scriptPrologue().toUtf8());
+                schemas->schemaCreationStringFromEntries(entries, &script, QStringConverter::Utf8);
                 epilogue = schemas->scriptEpilogue();
             }
         }
@@ -206,7 +218,7 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
             if (exporter && !exporter->doExport(&script, QStringConverter::Utf8, postScriptStatements, &exportError)) {
                 // A copy missing an object is no duplicate: nothing runs against the new database.
                 lower();
-                finish(exportError, exportError.localizedDescription(),
+                finish(exportError, QStringLiteral("Duplicate failed"),
                        QStringLiteral("The database '%1' was created but '%2' could not be exported. Error: %3")
                            .arg(newName, entry->name(), exportError.localizedDescription()),
                        false);
@@ -219,6 +231,7 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
             script.write(statement.toUtf8());
         }
         script.write(epilogue.toUtf8());
+        snapshot.reset();
         if (!script.flush() || script.error() != QFileDevice::NoError) {
             lower();
             finish(QBError(), QStringLiteral("Duplicate failed"),
@@ -269,7 +282,7 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
         }
         lower();
         if (!error.isNull()) {
-            finish(error, error.localizedDescription(),
+            finish(error, QStringLiteral("Duplicate failed"),
                    QStringLiteral("The database '%1' was created and partially imported. Error: %2")
                        .arg(newName, error.localizedDescription()),
                    false);

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Answers alerts with their first button and keeps their texts.
@@ -327,4 +329,145 @@ INSERT INTO album (artist_code, title, price, during) VALUES ('A1', 'First', 9.5
     // The copy refuses what the original refuses.
     EXPECT_FALSE(copy.exec(QStringLiteral("INSERT INTO \"Music\".artist (name, code, born) VALUES ('Cy', 'A1', 1990)")).isEmpty());
     EXPECT_FALSE(copy.exec(QStringLiteral("INSERT INTO album (price) VALUES (-1)")).isEmpty());
+}
+
+namespace {
+
+// What a real database holds beside plain tables: a partitioned table with
+// rows in two partitions, a sequence not called yet (its value set) and one
+// no table uses, a stored generated column, views on views named against
+// their order, views over a function and an aggregate of the database (which
+// the script does not carry), a trigger, an enum, a domain, characters of
+// four bytes, timestamps with time zone and values that break quoting.
+const char* const wholeDatabaseSchema = R"sql(
+CREATE TYPE mood AS ENUM ('sad', 'ok', 'glück');
+CREATE DOMAIN positive AS integer CHECK (VALUE > 0);
+CREATE TABLE payment (id integer, paid date, amount numeric(30,10), PRIMARY KEY (id, paid)) PARTITION BY RANGE (paid);
+CREATE TABLE payment_2024 PARTITION OF payment FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');
+CREATE TABLE payment_2025 PARTITION OF payment FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');
+CREATE INDEX payment_amount ON payment (amount);
+INSERT INTO payment VALUES (1, '2024-06-01', 12345678901234567890.0123456789), (2, '2025-02-01', -0.5), (3, '2025-12-31', 0);
+CREATE SEQUENCE uncalled START 10;
+SELECT setval('uncalled', 42, false);
+CREATE SEQUENCE standalone AS integer INCREMENT 5 START 100 MAXVALUE 100000 CYCLE;
+SELECT nextval('standalone'), nextval('standalone');
+CREATE TABLE items (id serial PRIMARY KEY, price numeric(12,2) NOT NULL, qty positive NOT NULL,
+                    total numeric GENERATED ALWAYS AS (price * qty) STORED, feeling mood, at timestamptz, label text,
+                    n integer DEFAULT nextval('uncalled'));
+INSERT INTO items (price, qty, feeling, at, label, n) VALUES
+  (1.50, 2, 'glück', '2024-03-01 12:00:00+05', 'emoji 😀 and ü', 1),
+  (0, 1, NULL, '1999-12-31 23:59:59.999999-08', E'back\\slash ''quote'' \r\n line -- /* */ $$', 2),
+  (7.25, 3, 'sad', NULL, 'NULL', 3), (1, 1, 'ok', 'infinity', '', 4);
+CREATE FUNCTION twice(integer) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT $1 * 2';
+CREATE AGGREGATE total_of(integer) (sfunc = int4pl, stype = integer, initcond = '0');
+CREATE FUNCTION stamp() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN NEW.label := NEW.label; RETURN NEW; END$$;
+CREATE TRIGGER items_stamp BEFORE INSERT ON items FOR EACH ROW EXECUTE FUNCTION stamp();
+CREATE VIEW b_base AS SELECT id, label, total FROM items;
+CREATE VIEW a_on_b AS SELECT id, label FROM b_base WHERE total > 1;
+CREATE VIEW doubled AS SELECT id, twice(id) AS d FROM items;
+CREATE VIEW summed AS SELECT total_of(id) AS s FROM items;
+CREATE VIEW on_doubled AS SELECT d FROM doubled;
+)sql";
+
+// The statements of a dump that the script carries, one a line, sorted:
+// what it leaves out by design (functions, aggregates, triggers) and the
+// views the window names are taken away, as are comments and settings.
+QStringList carriedStatements(const QString& dump, const QStringList& leftOutViews)
+{
+    QStringList found;
+    for (const QString& statement : dump.split(QStringLiteral(";\n"))) {
+        QStringList lines;
+        for (const QString& line : statement.split(u'\n'))
+            // Meta-commands hold a token new each dump.
+            if (!line.startsWith(QLatin1String("--")) && !line.startsWith(u'\\') && !line.trimmed().isEmpty())
+                lines.append(line.trimmed());
+        const QString joined = lines.join(u' ');
+        static const QStringList leftOut{QStringLiteral("SET "), QStringLiteral("SELECT pg_catalog.set_config"),
+                                         QStringLiteral("CREATE FUNCTION"), QStringLiteral("CREATE AGGREGATE"),
+                                         QStringLiteral("CREATE TRIGGER")};
+        if (joined.isEmpty() || std::any_of(leftOut.cbegin(), leftOut.cend(), [&](const QString& start) { return joined.startsWith(start); }))
+            continue;
+        if (std::any_of(leftOutViews.cbegin(), leftOutViews.cend(),
+                        [&](const QString& view) { return joined.startsWith(QStringLiteral("CREATE VIEW %1 AS").arg(view)); }))
+            continue;
+        found.append(joined);
+    }
+    found.sort();
+    return found;
+}
+
+// Catalogue and rows (with the sequences' values) of a database, as the
+// engine's own dump writes them.
+QString wholeDatabasePicture(const QString& database)
+{
+    const QStringList views{QStringLiteral("public.doubled"), QStringLiteral("public.summed"), QStringLiteral("public.on_doubled")};
+    QString failure;
+    const QString schema = PostgresTest::pgDumpSchema(database, &failure);
+    QString text = failure + carriedStatements(schema, views).join(u'\n');
+    QStringList rows = PostgresTest::pgDump(database, {QStringLiteral("--data-only"), QStringLiteral("--no-owner")}, &failure)
+                           .split(u'\n', Qt::SkipEmptyParts);
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const QString& line) {
+                                  return line.startsWith(QLatin1String("--")) || line.startsWith(QLatin1String("\\restrict"))
+                                         || line.startsWith(QLatin1String("\\unrestrict"));
+                              }),
+               rows.end());
+    rows.sort();
+    return text + u'\n' + failure + rows.join(u'\n');
+}
+
+} // namespace
+
+// The whole database through the export window and Duplicate Database: the
+// script loads with the engine's client as shipped (also in a session that
+// reads LATIN1 and takes backslashes as escapes), and the copies' catalogue
+// and rows are the original's but for what the window names.
+TEST(PostgresObjectExport, AWholeDatabaseComesBackWhole)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_whole_export"));
+    ASSERT_EQ(source.exec(QString::fromUtf8(wholeDatabaseSchema)).toStdString(), "");
+    const QString expected = wholeDatabasePicture(source.name());
+    for (const char* part : {"setval('public.uncalled', 42, false)", "setval('public.standalone', 105, true)",
+                             "GENERATED ALWAYS AS", "ATTACH PARTITION public.payment_2025 FOR VALUES", "2\t2025-02-01\t-0.5000000000"})
+        EXPECT_TRUE(expected.contains(QLatin1String(part))) << part << "\n" << expected.toStdString();
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("whole.sql"));
+    QString script;
+    QString limitations;
+    ASSERT_NO_FATAL_FAILURE(postgresExportEverything(source, path, &script, &limitations));
+    // The window names the views it writes as comments, and what they need.
+    for (const char* word : {"public.doubled", "public.summed", "public.on_doubled", "function twice(integer)",
+                             "function total_of(integer)", "triggers"})
+        EXPECT_TRUE(limitations.contains(QLatin1String(word))) << word << "\n" << limitations.toStdString();
+    EXPECT_FALSE(limitations.contains(QLatin1String("a_on_b"))) << limitations.toStdString();
+    EXPECT_TRUE(script.contains(QLatin1String("-- The view public.on_doubled is left out: it needs view doubled")))
+        << script.toStdString();
+
+    const QList<QStringList> sessions{{}, {QStringLiteral("PGCLIENTENCODING=LATIN1"),
+                                           QStringLiteral("PGOPTIONS=-c standard_conforming_strings=off")}};
+    for (const QStringList& environment : sessions) {
+        PostgresTest::ScratchDatabase copy(QStringLiteral("morrow_whole_copy"));
+        QString failure;
+        PostgresTest::psql(copy.name(), {QStringLiteral("-f"), path}, &failure, environment);
+        ASSERT_TRUE(failure.isEmpty()) << environment.join(u' ').toStdString() << failure.toStdString() << script.toStdString();
+        EXPECT_EQ(wholeDatabasePicture(copy.name()).toStdString(), expected.toStdString()) << environment.join(u' ').toStdString();
+    }
+
+    PostgresExportDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    PostgresDatabaseTreeContextHelper helper(&panel);
+    const QString duplicate = source.name() + QStringLiteral("_dup");
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    helper.performDuplicateDatabase(source.details(), duplicate, true);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(dialogs.alerts.value(dialogs.alerts.size() - 1).startsWith(QStringLiteral("Duplicate complete")))
+        << dialogs.alerts.join(u'\n').toStdString();
+    EXPECT_EQ(wholeDatabasePicture(duplicate).toStdString(), expected.toStdString());
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    QString failure;
+    PostgresTest::psql(source.name(), {QStringLiteral("-c"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(duplicate)}, &failure);
 }
