@@ -163,7 +163,7 @@ TEST_F(ObjectExport, ThreeTablesAsOneScriptLoadIntoAFreshFileWithTheSameSchemaAn
     EXPECT_EQ(files.revealed, QStringList{dialogs.saveAnswer});
     const QString script = QString::fromUtf8(readAll(dialogs.saveAnswer));
     EXPECT_TRUE(script.startsWith(QStringLiteral("-- Database export via Morrow (https://morrowbench.app)\r\n-- Exported by ")));
-    EXPECT_TRUE(script.contains(QStringLiteral("-- WARNING: This file may contain descructive statements such as DROPs.\r\n"
+    EXPECT_TRUE(script.contains(QStringLiteral("-- WARNING: This file may contain destructive statements such as DROPs.\r\n"
                                                "-- Please ensure that you are running the script at the proper location.\r\n\r\n\r\n")));
     // Tables first, in query order, then the view; indexes and triggers after every object.
     EXPECT_LT(script.indexOf(QStringLiteral("CREATE TABLE customers")), script.indexOf(QStringLiteral("CREATE TABLE \"odd name\"")));
