@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -470,4 +472,51 @@ TEST(PostgresObjectExport, AWholeDatabaseComesBackWhole)
     MorrowDatabaseConnectionPool::releaseAllConnections();
     QString failure;
     PostgresTest::psql(source.name(), {QStringLiteral("-c"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(duplicate)}, &failure);
+}
+
+// Parents and children written while the export runs: the parent table is
+// read first, the children later, and the script still loads with its
+// foreign key checked, as every table is read as of one moment.
+TEST(PostgresObjectExport, TablesWrittenDuringTheExportAreReadAsOfOneMoment)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_snapshot_export"));
+    ASSERT_EQ(source.exec(QStringLiteral(
+                              "CREATE TABLE a_parent (id bigint PRIMARY KEY, pad text); "
+                              "CREATE TABLE b_child (id bigserial PRIMARY KEY, parent bigint NOT NULL REFERENCES a_parent (id), pad text); "
+                              "INSERT INTO a_parent SELECT i, repeat('p', 60) FROM generate_series(1, 20000) AS i; "
+                              "INSERT INTO b_child (parent, pad) SELECT i, repeat('c', 60) FROM generate_series(1, 20000) AS i;"))
+                  .toStdString(),
+              "");
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        for (int next = 1000000; !stop.load(); ++next) {
+            if (source.exec(QStringLiteral("INSERT INTO a_parent VALUES (%1, 'new'); INSERT INTO b_child (parent) VALUES (%1)").arg(next))
+                    .isEmpty())
+                ++written;
+        }
+    });
+    PostgresExportDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    PostgresDatabaseTreeContextHelper helper(&panel);
+    const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(source.details(), helper.exportObjectMappers());
+    stop = true;
+    writer.join();
+    ASSERT_TRUE(run.succeeded) << dialogs.alerts.join(u'\n').toStdString();
+    EXPECT_GT(written.load(), 0);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("snapshot.sql"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(run.script) == run.script.size());
+    file.close();
+    PostgresTest::ScratchDatabase copy(QStringLiteral("morrow_snapshot_copy"));
+    QString failure;
+    PostgresTest::psql(copy.name(), {QStringLiteral("-f"), path}, &failure);
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QStringList counts = copy.column(QStringLiteral("SELECT (SELECT count(*) FROM a_parent) - (SELECT count(*) FROM b_child)"));
+    EXPECT_EQ(counts, QStringList{QStringLiteral("0")});
 }
