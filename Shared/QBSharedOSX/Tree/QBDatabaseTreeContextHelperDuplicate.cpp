@@ -186,7 +186,13 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
         QString epilogue;
         // Held while the copy is written: every table is read as of one moment.
         std::shared_ptr<MorrowExportSnapshot> snapshot;
+        // What the copy leaves out of this database beyond the kinds it never carries.
+        QString notes;
         if (const std::shared_ptr<MorrowExportLogic> logic = dbc->createExportLogicHelper()) {
+            QBError notesError;
+            notes = logic->exportNotes(&notesError);
+            if (!notesError.isNull())
+                QBLog(QStringLiteral("Duplicate could not read what it leaves out: %1").arg(notesError.localizedDescription()));
             if (includeData) {
                 QBError snapshotError;
                 snapshot = logic->openSnapshot(&snapshotError);
@@ -288,7 +294,9 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                    false);
             return;
         }
-        finish(QBError(), QStringLiteral("Duplicate complete"),
-               QStringLiteral("Database '%1' has been created successfully.").arg(newName), true);
+        QString done = QStringLiteral("Database '%1' has been created successfully.").arg(newName);
+        if (!notes.isEmpty())
+            done += u' ' + notes;
+        finish(QBError(), QStringLiteral("Duplicate complete"), done, true);
     });
 }

@@ -468,6 +468,9 @@ TEST(PostgresObjectExport, AWholeDatabaseComesBackWhole)
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_TRUE(dialogs.alerts.value(dialogs.alerts.size() - 1).startsWith(QStringLiteral("Duplicate complete")))
         << dialogs.alerts.join(u'\n').toStdString();
+    // What the copy leaves out is said when it is done.
+    EXPECT_TRUE(dialogs.alerts.value(dialogs.alerts.size() - 1).contains(QStringLiteral("public.on_doubled (needs view doubled)")))
+        << dialogs.alerts.join(u'\n').toStdString();
     EXPECT_EQ(wholeDatabasePicture(duplicate).toStdString(), expected.toStdString());
     MorrowDatabaseConnectionPool::releaseAllConnections();
     QString failure;
