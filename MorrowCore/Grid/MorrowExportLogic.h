@@ -7,6 +7,7 @@
 #include <memory>
 
 class MorrowDBC;
+class MorrowExportObjectSettings;
 class MorrowExportSchemaCreationLogic;
 class MorrowExportSnapshot;
 class QBError;
@@ -32,6 +33,10 @@ public:
     // The view a run reads every table in, opened when the run starts; null
     // (the base) when each table is read on its own.
     virtual std::shared_ptr<MorrowExportSnapshot> openSnapshot(QBError* error);
+    // The settings a run exports with: when it reads rows, the chosen ones
+    // with the run's snapshot, which they hold until the run lets them go;
+    // the chosen ones when there is no snapshot (logged when it failed).
+    std::shared_ptr<MorrowExportObjectSettings> settingsForRun(const std::shared_ptr<MorrowExportObjectSettings>& chosen);
 
 private:
     std::shared_ptr<MorrowDBC> m_dbc;

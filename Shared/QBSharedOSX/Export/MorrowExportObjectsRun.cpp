@@ -14,7 +14,6 @@
 #include <MorrowCore/Grid/MorrowExportLogic.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
-#include <MorrowCore/Grid/MorrowExportSnapshot.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Concurrency/QBPowerManagementHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -205,19 +204,11 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
         std::sort(entries.begin(), entries.end(),
                   [](const MorrowExportableEntryPtr& a, const MorrowExportableEntryPtr& b) { return a->sortIndex() < b->sortIndex(); });
 
+        // Held until the run ends: with them, every table is read as of one moment.
         std::shared_ptr<MorrowExportObjectSettings> settings = chosen;
-        // Held until the run ends: every table is read as of one moment.
-        std::shared_ptr<MorrowExportSnapshot> snapshot;
         std::shared_ptr<MorrowExportSchemaCreationLogic> schemas;
         if (const std::shared_ptr<MorrowExportLogic> logic = dbc ? dbc->createExportLogicHelper() : nullptr) {
-            if (chosen->includeInserts()) {
-                QBError snapshotError;
-                snapshot = logic->openSnapshot(&snapshotError);
-                if (!snapshotError.isNull())
-                    QBLog(QStringLiteral("Export reads each table on its own: %1").arg(snapshotError.localizedDescription()));
-                if (snapshot)
-                    settings = chosen->withSnapshot(snapshot);
-            }
+            settings = logic->settingsForRun(chosen);
             schemas = logic->getSchemaCreationLogic();
         }
         // The session settings come before any statement that depends on them.
@@ -342,7 +333,7 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
                 QFile::remove(staged.staging);
             }
         }
-        snapshot.reset();
+        settings.reset();
         QBPowerManagementHelper::sharedInstance().decrease();
 
         fc_executeOnMainThread(weakSelf, [=] {

@@ -15,7 +15,6 @@
 #include <MorrowCore/Grid/MorrowExportLogic.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
-#include <MorrowCore/Grid/MorrowExportSnapshot.h>
 #include <MorrowCore/Grid/MorrowExportableEntry.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
@@ -182,10 +181,9 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                    false);
             return;
         }
+        // Held while the copy is written: with them, every table is read as of one moment.
         auto settings = std::make_shared<MorrowExportObjectSettings>(false, true, includeData, includeData);
         QString epilogue;
-        // Held while the copy is written: every table is read as of one moment.
-        std::shared_ptr<MorrowExportSnapshot> snapshot;
         // What the copy leaves out of this database beyond the kinds it never carries.
         QString notes;
         if (const std::shared_ptr<MorrowExportLogic> logic = dbc->createExportLogicHelper()) {
@@ -193,14 +191,7 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
             notes = logic->exportNotes(&notesError);
             if (!notesError.isNull())
                 QBLog(QStringLiteral("Duplicate could not read what it leaves out: %1").arg(notesError.localizedDescription()));
-            if (includeData) {
-                QBError snapshotError;
-                snapshot = logic->openSnapshot(&snapshotError);
-                if (!snapshotError.isNull())
-                    QBLog(QStringLiteral("Duplicate reads each table on its own: %1").arg(snapshotError.localizedDescription()));
-                if (snapshot)
-                    settings = settings->withSnapshot(snapshot);
-            }
+            settings = logic->settingsForRun(settings);
             if (const std::shared_ptr<MorrowExportSchemaCreationLogic> schemas = logic->getSchemaCreationLogic()) {
                 // The session settings come before any statement that depends on them.
                 script.write(schemas->scriptPrologue().toUtf8());
@@ -237,7 +228,7 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
             script.write(statement.toUtf8());
         }
         script.write(epilogue.toUtf8());
-        snapshot.reset();
+        settings.reset();
         if (!script.flush() || script.error() != QFileDevice::NoError) {
             lower();
             finish(QBError(), QStringLiteral("Duplicate failed"),

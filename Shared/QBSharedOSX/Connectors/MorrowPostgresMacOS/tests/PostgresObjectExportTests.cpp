@@ -127,6 +127,30 @@ void postgresExportEverything(const PostgresTest::ScratchDatabase& source, const
     *script = QString::fromUtf8(file.readAll());
 }
 
+// Duplicate Database of the source, as the tree's item runs it, into a
+// database dropped when the object goes.
+struct DuplicateRun {
+    DuplicateRun(const PostgresTest::ScratchDatabase& source, PostgresDatabaseTreeContextHelper& helper,
+                 const PostgresExportDialogs& dialogs)
+        : name(source.name() + QStringLiteral("_dup")), server(source.name())
+    {
+        QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+        helper.performDuplicateDatabase(source.details(), name, true);
+        ended = finished.wait(60000);
+        alert = dialogs.alerts.value(dialogs.alerts.size() - 1);
+    }
+    ~DuplicateRun()
+    {
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+        PostgresTest::psql(server, {QStringLiteral("-c"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name)});
+    }
+    const QString name;
+    const QString server;
+    bool ended = false;
+    // The last alert it showed.
+    QString alert;
+};
+
 // A dump's statements that make indexes and constraints other than the keys,
 // sorted.
 QStringList postgresIndexesAndConstraints(const QString& dump)
@@ -270,16 +294,11 @@ TEST(PostgresObjectExport, CraftedNamesCopyExactlyTheirTables)
     ASSERT_FALSE(tokens.isEmpty());
     EXPECT_NE(tokens.last().kind, MorrowCraftedNames::Token::Kind::Broken);
 
-    const QString duplicate = source.name() + QStringLiteral("_dup");
-    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
-    helper.performDuplicateDatabase(source.details(), duplicate, true);
-    ASSERT_TRUE(finished.wait(60000));
-    EXPECT_TRUE(dialogs.alerts.value(dialogs.alerts.size() - 1).startsWith(QStringLiteral("Duplicate complete")))
-        << dialogs.alerts.join(u'\n').toStdString();
-    EXPECT_EQ(postgresCraftedTables(duplicate).toStdString(), expected.toStdString());
+    const DuplicateRun duplicate(source, helper, dialogs);
+    ASSERT_TRUE(duplicate.ended);
+    EXPECT_TRUE(duplicate.alert.startsWith(QStringLiteral("Duplicate complete"))) << dialogs.alerts.join(u'\n').toStdString();
+    EXPECT_EQ(postgresCraftedTables(duplicate.name).toStdString(), expected.toStdString());
     EXPECT_EQ(postgresCraftedTables(source.name()).toStdString(), expected.toStdString());
-    MorrowDatabaseConnectionPool::releaseAllConnections();
-    PostgresTest::psql(copy.name(), {QStringLiteral("-c"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(duplicate)}, &failure);
 }
 
 // Unique, check and exclusion constraints and the other indexes come back
@@ -462,19 +481,12 @@ TEST(PostgresObjectExport, AWholeDatabaseComesBackWhole)
     PostgresExportDialogs dialogs;
     QBDatabaseTreeViewController panel;
     PostgresDatabaseTreeContextHelper helper(&panel);
-    const QString duplicate = source.name() + QStringLiteral("_dup");
-    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
-    helper.performDuplicateDatabase(source.details(), duplicate, true);
-    ASSERT_TRUE(finished.wait(60000));
-    EXPECT_TRUE(dialogs.alerts.value(dialogs.alerts.size() - 1).startsWith(QStringLiteral("Duplicate complete")))
-        << dialogs.alerts.join(u'\n').toStdString();
+    const DuplicateRun duplicate(source, helper, dialogs);
+    ASSERT_TRUE(duplicate.ended);
+    EXPECT_TRUE(duplicate.alert.startsWith(QStringLiteral("Duplicate complete"))) << dialogs.alerts.join(u'\n').toStdString();
     // What the copy leaves out is said when it is done.
-    EXPECT_TRUE(dialogs.alerts.value(dialogs.alerts.size() - 1).contains(QStringLiteral("public.on_doubled (needs view doubled)")))
-        << dialogs.alerts.join(u'\n').toStdString();
-    EXPECT_EQ(wholeDatabasePicture(duplicate).toStdString(), expected.toStdString());
-    MorrowDatabaseConnectionPool::releaseAllConnections();
-    QString failure;
-    PostgresTest::psql(source.name(), {QStringLiteral("-c"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(duplicate)}, &failure);
+    EXPECT_TRUE(duplicate.alert.contains(QStringLiteral("public.on_doubled (needs view doubled)"))) << duplicate.alert.toStdString();
+    EXPECT_EQ(wholeDatabasePicture(duplicate.name).toStdString(), expected.toStdString());
 }
 
 // Parents and children written while the export runs: the parent table is
