@@ -355,7 +355,7 @@ INSERT INTO album (artist_code, title, price, during) VALUES ('A1', 'First', 9.5
 namespace {
 
 // What a real database holds beside plain tables: a partitioned table with
-// rows in two partitions, a sequence not called yet (its value set) and one
+// rows in two partitions and a default one in a schema of its own, a sequence not called yet (its value set) and one
 // no table uses, a stored generated column, views on views named against
 // their order, views over a function and an aggregate of the database (which
 // the script does not carry), a trigger, an enum, a domain, characters of
@@ -366,8 +366,11 @@ CREATE DOMAIN positive AS integer CHECK (VALUE > 0);
 CREATE TABLE payment (id integer, paid date, amount numeric(30,10), PRIMARY KEY (id, paid)) PARTITION BY RANGE (paid);
 CREATE TABLE payment_2024 PARTITION OF payment FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');
 CREATE TABLE payment_2025 PARTITION OF payment FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');
+CREATE SCHEMA archive;
+CREATE TABLE archive.payment_old PARTITION OF payment DEFAULT;
 CREATE INDEX payment_amount ON payment (amount);
-INSERT INTO payment VALUES (1, '2024-06-01', 12345678901234567890.0123456789), (2, '2025-02-01', -0.5), (3, '2025-12-31', 0);
+INSERT INTO payment VALUES (1, '2024-06-01', 12345678901234567890.0123456789), (2, '2025-02-01', -0.5), (3, '2025-12-31', 0),
+  (4, '1999-01-01', 1);
 CREATE SEQUENCE uncalled START 10;
 SELECT setval('uncalled', 42, false);
 CREATE SEQUENCE standalone AS integer INCREMENT 5 START 100 MAXVALUE 100000 CYCLE;
@@ -452,7 +455,7 @@ TEST(PostgresObjectExport, AWholeDatabaseComesBackWhole)
     ASSERT_EQ(source.exec(QString::fromUtf8(wholeDatabaseSchema)).toStdString(), "");
     const QString expected = wholeDatabasePicture(source.name());
     for (const char* part : {"setval('public.uncalled', 42, false)", "setval('public.standalone', 105, true)",
-                             "GENERATED ALWAYS AS", "ATTACH PARTITION public.payment_2025 FOR VALUES", "2\t2025-02-01\t-0.5000000000"})
+                             "GENERATED ALWAYS AS", "ATTACH PARTITION public.payment_2025 FOR VALUES", "ATTACH PARTITION archive.payment_old DEFAULT", "2\t2025-02-01\t-0.5000000000"})
         EXPECT_TRUE(expected.contains(QLatin1String(part))) << part << "\n" << expected.toStdString();
 
     QTemporaryDir folder;
