@@ -67,9 +67,8 @@ QString PostgresSQLiteExporter::sqliteDeclaredType(const PostgresColumn& column)
         return affinity == Affinity::Integer || affinity == Affinity::Numeric ? column.dataType : QStringLiteral("integer");
     if (kind == QLatin1String("real"))
         return affinity == Affinity::Real ? column.dataType : QStringLiteral("real");
-    if (kind == QLatin1String("bytes"))
-        return affinity == Affinity::Blob ? column.dataType : QStringLiteral("blob");
-    if (kind.isEmpty() || affinity == Affinity::Text)
+    // No affinity changes a blob.
+    if (kind.isEmpty() || kind == QLatin1String("bytes") || affinity == Affinity::Text)
         return column.dataType;
     return QStringLiteral("text");
 }
