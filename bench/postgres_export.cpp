@@ -13,7 +13,15 @@
 //                           (ratio_vs_dump);
 //   BM_BulkInsertScript     the same in batches of 1000 rows, beside
 //                           pg_dump --rows-per-insert=1000.
+//   BM_WholeDatabaseScript  a database of several tables and about 50,000
+//                           rows of mixed types (a partitioned table among
+//                           them) through the object export window, every
+//                           object, structure and rows, beside pg_dump
+//                           --inserts of the same database (ratio_vs_dump);
+//   BM_WholeDatabaseBulkScript  the same in batches, beside pg_dump
+//                           --rows-per-insert=1000.
 // Needs the PostgreSQL test server (MORROW_TEST_PG, started by scripts/bench).
+#include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -25,13 +33,18 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
+#include <MorrowPostgresCore/Export/PostgresExportSequenceLogic.h>
 #include <MorrowPostgresCore/Export/PostgresExportTableLogic.h>
+#include <MorrowPostgresCore/Export/PostgresExportViewLogic.h>
+#include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBSystemLog.h>
 
 #include "BenchSupport.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -57,26 +70,25 @@ QString address()
     return qEnvironmentVariable("MORROW_TEST_PG");
 }
 
-std::shared_ptr<PostgresDatabaseConnectionDetails> details()
+std::shared_ptr<PostgresDatabaseConnectionDetails> details(const QString& database = QStringLiteral("postgres"))
 {
     auto dbc = std::make_shared<PostgresDatabaseConnectionDetails>();
-    dbc->setConnectionId(QStringLiteral("postgres_export"));
+    dbc->setConnectionId(QStringLiteral("postgres_export_") + database);
     dbc->setHost(address().section(u':', 0, 0));
     dbc->setPort(address().section(u':', 1).toULongLong());
     dbc->setUsername(qEnvironmentVariable("MORROW_TEST_PG_USER"));
-    dbc->setDatabase(QStringLiteral("postgres"));
+    dbc->setDatabase(database);
     return dbc;
 }
 
 // A PostgreSQL program with the connection's arguments before its own;
 // false when it failed.
-bool run(const QString& program, const QStringList& arguments)
+bool run(const QString& program, const QStringList& arguments, const QString& database = QStringLiteral("postgres"))
 {
     QProcess process;
     process.start(program, QStringList{QStringLiteral("-h"), address().section(u':', 0, 0), QStringLiteral("-p"),
                                        address().section(u':', 1), QStringLiteral("-U"),
-                                       qEnvironmentVariable("MORROW_TEST_PG_USER"), QStringLiteral("-d"),
-                                       QStringLiteral("postgres")}
+                                       qEnvironmentVariable("MORROW_TEST_PG_USER"), QStringLiteral("-d"), database}
                            + arguments);
     if (!process.waitForFinished(-1) || process.exitCode() != 0) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(program), process.readAllStandardError().constData());
@@ -86,10 +98,12 @@ bool run(const QString& program, const QStringList& arguments)
 }
 
 // psql with one command.
-bool psql(const QString& command)
+bool psql(const QString& command, const QString& database = QStringLiteral("postgres"))
 {
-    return run(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                                        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), command});
+    return run(QStringLiteral("psql"),
+               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                QStringLiteral("-c"), command},
+               database);
 }
 
 // The table's rows only as INSERTs, one a row or that many a statement.
@@ -165,6 +179,139 @@ struct Fixture {
         dbc.reset();
     }
 };
+
+const QString kDatabase = QStringLiteral("postgres_export_db_") + QUuid::createUuid().toString(QUuid::Id128);
+
+// The whole database through the export window: every object, structure and rows.
+bool wholeDatabaseScript(const std::shared_ptr<PostgresDatabaseConnectionDetails>& dbc, const QString& target, bool bulk)
+{
+    const QList<MorrowExportObjectMapping> mappings{{QStringLiteral("Table"), PostgresExportTableLogic::factory()},
+                                                    {QStringLiteral("Sequence"), PostgresExportSequenceLogic::factory()},
+                                                    {QStringLiteral("View"), PostgresExportViewLogic::factory()}};
+    MorrowExportObjectsWindowController window(
+        MorrowExportWizardDefaultSelectionObject{MorrowExportWizardDefaultSelectionObject::SelectAll, QString()}, mappings);
+    window.setDbc(dbc);
+    window.insertsAsBatchButton()->setChecked(bulk);
+    QEventLoop loop;
+    QObject::connect(&window, &MorrowExportObjectsWindowController::entriesLoaded, &loop, &QEventLoop::quit);
+    window.loadWindow();
+    loop.exec();
+    bool completed = false;
+    QObject::connect(&window, &MorrowExportObjectsWindowController::exportRunEnded, &loop, [&](bool done) {
+        completed = done;
+        loop.quit();
+    });
+    window.startExport(target, false, nullptr);
+    loop.exec();
+    return completed;
+}
+
+// A database of several tables of mixed types, about 50,000 rows, and
+// pg_dump's times for it.
+struct DatabaseFixture {
+    QTemporaryDir dir;
+    std::shared_ptr<PostgresDatabaseConnectionDetails> dbc;
+    double dumpSeconds = 0;
+    double bulkDumpSeconds = 0;
+    bool ready = false;
+
+    DatabaseFixture()
+    {
+        if (address().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pg_dump")).isEmpty()
+            || !psql(QStringLiteral("CREATE DATABASE %1").arg(kDatabase)))
+            return;
+        ready = true;
+        if (!psql(QStringLiteral(
+                      "CREATE TYPE state AS ENUM ('new', 'paid', 'sent');"
+                      "CREATE TABLE customer (id serial PRIMARY KEY, name text NOT NULL, email varchar(80) UNIQUE, active boolean,"
+                      " joined timestamptz, credit numeric(12,2));"
+                      "INSERT INTO customer (name, email, active, joined, credit) SELECT 'customer ' || i || ' O''Brien', 'c' || i || '@example.com',"
+                      " i % 3 = 0, timestamptz '2024-01-01 00:00:00+00' + i * interval '17 minutes', i * 1.25 FROM generate_series(1, 10000) AS i;"
+                      "CREATE TABLE orders (id bigserial PRIMARY KEY, customer integer REFERENCES customer (id), placed date, state state,"
+                      " total numeric(14,4), note text);"
+                      "INSERT INTO orders (customer, placed, state, total, note) SELECT 1 + i % 10000, date '2024-01-01' + i % 700,"
+                      " (ARRAY['new', 'paid', 'sent'])[1 + i % 3]::state, i / 7.0, CASE WHEN i % 5 = 0 THEN NULL ELSE 'note \\ ' || i END"
+                      " FROM generate_series(1, 20000) AS i;"
+                      "CREATE TABLE line (order_id bigint REFERENCES orders (id), n integer, sku uuid, qty real, data jsonb, raw bytea,"
+                      " PRIMARY KEY (order_id, n));"
+                      "INSERT INTO line SELECT 1 + i / 2, i % 2, md5(i::text)::uuid, i / 3.0, jsonb_build_object('i', i, 'tag', 'x' || i),"
+                      " decode(md5(i::text), 'hex') FROM generate_series(1, 15000) AS i;"
+                      "CREATE TABLE payment (id integer, paid date, amount numeric(10,2), PRIMARY KEY (id, paid)) PARTITION BY RANGE (paid);"
+                      "CREATE TABLE payment_2024 PARTITION OF payment FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');"
+                      "CREATE TABLE payment_2025 PARTITION OF payment FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');"
+                      "INSERT INTO payment SELECT i, date '2024-01-01' + i % 700, i * 0.5 FROM generate_series(1, 5000) AS i;"
+                      "CREATE VIEW open_orders AS SELECT id, customer, total FROM orders WHERE state <> 'sent';"),
+                  kDatabase))
+            return;
+        dbc = details(kDatabase);
+        const QString target = dir.filePath(QStringLiteral("dump.sql"));
+        const auto dumpDatabase = [&](const QString& rows) {
+            return run(QStringLiteral("pg_dump"), {rows, QStringLiteral("--file=") + target}, kDatabase);
+        };
+        dumpSeconds = bestOfThree(target, [&] { return dumpDatabase(QStringLiteral("--inserts")); });
+        bulkDumpSeconds = bestOfThree(target, [&] { return dumpDatabase(QStringLiteral("--rows-per-insert=1000")); });
+        QFile::remove(target);
+        if (dumpSeconds == 0 || bulkDumpSeconds == 0)
+            tearDown();
+    }
+
+    void tearDown()
+    {
+        if (dbc)
+            MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
+        dbc.reset();
+        if (ready)
+            psql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDatabase));
+        ready = false;
+    }
+};
+
+std::unique_ptr<DatabaseFixture>& databaseFixtureInstance()
+{
+    static std::unique_ptr<DatabaseFixture> instance;
+    return instance;
+}
+
+DatabaseFixture& databaseFixture()
+{
+    if (!databaseFixtureInstance())
+        databaseFixtureInstance() = std::make_unique<DatabaseFixture>();
+    return *databaseFixtureInstance();
+}
+
+void measureWholeDatabase(benchmark::State& state, bool bulk)
+{
+    DatabaseFixture& data = databaseFixture();
+    if (!data.ready || !data.dbc) {
+        state.SkipWithError("MORROW_TEST_PG, psql or pg_dump is missing; scripts/bench starts the PostgreSQL test server");
+        return;
+    }
+    const QString target = data.dir.filePath(QStringLiteral("database.sql"));
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (!wholeDatabaseScript(data.dbc, target, bulk))
+            state.SkipWithError("the export failed");
+        seconds += BenchSupport::secondsSince(start);
+    }
+    const double dumpSeconds = bulk ? data.bulkDumpSeconds : data.dumpSeconds;
+    state.counters["dump_s"] = dumpSeconds;
+    state.counters["ratio_vs_dump"] = dumpSeconds / (seconds / double(state.iterations()));
+    state.counters["file_MB"] = double(QFile(target).size()) / 1e6;
+}
+
+void BM_WholeDatabaseScript(benchmark::State& state)
+{
+    measureWholeDatabase(state, false);
+}
+
+void BM_WholeDatabaseBulkScript(benchmark::State& state)
+{
+    measureWholeDatabase(state, true);
+}
 
 std::unique_ptr<Fixture>& fixtureInstance()
 {
@@ -306,13 +453,20 @@ void BM_BulkInsertScript(benchmark::State& state)
 BENCHMARK(BM_CSVThroughExportJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_InsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_BulkInsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WholeDatabaseScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WholeDatabaseBulkScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CSVHeldRowsThenJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    // The pool and the export job expect an application object.
-    QCoreApplication application(argc, argv);
+    // The pool and the export job expect an application object; the export
+    // window, one of widgets.
+    QApplication application(argc, argv);
+    registerMorrowPostgresCore();
     const int status = BenchSupport::runBenchmarks(argc, argv);
+    if (databaseFixtureInstance())
+        databaseFixtureInstance()->tearDown();
+    databaseFixtureInstance().reset();
     if (fixtureInstance())
         fixtureInstance()->tearDown();
     fixtureInstance().reset();

@@ -2,6 +2,10 @@
 
 #include "Client/MorrowDBC.h"
 #include "Grid/MorrowExportSchemaCreationLogic.h"
+#include "Grid/MorrowExportObjectSettings.h"
+#include "Grid/MorrowExportSnapshot.h"
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
 
 MorrowExportLogic::MorrowExportLogic(std::shared_ptr<MorrowDBC> dbc) : m_dbc(std::move(dbc)) {}
 MorrowExportLogic::~MorrowExportLogic() = default;
@@ -14,4 +18,25 @@ std::shared_ptr<MorrowExportSchemaCreationLogic> MorrowExportLogic::getSchemaCre
 QString MorrowExportLogic::exportLimitations() const
 {
     return QString();
+}
+
+QString MorrowExportLogic::exportNotes(QBError*)
+{
+    return QString();
+}
+
+std::shared_ptr<MorrowExportSnapshot> MorrowExportLogic::openSnapshot(QBError*)
+{
+    return nullptr;
+}
+
+std::shared_ptr<MorrowExportObjectSettings> MorrowExportLogic::settingsForRun(const std::shared_ptr<MorrowExportObjectSettings>& chosen)
+{
+    if (!chosen || !chosen->includeInserts())
+        return chosen;
+    QBError error;
+    std::shared_ptr<MorrowExportSnapshot> snapshot = openSnapshot(&error);
+    if (!error.isNull())
+        QBLog(QStringLiteral("The export reads each table on its own: %1").arg(error.localizedDescription()));
+    return snapshot ? chosen->withSnapshot(std::move(snapshot)) : chosen;
 }

@@ -7,7 +7,10 @@
 #include <memory>
 
 class MorrowDBC;
+class MorrowExportObjectSettings;
 class MorrowExportSchemaCreationLogic;
+class MorrowExportSnapshot;
+class QBError;
 
 // The export of database objects as SQL scripts, bound to one connection.
 // Connectors subclass it to write, ahead of every object's script, what the
@@ -23,6 +26,17 @@ public:
     // What a script of this connection does not carry, shown before a run so
     // nobody takes the file for a full backup; empty when it carries all.
     virtual QString exportLimitations() const;
+    // What of this database the script leaves out or changes beyond the
+    // limitations (objects that need what it does not carry), read from the
+    // server on a worker thread before a run; empty when nothing.
+    virtual QString exportNotes(QBError* error);
+    // The view a run reads every table in, opened when the run starts; null
+    // (the base) when each table is read on its own.
+    virtual std::shared_ptr<MorrowExportSnapshot> openSnapshot(QBError* error);
+    // The settings a run exports with: when it reads rows, the chosen ones
+    // with the run's snapshot, which they hold until the run lets them go;
+    // the chosen ones when there is no snapshot (logged when it failed).
+    std::shared_ptr<MorrowExportObjectSettings> settingsForRun(const std::shared_ptr<MorrowExportObjectSettings>& chosen);
 
 private:
     std::shared_ptr<MorrowDBC> m_dbc;

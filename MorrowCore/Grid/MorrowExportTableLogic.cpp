@@ -6,6 +6,7 @@
 #include "Escaping/SQLEscaper.h"
 #include "Grid/MorrowExportObjectSettings.h"
 #include "Grid/MorrowExportScriptWriter.h"
+#include "Grid/MorrowExportSnapshot.h"
 #include "Grid/MorrowExportSpool.h"
 #include "Grid/SQLCopyAsInsertHelper.h"
 #include "Grid/SQLInsertTextStream.h"
@@ -170,92 +171,101 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
     bool stopped = false;
     const QString prologue = rowsPrologue();
     QBError queryError;
-    MorrowDatabaseConnectionPool::executeQuery(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            if (!client->executeNonQuery(snapshotStatement(), blockError))
-                return;
-            const auto finish = qScopeGuard([&] { client->executeNonQuery(snapshotEndStatement(), nullptr); });
-            const auto rows =
-                exportTableQuery(*client, QStringLiteral("SELECT * FROM %1").arg(rowsSource(escapedPath)), m_errorDomain,
-                                 blockError);
-            if (!rows)
-                return;
-            QStringList names = rows->columnNames();
-            const quint64 columnCount = quint64(names.size());
-            for (QString& name : names)
-                name = escaper->escapeObject(name);
-            std::vector<DatabaseRowCell> cells(columnCount);
-            bool more = !stopped && rows->next(blockError);
-            // A UTF-8 script takes the driver's bytes where the cursor keeps
-            // them: no value object, no second encoding a cell.
-            const bool rawCells =
-                more && encoding == QStringConverter::Utf8 && columnCount > 0 && rows->currentRowCells(cells.data());
-            const auto streamRows = [&](auto& inserts, const auto& addCells) {
-                // The text is encoded and held on a thread of its own while
-                // the next rows are read and made into statements; until that
-                // thread ends, only it writes.
-                using Text = std::decay_t<decltype(inserts.text())>;
-                TextQueue<Text> queue;
-                std::thread writer([&] {
-                    Text piece;
-                    while (queue.pop(piece))
-                        writeExportPiece(rowsOut, piece);
-                });
-                const auto written = qScopeGuard([&] {
-                    queue.close();
-                    writer.join();
-                });
-                Text& text = inserts.text();
-                text.reserve(kWriteChars + kWriteChars / 4);
-                for (; more; more = !stopped && rows->next(blockError)) {
-                    inserts.beginRow();
-                    addCells(inserts);
-                    inserts.endRow();
-                    if (qsizetype(text.size()) >= kWriteChars) {
-                        queue.push(std::move(text));
-                        text.clear();
-                        text.reserve(kWriteChars + kWriteChars / 4);
-                    }
-                    if (m_progressBlock && inserts.rows() % SQLCopyAsInsertHelper::batchSize == 0)
-                        m_progressBlock(unknownProgress,
-                                        QStringLiteral("Querying records %1 found").arg(locale.toString(inserts.rows())),
-                                        &stopped);
+    const auto readRows = [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+        const std::optional<QString> sql = rowsQuery(*client, escapedPath, blockError);
+        if (!sql)
+            return;
+        const auto rows = exportTableQuery(*client, *sql, m_errorDomain, blockError);
+        if (!rows)
+            return;
+        QStringList names = rows->columnNames();
+        const quint64 columnCount = quint64(names.size());
+        for (QString& name : names)
+            name = escaper->escapeObject(name);
+        std::vector<DatabaseRowCell> cells(columnCount);
+        bool more = !stopped && rows->next(blockError);
+        // A UTF-8 script takes the driver's bytes where the cursor keeps
+        // them: no value object, no second encoding a cell.
+        const bool rawCells =
+            more && encoding == QStringConverter::Utf8 && columnCount > 0 && rows->currentRowCells(cells.data());
+        const auto streamRows = [&](auto& inserts, const auto& addCells) {
+            // The text is encoded and held on a thread of its own while
+            // the next rows are read and made into statements; until that
+            // thread ends, only it writes.
+            using Text = std::decay_t<decltype(inserts.text())>;
+            TextQueue<Text> queue;
+            std::thread writer([&] {
+                Text piece;
+                while (queue.pop(piece))
+                    writeExportPiece(rowsOut, piece);
+            });
+            const auto written = qScopeGuard([&] {
+                queue.close();
+                writer.join();
+            });
+            Text& text = inserts.text();
+            text.reserve(kWriteChars + kWriteChars / 4);
+            for (; more; more = !stopped && rows->next(blockError)) {
+                inserts.beginRow();
+                addCells(inserts);
+                inserts.endRow();
+                if (qsizetype(text.size()) >= kWriteChars) {
+                    queue.push(std::move(text));
+                    text.clear();
+                    text.reserve(kWriteChars + kWriteChars / 4);
                 }
-                // Every row read is written, also when the user stopped.
-                inserts.finish();
-                queue.push(std::move(text));
-                rowCount = inserts.rows();
-            };
-            if (rawCells) {
-                SQLInsertByteStream inserts(escapedPath, names, bulk);
-                bool first = true;
-                streamRows(inserts, [&](SQLInsertByteStream& row) {
-                    if (!std::exchange(first, false) && !rows->currentRowCells(cells.data()))
-                        cells.assign(columnCount, DatabaseRowCell());
-                    for (quint64 column = 0; column < columnCount; ++column) {
-                        const DatabaseRowCell& cell = cells[column];
-                        if (cell.kind == DatabaseRowCell::Kind::Null) {
-                            row.addValue(std::nullopt);
-                            continue;
-                        }
-                        std::string& text = row.valueText();
-                        if (cell.kind != DatabaseRowCell::Kind::Other && appendCellLiteral(text, cell))
-                            continue;
-                        const std::optional<QString> literal = valueLiteral(*escaper, rows->objectForColumnIndex(column));
-                        text += literal ? literal->toStdString() : std::string("NULL");
+                if (m_progressBlock && inserts.rows() % SQLCopyAsInsertHelper::batchSize == 0)
+                    m_progressBlock(unknownProgress,
+                                    QStringLiteral("Querying records %1 found").arg(locale.toString(inserts.rows())),
+                                    &stopped);
+            }
+            // Every row read is written, also when the user stopped.
+            inserts.finish();
+            queue.push(std::move(text));
+            rowCount = inserts.rows();
+        };
+        if (rawCells) {
+            SQLInsertByteStream inserts(escapedPath, names, bulk);
+            bool first = true;
+            streamRows(inserts, [&](SQLInsertByteStream& row) {
+                if (!std::exchange(first, false) && !rows->currentRowCells(cells.data()))
+                    cells.assign(columnCount, DatabaseRowCell());
+                for (quint64 column = 0; column < columnCount; ++column) {
+                    const DatabaseRowCell& cell = cells[column];
+                    if (cell.kind == DatabaseRowCell::Kind::Null) {
+                        row.addValue(std::nullopt);
+                        continue;
                     }
-                });
-            } else {
-                SQLInsertTextStream inserts(escapedPath, names, bulk);
-                streamRows(inserts, [&](SQLInsertTextStream& row) {
-                    for (quint64 column = 0; column < columnCount; ++column)
-                        row.addValue(valueLiteral(*escaper, rows->objectForColumnIndex(column)));
-                });
-            }
-            while (stopped && drainsUnreadRows() && rows->next(nullptr)) {
-            }
-        },
-        m_errorDomain + QStringLiteral(":exportTableData"), m_dbc, &queryError);
+                    std::string& text = row.valueText();
+                    if (cell.kind != DatabaseRowCell::Kind::Other && appendCellLiteral(text, cell))
+                        continue;
+                    const std::optional<QString> literal = valueLiteral(*escaper, rows->objectForColumnIndex(column));
+                    text += literal ? literal->toStdString() : std::string("NULL");
+                }
+            });
+        } else {
+            SQLInsertTextStream inserts(escapedPath, names, bulk);
+            streamRows(inserts, [&](SQLInsertTextStream& row) {
+                for (quint64 column = 0; column < columnCount; ++column)
+                    row.addValue(valueLiteral(*escaper, rows->objectForColumnIndex(column)));
+            });
+        }
+        while (stopped && drainsUnreadRows() && rows->next(nullptr)) {
+        }
+    };
+    const QString queryIdentifier = m_errorDomain + QStringLiteral(":exportTableData");
+    if (const std::shared_ptr<MorrowExportSnapshot>& snapshot = m_exportSettings ? m_exportSettings->snapshot() : nullptr) {
+        snapshot->read(readRows, queryIdentifier, &queryError);
+    } else {
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                if (!client->executeNonQuery(snapshotStatement(), blockError))
+                    return;
+                const auto finish = qScopeGuard([&] { client->executeNonQuery(snapshotEndStatement(), nullptr); });
+                readRows(client, blockError);
+            },
+            queryIdentifier, m_dbc, &queryError);
+    }
 
     QBError heldError;
     if (rowsOut.failed(&heldError)) {
@@ -307,6 +317,11 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+std::optional<QString> MorrowExportTableLogic::rowsQuery(MorrowDatabaseClient&, const QString& escapedPath, QBError*) const
+{
+    return QStringLiteral("SELECT * FROM %1").arg(rowsSource(escapedPath));
+}
 
 bool MorrowExportTableLogic::appendCellLiteral(std::string&, const DatabaseRowCell&) const
 {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+class MorrowDatabaseClient;
 class MorrowEscapingProtocol;
 struct DatabaseRowCell;
 class MorrowExportObjectSettings;
@@ -15,9 +16,10 @@ class MorrowExportObjectSettings;
 // One table of an object export between "-- BEGIN TABLE" and "-- END TABLE"
 // lines: its DROP, its CREATE and its rows as INSERTs, as the settings ask.
 // A failed step writes a comment naming the error and makes the export
-// report it. The rows are read in one read-only transaction and counted as
-// they are made into statements, which wait in a spool until the line
-// counting them is written. Connectors give the statements.
+// report it. The rows are read in one read-only transaction (the run's
+// snapshot when the settings carry one) and counted as they are made into
+// statements, which wait in a spool until the line counting them is
+// written. Connectors give the statements.
 class MORROWCORE_EXPORT MorrowExportTableLogic : public MorrowExportObjectLogic {
 public:
     MorrowExportTableLogic(const QStringList& tablePath, std::shared_ptr<MorrowExportObjectSettings> settings,
@@ -38,7 +40,7 @@ protected:
     // a copy builds faster once its rows are in), written before the END
     // line. On failure the error is set and the text is the comment to write.
     virtual QString afterRowsStatements(QBError*) { return QString(); }
-    // Starts the read-only transaction the rows are read in.
+    // Starts the read-only transaction the rows are read in, when the run has no snapshot.
     virtual QString snapshotStatement() const = 0;
     // Whether rows left unread after a cancel must be read before COMMIT
     // (a result streamed from the server holds the connection until then).
@@ -52,6 +54,10 @@ protected:
     virtual QString rowsEpilogue() { return QString(); }
     // What the rows are read from: the table's escaped path.
     virtual QString rowsSource(const QString& escapedPath) const { return escapedPath; }
+    // The query the rows are read with, run on the client that reads them
+    // (inside the snapshot): every column of rowsSource. Its columns are
+    // those the INSERTs name. Nothing, with the error, when it cannot be made.
+    virtual std::optional<QString> rowsQuery(MorrowDatabaseClient& client, const QString& escapedPath, QBError* error) const;
     // The literal of one value of an INSERT; nothing for NULL.
     virtual std::optional<QString> valueLiteral(const MorrowEscapingProtocol& escaper, const QVariant& value) const;
     // For a UTF-8 script from a cursor that hands its cells over as bytes:

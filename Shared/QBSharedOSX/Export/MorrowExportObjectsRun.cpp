@@ -15,7 +15,6 @@
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Concurrency/QBMinimumDelay.h>
 #include <QBCore/Concurrency/QBPowerManagementHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
@@ -128,7 +127,7 @@ void MorrowExportObjectsWindowController::writeHeader(QIODevice* fileHandle, QSt
     header += QStringLiteral("-- Database export via Morrow (%1)\r\n").arg(productAddress);
     header += QStringLiteral("-- Exported by %1 at %2.\r\n")
                   .arg(SQLEscaper::commentText(loginName()), QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm")));
-    header += QStringLiteral("-- WARNING: This file may contain descructive statements such as DROPs.\r\n");
+    header += QStringLiteral("-- WARNING: This file may contain destructive statements such as DROPs.\r\n");
     header += QStringLiteral("-- Please ensure that you are running the script at the proper location.\r\n");
     header += QStringLiteral("\r\n\r\n");
     QStringEncoder encoder(encoding);
@@ -179,8 +178,7 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
     m_running = true;
     progress->beginCenterWindow(this, nullptr);
     progress->updateProgress(QStringLiteral("Finding objects"), MorrowExportProgressWindowController::notFound);
-    const auto delay = std::make_shared<QBMinimumDelay>(1.2);
-    const auto settings = std::make_shared<MorrowExportObjectSettings>(
+    const auto chosen = std::make_shared<MorrowExportObjectSettings>(
         m_includeDropTablesButton->isChecked(), m_includeCreateTablesButton->isChecked(),
         m_includeInsertsButton->isChecked(), m_insertsAsBatchButton->isChecked());
     QList<MorrowExportableEntryPtr> entries(m_model->selectedEntries().cbegin(), m_model->selectedEntries().cend());
@@ -206,16 +204,21 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
         std::sort(entries.begin(), entries.end(),
                   [](const MorrowExportableEntryPtr& a, const MorrowExportableEntryPtr& b) { return a->sortIndex() < b->sortIndex(); });
 
-        if (dbc) {
-            if (const std::shared_ptr<MorrowExportLogic> logic = dbc->createExportLogicHelper()) {
-                if (const std::shared_ptr<MorrowExportSchemaCreationLogic> schemas = logic->getSchemaCreationLogic()) {
-                    schemas->schemaCreationStringFromEntries(entries, state->singleFile.get(), QStringConverter::Utf8);
-                    state->prologue = schemas->scriptPrologue();
-                    state->epilogue = schemas->scriptEpilogue();
-                }
-            }
+        // Held until the run ends: with them, every table is read as of one moment.
+        std::shared_ptr<MorrowExportObjectSettings> settings = chosen;
+        std::shared_ptr<MorrowExportSchemaCreationLogic> schemas;
+        if (const std::shared_ptr<MorrowExportLogic> logic = dbc ? dbc->createExportLogicHelper() : nullptr) {
+            settings = logic->settingsForRun(chosen);
+            schemas = logic->getSchemaCreationLogic();
+        }
+        // The session settings come before any statement that depends on them.
+        if (schemas) {
+            state->prologue = schemas->scriptPrologue();
+            state->epilogue = schemas->scriptEpilogue();
         }
         writeText(state->singleFile.get(), state->prologue);
+        if (schemas)
+            schemas->schemaCreationStringFromEntries(entries, state->singleFile.get(), QStringConverter::Utf8);
 
         const qsizetype total = entries.size();
         for (qsizetype position = 0; position < total; ++position) {
@@ -330,8 +333,8 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
                 QFile::remove(staged.staging);
             }
         }
+        settings.reset();
         QBPowerManagementHelper::sharedInstance().decrease();
-        delay->waitIfNeeded();
 
         fc_executeOnMainThread(weakSelf, [=] {
             auto* self = static_cast<MorrowExportObjectsWindowController*>(weakSelf.data());

@@ -15,6 +15,7 @@
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
+#include <QBCore/Platform/QBTemporaryDirectory.h>
 #include <QBCore/Timing/MachTimer.h>
 
 #include <QApplication>
@@ -256,8 +257,17 @@ void MorrowExportObjectsWindowController::onToggleExport(QAbstractButton* sender
 
 void MorrowExportObjectsWindowController::onToggleExportFileForEachEntry()
 {
-    m_exportCompressionPopupButton->setEnabled(m_exportToFileRadioButton->isChecked() &&
-                                               !m_exportFileForEachEntryCheckboxButton->isChecked());
+    const bool perObject = m_exportFileForEachEntryCheckboxButton->isChecked();
+    // Files of their own are never compressed: the greyed box says so, and
+    // the choice comes back with the single file.
+    if (perObject && m_exportCompressionPopupButton->currentIndex() != NoCompression) {
+        m_chosenCompression = m_exportCompressionPopupButton->currentIndex();
+        m_exportCompressionPopupButton->setCurrentIndex(NoCompression);
+    } else if (!perObject && m_chosenCompression != NoCompression) {
+        m_exportCompressionPopupButton->setCurrentIndex(m_chosenCompression);
+        m_chosenCompression = NoCompression;
+    }
+    m_exportCompressionPopupButton->setEnabled(m_exportToFileRadioButton->isChecked() && !perObject);
 }
 
 void MorrowExportObjectsWindowController::onToggleIncludeInserts()
@@ -294,8 +304,22 @@ void MorrowExportObjectsWindowController::loadDatabaseExportables()
     const QPointer<QObject> weakSelf(this);
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([dbc, weakSelf] {
         const QList<MorrowExportGroup> groups = actualLoadEntries(dbc);
-        fc_executeOnMainThread(weakSelf, [weakSelf, groups] {
+        // What this database holds that the script cannot carry is said before the run.
+        QString notes;
+        if (const std::shared_ptr<MorrowExportLogic> logic = dbc ? dbc->createExportLogicHelper() : nullptr) {
+            QBError notesError;
+            notes = logic->exportNotes(&notesError);
+            if (!notesError.isNull())
+                QBLog(QStringLiteral("MorrowExportObjectsWindowController - reading what the script leaves out failed: %1")
+                          .arg(notesError.localizedDescription()));
+        }
+        fc_executeOnMainThread(weakSelf, [weakSelf, groups, notes] {
             auto* self = static_cast<MorrowExportObjectsWindowController*>(weakSelf.data());
+            if (!notes.isEmpty()) {
+                const QString limitations = self->m_exportLimitationsTextField->text();
+                self->m_exportLimitationsTextField->setText(limitations.isEmpty() ? notes : limitations + QStringLiteral("\n\n") + notes);
+                self->m_exportLimitationsTextField->show();
+            }
             self->m_objectPickerOutlienViewProgressIndicator->hide();
             self->m_nextButton->setEnabled(true);
             self->m_model->setGroups(groups);
@@ -392,9 +416,13 @@ void MorrowExportObjectsWindowController::initializeDefaultSelection()
     }
 }
 
-QString MorrowExportObjectsWindowController::temporaryScriptPath(const QString& pattern)
+QString MorrowExportObjectsWindowController::temporaryScriptPath(const QString& pattern, QBError* error)
 {
-    return QDir(QDir::tempPath()).filePath(pattern.arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    // Only its owner may read a script on its way to its place: it holds the rows.
+    const QString folder = QBTemporaryDirectory::path(error);
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(pattern.arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
 }
 
 void MorrowExportObjectsWindowController::showAlert(const QString& message, const QString& information,
@@ -435,8 +463,14 @@ void MorrowExportObjectsWindowController::onNext()
         return;
     }
     const QPointer<MorrowExportObjectsWindowController> self(this);
+    QBError folderError;
     if (m_exportToNewTabRadioButton->isChecked()) {
-        const QString script = temporaryScriptPath(QStringLiteral("MorrowExport-%1.sql"));
+        // The tab is the file's document: the file stays, in the private folder.
+        const QString script = temporaryScriptPath(QStringLiteral("MorrowExport-%1.sql"), &folderError);
+        if (script.isEmpty()) {
+            showErrorAlert(folderError);
+            return;
+        }
         startExport(script, false, [self, script] {
             if (self)
                 self->endSheetWithReturnCode(QBModalResponseOK);
@@ -446,10 +480,16 @@ void MorrowExportObjectsWindowController::onNext()
         return;
     }
     if (m_exportToClipboardRadioButton->isChecked()) {
-        const QString script = temporaryScriptPath(QStringLiteral("Export-%1.sql"));
+        const QString script = temporaryScriptPath(QStringLiteral("Export-%1.sql"), &folderError);
+        if (script.isEmpty()) {
+            showErrorAlert(folderError);
+            return;
+        }
         startExport(script, false, [self, script] {
             if (self)
                 self->copyScriptToClipboard(script);
+            else
+                QFile::remove(script);
         });
     }
 }
@@ -471,6 +511,7 @@ void MorrowExportObjectsWindowController::copyScriptToClipboard(const QString& s
         }
     }
     if (copied) {
+        QFile::remove(script);
         const QPointer<MorrowExportObjectsWindowController> self(this);
         showAlert(QStringLiteral("Script has been copied to your clipboard"),
                   QStringLiteral("The script has been copied to your clipboard."), [self] {
@@ -510,10 +551,17 @@ void MorrowExportObjectsWindowController::saveToSingleFile()
     QBDialogProvider::shared().beginSavePanel(this, options, [self](const QString& destination) {
         if (!self || destination.isEmpty())
             return;
-        const QString script = temporaryScriptPath(QStringLiteral("MorrowExport-%1.sql"));
+        QBError folderError;
+        const QString script = temporaryScriptPath(QStringLiteral("MorrowExport-%1.sql"), &folderError);
+        if (script.isEmpty()) {
+            self->showErrorAlert(folderError);
+            return;
+        }
         self->startExport(script, false, [self, script, destination] {
             if (self)
                 self->finishSingleFile(script, destination, self->m_exportCompressionPopupButton->currentIndex());
+            else
+                QFile::remove(script);
         });
     });
 }
@@ -544,6 +592,9 @@ void MorrowExportObjectsWindowController::finishSingleFile(const QString& script
         break;
     }
     QBGridFileServices::shared().revealInFileViewer(placed ? destination : script);
+    // The archive holds the script now; a failed one keeps it for the user.
+    if (placed && compression != NoCompression)
+        QFile::remove(script);
     if (!placed) {
         showAlert(QStringLiteral("The export could not be saved"),
                   QStringLiteral("%1\n\nThe script was kept at %2.").arg(error.localizedDescription(), script));

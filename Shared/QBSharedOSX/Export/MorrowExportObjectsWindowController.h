@@ -117,8 +117,10 @@ public:
     QRadioButton* exportToNewTabRadioButton() const { return m_exportToNewTabRadioButton; }
     QComboBox* exportCompressionPopupButton() const { return m_exportCompressionPopupButton; }
 
-    // A new script path in the temporary folder made from the pattern ("MorrowExport-%1.sql").
-    static QString temporaryScriptPath(const QString& pattern);
+    // A new script path in the process's private temporary folder made from
+    // the pattern ("MorrowExport-%1.sql"); empty, with the error, when there
+    // is no such folder.
+    static QString temporaryScriptPath(const QString& pattern, QBError* error = nullptr);
 
 Q_SIGNALS:
     // The entry list was loaded and the preselection applied.
@@ -143,6 +145,8 @@ private:
     QPointer<MorrowExportProgressWindowController> m_exportProgressWindowController;
     bool m_loaded = false;
     bool m_running = false;
+    // The compression chosen before "One file per object" set the box to none.
+    int m_chosenCompression = NoCompression;
 
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_nextButton = nullptr;

@@ -181,12 +181,21 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                    false);
             return;
         }
-        const auto settings = std::make_shared<MorrowExportObjectSettings>(false, true, includeData, includeData);
+        // Held while the copy is written: with them, every table is read as of one moment.
+        auto settings = std::make_shared<MorrowExportObjectSettings>(false, true, includeData, includeData);
         QString epilogue;
+        // What the copy leaves out of this database beyond the kinds it never carries.
+        QString notes;
         if (const std::shared_ptr<MorrowExportLogic> logic = dbc->createExportLogicHelper()) {
+            QBError notesError;
+            notes = logic->exportNotes(&notesError);
+            if (!notesError.isNull())
+                QBLog(QStringLiteral("Duplicate could not read what it leaves out: %1").arg(notesError.localizedDescription()));
+            settings = logic->settingsForRun(settings);
             if (const std::shared_ptr<MorrowExportSchemaCreationLogic> schemas = logic->getSchemaCreationLogic()) {
-                schemas->schemaCreationStringFromEntries(entries, &script, QStringConverter::Utf8);
+                // The session settings come before any statement that depends on them.
                 script.write(schemas->scriptPrologue().toUtf8());
+                schemas->schemaCreationStringFromEntries(entries, &script, QStringConverter::Utf8);
                 epilogue = schemas->scriptEpilogue();
             }
         }
@@ -206,7 +215,7 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
             if (exporter && !exporter->doExport(&script, QStringConverter::Utf8, postScriptStatements, &exportError)) {
                 // A copy missing an object is no duplicate: nothing runs against the new database.
                 lower();
-                finish(exportError, exportError.localizedDescription(),
+                finish(exportError, QStringLiteral("Duplicate failed"),
                        QStringLiteral("The database '%1' was created but '%2' could not be exported. Error: %3")
                            .arg(newName, entry->name(), exportError.localizedDescription()),
                        false);
@@ -219,6 +228,7 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
             script.write(statement.toUtf8());
         }
         script.write(epilogue.toUtf8());
+        settings.reset();
         if (!script.flush() || script.error() != QFileDevice::NoError) {
             lower();
             finish(QBError(), QStringLiteral("Duplicate failed"),
@@ -269,13 +279,15 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
         }
         lower();
         if (!error.isNull()) {
-            finish(error, error.localizedDescription(),
+            finish(error, QStringLiteral("Duplicate failed"),
                    QStringLiteral("The database '%1' was created and partially imported. Error: %2")
                        .arg(newName, error.localizedDescription()),
                    false);
             return;
         }
-        finish(QBError(), QStringLiteral("Duplicate complete"),
-               QStringLiteral("Database '%1' has been created successfully.").arg(newName), true);
+        QString done = QStringLiteral("Database '%1' has been created successfully.").arg(newName);
+        if (!notes.isEmpty())
+            done += u' ' + notes;
+        finish(QBError(), QStringLiteral("Duplicate complete"), done, true);
     });
 }

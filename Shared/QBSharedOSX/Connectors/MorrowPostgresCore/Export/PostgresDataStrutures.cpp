@@ -25,7 +25,8 @@ QList<PostgresSchemaAndTable> PostgresDataStrutures::loadSchemaAndTable(const st
                 tables.last().addColumn({rows->stringForColumn(QStringLiteral("column_name")).value_or(QString()),
                                          rows->stringForColumn(QStringLiteral("column_type")).value_or(QString()),
                                          rows->boolForColumn(QStringLiteral("is_nullable")).toBool(),
-                                         rows->boolForColumn(QStringLiteral("is_pk")).toBool()});
+                                         rows->boolForColumn(QStringLiteral("is_pk")).toBool(),
+                                         rows->stringForColumn(QStringLiteral("value_kind")).value_or(QString())});
             }
         },
         QStringLiteral("PostgresDataStrutures:loadSchemaAndTable"), dbc, &runError);

@@ -1,5 +1,7 @@
 #include "Export/PostgresExportLogic.h"
 #include "Export/PostgresExportSchemaCreationLogic.h"
+#include "Export/PostgresExportSnapshot.h"
+#include "Export/PostgresExportViewLogic.h"
 
 #include "Connection/PostgresDatabaseConnectionDetails.h"
 #include "Scripts/PostgresScriptObjectQueryLoaders.h"
@@ -29,9 +31,29 @@ std::shared_ptr<MorrowExportSchemaCreationLogic> PostgresExportLogic::getSchemaC
 QString PostgresExportLogic::exportLimitations() const
 {
     return QStringLiteral(
-        "The script holds the chosen tables (columns, defaults, primary and foreign keys, unique, check and "
-        "exclusion constraints, indexes, their sequences and the types their columns use), their rows and the "
-        "chosen views. It leaves out triggers, functions, rules, materialized views, partitions, table "
-        "inheritance, privileges and comments: it is no full backup of the database.");
+        "The script holds the chosen tables (columns, defaults, generated columns, primary and foreign keys, unique, "
+        "check and exclusion constraints, indexes, partitions, their sequences and the types their columns use), "
+        "their rows, the chosen sequences with their values and the chosen views. It leaves out triggers, functions, "
+        "aggregates, rules, materialized views, table inheritance, what was made on one partition alone, "
+        "privileges and comments: it is no full backup of the database.");
 }
 
+QString PostgresExportLogic::exportNotes(QBError* error)
+{
+    const QList<PostgresExportViewLogic::LeftOut> views = PostgresExportViewLogic::leftOutViews(dbc(), error);
+    if (views.isEmpty())
+        return QString();
+    QStringList lines;
+    for (const PostgresExportViewLogic::LeftOut& view : views)
+        lines.append(QStringLiteral("%1 (needs %2)").arg(view.path.join(u'.'), view.needs));
+    return QStringLiteral("These views need what the script does not carry and are written as comments: %1.")
+        .arg(lines.join(QStringLiteral("; ")));
+}
+
+std::shared_ptr<MorrowExportSnapshot> PostgresExportLogic::openSnapshot(QBError* error)
+{
+    const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(dbc());
+    if (!details || details->isRedshift())
+        return nullptr;
+    return PostgresExportSnapshot::open(dbc(), error);
+}

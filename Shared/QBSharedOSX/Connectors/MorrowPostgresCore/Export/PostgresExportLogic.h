@@ -10,12 +10,17 @@
 class MorrowExportObjectSettings;
 class QBError;
 
-// The object export of a PostgreSQL connection: tables and views as SQL
-// scripts, after the schemas and the types they need.
+// The object export of a PostgreSQL connection: tables (partitioned ones
+// with their partitions), sequences no table uses and views as SQL scripts,
+// after the schemas and the types they need; the rows of every table read in
+// one snapshot.
 class MORROWPOSTGRESCORE_EXPORT PostgresExportLogic : public MorrowExportLogic {
 public:
     explicit PostgresExportLogic(std::shared_ptr<MorrowDBC> dbc);
     std::shared_ptr<MorrowExportSchemaCreationLogic> getSchemaCreationLogic() override;
     QString exportLimitations() const override;
+    // The views written as comments, with what each needs.
+    QString exportNotes(QBError* error) override;
+    std::shared_ptr<MorrowExportSnapshot> openSnapshot(QBError* error) override;
 };
 

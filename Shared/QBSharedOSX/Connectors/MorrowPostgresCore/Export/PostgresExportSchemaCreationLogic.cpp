@@ -23,6 +23,20 @@ PostgresExportSchemaCreationLogic::PostgresExportSchemaCreationLogic(std::shared
 {
 }
 
+QString PostgresExportSchemaCreationLogic::scriptPrologue() const
+{
+    // The script is UTF-8 and its literals take backslashes as they stand.
+    return QStringLiteral("SET client_encoding = 'UTF8';\r\n"
+                          "SET standard_conforming_strings = on;\r\n"
+                          "SET check_function_bodies = false;\r\n"
+                          "SET client_min_messages = warning;\r\n\r\n");
+}
+
+QString PostgresExportSchemaCreationLogic::scriptEpilogue() const
+{
+    return QStringLiteral("RESET client_min_messages;\r\nRESET check_function_bodies;\r\n");
+}
+
 void PostgresExportSchemaCreationLogic::schemaCreationStringFromEntries(const QList<MorrowExportableEntryPtr>& entries,
                                                                         QIODevice* fileHandle,
                                                                         QStringConverter::Encoding targetEncoding)

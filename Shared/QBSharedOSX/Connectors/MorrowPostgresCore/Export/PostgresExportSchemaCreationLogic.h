@@ -15,6 +15,10 @@ public:
     explicit PostgresExportSchemaCreationLogic(std::shared_ptr<MorrowDBC> dbc = nullptr);
     void schemaCreationStringFromEntries(const QList<MorrowExportableEntryPtr>& entries, QIODevice* fileHandle,
                                          QStringConverter::Encoding targetEncoding) override;
+    // The session a script's values are read in, whatever the loader's
+    // (its client encoding, its reading of backslashes), as the dump tool sets it.
+    QString scriptPrologue() const override;
+    QString scriptEpilogue() const override;
     // The statements; the error of a catalogue query that failed.
     QString schemaCreationText(const QList<MorrowExportableEntryPtr>& entries, QBError* error = nullptr) const;
 

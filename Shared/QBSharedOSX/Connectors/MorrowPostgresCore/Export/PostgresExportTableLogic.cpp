@@ -1,4 +1,5 @@
 #include "Export/PostgresExportTableLogic.h"
+#include "Export/PostgresExportSequenceLogic.h"
 
 #include "Connection/PostgresDatabaseConnectionDetails.h"
 #include "Scripts/PostgresScriptObjectQueryLoaders.h"
@@ -43,10 +44,42 @@ QString PostgresExportTableLogic::createStatement(QStringList& postScriptStateme
 {
     // On failure the loader's text is the comment naming it.
     QStringList foreignKeys;
-    const QString create = PostgresScriptCreateTableQueryLoader::creationQueryForTable(
-        m_tablePath, std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc), &foreignKeys, error);
+    const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
+    QBError createError;
+    const QString create =
+        PostgresScriptCreateTableQueryLoader::creationQueryForTable(m_tablePath, details, &foreignKeys, &createError);
     postScriptStatements.append(foreignKeys);
-    return create;
+    if (!createError.isNull() || !details || details->isRedshift()) {
+        QBSetError(error, createError);
+        return create;
+    }
+    // The partitions follow their parent (theirs after them), as the rows
+    // going in through the parent need them; they are no entries of their own.
+    const auto sql = MorrowNamedQuery::filledQuery(
+        m_dbc, QStringLiteral("Export_Partitions"),
+        {{QStringLiteral("ESCAPED_TABLE_PATH_TEXT"),
+          MorrowQueryTemplateValue::literal(PostgresScript::escaper(m_dbc)->escapeObjectPath(m_tablePath))}},
+        error);
+    if (!sql)
+        return create;
+    QStringList partitions;
+    QBError partitionsError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const auto rows = PostgresScript::run(*client, *sql, blockError);
+            while (rows && rows->next(blockError))
+                partitions.append(rows->stringForColumnIndex(0).value_or(QString()));
+        },
+        QStringLiteral("PostgresExportTableLogic:partitions"), m_dbc, &partitionsError);
+    if (!partitionsError.isNull()) {
+        QBSetError(error, partitionsError);
+        return create + QStringLiteral("\r\n\r\n-- The partitions of %1 could not be read. Error: %2\r\n")
+                            .arg(SQLEscaper::commentText(m_tablePath.join(u'.')),
+                                 SQLEscaper::commentText(partitionsError.localizedDescription()));
+    }
+    if (partitions.isEmpty())
+        return create;
+    return create + QStringLiteral("\r\n\r\n") + partitions.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
 bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding,
@@ -68,9 +101,19 @@ bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter:
     QBError valuesError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            const auto rows = PostgresScript::run(*client, *sql, blockError);
-            while (rows && rows->next(blockError))
-                postScriptStatements.append(rows->stringForColumnIndex(0).value_or(QString()));
+            QList<QStringList> sequences;
+            {
+                // The client runs one statement at a time: the list goes before the values are read.
+                const auto rows = PostgresScript::run(*client, *sql, blockError);
+                while (rows && rows->next(blockError))
+                    sequences.append({rows->stringForColumnIndex(0).value_or(QString()), rows->stringForColumnIndex(1).value_or(QString())});
+            }
+            for (const QStringList& sequence : std::as_const(sequences)) {
+                const std::optional<QString> statement = PostgresExportSequenceLogic::valueStatement(*client, m_dbc, sequence, blockError);
+                if (!statement)
+                    return;
+                postScriptStatements.append(*statement);
+            }
         },
         QStringLiteral("PostgresExportTableLogic:sequenceValues"), m_dbc, &valuesError);
     if (!valuesError.isNull()) {
@@ -123,6 +166,39 @@ QString PostgresExportTableLogic::afterRowsStatements(QBError* error)
 QString PostgresExportTableLogic::rowsSource(const QString& escapedPath) const
 {
     return QStringLiteral("ONLY ") + escapedPath;
+}
+
+std::optional<QString> PostgresExportTableLogic::rowsQuery(MorrowDatabaseClient& client, const QString& escapedPath,
+                                                           QBError* error) const
+{
+    const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
+    if (!details || details->isRedshift())
+        return MorrowExportTableLogic::rowsQuery(client, escapedPath, error);
+    const auto sql = MorrowNamedQuery::filledQuery(
+        m_dbc, QStringLiteral("Export_RowColumns"),
+        {{QStringLiteral("ESCAPED_TABLE_PATH_TEXT"), MorrowQueryTemplateValue::literal(escapedPath)}}, error);
+    const auto rows = sql ? PostgresScript::run(client, *sql, error) : nullptr;
+    if (!rows)
+        return std::nullopt;
+    const auto escaper = PostgresScript::escaper(m_dbc);
+    QString kind;
+    QStringList columns;
+    bool generated = false;
+    while (rows->next(error)) {
+        kind = rows->stringForColumnIndex(0).value_or(QString());
+        if (!rows->stringForColumnIndex(2).value_or(QString()).isEmpty())
+            generated = true;
+        else if (const std::optional<QString> name = rows->stringForColumnIndex(1))
+            columns.append(escaper->escapeObject(*name));
+    }
+    if (error && !error->isNull())
+        return std::nullopt;
+    // A partitioned table keeps its rows in its partitions: read through it,
+    // they go back in through the copy's parent. A generated column's values
+    // are the copy's to compute.
+    return QStringLiteral("SELECT %1 FROM %2")
+        .arg(generated ? columns.join(QStringLiteral(", ")) : QStringLiteral("*"),
+             kind == QStringLiteral("p") ? escapedPath : rowsSource(escapedPath));
 }
 
 QString PostgresExportTableLogic::snapshotStatement() const

@@ -14,7 +14,8 @@ class QBError;
 // CREATE, its unique, check and exclusion constraints and its other indexes
 // follow its rows, and its foreign keys and the current values of its
 // sequences go to the post-script. Its own rows only: a child table is a table of its own in the
-// script.
+// script. A partitioned table is written with its partitions and its rows
+// are those of all of them, inserted through it.
 class MORROWPOSTGRESCORE_EXPORT PostgresExportTableLogic : public MorrowExportTableLogic {
 public:
     PostgresExportTableLogic(const QStringList& tablePath, std::shared_ptr<MorrowExportObjectSettings> settings,
@@ -25,6 +26,7 @@ public:
 
 protected:
     QString rowsSource(const QString& escapedPath) const override;
+    std::optional<QString> rowsQuery(MorrowDatabaseClient& client, const QString& escapedPath, QBError* error) const override;
     QString dropStatement() override;
     QString createStatement(QStringList& postScriptStatements, QBError* error) override;
     QString snapshotStatement() const override;

@@ -7,6 +7,7 @@
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/MorrowExportScriptWriter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -15,6 +16,8 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QIODevice>
+
+#include <algorithm>
 
 PostgresExportViewLogic::PostgresExportViewLogic(const QStringList& viewPath, ProgressBlock progressBlock,
                                                  std::shared_ptr<MorrowDBC> dbc)
@@ -30,16 +33,50 @@ MorrowExportObjectLogic::Factory PostgresExportViewLogic::factory()
     };
 }
 
+QList<PostgresExportViewLogic::LeftOut> PostgresExportViewLogic::leftOutViews(const std::shared_ptr<MorrowDBC>& dbc,
+                                                                             QBError* error)
+{
+    QList<LeftOut> views;
+    const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(dbc);
+    if (!details || details->isRedshift())
+        return views;
+    const auto sql = MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Export_ViewsLeftOut"), {}, error);
+    if (!sql)
+        return views;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const auto rows = PostgresScript::run(*client, *sql, blockError);
+            while (rows && rows->next(blockError))
+                views.append({{rows->stringForColumnIndex(0).value_or(QString()), rows->stringForColumnIndex(1).value_or(QString())},
+                              rows->stringForColumnIndex(2).value_or(QString())});
+        },
+        QStringLiteral("PostgresExportViewLogic:leftOutViews"), dbc, error);
+    return views;
+}
+
 bool PostgresExportViewLogic::doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding, QStringList&,
                                        QBError* error)
 {
     const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
+    const QStringList path{m_viewPath.value(0), m_viewPath.isEmpty() ? QString() : m_viewPath.last()};
+    QBError leftOutError;
+    const QList<LeftOut> leftOut = leftOutViews(m_dbc, &leftOutError);
+    const auto found = std::find_if(leftOut.cbegin(), leftOut.cend(), [&](const LeftOut& view) { return view.path == path; });
+    MorrowExportScriptWriter out(fileHandle, encoding, QStringLiteral("PostgresExportViewLogic"));
+    if (found != leftOut.cend()) {
+        // Commented out line by line: nothing in the definition can end the comment.
+        const QString create = PostgresScriptCreateViewQueryLoader::createQueryForView(path, false, details);
+        QString text = QStringLiteral("-- The view %1 is left out: it needs %2, which the script does not carry.\r\n")
+                           .arg(SQLEscaper::commentText(m_viewPath.join(u'.')), SQLEscaper::commentText(found->needs));
+        for (const QString& line : PostgresScript::withLineFeeds(create).split(u'\n'))
+            text += QStringLiteral("-- ") + SQLEscaper::commentText(line) + QStringLiteral("\r\n");
+        out.write(text + QStringLiteral("\r\n"));
+        return !out.failed(error);
+    }
     // IF EXISTS: the script must also run into a database without the view.
     const QString drop = MorrowExportScriptWriter::withBlankLine(
         QStringLiteral("DROP VIEW IF EXISTS %1;").arg(PostgresScript::escaper(m_dbc)->escapeObjectPath(m_viewPath)));
-    const QStringList path{m_viewPath.value(0), m_viewPath.isEmpty() ? QString() : m_viewPath.last()};
     const QString create = PostgresScriptCreateViewQueryLoader::createQueryForView(path, false, details);
-    MorrowExportScriptWriter out(fileHandle, encoding, QStringLiteral("PostgresExportViewLogic"));
     out.write(MorrowExportScriptWriter::withBlankLine(drop + create));
     return !out.failed(error);
 }

@@ -9,9 +9,21 @@
 
 class QBError;
 
-// One view, always dropped and created again, whatever the settings.
+// One view, always dropped and created again, whatever the settings. A view
+// that needs what the script does not carry (a function, an aggregate or an
+// operator of the database, a materialized view, a foreign table, or a view
+// that needs one) would stop the script's load: it is written as a comment
+// naming what it needs, its definition commented out beneath.
 class MORROWPOSTGRESCORE_EXPORT PostgresExportViewLogic : public MorrowExportObjectLogic {
 public:
+    struct LeftOut {
+        QStringList path;
+        // What it needs, as the server describes the objects ("function public.f(integer)").
+        QString needs;
+    };
+    // Every view of the database that is written as a comment.
+    static QList<LeftOut> leftOutViews(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+
     PostgresExportViewLogic(const QStringList& viewPath, ProgressBlock progressBlock, std::shared_ptr<MorrowDBC> dbc);
     static Factory factory();
     bool doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding, QStringList& postScriptStatements,

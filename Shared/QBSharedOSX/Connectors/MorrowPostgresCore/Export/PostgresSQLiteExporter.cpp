@@ -35,7 +35,43 @@ public:
     PowerHold& operator=(const PowerHold&) = delete;
 };
 
+constexpr qint64 booleanTypeId = 16;
+
+// SQLite's affinity of a declared type, by its own rules.
+enum class Affinity { Integer, Text, Blob, Real, Numeric };
+
+Affinity sqliteAffinity(const QString& declared)
+{
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("INT")))
+        return Affinity::Integer;
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) || type.contains(QLatin1String("TEXT")))
+        return Affinity::Text;
+    if (type.contains(QLatin1String("BLOB")) || type.isEmpty())
+        return Affinity::Blob;
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) || type.contains(QLatin1String("DOUB")))
+        return Affinity::Real;
+    return Affinity::Numeric;
+}
+
 } // namespace
+
+QString PostgresSQLiteExporter::sqliteDeclaredType(const PostgresColumn& column)
+{
+    // The server's type name stays where SQLite keeps its values as they are
+    // sent; elsewhere (a numeric of 30 digits, a bit string, a text domain
+    // named like a number type) SQLite would turn them into numbers.
+    const Affinity affinity = sqliteAffinity(column.dataType);
+    const QString& kind = column.valueKind;
+    if (kind == QLatin1String("integer") || kind == QLatin1String("boolean"))
+        return affinity == Affinity::Integer || affinity == Affinity::Numeric ? column.dataType : QStringLiteral("integer");
+    if (kind == QLatin1String("real"))
+        return affinity == Affinity::Real ? column.dataType : QStringLiteral("real");
+    // No affinity changes a blob.
+    if (kind.isEmpty() || kind == QLatin1String("bytes") || affinity == Affinity::Text)
+        return column.dataType;
+    return QStringLiteral("text");
+}
 
 PostgresSQLiteExporter::PostgresSQLiteExporter(QString targetPath, std::shared_ptr<MorrowDBC> dbc)
     : m_targetPath(std::move(targetPath)), m_dbc(std::move(dbc))
@@ -120,7 +156,7 @@ QString PostgresSQLiteExporter::sqliteCreateTable(const PostgresSchemaAndTable& 
     QStringList keys;
     for (const PostgresColumn& column : table.columns) {
         lines.append(QStringLiteral("\t%1 %2%3")
-                         .arg(quoteSQLiteName(column.columnName), column.dataType,
+                         .arg(quoteSQLiteName(column.columnName), sqliteDeclaredType(column),
                               column.isNullable ? QString() : QStringLiteral(" NOT NULL")));
         if (column.isPrimaryKey)
             keys.append(quoteSQLiteName(column.columnName));
@@ -182,6 +218,14 @@ bool PostgresSQLiteExporter::exportTable(const PostgresSchemaAndTable& table, bo
                     int result = SQLITE_OK;
                     if (!value.isValid() || isQBNull(value)) {
                         result = sqlite3_bind_null(statement, parameter);
+                    } else if (types.value(column).toLongLong() == booleanTypeId) {
+                        // SQLite keeps truth as 1 and 0.
+                        const QString truth = value.toString();
+                        const bool isTrue = value.metaType().id() == QMetaType::Bool
+                                                ? value.toBool()
+                                                : truth.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0
+                                                      || truth.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+                        result = sqlite3_bind_int64(statement, parameter, isTrue ? 1 : 0);
                     } else if (value.metaType().id() == QMetaType::LongLong) {
                         result = sqlite3_bind_int64(statement, parameter, value.toLongLong());
                     } else if (value.metaType() == QMetaType::fromType<QBDecimal>()) {
@@ -195,6 +239,8 @@ bool PostgresSQLiteExporter::exportTable(const PostgresSchemaAndTable& table, bo
                         const QByteArray bytes = QByteArray::fromHex(value.toString().mid(2).toLatin1());
                         result = sqlite3_bind_blob64(statement, parameter, bytes.constData(), sqlite3_uint64(bytes.size()),
                                                      SQLITE_TRANSIENT);
+                    } else if (value.metaType().id() == QMetaType::Double) {
+                        result = sqlite3_bind_double(statement, parameter, value.toDouble());
                     } else if (value.metaType().id() == QMetaType::QString) {
                         text = value.toString().toUtf8();
                         result = sqlite3_bind_text(statement, parameter, text.constData(), int(text.size()),

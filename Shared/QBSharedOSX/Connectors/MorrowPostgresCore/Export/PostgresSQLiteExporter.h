@@ -35,6 +35,10 @@ public:
     bool exportTable(const PostgresSchemaAndTable& table, bool includeSchema, QBError* error,
                      const RowBlock& progressBlock);
     static QString sqliteCreateTable(const PostgresSchemaAndTable& table, const QString& tableName);
+    // The column's declared type in the file: the server's type name when
+    // SQLite's affinity for it keeps the values as sent, else a plain type
+    // of the values' kind ("text" for a numeric or a bit string).
+    static QString sqliteDeclaredType(const PostgresColumn& column);
     // A name as a standard SQL identifier: in double quotes, inner ones doubled.
     static QString quoteSQLiteName(const QString& name);
 

@@ -64,20 +64,8 @@ std::optional<TableScriptSequence> tableScriptSequence(MorrowDatabaseClient& cli
                                                           {QStringLiteral("SEQUENCE_NAME"), Value::literal(name)}},
                                                          &optionsError);
     const auto options = optionsQuery ? PostgresScript::run(client, *optionsQuery, &optionsError) : nullptr;
-    if (options && options->next(&optionsError)) {
-        const std::pair<const char*, const char*> clauses[] = {{"start_value", " START WITH %1"},
-                                                               {"increment_by", " INCREMENT BY %1"},
-                                                               {"min_value", " MINVALUE %1"},
-                                                               {"max_value", " MAXVALUE %1"},
-                                                               {"cache_size", " CACHE %1"}};
-        for (const auto& [column, clause] : clauses) {
-            const QString value = PostgresScriptTableQueryLoaders::tableScriptText(*options, QString::fromLatin1(column));
-            if (!value.isEmpty())
-                statements.create += QString::fromLatin1(clause).arg(value);
-        }
-        const QVariant cycle = options->boolForColumn(QStringLiteral("cycle"));
-        statements.create += cycle.toBool() ? QStringLiteral(" CYCLE") : QStringLiteral(" NO CYCLE");
-    }
+    if (options && options->next(&optionsError))
+        statements.create += PostgresScript::sequenceOptionClauses(*options);
     statements.create += QStringLiteral(";\r\n");
     if (ownedHere && !ownerColumn.isEmpty())
         statements.ownedBy = QStringLiteral("ALTER SEQUENCE %1 OWNED BY %2;\r\n")
@@ -199,7 +187,10 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                 if (!keyPosition.isEmpty())
                     keyColumns[keyPosition.toLongLong()] = escapedName;
                 const auto identity = identityClauses.constFind(name);
-                if (identity == identityClauses.cend() && !defaultValue.isEmpty()) {
+                // A stored generated column's expression is no default: it may
+                // name other columns, and the column takes no value of its own.
+                const bool generated = PostgresScriptTableQueryLoaders::tableScriptText(*definition, QStringLiteral("generated_kind")) == QStringLiteral("s");
+                if (identity == identityClauses.cend() && !defaultValue.isEmpty() && !generated) {
                     const auto sequenceText = QBExtractNextvalRegclassText(defaultValue);
                     const bool known = sequenceText && std::any_of(sequences.cbegin(), sequences.cend(),
                                                                    [&](const auto& entry) { return entry.first == *sequenceText; });
@@ -209,6 +200,8 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                 QString line = QStringLiteral("\t%1 %2").arg(escapedName, PostgresScriptTableQueryLoaders::tableScriptText(*definition, QStringLiteral("column_type")));
                 if (identity != identityClauses.cend())
                     line += u' ' + *identity;
+                else if (generated)
+                    line += QStringLiteral(" GENERATED ALWAYS AS (%1) STORED").arg(defaultValue);
                 else if (!defaultValue.isEmpty())
                     line += QStringLiteral(" DEFAULT ") + defaultValue;
                 if (!nullable)

@@ -95,4 +95,22 @@ QString withLineFeeds(QString text)
     return text;
 }
 
+QString sequenceOptionClauses(DatabaseResultSet& options)
+{
+    const std::pair<const char*, const char*> clauses[] = {{"data_type", " AS %1"},
+                                                           {"start_value", " START WITH %1"},
+                                                           {"increment_by", " INCREMENT BY %1"},
+                                                           {"min_value", " MINVALUE %1"},
+                                                           {"max_value", " MAXVALUE %1"},
+                                                           {"cache_size", " CACHE %1"}};
+    QString text;
+    for (const auto& [column, clause] : clauses) {
+        const QString value = options.stringForColumn(QString::fromLatin1(column)).value_or(QString());
+        if (!value.isEmpty())
+            text += QString::fromLatin1(clause).arg(value);
+    }
+    text += options.boolForColumn(QStringLiteral("cycle")).toBool() ? QStringLiteral(" CYCLE") : QStringLiteral(" NO CYCLE");
+    return text;
+}
+
 } // namespace PostgresScript

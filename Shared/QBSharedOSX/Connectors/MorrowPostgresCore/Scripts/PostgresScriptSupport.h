@@ -50,6 +50,10 @@ MORROWPOSTGRESCORE_EXPORT QString sequencePathBeside(const QStringList& tablePat
 // are written for an always-identity only, with WITH and BY when asked.
 MORROWPOSTGRESCORE_EXPORT QString identityClause(const QString& kind, const QString& start, const QString& increment,
                                                  bool withAndBy);
+// The options of a sequence as CREATE SEQUENCE writes them after its name
+// (" AS integer START WITH 1 ... NO CYCLE"), from the current row of the
+// "Sequence_Options" query.
+MORROWPOSTGRESCORE_EXPORT QString sequenceOptionClauses(DatabaseResultSet& options);
 // Every CR LF, then every lone CR, turned into LF.
 MORROWPOSTGRESCORE_EXPORT QString withLineFeeds(QString text);
 

@@ -47,6 +47,9 @@ struct PostgresColumn {
     QString dataType;
     bool isNullable = false;
     bool isPrimaryKey = false;
+    // What its values are, domains read as their base type: "integer",
+    // "real", "boolean", "bytes" or "text"; empty when not known.
+    QString valueKind;
 };
 
 // A table with its columns.

@@ -32,9 +32,11 @@ namespace {
 
 // One of the engine's own programs on a database of the test server.
 QString postgresClientProgram(const QString& program, const QStringList& options, const QString& database,
-                              const QStringList& arguments, QString* failure)
+                              const QStringList& arguments, QString* failure, const QStringList& environment = {})
 {
-    const auto process = MorrowTest::ChildProcess().run(
+    MorrowTest::ChildProcess child;
+    child.setEnvironment(environment);
+    const auto process = child.run(
         program, options + QStringList{QStringLiteral("-h"), host(), QStringLiteral("-p"), QString::number(port()),
                                        QStringLiteral("-U"), qEnvironmentVariable("MORROW_TEST_PG_USER"),
                                        QStringLiteral("-d"), database}
@@ -49,12 +51,17 @@ QString postgresClientProgram(const QString& program, const QStringList& options
 
 } // namespace
 
-QString psql(const QString& database, const QStringList& arguments, QString* failure)
+QString psql(const QString& database, const QStringList& arguments, QString* failure, const QStringList& environment)
 {
     return postgresClientProgram(QStringLiteral("psql"),
                                  {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
                                   QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")},
-                                 database, arguments, failure);
+                                 database, arguments, failure, environment);
+}
+
+QString pgDump(const QString& database, const QStringList& options, QString* failure)
+{
+    return postgresClientProgram(QStringLiteral("pg_dump"), options, database, {}, failure);
 }
 
 QString pgDumpSchema(const QString& database, QString* failure)

@@ -33,7 +33,11 @@ QStringList messages(const std::shared_ptr<QBDatabaseResultSet>& set);
 // Runs the engine's own client (psql) on a database of the test server,
 // stopping at the first error, rows unaligned without headers; empty and
 // the client's error output in *failure when it failed.
-QString psql(const QString& database, const QStringList& arguments, QString* failure = nullptr);
+// environment: "NAME=value" entries for the client's session (PGCLIENTENCODING=LATIN1).
+QString psql(const QString& database, const QStringList& arguments, QString* failure = nullptr,
+             const QStringList& environment = {});
+// pg_dump of a database of the test server with the options given; as psql on failure.
+QString pgDump(const QString& database, const QStringList& options, QString* failure = nullptr);
 // The engine's own dump (pg_dump --schema-only, without owners and
 // privileges) of a database of the test server; as psql on failure.
 QString pgDumpSchema(const QString& database, QString* failure = nullptr);

@@ -15,6 +15,7 @@
 #include "Tree/PostgresTreeEntryTableIndex.h"
 
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
+#include <MorrowPostgresCore/Export/PostgresExportSequenceLogic.h>
 #include <MorrowPostgresCore/Export/PostgresExportTableLogic.h>
 #include <MorrowPostgresCore/Export/PostgresExportViewLogic.h>
 #include <MorrowPostgresCore/Export/PostgresSQLiteExporter.h>
@@ -77,6 +78,7 @@ PostgresDatabaseTreeContextHelper::~PostgresDatabaseTreeContextHelper() = defaul
 QList<MorrowExportObjectMapping> PostgresDatabaseTreeContextHelper::exportMappersForDuplicateDatabase() const
 {
     return {{QStringLiteral("Table"), PostgresExportTableLogic::factory()},
+            {QStringLiteral("Sequence"), PostgresExportSequenceLogic::factory()},
             {QStringLiteral("View"), PostgresExportViewLogic::factory()}};
 }
 
@@ -191,6 +193,7 @@ void PostgresDatabaseTreeContextHelper::exportDatabaseAsSQLite(const QVariant&)
     QBSavePanelOptions options;
     options.title = QStringLiteral("Save database");
     options.allowedExtensions = {QStringLiteral("sqlite")};
+    options.nameFilters = {QStringLiteral("SQLite databases (*.sqlite)"), QStringLiteral("All files (*)")};
     options.nameFieldValue = dbc->database() + QStringLiteral(".sqlite");
     const QPointer<PostgresDatabaseTreeContextHelper> self(this);
     QBDialogProvider::shared().beginSavePanel(targetWindow(), options, [self, dbc](const QString& path) {

@@ -23,6 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 namespace {
 
 // Answers alerts with their first button and keeps their texts.
@@ -122,6 +126,30 @@ void postgresExportEverything(const PostgresTest::ScratchDatabase& source, const
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     *script = QString::fromUtf8(file.readAll());
 }
+
+// Duplicate Database of the source, as the tree's item runs it, into a
+// database dropped when the object goes.
+struct DuplicateRun {
+    DuplicateRun(const PostgresTest::ScratchDatabase& source, PostgresDatabaseTreeContextHelper& helper,
+                 const PostgresExportDialogs& dialogs)
+        : name(source.name() + QStringLiteral("_dup")), server(source.name())
+    {
+        QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+        helper.performDuplicateDatabase(source.details(), name, true);
+        ended = finished.wait(60000);
+        alert = dialogs.alerts.value(dialogs.alerts.size() - 1);
+    }
+    ~DuplicateRun()
+    {
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+        PostgresTest::psql(server, {QStringLiteral("-c"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name)});
+    }
+    const QString name;
+    const QString server;
+    bool ended = false;
+    // The last alert it showed.
+    QString alert;
+};
 
 // A dump's statements that make indexes and constraints other than the keys,
 // sorted.
@@ -266,16 +294,11 @@ TEST(PostgresObjectExport, CraftedNamesCopyExactlyTheirTables)
     ASSERT_FALSE(tokens.isEmpty());
     EXPECT_NE(tokens.last().kind, MorrowCraftedNames::Token::Kind::Broken);
 
-    const QString duplicate = source.name() + QStringLiteral("_dup");
-    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
-    helper.performDuplicateDatabase(source.details(), duplicate, true);
-    ASSERT_TRUE(finished.wait(60000));
-    EXPECT_TRUE(dialogs.alerts.value(dialogs.alerts.size() - 1).startsWith(QStringLiteral("Duplicate complete")))
-        << dialogs.alerts.join(u'\n').toStdString();
-    EXPECT_EQ(postgresCraftedTables(duplicate).toStdString(), expected.toStdString());
+    const DuplicateRun duplicate(source, helper, dialogs);
+    ASSERT_TRUE(duplicate.ended);
+    EXPECT_TRUE(duplicate.alert.startsWith(QStringLiteral("Duplicate complete"))) << dialogs.alerts.join(u'\n').toStdString();
+    EXPECT_EQ(postgresCraftedTables(duplicate.name).toStdString(), expected.toStdString());
     EXPECT_EQ(postgresCraftedTables(source.name()).toStdString(), expected.toStdString());
-    MorrowDatabaseConnectionPool::releaseAllConnections();
-    PostgresTest::psql(copy.name(), {QStringLiteral("-c"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(duplicate)}, &failure);
 }
 
 // Unique, check and exclusion constraints and the other indexes come back
@@ -327,4 +350,191 @@ INSERT INTO album (artist_code, title, price, during) VALUES ('A1', 'First', 9.5
     // The copy refuses what the original refuses.
     EXPECT_FALSE(copy.exec(QStringLiteral("INSERT INTO \"Music\".artist (name, code, born) VALUES ('Cy', 'A1', 1990)")).isEmpty());
     EXPECT_FALSE(copy.exec(QStringLiteral("INSERT INTO album (price) VALUES (-1)")).isEmpty());
+}
+
+namespace {
+
+// What a real database holds beside plain tables: a partitioned table with
+// rows in two partitions and a default one in a schema of its own, a sequence not called yet (its value set) and one
+// no table uses, a stored generated column, views on views named against
+// their order, views over a function and an aggregate of the database (which
+// the script does not carry), a trigger, an enum, a domain, characters of
+// four bytes, timestamps with time zone and values that break quoting.
+const char* const wholeDatabaseSchema = R"sql(
+CREATE TYPE mood AS ENUM ('sad', 'ok', 'glück');
+CREATE DOMAIN positive AS integer CHECK (VALUE > 0);
+CREATE TABLE payment (id integer, paid date, amount numeric(30,10), PRIMARY KEY (id, paid)) PARTITION BY RANGE (paid);
+CREATE TABLE payment_2024 PARTITION OF payment FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');
+CREATE TABLE payment_2025 PARTITION OF payment FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');
+CREATE SCHEMA archive;
+CREATE TABLE archive.payment_old PARTITION OF payment DEFAULT;
+CREATE INDEX payment_amount ON payment (amount);
+INSERT INTO payment VALUES (1, '2024-06-01', 12345678901234567890.0123456789), (2, '2025-02-01', -0.5), (3, '2025-12-31', 0),
+  (4, '1999-01-01', 1);
+CREATE SEQUENCE uncalled START 10;
+SELECT setval('uncalled', 42, false);
+CREATE SEQUENCE standalone AS integer INCREMENT 5 START 100 MAXVALUE 100000 CYCLE;
+SELECT nextval('standalone'), nextval('standalone');
+CREATE TABLE items (id serial PRIMARY KEY, price numeric(12,2) NOT NULL, qty positive NOT NULL,
+                    total numeric GENERATED ALWAYS AS (price * qty) STORED, feeling mood, at timestamptz, label text,
+                    n integer DEFAULT nextval('uncalled'));
+INSERT INTO items (price, qty, feeling, at, label, n) VALUES
+  (1.50, 2, 'glück', '2024-03-01 12:00:00+05', 'emoji 😀 and ü', 1),
+  (0, 1, NULL, '1999-12-31 23:59:59.999999-08', E'back\\slash ''quote'' \r\n line -- /* */ $$', 2),
+  (7.25, 3, 'sad', NULL, 'NULL', 3), (1, 1, 'ok', 'infinity', '', 4);
+CREATE FUNCTION twice(integer) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT $1 * 2';
+CREATE AGGREGATE total_of(integer) (sfunc = int4pl, stype = integer, initcond = '0');
+CREATE FUNCTION stamp() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN NEW.label := NEW.label; RETURN NEW; END$$;
+CREATE TRIGGER items_stamp BEFORE INSERT ON items FOR EACH ROW EXECUTE FUNCTION stamp();
+CREATE VIEW b_base AS SELECT id, label, total FROM items;
+CREATE VIEW a_on_b AS SELECT id, label FROM b_base WHERE total > 1;
+CREATE VIEW doubled AS SELECT id, twice(id) AS d FROM items;
+CREATE VIEW summed AS SELECT total_of(id) AS s FROM items;
+CREATE VIEW on_doubled AS SELECT d FROM doubled;
+)sql";
+
+// The statements of a dump that the script carries, one a line, sorted:
+// what it leaves out by design (functions, aggregates, triggers) and the
+// views the window names are taken away, as are comments and settings.
+QStringList carriedStatements(const QString& dump, const QStringList& leftOutViews)
+{
+    QStringList found;
+    for (const QString& statement : dump.split(QStringLiteral(";\n"))) {
+        QStringList lines;
+        for (const QString& line : statement.split(u'\n'))
+            // Meta-commands hold a token new each dump.
+            if (!line.startsWith(QLatin1String("--")) && !line.startsWith(u'\\') && !line.trimmed().isEmpty())
+                lines.append(line.trimmed());
+        const QString joined = lines.join(u' ');
+        static const QStringList leftOut{QStringLiteral("SET "), QStringLiteral("SELECT pg_catalog.set_config"),
+                                         QStringLiteral("CREATE FUNCTION"), QStringLiteral("CREATE AGGREGATE"),
+                                         QStringLiteral("CREATE TRIGGER")};
+        if (joined.isEmpty() || std::any_of(leftOut.cbegin(), leftOut.cend(), [&](const QString& start) { return joined.startsWith(start); }))
+            continue;
+        if (std::any_of(leftOutViews.cbegin(), leftOutViews.cend(),
+                        [&](const QString& view) { return joined.startsWith(QStringLiteral("CREATE VIEW %1 AS").arg(view)); }))
+            continue;
+        found.append(joined);
+    }
+    found.sort();
+    return found;
+}
+
+// Catalogue and rows (with the sequences' values) of a database, as the
+// engine's own dump writes them.
+QString wholeDatabasePicture(const QString& database)
+{
+    const QStringList views{QStringLiteral("public.doubled"), QStringLiteral("public.summed"), QStringLiteral("public.on_doubled")};
+    QString failure;
+    const QString schema = PostgresTest::pgDumpSchema(database, &failure);
+    QString text = failure + carriedStatements(schema, views).join(u'\n');
+    QStringList rows = PostgresTest::pgDump(database, {QStringLiteral("--data-only"), QStringLiteral("--no-owner")}, &failure)
+                           .split(u'\n', Qt::SkipEmptyParts);
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const QString& line) {
+                                  return line.startsWith(QLatin1String("--")) || line.startsWith(QLatin1String("\\restrict"))
+                                         || line.startsWith(QLatin1String("\\unrestrict"));
+                              }),
+               rows.end());
+    rows.sort();
+    return text + u'\n' + failure + rows.join(u'\n');
+}
+
+} // namespace
+
+// The whole database through the export window and Duplicate Database: the
+// script loads with the engine's client as shipped (also in a session that
+// reads LATIN1 and takes backslashes as escapes), and the copies' catalogue
+// and rows are the original's but for what the window names.
+TEST(PostgresObjectExport, AWholeDatabaseComesBackWhole)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_whole_export"));
+    ASSERT_EQ(source.exec(QString::fromUtf8(wholeDatabaseSchema)).toStdString(), "");
+    const QString expected = wholeDatabasePicture(source.name());
+    for (const char* part : {"setval('public.uncalled', 42, false)", "setval('public.standalone', 105, true)",
+                             "GENERATED ALWAYS AS", "ATTACH PARTITION public.payment_2025 FOR VALUES", "ATTACH PARTITION archive.payment_old DEFAULT", "2\t2025-02-01\t-0.5000000000"})
+        EXPECT_TRUE(expected.contains(QLatin1String(part))) << part << "\n" << expected.toStdString();
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("whole.sql"));
+    QString script;
+    QString limitations;
+    ASSERT_NO_FATAL_FAILURE(postgresExportEverything(source, path, &script, &limitations));
+    // The window names the views it writes as comments, and what they need.
+    for (const char* word : {"public.doubled", "public.summed", "public.on_doubled", "function twice(integer)",
+                             "function total_of(integer)", "triggers"})
+        EXPECT_TRUE(limitations.contains(QLatin1String(word))) << word << "\n" << limitations.toStdString();
+    EXPECT_FALSE(limitations.contains(QLatin1String("a_on_b"))) << limitations.toStdString();
+    EXPECT_TRUE(script.contains(QLatin1String("-- The view public.on_doubled is left out: it needs view doubled")))
+        << script.toStdString();
+
+    const QList<QStringList> sessions{{}, {QStringLiteral("PGCLIENTENCODING=LATIN1"),
+                                           QStringLiteral("PGOPTIONS=-c standard_conforming_strings=off")}};
+    for (const QStringList& environment : sessions) {
+        PostgresTest::ScratchDatabase copy(QStringLiteral("morrow_whole_copy"));
+        QString failure;
+        PostgresTest::psql(copy.name(), {QStringLiteral("-f"), path}, &failure, environment);
+        ASSERT_TRUE(failure.isEmpty()) << environment.join(u' ').toStdString() << failure.toStdString() << script.toStdString();
+        EXPECT_EQ(wholeDatabasePicture(copy.name()).toStdString(), expected.toStdString()) << environment.join(u' ').toStdString();
+    }
+
+    PostgresExportDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    PostgresDatabaseTreeContextHelper helper(&panel);
+    const DuplicateRun duplicate(source, helper, dialogs);
+    ASSERT_TRUE(duplicate.ended);
+    EXPECT_TRUE(duplicate.alert.startsWith(QStringLiteral("Duplicate complete"))) << dialogs.alerts.join(u'\n').toStdString();
+    // What the copy leaves out is said when it is done.
+    EXPECT_TRUE(duplicate.alert.contains(QStringLiteral("public.on_doubled (needs view doubled)"))) << duplicate.alert.toStdString();
+    EXPECT_EQ(wholeDatabasePicture(duplicate.name).toStdString(), expected.toStdString());
+}
+
+// Parents and children written while the export runs: the parent table is
+// read first, the children later, and the script still loads with its
+// foreign key checked, as every table is read as of one moment.
+TEST(PostgresObjectExport, TablesWrittenDuringTheExportAreReadAsOfOneMoment)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_snapshot_export"));
+    ASSERT_EQ(source.exec(QStringLiteral(
+                              "CREATE TABLE a_parent (id bigint PRIMARY KEY, pad text); "
+                              "CREATE TABLE b_child (id bigserial PRIMARY KEY, parent bigint NOT NULL REFERENCES a_parent (id), pad text); "
+                              "INSERT INTO a_parent SELECT i, repeat('p', 60) FROM generate_series(1, 20000) AS i; "
+                              "INSERT INTO b_child (parent, pad) SELECT i, repeat('c', 60) FROM generate_series(1, 20000) AS i;"))
+                  .toStdString(),
+              "");
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        for (int next = 1000000; !stop.load(); ++next) {
+            if (source.exec(QStringLiteral("INSERT INTO a_parent VALUES (%1, 'new'); INSERT INTO b_child (parent) VALUES (%1)").arg(next))
+                    .isEmpty())
+                ++written;
+        }
+    });
+    PostgresExportDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    PostgresDatabaseTreeContextHelper helper(&panel);
+    const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(source.details(), helper.exportObjectMappers());
+    stop = true;
+    writer.join();
+    ASSERT_TRUE(run.succeeded) << dialogs.alerts.join(u'\n').toStdString();
+    EXPECT_GT(written.load(), 0);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("snapshot.sql"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(run.script) == run.script.size());
+    file.close();
+    PostgresTest::ScratchDatabase copy(QStringLiteral("morrow_snapshot_copy"));
+    QString failure;
+    PostgresTest::psql(copy.name(), {QStringLiteral("-f"), path}, &failure);
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QStringList counts = copy.column(QStringLiteral("SELECT (SELECT count(*) FROM a_parent) - (SELECT count(*) FROM b_child)"));
+    EXPECT_EQ(counts, QStringList{QStringLiteral("0")});
 }

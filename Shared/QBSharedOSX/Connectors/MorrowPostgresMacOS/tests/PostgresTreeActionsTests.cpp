@@ -334,9 +334,10 @@ TEST(PostgresTableMenus, ItemsFollowTheKindAndWhetherTheConnectionIsReadOnly)
     QBDatabaseTreeViewController panel;
     PostgresDatabaseTreeContextHelper helper(&panel);
     const QList<MorrowExportObjectMapping> mappers = helper.exportMappersForDuplicateDatabase();
-    ASSERT_EQ(mappers.size(), 2);
+    ASSERT_EQ(mappers.size(), 3);
     EXPECT_EQ(mappers.at(0).objectType, QStringLiteral("Table"));
-    EXPECT_EQ(mappers.at(1).objectType, QStringLiteral("View"));
+    EXPECT_EQ(mappers.at(1).objectType, QStringLiteral("Sequence"));
+    EXPECT_EQ(mappers.at(2).objectType, QStringLiteral("View"));
 }
 
 class PostgresTreeActionsTest : public ::testing::Test {

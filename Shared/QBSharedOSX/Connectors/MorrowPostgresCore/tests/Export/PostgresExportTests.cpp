@@ -153,18 +153,34 @@ TEST(PostgresSQLiteExport, CopiesEveryTableIntoAFile)
     EXPECT_EQ(sqlite(path, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     EXPECT_EQ(sqlite(path, QStringLiteral("SELECT name FROM sqlite_master ORDER BY name")), QStringLiteral("Orders\nlines"));
     EXPECT_EQ(sqlite(path, QStringLiteral("SELECT note, big, typeof(big), price, typeof(price), hex(raw), typeof(raw) FROM Orders")),
-              QStringLiteral("it's|3000000000|integer|1.25|real|00FF|blob"));
+              QStringLiteral("it's|3000000000|integer|1.25|text|00FF|blob"));
     EXPECT_EQ(sqlite(path, QStringLiteral("SELECT \"notnull\", pk FROM pragma_table_info('Orders') WHERE name = 'note' OR name = 'id'")),
               QStringLiteral("1|1\n1|0"));
     EXPECT_EQ(sqlite(path, QStringLiteral("SELECT id, quote(\"odd \"\"name\"\" x\") FROM lines ORDER BY id")),
               QStringLiteral("1|'NULL'\n2|NULL"));
+
+    // Every value arrives as the server sent it: numbers beyond a double's
+    // digits, bit strings and text domains named like number types stay text,
+    // truth is 1 and 0, floats are reals.
+    ASSERT_EQ(database.exec(QStringLiteral(
+                  "CREATE DOMAIN mint AS text; CREATE TABLE public.kinds (big numeric(40,10), bits bit(4), vary varbit, "
+                  "yes boolean, ratio float8, code mint, doc json, tiny smallint); INSERT INTO public.kinds VALUES "
+                  "(123456789012345678901234567890.0123456789, B'0101', B'001', true, 0.5, '007', '123', 7), "
+                  "(-0.5, B'1000', B'', false, -2, '1e3', '[1]', NULL)")),
+              QString());
+    PostgresSQLiteExporter kinds(path, database.details());
+    ASSERT_FALSE(kinds.exportWithProgressBlock(nullptr).has_value());
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT big, typeof(big), bits, typeof(bits), vary, yes, typeof(yes), ratio, "
+                                          "typeof(ratio), code, typeof(code), doc, typeof(doc), tiny FROM kinds ORDER BY yes DESC")),
+              QStringLiteral("123456789012345678901234567890.0123456789|text|0101|text|001|1|integer|0.5|real|007|text|123|text|7\n"
+                             "-0.5000000000|text|1000|text||0|integer|-2.0|real|1e3|text|[1]|text|"));
 
     // Two schemas: every table is named schema_table.
     ASSERT_EQ(database.exec(QStringLiteral("CREATE TABLE sales.\"my table\" (n integer)")), QString());
     PostgresSQLiteExporter again(path, database.details());
     ASSERT_FALSE(again.exportWithProgressBlock(nullptr).has_value());
     EXPECT_EQ(sqlite(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")),
-              QStringLiteral("public_Orders\npublic_lines\nsales_my table"));
+              QStringLiteral("public_Orders\npublic_kinds\npublic_lines\nsales_my table"));
 
     // A table list that cannot be read ends the export with its error.
     auto unreachable = database.details();

@@ -254,7 +254,7 @@ TEST_F(PostgresScripts, CreateScriptsRebuildTheSameCatalogue)
 
     const QString orders = scripts.value(QStringLiteral("orders"));
     EXPECT_TRUE(orders.startsWith(QStringLiteral("BEGIN;\r\n\r\nCREATE SEQUENCE IF NOT EXISTS public.orders_id_seq "
-                                                 "START WITH 1 INCREMENT BY 1 MINVALUE 1 MAXVALUE 2147483647 "
+                                                 "AS integer START WITH 1 INCREMENT BY 1 MINVALUE 1 MAXVALUE 2147483647 "
                                                  "CACHE 1 NO CYCLE;\r\n\r\nCREATE TABLE IF NOT EXISTS public.orders (\r\n")))
         << scriptsText(orders);
     EXPECT_TRUE(orders.endsWith(QStringLiteral(

@@ -7,6 +7,7 @@
 
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <QBCore/Archive/QBCkoZip.h>
+#include <QBCore/Platform/QBTemporaryDirectory.h>
 #include <MorrowChildProcess.h>
 #include <MorrowTestSupport.h>
 
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -163,7 +165,7 @@ TEST_F(ObjectExport, ThreeTablesAsOneScriptLoadIntoAFreshFileWithTheSameSchemaAn
     EXPECT_EQ(files.revealed, QStringList{dialogs.saveAnswer});
     const QString script = QString::fromUtf8(readAll(dialogs.saveAnswer));
     EXPECT_TRUE(script.startsWith(QStringLiteral("-- Database export via Morrow (https://morrowbench.app)\r\n-- Exported by ")));
-    EXPECT_TRUE(script.contains(QStringLiteral("-- WARNING: This file may contain descructive statements such as DROPs.\r\n"
+    EXPECT_TRUE(script.contains(QStringLiteral("-- WARNING: This file may contain destructive statements such as DROPs.\r\n"
                                                "-- Please ensure that you are running the script at the proper location.\r\n\r\n\r\n")));
     // Tables first, in query order, then the view; indexes and triggers after every object.
     EXPECT_LT(script.indexOf(QStringLiteral("CREATE TABLE customers")), script.indexOf(QStringLiteral("CREATE TABLE \"odd name\"")));
@@ -346,6 +348,23 @@ TEST_F(ObjectExport, ZipHoldsOneMorrowEntryAndGzipKeepsItsOwnExtension)
     EXPECT_TRUE(dialogs.savePanels.last().nameFieldValue.endsWith(QStringLiteral(".zip")));
     EXPECT_EQ(QBCkoZip::nameOfFirstEntryInZip(QUrl::fromLocalFile(dialogs.saveAnswer)), QStringLiteral("Morrow.sql"));
     EXPECT_TRUE(QBCkoZip::dataOfFirstFileInZip(QUrl::fromLocalFile(dialogs.saveAnswer))->contains("CREATE TABLE orders"));
+    // The uncompressed script is gone once the archive holds it.
+    for (const QString& temporary : {QDir::tempPath(), QBTemporaryDirectory::path()})
+        EXPECT_TRUE(QDir(temporary).entryList({QStringLiteral("MorrowExport-*")}, QDir::Files | QDir::Hidden).isEmpty()) << temporary.toStdString();
+
+    // Files of their own are never compressed: the greyed box shows none,
+    // and the choice comes back with the single file.
+    window = loadedWindow(window->dbc(), sqliteMappings());
+    QComboBox* compression = window->exportCompressionPopupButton();
+    compression->setCurrentIndex(MorrowExportObjectsWindowController::ZipCompression);
+    window->exportFileForEachEntryCheckboxButton()->setChecked(true);
+    window->onToggleExportFileForEachEntry();
+    EXPECT_EQ(compression->currentIndex(), MorrowExportObjectsWindowController::NoCompression);
+    EXPECT_FALSE(compression->isEnabled());
+    window->exportFileForEachEntryCheckboxButton()->setChecked(false);
+    window->onToggleExportFileForEachEntry();
+    EXPECT_EQ(compression->currentIndex(), MorrowExportObjectsWindowController::ZipCompression);
+    EXPECT_TRUE(compression->isEnabled());
 }
 
 TEST_F(ObjectExport, ClipboardAndNewTabDestinations)
@@ -368,6 +387,9 @@ TEST_F(ObjectExport, ClipboardAndNewTabDestinations)
     ASSERT_TRUE(runExport(*window));
     MorrowExportObjectsWindowController::setDocumentOpener(nullptr);
     EXPECT_TRUE(QFileInfo(opened).fileName().startsWith(QStringLiteral("MorrowExport-")));
+    // Only its owner reads the script on its way to the tab.
+    EXPECT_EQ(QFileInfo(opened).absolutePath(), QBTemporaryDirectory::path());
+    EXPECT_EQ(QFileInfo(QFileInfo(opened).absolutePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
     EXPECT_TRUE(readAll(opened).contains("CREATE VIEW big_orders"));
     EXPECT_TRUE(window->windowHasClosed());
     QFile::remove(opened);

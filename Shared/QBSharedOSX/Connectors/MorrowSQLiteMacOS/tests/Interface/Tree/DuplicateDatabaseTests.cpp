@@ -148,6 +148,8 @@ TEST_F(DuplicateDatabase, FailuresSayHowFarItGot)
     EXPECT_TRUE(dialogs.alerts.first().informativeText.startsWith(
         QStringLiteral("The database 'sales_copy' was created and partially imported. Error: ")))
         << dialogs.alerts.first().informativeText.toStdString();
+    // The server's message is said once, under a title that names the failure.
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Duplicate failed"));
     // The statements before the failing one stay.
     EXPECT_TRUE(tables().contains(QStringLiteral("copy_a")));
 

@@ -1,0 +1,3 @@
+#include "Grid/MorrowExportSnapshot.h"
+
+MorrowExportSnapshot::~MorrowExportSnapshot() = default;

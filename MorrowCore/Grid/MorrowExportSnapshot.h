@@ -1,0 +1,26 @@
+#pragma once
+
+#include "MorrowCoreExport.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class MorrowDatabaseClient;
+class QBError;
+
+// One view of the database for a whole export run: every table's rows are
+// read as of the same moment, so the rows of one table agree with those of
+// another (a child's parent is in the script) however the database changes
+// meanwhile. Made by the connection's export logic when a run starts and
+// kept until it ends; used by the run's thread only.
+class MORROWCORE_EXPORT MorrowExportSnapshot {
+public:
+    using ReadBlock = std::function<void(const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error)>;
+    virtual ~MorrowExportSnapshot();
+    // Runs the block on a client whose reads see the snapshot, inside a
+    // read-only transaction that ends after it. False with the error when the
+    // snapshot could not be joined or the block failed.
+    virtual bool read(const ReadBlock& block, const QString& queryIdentifier, QBError* error) = 0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "MorrowPostgresCoreExport.h"
+#include <MorrowCore/Grid/MorrowExportObjectLogic.h>
+
+#include <QStringList>
+
+#include <optional>
+
+class MorrowDatabaseClient;
+class MorrowExportObjectSettings;
+class QBError;
+
+// A sequence no column's default and no identity uses: its DROP and CREATE
+// (with its options) as the settings ask, and, with the rows, the value it
+// is at, so the copy hands out what the original would next.
+class MORROWPOSTGRESCORE_EXPORT PostgresExportSequenceLogic : public MorrowExportObjectLogic {
+public:
+    PostgresExportSequenceLogic(const QStringList& sequencePath, std::shared_ptr<MorrowExportObjectSettings> settings,
+                                std::shared_ptr<MorrowDBC> dbc);
+    static Factory factory();
+    bool doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding, QStringList& postScriptStatements,
+                  QBError* error = nullptr) override;
+
+    // The setval statement that puts a copy of the sequence [schema, name]
+    // where it is: its value and whether that value was handed out yet, read
+    // from the sequence itself. Nothing, with the error, when it cannot be read.
+    static std::optional<QString> valueStatement(MorrowDatabaseClient& client, const std::shared_ptr<MorrowDBC>& dbc,
+                                                 const QStringList& sequencePath, QBError* error);
+
+private:
+    QString createStatement(MorrowDatabaseClient& client, QBError* error) const;
+
+    QStringList m_sequencePath;
+    std::shared_ptr<MorrowExportObjectSettings> m_exportSettings;
+    std::shared_ptr<MorrowDBC> m_dbc;
+};
