@@ -222,7 +222,7 @@ Document* MorrowAppStateHelper::createDefaultWindowIfRequired()
             window->move(centred.topLeft());
         }
     } else {
-        window->move(clampFrameToScreens(frame, availableScreenGeometries()).topLeft());
+        document->restoreFrame(frame);
     }
     return document;
 }
@@ -302,13 +302,13 @@ void MorrowAppStateHelper::actualSaveState()
         QFile::remove(stateFilePath());
     }
     ++m_writeCount;
-    QWidget* main = nullptr;
-    if (auto* active = qobject_cast<DocumentWindow*>(QApplication::activeWindow()))
-        main = active;
-    else if (!documents.isEmpty())
-        main = documents.last()->window();
-    if (main) {
-        const QString rect = stringFromRect(main->geometry());
+    Document* main = documents.isEmpty() ? nullptr : documents.last();
+    for (Document* document : documents) {
+        if (document->window() && document->window() == QApplication::activeWindow())
+            main = document;
+    }
+    if (main && main->window()) {
+        const QString rect = stringFromRect(main->frameToSave());
         QBUserDefaults::standardUserDefaults().setObject(rect, kInternalLastWindowFrame);
         QBLog(QStringLiteral("Saved window rect as: %1").arg(rect));
     }

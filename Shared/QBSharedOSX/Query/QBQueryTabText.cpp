@@ -97,6 +97,18 @@ void QBQueryTabViewController::setQueryText(const QString& text)
     updateExecuteButtonTitle();
 }
 
+void QBQueryTabViewController::clearUndoHistory()
+{
+    if (QBTextView* editor = queryTextView())
+        editor->document()->clearUndoRedoStacks();
+}
+
+void QBQueryTabViewController::endTypingRun()
+{
+    if (QBTextView* editor = queryTextView())
+        editor->endTypingRun();
+}
+
 void QBQueryTabViewController::setCurrentQueryFromAnyThread(const QString& text)
 {
     if (QBDispatch::isMainThread()) {

@@ -118,6 +118,8 @@ public:
     QString currentQuery() const override;
     QString currentSQL() const { return currentQuery(); }
     void setQueryText(const QString& text) override;
+    void clearUndoHistory() override;
+    void endTypingRun() override;
     void setCurrentQuery(const QString& text) { setQueryText(text); }
     void focusQuery() override;
     void doFocusQuery();

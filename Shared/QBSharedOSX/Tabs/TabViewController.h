@@ -52,6 +52,10 @@ public:
     virtual QString currentQuery() const { return QString(); }
     // Puts text read from the tab's file into the tab.
     virtual void setQueryText(const QString&) {}
+    // Makes the text shown now the bottom of the undo history (a file as loaded).
+    virtual void clearUndoHistory() {}
+    // The text was saved: the next change typed is an undo step of its own.
+    virtual void endTypingRun() {}
     virtual void focusQuery() {}
     virtual void setServerDelegate(QObject*) {}
 

@@ -510,6 +510,33 @@ TEST_F(AppStateRecovery, TwoWindowsComeBackInOrderWithFramesAndSelectedTabs)
     }
 }
 
+// A frame brought onto a screen too small for it (a larger scale factor, a
+// smaller screen) is saved again as it was saved, not as it was fitted, until
+// the user moves or resizes the window: the next start on the larger screen
+// brings the window back at its own size.
+TEST_F(AppStateRecovery, AFrameFittedToASmallerScreenIsSavedAsItWasUntilTheUserChangesIt)
+{
+    Document* main = controller.newDocument();
+    const QRect screen = MorrowAppStateHelper::availableScreenGeometries().value(0);
+    ASSERT_FALSE(screen.isEmpty());
+    const QRect saved(screen.left() + 10, screen.top() + 10, screen.width() * 2, screen.height() * 2);
+    main->restoreFrame(saved);
+    EXPECT_TRUE(screen.contains(main->window()->geometry()));
+    EXPECT_EQ(main->frameToSave(), saved);
+    MorrowAppStateHelper::sharedInstance().saveUIStateNow();
+    EXPECT_EQ(MorrowAppStateHelper::rectFromString(
+                  QBUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("InternalLastWindowFrame"))),
+              saved);
+    // The user's own size is the one kept from then on.
+    main->window()->resize(main->window()->width() - 20, main->window()->height() - 20);
+    EXPECT_EQ(main->frameToSave(), main->window()->geometry());
+    // A frame that fits is kept as it is.
+    const QRect fits(screen.left() + 5, screen.top() + 5, 600, 400);
+    main->restoreFrame(fits);
+    EXPECT_EQ(main->window()->geometry(), fits);
+    EXPECT_EQ(main->frameToSave(), fits);
+}
+
 TEST_F(AppStateRecovery, ACrashMarkerMovesTheFolderAsideAndKeepsUntitledScripts)
 {
     const QString recovery = TabRecoveryFiles::recoverPathBaseDirectory();
