@@ -3,6 +3,7 @@
 #include "Documents/DocumentWindow.h"
 #include "Documents/MainTabViewController.h"
 #include "Documents/MorrowAppStateHelper.h"
+#include "Windows/QBWindowPlacement.h"
 #include "Tabs/TabRecoveryFiles.h"
 #include "Documents/NoSQLDocument.h"
 #include "Query/QBNoSQLTabViewController.h"
@@ -109,8 +110,10 @@ void Document::restoreFrame(const QRect& frame)
 {
     if (!m_window || frame.isEmpty())
         return;
-    const QRect fitted = MorrowAppStateHelper::clampFrameToScreens(frame, MorrowAppStateHelper::availableScreenGeometries());
-    m_window->setGeometry(fitted);
+    m_window->setGeometry(MorrowAppStateHelper::clampFrameToScreens(frame, MorrowAppStateHelper::availableScreenGeometries()));
+    // The title bar too: a window at the screen's top edge would have it above.
+    QBWindowPlacement::keepOnScreen(m_window);
+    const QRect fitted = m_window->geometry();
     m_restoredFrame = frame;
     m_fittedFrame = fitted == frame ? QRect() : fitted;
 }

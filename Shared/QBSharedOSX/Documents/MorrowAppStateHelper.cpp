@@ -3,6 +3,7 @@
 #include "QBSharedNotifications.h"
 #include "Documents/Document.h"
 #include "Documents/DocumentWindow.h"
+#include "Windows/QBWindowPlacement.h"
 #include "Documents/QBDocumentController.h"
 #include "Tabs/TabRecoveryFiles.h"
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -217,9 +218,8 @@ Document* MorrowAppStateHelper::createDefaultWindowIfRequired()
     if (frame.topLeft() == QPoint(0, 0)) {
         const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         if (screen) {
-            QRect centred(QPoint(0, 0), frame.size());
-            centred.moveCenter(screen->availableGeometry().center());
-            window->move(centred.topLeft());
+            window->setMinimumSize(window->minimumSize().boundedTo(screen->availableGeometry().size()));
+            QBWindowPlacement::centerOnScreen(window);
         }
     } else {
         document->restoreFrame(frame);

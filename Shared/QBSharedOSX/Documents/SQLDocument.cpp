@@ -256,8 +256,7 @@ void SQLDocument::offerRecoveredText(const QString& recovered)
             return;
         // The recovered text is unsaved work until it is saved or discarded:
         // the tab and the close and quit questions count it as such.
-        self->tabViewController()->setQueryText(recovered);
-        self->queryTextDidChange();
+        self->tabViewController()->replaceQueryTextAsEdit(recovered);
     });
 }
 

@@ -97,6 +97,14 @@ void QBQueryTabViewController::setQueryText(const QString& text)
     updateExecuteButtonTitle();
 }
 
+void QBQueryTabViewController::replaceQueryTextAsEdit(const QString& text)
+{
+    setQueryText(text);
+    // Compared with the clean text as typing is, so the tab shows its mark.
+    textDidChange();
+    Q_EMIT queryChanged();
+}
+
 void QBQueryTabViewController::clearUndoHistory()
 {
     if (QBTextView* editor = queryTextView())

@@ -21,11 +21,18 @@ namespace QBWindowPlacement {
 QBSHARED_EXPORT QRect fittedGeometry(const QRect& geometry, const QMargins& frame, const QRect& available,
                                      const QSize& least = QSize());
 
-// The frame margins of a top-level window as far as they are known.
+// The frame margins of a top-level window as far as they are known: the
+// window manager's once it framed the window, else the style's title bar
+// (none on a platform without a window manager).
 QBSHARED_EXPORT QMargins frameMargins(const QWidget* window);
 
 // Centres the shown window, frame included, on its screen's available area
 // and keeps it there: once more when the window manager has framed it.
 QBSHARED_EXPORT void centerOnScreen(QWidget* window);
+
+// Leaves the window where it is when all of it is on its screen's available
+// area, else shrinks it or moves it in just enough, title bar included;
+// once more when the window manager has framed it.
+QBSHARED_EXPORT void keepOnScreen(QWidget* window);
 
 } // namespace QBWindowPlacement

@@ -441,6 +441,7 @@ TEST_F(SQLDocumentTest, RestoredTextIsUnsavedAndUndoStopsAtTheLoadedFile)
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(tab->currentQuery(), QStringLiteral("select 'unsaved';"));
     EXPECT_TRUE(tab->tabModel()->isEdited());
+    EXPECT_TRUE(TabModel::hasEditedMark(tab->tabModel()->title())) << tab->tabModel()->title().toStdString();
     EXPECT_TRUE(document->hasUnsavedWork());
     EXPECT_EQ(m_tabs.numberOfUnsavedDocuments(), 1);
 

@@ -25,6 +25,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBUserDefaults.h>
+#include <QBSharedOSX/Windows/QBWindowPlacement.h>
 
 #include "MorrowTestSupport.h"
 
@@ -454,8 +455,13 @@ TEST_F(AppStateRecovery, AFirstStartOpensOneCentredDefaultWindow)
     MorrowAppStateHelper::sharedInstance().restoreUIState();
     ASSERT_EQ(controller.documents().size(), 1);
     auto* only = qobject_cast<Document*>(controller.documents().first());
-    EXPECT_EQ(only->window()->size(), QSize(1270, 650));
     const QRect screen = only->window()->screen()->availableGeometry();
+    // At its default size where the screen has room, else as large as the
+    // screen holds with its frame.
+    const QMargins frame = QBWindowPlacement::frameMargins(only->window());
+    EXPECT_EQ(only->window()->size(), QSize(1270, 650).boundedTo(screen.marginsRemoved(frame).size()))
+        << screen.width() << "x" << screen.height();
+    EXPECT_TRUE(screen.contains(only->window()->frameGeometry()));
     EXPECT_LE(std::abs(only->window()->geometry().center().x() - screen.center().x()), 2);
 
     // A saved frame that is too small grows to the least a window may be.
