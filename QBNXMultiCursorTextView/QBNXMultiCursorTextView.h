@@ -103,8 +103,17 @@ public:
     // One undo step replacing every range with the string; undoing it
     // restores rangesForUndo as carets and selections.
     void replaceRanges(const QList<QBNXRange>& ranges, const QList<QBNXRange>& rangesForUndo, const QString& string);
+    // Replaces each range with its own string in one undo step, which puts
+    // the carets back as they were; the ranges ascending and disjoint, one
+    // string each. The caret ends after the first replacement. False, with
+    // nothing changed, when the ranges are not of that form or the change is
+    // refused.
+    bool replaceRangesEach(const QList<QBNXRange>& ranges, const QStringList& strings);
     // Registers the present carets, selections, affinity and origins for undo.
     void storeCurrentStateForUndo();
+    // Ends the run of typing: the next character typed is an undo step of its
+    // own, at one caret or several (a save ends the run, as in every editor).
+    void endTypingRun();
 
     virtual void deleteBackward();
     virtual void deleteForward();
@@ -182,6 +191,8 @@ public:
     qint64 upperInsertionLocationOf(qint64 position, qint64 lineOffset = 1) const;
     qint64 lowerInsertionLocationOf(qint64 position, qint64 lineOffset = 1) const;
     qint64 beginningOfLineFromCursor(qint64 position) const;
+    // Home at one caret: to the line's first character, from there to its start.
+    void moveToSmartLineStart(QTextCursor::MoveMode mode);
     qint64 endOfLineFromCursor(qint64 position) const;
     // The text's next word boundary from a position.
     qint64 nextWordFromIndex(qint64 position, bool forward) const;

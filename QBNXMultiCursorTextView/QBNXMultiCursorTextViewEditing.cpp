@@ -131,6 +131,51 @@ void QBNXMultiCursorTextView::replaceRanges(const QList<QBNXRange>& ranges, cons
     setSelectedRangesForUndo(carets, affinity, origins);
 }
 
+bool QBNXMultiCursorTextView::replaceRangesEach(const QList<QBNXRange>& ranges, const QStringList& strings)
+{
+    connectDocument();
+    if (ranges.isEmpty() || ranges.size() != strings.size())
+        return false;
+    const qint64 length = textLength();
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        const QBNXRange& range = ranges.at(i);
+        if (range.location < 0 || range.length < 0 || range.end() > length || (i > 0 && range.location < ranges.at(i - 1).end()))
+            return false;
+    }
+    QStringList texts;
+    texts.reserve(strings.size());
+    for (const QString& string : strings)
+        texts.append(documentText(string));
+    if (!shouldChangeTextInRanges(ranges, texts))
+        return false;
+    const QBNXSelectionSnapshot before = snapshot();
+    const QBNXRange caret{ranges.first().location + texts.first().size(), 0};
+    const QBNXSelectionSnapshot after{{caret}, QBNXSelectionAffinity::Downstream, {caret.location}};
+    ++m_ownEdit;
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    appendUndoItem(before, std::nullopt);
+    for (qsizetype i = ranges.size() - 1; i >= 0; --i)
+        replaceInDocument(cursor, ranges.at(i), texts.at(i));
+    appendUndoItem(std::nullopt, after);
+    cursor.endEditBlock();
+    --m_ownEdit;
+    m_typingRunCarets.clear();
+    m_typingRunRevision = -1;
+    didChangeText();
+    setSelectedRangesForUndo(after.ranges, after.affinity, after.origins);
+    return true;
+}
+
+void QBNXMultiCursorTextView::endTypingRun()
+{
+    m_typingRunCarets.clear();
+    m_typingRunRevision = -1;
+    // The document joins typed characters into one step only while it is
+    // modified, so an unmodified document starts the next step afresh.
+    document()->setModified(false);
+}
+
 void QBNXMultiCursorTextView::storeCurrentStateForUndo()
 {
     appendUndoItem(snapshot(), std::nullopt);

@@ -66,6 +66,9 @@ void QBNXMultiCursorTextView::keyPressEvent(QKeyEvent* event)
         {QKeySequence::Paste, &QBNXMultiCursorTextView::paste, editable},
         {QKeySequence::MoveToNextWord, &QBNXMultiCursorTextView::moveWordRight, true},
         {QKeySequence::MoveToPreviousWord, &QBNXMultiCursorTextView::moveWordLeft, true},
+        // Smart Home at one caret too: the platform's goes to the line's start only.
+        {QKeySequence::MoveToStartOfLine, &QBNXMultiCursorTextView::moveToBeginningOfLine, true},
+        {QKeySequence::SelectStartOfLine, &QBNXMultiCursorTextView::moveToBeginningOfLineAndModifySelection, true},
     };
     for (const auto& [key, slot, applies] : always) {
         if (applies && event->matches(key)) {

@@ -134,8 +134,23 @@ void QBNXMultiCursorTextView::moveWordRight()
 void QBNXMultiCursorTextView::moveToBeginningOfLine()
 {
     if (!hasMultipleInsertions())
-        return moveCursor(QTextCursor::StartOfLine);
-    moveCursors(Affinity::Downstream, [this](qint64 location, qint64) { return beginningOfLineFromCursor(location); });
+        return moveToSmartLineStart(QTextCursor::MoveAnchor);
+    const QBNXDocumentTextSource text(document());
+    moveCursors(Affinity::Downstream,
+                [&text](qint64 location, qint64) { return QBNXTextPositions::smartBeginningOfLine(text, location); });
+}
+
+void QBNXMultiCursorTextView::moveToSmartLineStart(QTextCursor::MoveMode mode)
+{
+    QTextCursor cursor = textCursor();
+    const qint64 position = cursor.position();
+    const qint64 target = QBNXTextPositions::smartBeginningOfLine(QBNXDocumentTextSource(document()), position);
+    // To the line's start the platform goes itself (a wrapped line's start
+    // is where its screen line begins); to its first character we go.
+    if (target == QBNXNotFound || target == beginningOfLineFromCursor(position))
+        return moveCursor(QTextCursor::StartOfLine, mode);
+    cursor.setPosition(int(target), mode);
+    setTextCursor(cursor);
 }
 
 void QBNXMultiCursorTextView::moveToEndOfLine()
@@ -206,8 +221,10 @@ void QBNXMultiCursorTextView::moveWordRightAndModifySelection()
 void QBNXMultiCursorTextView::moveToBeginningOfLineAndModifySelection()
 {
     if (!hasMultipleInsertions())
-        return moveCursor(QTextCursor::StartOfLine, QTextCursor::KeepAnchor);
-    moveCursorsAndModifySelection(true, Affinity::Downstream, [this](qint64 p) { return beginningOfLineFromCursor(p); });
+        return moveToSmartLineStart(QTextCursor::KeepAnchor);
+    const QBNXDocumentTextSource text(document());
+    moveCursorsAndModifySelection(true, Affinity::Downstream,
+                                  [&text](qint64 p) { return QBNXTextPositions::smartBeginningOfLine(text, p); });
 }
 
 void QBNXMultiCursorTextView::moveToEndOfLineAndModifySelection()

@@ -9,6 +9,15 @@
 // bytes of row data it holds. The files (10 thousand, 1 and 10 million rows
 // of ten columns) are made once in a cache folder and kept for later runs.
 //
+// BM_LaunchBesideDBBrowser times the launch as a user sees it, on an X
+// display of its own (Xvfb with openbox) with a home kept across runs: this
+// program to its first painted rows, as BM_LaunchFirstRows, beside DB Browser
+// for SQLite (sqlitebrowser -t t FILE, which opens the table's rows) to its
+// window showing the file, pair by pair; ratio_vs_dbbrowser is DB Browser's
+// time over ours (above 1.0 is faster). Its window is taken as shown once it
+// is viewable with the file in its title, which is no later than its rows:
+// the ratio never flatters us.
+//
 // BM_LaunchFirstRows times the same from process start: the program started
 // as a process with the file on its command line (this benchmark started
 // again with --launch FILE runs the program's own entry), whose user picks
@@ -35,6 +44,7 @@
 #include "BenchSupport.h"
 #include "FetchTable.h"
 #include "FirstPaintWatcher.h"
+#include "XDisplayRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +62,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <malloc.h>
@@ -368,13 +379,25 @@ struct LaunchTimes {
 
 // This program started again as the application with the file, in a home
 // of its own (kept across runs, as a user's is).
-std::optional<LaunchTimes> launch(const QString& home, const QString& path)
+// The environment of a program launched in a home of its own, on the display
+// given (none: offscreen).
+QProcessEnvironment launchEnvironment(const QString& home, const QString& display)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
         environment.insert(QString::fromLatin1(name), home);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(name));
+    if (!display.isEmpty()) {
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+    return environment;
+}
+
+std::optional<LaunchTimes> launch(const QString& home, const QString& path, const QString& display = QString())
+{
+    const QProcessEnvironment environment = launchEnvironment(home, display);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -407,6 +430,66 @@ std::optional<LaunchTimes> launch(const QString& home, const QString& path)
     if (!opened || times.firstRows < 0 || times.outline < 0)
         return std::nullopt;
     return times;
+}
+
+// DB Browser for SQLite started with the file and its table, to its window
+// showing the file; -1 when it never did.
+double launchDBBrowser(XDisplayRun& x, const QString& home, const QString& path)
+{
+    QProcess process;
+    process.setProcessEnvironment(launchEnvironment(home, x.display()));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    const QByteArray title = QFileInfo(path).fileName().toUtf8();
+    const auto start = Clock::now();
+    process.start(QStringLiteral("sqlitebrowser"), {QStringLiteral("-t"), QStringLiteral("t"), path});
+    double seconds = -1;
+    while (BenchSupport::secondsSince(start) < 60 && process.state() != QProcess::NotRunning) {
+        if (x.showsWindowTitled(title)) {
+            seconds = BenchSupport::secondsSince(start);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    process.terminate();
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return seconds;
+}
+
+void BM_LaunchBesideDBBrowser(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlitebrowser")).isEmpty()) {
+        state.SkipWithError("sqlitebrowser is not installed (scripts/bench-packages.txt)");
+        return;
+    }
+    static XDisplayRun x;
+    if (!x.isReady()) {
+        state.SkipWithError("no X display: Xvfb with openbox did not start (scripts/bench-packages.txt)");
+        return;
+    }
+    const QString path = cachedFile(state.range(0));
+    static const QTemporaryDir ourHome;
+    static const QTemporaryDir theirHome;
+    // The first start of each makes its home's settings; runs time later ones.
+    static bool warmed = false;
+    if (!std::exchange(warmed, true)) {
+        launch(ourHome.path(), path, x.display());
+        launchDBBrowser(x, theirHome.path(), path);
+    }
+    for (auto _ : state) {
+        const std::optional<LaunchTimes> ours = launch(ourHome.path(), path, x.display());
+        const double theirs = launchDBBrowser(x, theirHome.path(), path);
+        if (!ours || theirs < 0) {
+            state.SkipWithError(ours ? "DB Browser for SQLite did not show the file" : "the launched program did not show the rows");
+            return;
+        }
+        state.counters["process_to_first_rows_ms"] = ours->firstRows * 1e3;
+        state.counters["dbbrowser_ms"] = theirs * 1e3;
+        state.counters["ratio_vs_dbbrowser"] = theirs / ours->firstRows;
+    }
 }
 
 void BM_LaunchFirstRows(benchmark::State& state)
@@ -456,6 +539,13 @@ BENCHMARK(BM_LaunchFirstRows)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+
+BENCHMARK(BM_LaunchBesideDBBrowser)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
     ->DisplayAggregatesOnly(true);
 
 int main(int argc, char** argv)

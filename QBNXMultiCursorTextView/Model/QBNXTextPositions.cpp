@@ -27,6 +27,19 @@ qint64 QBNXTextPositions::beginningOfLine(const QBNXTextSource& text, qint64 pos
     return 0;
 }
 
+qint64 QBNXTextPositions::smartBeginningOfLine(const QBNXTextSource& text, qint64 position)
+{
+    const qint64 start = beginningOfLine(text, position);
+    if (start == QBNXNotFound)
+        return start;
+    const qint64 size = text.length();
+    qint64 first = start;
+    while (first < size && (text.at(first) == u' ' || text.at(first) == u'\t'))
+        ++first;
+    const bool blank = first == size || text.at(first) == u'\n' || text.at(first) == u'\r';
+    return blank || position == first ? start : first;
+}
+
 qint64 QBNXTextPositions::endOfLine(const QBNXTextSource& text, qint64 position)
 {
     if (position == QBNXNotFound)

@@ -12,6 +12,10 @@ public:
     // return or carriage-return line-feed pair before it, or 0. Not found
     // stays not found; a position past the end gives not found.
     static qint64 beginningOfLine(const QBNXTextSource& text, qint64 position);
+    // Where Home goes (smart Home): the first character of the line after its
+    // spaces and tabs, or the line's start from there, on a line without
+    // indentation and on a blank line. Not found as beginningOfLine.
+    static qint64 smartBeginningOfLine(const QBNXTextSource& text, qint64 position);
     // The end of the line holding a position: at its line feed or lone
     // carriage return, between the two characters of a pair, or the end of
     // the text. Not found stays not found.

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The row a new column's list scrolls to once it has its size.
+const char* const kPendingScrollRow = "morrowPickerPendingScrollRow";
+
 using QBColor::withAlpha;
 
 // One row: icon (first column), name over details, a chevron for items with
@@ -205,15 +208,38 @@ void MultiLevelPickerView::refresh()
     const double room = MultiLevelPickerModel::calculateTotalWidth(count) - 2 * MultiLevelPickerModel::horizontalPadding;
     const double footerWidth = m_model.footerWidth() > 0 ? std::min(m_model.footerWidth(), room) : room;
     m_footer->setFixedSize(int(footerWidth), (count == 1 ? 30 : 15) + 8);
-    // Each column shows its path entry, centred.
+    // Each column shows its path entry, centred: the item the arrow keys
+    // reached is in view. The columns are new, so the list scrolls once it is
+    // shown at its size; before that it has no height to centre in.
     for (int level = 0; level < m_columns.size(); ++level) {
         QListWidget* list = m_columns.at(level)->list;
         if (!list || m_model.selectionPath().size() <= level)
             continue;
         const qsizetype row = m_model.itemsOfColumn(level).indexOf(m_model.selectionPath().at(level));
-        if (row >= 0)
+        if (row < 0)
+            continue;
+        if (list->isVisible()) {
             list->scrollToItem(list->item(int(row)), QAbstractItemView::PositionAtCenter);
+            continue;
+        }
+        list->viewport()->installEventFilter(this);
+        list->setProperty(kPendingScrollRow, int(row));
     }
+}
+
+bool MultiLevelPickerView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A new column's list scrolls to its path entry at its first size.
+    if (event->type() == QEvent::Resize) {
+        auto* list = watched->parent() ? qobject_cast<QListWidget*>(watched->parent()) : nullptr;
+        const QVariant row = list ? list->property(kPendingScrollRow) : QVariant();
+        if (row.isValid() && list->viewport()->height() > 0) {
+            list->setProperty(kPendingScrollRow, QVariant());
+            watched->removeEventFilter(this);
+            list->scrollToItem(list->item(row.toInt()), QAbstractItemView::PositionAtCenter);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* MultiLevelPickerView::buildColumn(int level, const QStringList& titles)

@@ -247,6 +247,32 @@ TEST(MultiLevelPickerView, KeysAndClicksDriveTheColumnsAndTypingFilters)
     EXPECT_EQ(closes, 1);
 }
 
+// A server reached with the arrow keys far down a long list is scrolled
+// into view, in the same column the keys move in.
+TEST(MultiLevelPickerView, AnItemReachedWithTheArrowKeysIsInView)
+{
+    PickerPath many;
+    for (int i = 0; i < 60; ++i) {
+        many.append(std::make_shared<SQLDatabaseGroup>(QStringLiteral("Server %1").arg(i), QStringLiteral("conn-%1").arg(i),
+                                                       std::nullopt, QIcon(), PickerPath{leaf(QStringLiteral("db"))},
+                                                       QStringList{QStringLiteral("Database")}));
+    }
+    QList<PickerPath> paths;
+    MultiLevelPickerView view(many, std::nullopt, [&](const PickerPath& path) { paths.append(path); }, [](double, double) {},
+                              [] {});
+    view.resize(view.sizeHint());
+    view.show();
+    for (int i = 0; i < 45; ++i)
+        QTest::keyClick(&view, Qt::Key_Down);
+    ASSERT_FALSE(paths.isEmpty());
+    EXPECT_EQ(names(paths.last()), QStringList{QStringLiteral("Server 44")});
+    EXPECT_TRUE(MorrowTest::waitUntil([&] {
+        QListWidget* list = view.columnList(0);
+        return list && list->isVisible()
+            && list->viewport()->rect().contains(list->visualItemRect(list->item(44)).center());
+    }));
+}
+
 TEST(SQLDatabasePickerBridge, ShowsResizesOnceAndClosesOnce)
 {
     QWidget window;

@@ -48,6 +48,41 @@ TEST_F(QBNXViewTest, CaretsMovingToOnePlaceMerge)
     EXPECT_EQ(view->insertionRanges(), QList<QBNXRange>({{0, 11}, {12, 6}}));
 }
 
+// Home on an indented line goes to its first character, a second Home to
+// the line's start and a third back (smart Home); at one caret or several,
+// and with Shift it selects to the same places.
+TEST_F(QBNXViewTest, HomeGoesToTheFirstCharacterThenToTheLinesStart)
+{
+    view->setPlainText(QStringLiteral("    select a\n\tfrom t\n\nwhere"));
+    const struct {
+        const char* name;
+        qint64 from;
+        QList<qint64> presses;
+    } rows[] = {
+        {"inside the text", 10, {4, 0, 4}},
+        {"inside the indentation", 2, {4, 0}},
+        {"a tab's indentation", 18, {14, 13, 14}},
+        {"a blank line", 21, {21, 21}},
+        {"no indentation", 25, {22, 22}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        view->setSelectedRange(QBNXRange{row.from, 0});
+        for (const qint64 expected : row.presses) {
+            key(Qt::Key_Home);
+            EXPECT_EQ(view->selectedRange(), (QBNXRange{expected, 0}));
+        }
+    }
+    view->setSelectedRange(QBNXRange{10, 0});
+    key(Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(view->selectedRange(), (QBNXRange{4, 6}));
+    view->setSelectedRanges(carets({10, 17}));
+    key(Qt::Key_Home);
+    EXPECT_EQ(view->insertionRanges(), carets({4, 14}));
+    key(Qt::Key_Home);
+    EXPECT_EQ(view->insertionRanges(), carets({0, 13}));
+}
+
 TEST_F(QBNXViewTest, MovingCaretsUpAndDownKeepsTheirColumns)
 {
     view->setPlainText(QStringLiteral("abcdef\nab\nabcdef\nabcdef"));

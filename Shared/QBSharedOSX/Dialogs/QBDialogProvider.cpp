@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QSpacerItem>
 
 #include <algorithm>
@@ -99,18 +100,20 @@ void QBDialogProvider::beginAlert(QWidget* parent, const QBAlert& alert, AlertCo
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const QStringList buttons = alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;
+    const QStringList labels = QBDialogProvider::withAccessKeys(buttons);
+    const qsizetype accepting = alert.defaultButton >= 0 && alert.defaultButton < buttons.size() ? alert.defaultButton : 0;
     QList<QAbstractButton*> added;
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         QMessageBox::ButtonRole role = QMessageBox::RejectRole;
-        if (i == 0)
+        if (i == accepting)
             role = QMessageBox::AcceptRole;
         else if (i == alert.destructiveButton)
             role = QMessageBox::DestructiveRole;
         else if (alert.cancelButton >= 0 && i != alert.cancelButton)
             role = QMessageBox::ActionRole;
-        added.append(box->addButton(buttons.at(i), role));
+        added.append(box->addButton(labels.at(i), role));
     }
-    box->setDefaultButton(qobject_cast<QPushButton*>(added.first()));
+    box->setDefaultButton(qobject_cast<QPushButton*>(added.at(accepting)));
     if (alert.cancelButton >= 0 && alert.cancelButton < added.size())
         box->setEscapeButton(added.at(alert.cancelButton));
     if (alert.accessoryView)
@@ -121,6 +124,43 @@ void QBDialogProvider::beginAlert(QWidget* parent, const QBAlert& alert, AlertCo
             completion(QBAlertFirstButtonReturn + static_cast<int>(index < 0 ? added.size() - 1 : index));
     });
     box->open();
+}
+
+QStringList QBDialogProvider::withAccessKeys(const QStringList& buttons)
+{
+    QSet<QChar> taken;
+    for (const QString& text : buttons) {
+        const qsizetype marked = text.indexOf(u'&');
+        if (marked >= 0 && marked + 1 < text.size() && text.at(marked + 1) != u'&')
+            taken.insert(text.at(marked + 1).toLower());
+    }
+    QStringList labels;
+    labels.reserve(buttons.size());
+    for (const QString& text : buttons) {
+        if (text.contains(u'&')) {
+            labels.append(text);
+            continue;
+        }
+        // Word starts first, then any letter.
+        qsizetype chosen = -1;
+        for (int pass = 0; pass < 2 && chosen < 0; ++pass) {
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QChar c = text.at(i);
+                const bool wordStart = i == 0 || !text.at(i - 1).isLetterOrNumber();
+                if (c.isLetterOrNumber() && (pass == 1 || wordStart) && !taken.contains(c.toLower())) {
+                    chosen = i;
+                    break;
+                }
+            }
+        }
+        if (chosen < 0) {
+            labels.append(text);
+            continue;
+        }
+        taken.insert(text.at(chosen).toLower());
+        labels.append(text.left(chosen) + u'&' + text.mid(chosen));
+    }
+    return labels;
 }
 
 void QBDialogProvider::beginOpenPanel(QWidget* parent, const QStringList& nameFilters, OpenCompletion completion)

@@ -31,6 +31,9 @@ struct QBAlert {
     // button accepts, the cancel button rejects and this one is destructive,
     // so the platform lays them out in its own order.
     int destructiveButton = -1;
+    // The button Return presses; -1 for the first. Where the first button
+    // leaves work behind, the safe choice is the default.
+    int defaultButton = -1;
 };
 
 // What a save panel proposes.
@@ -101,6 +104,12 @@ public:
     // printer must outlive the answer.
     using PrintCompletion = std::function<void(bool accepted)>;
     virtual void beginPrintDialog(QWidget* parent, QPrinter* printer, PrintCompletion completion);
+
+    // The buttons' texts as shown, each with an access key (Alt and the
+    // underlined letter): a text that marks its own with "&" keeps it, the
+    // others take their first letter no other button has, else their first
+    // free one.
+    static QStringList withAccessKeys(const QStringList& buttons);
 
     // The installed provider, else the one that shows real dialogs.
     static QBDialogProvider& shared();

@@ -932,10 +932,17 @@ void Document::askThenCloseWindow()
                                 .arg(unsaved == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     alert.buttons = {tr("Close window"), tr("Review"), tr("Cancel")};
     alert.cancelButton = 2;
+    // Return reviews: the button that loses the work is never the default.
+    alert.destructiveButton = 0;
+    alert.defaultButton = 1;
     QPointer<Document> self(this);
     QBDialogProvider::shared().beginAlert(m_window, alert, [self](int response) {
-        if (self && response == QBAlertFirstButtonReturn)
+        if (!self)
+            return;
+        if (response == QBAlertFirstButtonReturn)
             self->close();
+        else if (response == QBAlertSecondButtonReturn)
+            self->m_mainTabController->selectFirstUnsavedTab();
     });
 }
 

@@ -117,6 +117,14 @@ public:
     // A new UUID the first time it is asked for, unless one was set.
     QString windowIdentifier() const;
     void setWindowIdentifier(const QString& identifier) { m_windowIdentifier = identifier; }
+    // The window's frame as the next start should bring it back: the frame
+    // it was restored with while only our fitting to a smaller screen (or a
+    // larger scale) changed it, so that screen does not shrink it for good;
+    // else the frame it has now.
+    QRect frameToSave() const;
+    // Puts the window at a saved frame, brought onto a screen where it no
+    // longer fits (a screen gone, smaller, or at a larger scale).
+    void restoreFrame(const QRect& frame);
 
     // A document-database tab for the filter, titled with its collection
     // path; it takes a copy of the details when it has none yet. Unlike a
@@ -307,6 +315,10 @@ private:
     int m_lastTreeViewSplitPosition = -1;
     bool m_hasClosed = false;
     mutable QString m_windowIdentifier;
+    // The saved frame a restore brought back, and what fitting it to the
+    // screens made of it (empty when it fitted as it was).
+    QRect m_restoredFrame;
+    QRect m_fittedFrame;
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<MorrowDBC>)

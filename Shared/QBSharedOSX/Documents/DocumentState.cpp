@@ -3,6 +3,7 @@
 #include "Documents/DocumentWindow.h"
 #include "Documents/MainTabViewController.h"
 #include "Documents/MorrowAppStateHelper.h"
+#include "Windows/QBWindowPlacement.h"
 #include "Tabs/TabRecoveryFiles.h"
 #include "Documents/NoSQLDocument.h"
 #include "Query/QBNoSQLTabViewController.h"
@@ -95,7 +96,7 @@ QJsonObject Document::UIState() const
     state.insert(kOpenConnections, QJsonArray::fromStringList(connectionIds));
     state.insert(kOpenFiles, files);
     state.insert(kWindowIdentifer, windowIdentifier());
-    state.insert(kWindowFrame, MorrowAppStateHelper::stringFromRect(m_window ? m_window->geometry() : QRect()));
+    state.insert(kWindowFrame, MorrowAppStateHelper::stringFromRect(frameToSave()));
     state.insert(kRestorableTabIdentifiers, QJsonArray::fromStringList(m_mainTabController->restorableTabIdentifiers()));
     state.insert(kDatabaseTree, QJsonArray::fromVariantList(m_databaseTreeViewController->databaseTreeDictonaryRepresentation()));
     if (const TabViewController* selected = m_mainTabController->selectedTabViewController()) {
@@ -105,6 +106,26 @@ QJsonObject Document::UIState() const
     return state;
 }
 
+void Document::restoreFrame(const QRect& frame)
+{
+    if (!m_window || frame.isEmpty())
+        return;
+    m_window->setGeometry(MorrowAppStateHelper::clampFrameToScreens(frame, MorrowAppStateHelper::availableScreenGeometries()));
+    // The title bar too: a window at the screen's top edge would have it above.
+    QBWindowPlacement::keepOnScreen(m_window);
+    const QRect fitted = m_window->geometry();
+    m_restoredFrame = frame;
+    m_fittedFrame = fitted == frame ? QRect() : fitted;
+}
+
+QRect Document::frameToSave() const
+{
+    if (!m_window)
+        return QRect();
+    const QRect now = m_window->geometry();
+    return !m_fittedFrame.isEmpty() && now == m_fittedFrame ? m_restoredFrame : now;
+}
+
 void Document::restoreState(const QJsonObject& state)
 {
     m_windowIdentifier = state.value(kWindowIdentifer).toString();
@@ -112,7 +133,7 @@ void Document::restoreState(const QJsonObject& state)
         const QRect frame = MorrowAppStateHelper::rectFromString(state.value(kWindowFrame).toString());
         // A frame saved on a screen that is gone (or smaller now) is brought back onto one.
         if (!frame.isEmpty())
-            m_window->setGeometry(MorrowAppStateHelper::clampFrameToScreens(frame, MorrowAppStateHelper::availableScreenGeometries()));
+            restoreFrame(frame);
         QSplitter* split = m_window->splitView();
         const int total = std::max(1, split->width() - split->handleWidth());
         const int tree = state.value(kTreeViewCollapsed).toBool() ? 0

@@ -477,6 +477,20 @@ qsizetype MainTabViewController::numberOfUnsavedDocuments() const
     return count;
 }
 
+bool MainTabViewController::selectFirstUnsavedTab()
+{
+    const QList<QBTabViewItem*> tabs = items();
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        TabViewController* controller = tabs.at(i)->tabViewController();
+        if (controller && controller->document() && controller->document()->hasUnsavedWork()) {
+            selectTabAtIndex(quint64(i));
+            controller->focusQuery();
+            return true;
+        }
+    }
+    return false;
+}
+
 void MainTabViewController::markUnsavedTabs()
 {
     for (TabDocument* document : tabDocuments())
@@ -646,10 +660,17 @@ void MainTabViewController::askThenCloseAllTabs()
     alert.buttons = {QStringLiteral("Close %1 tab%2").arg(unsaved).arg(plural(unsaved)), QStringLiteral("Review"),
                      QStringLiteral("Cancel")};
     alert.cancelButton = 2;
+    // Return reviews: the button that loses the work is never the default.
+    alert.destructiveButton = 0;
+    alert.defaultButton = 1;
     QPointer<MainTabViewController> self(this);
     QBDialogProvider::shared().beginAlert(window(), alert, [self](int response) {
-        if (self && response == QBAlertFirstButtonReturn)
+        if (!self)
+            return;
+        if (response == QBAlertFirstButtonReturn)
             self->closeAllTabs();
+        else if (response == QBAlertSecondButtonReturn)
+            self->selectFirstUnsavedTab();
     });
 }
 
@@ -692,9 +713,13 @@ void MainTabViewController::askThenCloseOtherTabs(QBTabViewItem* kept)
                                 .arg(plural(edited), edited == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     alert.buttons = {QStringLiteral("Close %1 tab%2").arg(all).arg(plural(all)), tr("Review"), tr("Cancel")};
     alert.cancelButton = 2;
+    alert.destructiveButton = 0;
+    alert.defaultButton = 1;
     QPointer<MainTabViewController> self(this);
     QPointer<QBTabViewItem> target(kept);
     QBDialogProvider::shared().beginAlert(window(), alert, [self, target](int response) {
+        if (self && response == QBAlertSecondButtonReturn)
+            self->selectFirstUnsavedTab();
         if (self && target && response == QBAlertFirstButtonReturn)
             self->doCloseTabsOtherThan(target);
     });

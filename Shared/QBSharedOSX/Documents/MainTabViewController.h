@@ -68,6 +68,9 @@ public:
     void markUnsavedTabs();
     // Tabs whose work closing them now would lose (see losesWorkWhenClosed).
     qsizetype numberOfTabsLosingWork(QBTabViewItem* kept = nullptr) const;
+    // Brings the first tab with unsaved work to the front (Review of the
+    // close and quit questions); false when no tab has any.
+    bool selectFirstUnsavedTab();
     // Before tabs close together: file scripts autosave in place (unless
     // autosave files are off), so they lose nothing.
     void autosaveBeforeClosing();

@@ -3,6 +3,7 @@
 #include "QBSharedNotifications.h"
 #include "Documents/Document.h"
 #include "Documents/DocumentWindow.h"
+#include "Windows/QBWindowPlacement.h"
 #include "Documents/QBDocumentController.h"
 #include "Tabs/TabRecoveryFiles.h"
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -217,12 +218,11 @@ Document* MorrowAppStateHelper::createDefaultWindowIfRequired()
     if (frame.topLeft() == QPoint(0, 0)) {
         const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         if (screen) {
-            QRect centred(QPoint(0, 0), frame.size());
-            centred.moveCenter(screen->availableGeometry().center());
-            window->move(centred.topLeft());
+            window->setMinimumSize(window->minimumSize().boundedTo(screen->availableGeometry().size()));
+            QBWindowPlacement::centerOnScreen(window);
         }
     } else {
-        window->move(clampFrameToScreens(frame, availableScreenGeometries()).topLeft());
+        document->restoreFrame(frame);
     }
     return document;
 }
@@ -302,13 +302,13 @@ void MorrowAppStateHelper::actualSaveState()
         QFile::remove(stateFilePath());
     }
     ++m_writeCount;
-    QWidget* main = nullptr;
-    if (auto* active = qobject_cast<DocumentWindow*>(QApplication::activeWindow()))
-        main = active;
-    else if (!documents.isEmpty())
-        main = documents.last()->window();
-    if (main) {
-        const QString rect = stringFromRect(main->geometry());
+    Document* main = documents.isEmpty() ? nullptr : documents.last();
+    for (Document* document : documents) {
+        if (document->window() && document->window() == QApplication::activeWindow())
+            main = document;
+    }
+    if (main && main->window()) {
+        const QString rect = stringFromRect(main->frameToSave());
         QBUserDefaults::standardUserDefaults().setObject(rect, kInternalLastWindowFrame);
         QBLog(QStringLiteral("Saved window rect as: %1").arg(rect));
     }

@@ -145,20 +145,23 @@ TabViewController* SQLDocument::makeTabViewController()
     TabViewController* controller = tabFactory() ? tabFactory()() : nullptr;
     if (!controller)
         controller = new QBScriptTabViewController();
-    connect(controller, &TabViewController::queryChanged, this, [this] {
-        // Typing marks the document; returning to the saved text clears it.
-        if (!tabViewController())
-            return;
-        m_editRevision = nextEditRevision();
-        const bool differs = tabViewController()->currentQuery() != m_savedText;
-        if (differs != (TabDocument::isDocumentEdited()))
-            updateChangeCount(differs ? ChangeType::Done : ChangeType::Cleared);
-        if (tabViewController()->tabModel())
-            tabViewController()->tabModel()->setIsEdited(isDocumentEdited());
-        if (autosavesInPlace())
-            m_autosaveTimer->start();
-    });
+    connect(controller, &TabViewController::queryChanged, this, &SQLDocument::queryTextDidChange);
     return controller;
+}
+
+void SQLDocument::queryTextDidChange()
+{
+    // Typing marks the document; returning to the saved text clears it.
+    if (!tabViewController())
+        return;
+    m_editRevision = nextEditRevision();
+    const bool differs = tabViewController()->currentQuery() != m_savedText;
+    if (differs != (TabDocument::isDocumentEdited()))
+        updateChangeCount(differs ? ChangeType::Done : ChangeType::Cleared);
+    if (tabViewController()->tabModel())
+        tabViewController()->tabModel()->setIsEdited(isDocumentEdited());
+    if (autosavesInPlace())
+        m_autosaveTimer->start();
 }
 
 QString SQLDocument::displayName() const
@@ -249,8 +252,11 @@ void SQLDocument::offerRecoveredText(const QString& recovered)
             self->removeRecoveryCopy();
             return;
         }
-        if (self->tabViewController())
-            self->tabViewController()->setQueryText(recovered);
+        if (!self->tabViewController())
+            return;
+        // The recovered text is unsaved work until it is saved or discarded:
+        // the tab and the close and quit questions count it as such.
+        self->tabViewController()->replaceQueryTextAsEdit(recovered);
     });
 }
 
@@ -339,6 +345,8 @@ bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* e
     if (!writeSafelyToURL(url, typeName(), operation, error))
         return false;
     if (operation == SaveOperation::Save || operation == SaveOperation::SaveAs) {
+        if (tabViewController())
+            tabViewController()->endTypingRun();
         if (!previousCopy.isEmpty())
             QFile::remove(previousCopy);
         QFile::remove(recoveryCopyPathFor(url.toLocalFile()));
@@ -551,6 +559,9 @@ void SQLDocument::loadQueryFromFileIfNeeded()
                 self->m_fileState = state;
             self->m_savedText = read ? text : QString();
             self->tabViewController()->setQueryText(read ? text : QStringLiteral("-- %1").arg(errorMessage));
+            // The text as loaded is the bottom of the undo history: undoing
+            // never goes back to the empty tab it replaced.
+            self->tabViewController()->clearUndoHistory();
             self->updateChangeCount(ChangeType::Cleared);
             if (hasCopy && read && recovered == text)
                 self->removeRecoveryCopy();

@@ -128,6 +128,7 @@ private:
     // Restore Changes or Discard Changes, for a recovery copy found when the
     // file opened whose text is not the file's.
     void offerRecoveredText(const QString& recovered);
+    void queryTextDidChange();
 
     QTimer* m_autosaveTimer;
     std::optional<FileState> m_fileState;

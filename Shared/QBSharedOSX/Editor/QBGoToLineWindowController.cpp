@@ -17,6 +17,8 @@ QBGoToLineWindowController::QBGoToLineWindowController(quint64 maxLineNumber, QW
     m_label = new QLabel(QStringLiteral("Go to line: (1-%1)").arg(maxLineNumber), this);
     layout->addWidget(m_label);
     m_field = new QLineEdit(QStringLiteral("1"), this);
+    // Selected, so the number typed replaces it ("4" goes to line 4, not 14).
+    m_field->selectAll();
     layout->addWidget(m_field);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

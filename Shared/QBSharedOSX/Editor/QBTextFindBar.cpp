@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,6 +24,9 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
     , m_previous(new QToolButton(this))
     , m_next(new QToolButton(this))
     , m_done(new QToolButton(this))
+    , m_matchCase(new QToolButton(this))
+    , m_wholeWords(new QToolButton(this))
+    , m_regularExpression(new QToolButton(this))
     , m_replaceRow(new QWidget(this))
     , m_replaceField(new QLineEdit(m_replaceRow))
     , m_replace(new QToolButton(m_replaceRow))
@@ -38,6 +43,29 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
     m_next->setArrowType(Qt::DownArrow);
     m_next->setToolTip(tr("Next"));
     m_done->setText(tr("Done"));
+    // The options keep their state while the bar is closed and opened again.
+    const struct {
+        QToolButton* button;
+        QString text;
+        QString tip;
+        QKeySequence key;
+    } options[] = {
+        {m_matchCase, QStringLiteral("Aa"), tr("Match Case (Alt+C)"), QKeySequence(Qt::ALT | Qt::Key_C)},
+        {m_wholeWords, QStringLiteral("W"), tr("Whole Words (Alt+W)"), QKeySequence(Qt::ALT | Qt::Key_W)},
+        {m_regularExpression, QStringLiteral(".*"), tr("Regular Expression (Alt+X)"), QKeySequence(Qt::ALT | Qt::Key_X)},
+    };
+    for (const auto& option : options) {
+        option.button->setText(option.text);
+        option.button->setToolTip(option.tip);
+        option.button->setAccessibleName(option.tip.left(option.tip.indexOf(QStringLiteral(" ("))));
+        option.button->setCheckable(true);
+        // Only while the bar has the focus, and on letters no menu title
+        // of the window takes.
+        auto* shortcut = new QShortcut(option.key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, option.button, &QToolButton::toggle);
+        connect(option.button, &QToolButton::toggled, this, [this] { updateCount(); });
+    }
     m_status->setForegroundRole(QPalette::PlaceholderText);
     m_replaceField->setPlaceholderText(tr("Replace"));
     m_replaceField->setClearButtonEnabled(true);
@@ -46,6 +74,9 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
     auto* findRow = new QHBoxLayout;
     findRow->setSpacing(4);
     findRow->addWidget(m_field, 1);
+    findRow->addWidget(m_matchCase);
+    findRow->addWidget(m_wholeWords);
+    findRow->addWidget(m_regularExpression);
     findRow->addWidget(m_status);
     findRow->addWidget(m_previous);
     findRow->addWidget(m_next);
@@ -68,8 +99,14 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
     connect(m_replace, &QToolButton::clicked, this, [this] { replaceCurrent(); });
     connect(m_replaceAll, &QToolButton::clicked, this, [this] { replaceAll(); });
     connect(m_field, &QLineEdit::textChanged, this, [this] { updateCount(); });
-    m_field->installEventFilter(this);
-    m_replaceField->installEventFilter(this);
+    for (QWidget* control : {static_cast<QWidget*>(m_field), static_cast<QWidget*>(m_matchCase), static_cast<QWidget*>(m_wholeWords),
+                             static_cast<QWidget*>(m_regularExpression), static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_next),
+                             static_cast<QWidget*>(m_done), static_cast<QWidget*>(m_replaceField), static_cast<QWidget*>(m_replace),
+                             static_cast<QWidget*>(m_replaceAll)}) {
+        control->installEventFilter(this);
+        if (control != m_field && control != m_replaceField)
+            control->setFocusPolicy(Qt::TabFocus);
+    }
     view->installEventFilter(this);
     hide();
 }
@@ -99,23 +136,88 @@ void QBTextFindBar::hideBar()
     m_view->setFocus(Qt::OtherFocusReason);
 }
 
+QRegularExpression QBTextFindBar::expression() const
+{
+    const QString needle = m_field->text();
+    if (needle.isEmpty())
+        return QRegularExpression(QStringLiteral("("));
+    QString pattern = m_regularExpression->isChecked() ? needle : QRegularExpression::escape(needle);
+    // A word is whole when no word character stands on either side of it, so
+    // "film_id" is not found inside "film_film_id_seq".
+    if (m_wholeWords->isChecked())
+        pattern = QStringLiteral("(?<!\\w)(?:%1)(?!\\w)").arg(pattern);
+    QRegularExpression::PatternOptions options =
+        QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::MultilineOption;
+    if (!m_matchCase->isChecked())
+        options |= QRegularExpression::CaseInsensitiveOption;
+    return QRegularExpression(pattern, options);
+}
+
 QList<QBNXRange> QBTextFindBar::matches() const
 {
     QList<QBNXRange> found;
-    const QString needle = m_field->text();
-    if (needle.isEmpty())
+    const QRegularExpression pattern = expression();
+    if (m_field->text().isEmpty() || !pattern.isValid())
         return found;
     const QString text = m_view->string();
-    for (qsizetype at = text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
-         at = text.indexOf(needle, at + needle.size(), Qt::CaseInsensitive))
-        found.append(QBNXRange{qint64(at), qint64(needle.size())});
+    // An empty match (a lone "^") finds nothing to select or replace.
+    for (QRegularExpressionMatchIterator it = pattern.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedLength() > 0)
+            found.append(QBNXRange{qint64(match.capturedStart()), qint64(match.capturedLength())});
+    }
     return found;
+}
+
+bool QBTextFindBar::isMatch(QBNXRange range) const
+{
+    if (range.length <= 0)
+        return false;
+    const QRegularExpression pattern = expression();
+    if (m_field->text().isEmpty() || !pattern.isValid())
+        return false;
+    // Matched in the whole text, so look-arounds and anchors see its context.
+    const QRegularExpressionMatch match = pattern.match(m_view->string(), qsizetype(range.location));
+    return match.hasMatch() && match.capturedStart() == range.location && match.capturedLength() == range.length;
+}
+
+QString QBTextFindBar::replacementFor(QBNXRange range) const
+{
+    const QString typed = m_replaceField->text();
+    if (!m_regularExpression->isChecked())
+        return typed;
+    const QRegularExpressionMatch match = expression().match(m_view->string(), qsizetype(range.location));
+    QString result;
+    result.reserve(typed.size());
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed.at(i);
+        if (c != u'\\' || i + 1 == typed.size()) {
+            result.append(c);
+            continue;
+        }
+        const QChar next = typed.at(++i);
+        if (next.isDigit() && next.digitValue() >= 0 && next.digitValue() <= 9)
+            result.append(match.captured(next.digitValue()));
+        else if (next == u'n')
+            result.append(u'\n');
+        else if (next == u't')
+            result.append(u'\t');
+        else if (next == u'\\')
+            result.append(u'\\');
+        else
+            result.append(c).append(next);
+    }
+    return result;
 }
 
 void QBTextFindBar::updateCount()
 {
     if (m_field->text().isEmpty()) {
         m_status->clear();
+        return;
+    }
+    if (!expression().isValid()) {
+        m_status->setText(tr("Invalid expression"));
         return;
     }
     const QList<QBNXRange> found = matches();
@@ -131,28 +233,32 @@ void QBTextFindBar::updateCount()
 
 bool QBTextFindBar::findNext(bool backwards)
 {
-    const QString needle = m_field->text();
-    if (needle.isEmpty())
+    if (m_field->text().isEmpty())
         return false;
-    const QString text = m_view->string();
-    const QBNXRange selection = m_view->selectedRange();
-    qsizetype found = -1;
-    if (backwards) {
-        const qsizetype from = qsizetype(selection.location) - 1;
-        found = from >= 0 ? text.lastIndexOf(needle, from, Qt::CaseInsensitive) : -1;
-        if (found < 0)
-            found = text.lastIndexOf(needle, -1, Qt::CaseInsensitive);
-    } else {
-        found = text.indexOf(needle, qsizetype(selection.location + selection.length), Qt::CaseInsensitive);
-        if (found < 0)
-            found = text.indexOf(needle, 0, Qt::CaseInsensitive);
-    }
-    if (found < 0) {
-        m_status->setText(tr("Not found"));
+    const QList<QBNXRange> found = matches();
+    if (found.isEmpty()) {
+        m_status->setText(expression().isValid() ? tr("Not found") : tr("Invalid expression"));
         m_view->beep();
         return false;
     }
-    const QBNXRange match{qint64(found), qint64(needle.size())};
+    const QBNXRange selection = m_view->selectedRange();
+    QBNXRange match = backwards ? found.last() : found.first();
+    if (backwards) {
+        for (qsizetype i = found.size() - 1; i >= 0; --i) {
+            if (found.at(i).location < selection.location) {
+                match = found.at(i);
+                break;
+            }
+        }
+    } else {
+        const qint64 from = selection.location + selection.length;
+        for (const QBNXRange& candidate : found) {
+            if (candidate.location >= from && candidate != selection) {
+                match = candidate;
+                break;
+            }
+        }
+    }
     m_view->setSelectedRange(match);
     // In the middle of the view, so the lines around it show too.
     m_view->centerCursor();
@@ -160,18 +266,30 @@ bool QBTextFindBar::findNext(bool backwards)
     return true;
 }
 
+void QBTextFindBar::findAgain(bool backwards)
+{
+    if (m_field->text().isEmpty()) {
+        const QBNXRange selection = m_view->selectedRange();
+        if (selection.length <= 0) {
+            showBar(false);
+            return;
+        }
+        m_field->setText(m_view->string().mid(selection.location, selection.length));
+    }
+    findNext(backwards);
+}
+
 bool QBTextFindBar::replaceCurrent()
 {
-    const QString needle = m_field->text();
-    if (needle.isEmpty() || m_view->isReadOnly())
+    if (m_field->text().isEmpty() || m_view->isReadOnly())
         return false;
     const QBNXRange selection = m_view->selectedRange();
-    const bool onMatch = selection.length == needle.size()
-        && QStringView(m_view->string()).mid(selection.location, selection.length).compare(needle, Qt::CaseInsensitive) == 0;
+    const bool onMatch = isMatch(selection);
     if (onMatch) {
-        m_view->insertText(m_replaceField->text(), selection);
+        const QString replacement = replacementFor(selection);
+        m_view->insertText(replacement, selection);
         // The next match from the end of the replacement.
-        m_view->setSelectedRange(QBNXRange{selection.location + m_replaceField->text().size(), 0});
+        m_view->setSelectedRange(QBNXRange{selection.location + replacement.size(), 0});
     }
     return findNext(false) || onMatch;
 }
@@ -186,9 +304,13 @@ qsizetype QBTextFindBar::replaceAll()
         }
         return 0;
     }
-    const QBNXRange before = m_view->selectedRange();
-    m_view->replaceRanges(found, {before}, m_replaceField->text());
-    m_view->setSelectedRange(QBNXRange{found.first().location, qint64(m_replaceField->text().size())});
+    QStringList replacements;
+    replacements.reserve(found.size());
+    for (const QBNXRange& match : found)
+        replacements.append(replacementFor(match));
+    if (!m_view->replaceRangesEach(found, replacements))
+        return 0;
+    m_view->setSelectedRange(QBNXRange{found.first().location, qint64(replacements.first().size())});
     m_view->centerCursor();
     m_status->setText(found.size() == 1 ? tr("1 replaced") : tr("%1 replaced").arg(found.size()));
     return found.size();
@@ -203,10 +325,37 @@ void QBTextFindBar::place()
     move(std::max(0, m_view->width() - scrollBar - width - 4), 4);
 }
 
+QList<QWidget*> QBTextFindBar::tabOrder() const
+{
+    QList<QWidget*> order{m_field, m_matchCase, m_wholeWords, m_regularExpression, m_previous, m_next, m_done};
+    if (m_replacing)
+        order << m_replaceField << m_replace << m_replaceAll;
+    return order;
+}
+
 bool QBTextFindBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view && event->type() == QEvent::Resize && isVisible())
         place();
+    // Tab goes through the bar's controls in order and stays in the bar: it
+    // never reaches the text under it.
+    if (watched != m_view && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QList<QWidget*> order = tabOrder();
+        const qsizetype at = order.indexOf(static_cast<QWidget*>(watched));
+        if (at >= 0 && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            const bool back = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+            QWidget* next = order.at((at + (back ? order.size() - 1 : 1)) % order.size());
+            next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            if (auto* field = qobject_cast<QLineEdit*>(next))
+                field->selectAll();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            hideBar();
+            return true;
+        }
+    }
     if ((watched == m_field || watched == m_replaceField) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -214,19 +363,6 @@ bool QBTextFindBar::eventFilter(QObject* watched, QEvent* event)
                 replaceCurrent();
             else
                 findNext(key->modifiers().testFlag(Qt::ShiftModifier));
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            hideBar();
-            return true;
-        }
-        // Tab goes between the two fields and never reaches the text under the bar.
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            QLineEdit* other = watched == m_field ? m_replaceField : m_field;
-            if (m_replacing) {
-                other->setFocus(Qt::TabFocusReason);
-                other->selectAll();
-            }
             return true;
         }
     }

@@ -200,6 +200,9 @@ public:
     void performFindPanelAction();
     // The same with the bar's replace row (the view's own bar only).
     void performReplacePanelAction();
+    // Find Next and Find Previous: the find bar's search again from the
+    // selection (the selection becomes the search when there is none yet).
+    void findAgain(bool backwards);
     void setFindBarSearchField(QLineEdit* field);
     // The view's own find bar, made by the first find when no host gave a field.
     QBTextFindBar* findBar() const;
@@ -211,6 +214,8 @@ public:
     Q_INVOKABLE void onPrint(const QVariant& sender);
     Q_INVOKABLE void performFindPanelAction(const QVariant& sender);
     Q_INVOKABLE void performReplacePanelAction(const QVariant& sender);
+    Q_INVOKABLE void performFindNextAction(const QVariant& sender);
+    Q_INVOKABLE void performFindPreviousAction(const QVariant& sender);
     Q_INVOKABLE void onAddCaretAbove(const QVariant& sender);
     Q_INVOKABLE void onAddCaretBelow(const QVariant& sender);
     // Shifting needs an editable text; the other commands are always there.

@@ -212,6 +212,30 @@ void QBTextView::showFindBar(bool replacing)
         m_findBar->showBar(replacing);
 }
 
+void QBTextView::findAgain(bool backwards)
+{
+    // A host's own field searches in its own way: the find action hands over to it.
+    if (m_findBarSearchField && (!m_findBar || m_findBarSearchField != m_findBar->searchField())) {
+        showFindBar(false);
+        return;
+    }
+    if (!m_findBar) {
+        m_findBar = new QBTextFindBar(this);
+        m_findBarSearchField = m_findBar->searchField();
+    }
+    m_findBar->findAgain(backwards);
+}
+
+void QBTextView::performFindNextAction(const QVariant&)
+{
+    findAgain(false);
+}
+
+void QBTextView::performFindPreviousAction(const QVariant&)
+{
+    findAgain(true);
+}
+
 QBTextFindBar* QBTextView::findBar() const
 {
     return m_findBar;

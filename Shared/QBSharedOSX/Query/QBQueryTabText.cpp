@@ -97,6 +97,26 @@ void QBQueryTabViewController::setQueryText(const QString& text)
     updateExecuteButtonTitle();
 }
 
+void QBQueryTabViewController::replaceQueryTextAsEdit(const QString& text)
+{
+    setQueryText(text);
+    // Compared with the clean text as typing is, so the tab shows its mark.
+    textDidChange();
+    Q_EMIT queryChanged();
+}
+
+void QBQueryTabViewController::clearUndoHistory()
+{
+    if (QBTextView* editor = queryTextView())
+        editor->document()->clearUndoRedoStacks();
+}
+
+void QBQueryTabViewController::endTypingRun()
+{
+    if (QBTextView* editor = queryTextView())
+        editor->endTypingRun();
+}
+
 void QBQueryTabViewController::setCurrentQueryFromAnyThread(const QString& text)
 {
     if (QBDispatch::isMainThread()) {

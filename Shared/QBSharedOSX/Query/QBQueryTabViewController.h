@@ -118,6 +118,9 @@ public:
     QString currentQuery() const override;
     QString currentSQL() const { return currentQuery(); }
     void setQueryText(const QString& text) override;
+    void clearUndoHistory() override;
+    void replaceQueryTextAsEdit(const QString& text) override;
+    void endTypingRun() override;
     void setCurrentQuery(const QString& text) { setQueryText(text); }
     void focusQuery() override;
     void doFocusQuery();

@@ -52,6 +52,17 @@ public:
     virtual QString currentQuery() const { return QString(); }
     // Puts text read from the tab's file into the tab.
     virtual void setQueryText(const QString&) {}
+    // Puts text in as an edit of the user's would be (a recovered script):
+    // unsaved, with the tab's mark, where setQueryText loads a text as it is.
+    virtual void replaceQueryTextAsEdit(const QString& text)
+    {
+        setQueryText(text);
+        Q_EMIT queryChanged();
+    }
+    // Makes the text shown now the bottom of the undo history (a file as loaded).
+    virtual void clearUndoHistory() {}
+    // The text was saved: the next change typed is an undo step of its own.
+    virtual void endTypingRun() {}
     virtual void focusQuery() {}
     virtual void setServerDelegate(QObject*) {}
 

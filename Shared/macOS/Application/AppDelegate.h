@@ -96,6 +96,8 @@ public:
         QAction* favoritesFolderMenuItem = nullptr;
         // The editor's commands; the focused editor answers them.
         QAction* findMenuItem = nullptr;
+        QAction* findNextMenuItem = nullptr;
+        QAction* findPreviousMenuItem = nullptr;
         QAction* replaceMenuItem = nullptr;
         QAction* goToLineMenuItem = nullptr;
         QAction* shiftLeftMenuItem = nullptr;

@@ -12,6 +12,8 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Tabs/TabDocument.h>
+#include <QBSharedOSX/Tabs/TabViewController.h>
+#include <QBSharedOSX/Windows/QBWindowPlacement.h>
 
 #include <QApplication>
 #include <QScreen>
@@ -161,6 +163,10 @@ void AppDelegate::SQLDocumentNeedsWindow(QObject* tabDocument)
     m_documentController->removeDocument(document);
     main->showWindows();
     main->addSQLDocumentToWindow(document);
+    // An opened script takes the keyboard, as a new tab does: typing goes to
+    // its text, never to the tree that had the focus before.
+    if (TabViewController* tab = document->tabViewController())
+        tab->focusQuery();
 }
 
 MorrowModernPreferencesWindowController* AppDelegate::preferencesWindowController() const
@@ -183,9 +189,6 @@ void AppDelegate::onPreferences(const QVariant&)
     qApp->setProperty("CFBundleVersion", QString::fromLatin1(MorrowBuildInfo::build));
     m_preferencesWindowController = new MorrowModernPreferencesWindowController;
     m_preferencesWindowController->show();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = m_preferencesWindowController->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        m_preferencesWindowController->move(frame.topLeft());
-    }
+    // With its title bar on the screen, at any scale.
+    QBWindowPlacement::centerOnScreen(m_preferencesWindowController);
 }

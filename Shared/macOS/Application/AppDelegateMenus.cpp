@@ -20,6 +20,9 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const char* const kActionProperty = "morrowAction";
@@ -99,6 +102,11 @@ void AppDelegate::buildMenuItems()
 
     items.findMenuItem = addRoutedAction(tr("Find…"), "performFindPanelAction");
     items.findMenuItem->setShortcut(QKeySequence::Find);
+    items.findNextMenuItem = addRoutedAction(tr("Find Next"), "performFindNextAction");
+    items.findNextMenuItem->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_G)});
+    items.findPreviousMenuItem = addRoutedAction(tr("Find Previous"), "performFindPreviousAction");
+    items.findPreviousMenuItem->setShortcuts(
+        {QKeySequence(Qt::SHIFT | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)});
     items.replaceMenuItem = addRoutedAction(tr("Replace…"), "performReplacePanelAction");
     items.replaceMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     items.goToLineMenuItem = addRoutedAction(tr("Go to Line…"), "onGoToLine");
@@ -273,7 +281,7 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
                           items.saveAsMenuItem, nullptr, items.printMenuItem, nullptr,
                           items.preferencesMenuItem, nullptr, items.quitMenuItem});
     addStandardEditItems(
-        addMenu(tr("&Edit"), {items.findMenuItem, items.replaceMenuItem, items.goToLineMenuItem, nullptr, items.shiftLeftMenuItem, items.shiftRightMenuItem,
+        addMenu(tr("&Edit"), {items.findMenuItem, items.findNextMenuItem, items.findPreviousMenuItem, items.replaceMenuItem, items.goToLineMenuItem, nullptr, items.shiftLeftMenuItem, items.shiftRightMenuItem,
                               nullptr, items.addCaretAboveMenuItem, items.addCaretBelowMenuItem}));
     addMenu(tr("&Query"), {items.executeQueryMenuItem, items.executeAllQueriesMenuItem, items.executeCurrentQueryMenuItem,
                            items.formatQueryMenuItem, items.commentUncommentQueryMenuItem, nullptr, items.makeUppercaseMenuItem,
@@ -346,6 +354,16 @@ void AppDelegate::updateMenuItemShortcuts()
     };
     for (const auto& row : table)
         setMenuItem(row.item, row.shortcut);
+    // Ctrl+/ toggles a line comment in most editors of this desktop (and
+    // Ctrl+- zooms out in many): it is offered beside the key of the settings,
+    // unless the user gave it to another command or took the key away.
+    const QKeySequence slash(Qt::CTRL | Qt::Key_Slash);
+    QAction* comment = m_items.commentUncommentQueryMenuItem;
+    const bool slashTaken = std::any_of(std::begin(table), std::end(table), [&](const auto& row) {
+        return row.item && row.item != comment && row.item->shortcuts().contains(slash);
+    });
+    if (comment && !comment->shortcut().isEmpty() && !slashTaken && comment->shortcut() != slash)
+        comment->setShortcuts({comment->shortcut(), slash});
     // As the query tab's run menu: the execution style shows one secondary
     // run item, with the secondary shortcut; style 0 shows neither.
     const qint64 style = MorrowApplicationPreferences::sharedInstance().queryExecutionStyle();

@@ -13,6 +13,7 @@
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
 #include <QBSharedOSX/Tabs/TabDocument.h>
 #include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
@@ -123,6 +124,9 @@ void AppDelegate::onTerminate(const QVariant&)
     // Where the unsaved work is: each window with its tabs, each SQLite file.
     QStringList places;
     QList<QWidget*> windowsWithUnsavedWork;
+    // The windows whose tabs hold unsaved work, in document order.
+    QList<Document*> tabDocuments;
+    qsizetype unsavedScripts = 0;
     const QList<QObject*> documents = m_documentController ? m_documentController->documents() : QList<QObject*>();
     for (QObject* object : documents) {
         auto* document = qobject_cast<Document*>(object);
@@ -135,12 +139,16 @@ void AppDelegate::onTerminate(const QVariant&)
         grids.append(document->mainTabController()->pendingGridEdits());
         const qsizetype unsaved = document->mainTabController()->numberOfUnsavedDocuments();
         if (unsaved != 0) {
+            tabDocuments.append(document);
             lastWindowWithUnsavedChanges = document->windowForSheet();
             windowsWithUnsavedWork.append(lastWindowWithUnsavedChanges);
             QStringList tabs;
             for (TabDocument* tab : document->mainTabController()->tabDocuments()) {
-                if (tab->hasUnsavedWork())
-                    tabs.append(QStringLiteral("“%1”").arg(tab->tabTitleWithoutEditedMark()));
+                if (!tab->hasUnsavedWork())
+                    continue;
+                tabs.append(QStringLiteral("“%1”").arg(tab->tabTitleWithoutEditedMark()));
+                if (qobject_cast<SQLDocument*>(tab))
+                    ++unsavedScripts;
             }
             const QString title = lastWindowWithUnsavedChanges ? lastWindowWithUnsavedChanges->windowTitle().trimmed() : QString();
             places.append(title.isEmpty() ? QStringLiteral("%1 %2").arg(tabs.size() == 1 ? QStringLiteral("Tab") : QStringLiteral("Tabs"), tabs.join(QStringLiteral(", ")))
@@ -196,7 +204,14 @@ void AppDelegate::onTerminate(const QVariant&)
                                 .arg(total == 1 ? QString() : QStringLiteral("s"));
     alert.buttons = {tr("Exit"), tr("Review"), tr("Cancel")};
     alert.cancelButton = 2;
+    // Return reviews: Exit leaves the work behind, so it is never the default.
+    alert.destructiveButton = 0;
+    alert.defaultButton = 1;
     alert.style = QBAlert::Style::Warning;
+    // Scripts in tabs keep their text for the next start while autosave files
+    // are on; saying so tells the user what Exit keeps.
+    if (!autosaveDisabled && unsavedScripts != 0)
+        alert.informativeText += QStringLiteral(" Unsaved scripts are kept as recovery copies and offered again at the next start.");
     const QString where = places.isEmpty() ? QString() : QStringLiteral("\n\n") + places.join(u'\n') + u'.';
     alert.informativeText += where;
     QPointer<AppDelegate> self(this);
@@ -237,9 +252,26 @@ void AppDelegate::onTerminate(const QVariant&)
         });
         return;
     }
-    QBDialogProvider::shared().beginAlert(window, alert, [self](int response) {
-        if (self && response == QBAlertFirstButtonReturn)
+    QList<QPointer<Document>> reviewed(tabDocuments.cbegin(), tabDocuments.cend());
+    QBDialogProvider::shared().beginAlert(window, alert, [self, reviewed](int response) {
+        if (!self)
+            return;
+        if (response == QBAlertFirstButtonReturn) {
             self->requestTermination();
+            return;
+        }
+        if (response != QBAlertSecondButtonReturn)
+            return;
+        // Review brings the first unsaved tab to the front, in its window.
+        for (const QPointer<Document>& document : reviewed) {
+            if (!document || !document->mainTabController()->selectFirstUnsavedTab())
+                continue;
+            if (QWidget* shown = document->windowForSheet()) {
+                shown->raise();
+                shown->activateWindow();
+            }
+            return;
+        }
     });
 }
 

@@ -107,11 +107,12 @@ TEST(AlertBlocks, ARealAlertMapsItsButtonsAndEscapeAndShowsTheAccessoryView)
     }));
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
     EXPECT_TRUE(accessory->isVisibleTo(box));
-    EXPECT_EQ(box->escapeButton()->text(), QStringLiteral("Cancel"));
+    // Shown with their access keys.
+    EXPECT_EQ(box->escapeButton()->text(), QStringLiteral("&Cancel"));
     QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
     auto byText = [&](const QString& text) -> QPushButton* {
         for (QPushButton* button : buttons)
-            if (button->text() == text)
+            if (QString(button->text()).remove(u'&') == text)
                 return button;
         return nullptr;
     };

@@ -121,13 +121,55 @@ TEST(QBDialogProvider, AlertButtonsTakeStandardRolesForThePlatformsOrder)
         }
         return QMessageBox::InvalidRole;
     };
-    EXPECT_EQ(roleOf(QStringLiteral("Save")), QMessageBox::AcceptRole);
-    EXPECT_EQ(roleOf(QStringLiteral("Cancel")), QMessageBox::RejectRole);
-    EXPECT_EQ(roleOf(QStringLiteral("Don’t Save")), QMessageBox::DestructiveRole);
-    EXPECT_EQ(box->escapeButton()->text(), QStringLiteral("Cancel"));
+    // Every button has an access key, each its own letter.
+    EXPECT_EQ(roleOf(QStringLiteral("&Save")), QMessageBox::AcceptRole);
+    EXPECT_EQ(roleOf(QStringLiteral("&Cancel")), QMessageBox::RejectRole);
+    EXPECT_EQ(roleOf(QStringLiteral("&Don’t Save")), QMessageBox::DestructiveRole);
+    EXPECT_EQ(box->escapeButton()->text(), QStringLiteral("&Cancel"));
+    EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("&Save"));
     QTest::keyClick(box, Qt::Key_Escape);
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return answer != 0; }));
     EXPECT_EQ(answer, QBAlertSecondButtonReturn);
+
+    // Where the first button leaves work behind, Return takes the safe one.
+    QBAlert quit;
+    quit.messageText = QStringLiteral("Unsaved changes");
+    quit.buttons = {QStringLiteral("Exit"), QStringLiteral("Review"), QStringLiteral("Cancel")};
+    quit.cancelButton = 2;
+    quit.destructiveButton = 0;
+    quit.defaultButton = 1;
+    answer = 0;
+    QBDialogProvider::shared().beginAlert(host.get(), quit, [&](int response) { answer = response; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        box = host->findChild<QMessageBox*>();
+        return box && box->isVisible() && box->text() == QStringLiteral("Unsaved changes");
+    }));
+    EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("&Review"));
+    EXPECT_EQ(box->buttonRole(box->defaultButton()), QMessageBox::AcceptRole);
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return answer != 0; }));
+    EXPECT_EQ(answer, QBAlertSecondButtonReturn);
+}
+
+TEST(QBDialogProvider, AccessKeysAreTheFirstFreeLetters)
+{
+    const struct {
+        QStringList buttons;
+        QStringList shown;
+    } rows[] = {
+        {{QStringLiteral("Exit"), QStringLiteral("Review"), QStringLiteral("Cancel")},
+         {QStringLiteral("&Exit"), QStringLiteral("&Review"), QStringLiteral("&Cancel")}},
+        // A taken first letter gives the next word's, then any free letter.
+        {{QStringLiteral("Close window"), QStringLiteral("Cancel")},
+         {QStringLiteral("&Close window"), QStringLiteral("C&ancel")}},
+        {{QStringLiteral("Save"), QStringLiteral("Save Mine Elsewhere…")},
+         {QStringLiteral("&Save"), QStringLiteral("Save &Mine Elsewhere…")}},
+        // A key the text marks itself is kept and taken.
+        {{QStringLiteral("Re&view"), QStringLiteral("Vanish")}, {QStringLiteral("Re&view"), QStringLiteral("V&anish")}},
+        {{QStringLiteral("OK")}, {QStringLiteral("&OK")}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(QBDialogProvider::withAccessKeys(row.buttons), row.shown) << row.buttons.join(u'|').toStdString();
 }
 
 // A word too long to wrap (a host key's fingerprint) is shown whole, not cut

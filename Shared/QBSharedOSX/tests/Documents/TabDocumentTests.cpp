@@ -8,6 +8,8 @@
 #include "Documents/SQLDocument.h"
 #include "Tabs/TabModel.h"
 #include "Tabs/TabViewController.h"
+#include "Editor/QBTextView.h"
+#include "Query/QBQueryTabViewController.h"
 #include "MorrowChildProcess.h"
 #include "MorrowTestSupport.h"
 #include "QBSharedTestSupport.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -417,6 +420,58 @@ TEST_F(SQLDocumentTest, ReopeningAFileWithARecoveryCopyOffersItsText)
         m_tabs.closeAllTabs();
         EXPECT_FALSE(QFileInfo::exists(copy));
     }
+}
+
+// In a query tab, as the program shows a script: the text restored from a
+// recovery copy is unsaved work (the tab's mark, the close question), and
+// the file's text as loaded is the bottom of the undo history, so undoing
+// the restore goes back to the file and never to an empty tab.
+TEST_F(SQLDocumentTest, RestoredTextIsUnsavedAndUndoStopsAtTheLoadedFile)
+{
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    const auto resetFactory = qScopeGuard([] { SQLDocument::setTabFactory({}); });
+    const QString path = m_folder.filePath(QStringLiteral("restored.sql"));
+    ASSERT_TRUE(TabRecoveryFiles::writePrivateFile(SQLDocument::recoveryCopyPathFor(path), "select 'unsaved';"));
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertFirstButtonReturn; // Restore Changes
+    SQLDocument* document = openRecoveryTestScript(m_tabs, path, "select 1;");
+    ASSERT_TRUE(document);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
+    ASSERT_TRUE(tab && tab->queryTextView());
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(tab->currentQuery(), QStringLiteral("select 'unsaved';"));
+    EXPECT_TRUE(tab->tabModel()->isEdited());
+    EXPECT_TRUE(TabModel::hasEditedMark(tab->tabModel()->title())) << tab->tabModel()->title().toStdString();
+    EXPECT_TRUE(document->hasUnsavedWork());
+    EXPECT_EQ(m_tabs.numberOfUnsavedDocuments(), 1);
+
+    QBTextView* editor = tab->queryTextView();
+    editor->undo();
+    EXPECT_EQ(tab->currentQuery(), QStringLiteral("select 1;"));
+    EXPECT_FALSE(tab->tabModel()->isEdited());
+    editor->undo();
+    EXPECT_EQ(tab->currentQuery(), QStringLiteral("select 1;"));
+    EXPECT_FALSE(editor->document()->isUndoAvailable());
+    editor->redo();
+    EXPECT_EQ(tab->currentQuery(), QStringLiteral("select 'unsaved';"));
+    EXPECT_TRUE(tab->tabModel()->isEdited());
+
+    // Closing the restored text asks, as for any unsaved text; Cancel keeps it.
+    dialogs.response = QBAlertFirstButtonReturn + 1; // Cancel
+    m_tabs.closeTab();
+    ASSERT_EQ(dialogs.alerts.size(), 2);
+    EXPECT_EQ(dialogs.alerts[1].informativeText, QStringLiteral("Your changes will be lost if you don’t save them."));
+    EXPECT_EQ(m_tabs.numberOfTabs(), 1);
+    EXPECT_TRUE(QFileInfo::exists(SQLDocument::recoveryCopyPathFor(path)));
+    // Saved, the next character typed is an undo step of its own.
+    document->customSaveDocument();
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 'unsaved';"));
+    editor->setSelectedRange(QBNXRange{editor->string().size(), 0});
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    editor->undo();
+    EXPECT_EQ(tab->currentQuery(), QStringLiteral("select 'unsaved';"));
+    dialogs.response = QBAlertFirstButtonReturn + 2; // Don't Save
+    m_tabs.closeAllTabs();
 }
 
 // The program killed after an autosave (SIGKILL, so nothing of its own

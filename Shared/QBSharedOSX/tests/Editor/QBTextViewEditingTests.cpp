@@ -39,6 +39,7 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -958,6 +959,9 @@ TEST_F(EditorBehaviourTest, GoToLineAcceptsOnlyLinesOfTheText)
     QBGoToLineWindowController sheet(3);
     EXPECT_EQ(sheet.gotoLineDisplay()->text(), QStringLiteral("Go to line: (1-3)"));
     EXPECT_TRUE(sheet.acceptButton()->isEnabled());
+    // The proposed "1" is selected: the number typed replaces it.
+    QTest::keyClicks(sheet.goToLineTextField(), QStringLiteral("2"));
+    EXPECT_EQ(sheet.goToLineTextField()->text(), QStringLiteral("2"));
     for (const char* refused : {"", "0", "ab", "4"}) {
         sheet.goToLineTextField()->setText(QString::fromUtf8(refused));
         EXPECT_FALSE(sheet.acceptButton()->isEnabled()) << refused;

@@ -159,11 +159,25 @@ TEST_F(EditorMenuTest, TheBarReplacesOneMatchOrAllInOneUndoStepAndCountsThem)
     EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("1 of 2"));
     EXPECT_EQ(bar->matches().size(), 2);
 
-    // Tab goes between the fields and leaves the text alone.
+    // Tab goes through every control of the bar, the buttons included, and
+    // wraps within it; Shift+Tab goes back. The text is left alone.
+    const QList<QWidget*> order = bar->tabOrder();
+    ASSERT_EQ(order.size(), 10);
+    EXPECT_EQ(order.at(8), bar->replaceButton());
+    EXPECT_EQ(order.at(9), bar->replaceAllButton());
     QTest::keyClick(bar->replaceField(), Qt::Key_Tab);
-    EXPECT_TRUE(bar->searchField()->hasFocus());
-    QTest::keyClick(bar->searchField(), Qt::Key_Tab);
+    EXPECT_TRUE(bar->replaceButton()->hasFocus());
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        QWidget* from = order.at((8 + i) % order.size());
+        QTest::keyClick(from, Qt::Key_Tab);
+        EXPECT_TRUE(order.at((9 + i) % order.size())->hasFocus()) << i;
+    }
+    ASSERT_TRUE(bar->replaceButton()->hasFocus());
+    QTest::keyClick(bar->replaceButton(), Qt::Key_Backtab);
     EXPECT_TRUE(bar->replaceField()->hasFocus());
+    QTest::keyClick(bar->searchField(), Qt::Key_Backtab);
+    EXPECT_TRUE(bar->replaceAllButton()->hasFocus());
+    bar->replaceField()->setFocus();
     EXPECT_EQ(view->string(), text);
 
     // Return in the replacement replaces the selected match and goes to the next.
@@ -191,6 +205,69 @@ TEST_F(EditorMenuTest, TheBarReplacesOneMatchOrAllInOneUndoStepAndCountsThem)
     EXPECT_EQ(view->string(), text);
     view->setReadOnly(true);
     EXPECT_FALSE(QBResponderChain::validateAction("performReplacePanelAction", QStringLiteral("Replace…"), &window));
+}
+
+// The bar's options: case, whole words and regular expressions, each with
+// its key; a regular expression's replacement fills in its groups, and an
+// expression that does not compile finds nothing and says so.
+TEST_F(EditorMenuTest, TheBarsOptionsNarrowWhatMatchesAndWhatIsReplaced)
+{
+    const QString text = QStringLiteral("select film_id, Film_Id from film_film_id_seq;\nselect 2;");
+    view->setString(text);
+    view->setSelectedRange(QBNXRange{0, 0});
+    ASSERT_TRUE(send("performReplacePanelAction"));
+    QBTextFindBar* bar = view->findBar();
+    ASSERT_TRUE(bar);
+    bar->searchField()->setText(QStringLiteral("film_id"));
+    const struct {
+        const char* name;
+        bool matchCase;
+        bool wholeWords;
+        QList<QBNXRange> found;
+    } rows[] = {
+        {"neither", false, false, {{7, 7}, {16, 7}, {34, 7}}},
+        {"case", true, false, {{7, 7}, {34, 7}}},
+        {"whole words", false, true, {{7, 7}, {16, 7}}},
+        {"both", true, true, {{7, 7}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        bar->matchCaseButton()->setChecked(row.matchCase);
+        bar->wholeWordsButton()->setChecked(row.wholeWords);
+        EXPECT_EQ(bar->matches(), row.found);
+    }
+    // Replace All under whole words leaves the sequence's name alone.
+    bar->replaceField()->setText(QStringLiteral("id"));
+    EXPECT_EQ(bar->replaceAll(), 1);
+    EXPECT_EQ(view->string(), QStringLiteral("select id, Film_Id from film_film_id_seq;\nselect 2;"));
+    view->undo();
+    EXPECT_EQ(view->string(), text);
+
+    // The keys toggle the options while the bar has the focus.
+    bar->searchField()->setFocus();
+    QTest::keyClick(bar->searchField(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_FALSE(bar->matchCaseButton()->isChecked());
+    QTest::keyClick(bar->searchField(), Qt::Key_W, Qt::AltModifier);
+    EXPECT_FALSE(bar->wholeWordsButton()->isChecked());
+    QTest::keyClick(bar->searchField(), Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(bar->regularExpressionButton()->isChecked());
+
+    bar->searchField()->setText(QStringLiteral("select (\\d);"));
+    bar->replaceField()->setText(QStringLiteral("SELECT \\1 + \\1;"));
+    EXPECT_EQ(bar->matches(), (QList<QBNXRange>{{47, 9}}));
+    EXPECT_EQ(bar->replaceAll(), 1);
+    EXPECT_EQ(view->string(), QStringLiteral("select film_id, Film_Id from film_film_id_seq;\nSELECT 2 + 2;"));
+    view->undo();
+    EXPECT_EQ(view->string(), text);
+
+    // Anchors are at line starts; an expression that cannot compile says so.
+    bar->searchField()->setText(QStringLiteral("^select"));
+    EXPECT_EQ(bar->matches().size(), 2);
+    bar->searchField()->setText(QStringLiteral("film_(id"));
+    EXPECT_TRUE(bar->matches().isEmpty());
+    EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("Invalid expression"));
+    EXPECT_EQ(bar->replaceAll(), 0);
+    EXPECT_EQ(view->string(), text);
 }
 
 // A match far down is scrolled to the middle of the view, not to its edge.

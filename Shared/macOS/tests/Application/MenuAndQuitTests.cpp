@@ -125,18 +125,24 @@ TEST(Quit, CtrlQWithOneUnsavedTabAsksAndReviewKeepsEverything)
     ASSERT_TRUE(activate(document));
     EXPECT_EQ(shell.delegate().menuItems().quitMenuItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 
+    // Review brings the unsaved tab to the front: the window shows another one.
+    document->mainTabController()->selectTabAtIndex(1);
+    const QString window = document->window()->windowTitle();
     QTest::keyClick(document->window(), Qt::Key_Q, Qt::ControlModifier);
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("Unsaved changes"));
     // It says which tab of which window holds the work.
-    const QString window = document->window()->windowTitle();
     EXPECT_EQ(dialogs.alerts[0].informativeText,
               QStringLiteral("You have 1 unsaved change. Would you like to review them or exit?\n\n")
                   + (window.trimmed().isEmpty() ? QStringLiteral("Tab “Query 1”.")
                                                 : QStringLiteral("In the window “%1”: tab “Query 1”.").arg(window.trimmed())));
     EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{QStringLiteral("Exit"), QStringLiteral("Review"), QStringLiteral("Cancel")}));
+    // Return reviews; Exit, which leaves the work, is the destructive choice.
+    EXPECT_EQ(dialogs.alerts[0].defaultButton, 1);
+    EXPECT_EQ(dialogs.alerts[0].destructiveButton, 0);
     EXPECT_EQ(shell.terminations, 0);
     EXPECT_FALSE(document->hasClosed());
+    EXPECT_EQ(document->mainTabController()->selectedIndex(), 0);
 
     dialogs.response = QBAlertFirstButtonReturn;
     shell.delegate().onTerminate(QVariant());
@@ -194,8 +200,10 @@ TEST(Quit, AnOpenScriptTabKeepsItsLastEditInItsRecoveryCopy)
 
     shell.delegate().onTerminate(QVariant());
     ASSERT_EQ(dialogs.alerts.size(), 1);
+    // What Exit keeps is said: the script's text waits in its recovery copy.
     EXPECT_TRUE(dialogs.alerts[0].informativeText.startsWith(
-        QStringLiteral("You have 1 unsaved change. Would you like to review them or exit?\n\n")))
+        QStringLiteral("You have 1 unsaved change. Would you like to review them or exit? Unsaved scripts are kept as "
+                       "recovery copies and offered again at the next start.\n\n")))
         << dialogs.alerts[0].informativeText.toStdString();
     EXPECT_EQ(shell.terminations, 1);
     EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 1;"));

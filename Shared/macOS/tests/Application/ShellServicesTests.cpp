@@ -171,6 +171,15 @@ TEST(ShellMenus, TheEditMenuReachesTheFocusedEditor)
         ASSERT_TRUE(row.item);
         EXPECT_EQ(row.item->shortcut(), row.shortcut) << qPrintable(row.item->text());
     }
+    // Ctrl+/ comments lines as the settings' Ctrl+- does.
+    EXPECT_EQ(items.commentUncommentQueryMenuItem->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::Key_Slash)}));
+    // Find Next and Previous answer this desktop's two keys each.
+    ASSERT_TRUE(items.findNextMenuItem && items.findPreviousMenuItem);
+    EXPECT_EQ(items.findNextMenuItem->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_G)}));
+    EXPECT_EQ(items.findPreviousMenuItem->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::SHIFT | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)}));
 
     QWidget window;
     auto* editor = new QBTextView(&window);
@@ -202,6 +211,18 @@ TEST(ShellMenus, TheEditMenuReachesTheFocusedEditor)
     EXPECT_TRUE(editor->findBar()->isVisible());
     EXPECT_TRUE(editor->findBar()->isReplacing());
     EXPECT_TRUE(editor->findBar()->replaceField()->isVisible());
+    // Find Next and Previous search again from the selection, wrapping.
+    editor->findBar()->searchField()->setText(QStringLiteral("select"));
+    editor->setFocus();
+    editor->setSelectedRange(QBNXRange{0, 0});
+    items.findNextMenuItem->trigger();
+    EXPECT_EQ(editor->selectedRange(), (QBNXRange{0, 6}));
+    items.findNextMenuItem->trigger();
+    EXPECT_EQ(editor->selectedRange(), (QBNXRange{9, 6}));
+    items.findPreviousMenuItem->trigger();
+    EXPECT_EQ(editor->selectedRange(), (QBNXRange{0, 6}));
+    items.findPreviousMenuItem->trigger();
+    EXPECT_EQ(editor->selectedRange(), (QBNXRange{9, 6}));
     EXPECT_TRUE(shell.delegate().validateMenuItem(items.shiftLeftMenuItem));
     // A menu bar walked with the arrow keys holds the focus meanwhile: the
     // items are still the editor's.

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QAbstractItemModel>
 
@@ -89,6 +90,35 @@ TEST(MorrowDocumentController, AnOpenedFileBringsItsWindowToTheFront)
         window->close();
         EXPECT_TRUE(MorrowTest::waitUntil([guard] { return guard.isNull(); }, std::chrono::seconds(20)));
     }
+}
+
+// A script opened from the Open panel or handed over by another launch takes
+// the keyboard: what the user types next goes into its text, not into the
+// database tree that had the focus.
+TEST(MorrowDocumentController, AnOpenedScriptsEditorHasTheFocus)
+{
+    LaunchedShell shell;
+    MorrowDocumentController* controller = shell.delegate().documentController();
+    const QString database = makeDatabase(shell.m_folder.filePath(QStringLiteral("focus.sqlite")));
+    ASSERT_TRUE(controller->tryOpenSQLiteURL(QUrl::fromLocalFile(database)));
+    ASSERT_EQ(controller->documents().size(), 1);
+    auto* document = qobject_cast<Document*>(controller->documents().first());
+    QWidget* window = document->windowForSheet();
+    QWidget* tree = document->databaseTreeViewController()->outlineView();
+    tree->setFocus();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return window->focusWidget() == tree; }));
+
+    const QString script = shell.m_folder.filePath(QStringLiteral("opened.sql"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SELECT 1;\n");
+    file.close();
+    controller->openFiles({script});
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->hasTabOpenForURL(QUrl::fromLocalFile(script)); }));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] {
+        QWidget* focused = window->focusWidget();
+        return focused && qobject_cast<QPlainTextEdit*>(focused) && focused != tree;
+    }, std::chrono::seconds(10)));
 }
 
 TEST(MorrowDocumentController, AFileWithoutTheSQLiteHeaderIsNotOpenedAsADatabase)

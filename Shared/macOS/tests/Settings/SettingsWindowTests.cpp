@@ -1,6 +1,7 @@
 #include "Settings/MorrowModernPreferencesWindowController.h"
 #include "Settings/SettingsContentViewController.h"
 #include "Settings/MorrowPreferenceObjects.h"
+#include <QBSharedOSX/Windows/QBWindowPlacement.h>
 
 #include "MorrowBenchTestSupport.h"
 
@@ -100,6 +101,34 @@ TEST(SettingsWindowSize, theWindowFitsTheScreensRoom)
     EXPECT_EQ(Window::sizesForScreen(wanted, least, QSize(1920, 1040)), std::make_pair(wanted, least));
     EXPECT_EQ(Window::sizesForScreen(wanted, least, QSize(800, 500)), std::make_pair(QSize(800, 500), QSize(700, 450)));
     EXPECT_EQ(Window::sizesForScreen(wanted, least, QSize()), std::make_pair(wanted, least));
+}
+
+// The window's frame, title bar included, lies on the screen: at twice the
+// scale a 1920 by 1080 screen is 960 by 540, and a window as tall as that
+// with a title bar above it would have the bar off the screen.
+TEST(SettingsWindowSize, theFrameAndItsTitleBarAreOnTheScreen)
+{
+    const QRect screen(0, 0, 960, 540);
+    const QMargins frame(1, 24, 1, 1);
+    const struct {
+        const char* name;
+        QRect geometry;
+        QSize least;
+        QRect fitted;
+    } rows[] = {
+        {"taller than the room", QRect(30, -10, 900, 550), QSize(700, 450), QRect(30, 24, 900, 515)},
+        {"above the screen", QRect(20, 5, 600, 400), QSize(), QRect(20, 24, 600, 400)},
+        {"past the right and bottom", QRect(500, 300, 600, 400), QSize(), QRect(359, 139, 600, 400)},
+        {"wider than the room", QRect(0, 50, 1200, 300), QSize(), QRect(1, 50, 958, 300)},
+        {"fits as it is", QRect(100, 100, 400, 300), QSize(), QRect(100, 100, 400, 300)},
+        {"least above the room", QRect(0, 0, 900, 550), QSize(900, 600), QRect(1, 24, 900, 515)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QRect fitted = QBWindowPlacement::fittedGeometry(row.geometry, frame, screen, row.least);
+        EXPECT_EQ(fitted, row.fitted);
+        EXPECT_TRUE(screen.contains(fitted.marginsAdded(frame)));
+    }
 }
 
 TEST_F(SettingsWindowTest, storedValuesAreNormalisedOnTheWayBack)

@@ -10,7 +10,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <type_traits>
 
+#include <dlfcn.h>
 #include <geos_c.h>
 #include <mysql.h>
 #include <unicode/ucnv.h>
@@ -93,6 +96,64 @@ void geosError(const char* message, void*)
     QBLog(QString::fromUtf8(message));
 }
 
+// GEOS, loaded at the first geometry a result shows rather than with the
+// program: a large C++ library whose loading every start would pay for.
+struct MySQLGeosLibrary {
+    decltype(&GEOS_init_r) init = nullptr;
+    decltype(&GEOS_finish_r) finish = nullptr;
+    decltype(&GEOSContext_setNoticeMessageHandler_r) setNoticeHandler = nullptr;
+    decltype(&GEOSContext_setErrorMessageHandler_r) setErrorHandler = nullptr;
+    decltype(&GEOSWKBReader_create_r) createReader = nullptr;
+    decltype(&GEOSWKBReader_destroy_r) destroyReader = nullptr;
+    decltype(&GEOSWKBReader_read_r) read = nullptr;
+    decltype(&GEOSWKTWriter_create_r) createWriter = nullptr;
+    decltype(&GEOSWKTWriter_destroy_r) destroyWriter = nullptr;
+    decltype(&GEOSWKTWriter_setTrim_r) setTrim = nullptr;
+    decltype(&GEOSWKTWriter_write_r) write = nullptr;
+    decltype(&GEOSisValid_r) isValid = nullptr;
+    decltype(&GEOSGeom_destroy_r) destroyGeometry = nullptr;
+    decltype(&GEOSFree_r) free = nullptr;
+
+    // The library once loaded with every function, else null (said once in the log).
+    static const MySQLGeosLibrary* shared()
+    {
+        static std::once_flag once;
+        static MySQLGeosLibrary library;
+        static bool loaded = false;
+        std::call_once(once, [] {
+            void* handle = ::dlopen("libgeos_c.so.1", RTLD_NOW | RTLD_LOCAL);
+            if (!handle) {
+                QBLog(QStringLiteral("GEOS could not be loaded: %1").arg(QString::fromLocal8Bit(::dlerror())));
+                return;
+            }
+            bool complete = true;
+            const auto resolve = [&](auto& function, const char* name) {
+                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+                complete = complete && function;
+            };
+            resolve(library.init, "GEOS_init_r");
+            resolve(library.finish, "GEOS_finish_r");
+            resolve(library.setNoticeHandler, "GEOSContext_setNoticeMessageHandler_r");
+            resolve(library.setErrorHandler, "GEOSContext_setErrorMessageHandler_r");
+            resolve(library.createReader, "GEOSWKBReader_create_r");
+            resolve(library.destroyReader, "GEOSWKBReader_destroy_r");
+            resolve(library.read, "GEOSWKBReader_read_r");
+            resolve(library.createWriter, "GEOSWKTWriter_create_r");
+            resolve(library.destroyWriter, "GEOSWKTWriter_destroy_r");
+            resolve(library.setTrim, "GEOSWKTWriter_setTrim_r");
+            resolve(library.write, "GEOSWKTWriter_write_r");
+            resolve(library.isValid, "GEOSisValid_r");
+            resolve(library.destroyGeometry, "GEOSGeom_destroy_r");
+            resolve(library.free, "GEOSFree_r");
+            if (!complete)
+                QBLog(QStringLiteral("GEOS lacks a function geometries are shown with."));
+            // Kept loaded: contexts made from it may outlive any one result.
+            loaded = complete;
+        });
+        return loaded ? &library : nullptr;
+    }
+};
+
 } // namespace
 
 enum class MySQLClientResultSet::CellForm : unsigned char {
@@ -105,24 +166,25 @@ enum class MySQLClientResultSet::CellForm : unsigned char {
 };
 
 struct MySQLClientResultSet::Geos {
+    const MySQLGeosLibrary& api;
     GEOSContextHandle_t context = nullptr;
     GEOSWKBReader* reader = nullptr;
     GEOSWKTWriter* writer = nullptr;
 
-    Geos()
+    explicit Geos(const MySQLGeosLibrary& library) : api(library)
     {
-        context = GEOS_init_r();
-        GEOSContext_setNoticeMessageHandler_r(context, geosNotice, nullptr);
-        GEOSContext_setErrorMessageHandler_r(context, geosError, nullptr);
-        reader = GEOSWKBReader_create_r(context);
-        writer = GEOSWKTWriter_create_r(context);
-        GEOSWKTWriter_setTrim_r(context, writer, 1);
+        context = api.init();
+        api.setNoticeHandler(context, geosNotice, nullptr);
+        api.setErrorHandler(context, geosError, nullptr);
+        reader = api.createReader(context);
+        writer = api.createWriter(context);
+        api.setTrim(context, writer, 1);
     }
     ~Geos()
     {
-        GEOSWKBReader_destroy_r(context, reader);
-        GEOSWKTWriter_destroy_r(context, writer);
-        GEOS_finish_r(context);
+        api.destroyReader(context, reader);
+        api.destroyWriter(context, writer);
+        api.finish(context);
     }
 };
 
@@ -302,20 +364,22 @@ QVariant MySQLClientResultSet::geometryText(const char* bytes, qsizetype length)
 {
     // A 4-byte SRID, then well-known binary.
     const qsizetype wkbLength = length > 4 ? length - 4 : 0;
-    if (wkbLength > 0) {
+    const MySQLGeosLibrary* library = wkbLength > 0 ? MySQLGeosLibrary::shared() : nullptr;
+    if (library) {
         if (!m_geos)
-            m_geos = std::make_unique<Geos>();
-        GEOSGeometry* geometry = GEOSWKBReader_read_r(m_geos->context, m_geos->reader,
-                                                      reinterpret_cast<const unsigned char*>(bytes + 4), size_t(wkbLength));
+            m_geos = std::make_unique<Geos>(*library);
+        const MySQLGeosLibrary& api = m_geos->api;
+        GEOSGeometry* geometry =
+            api.read(m_geos->context, m_geos->reader, reinterpret_cast<const unsigned char*>(bytes + 4), size_t(wkbLength));
         if (geometry) {
             QString text;
-            if (GEOSisValid_r(m_geos->context, geometry) == 1) {
-                if (char* wkt = GEOSWKTWriter_write_r(m_geos->context, m_geos->writer, geometry)) {
+            if (api.isValid(m_geos->context, geometry) == 1) {
+                if (char* wkt = api.write(m_geos->context, m_geos->writer, geometry)) {
                     text = QString::fromUtf8(wkt);
-                    GEOSFree_r(m_geos->context, wkt);
+                    api.free(m_geos->context, wkt);
                 }
             }
-            GEOSGeom_destroy_r(m_geos->context, geometry);
+            api.destroyGeometry(m_geos->context, geometry);
             if (!text.isNull())
                 return text;
         }

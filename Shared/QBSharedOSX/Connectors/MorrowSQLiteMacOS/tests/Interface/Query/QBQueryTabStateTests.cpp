@@ -25,6 +25,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBUserDefaults.h>
+#include <QBSharedOSX/Windows/QBWindowPlacement.h>
 
 #include "MorrowTestSupport.h"
 
@@ -454,8 +455,13 @@ TEST_F(AppStateRecovery, AFirstStartOpensOneCentredDefaultWindow)
     MorrowAppStateHelper::sharedInstance().restoreUIState();
     ASSERT_EQ(controller.documents().size(), 1);
     auto* only = qobject_cast<Document*>(controller.documents().first());
-    EXPECT_EQ(only->window()->size(), QSize(1270, 650));
     const QRect screen = only->window()->screen()->availableGeometry();
+    // At its default size where the screen has room, else as large as the
+    // screen holds with its frame.
+    const QMargins frame = QBWindowPlacement::frameMargins(only->window());
+    EXPECT_EQ(only->window()->size(), QSize(1270, 650).boundedTo(screen.marginsRemoved(frame).size()))
+        << screen.width() << "x" << screen.height();
+    EXPECT_TRUE(screen.contains(only->window()->frameGeometry()));
     EXPECT_LE(std::abs(only->window()->geometry().center().x() - screen.center().x()), 2);
 
     // A saved frame that is too small grows to the least a window may be.
@@ -508,6 +514,33 @@ TEST_F(AppStateRecovery, TwoWindowsComeBackInOrderWithFramesAndSelectedTabs)
             << first->currentQuery().toStdString() << " / " << first->tabModel()->title().toStdString();
         EXPECT_EQ(first->tabModel()->title(), QStringLiteral("W%1 T0").arg(i));
     }
+}
+
+// A frame brought onto a screen too small for it (a larger scale factor, a
+// smaller screen) is saved again as it was saved, not as it was fitted, until
+// the user moves or resizes the window: the next start on the larger screen
+// brings the window back at its own size.
+TEST_F(AppStateRecovery, AFrameFittedToASmallerScreenIsSavedAsItWasUntilTheUserChangesIt)
+{
+    Document* main = controller.newDocument();
+    const QRect screen = MorrowAppStateHelper::availableScreenGeometries().value(0);
+    ASSERT_FALSE(screen.isEmpty());
+    const QRect saved(screen.left() + 10, screen.top() + 10, screen.width() * 2, screen.height() * 2);
+    main->restoreFrame(saved);
+    EXPECT_TRUE(screen.contains(main->window()->geometry()));
+    EXPECT_EQ(main->frameToSave(), saved);
+    MorrowAppStateHelper::sharedInstance().saveUIStateNow();
+    EXPECT_EQ(MorrowAppStateHelper::rectFromString(
+                  QBUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("InternalLastWindowFrame"))),
+              saved);
+    // The user's own size is the one kept from then on.
+    main->window()->resize(main->window()->width() - 20, main->window()->height() - 20);
+    EXPECT_EQ(main->frameToSave(), main->window()->geometry());
+    // A frame that fits is kept as it is.
+    const QRect fits(screen.left() + 5, screen.top() + 5, 600, 400);
+    main->restoreFrame(fits);
+    EXPECT_EQ(main->window()->geometry(), fits);
+    EXPECT_EQ(main->frameToSave(), fits);
 }
 
 TEST_F(AppStateRecovery, ACrashMarkerMovesTheFolderAsideAndKeepsUntitledScripts)
