@@ -11,6 +11,7 @@
 #include "Tabs/TabViewController.h"
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabViewController.h"
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -550,7 +551,7 @@ void SQLDocument::loadQueryFromFileIfNeeded()
             if (read)
                 self->m_fileState = state;
             self->m_savedText = read ? text : QString();
-            self->tabViewController()->setQueryText(read ? text : QStringLiteral("-- %1").arg(errorMessage));
+            self->tabViewController()->setQueryText(read ? text : QStringLiteral("-- %1").arg(SQLEscaper::commentText(errorMessage)));
             self->updateChangeCount(ChangeType::Cleared);
             if (hasCopy && read && recovered == text)
                 self->removeRecoveryCopy();
