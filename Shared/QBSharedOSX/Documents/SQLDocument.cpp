@@ -19,7 +19,6 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -212,9 +211,7 @@ bool SQLDocument::isDocumentEdited() const
 
 QString SQLDocument::recoveryCopyPathFor(const QString& filePath)
 {
-    const QByteArray key = QFileInfo(filePath).absoluteFilePath().toUtf8();
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
-    return QDir(TabRecoveryFiles::stateDirectory()).filePath(QStringLiteral("Recovered-%1.sql").arg(digest));
+    return TabRecoveryFiles::recoveryCopyPathFor(filePath);
 }
 
 QString SQLDocument::recoveryCopyPath() const
