@@ -201,7 +201,10 @@ QBError MySQLClient::lastError(st_mysql* mysql)
         text += u'.';
     const unsigned int number = mysql_errno(mysql);
     text += QStringLiteral(" (Error #%1)").arg(number);
-    return QBError::withDescription(QStringLiteral("MySQL"), qint64(number), text);
+    QVariantMap info;
+    if (const char* state = mysql_sqlstate(mysql); state && *state)
+        info.insert(QBSQLStateKey, QString::fromLatin1(state));
+    return QBError::withDescription(QStringLiteral("MySQL"), qint64(number), text, info);
 }
 
 QBError MySQLClient::lastError()
