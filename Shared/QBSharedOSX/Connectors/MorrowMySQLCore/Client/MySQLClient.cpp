@@ -298,8 +298,10 @@ bool MySQLClient::openHandle(Attempt& attempt, const QString& host, QBError* err
         if (plugin != "Default")
             mysql_options(mysql, MYSQL_DEFAULT_AUTH, plugin.constData());
     }
-    const bool staysLocal = m_sshTunnel || isLocalHost(host);
-    // Clear text goes only inside TLS, the tunnel or this machine.
+    // Clear text goes only inside TLS or to this machine. A tunnel's local
+    // end is not the server: from the SSH server on, the login crosses a
+    // network like any other.
+    const bool staysLocal = !m_sshTunnel && isLocalHost(host);
     attempt.tlsEnforced = attempt.sslEnforceMode < 2
         || (attempt.usingMethod == MySQLAuthenticationMethodClearPassword && !staysLocal);
     const QByteArray plugins = allowedPlugins(attempt.tlsEnforced || staysLocal,
@@ -308,6 +310,8 @@ bool MySQLClient::openHandle(Attempt& attempt, const QString& host, QBError* err
     const unsigned int protocol = MYSQL_PROTOCOL_TCP;
     mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // The server lists the session under this program.
+    mysql_optionsv(mysql, MYSQL_OPT_CONNECT_ATTR_ADD, "program_name", MorrowDatabaseClient::sessionProgramName);
     const my_bool off = 0;
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &off);
 

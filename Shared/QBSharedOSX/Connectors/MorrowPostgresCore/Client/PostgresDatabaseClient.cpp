@@ -193,8 +193,11 @@ bool PostgresDatabaseClient::connect(QBError* error, const std::shared_ptr<Morro
     // Files made from stored TLS contents live as long as this attempt.
     QList<std::shared_ptr<QTemporaryFile>> files;
     const auto optionsFor = [&](const QString& database) {
-        // Before the user's string, so that its own setting wins.
-        ConnInfoOptions options{{QStringLiteral("connect_timeout"), QStringLiteral("20")}};
+        // Before the user's string, so that its own setting wins; a fallback
+        // name gives way to any application_name the user sets.
+        ConnInfoOptions options{{QStringLiteral("connect_timeout"), QStringLiteral("20")},
+                                {QStringLiteral("fallback_application_name"),
+                                 QString::fromLatin1(MorrowDatabaseClient::sessionProgramName)}};
         if (userString) {
             // A string that names no mode gets the one a connection without settings has.
             options.append({QStringLiteral("sslmode"), PostgresSSLDetails::defaultSSLMode()});
