@@ -64,6 +64,9 @@ public:
     static QString replaceNewlineWithSQL(const QString& text);
     // Whether the error says the connection to the server is gone.
     static bool shouldReconnectFromError(const QBError& error);
+    // The name a session gives the server for its program (PostgreSQL's
+    // application_name, MySQL's program_name, MongoDB's appname).
+    static constexpr const char* sessionProgramName = "Morrow Bench";
 
     // Fields.
     QString clientUUID() const override;

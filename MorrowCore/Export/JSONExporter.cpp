@@ -9,7 +9,11 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,16 +81,41 @@ void appendJSONValue(QString& out, const QVariant& value)
 // One member per column, in column order, under the column's unique key.
 void appendRowObject(QString& out, const QVariantList& row, const QStringList& keys)
 {
-    out.append(QLatin1String("  {\n"));
+    const auto isMember = [](const QVariant& cell) { return cell.metaType() == QMetaType::fromType<MorrowJSONMember>(); };
+    if (std::none_of(row.cbegin(), row.cbegin() + std::min(row.size(), keys.size()), isMember)) {
+        out.append(QLatin1String("  {\n"));
+        for (qsizetype column = 0; column < keys.size(); ++column) {
+            if (column > 0)
+                out.append(QLatin1String(",\n"));
+            out.append(QLatin1String("    "));
+            appendJSONString(out, keys.at(column));
+            out.append(QLatin1String(" : "));
+            appendJSONValue(out, row.at(column));
+        }
+        out.append(QLatin1String("\n  }"));
+        return;
+    }
+    // A document's members by their places in it, the ones it lacks left out.
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(size_t(keys.size()));
     for (qsizetype column = 0; column < keys.size(); ++column) {
-        if (column > 0)
-            out.append(QLatin1String(",\n"));
-        out.append(QLatin1String("    "));
+        const QVariant& cell = row.at(column);
+        if (!isMember(cell))
+            order.emplace_back(std::numeric_limits<qint64>::max(), column);
+        else if (const MorrowJSONMember member = cell.value<MorrowJSONMember>(); !member.absent)
+            order.emplace_back(member.place, column);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.append(QLatin1String("  {"));
+    for (size_t at = 0; at < order.size(); ++at) {
+        const qsizetype column = order[at].second;
+        out.append(at == 0 ? QLatin1String("\n    ") : QLatin1String(",\n    "));
         appendJSONString(out, keys.at(column));
         out.append(QLatin1String(" : "));
-        appendJSONValue(out, row.at(column));
+        const QVariant& cell = row.at(column);
+        appendJSONValue(out, isMember(cell) ? cell.value<MorrowJSONMember>().value : cell);
     }
-    out.append(QLatin1String("\n  }"));
+    out.append(order.empty() ? QLatin1String("\n\n  }") : QLatin1String("\n  }"));
 }
 
 } // namespace

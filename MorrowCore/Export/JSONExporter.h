@@ -13,12 +13,24 @@ struct MorrowJSONText {
 };
 Q_DECLARE_METATYPE(MorrowJSONText)
 
+// A cell as the row's own document has it (a document store's documents
+// differ in their fields and in their order): the row's members are written
+// in the order of their places, and a member the document lacks is left out,
+// not written as null.
+struct MorrowJSONMember {
+    QVariant value;
+    qint64 place = 0;
+    bool absent = false;
+};
+Q_DECLARE_METATYPE(MorrowJSONMember)
+
 // Exports rows as one JSON array of objects, one member per header, laid out
 // as the platform writer does: two spaces per level, " : " between name and
 // value, "/" escaped as "\/", characters outside ASCII as they are. When two
 // headers share a name the later column's value wins. Members follow the
-// order of the headers. Numbers JSON cannot hold (NaN, infinities) become null;
-// a MorrowJSONText cell is written as the JSON it holds.
+// order of the headers, or of their places where the cells are MorrowJSONMember
+// ones. Numbers JSON cannot hold (NaN, infinities) become null; a
+// MorrowJSONText cell is written as the JSON it holds.
 class MORROWCORE_EXPORT JSONExporter : public QBExporter {
 public:
     enum ErrorCode {

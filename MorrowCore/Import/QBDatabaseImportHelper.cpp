@@ -108,7 +108,7 @@ std::optional<QList<QVariantList>> mappedByProcessor(QList<QVariantList> rows,
                                      });
     finished.wait(QBDispatchTimeForever);
     if (!failure.isNull() || !mapped) {
-        QBLog(QStringLiteral("ImportDataProcessor error: %1").arg(failure.localizedDescription()));
+        QBLog(QStringLiteral("ImportDataProcessor error: %1").arg(failure.logSummary()));
         QBSetError(error, failure.isNull() ? QBError::withDescription(QBApplicationIdentifier, 0,
                                                                       QStringLiteral("The data could not be mapped."))
                                            : failure);
@@ -437,7 +437,7 @@ QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, 
                         if (truncateError.isNull())
                             truncateError = QBError::withDescription(QBApplicationIdentifier, 0,
                                                                      QStringLiteral("The table could not be emptied."));
-                        QBLog(QStringLiteral("Truncate failed: %1").arg(truncateError.localizedDescription()));
+                        QBLog(QStringLiteral("Truncate failed: %1").arg(truncateError.logSummary()));
                         rollBack();
                         QBSetError(blockError, truncateError);
                         return;
@@ -449,7 +449,7 @@ QBError QBDatabaseImportHelper::doImport(const std::shared_ptr<MorrowDBC>& dbc, 
                 if (insertError.isNull())
                     insertError = QBError::withDescription(QBApplicationIdentifier, 0,
                                                            QStringLiteral("The rows could not be inserted."));
-                QBLog(QStringLiteral("Import failed: %1").arg(insertError.localizedDescription()));
+                QBLog(QStringLiteral("Import failed: %1").arg(insertError.logSummary()));
                 rollBack();
                 QBSetError(blockError, insertError);
                 return;

@@ -21,6 +21,15 @@ QString QBError::localizedDescription() const
     return QStringLiteral("The operation couldn\u2019t be completed. (%1 error %2.)").arg(m_domain).arg(m_code);
 }
 
+QString QBError::logSummary() const
+{
+    QString summary = QStringLiteral("%1 error %2").arg(m_domain).arg(m_code);
+    const QString state = m_userInfo.value(QBSQLStateKey).toString();
+    if (!state.isEmpty())
+        summary += QStringLiteral(" (SQLSTATE %1)").arg(state);
+    return summary;
+}
+
 bool QBError::operator==(const QBError& other) const
 {
     return m_domain == other.m_domain && m_code == other.m_code && m_userInfo == other.m_userInfo;

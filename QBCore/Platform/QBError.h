@@ -9,6 +9,8 @@
 inline const QString QBLocalizedDescriptionKey = QStringLiteral("NSLocalizedDescription");
 inline const QString QBUnderlyingErrorKey = QStringLiteral("NSUnderlyingError");
 inline const QString QBLocalizedFailureReasonErrorKey = QStringLiteral("NSLocalizedFailureReason");
+// Key of the SQLSTATE a database server gave with an error.
+inline const QString QBSQLStateKey = QStringLiteral("SQLSTATE");
 
 // The one error value of the system: a domain, a code, a description and an
 // information map. A default-constructed error is "no error".
@@ -28,6 +30,9 @@ public:
     const QVariantMap& userInfo() const { return m_userInfo; }
     // The description in the information map, else a generic text naming domain and code.
     QString localizedDescription() const;
+    // What a log keeps of the error: its domain, code and SQLSTATE, never its
+    // text, which servers fill with parts of the statement and its values.
+    QString logSummary() const;
 
     bool operator==(const QBError& other) const;
 

@@ -462,12 +462,89 @@ def chained_name_args(name, text, found):
             found.add("name-in-chained-arg", name, ".arg(" + arguments.splitlines()[0].strip() + ").arg(")
 
 
+# A string literal and what reads as a name, a path or an error text.
+STRING_LITERAL = re.compile(r'"(?:\\.|[^"\\\n])*"')
+# A comment's opening where a line of the script starts: the literal's
+# start, after a line break or after a placeholder (a text of lines before).
+COMMENT_OPENER = re.compile(r'(?:^"|\\n|%\d)(--|/\*)')
+PLACEHOLDER = re.compile(r"%(\d+)")
+TEXT_ARGUMENT = re.compile(NAME_ARGUMENT.pattern + r"|localizedDescription|[Ee]rror|[Mm]essage|\bview\b|\btype\b")
+
+
+def without_code_comments(text):
+    """The text without its comments, string literals kept as they are
+    (without_comments takes a "/*" inside a literal for a comment)."""
+    kept, index = [], 0
+    while index < len(text):
+        literal = STRING_LITERAL.match(text, index) if text[index] == '"' else None
+        if literal:
+            kept.append(literal.group(0))
+            index = literal.end()
+        elif text.startswith("//", index):
+            end = text.find("\n", index)
+            index = len(text) if end < 0 else end
+        elif text.startswith("/*", index):
+            end = text.find("*/", index + 2)
+            end = len(text) if end < 0 else end + 2
+            kept.append("\n" * text.count("\n", index, end))
+            index = end
+        else:
+            kept.append(text[index])
+            index += 1
+    return "".join(kept)
+
+
+def skips_comment_helper(argument, text):
+    """Whether a name or error text goes into a comment unmended: neither
+    through SQLEscaper::commentText nor a variable the file fills from it."""
+    argument = argument.strip()
+    if "commentText(" in argument or not TEXT_ARGUMENT.search(argument):
+        return False
+    return not (re.fullmatch(r"\w+", argument)
+                and re.search(r"\b" + argument + r"\s*[=({]\s*(SQLEscaper::)?commentText\(", text))
+
+
+def comment_texts(name, text, found):
+    # A name or a server's text put into a -- or /* comment of a script goes
+    # through SQLEscaper::commentText: a line break in it would end the
+    # comment, and what follows would run.
+    for match in STRING_LITERAL.finditer(text):
+        literal = match.group(0)
+        opener = COMMENT_OPENER.search(literal)
+        if not opener:
+            continue
+        position = match.end() + re.match(r"\s*\)?\s*", text[match.end():]).end()
+        # A literal ending inside a comment, continued by concatenation.
+        open_comment = "\\n" not in literal[opener.start(1):] and "*/" not in literal[opener.start(1):]
+        concatenated = re.match(r"\+\s*", text[position:])
+        if open_comment and concatenated:
+            operand = re.match(r"[^;+]*", text[position + concatenated.end():]).group(0)
+            if skips_comment_helper(operand, text):
+                found.add("comment-text-unescaped", name, literal + " + " + operand.strip())
+            continue
+        arguments = []
+        while True:
+            call = re.match(r"\s*\.arg\s*\(", text[position:])
+            if not call:
+                break
+            start = position + call.end() - 1
+            inner = call_arguments(text, start)
+            arguments += top_level_arguments(inner)
+            position = start + len(inner) + 2
+        numbers = sorted({int(number) for number in PLACEHOLDER.findall(literal)})
+        for number in sorted({int(number) for number in PLACEHOLDER.findall(literal[opener.start(1):])}):
+            index = numbers.index(number)
+            if index < len(arguments) and skips_comment_helper(arguments[index], text):
+                found.add("comment-text-unescaped", name, literal + ".arg(" + arguments[index].strip().splitlines()[0])
+
+
 def form_rules(root, found):
     for path in library_sources(root):
         name = rel(root, path)
         queued_invokes(name, without_comments(read(path)), found)
         deferrals_without_context(name, without_comments(read(path)), found)
         chained_name_args(name, without_comments(read(path)), found)
+        comment_texts(name, without_code_comments(read(path)), found)
         text = None
         for rule, pattern, homes, *only in FORMS:
             if any(name.startswith(home) for home in homes):

@@ -9,9 +9,10 @@
 namespace {
 
 // Capabilities: 4.1 protocol, secure connection, plug-in authentication
-// with length-encoded data, multi-results, expired passwords; never TLS.
+// with length-encoded data, connection attributes, multi-results, expired
+// passwords; never TLS.
 constexpr quint32 serverCapabilities = 0x00000001 | 0x00000004 | 0x00000008 | 0x00000200 | 0x00002000 | 0x00008000
-                                       | 0x00020000 | 0x00040000 | 0x00080000 | 0x00200000 | 0x00400000;
+                                       | 0x00020000 | 0x00040000 | 0x00080000 | 0x00100000 | 0x00200000 | 0x00400000;
 constexpr quint32 clientSSL = 0x00000800;
 
 QByteArray uint16(quint32 value)

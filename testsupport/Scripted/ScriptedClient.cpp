@@ -79,6 +79,8 @@ bool ScriptedClient::connect(QBError* error, const std::shared_ptr<MorrowDatabas
     ++m_server->connects;
     if (m_server->duringConnect)
         m_server->duringConnect();
+    if (m_server->askDuringConnect && sshDelegate)
+        m_server->askDuringConnect(*this, *sshDelegate);
     if (dbc()->sshTunnelModel()) {
         QBError tunnelError;
         m_tunnel = initializeSSH(sshDelegate, true, &tunnelError);

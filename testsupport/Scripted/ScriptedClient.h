@@ -65,6 +65,9 @@ struct ScriptedServer {
     // Run inside connect, as a port that takes the connection and never
     // answers would keep it waiting.
     std::function<void()> duringConnect;
+    // Run inside connect with the connect's delegate, as a login that asks
+    // the user something would.
+    std::function<void(MorrowDatabaseClient&, MorrowDatabaseClientDelegate&)> askDuringConnect;
     std::function<void()> duringPrepareForPool;
     // Disconnects that reached a client while a block ran on it.
     std::atomic<int> disconnectsDuringBlocks{0};

@@ -264,7 +264,9 @@ TEST_F(ImportRunTest, InsertFailuresAndMissingInserterComeBackAsErrors)
     EXPECT_EQ(failed.domain(), SQLBulkInsertBase::errorDomain);
     EXPECT_EQ(failed.localizedDescription(), QStringLiteral("duplicate key"));
     EXPECT_EQ(failed.userInfo().value(SQLBulkInsertBase::insertStringKey), QVariant(QStringLiteral("INSERT 1")));
-    EXPECT_TRUE(m_log.hasMessage(QStringLiteral("Import failed: duplicate key")));
+    // The log keeps the error's domain and code, not the server's text.
+    EXPECT_TRUE(m_log.hasMessage(QStringLiteral("Import failed: ") + failed.logSummary()));
+    EXPECT_FALSE(m_log.messages().join(u'\n').contains(QStringLiteral("duplicate key")));
 
     // A failed insert after the emptying takes the emptying back with it.
     m_server->statements.clear();
@@ -278,7 +280,7 @@ TEST_F(ImportRunTest, InsertFailuresAndMissingInserterComeBackAsErrors)
     m_server->statements.clear();
     const QBError truncateFailed = runImport(m_dbc, settingsFor(rows, {mapping(QStringLiteral("a"), QStringLiteral("id"))}, true));
     EXPECT_EQ(truncateFailed.localizedDescription(), QStringLiteral("duplicate key"));
-    EXPECT_TRUE(m_log.hasMessage(QStringLiteral("Truncate failed: duplicate key")));
+    EXPECT_TRUE(m_log.hasMessage(QStringLiteral("Truncate failed: ") + truncateFailed.logSummary()));
     EXPECT_EQ(m_server->statements, (QStringList{QStringLiteral("BEGIN"), QStringLiteral("ROLLBACK")}));
 
     // Without an inserter the table is not emptied either.

@@ -17,6 +17,7 @@
 
 class MorrowDBC;
 class MorrowSSHDelegateHelper;
+class MorrowUserWaitClock;
 class QBColorPickerBar;
 
 // The delegate a client connecting for a connection window gets: each
@@ -29,6 +30,8 @@ public:
                                 std::shared_ptr<MorrowDBC> dbc);
 
     std::shared_ptr<MorrowSSHDelegateHelper> helper() const;
+    // Times every question from its asking to the user's answer.
+    void setUserWaitClock(std::shared_ptr<MorrowUserWaitClock> clock) { m_userWaits = std::move(clock); }
     // Blocks the connecting thread while the user chooses.
     bool checkFileAccessError(const QBError& error, const std::shared_ptr<MorrowDBC>& dbc) const;
 
@@ -51,6 +54,7 @@ private:
     MorrowSSHDelegateHelperProtocol* m_protocol;
     QPointer<QObject> m_guard;
     std::shared_ptr<MorrowDBC> m_dbc;
+    std::shared_ptr<MorrowUserWaitClock> m_userWaits;
 };
 
 // The base of every connector's connection-editing window and of the

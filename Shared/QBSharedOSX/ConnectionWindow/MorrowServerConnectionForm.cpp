@@ -1,6 +1,7 @@
 #include "ConnectionWindow/MorrowServerConnectionForm.h"
 
 #include "ConnectionWindow/MorrowDatabaseListField.h"
+#include "ConnectionWindow/MorrowUserWaitClock.h"
 #include "ConnectionWindow/QBSSHTunnelWindowController.h"
 #include "ConnectionWindow/QBSpinningIndicator.h"
 #include "Controls/QBElidingLabel.h"
@@ -834,10 +835,37 @@ void MorrowServerConnectionForm::keyPressEvent(QKeyEvent* event)
     ConnectionWindowController::keyPressEvent(event);
 }
 
+void MorrowServerConnectionForm::watchTrialAnswer(quint64 trial, std::shared_ptr<std::function<void(const QBError&)>> answered,
+                                                  QString where, std::shared_ptr<MorrowUserWaitClock> userWaits,
+                                                  std::chrono::steady_clock::time_point started)
+{
+    if (trial != m_trial)
+        return;
+    const auto limit = g_trialAnswerLimit;
+    const auto onNetwork =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started) - userWaits->waited();
+    if (userWaits->isWaiting() || onNetwork < limit) {
+        // While the user is asked, the time left stays what it was.
+        const auto left = std::max(limit - onNetwork, std::chrono::milliseconds(50));
+        QTimer::singleShot(left, this, [this, trial, answered, where, userWaits, started] {
+            watchTrialAnswer(trial, answered, where, userWaits, started);
+        });
+        return;
+    }
+    const qint64 seconds = qMax<qint64>(1, std::chrono::duration_cast<std::chrono::seconds>(limit).count());
+    (*answered)(QBError::withDescription(
+        QStringLiteral("MorrowServerConnectionForm"), ETIMEDOUT,
+        QStringLiteral("The server at %1 did not answer within %2. Check the host and port, and that a "
+                       "firewall lets the connection through.")
+            .arg(where, seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds))));
+}
+
 void MorrowServerConnectionForm::runTrialConnection(const std::shared_ptr<MorrowDBC>& details,
                                                     std::function<void(const QBError&)> completion)
 {
     const auto sshDelegate = sshDelegateForDBC(details);
+    const auto userWaits = std::make_shared<MorrowUserWaitClock>();
+    sshDelegate->setUserWaitClock(userWaits);
     const QPointer<QObject> context(this);
     const bool testPort = m_fieldList.testsPortAfterFailure;
     const quint64 defaultPort = m_fieldList.defaultPort;
@@ -856,14 +884,7 @@ void MorrowServerConnectionForm::runTrialConnection(const std::shared_ptr<Morrow
         const quint64 port = details->port() ? details->port() : defaultPort;
         const QString address = details->host().trimmed() + u':' + QString::number(port);
         const QString where = details->sshTunnelModel() ? address + QStringLiteral(" (through the SSH tunnel)") : address;
-        const qint64 seconds = qMax<qint64>(1, std::chrono::duration_cast<std::chrono::seconds>(g_trialAnswerLimit).count());
-        QTimer::singleShot(g_trialAnswerLimit, this, [answered, where, seconds] {
-            (*answered)(QBError::withDescription(
-                QStringLiteral("MorrowServerConnectionForm"), ETIMEDOUT,
-                QStringLiteral("The server at %1 did not answer within %2. Check the host and port, and that a "
-                               "firewall lets the connection through.")
-                    .arg(where, seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds))));
-        });
+        watchTrialAnswer(trial, answered, where, userWaits, std::chrono::steady_clock::now());
     }
     QBDispatch::globalQueue()->async([details, sshDelegate, context, completion = [answered](const QBError& error) {
                                           (*answered)(error);

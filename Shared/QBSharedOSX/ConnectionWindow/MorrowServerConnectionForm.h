@@ -18,6 +18,7 @@
 class MorrowDatabaseClient;
 class MorrowDatabaseListField;
 class MorrowSSHTunnelModel;
+class MorrowUserWaitClock;
 class QAction;
 class QBColorPickerBar;
 class QBElidingLabel;
@@ -191,6 +192,11 @@ private:
     // Connects a client of the details in the background; the completion runs
     // on the main thread while the window is there.
     void runTrialConnection(const std::shared_ptr<MorrowDBC>& details, std::function<void(const QBError&)> completion);
+    // Ends the trial with "did not answer" once it has waited the answer limit
+    // on the network: the time the user takes over its questions does not
+    // count. Stops as soon as the trial ends another way.
+    void watchTrialAnswer(quint64 trial, std::shared_ptr<std::function<void(const QBError&)>> answered, QString where,
+                          std::shared_ptr<MorrowUserWaitClock> userWaits, std::chrono::steady_clock::time_point started);
 
     MorrowConnectionFieldList m_fieldList;
     SQLRecentConnectionPointer m_initialRecentConnection;

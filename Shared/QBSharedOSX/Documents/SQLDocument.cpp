@@ -11,6 +11,7 @@
 #include "Tabs/TabViewController.h"
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabViewController.h"
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -18,7 +19,6 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -214,9 +214,7 @@ bool SQLDocument::isDocumentEdited() const
 
 QString SQLDocument::recoveryCopyPathFor(const QString& filePath)
 {
-    const QByteArray key = QFileInfo(filePath).absoluteFilePath().toUtf8();
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
-    return QDir(TabRecoveryFiles::stateDirectory()).filePath(QStringLiteral("Recovered-%1.sql").arg(digest));
+    return TabRecoveryFiles::recoveryCopyPathFor(filePath);
 }
 
 QString SQLDocument::recoveryCopyPath() const
@@ -558,7 +556,7 @@ void SQLDocument::loadQueryFromFileIfNeeded()
             if (read)
                 self->m_fileState = state;
             self->m_savedText = read ? text : QString();
-            self->tabViewController()->setQueryText(read ? text : QStringLiteral("-- %1").arg(errorMessage));
+            self->tabViewController()->setQueryText(read ? text : QStringLiteral("-- %1").arg(SQLEscaper::commentText(errorMessage)));
             // The text as loaded is the bottom of the undo history: undoing
             // never goes back to the empty tab it replaced.
             self->tabViewController()->clearUndoHistory();

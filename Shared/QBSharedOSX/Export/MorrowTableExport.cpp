@@ -81,7 +81,7 @@ QVariantList tableExportJSONRowsOf(const QBDatabaseResultSetPtr& resultSet, cons
         for (qint64 column = 0; column < row->size(); ++column) {
             const QVariant cell = row->objectAtIndex(column);
             const QVariant value = cell.isValid() ? cell : QVariant(QBNull());
-            const bool converted = column < columns && converters[size_t(column)] && !isQBNull(value);
+            const bool converted = column < columns && converters[size_t(column)];
             cells.append(converted ? converters[size_t(column)](quint64(at), value) : value);
         }
         rows[at] = QVariant(cells);

@@ -97,6 +97,14 @@ QString QBDisclosureTextFieldCell::displayText(const QString& text)
         shown.replace(QLatin1Char('\n'), QChar(0x21B5));
         shown.replace(QLatin1Char('\r'), QChar(0x21B5));
     }
+    // Other control characters (a FixedString's padding NULs among them) as
+    // their pictures, which fonts draw, instead of missing-glyph boxes; a tab
+    // stays a gap.
+    for (QChar& c : shown) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t') || u == 0x7F)
+            c = QChar(u == 0x7F ? char16_t(0x2421) : char16_t(0x2400 + u));
+    }
     return shown;
 }
 

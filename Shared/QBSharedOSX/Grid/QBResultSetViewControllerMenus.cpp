@@ -715,7 +715,9 @@ QVariant exportRow(qint64 columns, Cell&& cell, const ExportConverters& converte
     values.reserve(columns);
     for (qint64 column = 0; column < columns; ++column) {
         const QVariant value = exportValue(cell(column));
-        const bool converted = size_t(column) < converters.size() && converters[size_t(column)] && !isQBNull(value);
+        // A null goes to the converter too: a document store tells a field its
+        // document lacks from one holding null.
+        const bool converted = size_t(column) < converters.size() && converters[size_t(column)];
         values.append(converted ? converters[size_t(column)](row, value) : value);
     }
     return QVariant(values);

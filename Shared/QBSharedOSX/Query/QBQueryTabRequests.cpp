@@ -19,6 +19,7 @@
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowSimplyQueryHelper.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Favorites/QBFavoriteQuery.h>
 #include <MorrowCore/History/MorrowQueryHistoryHelper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
@@ -419,7 +420,7 @@ void QBQueryTabViewController::onFavoriteItem(const std::shared_ptr<QBFavoriteQu
         return;
     editor->invalidateAutocomplete();
     const QString name = favorite->favoriteName().isEmpty() ? QStringLiteral("Unnamed query") : favorite->favoriteName();
-    const QString text = QStringLiteral("-- %1\n%2").arg(name, favorite->favoriteQuerySQL());
+    const QString text = QStringLiteral("-- %1\n%2").arg(SQLEscaper::commentText(name), favorite->favoriteQuerySQL());
     const qint64 length = editor->string().size();
     if (editor->shouldChangeTextInRange(QBNXRange{0, length}, text)) {
         // An ordinary edit: undoable, and it marks the tab.

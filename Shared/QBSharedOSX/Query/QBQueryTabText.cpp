@@ -16,6 +16,7 @@
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Formatter/MorrowQueryFormatter.h>
 #include <MorrowCore/Formatter/MorrowQueryFormatterSettings.h>
 #include <MorrowCore/Highlighting/QBQueryTabAliasHighlightHelper.h>
@@ -261,7 +262,7 @@ void QBQueryTabViewController::queryLoaderDidFail(const QBError& error)
     if (m_isClosed)
         return;
     doSetCurrentQuery(QStringLiteral("/* Generation failed with the following error: \r\n\r\n%1\r\n\r\n*/")
-                          .arg(error.localizedDescription()));
+                          .arg(SQLEscaper::commentText(error.localizedDescription())));
     finishLoading();
     Q_EMIT queryLoaded();
 }

@@ -1,11 +1,15 @@
 #include "TabRecoveryFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,12 +29,21 @@ QString& stateFolderOverride()
 }
 
 // The folder a test chose, else the name in the location; made private to
-// the user when missing.
+// the user when missing, and made private when it is the user's own folder
+// but others may read it (an older version, a copied profile).
 QString privateFolder(const QString& chosen, QStandardPaths::StandardLocation location, const QString& name)
 {
     const QString path = chosen.isEmpty() ? QDir(QStandardPaths::writableLocation(location)).filePath(name) : chosen;
-    if (!QFileInfo::exists(path) && QDir().mkpath(path))
-        QFile::setPermissions(path, kPrivateFolder);
+    if (!QFileInfo::exists(path)) {
+        if (QDir().mkpath(path))
+            QFile::setPermissions(path, kPrivateFolder);
+        return path;
+    }
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+        && (info.st_mode & 077) != 0)
+        ::chmod(native.constData(), 0700);
     return path;
 }
 
@@ -54,6 +67,17 @@ QString TabRecoveryFiles::stateDirectory()
 void TabRecoveryFiles::setStateDirectory(const QString& path)
 {
     stateFolderOverride() = path;
+}
+
+QString TabRecoveryFiles::recoveryCopyPathFor(const QString& filePath)
+{
+    // The file itself, however it was reached: through a link or another
+    // spelling of its folder it is still one script with one copy.
+    const QFileInfo file(filePath);
+    const QString canonical = file.canonicalFilePath();
+    const QByteArray key = (canonical.isEmpty() ? file.absoluteFilePath() : canonical).toUtf8();
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
+    return QDir(stateDirectory()).filePath(QStringLiteral("Recovered-%1.sql").arg(digest));
 }
 
 QString TabRecoveryFiles::tabRecoveryPath(const QString& tabIdentifier)

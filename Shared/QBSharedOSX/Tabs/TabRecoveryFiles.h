@@ -22,6 +22,9 @@ public:
     static QString stateDirectory();
     // Tests point it at a folder of their own.
     static void setStateDirectory(const QString& path);
+    // The recovery copy of the script at the path, in the state folder, named
+    // after the file's canonical path.
+    static QString recoveryCopyPathFor(const QString& filePath);
     // "<identifier>.tab" in the Recovery folder.
     static QString tabRecoveryPath(const QString& tabIdentifier);
     // Only UUIDs name tab files, so a state file cannot point elsewhere.

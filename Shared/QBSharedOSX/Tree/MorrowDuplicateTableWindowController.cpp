@@ -340,11 +340,9 @@ void MorrowDuplicateTableWindowController::duplicateTablePath(const std::shared_
     const QString script = loaded.value_or(QString());
     QBLog(QStringLiteral("[DuplicateTable] Source table path: %1").arg(sourcePath.join(u'.')));
     QBLog(QStringLiteral("[DuplicateTable] New table path: %1").arg(newTablePath.join(u'.')));
-    QBLog(QStringLiteral("[DuplicateTable] Original creation script:\n%1").arg(script));
 
     QString modified = MorrowReplaceTablePathInScriptHelper().replaceTablePath(sourcePath, newTablePath, script, dbc.get());
     modified = renamePrimaryKeyConstraint(modified, newTablePath, *dbc);
-    QBLog(QStringLiteral("[DuplicateTable] Modified creation script:\n%1").arg(modified));
 
     const std::shared_ptr<QBQuerySplitter> splitter = dbc->createQuerySplitter(true);
     QList<QBQueryDetailsPointer> queries;
@@ -352,9 +350,9 @@ void MorrowDuplicateTableWindowController::duplicateTablePath(const std::shared_
         splitter->setQueryToSplit(modified);
         queries = splitter->splitQueries();
     }
+    // The statements and the server's errors stay out of the log: they carry
+    // the table's definition and values.
     QBLog(QStringLiteral("[DuplicateTable] Split into %1 queries to execute.").arg(queries.size()));
-    for (qsizetype index = 0; index < queries.size(); ++index)
-        QBLog(QStringLiteral("[DuplicateTable] Query[%1]: %2").arg(index).arg(queries.at(index)->targetQuery()));
 
     const QString dropCopy = QStringLiteral("DROP TABLE %1").arg(dbc->escaper()->escapeObjectPath(newTablePath));
     MorrowDatabaseConnectionPool::executeQuery(
@@ -362,10 +360,8 @@ void MorrowDuplicateTableWindowController::duplicateTablePath(const std::shared_
             bool created = false;
             for (qsizetype index = 0; index < queries.size(); ++index) {
                 const QString text = queries.at(index)->targetQuery();
-                QBLog(QStringLiteral("[DuplicateTable] Executing query[%1]: %2")
-                          .arg(index == 0 ? QStringLiteral("first") : QStringLiteral("subsequent"), text));
                 if (!client->executeNonQuery(text, poolError)) {
-                    QBLog(QStringLiteral("[DuplicateTable] Error executing creation query: %1").arg(poolError->localizedDescription()));
+                    QBLog(QStringLiteral("[DuplicateTable] Creation query %1 failed: %2").arg(index).arg(poolError->logSummary()));
                     // A copy half made by the statements that ran is removed again.
                     if (created) {
                         QBError ignored;
@@ -377,9 +373,8 @@ void MorrowDuplicateTableWindowController::duplicateTablePath(const std::shared_
             }
             if (copyConent) {
                 const QString copy = client->queryForCopyDataFromTablePath(sourcePath, newTablePath, columnNames);
-                QBLog(QStringLiteral("[DuplicateTable] Copy data script: %1").arg(copy));
                 if (!client->executeNonQuery(copy, poolError)) {
-                    QBLog(QStringLiteral("[DuplicateTable] Error copying data: %1").arg(poolError->localizedDescription()));
+                    QBLog(QStringLiteral("[DuplicateTable] Copying the data failed: %1").arg(poolError->logSummary()));
                     QBError ignored;
                     client->executeNonQuery(dropCopy, &ignored);
                     return;

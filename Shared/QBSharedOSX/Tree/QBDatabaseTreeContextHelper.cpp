@@ -472,7 +472,7 @@ void QBDatabaseTreeContextHelper::confirmTruncateTable(const QVariant& sender)
     auto* sheet = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(dbc);
     sheet->setUseTransaction(true);
     sheet->setReportErrorBlock([](const QBError& error, const QString&) {
-        QBLog(QStringLiteral("Failed to truncate with error: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("Failed to truncate with error: %1").arg(error.logSummary()));
     });
     sheet->setTitle(QStringLiteral("Do you really want to truncate the table '%1'?").arg(joined),
                     QStringLiteral("This will remove all data from the table. The data cannot be recovered."),
@@ -515,7 +515,7 @@ void QBDatabaseTreeContextHelper::showConfirmDeleteDatabase(const std::shared_pt
     auto* sheet = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(withoutDatabase);
     sheet->setUseTransaction(true);
     sheet->setReportErrorBlock([](const QBError& error, const QString&) {
-        QBLog(QStringLiteral("Failed to drop database with error: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("Failed to drop database with error: %1").arg(error.logSummary()));
     });
     sheet->setTitle(QStringLiteral("Do you really want to drop the database '%1'?").arg(database),
                     QStringLiteral("Once a database has been removed, it cannot be recovered."), QStringLiteral("Drop"),
@@ -580,7 +580,7 @@ void QBDatabaseTreeContextHelper::showConfirmRenameDatabase(const std::shared_pt
     auto* sheet = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(withoutDatabase);
     sheet->setUseTransaction(false);
     sheet->setReportErrorBlock([](const QBError& error, const QString&) {
-        QBLog(QStringLiteral("Failed to rename database with error: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("Failed to rename database with error: %1").arg(error.logSummary()));
     });
     sheet->setTitle(QStringLiteral("Rename database '%1' to '%2'?").arg(current, newName),
                     QStringLiteral("This will rename the database. Existing connections may need to be refreshed."),

@@ -163,10 +163,9 @@ void MorrowCrashReporter::reportError(const QBError& error, const QString& conte
 {
     if (!m_started)
         return;
-    const QString line = QStringLiteral("%1 %2 %3: %4 %5\n")
-                             .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs), error.domain())
-                             .arg(error.code())
-                             .arg(error.localizedDescription(), context);
+    // The error's text stays out: servers fill it with statement parts and values.
+    const QString line = QStringLiteral("%1 %2: %3\n")
+                             .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs), error.logSummary(), context);
     const QString folder = m_reportsDirectory;
     // Written in order, off the caller's thread, which may be the main one.
     static const QBDispatch::QueuePtr queue = QBDispatch::createSerialQueue(QStringLiteral("com.morrow.bench.errorReports"),

@@ -54,7 +54,7 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
                     QStringLiteral("Failed to generate query"), QStringList());
             semaphore->signal();
         });
-        QBLog(QStringLiteral("applyWithoutPreview - had error: %1").arg(loadError.localizedDescription()));
+        QBLog(QStringLiteral("applyWithoutPreview - had error: %1").arg(loadError.logSummary()));
         semaphore->wait(QBDispatchTimeForever);
         QBLog(QStringLiteral("applyWithoutPreview: thread finished."));
         return;

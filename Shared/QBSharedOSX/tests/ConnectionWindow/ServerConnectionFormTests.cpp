@@ -4,6 +4,7 @@
 #include "ConnectionWindowTestSupport.h"
 
 #include "ConnectionWindow/MorrowServerConnectionForm.h"
+#include "ConnectionWindow/QBPasswordExpiredWindowController.h"
 #include "ConnectionWindow/QBSSHTunnelWindowController.h"
 #include "Controls/QBElidingLabel.h"
 #include "MorrowTestSupport.h"
@@ -18,6 +19,7 @@
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <QBColorPickerBar/QBColorPickerBar.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
@@ -25,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -53,6 +56,7 @@ protected:
         stores = std::make_unique<TestStores>();
         ScriptedConnectionWindow::registerConnectionWindow();
         server().failingConnects = 0;
+        server().askDuringConnect = nullptr;
         ASSERT_TRUE(files.isValid());
         for (const QString& name : {QStringLiteral("ca.pem"), QStringLiteral("client.pem"), QStringLiteral("client.key")}) {
             QFile file(files.filePath(name));
@@ -551,6 +555,40 @@ TEST_F(ServerConnectionFormTest, ATrialAgainstAServerThatNeverAnswersEndsWithATi
     server().duringConnect = nullptr;
     MorrowServerConnectionForm::setTrialAnswerLimit(limit);
     EXPECT_EQ(dialogs.alerts.size(), 1);
+}
+
+// The time the user takes over a question of the connect (here a new
+// password) is not the server's: the answer limit counts only the rest.
+TEST_F(ServerConnectionFormTest, TheAnswerLimitLeavesOutTheTimeTheUserTakes)
+{
+    const auto limit = MorrowServerConnectionForm::trialAnswerLimit();
+    MorrowServerConnectionForm::setTrialAnswerLimit(std::chrono::milliseconds(300));
+    server().askDuringConnect = [](MorrowDatabaseClient& client, MorrowDatabaseClientDelegate& delegate) {
+        bool cancelled = false;
+        delegate.databaseClientRequestNewPassword(client, &cancelled);
+    };
+    MorrowServerConnectionForm form(ScriptedConnectionFields::fieldList());
+    form.setValues(goodValues());
+    form.beginSheetModalForWindow(nullptr, [](int) {});
+    // Questions go to a window the user sees.
+    form.show();
+    form.onTest();
+    QPointer<QBPasswordExpiredWindowController> prompt;
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* found = qobject_cast<QBPasswordExpiredWindowController*>(widget))
+                prompt = found;
+        return bool(prompt);
+    }));
+    // The user takes several times the limit to answer.
+    MorrowTest::pumpEvents(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.first().informativeText.toStdString();
+    prompt->onCancel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Connection succeeded."))
+        << dialogs.alerts.first().informativeText.toStdString();
+    server().askDuringConnect = nullptr;
+    MorrowServerConnectionForm::setTrialAnswerLimit(limit);
 }
 
 TEST_F(ServerConnectionFormTest, TheScriptedDetailsOpenTheFormAndAConnectorAddsItsOwnButtons)

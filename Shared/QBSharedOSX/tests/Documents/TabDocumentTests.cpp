@@ -332,6 +332,22 @@ QPlainTextEdit* recoveryTestEditor(SQLDocument* document)
 
 } // namespace
 
+// A state folder of the user's own that others could read is made private.
+TEST(TabRecoveryFilesTest, TheUsersOwnStateFolderIsMadePrivate)
+{
+    QTemporaryDir folder;
+    const QString state = folder.filePath(QStringLiteral("state"));
+    ASSERT_TRUE(QDir().mkpath(state));
+    ASSERT_TRUE(QFile::setPermissions(state, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                 | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                 | QFileDevice::ExeOther));
+    TabRecoveryFiles::setStateDirectory(state);
+    EXPECT_EQ(TabRecoveryFiles::stateDirectory(), state);
+    TabRecoveryFiles::setStateDirectory(QString());
+    EXPECT_EQ(QFileInfo(state).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 // Autosave keeps the unsaved text in a private copy of the program's own and
 // never writes the user's file; Save and a close the user answered delete it.
 TEST_F(SQLDocumentTest, AutosaveKeepsARecoveryCopyAndNeverWritesTheFile)
@@ -343,6 +359,11 @@ TEST_F(SQLDocumentTest, AutosaveKeepsARecoveryCopyAndNeverWritesTheFile)
     EXPECT_TRUE(copy.startsWith(m_folder.filePath(QStringLiteral("state/")))) << copy.toStdString();
     EXPECT_EQ(copy, SQLDocument::recoveryCopyPathFor(path));
     EXPECT_NE(copy, SQLDocument::recoveryCopyPathFor(m_folder.filePath(QStringLiteral("other.sql"))));
+    // The same file through a link or another spelling of its folder.
+    const QString linked = m_folder.filePath(QStringLiteral("linked.sql"));
+    ASSERT_TRUE(QFile::link(path, linked));
+    EXPECT_EQ(SQLDocument::recoveryCopyPathFor(linked), copy);
+    EXPECT_EQ(SQLDocument::recoveryCopyPathFor(m_folder.filePath(QStringLiteral("state/../script.sql"))), copy);
 
     QBError error;
     recoveryTestEditor(document)->setPlainText(QStringLiteral("select 2;"));

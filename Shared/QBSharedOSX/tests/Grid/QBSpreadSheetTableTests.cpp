@@ -277,6 +277,9 @@ TEST(QBSpreadSheetTableTests, CellButtonsAndTextSitByTheRightEdge)
     state.hasForeignKey = true;
     EXPECT_EQ(QBDisclosureTextFieldCell::textRectForBounds(bounds, state, true).width(), 83);
     EXPECT_EQ(QBDisclosureTextFieldCell::displayText(QStringLiteral("a\nb")), QStringLiteral("a\u21B5b"));
+    // A FixedString's padding and other control characters show as their pictures.
+    EXPECT_EQ(QBDisclosureTextFieldCell::displayText(QString::fromUtf8("ab\0\0\x1b\x7f\tc", 8)),
+              QStringLiteral("ab\u2400\u2400\u241B\u2421\tc"));
     EXPECT_EQ(QBDisclosureTextFieldCell::displayText(QString(300, QLatin1Char('x'))).size(), 200);
     EXPECT_EQ(QBResultsTableView::heightRequiredForFont(QFont(QStringLiteral("Sans"), 1), 0), 6);
 }

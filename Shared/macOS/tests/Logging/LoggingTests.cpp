@@ -138,14 +138,19 @@ TEST(LogDelegate, ErrorsBecomeLocalReportsAndCrashDetailsChangeNothing)
     EXPECT_TRUE(delegate.setCrashDetails(QBLogHelper::sharedInstance(), 1, QStringLiteral("k")));
     EXPECT_TRUE(delegate.logLogin(QBLogHelper::sharedInstance(), QStringLiteral("ssh"), true, QVariant()));
     const QString reports = MorrowCrashReporter::sharedInstance().reportsDirectory();
-    delegate.logError(QBLogHelper::sharedInstance(), QBError::withDescription(QStringLiteral("Test"), 7, QStringLiteral("It broke")),
+    // A server's text (here a duplicate key's value) stays out; code and SQLSTATE go in.
+    delegate.logError(QBLogHelper::sharedInstance(),
+                      QBError::withDescription(QStringLiteral("Test"), 7, QStringLiteral("Duplicate entry 'secret-value'"),
+                                               {{QBSQLStateKey, QStringLiteral("23000")}}),
                       QVariantMap{{QStringLiteral("step"), 3}});
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return QFile::exists(reports + QStringLiteral("/error-reports.log")); }));
     // The report may still be on its way when the file appears: read it anew each time.
-    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+    const auto written = [&] {
         QFile file(reports + QStringLiteral("/error-reports.log"));
-        return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(QStringLiteral("Test 7: It broke"));
-    }));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return written().contains(QStringLiteral("Test error 7 (SQLSTATE 23000): ")); }));
+    EXPECT_FALSE(written().contains(QStringLiteral("secret-value")));
 }
 
 TEST(CrashReporterDeathTest, ACrashLeavesAReportFileWithTheSignal)
@@ -198,7 +203,7 @@ TEST(LogFiles, LogsAndReportsAreTheUsersAloneAndErrorReportsRotate)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return QFileInfo(previous).size() == MorrowCrashReporter::errorReportsLimit; }));
     ASSERT_TRUE(MorrowTest::waitUntil([&] {
         QFile file(current);
-        return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(QStringLiteral("Rotate 1: Full"));
+        return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(QStringLiteral("Rotate error 1: "));
     }));
     EXPECT_LT(QFileInfo(current).size(), 1000);
     EXPECT_EQ(mode(reports), 0700);

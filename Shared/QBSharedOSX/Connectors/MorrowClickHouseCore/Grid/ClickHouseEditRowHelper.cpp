@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <limits>
+
 namespace {
 
 // The type inside Nullable(...) and LowCardinality(...), arguments cut off:
@@ -148,24 +150,38 @@ QString ClickHouseEditRowHelper::valueSQL(const MorrowEscapingProtocol& escaper,
 {
     if (isQBNull(value) || !value.isValid())
         return escaper.escapeColumnValue(value);
+    // The text read as the column's type. The server finds no common type of
+    // a String (or a number literal's own type) and most others in an
+    // assignment or a comparison, so what is not a plain text or a small
+    // number is written this way.
+    const auto typed = [&](const QString& text) {
+        return QStringLiteral("CAST(%1, %2)").arg(escaper.escapeStringLiteral(text), escaper.escapeStringLiteral(columnType.trimmed()));
+    };
+    const QString baseType = clickHouseBaseTypeName(columnType);
     if (ClickHouseValueText::isNumericTypeName(columnType.toStdString())) {
         const QString text = QBVariant::isNumber(value) ? QBVariant::numberText(value).value_or(QString()) : value.toString().trimmed();
         // A decimal is the exact text cast to its type, never a float on the way.
         if (isNumericLiteral(text) && ClickHouseValueText::isDecimalTypeName(columnType.toStdString()))
-            return QStringLiteral("CAST(%1, %2)").arg(escaper.escapeStringLiteral(text),
-                                                      escaper.escapeStringLiteral(columnType.trimmed()));
+            return typed(text);
+        // A literal past 32 bits is a UInt64 or Int64 of its own, which a
+        // column of the other kind has no common type with.
+        bool small = false;
+        const qlonglong number = text.toLongLong(&small);
+        small = small && number >= std::numeric_limits<qint32>::min() && number <= qlonglong(std::numeric_limits<quint32>::max());
+        if (isNumericLiteral(text) && !small && baseType.contains(QStringLiteral("Int")))
+            return typed(text);
         if (isNumericLiteral(text))
             return text;
     }
-    const QString baseType = clickHouseBaseTypeName(columnType);
     if (const std::optional<QString> temporal = clickHouseTemporalText(baseType, value))
-        return escaper.escapeColumnValue(*temporal);
+        return typed(*temporal);
+    const bool dateOrTime = baseType.startsWith(QStringLiteral("Date"));
+    const bool enumeration = baseType == QStringLiteral("Enum8") || baseType == QStringLiteral("Enum16");
     // An array, map or tuple is shown as the server's own literal, which the
-    // server takes as such only from a text cast to the column's type: a
-    // plain quoted text is a String, which no such column takes or equals.
-    if (ClickHouseValueText::isCompositeTypeName(columnType.toStdString()) && value.canConvert<QString>())
-        return QStringLiteral("CAST(%1, %2)").arg(escaper.escapeStringLiteral(value.toString()),
-                                                  escaper.escapeStringLiteral(columnType.trimmed()));
+    // server takes as such only from a text cast to the column's type.
+    if ((dateOrTime || enumeration || ClickHouseValueText::isCompositeTypeName(columnType.toStdString()))
+        && value.canConvert<QString>())
+        return typed(dateOrTime ? value.toString().trimmed() : value.toString());
     if (baseType == QStringLiteral("Bool")) {
         const QString text = value.metaType().id() == QMetaType::Bool ? (value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
                                                                       : value.toString().trimmed().toLower();
@@ -252,6 +268,7 @@ bool ClickHouseEditRowHelper::applyChanges(QBError* error)
     const std::shared_ptr<MorrowEscapingProtocol> escaping = escaper();
     const std::chrono::milliseconds timeout = m_mutationTimeout;
     QBError runError;
+    bool refused = false;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             if (update) {
@@ -272,8 +289,10 @@ bool ClickHouseEditRowHelper::applyChanges(QBError* error)
                     return;
                 }
             }
-            if (!client->executeNonQuery(statement, blockError))
+            if (!client->executeNonQuery(statement, blockError)) {
+                refused = true;
                 return;
+            }
             if (!update)
                 return;
             // The update is a mutation the server applies after answering: wait for it.
@@ -298,6 +317,17 @@ bool ClickHouseEditRowHelper::applyChanges(QBError* error)
         },
         QStringLiteral("ClickHouseEditRowHelper:applyChanges"), dbc(), &runError);
     if (!runError.isNull()) {
+        if (refused) {
+            // Which cells the server refused, as the grid shows them.
+            QStringList changed;
+            for (const QBEditRowColumnPtr& column : tableColumns())
+                if (column->hasBeenModified() && !(!update && isQBDefaultValue(column->columnCurrentValue())))
+                    changed.append(column->columnName());
+            QVariantMap info = runError.userInfo();
+            info.insert(QBLocalizedDescriptionKey, QStringLiteral("The server refused the change of %1: %2")
+                                                       .arg(changed.join(QStringLiteral(", ")), runError.localizedDescription()));
+            runError = QBError(runError.domain(), runError.code(), info);
+        }
         QBSetError(error, runError);
         return false;
     }

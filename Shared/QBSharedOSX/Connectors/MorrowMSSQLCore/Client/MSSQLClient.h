@@ -94,7 +94,7 @@ public:
     // The table's identity column; empty when it has none, nothing when the
     // catalogue could not be read.
     std::optional<QString> identityColumnForTable(const QStringList& tablePath, QBError* error = nullptr);
-    // Line breaks as expressions that can stand inside a '…' literal.
+    // A literal's line breaks as expressions between its pieces.
     static QString replaceNewlineWithSQL(const QString& text);
 
 private:

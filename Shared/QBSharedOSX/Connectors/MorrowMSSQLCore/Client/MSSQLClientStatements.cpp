@@ -4,6 +4,7 @@
 #include "Client/MSSQLDatabaseMessage.h"
 #include "Client/MSSQLResultCursor.h"
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
+#include "Escaping/MSSQLEscaper.h"
 
 #include <MorrowCore/Client/MorrowMemoryResultSet.h>
 #include <MorrowCore/Client/MorrowResultMessages.h>
@@ -422,9 +423,5 @@ QString MSSQLClient::queryForCopyDataFromTablePath(const QStringList& sourcePath
 
 QString MSSQLClient::replaceNewlineWithSQL(const QString& text)
 {
-    QString replaced = text;
-    replaced.replace(QStringLiteral("\r\n"), QStringLiteral("' + CHAR(13) + CHAR(10) + '"));
-    replaced.replace(QStringLiteral("\r"), QStringLiteral("' + CHAR(13) + '"));
-    replaced.replace(QStringLiteral("\n"), QStringLiteral("' + CHAR(10) + '"));
-    return replaced;
+    return MSSQLEscaper::literalWithLineBreaks(text);
 }

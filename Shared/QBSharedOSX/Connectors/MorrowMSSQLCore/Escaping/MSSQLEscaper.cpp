@@ -44,3 +44,16 @@ QString MSSQLEscaper::escapeStringLiteral(const QString& text) const
     escaped.replace(u'\'', QStringLiteral("''"));
     return QStringLiteral("N'") + escaped + u'\'';
 }
+
+QString MSSQLEscaper::literalWithLineBreaks(const QString& literal)
+{
+    const bool unicode = literal.startsWith(QStringLiteral("N'"));
+    const QString reopen = unicode ? QStringLiteral("N'") : QStringLiteral("'");
+    const QString cr = unicode ? QStringLiteral("NCHAR(13)") : QStringLiteral("CHAR(13)");
+    const QString lf = unicode ? QStringLiteral("NCHAR(10)") : QStringLiteral("CHAR(10)");
+    QString text = literal;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("' + %1 + %2 + %3").arg(cr, lf, reopen));
+    text.replace(QStringLiteral("\r"), QStringLiteral("' + %1 + %2").arg(cr, reopen));
+    text.replace(QStringLiteral("\n"), QStringLiteral("' + %1 + %2").arg(lf, reopen));
+    return text;
+}

@@ -19,6 +19,11 @@ public:
 
     std::optional<QString> escapeColumnValueSpecial(const QVariant& value) const override;
     QString escapeStringLiteral(const QString& text) const override;
+    // A literal with its line breaks written as NCHAR(13) and NCHAR(10)
+    // between pieces (CHAR for a literal without the N prefix), which keeps
+    // them through clients that rewrite line ends; every piece keeps the
+    // prefix of the first.
+    static QString literalWithLineBreaks(const QString& literal);
 
     // Whether SQL Server reads the name unquoted as written.
     bool isBareName(const QString& name) const override;

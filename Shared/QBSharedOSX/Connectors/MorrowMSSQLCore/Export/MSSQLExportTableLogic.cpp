@@ -1,6 +1,7 @@
 #include "Export/MSSQLExportTableLogic.h"
 
 #include "Designer/MSSQLDesignerLoaders.h"
+#include "Escaping/MSSQLEscaper.h"
 #include "Scripts/MSSQLScriptQueryLoaders.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
@@ -81,22 +82,11 @@ QString MSSQLExportTableLogic::rowsEpilogue()
     return QStringLiteral("SET IDENTITY_INSERT %1 OFF\r\n\r\n").arg(m_dbc->escaper()->escapeObjectPath(m_tablePath));
 }
 
-QString MSSQLExportTableLogic::literalWithLineBreaks(const QString& literal)
-{
-    // The pieces after a break stay Unicode literals like the first.
-    const QString reopen = literal.startsWith(QStringLiteral("N'")) ? QStringLiteral("N'") : QStringLiteral("'");
-    QString text = literal;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("' + CHAR(13) + CHAR(10) + ") + reopen);
-    text.replace(QStringLiteral("\r"), QStringLiteral("' + CHAR(13) + ") + reopen);
-    text.replace(QStringLiteral("\n"), QStringLiteral("' + CHAR(10) + ") + reopen);
-    return text;
-}
-
 std::optional<QString> MSSQLExportTableLogic::valueLiteral(const MorrowEscapingProtocol& escaper,
                                                            const QVariant& value) const
 {
     const std::optional<QString> literal = MorrowExportTableLogic::valueLiteral(escaper, value);
     if (!literal || value.metaType().id() != QMetaType::QString)
         return literal;
-    return literalWithLineBreaks(*literal);
+    return MSSQLEscaper::literalWithLineBreaks(*literal);
 }

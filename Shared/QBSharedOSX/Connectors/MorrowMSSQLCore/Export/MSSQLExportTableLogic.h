@@ -9,14 +9,12 @@
 // A table: guarded DROP, CREATE (its keys and triggers after every table),
 // rows as INSERTs between IDENTITY_INSERT ON and OFF when the table has an
 // identity column (or its columns cannot be read), line breaks in texts
-// written as CHAR(13) and CHAR(10).
+// written as NCHAR(13) and NCHAR(10).
 class MORROWMSSQLCORE_EXPORT MSSQLExportTableLogic : public MorrowExportTableLogic {
 public:
     MSSQLExportTableLogic(const QStringList& tablePath, std::shared_ptr<MorrowExportObjectSettings> settings,
                           ProgressBlock progressBlock, std::shared_ptr<MorrowDBC> dbc);
     static Factory factory();
-    // A text literal with its line breaks concatenated in as CHAR(13)/CHAR(10).
-    static QString literalWithLineBreaks(const QString& literal);
 
 protected:
     QString dropStatement() override;

@@ -4,6 +4,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
 #include <MorrowMSSQLCore/Tree/MSSQLTreeLoaders.h>
 #include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryTableTrigger.h>
@@ -30,9 +31,11 @@ QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionTableTriggers::load(const s
                       trigger->setDisplayName(trigger->triggerName);
                       trigger->schema = table;
                       const std::optional<QString> sql = row.stringForColumnIndex(3);
+                      // An encrypted trigger has no readable definition.
                       trigger->setTriggerSQL(sql ? sql->trimmed()
-                                                 : QStringLiteral("-- Failed to load trigger SQL for %1.%2.%3.")
-                                                       .arg(table, name, trigger->displayName()));
+                                                 : QStringLiteral("-- Failed to load trigger SQL for %1.")
+                                                       .arg(SQLEscaper::commentText(
+                                                           QStringList{table, name, trigger->displayName()}.join(u'.'))));
                       return trigger;
                   },
                   error);

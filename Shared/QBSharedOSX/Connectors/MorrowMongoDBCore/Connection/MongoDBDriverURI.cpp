@@ -2,6 +2,7 @@
 
 #include "Connection/MongoDBDatabaseConnectionDetails.h"
 
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 
@@ -135,7 +136,7 @@ std::unique_ptr<MongoDBDriverURI> MongoDBDriverURI::make(const MongoDBDatabaseCo
             QBLog(QStringLiteral("MongoDB SRV connection through the SSH tunnel keeps TLS; the server's certificate is "
                                  "checked against 127.0.0.1, not the server's own name."));
     }
-    mongoc_uri_set_appname(uri, "Morrow Bench");
+    mongoc_uri_set_appname(uri, MorrowDatabaseClient::sessionProgramName);
     mongoc_uri_set_option_as_int32(uri, MONGOC_URI_CONNECTTIMEOUTMS, 10000);
     mongoc_uri_set_option_as_int32(uri, MONGOC_URI_SERVERSELECTIONTIMEOUTMS, 15000);
     return result;

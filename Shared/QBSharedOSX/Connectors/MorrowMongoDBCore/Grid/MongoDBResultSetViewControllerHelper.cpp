@@ -9,6 +9,7 @@
 
 #include <bson/bson.h>
 
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,14 +39,25 @@ MorrowResultSetViewControllerHelper::JSONExportConverter MongoDBResultSetViewCon
         const auto& [data, length] = documents->bytes[size_t(row)];
         bson_t document;
         bson_iter_t iter;
-        if (!bson_init_static(&document, data, length)
-            || !bson_iter_init_find_w_len(&iter, &document, key.constData(), int(key.size())))
+        if (!bson_init_static(&document, data, length) || !bson_iter_init(&iter, &document))
             return value;
+        // The field's place in its document; a field the document lacks is
+        // left out of its object, not written as null.
+        qint64 place = 0;
+        bool found = false;
+        while (!found && bson_iter_next(&iter)) {
+            found = bson_iter_key_len(&iter) == uint32_t(key.size())
+                 && std::memcmp(bson_iter_key(&iter), key.constData(), size_t(key.size())) == 0;
+            place += found ? 0 : 1;
+        }
+        if (!found)
+            return QVariant::fromValue(MorrowJSONMember{QVariant(), place, true});
         std::string text;
         if (!MongoDBValueText::appendElement(text, data, length, iter.off, bson_iter_key_len(&iter),
                                              MongoDBValueText::Layout::Compact))
-            return value;
-        return QVariant::fromValue(MorrowJSONText{QString::fromUtf8(text.data(), qsizetype(text.size()))});
+            return QVariant::fromValue(MorrowJSONMember{value, place, false});
+        return QVariant::fromValue(MorrowJSONMember{
+            QVariant::fromValue(MorrowJSONText{QString::fromUtf8(text.data(), qsizetype(text.size()))}), place, false});
     };
 }
 

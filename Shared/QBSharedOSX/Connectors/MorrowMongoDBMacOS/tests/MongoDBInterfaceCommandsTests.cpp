@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -328,10 +329,11 @@ TEST_F(MongoDBInterfaceCommandsTest, TheGridsJSONExportKeepsEachDocumentsShape)
                                 {QStringLiteral(R"({"_id": {"$oid": "65e9d7a1c2b3a4f5e6d7c8b9"}, "name": "nested", )"
                                                 R"("customer": {"z": 26, "a": "Ann", "when": {"$date": "2024-05-06T07:08:09.010Z"}}, )"
                                                 R"("lines": [{"t": 1}, [2, "x/y"]], "big": {"$numberLong": "9007199254740993"}, )"
-                                                R"("small": {"$numberLong": "42"}, "created": {"$date": "2024-05-06T00:00:00Z"}})")}));
+                                                R"("small": {"$numberLong": "42"}, "created": {"$date": "2024-05-06T00:00:00Z"}})"),
+                                 QStringLiteral(R"({"name": "nulled", "customer": null})")}));
     QBNoSQLTabViewController* tab = openCollection();
     ASSERT_TRUE(tab);
-    QBResultSetViewController* grid = tabGrid(tab, 5);
+    QBResultSetViewController* grid = tabGrid(tab, 6);
     ASSERT_TRUE(grid);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -366,6 +368,22 @@ TEST_F(MongoDBInterfaceCommandsTest, TheGridsJSONExportKeepsEachDocumentsShape)
               (QJsonObject{{QStringLiteral("$date"), QStringLiteral("2024-05-06T00:00:00.000Z")}}));
     // The sub-document's fields in its own order, not sorted.
     EXPECT_LT(bytes.indexOf("\"z\""), bytes.indexOf("\"a\"")) << bytes.toStdString();
+
+    // A missing field stays missing, a null one null; each document keeps
+    // its own order (here "created" last, after the fields the grid's
+    // columns put after it).
+    QHash<QString, QJsonObject> byName;
+    for (const QJsonValue& row : parsed.array())
+        byName.insert(row.toObject().value(QStringLiteral("name")).toString(), row.toObject());
+    EXPECT_EQ(byName.value(QStringLiteral("apple")).keys(),
+              (QStringList{QStringLiteral("_id"), QStringLiteral("amount"), QStringLiteral("created"), QStringLiteral("name")}));
+    EXPECT_TRUE(byName.value(QStringLiteral("nulled")).contains(QStringLiteral("customer")));
+    EXPECT_TRUE(byName.value(QStringLiteral("nulled")).value(QStringLiteral("customer")).isNull());
+    EXPECT_FALSE(byName.value(QStringLiteral("nulled")).contains(QStringLiteral("amount")));
+    const qsizetype start = bytes.lastIndexOf("  {", bytes.indexOf("\"nested\""));
+    const QByteArray object = bytes.mid(start, bytes.indexOf("\n  }", start) - start);
+    EXPECT_LT(object.indexOf("\"small\""), object.indexOf("\"created\"")) << object.toStdString();
+    EXPECT_LT(object.indexOf("\"_id\""), object.indexOf("\"name\"")) << object.toStdString();
 }
 
 // A document database has no SQL, no editing in the grid and no import: the

@@ -201,7 +201,10 @@ QBError MySQLClient::lastError(st_mysql* mysql)
         text += u'.';
     const unsigned int number = mysql_errno(mysql);
     text += QStringLiteral(" (Error #%1)").arg(number);
-    return QBError::withDescription(QStringLiteral("MySQL"), qint64(number), text);
+    QVariantMap info;
+    if (const char* state = mysql_sqlstate(mysql); state && *state)
+        info.insert(QBSQLStateKey, QString::fromLatin1(state));
+    return QBError::withDescription(QStringLiteral("MySQL"), qint64(number), text, info);
 }
 
 QBError MySQLClient::lastError()
@@ -295,8 +298,10 @@ bool MySQLClient::openHandle(Attempt& attempt, const QString& host, QBError* err
         if (plugin != "Default")
             mysql_options(mysql, MYSQL_DEFAULT_AUTH, plugin.constData());
     }
-    const bool staysLocal = m_sshTunnel || isLocalHost(host);
-    // Clear text goes only inside TLS, the tunnel or this machine.
+    // Clear text goes only inside TLS or to this machine. A tunnel's local
+    // end is not the server: from the SSH server on, the login crosses a
+    // network like any other.
+    const bool staysLocal = !m_sshTunnel && isLocalHost(host);
     attempt.tlsEnforced = attempt.sslEnforceMode < 2
         || (attempt.usingMethod == MySQLAuthenticationMethodClearPassword && !staysLocal);
     const QByteArray plugins = allowedPlugins(attempt.tlsEnforced || staysLocal,
@@ -305,6 +310,8 @@ bool MySQLClient::openHandle(Attempt& attempt, const QString& host, QBError* err
     const unsigned int protocol = MYSQL_PROTOCOL_TCP;
     mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // The server lists the session under this program.
+    mysql_optionsv(mysql, MYSQL_OPT_CONNECT_ATTR_ADD, "program_name", MorrowDatabaseClient::sessionProgramName);
     const my_bool off = 0;
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &off);
 

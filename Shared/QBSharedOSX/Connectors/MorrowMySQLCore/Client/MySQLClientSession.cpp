@@ -131,5 +131,5 @@ void MySQLClient::setSessionTimeZone()
     QBError error;
     executeNonQuery(QStringLiteral("SET time_zone = '%1'").arg(offset), &error);
     if (!error.isNull())
-        QBLog(QStringLiteral("MySQLClient - Error setting timezone: %1").arg(error.localizedDescription()));
+        QBLog(QStringLiteral("MySQLClient - Error setting timezone: %1").arg(error.logSummary()));
 }

@@ -273,7 +273,7 @@ QStringList MySQLAlterTableLogic::creationQuery(const QStringList& tablePath, co
                 MySQLColumnModel::stringForDefault(current.columnDefault(), current.isNullable(), current.columnType()))
             line += QStringLiteral(" DEFAULT %1").arg(*literal);
         if (!current.comment().isEmpty())
-            line += QStringLiteral(" COMMENT %1").arg(MySQLColumnModel::stringForComment(current.comment()));
+            line += QStringLiteral(" COMMENT %1").arg(MySQLColumnModel::stringForComment(current.comment(), m_dbc));
         lines.append(line);
     }
     QStringList options;

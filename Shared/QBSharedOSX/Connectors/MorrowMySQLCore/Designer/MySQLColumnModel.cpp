@@ -86,7 +86,7 @@ QString MySQLColumnModel::queryForAddColumn(const QStringList& tablePath, const 
     if (const auto literal = stringForDefault(columnDefault(), isNullable(), columnType()))
         query += QStringLiteral("DEFAULT %1 ").arg(*literal);
     if (!m_comment.isEmpty())
-        query += QStringLiteral("COMMENT %1 ").arg(stringForComment(m_comment));
+        query += QStringLiteral("COMMENT %1 ").arg(stringForComment(m_comment, dbc));
     return query.trimmed();
 }
 
@@ -107,11 +107,15 @@ std::optional<QString> MySQLColumnModel::stringForDefault(const QVariant& value,
         return text;
     }
     return defaultLiteral(value, isNullable, [](const QString& text) {
-        return MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::BackslashEscapes)->escapeStringLiteral(text);
+        return MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::EitherMode)->escapeStringLiteral(text);
     });
 }
 
-QString MySQLColumnModel::stringForComment(const QString& comment)
+QString MySQLColumnModel::stringForComment(const QString& comment, const std::shared_ptr<MorrowDBC>& dbc)
 {
-    return MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::BackslashEscapes)->escapeStringLiteral(comment);
+    const auto details = std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(dbc);
+    const bool plain = details && details->lastSessionHadNoBackslashEscapes();
+    return MySQLDatabaseConnectionDetails::sharedEscaper(plain ? MySQLEscaper::Literals::NoBackslashEscapes
+                                                               : MySQLEscaper::Literals::BackslashEscapes)
+        ->escapeStringLiteral(comment);
 }

@@ -30,9 +30,12 @@ public:
     bool columnTypeIsNumeric() const { return allowsUnsigned(); }
     QString queryForAddColumn(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc) const;
 
-    // The text after DEFAULT, or nothing for no DEFAULT clause.
+    // The text after DEFAULT, or nothing for no DEFAULT clause; a text reads
+    // the same whatever the session's backslash mode.
     static std::optional<QString> stringForDefault(const QVariant& value, bool isNullable, const QString& columnType);
-    static QString stringForComment(const QString& comment);
+    // The text after COMMENT, which takes a plain string literal only: written
+    // for the backslash mode of the connection's last session.
+    static QString stringForComment(const QString& comment, const std::shared_ptr<MorrowDBC>& dbc);
 
     const QString& moveAfterColumnNamed() const { return m_moveAfterColumnNamed; }
     void setMoveAfterColumnNamed(const QString& value) { m_moveAfterColumnNamed = value; }

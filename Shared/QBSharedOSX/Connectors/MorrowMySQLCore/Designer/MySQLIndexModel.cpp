@@ -2,6 +2,7 @@
 
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Connection/MySQLSSLDetails.h"
+#include "Designer/MySQLColumnModel.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Schema/MorrowSamePointees.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -63,7 +64,6 @@ QString MySQLIndexModel::creationQueryForTable(const QStringList& tablePath, con
     query += QStringLiteral("INDEX %1%2 (%3)").arg(escaper->escapeObject(indexName), onTable, parts.join(QStringLiteral(", ")));
     if (!comment.isEmpty())
         // COMMENT takes a plain literal only, written as the column comments are.
-        query += QStringLiteral(" COMMENT ")
-                 + MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::BackslashEscapes)->escapeStringLiteral(comment);
+        query += QStringLiteral(" COMMENT ") + MySQLColumnModel::stringForComment(comment, dbc);
     return query;
 }

@@ -3,6 +3,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Formatter/MorrowQueryFormatter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
@@ -105,6 +106,6 @@ std::optional<QString> OracleScriptSupport::withUnitPrefix(const QString& prefix
 QString OracleScriptSupport::typeCreateScript(const QStringList& type, const std::optional<QString>& source)
 {
     if (!source || source->isEmpty())
-        return QStringLiteral("-- Failed to retreive source for type ") + type.join(u'.');
+        return QStringLiteral("-- Failed to retreive source for type ") + SQLEscaper::commentText(type.join(u'.'));
     return unitScript(source->startsWith(QLatin1String("CREATE")) ? QString() : QStringLiteral("CREATE "), *source);
 }

@@ -193,8 +193,11 @@ bool PostgresDatabaseClient::connect(QBError* error, const std::shared_ptr<Morro
     // Files made from stored TLS contents live as long as this attempt.
     QList<std::shared_ptr<QTemporaryFile>> files;
     const auto optionsFor = [&](const QString& database) {
-        // Before the user's string, so that its own setting wins.
-        ConnInfoOptions options{{QStringLiteral("connect_timeout"), QStringLiteral("20")}};
+        // Before the user's string, so that its own setting wins; a fallback
+        // name gives way to any application_name the user sets.
+        ConnInfoOptions options{{QStringLiteral("connect_timeout"), QStringLiteral("20")},
+                                {QStringLiteral("fallback_application_name"),
+                                 QString::fromLatin1(MorrowDatabaseClient::sessionProgramName)}};
         if (userString) {
             // A string that names no mode gets the one a connection without settings has.
             options.append({QStringLiteral("sslmode"), PostgresSSLDetails::defaultSSLMode()});
@@ -290,22 +293,17 @@ bool PostgresDatabaseClient::connect(QBError* error, const std::shared_ptr<Morro
     return true;
 }
 
-bool PostgresDatabaseClient::ensureStandardStrings(const std::shared_ptr<PostgresConnection>& connection)
+// What the user types in a query tab reads as in current PostgreSQL; the
+// literals this program writes do not rely on it (they read the same in
+// either mode).
+void PostgresDatabaseClient::ensureStandardStrings(const std::shared_ptr<PostgresConnection>& connection)
 {
     const char* standard = PQparameterStatus(connection->handle(), "standard_conforming_strings");
-    bool backslashes = false;
-    if (standard && qstrcmp(standard, "off") == 0) {
-        QBError error;
-        if (!executeNonQuery(QStringLiteral("SET standard_conforming_strings = on"), &error)) {
-            QBLog(QStringLiteral("standard_conforming_strings stays off: %1").arg(error.localizedDescription()));
-            backslashes = true;
-        }
-    }
-    m_backslashLiterals.store(backslashes);
-    const QString connectionId = postgresDbc()->connectionId();
-    if (!connectionId.isEmpty())
-        PostgresServerFacts::backslashLiteralsCache().setValue(backslashes, connectionId);
-    return !backslashes;
+    if (!standard || qstrcmp(standard, "off") != 0)
+        return;
+    QBError error;
+    if (!executeNonQuery(QStringLiteral("SET standard_conforming_strings = on"), &error))
+        QBLog(QStringLiteral("standard_conforming_strings stays off (error %1).").arg(error.code()));
 }
 
 void PostgresDatabaseClient::learnSessionSecurity(const std::shared_ptr<PostgresConnection>& connection)
@@ -335,7 +333,7 @@ void PostgresDatabaseClient::learnSessionSecurity(const std::shared_ptr<Postgres
 bool PostgresDatabaseClient::applySessionSettings(const std::shared_ptr<PostgresDatabaseConnectionDetails>& details,
                                                   QBError* error)
 {
-    const auto escaper = PostgresDatabaseConnectionDetails::sharedEscaper(m_backslashLiterals.load());
+    const auto escaper = PostgresDatabaseConnectionDetails::sharedEscaper();
     const QVariantMap preferences = details->connectionSessionPreferences();
     QStringList statements;
     for (auto entry = preferences.cbegin(); entry != preferences.cend(); ++entry) {

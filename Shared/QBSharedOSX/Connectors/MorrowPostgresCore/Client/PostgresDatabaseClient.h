@@ -150,7 +150,7 @@ private:
     std::shared_ptr<PostgresConnection> connection() const;
     std::shared_ptr<PostgresConnection> open(const ConnInfoOptions& options, bool expandDatabase, QString* failure);
     bool applySessionSettings(const std::shared_ptr<PostgresDatabaseConnectionDetails>& details, QBError* error);
-    bool ensureStandardStrings(const std::shared_ptr<PostgresConnection>& connection);
+    void ensureStandardStrings(const std::shared_ptr<PostgresConnection>& connection);
     void learnSessionSecurity(const std::shared_ptr<PostgresConnection>& connection);
     MorrowResultSetFiller::StatementResult runStatement(QBQueryDetails& statement, const MorrowResultSetFiller& filler,
                                                         const CommandTagBlock& commandTag, QBError* error);
@@ -165,5 +165,4 @@ private:
     std::atomic<bool> m_supportsMaterializedViews{false};
     std::atomic<bool> m_isEncrypted{false};
     std::atomic<bool> m_isVerified{false};
-    std::atomic<bool> m_backslashLiterals{false};
 };

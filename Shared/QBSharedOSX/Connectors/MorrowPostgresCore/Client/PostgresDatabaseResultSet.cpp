@@ -40,7 +40,6 @@ qint64 postgresAffectedRows(PGresult* result)
 } // namespace
 
 const QString PostgresDatabaseResultSet::statementPositionKey = QStringLiteral("PostgresStatementPosition");
-const QString PostgresDatabaseResultSet::sqlStateKey = QStringLiteral("PostgresSQLState");
 
 void PostgresDatabaseResultSet::ResultDeleter::operator()(pg_result* result) const
 {
@@ -127,7 +126,7 @@ QBError PostgresDatabaseResultSet::errorOf(const pg_result* result)
     if (const char* position = PQresultErrorField(pgResult, PG_DIAG_STATEMENT_POSITION))
         info.insert(statementPositionKey, QString::fromLatin1(position).toLongLong());
     if (const char* state = PQresultErrorField(pgResult, PG_DIAG_SQLSTATE))
-        info.insert(sqlStateKey, QString::fromLatin1(state));
+        info.insert(QBSQLStateKey, QString::fromLatin1(state));
     return PostgresConnection::error(message, info);
 }
 

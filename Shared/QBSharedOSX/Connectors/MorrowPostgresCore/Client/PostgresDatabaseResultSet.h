@@ -31,10 +31,9 @@ public:
     // Called with the command tag of each statement as it is read.
     using CommandTagBlock = std::function<void(const QString& tag)>;
 
-    // The user-information keys of a server error: the character position (from
-    // 1) in the statement text, and the SQLSTATE code.
+    // The user-information key of a server error's character position (from
+    // 1) in the statement text; its SQLSTATE is under QBSQLStateKey.
     static const QString statementPositionKey;
-    static const QString sqlStateKey;
 
     // Reads up to the first row of the first statement; a failure of the first
     // statement goes to the error.

@@ -44,16 +44,14 @@ QStringList PostgresDatabaseConnectionDetails::keywords()
     return keywordsHelper().keywords();
 }
 
-std::shared_ptr<PostgresEscaper> PostgresDatabaseConnectionDetails::sharedEscaper(bool backslashLiterals)
+std::shared_ptr<PostgresEscaper> PostgresDatabaseConnectionDetails::sharedEscaper()
 {
-    const auto make = [](bool backslashes) {
-        auto escaper = std::make_shared<PostgresEscaper>(keywords(), backslashes);
-        escaper->setWhereNeededEscaper(std::make_shared<const PostgresEscaper>(PostgresEscaper::reservedWords(), backslashes));
-        return escaper;
-    };
-    static const auto standard = make(false);
-    static const auto backslashes = make(true);
-    return backslashLiterals ? backslashes : standard;
+    static const auto escaper = [] {
+        auto made = std::make_shared<PostgresEscaper>(keywords());
+        made->setWhereNeededEscaper(std::make_shared<const PostgresEscaper>(PostgresEscaper::reservedWords()));
+        return made;
+    }();
+    return escaper;
 }
 
 bool PostgresDatabaseConnectionDetails::useUserSpecifiedConnectionString() const
@@ -192,7 +190,7 @@ std::shared_ptr<QBSystemDatabaseQueryHelper> PostgresDatabaseConnectionDetails::
 
 std::shared_ptr<MorrowEscapingProtocol> PostgresDatabaseConnectionDetails::escaper() const
 {
-    return sharedEscaper(PostgresServerFacts::flag(PostgresServerFacts::backslashLiteralsCache(), connectionId()));
+    return sharedEscaper();
 }
 
 quint64 PostgresDatabaseConnectionDetails::defaultPort() const

@@ -28,9 +28,7 @@ public:
     // Class-level objects.
     static const MorrowKeywordsHelper& keywordsHelper();
     static QStringList keywords();
-    // The escaper for servers reading standard literals, and the one for
-    // servers reading backslash escapes in them.
-    static std::shared_ptr<PostgresEscaper> sharedEscaper(bool backslashLiterals = false);
+    static std::shared_ptr<PostgresEscaper> sharedEscaper();
 
     // Fields.
     bool useUserSpecifiedConnectionString() const;

@@ -36,12 +36,6 @@ MorrowDBCCache& PostgresServerFacts::redshiftCache()
     return cache;
 }
 
-MorrowDBCCache& PostgresServerFacts::backslashLiteralsCache()
-{
-    static MorrowDBCCache cache;
-    return cache;
-}
-
 namespace {
 
 struct PostgresSchemaCache {

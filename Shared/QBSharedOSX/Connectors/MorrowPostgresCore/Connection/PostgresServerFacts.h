@@ -19,9 +19,6 @@ public:
     static MorrowDBCCache& foreignTablesCache();
     static MorrowDBCCache& materializedViewsCache();
     static MorrowDBCCache& redshiftCache();
-    // True where the server reads backslashes in '...' literals as escapes
-    // and the session could not turn that off.
-    static MorrowDBCCache& backslashLiteralsCache();
 
     static std::optional<QStringList> defaultSchemas(const QString& connectionId);
     static void setDefaultSchemas(const QString& connectionId, const QStringList& schemas);

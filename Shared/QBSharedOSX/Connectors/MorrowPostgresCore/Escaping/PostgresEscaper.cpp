@@ -4,9 +4,8 @@
 
 #include <QByteArray>
 
-PostgresEscaper::PostgresEscaper(const QStringList& keywords, bool backslashLiterals)
+PostgresEscaper::PostgresEscaper(const QStringList& keywords)
     : SQLEscaper(keywords)
-    , m_backslashLiterals(backslashLiterals)
 {
     setPreEscape(QStringLiteral("\""));
     setPostEscape(QStringLiteral("\""));
@@ -47,7 +46,7 @@ std::optional<QString> PostgresEscaper::escapeColumnValueSpecial(const QVariant&
 
 QString PostgresEscaper::escapeStringLiteral(const QString& text) const
 {
-    if (!m_backslashLiterals)
+    if (!text.contains(u'\\'))
         return SQLEscaper::escapeStringLiteral(text);
     return morrowQuotedLiteral(text, QLatin1String("E'"), u'\'', u'\\');
 }

@@ -13,15 +13,14 @@
 // Texts are always quoted literals (a text reading NULL stays a text), bytes
 // are decode('<hex>','hex') calls.
 //
-// A server reading backslashes inside '...' as escapes (standard_conforming_strings
-// off, and the session could not turn it on) needs the E'...' form with
-// backslashes doubled: the details hand out the escaper made for that.
+// A session's standard_conforming_strings may change after connect (a user's
+// SET, a function calling set_config), so a literal must read the same either
+// way: a text with a backslash is an E'...' string (backslashes and quotes
+// doubled), any other text a plain '...' one.
 class MORROWPOSTGRESCORE_EXPORT PostgresEscaper : public SQLEscaper, public MorrowSpecializedEscapingProtocol {
 public:
-    explicit PostgresEscaper(const QStringList& keywords, bool backslashLiterals = false);
+    explicit PostgresEscaper(const QStringList& keywords);
     ~PostgresEscaper() override;
-
-    bool backslashLiterals() const { return m_backslashLiterals; }
 
     std::optional<QString> escapeColumnValueSpecial(const QVariant& value) const override;
     QString escapeStringLiteral(const QString& text) const override;
@@ -32,7 +31,4 @@ public:
     // The dialect's words that a name must be quoted for, in lower case:
     // the keywords of escapeObjectWhereNeeded.
     static const QStringList& reservedWords();
-
-private:
-    const bool m_backslashLiterals;
 };

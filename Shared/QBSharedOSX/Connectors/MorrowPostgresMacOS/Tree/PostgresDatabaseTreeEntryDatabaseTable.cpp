@@ -190,7 +190,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabaseTable::loadNamedColumns
         &failure);
     if (!failure.isNull()) {
         if (operation == QLatin1String("loadColumnsForExternalTable"))
-            QBLog(QStringLiteral("loadColumnsForExternalTable:error: -- %1").arg(failure.localizedDescription()));
+            QBLog(QStringLiteral("loadColumnsForExternalTable failed (error %1).").arg(failure.code()));
         QBSetError(error, failure);
     }
     return columns;

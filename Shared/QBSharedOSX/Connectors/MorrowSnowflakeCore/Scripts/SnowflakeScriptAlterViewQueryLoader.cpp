@@ -3,6 +3,7 @@
 #include "Queries/SnowflakeScriptSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <QBCore/Platform/QBError.h>
 
@@ -33,7 +34,8 @@ QString SnowflakeScriptAlterViewQueryLoader::alterQueryForView(const QString& vi
     const std::optional<QString> ddl = loadQueryForDatabaseConnection(dbc, view, schema, &error);
     if (ddl)
         return *ddl;
-    return QStringLiteral("/* Failed to load query for view %1. Error was:\r\n%2\r\n*/").arg(view, error.localizedDescription());
+    return QStringLiteral("/* Failed to load query for view %1. Error was:\r\n%2\r\n*/")
+        .arg(SQLEscaper::commentText(view), SQLEscaper::commentText(error.localizedDescription()));
 }
 
 QString SnowflakeScriptAlterViewQueryLoader::creationQueryForView(const QString& view, const QString& schema,

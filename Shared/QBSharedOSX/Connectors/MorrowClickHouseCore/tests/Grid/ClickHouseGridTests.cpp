@@ -146,7 +146,7 @@ TEST_F(ClickHouseGridTest, ARowKeyedByADateIsUpdatedWhateverTimeItsKeyWasShownWi
                                                                            {QStringLiteral("at"), QStringLiteral("2024-01-01 10:00:00")},
                                                                            {QStringLiteral("note"), QStringLiteral("a")}});
         set(*helper, QStringLiteral("note"), shown);
-        EXPECT_EQ(helper->updateCondition(), QStringLiteral("d = '2024-01-01'"));
+        EXPECT_EQ(helper->updateCondition(), QStringLiteral("d = CAST('2024-01-01', 'Date')"));
         QBError error;
         ASSERT_TRUE(helper->applyChanges(&error)) << error.localizedDescription().toStdString();
         EXPECT_EQ(ClickHouseTest::scalar(QStringLiteral("SELECT note FROM ch87_beta.dated WHERE d = '2024-01-01'")), shown);
@@ -161,7 +161,13 @@ TEST(ClickHouseEditRowValues, ValuesAreLiteralsOfTheirColumnsType)
         QVariant value;
         const char* literal;
     } cases[] = {
-        {"UInt64", QStringLiteral("18446744073709551615"), "18446744073709551615"},
+        // Past 32 bits a number is cast: the server's literal would be a UInt64
+        // or Int64 of its own, with no common type with the other kind.
+        {"UInt64", QStringLiteral("18446744073709551615"), "CAST('18446744073709551615', 'UInt64')"},
+        {"Int64", QStringLiteral("4294967296"), "CAST('4294967296', 'Int64')"},
+        {"Nullable(Int64)", qint64(-3000000000), "CAST('-3000000000', 'Nullable(Int64)')"},
+        {"Int64", QStringLiteral("4294967295"), "4294967295"},
+        {"Int32", -7, "-7"},
         // A decimal is its exact text read as its type: a bare number would be a Float64.
         {"Nullable(Decimal(9, 2))", QStringLiteral("12.5"), "CAST('12.5', 'Nullable(Decimal(9, 2))')"},
         {"Decimal(10, 2)", QStringLiteral(" 4.01 "), "CAST('4.01', 'Decimal(10, 2)')"},
@@ -169,15 +175,20 @@ TEST(ClickHouseEditRowValues, ValuesAreLiteralsOfTheirColumnsType)
         {"Decimal(10, 2)", QStringLiteral("not a number"), "'not a number'"},
         {"Float64", 1.5, "1.5"},
         {"Int32", QStringLiteral("not a number"), "'not a number'"},
-        {"Date", QStringLiteral("2024-01-01"), "'2024-01-01'"},
-        {"Date", QStringLiteral("2024-01-01 00:00:00"), "'2024-01-01'"},
-        {"Nullable(Date32)", QDate(1900, 1, 1), "'1900-01-01'"},
-        {"LowCardinality(Nullable(Date))", QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC), "'2024-03-05'"},
+        // Dates, times and enumerations are their text read as the column's type.
+        {"Date", QStringLiteral("2024-01-01"), "CAST('2024-01-01', 'Date')"},
+        {"Date", QStringLiteral("2024-01-01 00:00:00"), "CAST('2024-01-01', 'Date')"},
+        {"Nullable(Date32)", QDate(1900, 1, 1), "CAST('1900-01-01', 'Nullable(Date32)')"},
+        {"LowCardinality(Nullable(Date))", QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC),
+         "CAST('2024-03-05', 'LowCardinality(Nullable(Date))')"},
         // A date with a real time is no date: the server says so.
-        {"Date", QStringLiteral("2024-01-01 10:00:00"), "'2024-01-01 10:00:00'"},
-        {"DateTime", QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::UTC), "'2024-03-05 07:08:09'"},
-        {"DateTime64(3, 'UTC')", QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 250), Qt::UTC), "'2024-03-05 07:08:09.250'"},
-        {"DateTime64(3)", QStringLiteral("2024-03-05 07:08:09.250"), "'2024-03-05 07:08:09.250'"},
+        {"Date", QStringLiteral("2024-01-01 10:00:00"), "CAST('2024-01-01 10:00:00', 'Date')"},
+        {"DateTime", QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::UTC), "CAST('2024-03-05 07:08:09', 'DateTime')"},
+        {"DateTime", QStringLiteral(" 2024-03-05 07:08:09"), "CAST('2024-03-05 07:08:09', 'DateTime')"},
+        {"DateTime64(3, 'UTC')", QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 250), Qt::UTC),
+         "CAST('2024-03-05 07:08:09.250', 'DateTime64(3, \\'UTC\\')')"},
+        {"DateTime64(3)", QStringLiteral("2024-03-05 07:08:09.250"), "CAST('2024-03-05 07:08:09.250', 'DateTime64(3)')"},
+        {"Enum8('a' = 1, 'b' = 2)", QStringLiteral("b"), "CAST('b', 'Enum8(\\'a\\' = 1, \\'b\\' = 2)')"},
         {"Bool", QStringLiteral("true"), "true"},
         {"Nullable(Bool)", false, "false"},
         {"Bool", QStringLiteral("0"), "false"},
@@ -264,6 +275,81 @@ TEST_F(ClickHouseGridTest, ARowWithAnArrayIsInsertedAndUpdatedThroughItsLiteral)
 
 // The server finds no common type of a Float64 literal and a decimal
 // column in an UPDATE: the cell goes as the decimal it is.
+// Dates, times, enumerations and numbers past 32 bits are inserted and
+// updated as literals of their columns' types; a refused cell is named.
+TEST_F(ClickHouseGridTest, DatesEnumsAndLargeIntegersAreInsertedAndUpdated)
+{
+    ASSERT_EQ(ClickHouseTest::exec({QStringLiteral("CREATE TABLE ch87_beta.typed (id UInt8, d Date, at DateTime, "
+                                                   "e Enum8('a' = 1, 'b' = 2), big Int64) ENGINE = MergeTree ORDER BY id")})
+                  .toStdString(),
+              "");
+    const auto insert = editing({QStringLiteral("typed")}, std::nullopt);
+    const QVariantMap first{{QStringLiteral("id"), QStringLiteral("1")},
+                            {QStringLiteral("d"), QStringLiteral("2024-01-01")},
+                            {QStringLiteral("at"), QStringLiteral("2024-01-01 10:00:00")},
+                            {QStringLiteral("e"), QStringLiteral("a")},
+                            {QStringLiteral("big"), QStringLiteral("4294967296")}};
+    for (auto it = first.cbegin(); it != first.cend(); ++it)
+        set(*insert, it.key(), it.value());
+    QBError error;
+    ASSERT_TRUE(insert->applyChanges(&error)) << error.localizedDescription().toStdString();
+    const QString row = QStringLiteral("SELECT concat(toString(d), ' ', toString(at), ' ', toString(e), ' ', toString(big)) "
+                                       "FROM ch87_beta.typed WHERE id = 1");
+    EXPECT_EQ(ClickHouseTest::scalar(row), QStringLiteral("2024-01-01 2024-01-01 10:00:00 a 4294967296"));
+
+    // Columns an insert left out hold what the server stored, not DEFAULT.
+    const auto sparse = editing({QStringLiteral("typed")}, std::nullopt);
+    set(*sparse, QStringLiteral("id"), QStringLiteral("3"));
+    set(*sparse, QStringLiteral("d"), QBDefaultValue::defaultValueVariant());
+    ASSERT_TRUE(sparse->applyChanges(&error)) << error.localizedDescription().toStdString();
+    for (const QBEditRowColumnPtr& column : sparse->tableColumns()) {
+        SCOPED_TRACE(column->columnName().toStdString());
+        EXPECT_FALSE(isQBDefaultValue(column->columnCurrentValue()));
+        if (column->columnName() == QStringLiteral("e") || column->columnName() == QStringLiteral("d")) {
+            EXPECT_EQ(column->columnCurrentValue().toString(),
+                      ClickHouseTest::scalar(QStringLiteral("SELECT toString(%1) FROM ch87_beta.typed WHERE id = 3")
+                                                 .arg(column->columnName())));
+        }
+    }
+
+    const auto update = editing({QStringLiteral("typed")}, first);
+    set(*update, QStringLiteral("d"), QStringLiteral("2024-02-02"));
+    set(*update, QStringLiteral("at"), QStringLiteral("2024-02-02 11:00:00"));
+    set(*update, QStringLiteral("big"), QStringLiteral("-4294967297"));
+    ASSERT_TRUE(update->applyChanges(&error)) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return ClickHouseTest::scalar(row) == QStringLiteral("2024-02-02 2024-02-02 11:00:00 a -4294967297"); },
+        std::chrono::seconds(20)))
+        << ClickHouseTest::scalar(row).toStdString();
+
+    // An enumeration is updated as its type's literal; a server whose
+    // mutations cannot change an Enum column at all (18.x: "Illegal columns
+    // ... of function if") refuses it, and the refusal names the cell.
+    QVariantMap second = first;
+    second.insert(QStringLiteral("d"), QStringLiteral("2024-02-02"));
+    second.insert(QStringLiteral("at"), QStringLiteral("2024-02-02 11:00:00"));
+    second.insert(QStringLiteral("big"), QStringLiteral("-4294967297"));
+    const auto enumeration = editing({QStringLiteral("typed")}, second);
+    set(*enumeration, QStringLiteral("e"), QStringLiteral("b"));
+    EXPECT_EQ(enumeration->generateUpdate().contains(QStringLiteral("e = CAST('b', 'Enum8(\\'a\\' = 1, \\'b\\' = 2)')")), true)
+        << enumeration->generateUpdate().toStdString();
+    if (enumeration->applyChanges(&error)) {
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return ClickHouseTest::scalar(row).contains(QStringLiteral(" b ")); },
+                                          std::chrono::seconds(20)));
+    } else {
+        EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("The server refused the change of e: ")))
+            << error.localizedDescription().toStdString();
+    }
+
+    // A value the column does not take: the server's refusal names the cell.
+    const auto refused = editing({QStringLiteral("typed")}, std::nullopt);
+    set(*refused, QStringLiteral("id"), QStringLiteral("2"));
+    set(*refused, QStringLiteral("e"), QStringLiteral("zzz"));
+    EXPECT_FALSE(refused->applyChanges(&error));
+    EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("The server refused the change of id, e: ")))
+        << error.localizedDescription().toStdString();
+}
+
 TEST_F(ClickHouseGridTest, ADecimalCellIsInsertedAndUpdatedExactly)
 {
     ASSERT_EQ(ClickHouseTest::exec({QStringLiteral("CREATE TABLE ch87_beta.daily (id UInt8, Sales Decimal(10, 2)) "

@@ -281,8 +281,9 @@ TEST_F(MSSQLScript, IdentityColumnsLeadLastRowsAndCopies)
                              "SET IDENTITY_INSERT dbo.[Order Details] OFF;\r\n"));
     EXPECT_EQ(m_client->queryForCopyDataFromTablePath(source, {QStringLiteral("dbo"), QStringLiteral("plain")}, {}),
               QStringLiteral("INSERT INTO dbo.plain SELECT * FROM dbo.old;\r\n"));
-    EXPECT_EQ(MSSQLClient::replaceNewlineWithSQL(QStringLiteral("a\r\nb\rc\nd")),
-              QStringLiteral("a' + CHAR(13) + CHAR(10) + 'b' + CHAR(13) + 'c' + CHAR(10) + 'd"));
+    // Copy as INSERT: every piece of a Unicode literal stays Unicode.
+    EXPECT_EQ(MSSQLClient::replaceNewlineWithSQL(QStringLiteral("N'é\nü\r\nx'")),
+              QStringLiteral("N'é' + NCHAR(10) + N'ü' + NCHAR(13) + NCHAR(10) + N'x'"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Export/MSSQLExportLogic.h"
 #include "Export/MSSQLExportRoutineLogic.h"
 #include "Export/MSSQLExportSchemaCreationLogic.h"
+#include "Escaping/MSSQLEscaper.h"
 #include "Export/MSSQLExportTableLogic.h"
 #include "Scripts/MSSQLScriptFixture.h"
 #include "Scripts/MSSQLScriptTablesAsMySQL.h"
@@ -53,7 +54,7 @@ TEST_F(MSSQLScriptServer, ExportOfATableWithoutIdentity)
         QStringLiteral("IF OBJECT_ID(N'dbo.Orders', 'U') IS NOT NULL\r\nDROP TABLE dbo.Orders;\r\nGO\r\n\r\n"),
         QStringLiteral("CREATE TABLE dbo.Orders (\r\n"),
         QStringLiteral("-- Inserting 2 rows into dbo.Orders\r\n"),
-        QStringLiteral("VALUES (1, N'a' + CHAR(10) + N'b')"),
+        QStringLiteral("VALUES (1, N'a' + NCHAR(10) + N'b')"),
         QStringLiteral("VALUES (2, NULL)"),
         QStringLiteral("\r\n\r\n-- END TABLE dbo.Orders\r\n\r\n"),
     };
@@ -81,8 +82,10 @@ TEST_F(MSSQLScriptServer, ExportOfAnIdentityTable)
         const qsizetype off = script.indexOf(QStringLiteral("SET IDENTITY_INSERT dbo.Ident OFF\r\n\r\n"));
         EXPECT_TRUE(header >= 0 && header < on && on < row && row < off) << script.toStdString();
     }
-    EXPECT_EQ(MSSQLExportTableLogic::literalWithLineBreaks(QStringLiteral("'a\r\nb\rc\nd'")),
+    EXPECT_EQ(MSSQLEscaper::literalWithLineBreaks(QStringLiteral("'a\r\nb\rc\nd'")),
               QStringLiteral("'a' + CHAR(13) + CHAR(10) + 'b' + CHAR(13) + 'c' + CHAR(10) + 'd'"));
+    EXPECT_EQ(MSSQLEscaper::literalWithLineBreaks(QStringLiteral("N'é\rü\n'")),
+              QStringLiteral("N'é' + NCHAR(13) + N'ü' + NCHAR(10) + N''"));
 }
 
 TEST_F(MSSQLScriptServer, ExportOfRoutinesAndTypes)

@@ -368,6 +368,13 @@ TEST(MySQLClient, AFailedStatementIsLoggedByNumberAndLength)
     const QString lines = log.messages().join(u'\n');
     EXPECT_FALSE(lines.contains(QStringLiteral("secret-4711"))) << text(lines);
     EXPECT_TRUE(lines.contains(QStringLiteral("Statement 2 of 2 (%1 characters) failed.").arg(failing.size()))) << text(lines);
+
+    // What a log keeps of a duplicate key: number and SQLSTATE, not the value.
+    ASSERT_TRUE(client->executeNonQuery(QStringLiteral("CREATE TEMPORARY TABLE once (k VARCHAR(20) PRIMARY KEY)"), &error));
+    ASSERT_TRUE(client->executeNonQuery(QStringLiteral("INSERT INTO once VALUES ('secret-4712')"), &error));
+    EXPECT_FALSE(client->executeNonQuery(QStringLiteral("INSERT INTO once VALUES ('secret-4712')"), &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("secret-4712")));
+    EXPECT_EQ(error.logSummary(), QStringLiteral("MySQL error 1062 (SQLSTATE 23000)"));
 }
 
 

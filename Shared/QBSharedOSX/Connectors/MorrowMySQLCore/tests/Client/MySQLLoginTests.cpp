@@ -39,6 +39,8 @@ struct LoginCase {
     int logins;
     // Only on this machine may the password travel as clear text.
     bool passwordInClear;
+    // Reached through the SSH test server's tunnel.
+    bool tunnel = false;
 };
 
 TEST(MySQLLogin, SendsThePasswordOnlyWhereItIsSafeAndRetriesLittle)
@@ -52,6 +54,9 @@ TEST(MySQLLogin, SendsThePasswordOnlyWhereItIsSafeAndRetriesLittle)
         // Clear text is refused by the client's list of allowed plug-ins.
         {"clear text, remote", Login::SwitchToClearText, "127.0.0.2", MySQLSSLEnforceChoiceDisabled, false, 1, 1, false},
         {"clear text, local", Login::SwitchToClearText, "127.0.0.1", MySQLSSLEnforceChoiceDisabled, true, 1, 1, true},
+        // The tunnel's end is on this machine, the server is not.
+        {"clear text, tunnel", Login::SwitchToClearText, "127.0.0.2", MySQLSSLEnforceChoiceDisabled, false, 1, 1, false,
+         true},
         // A wrong password costs two logins.
         {"wrong password", Login::Deny, "127.0.0.2", MySQLSSLEnforceChoiceDisabled, false, 2, 2, false},
         {"caching_sha2 switch", Login::SwitchToCachingSHA2, "127.0.0.2", MySQLSSLEnforceChoiceDisabled, true, 1, 1, false},
@@ -60,9 +65,19 @@ TEST(MySQLLogin, SendsThePasswordOnlyWhereItIsSafeAndRetriesLittle)
     };
     for (const LoginCase& item : cases) {
         SCOPED_TRACE(item.name);
+        if (item.tunnel && MorrowTest::serverAddress("MORROW_TEST_SSH").isEmpty()) {
+            if (MorrowTest::runningInCI())
+                ADD_FAILURE() << "MORROW_TEST_SSH is not set; scripts/test starts this server";
+            continue;
+        }
         FakeMySQLServer server(item.login, QHostAddress(QString::fromLatin1(item.address)));
         ASSERT_TRUE(server.isListening());
         const auto details = fakeDetails(server, item.tlsChoice);
+        if (item.tunnel) {
+            const auto tunnel = MorrowTest::sshTestTunnel();
+            ASSERT_TRUE(tunnel) << "the SSH test server's host key cannot be read";
+            details->setSshTunnelModel(tunnel);
+        }
         const auto client = details->createNewClient();
         QBError error;
         EXPECT_EQ(client->connect(&error), item.connects) << error.localizedDescription().toStdString();
@@ -78,6 +93,18 @@ TEST(MySQLLogin, SendsThePasswordOnlyWhereItIsSafeAndRetriesLittle)
         EXPECT_EQ(logins, item.logins);
         EXPECT_EQ(server.allReceived().contains(password.toUtf8()), item.passwordInClear);
     }
+}
+
+// The handshake carries the program's name among the connection attributes.
+TEST(MySQLLogin, TheSessionNamesItsProgram)
+{
+    FakeMySQLServer server(FakeMySQLServer::Login::Accept, QHostAddress(QStringLiteral("127.0.0.1")));
+    ASSERT_TRUE(server.isListening());
+    const auto client = fakeDetails(server, MySQLSSLEnforceChoiceDisabled)->createNewClient();
+    QBError error;
+    EXPECT_TRUE(client->connect(&error)) << error.localizedDescription().toStdString();
+    client->disconnect();
+    EXPECT_TRUE(server.allReceived().contains(QByteArray("\x0cprogram_name\x0cMorrow Bench")));
 }
 
 TEST(MySQLLogin, TheRefusedTLSErrorNamesItsCause)

@@ -2,6 +2,7 @@
 #include "Designer/MySQLAlterTableLogic.h"
 #include "Designer/MySQLColumnModel.h"
 
+#include <MorrowCore/Cache/MorrowDBCCache.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ TEST(MySQLColumnModel, DefaultLiteral)
         {QStringLiteral("\"\""), false, bit, std::nullopt},
         {QStringLiteral("abc"), true, varchar, QStringLiteral("'abc'")},
         {QStringLiteral("O'Brien"), true, varchar, QStringLiteral("'O''Brien'")},
-        {QStringLiteral("C:\\dir"), true, varchar, QStringLiteral("'C:\\\\dir'")},
+        // Hex reads the same whether or not the session reads backslash escapes.
+        {QStringLiteral("C:\\dir"), true, varchar, QStringLiteral("_utf8mb4 X'433a5c646972'")},
         {QStringLiteral("'abc'"), true, varchar, QStringLiteral("'abc'")},
         {QStringLiteral("'"), true, varchar, QStringLiteral("''''")},
         {QStringLiteral("now()"), false, QStringLiteral("datetime"), QStringLiteral("now()")},
@@ -45,7 +47,13 @@ TEST(MySQLColumnModel, DefaultLiteral)
     for (const ColumnDefaultCase& item : cases)
         EXPECT_EQ(MySQLColumnModel::stringForDefault(item.value, item.isNullable, item.type), item.literal)
             << item.value.toString().toStdString() << " " << item.type.toStdString() << " " << item.isNullable;
-    EXPECT_EQ(MySQLColumnModel::stringForComment(QStringLiteral("It's new")), QStringLiteral("'It''s new'"));
+    // A comment takes a plain literal only: written for the last session's mode.
+    EXPECT_EQ(MySQLColumnModel::stringForComment(QStringLiteral("It's new"), nullptr), QStringLiteral("'It''s new'"));
+    auto dbc = std::make_shared<MySQLDatabaseConnectionDetails>();
+    dbc->setConnectionId(QStringLiteral("comment-modes"));
+    EXPECT_EQ(MySQLColumnModel::stringForComment(QStringLiteral("C:\\dir"), dbc), QStringLiteral("'C:\\\\dir'"));
+    MySQLDatabaseConnectionDetails::noBackslashEscapesCache().setValue(true, dbc->connectionId());
+    EXPECT_EQ(MySQLColumnModel::stringForComment(QStringLiteral("C:\\dir"), dbc), QStringLiteral("'C:\\dir'"));
 }
 
 struct ColumnDisplayCase {

@@ -458,4 +458,58 @@ TEST(MySQLDesignerRoundTrip, CreateTableKeepsTypesAndARefusedTriggerStays)
     MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(table)});
 }
 
+
+// A default and a comment holding backslashes are stored as typed whatever
+// the session's backslash mode.
+TEST(MySQLDesignerRoundTrip, BackslashesInDefaultsAndCommentsAreStoredAsTypedInEitherMode)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const QString typed = QStringLiteral("C:\\data\\new 'x'");
+    for (const bool withoutBackslashEscapes : {false, true}) {
+        SCOPED_TRACE(withoutBackslashEscapes ? "NO_BACKSLASH_ESCAPES" : "backslash escapes");
+        const auto dbc = MySQLTest::serverDetails();
+        QBError error;
+        const auto client = MySQLTest::connectedClient(dbc, &error);
+        ASSERT_TRUE(client) << text(error.localizedDescription());
+        if (withoutBackslashEscapes) {
+            ASSERT_TRUE(client->executeNonQuery(
+                QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')"), &error));
+        }
+        client->updateBackslashEscapes();
+        ASSERT_EQ(dbc->lastSessionHadNoBackslashEscapes(), withoutBackslashEscapes);
+
+        const QString table = MySQLTest::uniqueName(QStringLiteral("slashes"));
+        const QStringList path{table};
+        ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY)").arg(table)}).isNull());
+        auto columns = MySQLAlterColumnsLogic(path, dbc).loadColumns(&error);
+        ASSERT_EQ(columns.size(), 1) << text(error.localizedDescription());
+        auto added = std::make_shared<MySQLColumnModel>();
+        added->setIsNewColumn(true);
+        added->setColumnName(QStringLiteral("p"));
+        added->updateColumnType(QStringLiteral("varchar(40)"));
+        added->setIsNullable(true);
+        added->setColumnDefault(typed);
+        added->setComment(typed);
+        MySQLAlterTableLogic logic(dbc);
+        logic.addAction(std::make_shared<MySQLAlterTableAlterColumnAction>(path, added, dbc));
+        const MySQLAlterTableLogic::Columns designed{columns.at(0), added};
+        ASSERT_TRUE(logic.runAlterQuery(*client, path, designed, &error))
+            << text(logic.generateAlterQuery(path, designed)) << ": " << text(error.localizedDescription());
+
+        const auto value = [&](const QString& query) {
+            QBError queryError;
+            const auto rows = client->executeQuery(query, &queryError);
+            return rows && rows->next(&queryError) ? rows->stringForColumnIndex(0).value_or(QString())
+                                                   : queryError.localizedDescription();
+        };
+        ASSERT_TRUE(client->executeNonQuery(QStringLiteral("INSERT INTO %1 (id) VALUES (1)").arg(table), &error));
+        EXPECT_EQ(value(QStringLiteral("SELECT p FROM %1").arg(table)), typed);
+        EXPECT_EQ(value(QStringLiteral("SELECT COLUMN_COMMENT FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                                       "DATABASE() AND TABLE_NAME = '%1' AND COLUMN_NAME = 'p'")
+                            .arg(table)),
+                  typed);
+        MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(table)});
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "Scripts/OracleScriptCreateIndexQueryLoader.h"
 #include "Scripts/OracleScriptCreateStoredProcedureQueryLoader.h"
 #include "Scripts/OracleScriptCreateTriggerQueryLoader.h"
+#include "Scripts/OracleScriptSupport.h"
 #include "Scripts/OracleScriptCreateTypeQueryLoader.h"
 #include "Scripts/OracleScriptDropAndCreateFunctionQueryLoader.h"
 #include "Scripts/OracleScriptDropAndCreateIndexQueryLoader.h"
@@ -229,6 +230,9 @@ TEST(OracleUnitScripts, NoSourceGivesNoScriptAndNoDrop)
     EXPECT_EQ(OracleTest::loadedText(std::make_shared<OracleScriptDropAndCreateTypeQueryLoader>(hr, details), &error),
               "-- Failed to retreive source for type HR.X");
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("ORA-00942")));
+    // A name with a line break stays inside the comment.
+    EXPECT_EQ(OracleScriptSupport::typeCreateScript({QStringLiteral("HR"), QStringLiteral("X\nDROP TABLE t")}, std::nullopt),
+              QStringLiteral("-- Failed to retreive source for type HR.X DROP TABLE t"));
     error = QBError();
     EXPECT_EQ(OracleTest::loadedText(std::make_shared<OracleScriptDropAndCreateFunctionQueryLoader>(hr, details), &error), "(none)");
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("ORA-00942")));

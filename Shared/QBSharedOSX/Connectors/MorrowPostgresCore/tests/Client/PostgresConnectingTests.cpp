@@ -69,6 +69,18 @@ TEST_F(PostgresConnecting, AUserStringNamingAMissingDatabaseRetriesOnPostgres)
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("no_such_database")));
 }
 
+// The server lists the session under the program's name, unless the user's
+// string names another.
+TEST_F(PostgresConnecting, TheSessionCarriesTheProgramsNameUnlessTheUserNamesOne)
+{
+    const QString asSeen = QStringLiteral("SELECT application_name FROM pg_stat_activity WHERE pid = pg_backend_pid()");
+    EXPECT_EQ(valueOf(*connectedClient(details()), asSeen), QStringLiteral("Morrow Bench"));
+    auto dbc = details(QString());
+    dbc->setUseUserSpecifiedConnectionString(true);
+    dbc->setUserSpecifiedConnectionString(serverAddressText() + QStringLiteral(" dbname=postgres application_name=mine"));
+    EXPECT_EQ(valueOf(*connectedClient(dbc), asSeen), QStringLiteral("mine"));
+}
+
 TEST_F(PostgresConnecting, AWrongPasswordFailsWithLibpqsText)
 {
     auto dbc = details();

@@ -10,11 +10,15 @@
 #include "Scripts/PostgresScriptSelectQueryLoader.h"
 #include "Scripts/PostgresScriptDeleteDataFromTableQueryLoader.h"
 
+#include "PostgresTestSupport.h"
+
 #include "Escaping/MorrowCraftedNames.h"
+#include "MorrowTestSupport.h"
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/QBEditRowColumn.h>
 #include <MorrowCore/QueryLoaders/MorrowDeleteRowsScript.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
+#include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <QUuid>
@@ -64,9 +68,7 @@ public:
 TEST(PostgresCraftedNames, EveryEscaperNamesExactlyTheNameGiven)
 {
     MorrowCraftedNames::expectEscaperKeepsNames(MorrowCraftedNames::postgres(),
-                                                *PostgresDatabaseConnectionDetails::sharedEscaper(false));
-    MorrowCraftedNames::expectEscaperKeepsNames(MorrowCraftedNames::postgres(),
-                                                *PostgresDatabaseConnectionDetails::sharedEscaper(true));
+                                                *PostgresDatabaseConnectionDetails::sharedEscaper());
     const auto escaper = PostgresDatabaseConnectionDetails::sharedEscaper();
     EXPECT_EQ(escaper->escapeObject(QStringLiteral("\"orders\"")), QStringLiteral("\"\"\"orders\"\"\""));
     EXPECT_EQ(escaper->escapeTypedObject(QStringLiteral("\"orders\"")), QStringLiteral("\"orders\""));
@@ -130,4 +132,58 @@ TEST(PostgresCraftedNames, StatementBuildersNameExactlyTheTableGiven)
                                     nullptr, dbc);
         return logic.dropStatement() + u'\n' + logic.snapshotStatement();
     });
+}
+
+// A function the session runs can stop it reading standard literals for the
+// rest of the session; the values written after that still read as written.
+TEST(PostgresCraftedNames, ValuesReadAsWrittenAfterTheSessionStopsReadingStandardLiterals)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    PostgresTest::ScratchDatabase database(QStringLiteral("morrow_crafted_values"));
+    ASSERT_EQ(database.exec(QStringLiteral(R"sql(
+CREATE SCHEMA victims;
+CREATE TABLE victims.victim (id integer);
+CREATE TABLE public.notes (k text PRIMARY KEY, v text);
+CREATE FUNCTION public.loosen() RETURNS trigger LANGUAGE plpgsql AS
+  $$BEGIN PERFORM set_config('standard_conforming_strings', 'off', false); RETURN NEW; END$$;
+CREATE TRIGGER loosen AFTER INSERT OR UPDATE ON public.notes FOR EACH ROW EXECUTE FUNCTION public.loosen();
+INSERT INTO public.notes VALUES ('plain', 'a'), (E'\\''; COMMIT; DROP TABLE victims.victim; --', 'b');
+)sql")).toStdString(), "");
+    const QString crafted = QStringLiteral("\\'; COMMIT; DROP TABLE victims.victim; --");
+    const QString path = QStringLiteral("C:\\data\\new");
+
+    const auto helperFor = [&](const std::optional<QVariantMap>& initial) {
+        auto helper = std::dynamic_pointer_cast<PostgresEditRowHelper>(database.details()->createEditRowHelper());
+        helper->setTablePath({QStringLiteral("public"), QStringLiteral("notes")});
+        helper->setInitialColumnValues(initial);
+        QBError error;
+        helper->loadTableColumns(std::nullopt, &error);
+        EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+        return helper;
+    };
+    const auto change = [&](const std::optional<QVariantMap>& initial, const QVariantMap& values) {
+        const auto helper = helperFor(initial);
+        for (const QBEditRowColumnPtr& column : helper->tableColumns()) {
+            if (values.contains(column->columnName())) {
+                column->setColumnCurrentValue(values.value(column->columnName()));
+                column->setHasBeenModified(true);
+            }
+        }
+        QBError error;
+        EXPECT_TRUE(helper->applyChanges(&error)) << error.localizedDescription().toStdString();
+    };
+    const auto key = [](const QString& k, const QString& v) {
+        return QVariantMap{{QStringLiteral("k"), k}, {QStringLiteral("v"), v}};
+    };
+    // The first edit fires the trigger; the later ones run on a session
+    // reading backslash escapes.
+    change(key(QStringLiteral("plain"), QStringLiteral("a")), {{QStringLiteral("v"), QStringLiteral("it's")}});
+    change(key(crafted, QStringLiteral("b")), {{QStringLiteral("v"), path}});
+    change(std::nullopt, key(crafted + QStringLiteral("x"), path + u'\''));
+
+    EXPECT_EQ(database.column(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'victims'")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(database.column(QStringLiteral("SELECT k || '=' || v FROM public.notes ORDER BY k COLLATE \"C\"")),
+              QStringList({crafted + u'=' + path, crafted + QStringLiteral("x=") + path + u'\'',
+                           QStringLiteral("plain=it's")}));
 }

@@ -36,13 +36,14 @@ TEST(PostgresEscaper, NamesStayBareOnlyWhenPostgresReadsThemBackUnchanged)
 
 TEST(PostgresEscaper, ValuesBecomeLiteralsAndOnlyTheNullMarkerIsNull)
 {
-    const auto standard = PostgresDatabaseConnectionDetails::sharedEscaper(false);
-    const auto backslashes = PostgresDatabaseConnectionDetails::sharedEscaper(true);
+    const auto standard = PostgresDatabaseConnectionDetails::sharedEscaper();
     EXPECT_EQ(standard->escapeColumnValue(QStringLiteral("NULL")), QStringLiteral("'NULL'"));
     EXPECT_EQ(standard->escapeColumnValue(QStringLiteral("null")), QStringLiteral("'null'"));
     EXPECT_EQ(standard->escapeColumnValue(QBNull()), QStringLiteral("NULL"));
-    EXPECT_EQ(standard->escapeColumnValue(QStringLiteral("o'neil \\n")), QStringLiteral("'o''neil \\n'"));
-    EXPECT_EQ(backslashes->escapeColumnValue(QStringLiteral("o'neil \\n")), QStringLiteral("E'o''neil \\\\n'"));
+    // A literal reads the same whether or not the session reads backslash
+    // escapes: a backslash makes it an escape string.
+    EXPECT_EQ(standard->escapeColumnValue(QStringLiteral("o'neil")), QStringLiteral("'o''neil'"));
+    EXPECT_EQ(standard->escapeColumnValue(QStringLiteral("o'neil \\n")), QStringLiteral("E'o''neil \\\\n'"));
     EXPECT_EQ(standard->escapeColumnValue(QByteArray("\x01\xAB\xFF", 3)), QStringLiteral("decode('01ABFF','hex')"));
     EXPECT_EQ(standard->escapeColumnValue(qint64(42)), QStringLiteral("42"));
     EXPECT_EQ(standard->escapeColumnValueSpecial(qint64(42)), std::nullopt);

@@ -145,7 +145,13 @@ TEST_F(DuplicateTable, ASecondStatementFailureLeavesNoHalfMadeCopy)
     openDatabase(QStringLiteral("CREATE TABLE orders(id INTEGER); INSERT INTO orders(id) VALUES (1);"));
     dbc = std::make_shared<BrokenScriptDetails>(QUrl::fromLocalFile(path), QUrl::fromLocalFile(path), QStringLiteral("broken-script"));
     auto window = sheet({QStringLiteral("orders")});
+    LogCapture log;
     EXPECT_FALSE(accept(*window));
+    // Neither the statements nor the server's error text reach the log.
+    const QString lines = log.messages().join(u'\n');
+    EXPECT_FALSE(lines.contains(QStringLiteral("no_such_table"))) << lines.toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("CREATE"))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("[DuplicateTable] Creation query 1 failed: "))) << lines.toStdString();
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Failed to duplicate table"));
     EXPECT_FALSE(dialogs.alerts.first().informativeText.isEmpty());
