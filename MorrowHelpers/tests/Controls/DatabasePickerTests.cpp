@@ -7,6 +7,7 @@
 
 #include "MorrowTestSupport.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -41,6 +42,16 @@ PickerPath servers()
                                                             QIcon(), PickerPath{leaf(QStringLiteral("staging"))}, QStringList())},
                                                         QStringList{QStringLiteral("Database"), QStringLiteral("Schema")});
     return {local, warehouse};
+}
+
+// A popup closes when another window becomes active: the windows of the
+// tests before settle first, and the test's own window is the active one.
+bool isTheActiveWindow(QWidget& window)
+{
+    window.activateWindow();
+    const bool active = MorrowTest::waitUntil([&] { return QApplication::activeWindow() == &window; });
+    MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    return active && QApplication::activeWindow() == &window;
 }
 
 struct PickerRecorder {
@@ -278,6 +289,7 @@ TEST(SQLDatabasePickerBridge, ShowsResizesOnceAndClosesOnce)
     QWidget window;
     window.resize(1280, 800);
     window.show();
+    ASSERT_TRUE(isTheActiveWindow(window));
     auto* bridge = new SQLDatabasePickerBridge;
     QList<PickerPath> paths;
     int closes = 0;
@@ -306,6 +318,7 @@ TEST(SQLDatabasePickerBridge, ClosingThePopoverCallsCloseOnceAndReportsRoundAndC
 {
     QWidget window;
     window.show();
+    ASSERT_TRUE(isTheActiveWindow(window));
     SQLDatabasePickerBridge bridge;
     int closes = 0;
     bridge.showPickerWithRootItems({}, std::nullopt, QRect(0, 0, 10, 10), &window, Qt::BottomEdge, {}, [&] { ++closes; });
