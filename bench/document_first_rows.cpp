@@ -16,7 +16,8 @@
 // window showing the file, pair by pair; ratio_vs_dbbrowser is DB Browser's
 // time over ours (above 1.0 is faster). Its window is taken as shown once it
 // is viewable with the file in its title, which is no later than its rows:
-// the ratio never flatters us.
+// the ratio never flatters us. window_ms and window_ratio_vs_dbbrowser take
+// the same measure on both sides: a viewable window with the file's name.
 //
 // BM_LaunchFirstRows times the same from process start: the program started
 // as a process with the file on its command line (this benchmark started
@@ -374,6 +375,8 @@ Q_COREAPP_STARTUP_FUNCTION(startLaunchedUser)
 struct LaunchTimes {
     double outline = -1;
     double firstRows = -1;
+    // On an X display: when a window showing the file's name was viewable.
+    double window = -1;
     bool choiceKept = false;
 };
 
@@ -395,9 +398,10 @@ QProcessEnvironment launchEnvironment(const QString& home, const QString& displa
     return environment;
 }
 
-std::optional<LaunchTimes> launch(const QString& home, const QString& path, const QString& display = QString())
+std::optional<LaunchTimes> launch(const QString& home, const QString& path, XDisplayRun* x = nullptr)
 {
-    const QProcessEnvironment environment = launchEnvironment(home, display);
+    const QProcessEnvironment environment = launchEnvironment(home, x ? x->display() : QString());
+    const QByteArray title = QFileInfo(path).fileName().toUtf8();
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -406,9 +410,12 @@ std::optional<LaunchTimes> launch(const QString& home, const QString& path, cons
     const auto start = Clock::now();
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--launch"), path});
     while (!(opened && times.firstRows >= 0) && BenchSupport::secondsSince(start) < 120) {
-        if (!process.canReadLine() && !process.waitForReadyRead(int(1000)))
+        // On a display, its windows are looked at every millisecond meanwhile.
+        if (!process.canReadLine() && !process.waitForReadyRead(x && times.window < 0 ? 1 : 1000))
             if (process.state() == QProcess::NotRunning)
                 break;
+        if (x && times.window < 0 && x->showsWindowTitled(title))
+            times.window = BenchSupport::secondsSince(start);
         while (process.canReadLine()) {
             const QString line = QString::fromUtf8(process.readLine()).trimmed();
             if (line == u"outline")
@@ -476,11 +483,11 @@ void BM_LaunchBesideDBBrowser(benchmark::State& state)
     // The first start of each makes its home's settings; runs time later ones.
     static bool warmed = false;
     if (!std::exchange(warmed, true)) {
-        launch(ourHome.path(), path, x.display());
+        launch(ourHome.path(), path, &x);
         launchDBBrowser(x, theirHome.path(), path);
     }
     for (auto _ : state) {
-        const std::optional<LaunchTimes> ours = launch(ourHome.path(), path, x.display());
+        const std::optional<LaunchTimes> ours = launch(ourHome.path(), path, &x);
         const double theirs = launchDBBrowser(x, theirHome.path(), path);
         if (!ours || theirs < 0) {
             state.SkipWithError(ours ? "DB Browser for SQLite did not show the file" : "the launched program did not show the rows");
@@ -489,6 +496,9 @@ void BM_LaunchBesideDBBrowser(benchmark::State& state)
         state.counters["process_to_first_rows_ms"] = ours->firstRows * 1e3;
         state.counters["dbbrowser_ms"] = theirs * 1e3;
         state.counters["ratio_vs_dbbrowser"] = theirs / ours->firstRows;
+        // The same measure on both sides: a viewable window with the file's name.
+        state.counters["window_ms"] = ours->window * 1e3;
+        state.counters["window_ratio_vs_dbbrowser"] = ours->window > 0 ? theirs / ours->window : 0;
     }
 }
 
