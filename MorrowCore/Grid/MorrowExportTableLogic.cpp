@@ -170,11 +170,15 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
     bool stopped = false;
     const QString prologue = rowsPrologue();
     QBError queryError;
-    MorrowDatabaseConnectionPool::executeQuery(
+    runOnReadingClient(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            if (!client->executeNonQuery(snapshotStatement(), blockError))
+            const QString snapshot = snapshotStatement();
+            if (!snapshot.isEmpty() && !client->executeNonQuery(snapshot, blockError))
                 return;
-            const auto finish = qScopeGuard([&] { client->executeNonQuery(snapshotEndStatement(), nullptr); });
+            const auto finish = qScopeGuard([&] {
+                if (!snapshot.isEmpty())
+                    client->executeNonQuery(snapshotEndStatement(), nullptr);
+            });
             const auto rows =
                 exportTableQuery(*client, QStringLiteral("SELECT * FROM %1").arg(rowsSource(escapedPath)), m_errorDomain,
                                  blockError);
@@ -255,7 +259,7 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
             while (stopped && drainsUnreadRows() && rows->next(nullptr)) {
             }
         },
-        m_errorDomain + QStringLiteral(":exportTableData"), m_dbc, &queryError);
+        &queryError);
 
     QBError heldError;
     if (rowsOut.failed(&heldError)) {
@@ -307,6 +311,12 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+bool MorrowExportTableLogic::runOnReadingClient(
+    const std::function<void(const std::shared_ptr<MorrowDatabaseClient>&, QBError*)>& block, QBError* error)
+{
+    return MorrowDatabaseConnectionPool::executeQuery(block, m_errorDomain + QStringLiteral(":exportTableData"), m_dbc, error);
+}
 
 bool MorrowExportTableLogic::appendCellLiteral(std::string&, const DatabaseRowCell&) const
 {

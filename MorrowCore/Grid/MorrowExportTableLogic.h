@@ -5,9 +5,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <string>
 
+class MorrowDatabaseClient;
 class MorrowEscapingProtocol;
 struct DatabaseRowCell;
 class MorrowExportObjectSettings;
@@ -38,7 +40,8 @@ protected:
     // a copy builds faster once its rows are in), written before the END
     // line. On failure the error is set and the text is the comment to write.
     virtual QString afterRowsStatements(QBError*) { return QString(); }
-    // Starts the read-only transaction the rows are read in.
+    // Starts the read-only transaction the rows are read in; nothing to run
+    // when the reading client is already in the one it should read in.
     virtual QString snapshotStatement() const = 0;
     // Whether rows left unread after a cancel must be read before COMMIT
     // (a result streamed from the server holds the connection until then).
@@ -52,6 +55,10 @@ protected:
     virtual QString rowsEpilogue() { return QString(); }
     // What the rows are read from: the table's escaped path.
     virtual QString rowsSource(const QString& escapedPath) const { return escapedPath; }
+    // Runs the block that reads the rows on a client: one of the pool's (the
+    // default), or one a connector keeps for a whole export run.
+    virtual bool runOnReadingClient(
+        const std::function<void(const std::shared_ptr<MorrowDatabaseClient>&, QBError*)>& block, QBError* error);
     // The literal of one value of an INSERT; nothing for NULL.
     virtual std::optional<QString> valueLiteral(const MorrowEscapingProtocol& escaper, const QVariant& value) const;
     // For a UTF-8 script from a cursor that hands its cells over as bytes:

@@ -206,9 +206,12 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
         std::sort(entries.begin(), entries.end(),
                   [](const MorrowExportableEntryPtr& a, const MorrowExportableEntryPtr& b) { return a->sortIndex() < b->sortIndex(); });
 
+        // Kept until the objects are written: a connector's prelude may hold
+        // what their exports share (the snapshot the rows are read in).
+        std::shared_ptr<MorrowExportSchemaCreationLogic> schemas;
         if (dbc) {
             if (const std::shared_ptr<MorrowExportLogic> logic = dbc->createExportLogicHelper()) {
-                if (const std::shared_ptr<MorrowExportSchemaCreationLogic> schemas = logic->getSchemaCreationLogic()) {
+                if ((schemas = logic->getSchemaCreationLogic())) {
                     schemas->schemaCreationStringFromEntries(entries, state->singleFile.get(), QStringConverter::Utf8);
                     state->prologue = schemas->scriptPrologue();
                     state->epilogue = schemas->scriptEpilogue();
@@ -283,6 +286,7 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
                                     .arg(SQLEscaper::commentText(entry->type())));
             }
         }
+        schemas.reset();
         QBLog(QStringLiteral("Export main portion complete, took %1 seconds.").arg(timer.elapsedSeconds(), 0, 'f', 2));
         QBLog(QStringLiteral("Export going to start postscript append."));
         // The post-script follows the last object written, also when a later one failed.

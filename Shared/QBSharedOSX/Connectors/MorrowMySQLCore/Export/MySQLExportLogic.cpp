@@ -19,7 +19,15 @@ MySQLExportLogic::MySQLExportLogic(std::shared_ptr<MorrowDBC> dbc) : MorrowExpor
 
 std::shared_ptr<MorrowExportSchemaCreationLogic> MySQLExportLogic::getSchemaCreationLogic()
 {
-    return std::make_shared<MySQLExportSchemaCreationLogic>();
+    return std::make_shared<MySQLExportSchemaCreationLogic>(dbc());
+}
+
+QString MySQLExportLogic::exportLimitations() const
+{
+    return QStringLiteral(
+        "The script holds the chosen tables (columns, keys, indexes and triggers), their rows, and the chosen views, "
+        "functions and procedures. It leaves out events, users and privileges, and the objects of other databases: "
+        "a view using one of those loads only where it exists. It is no full backup of the server.");
 }
 
 #define MYSQL_EXPORT_FACTORY(Class)                                                                                 \

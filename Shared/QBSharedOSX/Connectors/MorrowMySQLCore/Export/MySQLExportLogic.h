@@ -17,6 +17,7 @@ class MORROWMYSQLCORE_EXPORT MySQLExportLogic : public MorrowExportLogic {
 public:
     explicit MySQLExportLogic(std::shared_ptr<MorrowDBC> dbc);
     std::shared_ptr<MorrowExportSchemaCreationLogic> getSchemaCreationLogic() override;
+    QString exportLimitations() const override;
 };
 
 // What the library's files of this concern share.

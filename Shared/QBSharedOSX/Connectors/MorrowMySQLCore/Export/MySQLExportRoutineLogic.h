@@ -7,8 +7,11 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // Views, functions and procedures: always dropped and created again, or a
-// failure comment alone when the definition cannot be read.
+// failure comment alone when the definition cannot be read. Routines load in
+// their own sql_mode; views keep their algorithm, security and check option.
 class MORROWMYSQLCORE_EXPORT MySQLExportRoutineLogic : public MorrowExportObjectLogic {
 public:
     enum class Kind { View, Function, Procedure };
@@ -20,6 +23,14 @@ public:
     // another name, left unqualified: a view read back into another
     // database then reads the tables there.
     static QString withoutDatabaseQualifier(const QString& sql, const QString& database);
+    // The statements between SET lines that load them in the sql_mode they
+    // were created in and give the script its own mode back; as they are
+    // when no mode was read.
+    static QString inSqlMode(const QString& statements, const std::optional<QString>& mode);
+    // The view's CREATE text with the algorithm, security and check option
+    // it was made with.
+    static QString withViewAttributes(const QString& create, const QString& algorithm, const QString& security,
+                                      const QString& checkOption);
 
 private:
     const Kind m_kind;
