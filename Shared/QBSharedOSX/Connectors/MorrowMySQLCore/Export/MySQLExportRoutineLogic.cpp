@@ -40,11 +40,14 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
     QString kind;
     std::optional<QString> mode;
     const auto readMode = [&](const QString& routineType) {
-        MySQLScript::Values values = MySQLScript::objectValues(m_path);
-        values.insert(QStringLiteral("ROUTINE_TYPE"), MorrowQueryTemplateValue::literal(routineType));
         MySQLScript::forEachRowOfNamedQuery(
-            m_dbc, QStringLiteral("Export_RoutineMode"), values, QStringLiteral("MySQLExportRoutineLogic:mode"),
-            [&](DatabaseResultSet& rows) { mode = rows.stringForColumnIndex(0).value_or(QString()); }, &loadError);
+            m_dbc, QStringLiteral("Export_RoutineMode"), MySQLScript::objectValues(m_path),
+            QStringLiteral("MySQLExportRoutineLogic:mode"),
+            [&](DatabaseResultSet& rows) {
+                if (rows.stringForColumnIndex(0).value_or(QString()).compare(routineType, Qt::CaseInsensitive) == 0)
+                    mode = rows.stringForColumnIndex(1).value_or(QString());
+            },
+            &loadError);
     };
     switch (m_kind) {
     case Kind::View: {
