@@ -27,7 +27,7 @@ QString MySQLExportLogic::exportLimitations() const
     return QStringLiteral(
         "The script holds the chosen tables (columns, keys, indexes and triggers), their rows, and the chosen views, "
         "functions and procedures. It leaves out events, users and privileges, and the objects of other databases: "
-        "a view using one of those loads only where it exists. It is no full backup of the server.");
+        "a view using one of those is made only where they exist. It is no full backup of the server.");
 }
 
 #define MYSQL_EXPORT_FACTORY(Class)                                                                                 \

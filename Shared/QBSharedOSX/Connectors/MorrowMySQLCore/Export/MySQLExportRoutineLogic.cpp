@@ -16,6 +16,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Grid/MorrowExportScriptWriter.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QIODevice>
@@ -53,9 +54,8 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
     case Kind::View: {
         kind = QStringLiteral("view");
         drop = MorrowExportScriptWriter::withBlankLine(MySQLScriptDropViewQueryLoader::dropQueryForView(m_path, m_dbc));
-        create = withoutDatabaseQualifier(
-            MySQLScriptCreateViewQueryLoader::creationQueryForView(m_path, m_dbc, &loadError).value_or(QString()),
-            m_dbc->database());
+        const QString read = MySQLScriptCreateViewQueryLoader::creationQueryForView(m_path, m_dbc, &loadError).value_or(QString());
+        create = withoutDatabaseQualifier(read, m_dbc->database());
         QString algorithm, security, checkOption;
         if (!create.isEmpty())
             MySQLScript::forEachRowOfNamedQuery(
@@ -68,6 +68,8 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
                 },
                 &loadError);
         create = withViewAttributes(create, algorithm, security, checkOption);
+        if (!create.isEmpty() && loadError.isNull())
+            create = madeWhereItsObjectsExist(create, objectsOfOtherDatabases(read, &loadError));
         break;
     }
     case Kind::Function:
@@ -117,6 +119,122 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
         return false;
     }
     return true;
+}
+
+QList<QStringList> MySQLExportRoutineLogic::qualifiedNames(const QString& sql)
+{
+    QList<QStringList> found;
+    const qsizetype length = sql.size();
+    qsizetype position = 0;
+    // The back-quoted name at the position and where it ends; none when there is none.
+    const auto nameAt = [&](qsizetype at, qsizetype* end) -> std::optional<QString> {
+        if (at >= length || sql.at(at) != u'`')
+            return std::nullopt;
+        QString name;
+        qsizetype index = at + 1;
+        while (index < length) {
+            if (sql.at(index) == u'`') {
+                if (index + 1 < length && sql.at(index + 1) == u'`') {
+                    name += u'`';
+                    index += 2;
+                    continue;
+                }
+                *end = index + 1;
+                return name;
+            }
+            name += sql.at(index++);
+        }
+        return std::nullopt;
+    };
+    while (position < length) {
+        const QChar character = sql.at(position);
+        if (character == u'\'' || character == u'"') {
+            qsizetype end = position + 1;
+            while (end < length && sql.at(end) != character)
+                end += sql.at(end) == u'\\' ? 2 : 1;
+            position = end + 1;
+            continue;
+        }
+        qsizetype end = 0;
+        const std::optional<QString> first = nameAt(position, &end);
+        if (!first) {
+            ++position;
+            continue;
+        }
+        qsizetype secondEnd = 0;
+        const std::optional<QString> second = end < length && sql.at(end) == u'.' ? nameAt(end + 1, &secondEnd) : std::nullopt;
+        if (!second) {
+            position = end;
+            continue;
+        }
+        found.append({*first, *second});
+        // The rest of the chain (a column) names no object.
+        position = secondEnd;
+        while (position < length && sql.at(position) == u'.') {
+            qsizetype next = 0;
+            if (!nameAt(position + 1, &next))
+                break;
+            position = next;
+        }
+    }
+    return found;
+}
+
+QList<QStringList> MySQLExportRoutineLogic::objectsOfOtherDatabases(const QString& definition, QBError* error) const
+{
+    const QString database = MySQLScript::databaseOfPath(m_path, m_dbc);
+    QStringList pairs;
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = m_dbc->escaper();
+    for (const QStringList& name : qualifiedNames(definition)) {
+        const QString pair = QStringLiteral("(%1, %2)").arg(escaper->escapeColumnValue(name.at(0)), escaper->escapeColumnValue(name.at(1)));
+        if (name.at(0) != database && !pairs.contains(pair))
+            pairs.append(pair);
+    }
+    QList<QStringList> objects;
+    if (pairs.isEmpty())
+        return objects;
+    // A name qualified by a table's alias (a column) names no object of the catalogue.
+    MySQLScript::forEachRow(
+        m_dbc,
+        QStringLiteral("SELECT s, n FROM (SELECT TABLE_SCHEMA AS s, TABLE_NAME AS n FROM information_schema.TABLES UNION "
+                       "SELECT ROUTINE_SCHEMA, ROUTINE_NAME FROM information_schema.ROUTINES) AS o WHERE (s, n) IN (%1) ORDER BY s, n")
+            .arg(pairs.join(QStringLiteral(", "))),
+        QStringLiteral("MySQLExportRoutineLogic:otherDatabases"),
+        [&](DatabaseResultSet& rows) {
+            objects.append({rows.stringForColumnIndex(0).value_or(QString()), rows.stringForColumnIndex(1).value_or(QString())});
+        },
+        error);
+    return objects;
+}
+
+QString MySQLExportRoutineLogic::madeWhereItsObjectsExist(const QString& create, const QList<QStringList>& objects) const
+{
+    if (objects.isEmpty())
+        return create;
+    // The literals are read in the mode the text is loaded in.
+    const auto details = std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(m_dbc);
+    const auto literals = MySQLDatabaseConnectionDetails::sharedEscaper(
+        details && details->lastSessionHadNoBackslashEscapes() ? MySQLEscaper::Literals::NoBackslashEscapes
+                                                               : MySQLEscaper::Literals::BackslashEscapes);
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = m_dbc->escaper();
+    QStringList names;
+    QStringList pairs;
+    for (const QStringList& object : objects) {
+        names.append(escaper->escapeObjectPath(object));
+        pairs.append(QStringLiteral("(%1, %2)").arg(literals->escapeColumnValue(object.at(0)), literals->escapeColumnValue(object.at(1))));
+    }
+    QString statement = create.trimmed();
+    while (statement.endsWith(u';'))
+        statement.chop(1);
+    return QStringLiteral(
+               "-- The view %1 uses objects of other databases, which the script does not carry: %2. It is made only where "
+               "they all exist, and the script goes on without it elsewhere.\r\n"
+               "SET @MORROW_VIEW=IF((SELECT COUNT(DISTINCT s, n) FROM (SELECT TABLE_SCHEMA AS s, TABLE_NAME AS n FROM "
+               "information_schema.TABLES UNION SELECT ROUTINE_SCHEMA, ROUTINE_NAME FROM information_schema.ROUTINES) AS o "
+               "WHERE (s, n) IN (%3)) = %4, CONVERT(X'%5' USING utf8mb4), 'DO 0');\r\n"
+               "PREPARE morrow_view FROM @MORROW_VIEW;\r\nEXECUTE morrow_view;\r\nDEALLOCATE PREPARE morrow_view;\r\n")
+        .arg(SQLEscaper::commentText(escaper->escapeObjectPath(m_path)), SQLEscaper::commentText(names.join(QStringLiteral(", "))),
+             pairs.join(QStringLiteral(", ")), QString::number(objects.size()), QString::fromLatin1(statement.toUtf8().toHex()));
 }
 
 QString MySQLExportRoutineLogic::inSqlMode(const QString& statements, const std::optional<QString>& mode)

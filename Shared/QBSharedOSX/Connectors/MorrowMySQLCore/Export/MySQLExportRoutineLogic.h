@@ -5,6 +5,7 @@
 #include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
 #include <MorrowCore/Grid/MorrowExportTableLogic.h>
 
+#include <QList>
 #include <QStringList>
 
 #include <optional>
@@ -32,7 +33,17 @@ public:
     static QString withViewAttributes(const QString& create, const QString& algorithm, const QString& security,
                                       const QString& checkOption);
 
+    // Every pair of back-quoted names joined by a point outside the
+    // strings: a database and its object, or an alias and its column.
+    static QList<QStringList> qualifiedNames(const QString& sql);
+
 private:
+    // The objects of other databases the definition names, as the catalogue knows them.
+    QList<QStringList> objectsOfOtherDatabases(const QString& definition, QBError* error) const;
+    // The view's CREATE run only where every object it needs exists, so the
+    // script goes on elsewhere; as it is when it needs none of those.
+    QString madeWhereItsObjectsExist(const QString& create, const QList<QStringList>& objects) const;
+
     const Kind m_kind;
     const QStringList m_path;
     const ProgressBlock m_progressBlock;

@@ -19,10 +19,12 @@
 #include "Conformance/MorrowObjectExportRun.h"
 #include "Escaping/MorrowCraftedNames.h"
 
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -310,7 +312,10 @@ protected:
             QStringLiteral("CREATE TABLE child (id INT PRIMARY KEY AUTO_INCREMENT, parent_id INT NOT NULL, note VARCHAR(20),"
                            " FOREIGN KEY (parent_id) REFERENCES parent (id)) ENGINE=InnoDB"),
             QStringLiteral("INSERT INTO parent VALUES (1, 'one'), (2, 'two')"),
+            // A key of 0 stays 0 only where NO_AUTO_VALUE_ON_ZERO is on.
+            QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_AUTO_VALUE_ON_ZERO')"),
             QStringLiteral("INSERT INTO child (id, parent_id, note) VALUES (0, 1, 'zero'), (5, 1, 'a'), (6, 2, NULL)"),
+            QStringLiteral("SET SESSION sql_mode = DEFAULT"),
             // Made after the rows: a trigger loaded before them would change them.
             QStringLiteral("CREATE TRIGGER child_note BEFORE INSERT ON child FOR EACH ROW BEGIN IF NEW.note IS NULL THEN"
                            " SET NEW.note = 'auto;'; END IF; END"),
@@ -411,6 +416,54 @@ TEST_F(MySQLWholeDatabaseRoundTrip, TheExportAndDuplicateDatabaseLoadBackWhole)
         EXPECT_TRUE(limitations.contains(kind)) << MySQLTest::text(limitations);
 }
 
+// A view using another database's table is made where that table exists;
+// elsewhere the script goes on without it.
+TEST_F(MySQLWholeDatabaseRoundTrip, AViewOfAnotherDatabaseIsMadeOnlyWhereItsObjectsExist)
+{
+    const QString other = MySQLTest::uniqueName(QStringLiteral("whole_other"));
+    const QString elsewhere = MySQLTest::uniqueName(QStringLiteral("whole_elsewhere"));
+    const auto dropped = qScopeGuard([&] {
+        MySQLTest::runAsAdmin({QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(other),
+                               QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(elsewhere)});
+    });
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE DATABASE `%1`").arg(other),
+                                       QStringLiteral("CREATE DATABASE `%1`").arg(elsewhere),
+                                       QStringLiteral("CREATE TABLE `%1`.prices (v INT)").arg(other),
+                                       QStringLiteral("INSERT INTO `%1`.prices VALUES (4)").arg(other),
+                                       QStringLiteral("CREATE VIEW `%1`.m_priced AS SELECT k.id, p.v FROM `%1`.kinds k JOIN"
+                                                      " `%2`.prices p ON p.v > k.id")
+                                           .arg(source, other)})
+                    .isNull());
+    MySQLUITest::AnsweringDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
+    ASSERT_TRUE(run.succeeded) << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    EXPECT_TRUE(run.script.contains(QStringLiteral("-- The view %1 uses objects of other databases, which the script does "
+                                                   "not carry: %2.")
+                                        .arg(details->escaper()->escapeObject(QStringLiteral("m_priced")),
+                                             details->escaper()->escapeObjectPath({other, QStringLiteral("prices")}))
+                                        .toUtf8()))
+        << run.script.toStdString();
+    QString failure;
+    MySQLTest::mariadbAsShipped({copy}, run.script, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << MySQLTest::text(failure);
+    const QString viewRows = QStringLiteral("SELECT * FROM `%1`.m_priced ORDER BY id");
+    EXPECT_EQ(MySQLTest::mariadb({QStringLiteral("-e"), viewRows.arg(copy)}, {}, &failure), QStringLiteral("1\t4\n2\t4\n3\t4\n"))
+        << MySQLTest::text(failure);
+
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("DROP DATABASE `%1`").arg(other)}).isNull());
+    MySQLTest::mariadbAsShipped({elsewhere}, run.script, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << MySQLTest::text(failure);
+    EXPECT_EQ(MySQLTest::mariadb({QStringLiteral("-e"),
+                                  QStringLiteral("SELECT GROUP_CONCAT(TABLE_NAME ORDER BY TABLE_NAME) FROM information_schema.TABLES "
+                                                 "WHERE TABLE_SCHEMA = '%1'")
+                                      .arg(elsewhere)},
+                                 {}, &failure),
+              QStringLiteral("a_on_base,child,kinds,parent,z_base\n"))
+        << MySQLTest::text(failure);
+}
+
 // Rows written while the export runs, each parent before its child: the
 // script holds no child without its parent, whatever rows it caught.
 TEST_F(MySQLWholeDatabaseRoundTrip, ConcurrentWritesLeaveNoChildWithoutItsParent)
@@ -480,6 +533,21 @@ TEST(MySQLObjectExportText, ViewsLoseOnlyTheirOwnDatabaseQualifier)
         EXPECT_EQ(MySQLTest::text(MySQLExportRoutineLogic::withoutDatabaseQualifier(QString::fromUtf8(c.sql), QStringLiteral("shop"))),
                   c.expected);
     EXPECT_EQ(MySQLExportRoutineLogic::withoutDatabaseQualifier(QStringLiteral("`a`.`b`"), QString()), QStringLiteral("`a`.`b`"));
+}
+
+TEST(MySQLObjectExportText, QualifiedNamesAreThePairsAtTheHeadOfEveryChain)
+{
+    const struct {
+        const char* sql;
+        QList<QStringList> expected;
+    } cases[] = {
+        {"select `d`.`t`.`c` AS `c` from `d`.`t`", {{"d", "t"}, {"d", "t"}}},
+        {"select `a`.`c` AS `c` from `o`.`t` `a`", {{"a", "c"}, {"o", "t"}}},
+        {"select '`x`.`y`' AS `s`, \"`p`.`q`\" AS `d`, 'it\\'s `r`.`s`', `o`.`f`(1)", {{"o", "f"}}},
+        {"select `we``ird`.`n`, `alone`, `half`.", {{"we`ird", "n"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MySQLExportRoutineLogic::qualifiedNames(QString::fromUtf8(c.sql)), c.expected) << c.sql;
 }
 
 } // namespace
