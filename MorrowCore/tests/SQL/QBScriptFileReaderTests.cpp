@@ -18,6 +18,16 @@ QString withoutDelimiterLine(const QString& statement)
     return QString(statement).remove(line).trimmed();
 }
 
+// The script written to a file of the folder; its path.
+QString readerScriptFile(const QTemporaryDir& folder, const QString& script)
+{
+    const QString path = folder.filePath(QStringLiteral("script.sql"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(script.toUtf8());
+    return path;
+}
+
 QStringList wholeSplit(const std::shared_ptr<ScriptedDBC>& dbc, const QString& script)
 {
     const std::shared_ptr<QBQuerySplitter> splitter = dbc->createQuerySplitter(true);
@@ -43,11 +53,7 @@ TEST(QBScriptFileReader, PiecesOfAnySizeHandOutTheStatementsOfTheWholeScript)
         "DELIMITER ;\n"
         "SELECT 'last';");
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("script.sql"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(script.toUtf8());
-    file.close();
+    const QString path = readerScriptFile(folder, script);
 
     const auto dbc = std::make_shared<ScriptedDBC>();
     const QStringList expected = wholeSplit(dbc, script);
@@ -99,11 +105,7 @@ TEST(QBScriptFileReader, StatementsToRunCarryNoDelimiterLineNorTheirOwnDelimiter
         QStringLiteral("SELECT 'last';"),
     };
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("script.sql"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(script.toUtf8());
-    file.close();
+    const QString path = readerScriptFile(folder, script);
     const auto dbc = std::make_shared<ScriptedDBC>();
     for (const qint64 pieceBytes : {qint64(1), qint64(5), qint64(40), qint64(1) << 20}) {
         SCOPED_TRACE(pieceBytes);

@@ -23,6 +23,59 @@
 
 #include <algorithm>
 
+namespace {
+
+// Past the end of the string whose opening quote is at the position:
+// backslash escapes and doubled quotes stay inside it; the text's end for
+// one never closed.
+qsizetype routineStringEnd(const QString& sql, qsizetype position)
+{
+    const QChar quote = sql.at(position);
+    const qsizetype length = sql.size();
+    qsizetype end = position + 1;
+    while (end < length) {
+        if (sql.at(end) == u'\\') {
+            end += 2;
+            continue;
+        }
+        if (sql.at(end) == quote) {
+            if (end + 1 < length && sql.at(end + 1) == quote) {
+                end += 2;
+                continue;
+            }
+            break;
+        }
+        ++end;
+    }
+    return std::min(end + 1, length);
+}
+
+// The name whose back quote is at the position, a doubled back quote read
+// as one, and in *end the place past its closing back quote; none, and the
+// text's end, for a name never closed.
+std::optional<QString> routineBackQuotedName(const QString& sql, qsizetype position, qsizetype* end)
+{
+    const qsizetype length = sql.size();
+    QString name;
+    qsizetype index = position + 1;
+    while (index < length) {
+        if (sql.at(index) == u'`') {
+            if (index + 1 < length && sql.at(index + 1) == u'`') {
+                name += u'`';
+                index += 2;
+                continue;
+            }
+            *end = index + 1;
+            return name;
+        }
+        name += sql.at(index++);
+    }
+    *end = length;
+    return std::nullopt;
+}
+
+} // namespace
+
 MySQLExportRoutineLogic::MySQLExportRoutineLogic(Kind kind, const QStringList& path, ProgressBlock progressBlock,
                                                  std::shared_ptr<MorrowDBC> dbc)
     : m_kind(kind)
@@ -130,29 +183,12 @@ QList<QStringList> MySQLExportRoutineLogic::qualifiedNames(const QString& sql)
     const auto nameAt = [&](qsizetype at, qsizetype* end) -> std::optional<QString> {
         if (at >= length || sql.at(at) != u'`')
             return std::nullopt;
-        QString name;
-        qsizetype index = at + 1;
-        while (index < length) {
-            if (sql.at(index) == u'`') {
-                if (index + 1 < length && sql.at(index + 1) == u'`') {
-                    name += u'`';
-                    index += 2;
-                    continue;
-                }
-                *end = index + 1;
-                return name;
-            }
-            name += sql.at(index++);
-        }
-        return std::nullopt;
+        return routineBackQuotedName(sql, at, end);
     };
     while (position < length) {
         const QChar character = sql.at(position);
         if (character == u'\'' || character == u'"') {
-            qsizetype end = position + 1;
-            while (end < length && sql.at(end) != character)
-                end += sql.at(end) == u'\\' ? 2 : 1;
-            position = end + 1;
+            position = routineStringEnd(sql, position);
             continue;
         }
         qsizetype end = 0;
@@ -281,23 +317,8 @@ QString MySQLExportRoutineLogic::withoutDatabaseQualifier(const QString& sql, co
     while (position < length) {
         const QChar character = sql.at(position);
         if (character == u'\'' || character == u'"') {
-            // A string, with backslash escapes and doubled quotes, as it is.
-            qsizetype end = position + 1;
-            while (end < length) {
-                if (sql.at(end) == u'\\') {
-                    end += 2;
-                    continue;
-                }
-                if (sql.at(end) == character) {
-                    if (end + 1 < length && sql.at(end + 1) == character) {
-                        end += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++end;
-            }
-            end = std::min(end + 1, length);
+            // A string as it is.
+            const qsizetype end = routineStringEnd(sql, position);
             written += QStringView(sql).mid(position, end - position);
             position = end;
             continue;
@@ -307,22 +328,9 @@ QString MySQLExportRoutineLogic::withoutDatabaseQualifier(const QString& sql, co
             ++position;
             continue;
         }
-        QString name;
-        qsizetype end = position + 1;
-        while (end < length) {
-            if (sql.at(end) == u'`') {
-                if (end + 1 < length && sql.at(end + 1) == u'`') {
-                    name += u'`';
-                    end += 2;
-                    continue;
-                }
-                break;
-            }
-            name += sql.at(end);
-            ++end;
-        }
-        end = std::min(end + 1, length);
-        if (name == database && end < length && sql.at(end) == u'.') {
+        qsizetype end = 0;
+        const std::optional<QString> name = routineBackQuotedName(sql, position, &end);
+        if (name && *name == database && end < length && sql.at(end) == u'.') {
             position = end + 1;
             continue;
         }

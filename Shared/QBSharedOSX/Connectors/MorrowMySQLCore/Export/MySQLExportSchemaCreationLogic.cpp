@@ -16,7 +16,7 @@
 
 namespace {
 
-bool isOfType(const MorrowExportableEntry& entry, const QString& type)
+bool isExportEntryOfType(const MorrowExportableEntry& entry, const QString& type)
 {
     return entry.type().startsWith(type, Qt::CaseInsensitive);
 }
@@ -33,7 +33,7 @@ void MySQLExportSchemaCreationLogic::schemaCreationStringFromEntries(const QList
     if (!m_dbc)
         return;
     const bool tables = std::any_of(entries.cbegin(), entries.cend(), [](const MorrowExportableEntryPtr& entry) {
-        return entry && isOfType(*entry, QStringLiteral("Table"));
+        return entry && isExportEntryOfType(*entry, QStringLiteral("Table"));
     });
     if (tables) {
         QBError error;
@@ -60,7 +60,7 @@ QString MySQLExportSchemaCreationLogic::viewStandIns(const QList<MorrowExportabl
     QString text;
     const std::shared_ptr<MorrowEscapingProtocol> escaper = m_dbc->escaper();
     for (const MorrowExportableEntryPtr& entry : entries) {
-        if (!entry || !isOfType(*entry, QStringLiteral("View")))
+        if (!entry || !isExportEntryOfType(*entry, QStringLiteral("View")))
             continue;
         QStringList columns;
         QBError columnsError;

@@ -12,13 +12,13 @@
 namespace {
 
 // The open run sessions by the details they serve. Weak: the run owns them.
-std::mutex& servedMutex()
+std::mutex& exportSnapshotsMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-std::map<const MorrowDBC*, std::weak_ptr<MySQLExportSnapshot>>& served()
+std::map<const MorrowDBC*, std::weak_ptr<MySQLExportSnapshot>>& exportSnapshots()
 {
     static std::map<const MorrowDBC*, std::weak_ptr<MySQLExportSnapshot>> sessions;
     return sessions;
@@ -50,15 +50,15 @@ std::shared_ptr<MySQLExportSnapshot> MySQLExportSnapshot::open(const std::shared
 
 std::shared_ptr<MySQLExportSnapshot> MySQLExportSnapshot::forRun(const MorrowDBC& dbc)
 {
-    const std::lock_guard lock(servedMutex());
-    const auto found = served().find(&dbc);
-    return found == served().end() ? nullptr : found->second.lock();
+    const std::lock_guard lock(exportSnapshotsMutex());
+    const auto found = exportSnapshots().find(&dbc);
+    return found == exportSnapshots().end() ? nullptr : found->second.lock();
 }
 
 void MySQLExportSnapshot::serveRunsOf(const MorrowDBC& dbc)
 {
-    const std::lock_guard lock(servedMutex());
-    served()[&dbc] = weak_from_this();
+    const std::lock_guard lock(exportSnapshotsMutex());
+    exportSnapshots()[&dbc] = weak_from_this();
     m_served = &dbc;
 }
 
@@ -67,10 +67,10 @@ MySQLExportSnapshot::MySQLExportSnapshot(std::shared_ptr<MorrowDatabaseClient> c
 MySQLExportSnapshot::~MySQLExportSnapshot()
 {
     if (m_served) {
-        const std::lock_guard lock(servedMutex());
-        const auto found = served().find(m_served);
-        if (found != served().end() && found->second.expired())
-            served().erase(found);
+        const std::lock_guard lock(exportSnapshotsMutex());
+        const auto found = exportSnapshots().find(m_served);
+        if (found != exportSnapshots().end() && found->second.expired())
+            exportSnapshots().erase(found);
     }
     // Read only: ending the transaction loses nothing, and the connection
     // goes with it rather than back to the pool in its UTC session.
