@@ -14,6 +14,10 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 
+#include <QIODevice>
+
+#include <utility>
+
 namespace {
 
 bool isExportEntryOfType(const MorrowExportableEntry& entry, const QString& type)
@@ -52,6 +56,10 @@ void MySQLExportSchemaCreationLogic::schemaCreationStringFromEntries(const QList
         if (!error.isNull())
             QBLog(QStringLiteral("MySQLExportSchemaCreationLogic - The views' columns could not be read: %1")
                       .arg(error.localizedDescription()));
+        // They follow the session settings (their names may need utf8mb4):
+        // with the prologue when it is still to be written, else here.
+        if (m_prologueWritten)
+            fileHandle->write(std::exchange(m_standIns, QString()).toUtf8());
     }
 }
 
@@ -87,6 +95,7 @@ QString MySQLExportSchemaCreationLogic::viewStandIns(const QList<MorrowExportabl
 
 QString MySQLExportSchemaCreationLogic::scriptPrologue() const
 {
+    m_prologueWritten = true;
     return QStringLiteral("SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT, @OLD_CHARACTER_SET_RESULTS=@@CHARACTER_SET_RESULTS,"
                           " @OLD_COLLATION_CONNECTION=@@COLLATION_CONNECTION;\r\n"
                           "SET NAMES utf8mb4;\r\n"

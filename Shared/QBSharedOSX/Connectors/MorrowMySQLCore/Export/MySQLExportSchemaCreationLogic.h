@@ -17,8 +17,9 @@ class MySQLExportSnapshot;
 // NO_BACKSLASH_ESCAPES: that mode has no escape for a carriage return,
 // which the mariadb client drops from a CR LF.
 //
-// Ahead of the objects of a single script, each chosen view is made as a
-// stand-in of its columns, so a view may use another whatever their order;
+// Ahead of the objects of a single script, after the session settings
+// whichever of the two the caller writes first, each chosen view is made as
+// a stand-in of its columns, so a view may use another whatever their order;
 // its own definition replaces it in its place. While the object holding the
 // prelude lives, the rows of every table are read in one snapshot
 // (MySQLExportSnapshot) opened by schemaCreationStringFromEntries.
@@ -37,4 +38,6 @@ private:
     std::shared_ptr<MorrowDBC> m_dbc;
     std::shared_ptr<MySQLExportSnapshot> m_snapshot;
     QString m_standIns;
+    // Whether the prologue was asked for before the prelude was made.
+    mutable bool m_prologueWritten = false;
 };
