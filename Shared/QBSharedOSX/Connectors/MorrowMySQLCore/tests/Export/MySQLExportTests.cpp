@@ -10,11 +10,13 @@
 #include "MorrowTestSupport.h"
 #include "MySQLTestSupport.h"
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Grid/MorrowExportableEntry.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -147,6 +149,38 @@ TEST_F(MySQLExport, MissingRoutinesWriteOnlyTheirComment)
         EXPECT_TRUE(script.startsWith(c.expectedStart)) << text(script);
         EXPECT_FALSE(script.contains(QStringLiteral("DROP")));
     }
+}
+
+// The stand-ins of the views come after the session settings, whether the
+// caller writes the prologue or the prelude first; a script of one file per
+// object has none.
+TEST_F(MySQLExport, ViewStandInsFollowTheSessionSettingsInEitherOrder)
+{
+    const QString view = MySQLTest::uniqueName(QStringLiteral("export_standin"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE VIEW %1 AS SELECT a, a + 1 AS `b c` FROM %2").arg(view, empty)}).isNull());
+    const auto dropped = qScopeGuard([&] { MySQLTest::runAsAdmin({QStringLiteral("DROP VIEW IF EXISTS %1").arg(view)}); });
+    const QList<MorrowExportableEntryPtr> entries{std::make_shared<MorrowExportableEntry>(QStringLiteral("Views"), view),
+                                                  std::make_shared<MorrowExportableEntry>(QStringLiteral("Tables"), empty)};
+    const QString standIn = QStringLiteral("CREATE OR REPLACE VIEW %1 AS SELECT 1 AS a, 1 AS `b c`;\r\n")
+                                .arg(m_dbc->escaper()->escapeObject(view));
+    for (const bool prologueFirst : {false, true}) {
+        SCOPED_TRACE(prologueFirst ? "prologue first" : "prelude first");
+        MySQLExportSchemaCreationLogic logic(m_dbc);
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        QString prologue;
+        if (prologueFirst)
+            prologue = logic.scriptPrologue();
+        logic.schemaCreationStringFromEntries(entries, &file, QStringConverter::Utf8);
+        if (!prologueFirst)
+            prologue = logic.scriptPrologue();
+        const QString script = prologueFirst ? prologue + QString::fromUtf8(file.data()) : QString::fromUtf8(file.data()) + prologue;
+        EXPECT_EQ(script.count(standIn), 1) << text(script);
+        EXPECT_GT(script.indexOf(standIn), script.indexOf(QStringLiteral("SET NAMES utf8mb4;"))) << text(script);
+    }
+    MySQLExportSchemaCreationLogic perObject(m_dbc);
+    perObject.schemaCreationStringFromEntries(entries, nullptr, QStringConverter::Utf8);
+    EXPECT_FALSE(perObject.scriptPrologue().contains(QStringLiteral("CREATE OR REPLACE VIEW")));
 }
 
 } // namespace
