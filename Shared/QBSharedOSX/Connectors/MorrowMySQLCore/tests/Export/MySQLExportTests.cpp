@@ -9,6 +9,7 @@
 
 #include "MorrowTestSupport.h"
 #include "MySQLTestSupport.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/MorrowExportableEntry.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -129,6 +130,48 @@ TEST_F(MySQLExport, TablesWriteTheirParts)
     EXPECT_TRUE(missing.contains(QStringLiteral("-- Table no_such_table could not be read. No inserts have been generated. Error:")))
         << text(missing);
     EXPECT_FALSE(missing.contains(QStringLiteral("contains no data")));
+}
+
+// A table exported on its own, from sessions five hours east of UTC, reads
+// its TIMESTAMPs in UTC, the zone the script loads them in, in a session of
+// its own: the pool's sessions keep their zone.
+TEST_F(MySQLExport, ATableOnItsOwnIsReadInUTCOutsideThePool)
+{
+    const QString table = MySQLTest::uniqueName(QStringLiteral("export_zone"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT, seen TIMESTAMP NULL)").arg(table),
+                                       QStringLiteral("INSERT INTO %1 VALUES (1, FROM_UNIXTIME(1710037800))").arg(table)})
+                    .isNull());
+    const auto dropped = qScopeGuard([&] { MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)}); });
+    const auto details = MySQLTest::serverDetails();
+    MySQLSessionPreferences preferences;
+    preferences.timezone = QStringLiteral("Asia/Karachi");
+    details->setMySQLSessionPreferences(preferences);
+    const auto released = qScopeGuard([&] { MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details); });
+    const auto poolZone = [&] {
+        QString zone;
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                const auto rows = client->executeQuery(QStringLiteral("SELECT @@SESSION.time_zone"), blockError);
+                if (rows && rows->next(blockError))
+                    zone = rows->stringForColumnIndex(0).value_or(QString());
+            },
+            QStringLiteral("test"), details, &error);
+        EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+        return zone;
+    };
+    ASSERT_EQ(poolZone(), QStringLiteral("+05:00"));
+    for (const bool bulk : {false, true}) {
+        SCOPED_TRACE(bulk ? "batches" : "one a row");
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QStringList postScript;
+        const auto logic = MySQLExportTableLogic::factory()(
+            {table}, std::make_shared<MorrowExportObjectSettings>(false, false, true, bulk), nullptr, details);
+        ASSERT_TRUE(logic->doExport(&buffer, QStringConverter::Utf8, postScript));
+        EXPECT_TRUE(buffer.data().contains("(1, '2024-03-10 02:30:00')")) << text(QString::fromUtf8(buffer.data()));
+        EXPECT_EQ(poolZone(), QStringLiteral("+05:00"));
+    }
 }
 
 TEST_F(MySQLExport, MissingRoutinesWriteOnlyTheirComment)
