@@ -9,11 +9,27 @@
 // peak_over_payload, that growth over the size of the file; user_s and
 // system_s, the process's processor time in user and in kernel mode during
 // an export.
+// BM_WholeDatabaseScript exports a database of several tables (about 50,000
+// rows of mixed types: texts with quotes, 4-byte characters, decimals,
+// TIMESTAMPs, bits, ENUM and SET, geometries with a SPATIAL index, bytes, a
+// generated column), a view, a trigger and a procedure as the object export
+// window runs it (prelude, every object in the window's order, epilogue),
+// beside mariadb-dump --single-transaction --routines --triggers of the
+// same database, by turns in the same run (ratio_vs_dump as above).
 // Needs the MariaDB test server (MORROW_TEST_MYSQL, started by scripts/bench).
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Grid/MorrowExportableEntry.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
+#include <MorrowMySQLCore/Export/MySQLExportFunctionLogic.h>
+#include <MorrowMySQLCore/Export/MySQLExportLogic.h>
+#include <MorrowMySQLCore/Export/MySQLExportProcedureLogic.h>
 #include <MorrowMySQLCore/Export/MySQLExportTableLogic.h>
+#include <MorrowMySQLCore/Export/MySQLExportViewLogic.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBSystemLog.h>
 
@@ -42,6 +58,7 @@ namespace {
 
 constexpr qint64 kRows = 1'000'000;
 const QString kTable = QStringLiteral("mysql_export_") + QUuid::createUuid().toString(QUuid::Id128);
+const QString kDatabase = QStringLiteral("mysql_export_whole_") + QUuid::createUuid().toString(QUuid::Id128);
 
 QString address()
 {
@@ -122,6 +139,8 @@ double bestOfThree(const QString& target, Step step)
 struct Fixture {
     QTemporaryDir dir;
     std::shared_ptr<MySQLDatabaseConnectionDetails> dbc;
+    // The connection to the database of several tables.
+    std::shared_ptr<MySQLDatabaseConnectionDetails> wholeDbc;
     // Each tool's best of three, in seconds.
     double clientSeconds = 0;
     bool ready = false;
@@ -144,22 +163,66 @@ struct Fixture {
                         .arg(kTable)
                         .arg(kRows - 1)))
             return;
+        if (!createWholeDatabase())
+            return;
         dbc = details();
+        wholeDbc = details();
+        wholeDbc->setConnectionId(QStringLiteral("mysql_export_whole"));
+        wholeDbc->setDatabase(kDatabase);
         const QString target = dir.filePath(QStringLiteral("tool.out"));
         clientSeconds = bestOfThree(target, [&] { return client(QStringLiteral("SELECT * FROM %1").arg(kTable), target); });
         QFile::remove(target);
         ready = clientSeconds > 0;
     }
 
+    // Five tables of 50,000 rows in all, keys between them, a view, a
+    // trigger and a procedure.
+    static bool createWholeDatabase()
+    {
+        return client(QStringLiteral(
+            "CREATE DATABASE %1; USE %1;"
+            "CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(60), email VARCHAR(80), joined TIMESTAMP NULL,"
+            " balance DECIMAL(12,2), flags BIT(8), country CHAR(2)) ENGINE=InnoDB;"
+            "INSERT INTO customers SELECT seq, CONCAT('Customer \\'', seq, '\\' \\\\ ', CHAR(0xF09F9880 USING utf8mb4)),"
+            " CONCAT('c', seq, '@example.com'), TIMESTAMP '2020-01-01 00:00:00' + INTERVAL seq MINUTE, seq * 1.25,"
+            " seq % 256, ELT(seq % 3 + 1, 'CA', 'DE', 'JP') FROM seq_1_to_10000;"
+            "CREATE TABLE orders (id INT PRIMARY KEY, customer_id INT NOT NULL, amount DOUBLE, note TEXT,"
+            " status ENUM('new', 'paid', 'sent'), tags SET('gift', 'rush', 'fragile'), placed DATETIME,"
+            " FOREIGN KEY (customer_id) REFERENCES customers (id)) ENGINE=InnoDB;"
+            "INSERT INTO orders SELECT seq, seq % 10000 + 1, seq / 7, IF(seq % 5 = 0, NULL, CONCAT('note \\\"', seq, '\\\" line\\r\\nnext')),"
+            " ELT(seq % 3 + 1, 'new', 'paid', 'sent'), ELT(seq % 4 + 1, '', 'gift', 'rush,fragile', 'gift,rush'),"
+            " '2024-01-01 00:00:00' + INTERVAL seq SECOND FROM seq_1_to_20000;"
+            "CREATE TABLE items (id INT PRIMARY KEY, order_id INT NOT NULL, sku CHAR(12), qty INT, total INT AS (qty * 3) STORED,"
+            " code VARBINARY(16), FOREIGN KEY (order_id) REFERENCES orders (id)) ENGINE=InnoDB;"
+            "INSERT INTO items (id, order_id, sku, qty, code) SELECT seq, seq % 20000 + 1, LPAD(seq, 12, '0'), seq % 9,"
+            " UNHEX(MD5(seq)) FROM seq_1_to_15000;"
+            "CREATE TABLE places (id INT PRIMARY KEY, label VARCHAR(40), spot POINT REF_SYSTEM_ID=4326 NOT NULL,"
+            " SPATIAL INDEX (spot)) ENGINE=InnoDB;"
+            "INSERT INTO places SELECT seq, CONCAT('place ', seq), ST_GeomFromText(CONCAT('POINT(', seq % 180, ' ', seq % 90, ')'), 4326)"
+            " FROM seq_1_to_4000;"
+            "CREATE TABLE notes (id INT PRIMARY KEY, body MEDIUMTEXT, FULLTEXT (body)) ENGINE=InnoDB;"
+            "INSERT INTO notes SELECT seq, REPEAT(CONCAT('word', seq, ' '), 20) FROM seq_1_to_1000;"
+            "CREATE VIEW paid_orders AS SELECT o.id, c.name, o.amount FROM orders o JOIN customers c ON c.id = o.customer_id"
+            " WHERE o.status = 'paid';"
+            "CREATE TRIGGER items_qty BEFORE INSERT ON items FOR EACH ROW SET NEW.qty = GREATEST(NEW.qty, 0);"
+            "CREATE PROCEDURE order_count(IN who INT) SELECT COUNT(*) FROM orders WHERE customer_id = who;")
+                          .arg(kDatabase));
+    }
+
     // Before the application object goes: the pool needs it.
     void tearDown()
     {
-        if (!address().isEmpty())
+        if (!address().isEmpty()) {
             client(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kTable));
+            client(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDatabase));
+        }
         ready = false;
-        if (dbc)
-            MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
+        for (const auto& details : {dbc, wholeDbc}) {
+            if (details)
+                MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
+        }
         dbc.reset();
+        wholeDbc.reset();
     }
 };
 
@@ -259,6 +322,98 @@ void measure(benchmark::State& state, bool bulk)
     state.counters["peak_over_payload"] = fileBytes > 0 ? peakBytes / n / fileBytes : 0;
 }
 
+// The whole database as the object export window writes it with every
+// object chosen: the prelude, each object in the window's order, the
+// post-script and the epilogue.
+bool wholeDatabaseScript(const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc, const QString& target)
+{
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QList<MorrowExportableEntryPtr> entries;
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const std::optional<QString> sql =
+                dbc->queryLoader()->queryByTitle(QStringLiteral("List_ExportableDatabaseEntries"), blockError);
+            const std::shared_ptr<DatabaseResultSet> rows = sql ? client->executeQuery(*sql, blockError) : nullptr;
+            quint64 index = 0;
+            while (rows && rows->next(blockError))
+                entries.append(MorrowExportableEntry::fromRow(*rows, index++));
+        },
+        QStringLiteral("bench"), dbc, &error);
+    if (!error.isNull() || entries.isEmpty())
+        return false;
+    const QList<std::pair<QString, MorrowExportObjectLogic::Factory>> mappings = {
+        {QStringLiteral("Table"), MySQLExportTableLogic::factory()},
+        {QStringLiteral("View"), MySQLExportViewLogic::factory()},
+        {QStringLiteral("Function"), MySQLExportFunctionLogic::factory()},
+        {QStringLiteral("Procedure"), MySQLExportProcedureLogic::factory()}};
+    MySQLExportLogic logic(dbc);
+    // Held to the end: every table is read in the run's one snapshot.
+    std::shared_ptr<MorrowExportObjectSettings> settings =
+        logic.settingsForRun(std::make_shared<MorrowExportObjectSettings>(true, true, true, true));
+    std::shared_ptr<MorrowExportSchemaCreationLogic> schemas = logic.getSchemaCreationLogic();
+    file.write(schemas->scriptPrologue().toUtf8());
+    schemas->schemaCreationStringFromEntries(entries, &file, QStringConverter::Utf8);
+    QStringList postScript;
+    bool succeeded = true;
+    for (const MorrowExportableEntryPtr& entry : std::as_const(entries)) {
+        for (const auto& [type, factory] : mappings) {
+            if (!entry->type().startsWith(type, Qt::CaseInsensitive))
+                continue;
+            succeeded = factory(entry->path(), settings, nullptr, dbc)->doExport(&file, QStringConverter::Utf8, postScript)
+                        && succeeded;
+            break;
+        }
+    }
+    for (const QString& statement : std::as_const(postScript))
+        file.write((statement + QStringLiteral("\r\n\r\n")).toUtf8());
+    file.write(schemas->scriptEpilogue().toUtf8());
+    return succeeded && file.error() == QFileDevice::NoError;
+}
+
+void BM_WholeDatabaseScript(benchmark::State& state)
+{
+    Fixture& data = fixture();
+    if (!data.ready) {
+        state.SkipWithError("MORROW_TEST_MYSQL, mariadb or mariadb-dump is missing; scripts/bench starts the MariaDB test server");
+        return;
+    }
+    const QString target = data.dir.filePath(QStringLiteral("whole.sql"));
+    const QString dumpTarget = data.dir.filePath(QStringLiteral("whole-dump.sql"));
+    std::vector<double> ours;
+    std::vector<double> dumps;
+    for (auto _ : state) {
+        QFile::remove(dumpTarget);
+        auto start = std::chrono::steady_clock::now();
+        if (!run(QStringLiteral("mariadb-dump"),
+                 {QStringLiteral("--single-transaction"), QStringLiteral("--routines"), QStringLiteral("--triggers"), kDatabase},
+                 dumpTarget)) {
+            state.SkipWithError("mariadb-dump failed");
+            break;
+        }
+        dumps.push_back(BenchSupport::secondsSince(start));
+        QFile::remove(target);
+        start = std::chrono::steady_clock::now();
+        if (!wholeDatabaseScript(data.wholeDbc, target))
+            state.SkipWithError("the export failed");
+        ours.push_back(BenchSupport::secondsSince(start));
+        state.SetIterationTime(ours.back());
+    }
+    if (ours.empty() || dumps.empty())
+        return;
+    std::sort(ours.begin(), ours.end());
+    std::sort(dumps.begin(), dumps.end());
+    const double oursSeconds = ours[ours.size() / 2];
+    const double dumpSeconds = dumps[dumps.size() / 2];
+    state.counters["ours_s"] = oursSeconds;
+    state.counters["dump_s"] = dumpSeconds;
+    state.counters["ratio_vs_dump"] = dumpSeconds / oursSeconds;
+    state.counters["file_MB"] = double(QFile(target).size()) / 1e6;
+    state.counters["dump_file_MB"] = double(QFile(dumpTarget).size()) / 1e6;
+}
+
 void BM_InsertScript(benchmark::State& state)
 {
     measure(state, false);
@@ -273,6 +428,7 @@ void BM_BulkInsertScript(benchmark::State& state)
 
 BENCHMARK(BM_InsertScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BulkInsertScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_WholeDatabaseScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 int main(int argc, char** argv)
 {

@@ -20,7 +20,8 @@ public:
     using ReadBlock = std::function<void(const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error)>;
     virtual ~MorrowExportSnapshot();
     // Runs the block on a client whose reads see the snapshot, inside a
-    // read-only transaction that ends after it. False with the error when the
-    // snapshot could not be joined or the block failed.
+    // read-only transaction: one that ends after it, or the snapshot's own,
+    // held until it closes. False with the error when the snapshot could not
+    // be joined or the block failed.
     virtual bool read(const ReadBlock& block, const QString& queryIdentifier, QBError* error) = 0;
 };

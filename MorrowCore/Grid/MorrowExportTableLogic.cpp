@@ -254,9 +254,12 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
         }
     };
     const QString queryIdentifier = m_errorDomain + QStringLiteral(":exportTableData");
-    if (const std::shared_ptr<MorrowExportSnapshot>& snapshot = m_exportSettings ? m_exportSettings->snapshot() : nullptr) {
+    std::shared_ptr<MorrowExportSnapshot> snapshot = m_exportSettings ? m_exportSettings->snapshot() : nullptr;
+    if (!snapshot)
+        snapshot = ownSnapshot(&queryError);
+    if (snapshot) {
         snapshot->read(readRows, queryIdentifier, &queryError);
-    } else {
+    } else if (queryError.isNull()) {
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
                 if (!client->executeNonQuery(snapshotStatement(), blockError))
@@ -317,6 +320,11 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+std::shared_ptr<MorrowExportSnapshot> MorrowExportTableLogic::ownSnapshot(QBError*)
+{
+    return nullptr;
+}
 
 std::optional<QString> MorrowExportTableLogic::rowsQuery(MorrowDatabaseClient&, const QString& escapedPath, QBError*) const
 {

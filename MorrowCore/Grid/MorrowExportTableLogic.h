@@ -12,6 +12,7 @@ class MorrowDatabaseClient;
 class MorrowEscapingProtocol;
 struct DatabaseRowCell;
 class MorrowExportObjectSettings;
+class MorrowExportSnapshot;
 
 // One table of an object export between "-- BEGIN TABLE" and "-- END TABLE"
 // lines: its DROP, its CREATE and its rows as INSERTs, as the settings ask.
@@ -42,6 +43,12 @@ protected:
     virtual QString afterRowsStatements(QBError*) { return QString(); }
     // Starts the read-only transaction the rows are read in, when the run has no snapshot.
     virtual QString snapshotStatement() const = 0;
+    // The snapshot the rows are read in when the run has none (a table
+    // exported on its own), closed after them: null (the base) for the
+    // transaction of snapshotStatement on a pooled client, for a connector
+    // whose session needs nothing else. Null with the error when it cannot
+    // be opened.
+    virtual std::shared_ptr<MorrowExportSnapshot> ownSnapshot(QBError* error);
     // Whether rows left unread after a cancel must be read before COMMIT
     // (a result streamed from the server holds the connection until then).
     virtual bool drainsUnreadRows() const { return false; }

@@ -5,6 +5,8 @@
 #include "SQL/SQLHighlighter.h"
 #include <QBCore/Platform/QBError.h>
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString kScriptFileReaderErrorDomain = QStringLiteral("QBScriptFileReaderErrorDomain");
@@ -88,4 +90,36 @@ bool QBScriptFileReader::next(QList<QBQueryDetailsPointer>* statements, QBError*
         *statements = split;
         return true;
     }
+}
+
+bool QBScriptFileReader::nextToRun(QStringList* texts, QBError* error)
+{
+    texts->clear();
+    // The client command's form: the word at the start of a line, the new
+    // delimiter up to the line's end (a CR is no part of it).
+    static const QRegularExpression line(QStringLiteral("^\\s*DELIMITER[ \\t]+([^\\r\\n]*[^\\s])[ \\t]*(\\r\\n|\\r|\\n|$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QList<QBQueryDetailsPointer> statements;
+    // Statements of DELIMITER lines alone hand out nothing: read on to the next, or the end.
+    while (texts->isEmpty()) {
+        if (!next(&statements, error))
+            return false;
+        if (statements.isEmpty())
+            return true;
+        const bool postgres = m_splitter->sqlPreParseOptions() && m_splitter->sqlPreParseOptions()->isPostgres();
+        for (const QBQueryDetailsPointer& statement : std::as_const(statements)) {
+            QString text = statement->targetQuery();
+            // The splitter cuts after a delimiter: a DELIMITER line starts the piece after it.
+            for (QRegularExpressionMatch match = line.match(text); !postgres && match.hasMatch(); match = line.match(text)) {
+                m_runDelimiter = match.captured(1);
+                text.remove(0, match.capturedEnd(0));
+            }
+            text = text.trimmed();
+            if (m_runDelimiter != QLatin1String(";") && text.endsWith(m_runDelimiter))
+                text = text.chopped(m_runDelimiter.size()).trimmed();
+            if (!text.isEmpty())
+                texts->append(text);
+        }
+    }
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringDecoder>
 
 #include <memory>
@@ -26,6 +27,11 @@ public:
     // The next statements; none at the end of the file. False with the error
     // when the file cannot be read or the connection has no splitter.
     bool next(QList<QBQueryDetailsPointer>* statements, QBError* error = nullptr);
+    // The same statements as the engine's own client sends them to the
+    // server: the DELIMITER lines (outside PostgreSQL, read as the splitter
+    // reads them) taken out, each statement's own delimiter, when it is not
+    // ";", cut from its end, and a statement of nothing else left out.
+    bool nextToRun(QStringList* texts, QBError* error = nullptr);
     // How much of the file has been read, from 0 to 1.
     double fractionRead() const;
 
@@ -45,4 +51,6 @@ private:
     // The delimiter line that puts the splitter back in the state it had
     // where m_pending starts; empty while the delimiter is ";".
     QString m_delimiterLine;
+    // The delimiter in force after the statements nextToRun handed out.
+    QString m_runDelimiter = QStringLiteral(";");
 };

@@ -3,6 +3,7 @@
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -20,6 +21,7 @@ ObjectExportRun exportAllObjects(const std::shared_ptr<MorrowDBC>& dbc, const QL
         return run;
     for (const MorrowExportGroup& group : window.possibleSelectionArray())
         run.groups.append(group.name);
+    run.limitations = window.exportLimitationsTextField()->text();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("export.sql"));
     QSignalSpy ended(&window, &MorrowExportObjectsWindowController::exportRunEnded);

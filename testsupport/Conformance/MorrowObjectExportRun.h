@@ -18,6 +18,8 @@ struct ObjectExportRun {
     bool succeeded = false;
     // The groups the window listed, in order.
     QStringList groups;
+    // What the window said, before the run, that the script leaves out.
+    QString limitations;
     // The one script file the run wrote.
     QByteArray script;
 };

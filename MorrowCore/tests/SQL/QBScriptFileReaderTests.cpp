@@ -18,6 +18,16 @@ QString withoutDelimiterLine(const QString& statement)
     return QString(statement).remove(line).trimmed();
 }
 
+// The script written to a file of the folder; its path.
+QString readerScriptFile(const QTemporaryDir& folder, const QString& script)
+{
+    const QString path = folder.filePath(QStringLiteral("script.sql"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(script.toUtf8());
+    return path;
+}
+
 QStringList wholeSplit(const std::shared_ptr<ScriptedDBC>& dbc, const QString& script)
 {
     const std::shared_ptr<QBQuerySplitter> splitter = dbc->createQuerySplitter(true);
@@ -43,11 +53,7 @@ TEST(QBScriptFileReader, PiecesOfAnySizeHandOutTheStatementsOfTheWholeScript)
         "DELIMITER ;\n"
         "SELECT 'last';");
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("script.sql"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(script.toUtf8());
-    file.close();
+    const QString path = readerScriptFile(folder, script);
 
     const auto dbc = std::make_shared<ScriptedDBC>();
     const QStringList expected = wholeSplit(dbc, script);
@@ -75,4 +81,42 @@ TEST(QBScriptFileReader, AMissingFileIsAnErrorNotAnEmptyScript)
     QBError error;
     EXPECT_FALSE(reader.next(&statements, &error));
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("/nonexistent/script.sql")));
+}
+
+// What the server gets of a script with DELIMITER lines, as the engine's own
+// client sends it, whatever the pieces it is read in.
+TEST(QBScriptFileReader, StatementsToRunCarryNoDelimiterLineNorTheirOwnDelimiter)
+{
+    const QString script = QStringLiteral(
+        "SET @a = 1;\r\n"
+        "DELIMITER ;;\r\n"
+        "CREATE TRIGGER g BEFORE INSERT ON t FOR EACH ROW BEGIN SET @b = ';; x'; SELECT 1; END ;;\r\n"
+        "DELIMITER ;\n"
+        "delimiter $$\n"
+        "CREATE PROCEDURE p() BEGIN SELECT 1; END$$\n"
+        "SELECT 2$$\n"
+        "DELIMITER ;\n"
+        "SELECT 'last';\n");
+    const QStringList expected = {
+        QStringLiteral("SET @a = 1;"),
+        QStringLiteral("CREATE TRIGGER g BEFORE INSERT ON t FOR EACH ROW BEGIN SET @b = ';; x'; SELECT 1; END"),
+        QStringLiteral("CREATE PROCEDURE p() BEGIN SELECT 1; END"),
+        QStringLiteral("SELECT 2"),
+        QStringLiteral("SELECT 'last';"),
+    };
+    QTemporaryDir folder;
+    const QString path = readerScriptFile(folder, script);
+    const auto dbc = std::make_shared<ScriptedDBC>();
+    for (const qint64 pieceBytes : {qint64(1), qint64(5), qint64(40), qint64(1) << 20}) {
+        SCOPED_TRACE(pieceBytes);
+        QBScriptFileReader reader(path, dbc, pieceBytes);
+        QStringList read;
+        QStringList texts;
+        QBError error;
+        do {
+            ASSERT_TRUE(reader.nextToRun(&texts, &error)) << error.localizedDescription().toStdString();
+            read += texts;
+        } while (!texts.isEmpty());
+        EXPECT_EQ(read.join(u'|').toStdString(), expected.join(u'|').toStdString());
+    }
 }

@@ -232,7 +232,11 @@ void MorrowDuplicateTableWindowController::onAccept()
         showAlert(QStringLiteral("Invalid source table"), QStringLiteral("You must select a source table."));
         return;
     }
-    const QStringList sourcePath = splitPath(m_sourceTableListPopupButton->currentText());
+    // The table's own path: a name holding a dot is still one part.
+    const int sourceIndex = m_sourceTableListPopupButton->currentIndex();
+    const QStringList sourcePath = qsizetype(sourceIndex) < m_listOfPossibleTables.size() && m_listOfPossibleTables.at(sourceIndex)
+                                       ? m_listOfPossibleTables.at(sourceIndex)->tablePath()
+                                       : splitPath(m_sourceTableListPopupButton->currentText());
     const QStringList newPath = splitPath(newName);
     const bool copyContent = m_duplicateContentCheckbox->isChecked();
 

@@ -248,12 +248,14 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
         }
         const std::shared_ptr<MorrowDBC> target = dbc->copyWithZone();
         target->setDatabase(newName);
-        // A first reading counts the statements, for the progress the user sees.
+        // A first reading counts the statements, for the progress the user
+        // sees. The server gets what the engine's own client would send it:
+        // no DELIMITER line is SQL.
         qint64 statementCount = 0;
         {
             QBScriptFileReader counter(script.fileName(), target);
-            QList<QBQueryDetailsPointer> statements;
-            while (counter.next(&statements, &error) && !statements.isEmpty())
+            QStringList statements;
+            while (counter.nextToRun(&statements, &error) && !statements.isEmpty())
                 statementCount += statements.size();
         }
         QBScriptFileReader reader(script.fileName(), target);
@@ -261,15 +263,15 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
             MorrowDatabaseConnectionPool::executeQuery(
                 [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
                     qint64 done = 0;
-                    QList<QBQueryDetailsPointer> statements;
-                    while (reader.next(&statements, poolError) && !statements.isEmpty()) {
-                        for (const QBQueryDetailsPointer& statement : statements) {
+                    QStringList statements;
+                    while (reader.nextToRun(&statements, poolError) && !statements.isEmpty()) {
+                        for (const QString& statement : statements) {
                             if (done % 10 == 0)
                                 progress->setProgress(double(done) / double(std::max<qint64>(statementCount, 1)) * 100.0,
                                                       QStringLiteral("Importing into '%1' (%2 of %3)...")
                                                           .arg(newName, QString::number(done),
                                                                QString::number(statementCount)));
-                            if (!client->executeNonQuery(statement->targetQuery(), poolError))
+                            if (!client->executeNonQuery(statement, poolError))
                                 return;
                             ++done;
                         }

@@ -40,8 +40,11 @@ const QRegularExpression& delimiterExpression()
 
 const QRegularExpression& removeDefinerExpression()
 {
-    static const QRegularExpression expression(QStringLiteral("\\s*DEFINER\\s*=\\s*`[^`]*`@`[^`]*`"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    // Each part back-quoted, or double-quoted as the server writes it in
+    // ANSI_QUOTES mode, a quote inside doubled.
+    static const QRegularExpression expression(
+        QStringLiteral("\\s*DEFINER\\s*=\\s*(`(?:[^`]|``)*`|\"(?:[^\"]|\"\")*\")@(`(?:[^`]|``)*`|\"(?:[^\"]|\"\")*\")"),
+        QRegularExpression::CaseInsensitiveOption);
     return expression;
 }
 

@@ -17,6 +17,11 @@ class MORROWMYSQLCORE_EXPORT MySQLExportLogic : public MorrowExportLogic {
 public:
     explicit MySQLExportLogic(std::shared_ptr<MorrowDBC> dbc);
     std::shared_ptr<MorrowExportSchemaCreationLogic> getSchemaCreationLogic() override;
+    QString exportLimitations() const override;
+    // The views using objects of other databases, with those objects.
+    QString exportNotes(QBError* error) override;
+    // One session in one consistent snapshot (MySQLExportSnapshot).
+    std::shared_ptr<MorrowExportSnapshot> openSnapshot(QBError* error) override;
 };
 
 // What the library's files of this concern share.

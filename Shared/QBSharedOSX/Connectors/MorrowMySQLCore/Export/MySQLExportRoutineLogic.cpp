@@ -11,14 +11,70 @@
 #include "Scripts/MySQLAlterFunctionQueryLoader.h"
 #include "Scripts/MySQLDropFunctionQueryLoader.h"
 #include "Scripts/MySQLAlterStoredProcedureQueryLoader.h"
+#include "Scripts/MySQLScriptSupport.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Grid/MorrowExportScriptWriter.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QIODevice>
 
 #include <algorithm>
+
+namespace {
+
+// Past the end of the string whose opening quote is at the position:
+// backslash escapes and doubled quotes stay inside it; the text's end for
+// one never closed.
+qsizetype routineStringEnd(const QString& sql, qsizetype position)
+{
+    const QChar quote = sql.at(position);
+    const qsizetype length = sql.size();
+    qsizetype end = position + 1;
+    while (end < length) {
+        if (sql.at(end) == u'\\') {
+            end += 2;
+            continue;
+        }
+        if (sql.at(end) == quote) {
+            if (end + 1 < length && sql.at(end + 1) == quote) {
+                end += 2;
+                continue;
+            }
+            break;
+        }
+        ++end;
+    }
+    return std::min(end + 1, length);
+}
+
+// The name whose back quote is at the position, a doubled back quote read
+// as one, and in *end the place past its closing back quote; none, and the
+// text's end, for a name never closed.
+std::optional<QString> routineBackQuotedName(const QString& sql, qsizetype position, qsizetype* end)
+{
+    const qsizetype length = sql.size();
+    QString name;
+    qsizetype index = position + 1;
+    while (index < length) {
+        if (sql.at(index) == u'`') {
+            if (index + 1 < length && sql.at(index + 1) == u'`') {
+                name += u'`';
+                index += 2;
+                continue;
+            }
+            *end = index + 1;
+            return name;
+        }
+        name += sql.at(index++);
+    }
+    *end = length;
+    return std::nullopt;
+}
+
+} // namespace
 
 MySQLExportRoutineLogic::MySQLExportRoutineLogic(Kind kind, const QStringList& path, ProgressBlock progressBlock,
                                                  std::shared_ptr<MorrowDBC> dbc)
@@ -36,24 +92,58 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
     QString drop;
     QString create;
     QString kind;
+    std::optional<QString> mode;
+    const auto readMode = [&](const QString& routineType) {
+        MySQLScript::forEachRowOfNamedQuery(
+            m_dbc, QStringLiteral("Export_RoutineMode"), MySQLScript::objectValues(m_path),
+            QStringLiteral("MySQLExportRoutineLogic:mode"),
+            [&](DatabaseResultSet& rows) {
+                if (rows.stringForColumnIndex(0).value_or(QString()).compare(routineType, Qt::CaseInsensitive) == 0)
+                    mode = rows.stringForColumnIndex(1).value_or(QString());
+            },
+            &loadError);
+    };
     switch (m_kind) {
-    case Kind::View:
+    case Kind::View: {
         kind = QStringLiteral("view");
         drop = MorrowExportScriptWriter::withBlankLine(MySQLScriptDropViewQueryLoader::dropQueryForView(m_path, m_dbc));
-        create = withoutDatabaseQualifier(
-            MySQLScriptCreateViewQueryLoader::creationQueryForView(m_path, m_dbc, &loadError).value_or(QString()),
-            m_dbc->database());
+        const QString read = MySQLScriptCreateViewQueryLoader::creationQueryForView(m_path, m_dbc, &loadError).value_or(QString());
+        create = withoutDatabaseQualifier(read, m_dbc->database());
+        QString algorithm, security, checkOption;
+        if (!create.isEmpty())
+            MySQLScript::forEachRowOfNamedQuery(
+                m_dbc, QStringLiteral("Export_ViewAttributes"), MySQLScript::objectValues(m_path),
+                QStringLiteral("MySQLExportRoutineLogic:view"),
+                [&](DatabaseResultSet& rows) {
+                    algorithm = rows.stringForColumn(QStringLiteral("ALGORITHM")).value_or(QString());
+                    security = rows.stringForColumn(QStringLiteral("SECURITY_TYPE")).value_or(QString());
+                    checkOption = rows.stringForColumn(QStringLiteral("CHECK_OPTION")).value_or(QString());
+                },
+                &loadError);
+        create = withViewAttributes(create, algorithm, security, checkOption);
+        if (!create.isEmpty() && loadError.isNull())
+            create = madeWhereItsObjectsExist(
+                create, objectsOfOtherDatabases(m_dbc, MySQLScript::databaseOfPath(m_path, m_dbc), {read}, &loadError));
         break;
+    }
     case Kind::Function:
         kind = QStringLiteral("function");
         drop = MySQLDropFunctionQueryLoader::dropQueryForObject(m_path, m_dbc) + QStringLiteral("\r\n\r\n");
         create = MySQLAlterFunctionQueryLoader::creationQueryForObject(m_path, m_dbc, &loadError);
+        if (!create.isEmpty())
+            readMode(QStringLiteral("FUNCTION"));
         break;
     case Kind::Procedure:
         // The procedure script carries its own DROP line.
         kind = QStringLiteral("procedure");
         create = MySQLAlterStoredProcedureQueryLoader::creationQueryForObject(m_path, m_dbc, &loadError);
+        if (!create.isEmpty())
+            readMode(QStringLiteral("PROCEDURE"));
         break;
+    }
+    if (!create.isEmpty() && !loadError.isNull()) {
+        // Written without what could not be read, the object would load changed.
+        create.clear();
     }
     const QString path = SQLEscaper::commentText(m_path.join(u'.'));
     QString text;
@@ -64,10 +154,13 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
     else
         text = QStringLiteral("/*\r\n * Failed to generate script for %1: %2.\r\n * No error received.\r\n */").arg(kind, path);
     text = m_kind == Kind::View ? text + QStringLiteral("\r\n") : MorrowExportScriptWriter::withBlankLine(text);
-    // The script turns NO_BACKSLASH_ESCAPES off while it loads; a definition
-    // read from a server in that mode is created in it, as it was written.
+    if (mode)
+        text = MorrowExportScriptWriter::withBlankLine(inSqlMode(text, mode));
+    // The script turns NO_BACKSLASH_ESCAPES off while it loads; a view read
+    // from a server in that mode is created in it, as it was written (a
+    // routine has its own mode).
     const auto details = std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(m_dbc);
-    if (!create.isEmpty() && details && details->lastSessionHadNoBackslashEscapes())
+    if (!create.isEmpty() && !mode && details && details->lastSessionHadNoBackslashEscapes())
         text = QStringLiteral("SET SQL_MODE=CONCAT_WS(',', NULLIF(@@SQL_MODE, ''), 'NO_BACKSLASH_ESCAPES');\r\n%1"
                               "SET SQL_MODE=%2;\r\n\r\n")
                    .arg(text, MySQLExport::mySQLModeWithBackslashEscapes);
@@ -82,6 +175,169 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
     return true;
 }
 
+QList<QStringList> MySQLExportRoutineLogic::qualifiedNames(const QString& sql)
+{
+    QList<QStringList> found;
+    const qsizetype length = sql.size();
+    qsizetype position = 0;
+    // The back-quoted name at the position and where it ends; none when there is none.
+    const auto nameAt = [&](qsizetype at, qsizetype* end) -> std::optional<QString> {
+        if (at >= length || sql.at(at) != u'`')
+            return std::nullopt;
+        return routineBackQuotedName(sql, at, end);
+    };
+    while (position < length) {
+        const QChar character = sql.at(position);
+        if (character == u'\'' || character == u'"') {
+            position = routineStringEnd(sql, position);
+            continue;
+        }
+        qsizetype end = 0;
+        const std::optional<QString> first = nameAt(position, &end);
+        if (!first) {
+            ++position;
+            continue;
+        }
+        qsizetype secondEnd = 0;
+        const std::optional<QString> second = end < length && sql.at(end) == u'.' ? nameAt(end + 1, &secondEnd) : std::nullopt;
+        if (!second) {
+            position = end;
+            continue;
+        }
+        found.append({*first, *second});
+        // The rest of the chain (a column) names no object.
+        position = secondEnd;
+        while (position < length && sql.at(position) == u'.') {
+            qsizetype next = 0;
+            if (!nameAt(position + 1, &next))
+                break;
+            position = next;
+        }
+    }
+    return found;
+}
+
+QList<QStringList> MySQLExportRoutineLogic::objectsOfOtherDatabases(const std::shared_ptr<MorrowDBC>& dbc, const QString& database,
+                                                                    const QStringList& definitions, QBError* error)
+{
+    QStringList pairs;
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc->escaper();
+    for (const QString& definition : definitions) {
+        for (const QStringList& name : qualifiedNames(definition)) {
+            const QString pair =
+                QStringLiteral("(%1, %2)").arg(escaper->escapeColumnValue(name.at(0)), escaper->escapeColumnValue(name.at(1)));
+            if (name.at(0) != database && !pairs.contains(pair))
+                pairs.append(pair);
+        }
+    }
+    QList<QStringList> objects;
+    if (pairs.isEmpty())
+        return objects;
+    // A name qualified by a table's alias (a column) names no object of the catalogue.
+    MySQLScript::forEachRow(
+        dbc,
+        QStringLiteral("SELECT s, n FROM (SELECT TABLE_SCHEMA AS s, TABLE_NAME AS n FROM information_schema.TABLES UNION "
+                       "SELECT ROUTINE_SCHEMA, ROUTINE_NAME FROM information_schema.ROUTINES) AS o WHERE (s, n) IN (%1) ORDER BY s, n")
+            .arg(pairs.join(QStringLiteral(", "))),
+        QStringLiteral("MySQLExportRoutineLogic:otherDatabases"),
+        [&](DatabaseResultSet& rows) {
+            objects.append({rows.stringForColumnIndex(0).value_or(QString()), rows.stringForColumnIndex(1).value_or(QString())});
+        },
+        error);
+    return objects;
+}
+
+QList<MySQLExportRoutineLogic::ForeignUse> MySQLExportRoutineLogic::viewsUsingOtherDatabases(const std::shared_ptr<MorrowDBC>& dbc,
+                                                                                             QBError* error)
+{
+    QList<ForeignUse> uses;
+    QStringList definitions;
+    QString database;
+    if (!MySQLScript::forEachRowOfNamedQuery(
+            dbc, QStringLiteral("Export_ViewDefinitions"), {}, QStringLiteral("MySQLExportRoutineLogic:viewDefinitions"),
+            [&](DatabaseResultSet& rows) {
+                database = rows.stringForColumnIndex(0).value_or(QString());
+                uses.append({{database, rows.stringForColumnIndex(1).value_or(QString())}, {}});
+                definitions.append(rows.stringForColumnIndex(2).value_or(QString()));
+            },
+            error))
+        return {};
+    // One catalogue query for every view; each then keeps those it names.
+    const QList<QStringList> objects = objectsOfOtherDatabases(dbc, database, definitions, error);
+    for (qsizetype index = 0; index < uses.size(); ++index) {
+        const QList<QStringList> named = qualifiedNames(definitions.at(index));
+        for (const QStringList& object : objects) {
+            if (named.contains(object))
+                uses[index].objects.append(object);
+        }
+    }
+    uses.removeIf([](const ForeignUse& use) { return use.objects.isEmpty(); });
+    return uses;
+}
+
+QString MySQLExportRoutineLogic::madeWhereItsObjectsExist(const QString& create, const QList<QStringList>& objects) const
+{
+    if (objects.isEmpty())
+        return create;
+    // The literals are read in the mode the text is loaded in.
+    const auto details = std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(m_dbc);
+    const auto literals = MySQLDatabaseConnectionDetails::sharedEscaper(
+        details && details->lastSessionHadNoBackslashEscapes() ? MySQLEscaper::Literals::NoBackslashEscapes
+                                                               : MySQLEscaper::Literals::BackslashEscapes);
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = m_dbc->escaper();
+    QStringList names;
+    QStringList pairs;
+    for (const QStringList& object : objects) {
+        names.append(escaper->escapeObjectPath(object));
+        pairs.append(QStringLiteral("(%1, %2)").arg(literals->escapeColumnValue(object.at(0)), literals->escapeColumnValue(object.at(1))));
+    }
+    QString statement = create.trimmed();
+    while (statement.endsWith(u';'))
+        statement.chop(1);
+    return QStringLiteral(
+               "-- The view %1 uses objects of other databases, which the script does not carry: %2. It is made only where "
+               "they all exist, and the script goes on without it elsewhere.\r\n"
+               "SET @MORROW_VIEW=IF((SELECT COUNT(DISTINCT s, n) FROM (SELECT TABLE_SCHEMA AS s, TABLE_NAME AS n FROM "
+               "information_schema.TABLES UNION SELECT ROUTINE_SCHEMA, ROUTINE_NAME FROM information_schema.ROUTINES) AS o "
+               "WHERE (s, n) IN (%3)) = %4, CONVERT(X'%5' USING utf8mb4), 'DO 0');\r\n"
+               "PREPARE morrow_view FROM @MORROW_VIEW;\r\nEXECUTE morrow_view;\r\nDEALLOCATE PREPARE morrow_view;\r\n")
+        .arg(SQLEscaper::commentText(escaper->escapeObjectPath(m_path)), SQLEscaper::commentText(names.join(QStringLiteral(", "))),
+             pairs.join(QStringLiteral(", ")), QString::number(objects.size()), QString::fromLatin1(statement.toUtf8().toHex()));
+}
+
+QString MySQLExportRoutineLogic::inSqlMode(const QString& statements, const std::optional<QString>& mode)
+{
+    if (!mode)
+        return statements;
+    // The dump tool's form; the names of modes need no escape.
+    return QStringLiteral("SET @OLD_OBJECT_SQL_MODE=@@SQL_MODE, SQL_MODE=%1;\r\n%2SET SQL_MODE=@OLD_OBJECT_SQL_MODE;\r\n")
+        .arg(MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::BackslashEscapes)->escapeColumnValue(*mode),
+             statements.endsWith(u'\n') ? statements : statements + QStringLiteral("\r\n"));
+}
+
+QString MySQLExportRoutineLogic::withViewAttributes(const QString& create, const QString& algorithm, const QString& security,
+                                                     const QString& checkOption)
+{
+    static const QString head = QStringLiteral("CREATE OR REPLACE VIEW ");
+    if (!create.startsWith(head))
+        return create;
+    QString attributes;
+    if (!algorithm.isEmpty() && algorithm.compare(QStringLiteral("UNDEFINED"), Qt::CaseInsensitive) != 0)
+        attributes += QStringLiteral("ALGORITHM=%1 ").arg(algorithm.toUpper());
+    if (security.compare(QStringLiteral("INVOKER"), Qt::CaseInsensitive) == 0)
+        attributes += QStringLiteral("SQL SECURITY INVOKER ");
+    QString text = QStringLiteral("CREATE OR REPLACE %1VIEW ").arg(attributes) + QStringView(create).mid(head.size());
+    const bool checked = checkOption.compare(QStringLiteral("CASCADED"), Qt::CaseInsensitive) == 0
+                         || checkOption.compare(QStringLiteral("LOCAL"), Qt::CaseInsensitive) == 0;
+    if (checked) {
+        qsizetype end = text.size();
+        while (end > 0 && (text.at(end - 1) == u'\n' || text.at(end - 1) == u'\r' || text.at(end - 1) == u';'))
+            --end;
+        text = text.left(end) + QStringLiteral(" WITH %1 CHECK OPTION;\r\n").arg(checkOption.toUpper());
+    }
+    return text;
+}
+
 QString MySQLExportRoutineLogic::withoutDatabaseQualifier(const QString& sql, const QString& database)
 {
     if (database.isEmpty())
@@ -93,23 +349,8 @@ QString MySQLExportRoutineLogic::withoutDatabaseQualifier(const QString& sql, co
     while (position < length) {
         const QChar character = sql.at(position);
         if (character == u'\'' || character == u'"') {
-            // A string, with backslash escapes and doubled quotes, as it is.
-            qsizetype end = position + 1;
-            while (end < length) {
-                if (sql.at(end) == u'\\') {
-                    end += 2;
-                    continue;
-                }
-                if (sql.at(end) == character) {
-                    if (end + 1 < length && sql.at(end + 1) == character) {
-                        end += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++end;
-            }
-            end = std::min(end + 1, length);
+            // A string as it is.
+            const qsizetype end = routineStringEnd(sql, position);
             written += QStringView(sql).mid(position, end - position);
             position = end;
             continue;
@@ -119,22 +360,9 @@ QString MySQLExportRoutineLogic::withoutDatabaseQualifier(const QString& sql, co
             ++position;
             continue;
         }
-        QString name;
-        qsizetype end = position + 1;
-        while (end < length) {
-            if (sql.at(end) == u'`') {
-                if (end + 1 < length && sql.at(end + 1) == u'`') {
-                    name += u'`';
-                    end += 2;
-                    continue;
-                }
-                break;
-            }
-            name += sql.at(end);
-            ++end;
-        }
-        end = std::min(end + 1, length);
-        if (name == database && end < length && sql.at(end) == u'.') {
+        qsizetype end = 0;
+        const std::optional<QString> name = routineBackQuotedName(sql, position, &end);
+        if (name && *name == database && end < length && sql.at(end) == u'.') {
             position = end + 1;
             continue;
         }

@@ -5,10 +5,14 @@
 #include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
 #include <MorrowCore/Grid/MorrowExportTableLogic.h>
 
+#include <QList>
 #include <QStringList>
 
+#include <optional>
+
 // Views, functions and procedures: always dropped and created again, or a
-// failure comment alone when the definition cannot be read.
+// failure comment alone when the definition cannot be read. Routines load in
+// their own sql_mode; views keep their algorithm, security and check option.
 class MORROWMYSQLCORE_EXPORT MySQLExportRoutineLogic : public MorrowExportObjectLogic {
 public:
     enum class Kind { View, Function, Procedure };
@@ -20,8 +24,37 @@ public:
     // another name, left unqualified: a view read back into another
     // database then reads the tables there.
     static QString withoutDatabaseQualifier(const QString& sql, const QString& database);
+    // The statements between SET lines that load them in the sql_mode they
+    // were created in and give the script its own mode back; as they are
+    // when no mode was read.
+    static QString inSqlMode(const QString& statements, const std::optional<QString>& mode);
+    // The view's CREATE text with the algorithm, security and check option
+    // it was made with.
+    static QString withViewAttributes(const QString& create, const QString& algorithm, const QString& security,
+                                      const QString& checkOption);
+
+    // Every pair of back-quoted names joined by a point outside the
+    // strings: a database and its object, or an alias and its column.
+    static QList<QStringList> qualifiedNames(const QString& sql);
+
+    // A view and the objects of other databases it uses.
+    struct ForeignUse {
+        QStringList view;
+        QList<QStringList> objects;
+    };
+    // The views of the connection's database that use objects of other
+    // databases, in name order.
+    static QList<ForeignUse> viewsUsingOtherDatabases(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
 
 private:
+    // The objects of databases other than the database that the definitions
+    // name, as the catalogue knows them.
+    static QList<QStringList> objectsOfOtherDatabases(const std::shared_ptr<MorrowDBC>& dbc, const QString& database,
+                                                      const QStringList& definitions, QBError* error);
+    // The view's CREATE run only where every object it needs exists, so the
+    // script goes on elsewhere; as it is when it needs none of those.
+    QString madeWhereItsObjectsExist(const QString& create, const QList<QStringList>& objects) const;
+
     const Kind m_kind;
     const QStringList m_path;
     const ProgressBlock m_progressBlock;

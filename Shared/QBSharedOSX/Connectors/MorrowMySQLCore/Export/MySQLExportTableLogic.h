@@ -9,9 +9,12 @@
 
 class MorrowExportObjectSettings;
 
-// The table's part of the script (see MorrowExportTableLogic), read in a
-// consistent snapshot; texts with backslash escapes (see
-// MySQLExportSchemaCreationLogic).
+// The table's part of the script (see MorrowExportTableLogic), read in the
+// run's one snapshot or one of its own (MySQLExportSnapshot); texts with
+// backslash escapes (see MySQLExportSchemaCreationLogic). Generated columns
+// are left to the server, geometries go as the server's own bytes (their
+// SRID with them), bits as numbers; the table's triggers follow its rows, as
+// the dump tool writes them.
 class MORROWMYSQLCORE_EXPORT MySQLExportTableLogic : public MorrowExportTableLogic {
 public:
     MySQLExportTableLogic(const QStringList& tablePath, std::shared_ptr<MorrowExportObjectSettings> settings,
@@ -21,8 +24,11 @@ public:
 protected:
     QString dropStatement() override;
     QString createStatement(QStringList& postScriptStatements, QBError* error) override;
+    QString afterRowsStatements(QBError* error) override;
     QString snapshotStatement() const override;
     bool drainsUnreadRows() const override { return true; }
+    std::shared_ptr<MorrowExportSnapshot> ownSnapshot(QBError* error) override;
+    std::optional<QString> rowsQuery(MorrowDatabaseClient& client, const QString& escapedPath, QBError* error) const override;
     std::optional<QString> valueLiteral(const MorrowEscapingProtocol& escaper, const QVariant& value) const override;
     bool appendCellLiteral(std::string& script, const DatabaseRowCell& cell) const override;
 };

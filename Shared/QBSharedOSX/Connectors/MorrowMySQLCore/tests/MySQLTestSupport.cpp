@@ -54,25 +54,46 @@ QString uniqueName(const QString& prefix)
     return QStringLiteral("%1_%2_%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(++counter);
 }
 
-QString mariadb(const QStringList& arguments, const QByteArray& input, QString* failure)
+namespace {
+
+// One of MariaDB's programs on the test server, the connection's options first.
+QString runTool(const QString& program, const QStringList& arguments, const QByteArray& input, QString* failure)
 {
     const QString address = MorrowTest::serverAddress("MORROW_TEST_MYSQL");
-    MorrowTest::ChildProcess mariadb;
+    MorrowTest::ChildProcess tool;
     // The password goes through the environment, never the command line.
-    mariadb.setEnvironment({QStringLiteral("MYSQL_PWD=") + qEnvironmentVariable("MORROW_TEST_MYSQL_PASSWORD")});
-    const auto process = mariadb.run(QStringLiteral("mariadb"),
-                  QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"), QStringLiteral("-h"),
-                              address.section(u':', 0, 0), QStringLiteral("-P"), address.section(u':', 1),
-                              QStringLiteral("-u"), qEnvironmentVariable("MORROW_TEST_MYSQL_USER"), QStringLiteral("-N"),
-                              QStringLiteral("-B"), QStringLiteral("--default-character-set=utf8mb4")}
-                      + arguments,
-                                     input);
+    tool.setEnvironment({QStringLiteral("MYSQL_PWD=") + qEnvironmentVariable("MORROW_TEST_MYSQL_PASSWORD")});
+    const auto process = tool.run(program,
+                                  QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"), QStringLiteral("-h"),
+                                              address.section(u':', 0, 0), QStringLiteral("-P"), address.section(u':', 1),
+                                              QStringLiteral("-u"), qEnvironmentVariable("MORROW_TEST_MYSQL_USER")}
+                                      + arguments,
+                                  input);
     if (!process.ok) {
         if (failure)
             *failure = QString::fromUtf8(process.standardError) + QStringLiteral(" (exit code %1)").arg(process.exitCode);
         return QString();
     }
     return QString::fromUtf8(process.standardOutput);
+}
+
+} // namespace
+
+QString mariadb(const QStringList& arguments, const QByteArray& input, QString* failure)
+{
+    return runTool(QStringLiteral("mariadb"),
+                   QStringList{QStringLiteral("-N"), QStringLiteral("-B"), QStringLiteral("--default-character-set=utf8mb4")} + arguments,
+                   input, failure);
+}
+
+QString mariadbAsShipped(const QStringList& arguments, const QByteArray& input, QString* failure)
+{
+    return runTool(QStringLiteral("mariadb"), arguments, input, failure);
+}
+
+QString mariadbDump(const QStringList& arguments, QString* failure)
+{
+    return runTool(QStringLiteral("mariadb-dump"), arguments, QByteArray(), failure);
 }
 
 } // namespace MySQLTest

@@ -41,6 +41,12 @@ QString uniqueName(const QString& prefix);
 // rows without headers, the input on its standard input; empty and the
 // client's error output in *failure when it failed.
 QString mariadb(const QStringList& arguments, const QByteArray& input = QByteArray(), QString* failure = nullptr);
+// The same client as it ships: no option past the connection's (its own
+// character set, its own output form).
+QString mariadbAsShipped(const QStringList& arguments, const QByteArray& input = QByteArray(), QString* failure = nullptr);
+// The engine's dump tool on the test server, its output; empty and its
+// error output in *failure when it failed.
+QString mariadbDump(const QStringList& arguments, QString* failure = nullptr);
 
 // Answers the new-password question with a fixed text.
 class NewPasswordDelegate : public MorrowDatabaseClientDelegate {

@@ -5,7 +5,10 @@
 #include "MySQLUITestSupport.h"
 #include "Tree/MySQLDatabaseTreeContextHelper.h"
 
+#include <MorrowMySQLCore/Client/MySQLClient.h>
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
+#include <MorrowMySQLCore/Connection/MySQLSessionPreferences.h>
+#include <MorrowMySQLCore/Export/MySQLExportLogic.h>
 #include <MorrowMySQLCore/Export/MySQLExportRoutineLogic.h>
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 
@@ -16,9 +19,17 @@
 #include "Conformance/MorrowObjectExportRun.h"
 #include "Escaping/MorrowCraftedNames.h"
 
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
+#include <QBCore/Platform/QBError.h>
+
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +277,246 @@ TEST_F(MySQLCraftedObjectExport, TheExportAndDuplicateDatabaseCopyExactlyTheCraf
     expectOthersKept();
 }
 
+// A database holding every kind of object and value the export carries,
+// out through the object export and through Duplicate Database, back
+// through the mariadb client as it ships: the dump tool sees the same
+// catalogue, and every table the same rows.
+class MySQLWholeDatabaseRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerMorrowMySQLCore();
+        registerMorrowMySQLUI();
+        MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+        source = MySQLTest::uniqueName(QStringLiteral("whole_source"));
+        copy = MySQLTest::uniqueName(QStringLiteral("whole_copy"));
+        duplicate = MySQLTest::uniqueName(QStringLiteral("whole_dup"));
+        const QBError error = MySQLTest::runAsAdmin({
+            QStringLiteral("CREATE DATABASE `%1`").arg(source),
+            QStringLiteral("CREATE DATABASE `%1`").arg(copy),
+            QStringLiteral("USE `%1`").arg(source),
+            QStringLiteral("CREATE TABLE kinds (id INT PRIMARY KEY, place POINT REF_SYSTEM_ID=4326 NOT NULL, shape GEOMETRY NULL,"
+                           " flags BIT(5), word VARCHAR(40), seen TIMESTAMP NULL, size ENUM('small', 'big one'),"
+                           " tags SET('red', 'green', 'blue'), body TEXT, twice INT AS (id * 2) STORED,"
+                           " shout VARCHAR(60) AS (CONCAT(word, '!')) VIRTUAL, SPATIAL INDEX (place), FULLTEXT INDEX (body))"
+                           " ENGINE=InnoDB"),
+            // A geometry of SRID 0 at (0 0) is bytes below 0x80 alone.
+            QString::fromUtf8("INSERT INTO kinds (id, place, shape, flags, word, seen, size, tags, body) VALUES"
+                              " (1, ST_GeomFromText('POINT(-112.8 49.7)', 4326), ST_GeomFromText('POLYGON((0 0,1 0,1 1,0 0))'),"
+                              " b'00101', '\xF0\x9F\x98\x80 ok', '2024-03-10 02:30:00', 'big one', 'red,blue',"
+                              " 'it''s a \\\\ back\\r\\nslash \"q\"'),"
+                              " (2, ST_GeomFromText('POINT(0 0)', 4326), ST_GeomFromText('POINT(0 0)'), b'11111',"
+                              " '\xF0\x9D\x84\x9E music', '1999-12-31 23:59:59', 'small', '', NULL),"
+                              " (3, ST_GeomFromText('POINT(1 2)', 4326), NULL, NULL, NULL, NULL, NULL, NULL, '')"),
+            QStringLiteral("CREATE TABLE parent (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB"),
+            QStringLiteral("CREATE TABLE child (id INT PRIMARY KEY AUTO_INCREMENT, parent_id INT NOT NULL, note VARCHAR(20),"
+                           " FOREIGN KEY (parent_id) REFERENCES parent (id)) ENGINE=InnoDB"),
+            QStringLiteral("INSERT INTO parent VALUES (1, 'one'), (2, 'two')"),
+            // A key of 0 stays 0 only where NO_AUTO_VALUE_ON_ZERO is on.
+            QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_AUTO_VALUE_ON_ZERO')"),
+            QStringLiteral("INSERT INTO child (id, parent_id, note) VALUES (0, 1, 'zero'), (5, 1, 'a'), (6, 2, NULL)"),
+            QStringLiteral("SET SESSION sql_mode = DEFAULT"),
+            // Made after the rows: a trigger loaded before them would change them.
+            QStringLiteral("CREATE TRIGGER child_note BEFORE INSERT ON child FOR EACH ROW BEGIN IF NEW.note IS NULL THEN"
+                           " SET NEW.note = 'auto;'; END IF; END"),
+            QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',PIPES_AS_CONCAT')"),
+            QStringLiteral("CREATE FUNCTION f_cat(a VARCHAR(40)) RETURNS VARCHAR(50) DETERMINISTIC RETURN a || '?'"),
+            QStringLiteral("SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'PIPES_AS_CONCAT', 'ANSI_QUOTES')"),
+            QStringLiteral("CREATE PROCEDURE p_ansi(IN n INT) BEGIN SELECT \"id\" FROM \"kinds\" WHERE \"id\" > n; END"),
+            QStringLiteral("SET SESSION sql_mode = DEFAULT"),
+            QStringLiteral("CREATE SQL SECURITY INVOKER VIEW z_base AS SELECT id, word FROM kinds WHERE id > 0 WITH CASCADED CHECK OPTION"),
+            // A view on a view, before it by name.
+            QStringLiteral("CREATE ALGORITHM=MERGE VIEW a_on_base AS SELECT id, f_cat(word) AS w FROM z_base"),
+        });
+        ASSERT_TRUE(error.isNull()) << MySQLTest::text(error.localizedDescription());
+        details = MySQLTest::serverDetails(false);
+        details->setDatabase(source);
+        // The export's sessions five hours east of the server: a TIMESTAMP
+        // read in their zone and loaded in another moves.
+        MySQLSessionPreferences preferences;
+        preferences.timezone = QStringLiteral("Asia/Karachi");
+        details->setMySQLSessionPreferences(preferences);
+    }
+
+    void TearDown() override
+    {
+        if (!source.isEmpty())
+            MySQLTest::runAsAdmin({QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(source),
+                                   QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(copy),
+                                   QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(duplicate)});
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+    }
+
+    // What the dump tool makes of the database's catalogue, its name left out.
+    QString catalogue(const QString& database)
+    {
+        QString failure;
+        QString dump = MySQLTest::mariadbDump({QStringLiteral("--no-data"), QStringLiteral("--routines"), QStringLiteral("--triggers"),
+                                               QStringLiteral("--skip-dump-date"), database},
+                                              &failure);
+        dump.replace(database, QStringLiteral("DB"));
+        return dump + failure;
+    }
+
+    // The rows of every table and view, readable, and the tables' checksums.
+    QString rows(const QString& database)
+    {
+        const QStringList queries = {
+            QStringLiteral("SELECT id, ST_SRID(place), ST_AsText(place), ST_SRID(shape), ST_AsText(shape), HEX(flags), HEX(word),"
+                           " UNIX_TIMESTAMP(seen), size, tags, HEX(body), twice, shout FROM `%1`.kinds ORDER BY id"),
+            QStringLiteral("SELECT * FROM `%1`.child ORDER BY id"),
+            QStringLiteral("SELECT id, HEX(w) FROM `%1`.a_on_base ORDER BY id"),
+            QStringLiteral("CHECKSUM TABLE `%1`.kinds, `%1`.parent, `%1`.child"),
+            QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' AND TABLE_NAME = 'child'"),
+        };
+        QString text;
+        for (const QString& query : queries) {
+            QString failure;
+            text += MySQLTest::mariadb({QStringLiteral("-e"), query.arg(database)}, {}, &failure) + failure + u'\n';
+        }
+        return text.replace(database, QStringLiteral("DB"));
+    }
+
+    void expectSameAsSource(const QString& database)
+    {
+        EXPECT_EQ(MySQLTest::text(catalogue(database)), MySQLTest::text(catalogue(source)));
+        EXPECT_EQ(MySQLTest::text(rows(database)), MySQLTest::text(rows(source)));
+    }
+
+    QString source, copy, duplicate;
+    std::shared_ptr<MySQLDatabaseConnectionDetails> details;
+};
+
+TEST_F(MySQLWholeDatabaseRoundTrip, TheExportAndDuplicateDatabaseLoadBackWhole)
+{
+    const QString expectedRows = rows(source);
+    ASSERT_TRUE(expectedRows.contains(QStringLiteral("POINT(-112.8 49.7)"))) << MySQLTest::text(expectedRows);
+    ASSERT_TRUE(catalogue(source).contains(QStringLiteral("ANSI_QUOTES"))) << MySQLTest::text(catalogue(source));
+
+    MySQLUITest::AnsweringDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
+    ASSERT_TRUE(run.succeeded) << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    QString failure;
+    MySQLTest::mariadbAsShipped({copy}, run.script, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << MySQLTest::text(failure) << run.script.toStdString();
+    expectSameAsSource(copy);
+
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    helper.performDuplicateDatabase(details, duplicate, true);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(dialogs.alerts.value(dialogs.alerts.size() - 1), QStringLiteral("Duplicate complete"))
+        << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    expectSameAsSource(duplicate);
+
+    // What the script does not carry, the window says before the export.
+    const QString limitations = MySQLExportLogic(details).exportLimitations();
+    for (const QString& kind : {QStringLiteral("events"), QStringLiteral("users"), QStringLiteral("other databases")})
+        EXPECT_TRUE(limitations.contains(kind)) << MySQLTest::text(limitations);
+}
+
+// A view using another database's table is made where that table exists;
+// elsewhere the script goes on without it.
+TEST_F(MySQLWholeDatabaseRoundTrip, AViewOfAnotherDatabaseIsMadeOnlyWhereItsObjectsExist)
+{
+    const QString other = MySQLTest::uniqueName(QStringLiteral("whole_other"));
+    const QString elsewhere = MySQLTest::uniqueName(QStringLiteral("whole_elsewhere"));
+    const auto dropped = qScopeGuard([&] {
+        MySQLTest::runAsAdmin({QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(other),
+                               QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(elsewhere)});
+    });
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE DATABASE `%1`").arg(other),
+                                       QStringLiteral("CREATE DATABASE `%1`").arg(elsewhere),
+                                       QStringLiteral("CREATE TABLE `%1`.prices (v INT)").arg(other),
+                                       QStringLiteral("INSERT INTO `%1`.prices VALUES (4)").arg(other),
+                                       QStringLiteral("CREATE VIEW `%1`.m_priced AS SELECT k.id, p.v FROM `%1`.kinds k JOIN"
+                                                      " `%2`.prices p ON p.v > k.id")
+                                           .arg(source, other)})
+                    .isNull());
+    MySQLUITest::AnsweringDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
+    ASSERT_TRUE(run.succeeded) << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    // The window names the view before the export, and only that one.
+    EXPECT_TRUE(run.limitations.endsWith(QStringLiteral("These views use objects of other databases, which the script does not "
+                                                        "carry, and are made only where those exist: %1.m_priced (uses %2.prices).")
+                                             .arg(source, other)))
+        << MySQLTest::text(run.limitations);
+    EXPECT_TRUE(run.script.contains(QStringLiteral("-- The view %1 uses objects of other databases, which the script does "
+                                                   "not carry: %2.")
+                                        .arg(details->escaper()->escapeObject(QStringLiteral("m_priced")),
+                                             details->escaper()->escapeObjectPath({other, QStringLiteral("prices")}))
+                                        .toUtf8()))
+        << run.script.toStdString();
+    QString failure;
+    MySQLTest::mariadbAsShipped({copy}, run.script, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << MySQLTest::text(failure);
+    const QString viewRows = QStringLiteral("SELECT * FROM `%1`.m_priced ORDER BY id");
+    EXPECT_EQ(MySQLTest::mariadb({QStringLiteral("-e"), viewRows.arg(copy)}, {}, &failure), QStringLiteral("1\t4\n2\t4\n3\t4\n"))
+        << MySQLTest::text(failure);
+
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("DROP DATABASE `%1`").arg(other)}).isNull());
+    MySQLTest::mariadbAsShipped({elsewhere}, run.script, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << MySQLTest::text(failure);
+    EXPECT_EQ(MySQLTest::mariadb({QStringLiteral("-e"),
+                                  QStringLiteral("SELECT GROUP_CONCAT(TABLE_NAME ORDER BY TABLE_NAME) FROM information_schema.TABLES "
+                                                 "WHERE TABLE_SCHEMA = '%1'")
+                                      .arg(elsewhere)},
+                                 {}, &failure),
+              QStringLiteral("a_on_base,child,kinds,parent,z_base\n"))
+        << MySQLTest::text(failure);
+}
+
+// Rows written while the export runs, each parent before its child: the
+// script holds no child without its parent, whatever rows it caught.
+TEST_F(MySQLWholeDatabaseRoundTrip, ConcurrentWritesLeaveNoChildWithoutItsParent)
+{
+    const QString in = QStringLiteral("`%1`.").arg(source);
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1a_parent (id INT PRIMARY KEY, pad VARCHAR(100)) ENGINE=InnoDB").arg(in),
+                                       QStringLiteral("CREATE TABLE %1b_child (id INT PRIMARY KEY AUTO_INCREMENT, parent_id INT NOT NULL,"
+                                                      " FOREIGN KEY (parent_id) REFERENCES %1a_parent (id)) ENGINE=InnoDB")
+                                           .arg(in),
+                                       QStringLiteral("INSERT INTO %1a_parent SELECT seq, REPEAT('p', 100) FROM seq_1_to_30000").arg(in),
+                                       QStringLiteral("INSERT INTO %1b_child (parent_id) SELECT seq FROM seq_1_to_30000").arg(in)})
+                    .isNull());
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    QBError writerError;
+    std::thread writer([&] {
+        const std::shared_ptr<MySQLClient> client = MySQLTest::connectedClient(MySQLTest::serverDetails(), &writerError);
+        for (int id = 30001; client && !stop && writerError.isNull(); ++id) {
+            if (client->executeNonQuery(QStringLiteral("INSERT INTO %1a_parent VALUES (%2, 'late')").arg(in).arg(id), &writerError)
+                && client->executeNonQuery(QStringLiteral("INSERT INTO %1b_child (parent_id) VALUES (%2)").arg(in).arg(id), &writerError))
+                ++written;
+        }
+    });
+    while (written < 20 && writerError.isNull())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    MySQLUITest::AnsweringDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    const int before = written;
+    const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
+    const int during = written - before;
+    stop = true;
+    writer.join();
+    ASSERT_TRUE(writerError.isNull()) << MySQLTest::text(writerError.localizedDescription());
+    ASSERT_TRUE(run.succeeded) << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    EXPECT_GT(during, 0);
+    QString failure;
+    MySQLTest::mariadbAsShipped({copy}, run.script, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << MySQLTest::text(failure);
+    EXPECT_EQ(MySQLTest::mariadb({QStringLiteral("-e"),
+                                  QStringLiteral("SELECT COUNT(*) FROM `%1`.b_child c LEFT JOIN `%1`.a_parent p ON p.id = c.parent_id"
+                                                 " WHERE p.id IS NULL")
+                                      .arg(copy)},
+                                 {}, &failure),
+              QStringLiteral("0\n"))
+        << MySQLTest::text(failure);
+}
+
 TEST(MySQLObjectExportText, ViewsLoseOnlyTheirOwnDatabaseQualifier)
 {
     const struct {
@@ -287,6 +538,21 @@ TEST(MySQLObjectExportText, ViewsLoseOnlyTheirOwnDatabaseQualifier)
         EXPECT_EQ(MySQLTest::text(MySQLExportRoutineLogic::withoutDatabaseQualifier(QString::fromUtf8(c.sql), QStringLiteral("shop"))),
                   c.expected);
     EXPECT_EQ(MySQLExportRoutineLogic::withoutDatabaseQualifier(QStringLiteral("`a`.`b`"), QString()), QStringLiteral("`a`.`b`"));
+}
+
+TEST(MySQLObjectExportText, QualifiedNamesAreThePairsAtTheHeadOfEveryChain)
+{
+    const struct {
+        const char* sql;
+        QList<QStringList> expected;
+    } cases[] = {
+        {"select `d`.`t`.`c` AS `c` from `d`.`t`", {{"d", "t"}, {"d", "t"}}},
+        {"select `a`.`c` AS `c` from `o`.`t` `a`", {{"a", "c"}, {"o", "t"}}},
+        {"select '`x`.`y`' AS `s`, \"`p`.`q`\" AS `d`, 'it\\'s `r`.`s`', `o`.`f`(1)", {{"o", "f"}}},
+        {"select `we``ird`.`n`, `alone`, `half`.", {{"we`ird", "n"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MySQLExportRoutineLogic::qualifiedNames(QString::fromUtf8(c.sql)), c.expected) << c.sql;
 }
 
 } // namespace

@@ -415,3 +415,22 @@ TEST(MySQLClient, CompletedColumnsAreQuotedOnlyWhereTheServerNeedsIt)
         EXPECT_EQ(read->objectForColumnIndex(1).toLongLong(), 2) << text(word);
     }
 }
+
+TEST(MySQLClient, TheDefinerIsTakenOutInEitherQuoting)
+{
+    const struct {
+        QString statement;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("CREATE DEFINER=`root`@`%` PROCEDURE `p`() SELECT 1"), QStringLiteral("CREATE PROCEDURE `p`() SELECT 1")},
+        // The server's form of a routine made in ANSI_QUOTES mode.
+        {QStringLiteral("CREATE DEFINER=\"morrow\"@\"127.0.0.1\" PROCEDURE \"p\"() SELECT 1"),
+         QStringLiteral("CREATE PROCEDURE \"p\"() SELECT 1")},
+        {QStringLiteral("CREATE DEFINER = `we``ird`@`h` FUNCTION f() RETURNS INT RETURN 1"),
+         QStringLiteral("CREATE FUNCTION f() RETURNS INT RETURN 1")},
+        {QStringLiteral("CREATE PROCEDURE p() SELECT 'DEFINER=`x`'"), QStringLiteral("CREATE PROCEDURE p() SELECT 'DEFINER=`x`'")},
+        {QString(), QStringLiteral("")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MySQLClient::removeDefinerFromStatement(c.statement), c.expected) << text(c.statement);
+}

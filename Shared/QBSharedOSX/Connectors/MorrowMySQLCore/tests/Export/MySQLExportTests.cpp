@@ -9,12 +9,15 @@
 
 #include "MorrowTestSupport.h"
 #include "MySQLTestSupport.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Grid/MorrowExportableEntry.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -129,6 +132,48 @@ TEST_F(MySQLExport, TablesWriteTheirParts)
     EXPECT_FALSE(missing.contains(QStringLiteral("contains no data")));
 }
 
+// A table exported on its own, from sessions five hours east of UTC, reads
+// its TIMESTAMPs in UTC, the zone the script loads them in, in a session of
+// its own: the pool's sessions keep their zone.
+TEST_F(MySQLExport, ATableOnItsOwnIsReadInUTCOutsideThePool)
+{
+    const QString table = MySQLTest::uniqueName(QStringLiteral("export_zone"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT, seen TIMESTAMP NULL)").arg(table),
+                                       QStringLiteral("INSERT INTO %1 VALUES (1, FROM_UNIXTIME(1710037800))").arg(table)})
+                    .isNull());
+    const auto dropped = qScopeGuard([&] { MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(table)}); });
+    const auto details = MySQLTest::serverDetails();
+    MySQLSessionPreferences preferences;
+    preferences.timezone = QStringLiteral("Asia/Karachi");
+    details->setMySQLSessionPreferences(preferences);
+    const auto released = qScopeGuard([&] { MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details); });
+    const auto poolZone = [&] {
+        QString zone;
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                const auto rows = client->executeQuery(QStringLiteral("SELECT @@SESSION.time_zone"), blockError);
+                if (rows && rows->next(blockError))
+                    zone = rows->stringForColumnIndex(0).value_or(QString());
+            },
+            QStringLiteral("test"), details, &error);
+        EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+        return zone;
+    };
+    ASSERT_EQ(poolZone(), QStringLiteral("+05:00"));
+    for (const bool bulk : {false, true}) {
+        SCOPED_TRACE(bulk ? "batches" : "one a row");
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QStringList postScript;
+        const auto logic = MySQLExportTableLogic::factory()(
+            {table}, std::make_shared<MorrowExportObjectSettings>(false, false, true, bulk), nullptr, details);
+        ASSERT_TRUE(logic->doExport(&buffer, QStringConverter::Utf8, postScript));
+        EXPECT_TRUE(buffer.data().contains("(1, '2024-03-10 02:30:00')")) << text(QString::fromUtf8(buffer.data()));
+        EXPECT_EQ(poolZone(), QStringLiteral("+05:00"));
+    }
+}
+
 TEST_F(MySQLExport, MissingRoutinesWriteOnlyTheirComment)
 {
     struct Case {
@@ -147,6 +192,38 @@ TEST_F(MySQLExport, MissingRoutinesWriteOnlyTheirComment)
         EXPECT_TRUE(script.startsWith(c.expectedStart)) << text(script);
         EXPECT_FALSE(script.contains(QStringLiteral("DROP")));
     }
+}
+
+// The stand-ins of the views come after the session settings, whether the
+// caller writes the prologue or the prelude first; a script of one file per
+// object has none.
+TEST_F(MySQLExport, ViewStandInsFollowTheSessionSettingsInEitherOrder)
+{
+    const QString view = MySQLTest::uniqueName(QStringLiteral("export_standin"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE VIEW %1 AS SELECT a, a + 1 AS `b c` FROM %2").arg(view, empty)}).isNull());
+    const auto dropped = qScopeGuard([&] { MySQLTest::runAsAdmin({QStringLiteral("DROP VIEW IF EXISTS %1").arg(view)}); });
+    const QList<MorrowExportableEntryPtr> entries{std::make_shared<MorrowExportableEntry>(QStringLiteral("Views"), view),
+                                                  std::make_shared<MorrowExportableEntry>(QStringLiteral("Tables"), empty)};
+    const QString standIn = QStringLiteral("CREATE OR REPLACE VIEW %1 AS SELECT 1 AS a, 1 AS `b c`;\r\n")
+                                .arg(m_dbc->escaper()->escapeObject(view));
+    for (const bool prologueFirst : {false, true}) {
+        SCOPED_TRACE(prologueFirst ? "prologue first" : "prelude first");
+        MySQLExportSchemaCreationLogic logic(m_dbc);
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        QString prologue;
+        if (prologueFirst)
+            prologue = logic.scriptPrologue();
+        logic.schemaCreationStringFromEntries(entries, &file, QStringConverter::Utf8);
+        if (!prologueFirst)
+            prologue = logic.scriptPrologue();
+        const QString script = prologueFirst ? prologue + QString::fromUtf8(file.data()) : QString::fromUtf8(file.data()) + prologue;
+        EXPECT_EQ(script.count(standIn), 1) << text(script);
+        EXPECT_GT(script.indexOf(standIn), script.indexOf(QStringLiteral("SET NAMES utf8mb4;"))) << text(script);
+    }
+    MySQLExportSchemaCreationLogic perObject(m_dbc);
+    perObject.schemaCreationStringFromEntries(entries, nullptr, QStringConverter::Utf8);
+    EXPECT_FALSE(perObject.scriptPrologue().contains(QStringLiteral("CREATE OR REPLACE VIEW")));
 }
 
 } // namespace

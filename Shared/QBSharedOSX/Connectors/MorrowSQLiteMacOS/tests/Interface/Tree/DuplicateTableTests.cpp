@@ -140,6 +140,17 @@ TEST_F(DuplicateTable, CopiesTheTableWithOrWithoutItsRowsAndAnnouncesIt)
     EXPECT_EQ(firstColumn(path, QStringLiteral("SELECT count(*) FROM orders")).value(0), QStringLiteral("2"));
 }
 
+TEST_F(DuplicateTable, ATableWhoseNameHoldsADotIsCopiedFromItself)
+{
+    dbc = openDatabase(QStringLiteral("CREATE TABLE \"a.b\"(id INTEGER); INSERT INTO \"a.b\" VALUES (7);"
+                                      "CREATE TABLE b(id INTEGER);"));
+    auto window = sheet({QStringLiteral("a.b")});
+    ASSERT_EQ(window->sourceTableListPopupButton()->currentText(), QStringLiteral("a.b"));
+    window->newTableNameTextField()->setText(QStringLiteral("dotted_copy"));
+    EXPECT_TRUE(accept(*window)) << (dialogs.alerts.isEmpty() ? std::string() : dialogs.alerts.first().informativeText.toStdString());
+    EXPECT_EQ(firstColumn(path, QStringLiteral("SELECT id FROM dotted_copy")), QStringList{QStringLiteral("7")});
+}
+
 TEST_F(DuplicateTable, ASecondStatementFailureLeavesNoHalfMadeCopy)
 {
     openDatabase(QStringLiteral("CREATE TABLE orders(id INTEGER); INSERT INTO orders(id) VALUES (1);"));
