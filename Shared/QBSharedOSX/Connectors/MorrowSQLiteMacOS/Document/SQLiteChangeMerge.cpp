@@ -6,6 +6,7 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -658,6 +659,17 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     }
     if (!mergeExecute(userFile, QStringLiteral("COMMIT"), error)) {
         rollback();
+        return Outcome::Failed;
+    }
+    // A log another program deleted under this connection takes the commit
+    // and never gives it to the file: the base keeps what the file holds, so
+    // the next write-back, on a new connection, carries the changes again.
+    const QString userPath = QString::fromUtf8(sqlite3_db_filename(userFile, "main"));
+    if (SQLiteBackup::holdsDetachedLog(userPath)) {
+        QBSetError(error, mergeError(SQLITE_IOERR,
+                                     QStringLiteral("The changes did not reach “%1”: another program removed its log "
+                                                    "while this program had it open. They are kept here and written again.")
+                                         .arg(QFileInfo(userPath).fileName())));
         return Outcome::Failed;
     }
     if (conflicts)

@@ -14,9 +14,11 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Conversion/AccessHelper.h>
 #include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
+#include <MorrowSQLite/Opening/MorrowSQLiteHelper.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -28,6 +30,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHash>
+#include <QIcon>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -42,10 +48,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +110,35 @@ QString sqliteOnce(const QString& path, const QString& sql)
     process.closeWriteChannel();
     process.waitForFinished(10s);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// This process's POSIX locks on the files, as /proc/locks lists them (by
+// inode): "name READ|WRITE start end" for each, sorted.
+QStringList locksHeldOn(const QStringList& paths)
+{
+    QHash<quint64, QString> names;
+    for (const QString& path : paths) {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+            names.insert(quint64(info.st_ino), QFileInfo(path).fileName());
+    }
+    QFile file(QStringLiteral("/proc/locks"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("/proc/locks unreadable")};
+    QStringList locks;
+    const QByteArray pid = QByteArray::number(qint64(::getpid()));
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // "1: POSIX ADVISORY READ 1234 fd:01:5678 128 128"; waiters ("->") hold nothing.
+        if (fields.size() < 8 || fields.at(1) != "POSIX" || fields.at(4) != pid)
+            continue;
+        const quint64 inode = fields.at(5).split(':').value(2).toULongLong();
+        if (names.contains(inode))
+            locks.append(QStringLiteral("%1 %2 %3 %4").arg(names.value(inode), QString::fromLatin1(fields.at(3)),
+                                                          QString::fromLatin1(fields.at(6)), QString::fromLatin1(fields.at(7))));
+    }
+    locks.sort();
+    return locks;
 }
 
 class RecordingHooks : public SQLiteDocumentWindowHooks {
@@ -304,6 +341,68 @@ TEST_F(SQLiteDocumentTest, RowsOnlyInTheLogAreSeenAndChangesReachTheFileAnotherP
               QStringLiteral("ok\n3"));
     // The user's file stays in WAL mode.
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA journal_mode;")), QStringLiteral("wal"));
+}
+
+// Closing any descriptor of a file ends every POSIX lock this process holds
+// on it; an sqlite3 that then takes itself for the last connection
+// checkpoints and deletes the log under the document, whose later commits
+// go nowhere. A file panel on the folder, the check of a file handed over
+// again and the Access check must leave SQLite's locks alone.
+TEST_F(SQLiteDocumentTest, NothingButSQLiteOpensTheFileSoItsLocksAndTheLogStay)
+{
+    const QString path = m_folder.filePath(QStringLiteral("a.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+                                    "INSERT INTO t (name) VALUES ('ann');"));
+    SQLiteDocument* document = open(path);
+    ASSERT_TRUE(document->dbc());
+    const QStringList files{path, path + QStringLiteral("-shm")};
+    const QStringList held = locksHeldOn(files);
+    ASSERT_FALSE(held.filter(QStringLiteral("a.sqlite ")).isEmpty()) << held.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(held.filter(QStringLiteral("a.sqlite-shm ")).isEmpty()) << held.join(QLatin1Char('\n')).toStdString();
+
+    // The program's own open panel on the folder, shown until it lists each file's type.
+    QBDialogProvider panels;
+    QBOpenPanelOptions options;
+    options.directory = m_folder.path();
+    bool answered = false;
+    panels.beginOpenPanel(nullptr, options, [&](const QStringList&) { answered = true; });
+    QFileDialog* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+            dialog = found;
+    }
+    ASSERT_TRUE(dialog);
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_TRUE(model);
+    const QStringList listed{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            return std::all_of(listed.cbegin(), listed.cend(), [&](const QString& file) {
+                const QModelIndex index = model->index(file);
+                return index.isValid() && !model->type(index).isEmpty()
+                       && !model->data(index, Qt::DecorationRole).value<QIcon>().isNull();
+            });
+        },
+        30s));
+    dialog->reject();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return answered; }, 10s));
+    EXPECT_EQ(locksHeldOn(files).join(QLatin1Char('\n')), held.join(QLatin1Char('\n')));
+
+    // The same file handed over again, and asked whether it is an Access file.
+    EXPECT_TRUE(MorrowSQLiteHelper::isURLSQLite(QUrl::fromLocalFile(path)));
+    EXPECT_FALSE(AccessHelper::isFileMDB(QUrl::fromLocalFile(path)));
+    EXPECT_EQ(locksHeldOn(files).join(QLatin1Char('\n')), held.join(QLatin1Char('\n')));
+
+    // Another program's reader comes and goes; the log stays, and the edit reaches the file.
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("1"));
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO t (name) VALUES ('bob')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves + m_failedSaves > 0 && document->isSettled(); }, 60s));
+    EXPECT_EQ(m_failedSaves, 0);
+    document->close();
+    MorrowTest::pumpEvents(600ms);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; SELECT group_concat(name) FROM t;")),
+              QStringLiteral("ok\nann,bob"));
 }
 
 TEST_F(SQLiteDocumentTest, TheWorkingCopyIsMadeByTheFirstChangeAndReadingNeverWaitsForIt)
@@ -1287,6 +1386,31 @@ TEST(SQLiteUserFileGuardTest, TellsOtherWritersFromItsOwnWriteBacks)
     EXPECT_EQ(guard.writeBack(copy, true, nullptr, &error), SQLiteUserFileGuard::WriteResult::Failed);
     EXPECT_FALSE(error.localizedDescription().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// Should anything still end the locks SQLite holds on a file in WAL mode,
+// an sqlite3 closing after it deletes the log this connection writes to:
+// a write-back then goes through a new connection, never into that log.
+TEST(SQLiteUserFileGuardTest, AWriteBackNeverGoesToALogAnotherProgramDeleted)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("user.sqlite"));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+                                    "INSERT INTO t (name) VALUES ('ann');"));
+    SQLiteUserFileGuard guard(path);
+    ASSERT_TRUE(guard.takeCopy(copy));
+    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-shm")));
+    sqliteOnce(copy, QStringLiteral("INSERT INTO t (name) VALUES ('bob');"));
+    for (const QString& file : QStringList{path, path + QStringLiteral("-shm")})
+        ::close(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("1"));
+    ASSERT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    EXPECT_TRUE(SQLiteBackup::holdsDetachedLog(path));
+    EXPECT_EQ(guard.writeBack(copy, false), SQLiteUserFileGuard::WriteResult::Written);
+    EXPECT_FALSE(SQLiteBackup::holdsDetachedLog(path));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; SELECT group_concat(name) FROM t;")),
+              QStringLiteral("ok\nann,bob"));
 }
 
 // Changes of rows travel as rows: another writer's rows are kept, and only
