@@ -877,6 +877,7 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
                                          "taken theirs: %2.")
                               .arg(self->userFilePath(), report.movedRows.join(QStringLiteral(", "))));
                     self->m_keysMovedInFile = true;
+                    self->tellAboutMovedRows(report.movedRows);
                 }
                 self->finishWriteBack(true, error);
                 if (self->hasUnsavedChanges())
@@ -974,6 +975,21 @@ void SQLiteDocument::settleWriteBacks(bool saved)
     deleteIfReleasedAndSettled();
 }
 
+void SQLiteDocument::tellAboutMovedRows(const QStringList& movedRows)
+{
+    if (m_closeRequested || m_documentWillClose)
+        return;
+    QBAlert alert;
+    alert.style = QBAlert::Style::Informational;
+    alert.messageText = QStringLiteral("Rows added here have other keys in “%1”.").arg(QFileInfo(userFilePath()).fileName());
+    alert.informativeText =
+        QStringLiteral("Another program added rows under the keys SQLite gave these rows here, so they were added under "
+                       "the file’s next keys: %1. Rows of this window that refer to them through a foreign key refer to "
+                       "the new keys.")
+            .arg(movedRows.join(QStringLiteral(", ")));
+    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, {});
+}
+
 void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts)
 {
     m_askingAboutOutsideChange = true;
@@ -991,10 +1007,14 @@ void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& con
     QStringList rows;
     QStringList added;
     QStringList tables;
+    QStringList unsettled;
     bool replaced = false;
     for (const SQLiteWriteConflict& conflict : conflicts) {
         if (conflict.kind == SQLiteWriteConflict::Kind::FileReplaced)
             replaced = true;
+        else if (conflict.kind == SQLiteWriteConflict::Kind::BrokenReference
+                 || (conflict.kind == SQLiteWriteConflict::Kind::Constraint && !conflict.other.isEmpty()))
+            unsettled.append(SQLiteChangeMerge::describe(conflict));
         else if (conflict.kind == SQLiteWriteConflict::Kind::Schema)
             tables.append(conflict.table.isEmpty() ? QStringLiteral("the database’s structure")
                                                    : QStringLiteral("“%1”").arg(conflict.table));
@@ -1017,7 +1037,13 @@ void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& con
         }
         return items.join(QStringLiteral(", "));
     };
-    if (onlyAdded) {
+    if (!unsettled.isEmpty()) {
+        alert.informativeText =
+            QStringLiteral("This window’s changes cannot be written over what %1 left in the file: %2. Overwriting "
+                           "would delete or break rows nobody was asked about, so it writes nothing. Save yours to "
+                           "another file and leave the file as it is, or reload the file and lose your changes.")
+                .arg(other, listed(unsettled));
+    } else if (onlyAdded) {
         const bool one = added.size() == 1;
         alert.informativeText =
             QStringLiteral("This window and %1 both added %2 %3. This window shows its own %4; the file holds %5 of %1. "

@@ -317,6 +317,8 @@ private:
     void finishWriteBack(bool saved, const QBError& error);
     void settleWriteBacks(bool saved);
     void askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts);
+    // Rows added here that the file took under other keys, said in the window.
+    void tellAboutMovedRows(const QStringList& movedRows);
     void answerOutsideChange(int response);
     void askAfterFailedWriteBack(const QBError& error, bool quitting, const std::function<void(bool)>& answer);
     void keepCopyOfWork();

@@ -436,7 +436,15 @@ TEST_F(SQLiteDocumentTest, TheWorkingCopyIsMadeByTheFirstChangeAndReadingNeverWa
     EXPECT_TRUE(MorrowTest::waitUntil(
         [&] { return sqliteOnce(path, rows) == QStringLiteral("1 ann,2 bob,3 cat,4 dan,5 eve"); }, 60s))
         << sqliteOnce(path, rows).toStdString();
-    EXPECT_TRUE(m_dialogs.alerts.isEmpty());
+    // The window says which row moved, and its copy holds the row where the file does.
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !m_dialogs.alerts.isEmpty(); }, 30s));
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(m_dialogs.alerts.first().style, QBAlert::Style::Informational);
+    EXPECT_TRUE(m_dialogs.alerts.first().informativeText.contains(QStringLiteral("users (id 4 → 5)")))
+        << m_dialogs.alerts.first().informativeText.toStdString();
+    // The window reads the file again to show the row under its new key.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished > 0 && document->dbc(); }, 60s));
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT id FROM users WHERE name = 'eve'")), 5);
 }
 
 TEST_F(SQLiteDocumentTest, ARowCountNeverHoldsAFileAgainstAChange)
@@ -1429,7 +1437,19 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
         QString file;            // rows of t afterwards
         QString overwritten;     // rows of t after overwriting theirs (when asked)
         QStringList moved = {};  // my new rows that took the file's next key
+        // What overwriting cannot settle (it then writes nothing either).
+        QList<SQLiteWriteConflict> unsettled = {};
+        // A query of the file and its answer after the first write-back.
+        QString check = {};
+        QString checked = {};
+        // Changed here after that, written back without a question, and the query's answer then.
+        QString thenMine = {};
+        QString thenChecked = {};
     };
+    const QString parents = QStringLiteral("SELECT coalesce((SELECT group_concat(id || v, ',') FROM (SELECT * FROM parent ORDER BY id)), '') "
+                                           "|| '|' || coalesce((SELECT group_concat(id || '>' || parent, ',') FROM "
+                                           "(SELECT * FROM child ORDER BY id)), '');");
+    const QString uniques = QStringLiteral("SELECT group_concat(id || ':' || a || ':' || b, ',') FROM (SELECT * FROM u ORDER BY id);");
     const QString x = QStringLiteral("1:x:y,2:p:q");
     const QList<Case> cases{
         {"nothing of theirs", QStringLiteral("UPDATE t SET a = 'mine' WHERE id = 1;"), QString(), Result::Written, {},
@@ -1461,14 +1481,43 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
         // SQLite chose the same next key on both sides: two rows, both kept.
         {"the next key on both sides", QStringLiteral("INSERT INTO t (a, b) VALUES ('m', 'm'), ('n', 'n');"),
          QStringLiteral("INSERT INTO t (a, b) VALUES ('t', 't');"), Result::Written, {},
-         QStringLiteral("1:x:y,2:p:q,3:t:t,4:n:n,5:m:m"), QString(), {QStringLiteral("t (id 3 → 5)")}},
+         QStringLiteral("1:x:y,2:p:q,3:t:t,4:n:n,5:m:m"), QString(), {QStringLiteral("t (id 3 → 5)")}, {}, QString(), QString(),
+         // The copy and its base follow the move: my row is edited where it went, theirs stays.
+         QStringLiteral("UPDATE t SET b = 'again' WHERE a = 'm';"), QStringLiteral("1:x:y,2:p:q,3:t:t,4:n:n,5:m:again")},
         {"the same new row", QStringLiteral("INSERT INTO t (a, b) VALUES ('s', 's');"),
          QStringLiteral("INSERT INTO t (a, b) VALUES ('s', 's');"), Result::Written, {}, QStringLiteral("1:x:y,2:p:q,3:s:s"),
          QString()},
-        // Rows of another table may point at the key: it stays, and is asked about.
-        {"the next key of a table others refer to", QStringLiteral("INSERT INTO parent (v) VALUES ('m');"),
-         QStringLiteral("INSERT INTO parent (v) VALUES ('t');"), Result::ChangedByOthers,
-         {{Kind::BothAdded, QStringLiteral("parent"), QStringLiteral("id = 1")}}, x, x},
+        // My rows that refer to the key through a declared reference follow it.
+        {"the next key of a table others refer to",
+         QStringLiteral("INSERT INTO parent (v) VALUES ('m'); INSERT INTO child (parent) VALUES (last_insert_rowid());"),
+         QStringLiteral("INSERT INTO parent (v) VALUES ('t');"), Result::Written, {}, x, QString(),
+         {QStringLiteral("parent (id 2 → 3)")}, {}, parents, QStringLiteral("1p,2t,3m|1>3"),
+         QStringLiteral("UPDATE parent SET v = 'n' WHERE id = 3; INSERT INTO child (parent) VALUES (3);"),
+         QStringLiteral("1p,2t,3n|1>3,2>3")},
+        // A reference is one column onto the key: a key others refer to otherwise stays, and is asked about.
+        {"the next key of a table referred to by two columns", QStringLiteral("INSERT INTO pair (v) VALUES ('m');"),
+         QStringLiteral("INSERT INTO pair (v) VALUES ('t');"), Result::ChangedByOthers,
+         {{Kind::BothAdded, QStringLiteral("pair"), QStringLiteral("id = 1")}}, x, x},
+        // A unique value is never overwritten by deleting the row that holds it.
+        {"a row they deleted whose unique value their new row holds", QStringLiteral("UPDATE u SET b = 'mine' WHERE id = 1;"),
+         QStringLiteral("DELETE FROM u WHERE id = 1; INSERT INTO u VALUES (9, 'x', 'theirs');"), Result::ChangedByOthers,
+         {{Kind::DeletedByOthers, QStringLiteral("u"), QStringLiteral("id = 1")}}, x, x, {},
+         {{Kind::Constraint, QStringLiteral("u"), QStringLiteral("id = 1"), QStringLiteral("id = 9")}}, uniques,
+         QStringLiteral("2:p:q,9:x:theirs")},
+        // References are checked before anything is committed.
+        {"a parent I deleted that their new row refers to", QStringLiteral("DELETE FROM parent WHERE id = 1;"),
+         QStringLiteral("INSERT INTO child VALUES (1, 1);"), Result::ChangedByOthers,
+         {{Kind::BrokenReference, QStringLiteral("child"), QStringLiteral("id = 1"), QStringLiteral("parent")}}, x, x, {},
+         {{Kind::BrokenReference, QStringLiteral("child"), QStringLiteral("id = 1"), QStringLiteral("parent")}}, parents,
+         QStringLiteral("1p|1>1")},
+        {"my new row that refers to a parent they deleted", QStringLiteral("INSERT INTO child VALUES (5, 1);"),
+         QStringLiteral("DELETE FROM parent WHERE id = 1;"), Result::ChangedByOthers,
+         {{Kind::BrokenReference, QStringLiteral("child"), QStringLiteral("id = 5"), QStringLiteral("parent")}}, x, x, {},
+         {{Kind::BrokenReference, QStringLiteral("child"), QStringLiteral("id = 5"), QStringLiteral("parent")}}, parents,
+         QStringLiteral("|")},
+        {"a reference broken in my own copy", QStringLiteral("INSERT INTO child VALUES (6, 42);"),
+         QStringLiteral("INSERT INTO t VALUES (3, 't', 't');"), Result::Written, {}, QStringLiteral("1:x:y,2:p:q,3:t:t"),
+         QString(), {}, {}, parents, QStringLiteral("1p|6>42")},
         {"my schema change alone", QStringLiteral("ALTER TABLE t ADD COLUMN c; UPDATE t SET a = 'mine' WHERE id = 1;"), QString(),
          Result::Written, {}, QStringLiteral("1:mine:y,2:p:q"), QString()},
         {"my schema change over their rows", QStringLiteral("ALTER TABLE t ADD COLUMN c;"),
@@ -1488,8 +1537,12 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
         const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
         sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, a, b);"
                                         "INSERT INTO t VALUES (1, 'x', 'y'), (2, 'p', 'q'); CREATE TABLE nokey (v);"
-                                        "CREATE TABLE parent (id INTEGER PRIMARY KEY, v);"
-                                        "CREATE TABLE child (id INTEGER PRIMARY KEY, parent REFERENCES parent (id));"));
+                                        "CREATE TABLE parent (id INTEGER PRIMARY KEY, v); INSERT INTO parent VALUES (1, 'p');"
+                                        "CREATE TABLE child (id INTEGER PRIMARY KEY, parent REFERENCES parent (id));"
+                                        "CREATE TABLE pair (id INTEGER PRIMARY KEY, v, UNIQUE (id, v));"
+                                        "CREATE TABLE pairs (id INTEGER PRIMARY KEY, p, v, FOREIGN KEY (p, v) REFERENCES pair (id, v));"
+                                        "CREATE TABLE u (id INTEGER PRIMARY KEY, a UNIQUE, b); "
+                                        "INSERT INTO u VALUES (1, 'x', 'y'), (2, 'p', 'q');"));
         SQLiteUserFileGuard guard(path);
         ASSERT_TRUE(guard.takeCopy(copy));
         sqliteOnce(copy, test.mine);
@@ -1497,15 +1550,32 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
             sqliteOnce(path, test.theirs);
         SQLiteUserFileGuard::WriteReport report;
         QBError error;
-        ASSERT_EQ(guard.writeBack(copy, false, &report, &error), test.result) << error.localizedDescription().toStdString();
+        ASSERT_EQ(guard.writeBack(copy, false, &report, &error), test.result)
+            << error.localizedDescription().toStdString() << " " << (report.conflicts.isEmpty() ? std::string() : SQLiteChangeMerge::describe(report.conflicts.first()).toStdString());
         EXPECT_EQ(report.conflicts, test.conflicts);
         EXPECT_EQ(report.movedRows, test.moved);
         EXPECT_EQ(report.othersKept, test.result == Result::Written && !test.theirs.isEmpty());
         EXPECT_EQ(sqliteOnce(path, rows), test.file);
         EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        if (!test.check.isEmpty()) {
+            EXPECT_EQ(sqliteOnce(path, test.check), test.checked);
+        }
         if (test.result == Result::ChangedByOthers) {
-            ASSERT_EQ(guard.writeBack(copy, true, &report, &error), Result::Written) << error.localizedDescription().toStdString();
+            const Result overwritten = guard.writeBack(copy, true, &report, &error);
             EXPECT_EQ(sqliteOnce(path, rows), test.overwritten);
+            if (!test.unsettled.isEmpty()) {
+                EXPECT_EQ(overwritten, Result::ChangedByOthers);
+                EXPECT_EQ(report.conflicts, test.unsettled);
+                EXPECT_EQ(sqliteOnce(path, test.check), test.checked);
+                continue;
+            }
+            ASSERT_EQ(overwritten, Result::Written) << error.localizedDescription().toStdString();
+        }
+        if (!test.thenMine.isEmpty()) {
+            sqliteOnce(copy, test.thenMine);
+            ASSERT_EQ(guard.writeBack(copy, false, &report, &error), Result::Written) << error.localizedDescription().toStdString();
+            EXPECT_TRUE(report.conflicts.isEmpty());
+            EXPECT_EQ(sqliteOnce(path, test.check.isEmpty() ? rows : test.check), test.thenChecked);
         }
         // Written once, a change is never sent again: the next write-back carries only what is new.
         sqliteOnce(path, QStringLiteral("UPDATE t SET b = 'later' WHERE id = 2;"));
