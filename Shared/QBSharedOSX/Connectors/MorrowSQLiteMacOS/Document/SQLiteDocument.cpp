@@ -223,7 +223,10 @@ SQLiteDocument* SQLiteDocument::openDocumentWithURL(const QUrl& url, QObject* pa
     }
     // The working copies' folder (its lock file is flushed to disk) is made
     // while the window is built, not after it.
-    runInBackground([] { SQLiteTempDatabaseHandler::start(); });
+    runInBackground([] {
+        SQLiteTempDatabaseHandler::start();
+        fc_executeOnMainThread([] { tellAboutUnfinishedWriteBacks(); });
+    });
     auto* document = new SQLiteDocument(parent);
     document->readFromURL(url);
     if (windowFactory())
@@ -854,6 +857,7 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
         if (!SQLiteDeferredCopy::isDeferred(tempPath)) {
             checkpointWorkingCopy(dbc);
             SQLiteRelatedItemPresenter::addPresentersForURL(QUrl::fromLocalFile(userPath));
+            SQLiteTempDatabaseHandler::beginWriteBack(tempPath, userPath);
             result = guard->writeBack(tempPath, overwriteOthers, &report, &error);
         }
         fc_executeOnMainThread([self, result, report, error, generation] {
@@ -880,10 +884,12 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
                     self->tellAboutMovedRows(report.movedRows);
                 }
                 self->finishWriteBack(true, error);
-                if (self->hasUnsavedChanges())
+                if (self->hasUnsavedChanges()) {
                     self->scheduleWriteBack();
-                else
+                } else {
+                    SQLiteTempDatabaseHandler::endWriteBack(self->m_tempDatabasePath);
                     self->settleWriteBacks(true);
+                }
                 break;
             case SQLiteUserFileGuard::WriteResult::Failed:
                 // Another connection holds the file a while: the edit waits
@@ -956,13 +962,10 @@ void SQLiteDocument::settleWriteBacks(bool saved)
         return;
     Q_EMIT settled();
     // Merged with another writer's rows: the window reads the file again to
-    // show them, by the preference, or because the user asked that only
-    // what conflicted be overwritten and the rest of theirs stay.
-    // A row that took another key in the file is shown with it once no
-    // edit of the grid waits on the rows as they are shown now.
-    const bool answered = std::exchange(m_overwroteTheirs, false);
-    const bool mustShowFile = (answered || m_keysMovedInFile) && pendingGridEdits().isEmpty();
-    if ((m_othersKeptInFile || m_keysMovedInFile) && !m_documentWillClose && (followsOutsideChanges() || mustShowFile)) {
+    // show the file as the merge left it (their rows and values beside
+    // this side's), whatever the auto-reload preference says, once no edit
+    // of the grid waits on the rows as they are shown now.
+    if ((m_othersKeptInFile || m_keysMovedInFile) && !m_documentWillClose && pendingGridEdits().isEmpty()) {
         m_othersKeptInFile = false;
         m_keysMovedInFile = false;
         reloadDatabase();
@@ -973,6 +976,27 @@ void SQLiteDocument::settleWriteBacks(bool saved)
         runInBackground([dbc] { MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc); });
     }
     deleteIfReleasedAndSettled();
+}
+
+void SQLiteDocument::tellAboutUnfinishedWriteBacks()
+{
+    for (const SQLiteTempDatabaseHandler::UnfinishedWriteBack& unfinished : SQLiteTempDatabaseHandler::takeUnfinishedWriteBacks()) {
+        QBAlert alert;
+        alert.style = QBAlert::Style::Warning;
+        alert.messageText = QStringLiteral("A write-back of “%1” did not finish.").arg(QFileInfo(unfinished.userFile).fileName());
+        alert.informativeText =
+            QStringLiteral("When Morrow Bench last ended, changes made to “%1” were still being written to it, and the "
+                           "file may lack them. This window’s working copy holds them and was kept at “%2”. Open it to "
+                           "see your changes and save them where you want.")
+                .arg(unfinished.userFile, unfinished.keptCopy);
+        alert.buttons = {QStringLiteral("Open the Kept Copy"), QStringLiteral("Not Now")};
+        alert.cancelButton = 1;
+        const QString kept = unfinished.keptCopy;
+        QBDialogProvider::shared().beginAlert(QApplication::activeWindow(), alert, [kept](int response) {
+            if (response == QBAlertFirstButtonReturn)
+                openDocumentWithURL(QUrl::fromLocalFile(kept));
+        });
+    }
 }
 
 void SQLiteDocument::tellAboutMovedRows(const QStringList& movedRows)
@@ -1096,7 +1120,6 @@ void SQLiteDocument::answerOutsideChange(int response)
         SQLiteChangeNotification::flushPendingNotifications(m_dbc->connectionId());
     if (response == outsideChangeOverwrite) {
         m_askingAboutOutsideChange = false;
-        m_overwroteTheirs = true;
         scheduleWriteBack({}, true);
         return;
     }
@@ -1936,20 +1959,31 @@ void SQLiteDocument::loadRowCounts(const Tables& tables)
                 break;
             if (!table)
                 continue;
-            qint64 count = 0;
+            // A count that could not be read shows none: 0 would be a count.
+            std::optional<qint64> count;
             for (;;) {
                 watch.copyMade = false;
                 watch.yielded = false;
+                count.reset();
+                int failure = SQLITE_OK;
+                QBError error;
                 if (const auto cursor = database->executeQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table->nameForQuery()))) {
-                    // Errors leave the count at 0, unreported.
-                    while (cursor->next())
+                    if (cursor->next(&error))
                         count = cursor->longLongForColumnIndex(0);
+                    else
+                        failure = int(error.code());
+                } else {
+                    failure = database->lastErrorCode();
                 }
-                if (watch.yielded) {
+                // Another connection holds the file a moment (a checkpoint,
+                // a write-back): the count is read again, not given up.
+                const bool busy = (failure & 0xff) == SQLITE_BUSY || (failure & 0xff) == SQLITE_LOCKED;
+                if (watch.yielded || (busy && !watch.copyMade)) {
                     // Counted again once the connection's blocks are done.
                     while (watch.blocks->isHeld() && !cancelled->load())
                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    count = 0;
+                    if (busy)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
                     if (cancelled->load())
                         break;
                     continue;
@@ -1960,15 +1994,21 @@ void SQLiteDocument::loadRowCounts(const Tables& tables)
                 database->close();
                 database = std::make_unique<SQLiteDatabase>(workingPath);
                 watch.readsUserFile = false;
-                count = 0;
                 if (!database->open(SQLiteDatabase::OpenReadOnly))
                     return;
                 sqlite3_progress_handler(database->sqliteHandle(), rowCountCheckSteps, stopRowCount, &watch);
             }
+            if (cancelled->load())
+                break;
+            if (!count)
+                QBLog(QStringLiteral("The rows of %1 could not be counted.").arg(table->name()));
             fc_executeOnMainThread([self, table, count] {
                 if (!self)
                     return;
-                table->setRowCount(count);
+                if (count)
+                    table->setRowCount(*count);
+                else
+                    table->setRowCountUnreadable();
                 self->scheduleTreeRedraw();
             });
         }

@@ -1,5 +1,6 @@
 #include "AccessTestFile.h"
 #include "Document/SQLiteBackup.h"
+#include "Document/SQLiteChangeMerge.h"
 #include "Document/SQLiteDocument.h"
 #include "Document/SQLiteDocumentWindowHooks.h"
 #include "Document/SQLiteTempDatabaseHandler.h"
@@ -333,6 +334,8 @@ TEST_F(SQLiteDocumentTest, RowsOnlyInTheLogAreSeenAndChangesReachTheFileAnotherP
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0 && document->isSettled(); }, 60s));
     EXPECT_FALSE(document->isDocumentEdited());
+    // Written back: no mark of a write-back under way is left beside the copy.
+    EXPECT_FALSE(QFileInfo::exists(document->tempDatabasePath() + SQLiteTempDatabaseHandler::writeBackMarkSuffix));
 
     // The shell that held the file all along reads the change, and so does a new one.
     EXPECT_EQ(shell.run(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM users ORDER BY id);")),
@@ -445,6 +448,22 @@ TEST_F(SQLiteDocumentTest, TheWorkingCopyIsMadeByTheFirstChangeAndReadingNeverWa
     // The window reads the file again to show the row under its new key.
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished > 0 && document->dbc(); }, 60s));
     EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT id FROM users WHERE name = 'eve'")), 5);
+}
+
+// A merge keeps another writer's rows and values in the file; the window
+// then shows the file as the merge left it, auto-reload off or not.
+TEST_F(SQLiteDocumentTest, AMergeThatTookInAnotherWritersChangesShowsThemWithAutoReloadOff)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0 && document->isSettled(); }, 60s));
+    sqliteOnce(path, QStringLiteral("UPDATE users SET name = 'ann2' WHERE id = 1; INSERT INTO users (name) VALUES ('dan');"));
+    changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'bob2' WHERE id = 2"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished > 0 && document->dbc() && document->isSettled(); }, 60s));
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT count(*) FROM users WHERE name IN ('ann2', 'bob2', 'cat', 'dan')")), 4);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM users ORDER BY id);")),
+              QStringLiteral("ann2,bob2,cat,dan"));
 }
 
 TEST_F(SQLiteDocumentTest, ARowCountNeverHoldsAFileAgainstAChange)
@@ -630,6 +649,18 @@ TEST_F(SQLiteDocumentTest, LoadsTablesAndViewsFindsNamesIgnoringCaseAndCountsOnl
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_rowCountPasses == 1; }, 60s));
     EXPECT_EQ(counted->tableFromTableName(QStringLiteral("users"))->rowCount().toLongLong(), 2);
     EXPECT_EQ(counted->tableFromTableName(QStringLiteral("named"))->rowCount().toLongLong(), 2);
+    EXPECT_FALSE(counted->tableFromTableName(QStringLiteral("users"))->rowCountUnreadable());
+
+    // A count whose read fails shows none, not 0, and the others still count.
+    const QString broken = makeUsers(QStringLiteral("broken.sqlite"));
+    sqliteOnce(broken, QStringLiteral("CREATE VIEW overflowing AS SELECT * FROM users WHERE abs(-9223372036854775807 - 1) > 0;"));
+    SQLiteDocument* failing = open(broken);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_rowCountPasses == 2; }, 60s));
+    const auto overflowing = failing->tableFromTableName(QStringLiteral("overflowing"));
+    ASSERT_TRUE(overflowing);
+    EXPECT_TRUE(overflowing->rowCountUnreadable());
+    EXPECT_FALSE(overflowing->rowCount().isValid());
+    EXPECT_EQ(failing->tableFromTableName(QStringLiteral("users"))->rowCount().toLongLong(), 2);
 }
 
 TEST_F(SQLiteDocumentTest, AnOutsideWriteReloadsKeepingTheTreeAndItsOwnSaveDoesNot)
@@ -1108,7 +1139,12 @@ TEST_F(SQLiteDocumentTest, AnEditInAnotherWindowOfThisProgramIsNeverAnotherProgr
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('document again')"));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished > reloads && document->isSettled(); }, 60s));
     EXPECT_EQ(outside, 0);
-    EXPECT_EQ(m_dialogs.alerts.size(), alertsBefore);
+    // The window says which row moved, and asks nothing.
+    ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
+    EXPECT_EQ(m_dialogs.alerts.last().style, QBAlert::Style::Informational);
+    EXPECT_TRUE(m_dialogs.alerts.last().informativeText.contains(QStringLiteral("users (id 5 → 6)")))
+        << m_dialogs.alerts.last().informativeText.toStdString();
+    const int alertsAfterMove = m_dialogs.alerts.size();
     const QString keyed = QStringLiteral("SELECT group_concat(id || ':' || name, ',') FROM (SELECT * FROM users WHERE id > 4 ORDER BY id);");
     EXPECT_EQ(sqliteOnce(path, keyed), QStringLiteral("5:main window again,6:document again"));
     EXPECT_EQ(SQLiteUITest::rows(SQLiteDeferredCopy::pathToRead(document->tempDatabasePath()), keyed),
@@ -1123,7 +1159,7 @@ TEST_F(SQLiteDocumentTest, AnEditInAnotherWindowOfThisProgramIsNeverAnotherProgr
     ASSERT_TRUE(execute(mainWindow, QStringLiteral("UPDATE users SET name = 'main window edit' WHERE id = 1")));
     changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'document edit' WHERE id = 1"));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && document->isSettled(); }, 60s));
-    ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
+    ASSERT_EQ(m_dialogs.alerts.size(), alertsAfterMove + 1);
     EXPECT_EQ(m_dialogs.alerts.last().messageText, QStringLiteral("“own.sqlite” was changed in another window of Morrow Bench."));
     EXPECT_TRUE(m_dialogs.alerts.last().informativeText.startsWith(
         QStringLiteral("This window and the other window both changed the row users (id = 1).")))
@@ -1640,6 +1676,20 @@ protected:
         SQLiteTempDatabaseHandler::applicationWillTerminate();
         SQLiteTempDatabaseHandler::setRootFolderForTesting(QString());
     }
+    // The folder's instance lock, taken by a process that then ended.
+    static void lockByEndedProcess(const QString& folder)
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            QLockFile lock(QDir(folder).filePath(SQLiteTempDatabaseHandler::lockFileName));
+            lock.setStaleLockTime(0);
+            ::_exit(lock.tryLock(0) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
     static void touch(const QString& path)
     {
         QFile file(path);
@@ -1657,16 +1707,7 @@ TEST_F(SQLiteTempDatabaseHandlerTest, SweepsDeadInstancesAndUnusedCopiesWhileCop
     const QString dead = QDir(m_root).filePath(QStringLiteral("DEAD"));
     ASSERT_TRUE(QDir().mkpath(dead));
     touch(QDir(dead).filePath(QStringLiteral("left.sqlite")));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        QLockFile lock(QDir(dead).filePath(SQLiteTempDatabaseHandler::lockFileName));
-        lock.setStaleLockTime(0);
-        ::_exit(lock.tryLock(0) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    lockByEndedProcess(dead);
     ASSERT_TRUE(QFileInfo::exists(QDir(dead).filePath(SQLiteTempDatabaseHandler::lockFileName)));
 
     // An instance still running (its lock held here).
@@ -1711,6 +1752,40 @@ TEST_F(SQLiteTempDatabaseHandlerTest, SweepsDeadInstancesAndUnusedCopiesWhileCop
     SQLiteTempDatabaseHandler::applicationWillTerminate();
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(live));
+}
+
+// An instance killed while it wrote a change back: the user's file rolls
+// back whole, and the next instance keeps the working copy that holds the
+// change, with its base, and says so once.
+TEST_F(SQLiteTempDatabaseHandlerTest, AWriteBackThatDidNotFinishLeavesItsCopyToTheNextInstance)
+{
+    const QString dead = QDir(m_root).filePath(QStringLiteral("CRASHED"));
+    ASSERT_TRUE(QDir().mkpath(dead));
+    const QString copy = QDir(dead).filePath(QStringLiteral("COPY.sqlite"));
+    const QString written = QDir(dead).filePath(QStringLiteral("WRITTEN.sqlite"));
+    sqliteOnce(copy, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'mine');"));
+    sqliteOnce(SQLiteChangeMerge::basePath(copy), QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"));
+    sqliteOnce(written, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"));
+    const QString userFile = m_folder.filePath(QStringLiteral("orders.sqlite"));
+    SQLiteTempDatabaseHandler::beginWriteBack(copy, userFile);
+    SQLiteTempDatabaseHandler::beginWriteBack(written, userFile);
+    SQLiteTempDatabaseHandler::endWriteBack(written);
+    EXPECT_FALSE(QFileInfo::exists(written + SQLiteTempDatabaseHandler::writeBackMarkSuffix));
+    lockByEndedProcess(dead);
+
+    SQLiteTempDatabaseHandler::cleanUpUnusedTemporaryFiles();
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    const auto unfinished = SQLiteTempDatabaseHandler::takeUnfinishedWriteBacks();
+    ASSERT_EQ(unfinished.size(), 1);
+    EXPECT_EQ(unfinished.first().userFile, userFile);
+    const QString kept = unfinished.first().keptCopy;
+    EXPECT_TRUE(kept.startsWith(SQLiteTempDatabaseHandler::recoveryFolder())) << kept.toStdString();
+    EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QStringLiteral("orders "))) << kept.toStdString();
+    EXPECT_EQ(sqliteOnce(kept, QStringLiteral("SELECT name FROM t;")), QStringLiteral("mine"));
+    EXPECT_EQ(sqliteOnce(SQLiteChangeMerge::basePath(kept), QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("0"));
+    EXPECT_TRUE(SQLiteTempDatabaseHandler::takeUnfinishedWriteBacks().isEmpty());
+    QFile::remove(kept);
+    QFile::remove(SQLiteChangeMerge::basePath(kept));
 }
 
 TEST_F(SQLiteTempDatabaseHandlerTest, RemovalReasons)
