@@ -4,6 +4,7 @@
 #include "ConnectionTransfer/MorrowConnectionPreview.h"
 #include "ConnectionTransfer/MorrowTransferSheet.h"
 #include "ConnectionTransfer/MorrowTransferStyle.h"
+#include "Utilities/MorrowFileNameIconProvider.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,8 +31,7 @@ MorrowImportRow::LocatePanel& locatePanel()
 void defaultLocatePanel(QWidget* parent, const QString& title, const QString& message,
                         std::function<void(const std::optional<QString>&)> answer)
 {
-    auto* dialog = new QFileDialog(parent, title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* dialog = MorrowFileNameIconProvider::makeFileDialog(parent, title);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setOption(QFileDialog::ReadOnly, true);
     if (!message.isEmpty())

@@ -606,6 +606,61 @@ TEST_P(MorrowInterfaceCommands, EditsInsertsAndDeletesRows)
     EXPECT_TRUE(tab->statusText().startsWith(QStringLiteral("Finished with 3 records. "))) << tab->statusText().toStdString();
 }
 
+// Cell edits not written stay pending: an Apply that meets a row another
+// connection deleted writes nothing and keeps both edits, and deleting
+// another row keeps the pending edit of the first.
+TEST_P(MorrowInterfaceCommands, PendingEditsSurviveAFailedApplyAndTheDeleteOfAnotherRow)
+{
+    QBResultSetViewController* grid = openTable();
+    ASSERT_TRUE(grid);
+    if (!target().editsRows)
+        return;
+    QBResultSetEditController& editing = *grid->editController();
+    const int name = columnIndex(grid, QStringLiteral("name"));
+    ASSERT_GE(name, 0);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing.updateHelper() != nullptr; }, kCommandWait))
+        << "the table's keys never arrived";
+    const auto row = [&](const char* value) { return int(shownColumn(grid, QStringLiteral("name")).indexOf(QLatin1String(value))); };
+    QAbstractItemModel* model = grid->resultsTableView()->model();
+    ASSERT_TRUE(model->setData(model->index(row("apple"), name), QStringLiteral("apricot")));
+    ASSERT_TRUE(model->setData(model->index(row("banana"), name), QStringLiteral("blueberry")));
+    // Another connection deletes the second row meanwhile (where the server
+    // takes a plain DELETE: ClickHouse's are mutations of their own).
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            client->executeNonQuery(QStringLiteral("DELETE FROM %1 WHERE name = 'banana'")
+                                        .arg(m_dbc->escaper()->escapeObjectPath(target().tablePath)),
+                                    blockError);
+        },
+        QStringLiteral("MorrowInterfaceCommands other writer"), m_dbc->copyWithZone(), &error);
+    if (error.isNull()) {
+        EXPECT_FALSE(commandsApply(editing).isEmpty());
+        EXPECT_FALSE(m_dialogs->alerts.isEmpty());
+        MorrowTest::pumpEvents(std::chrono::milliseconds(500));
+        // No edit is lost: the deleted row's stays pending and shown, the
+        // other is in the table or still pending too.
+        const QStringList names = serverNames();
+        EXPECT_FALSE(names.contains(QStringLiteral("banana")));
+        EXPECT_GE(editing.pendingChangeCount(), 1u) << m_dialogs->alerts.join(u'\n').toStdString();
+        EXPECT_GE(row("blueberry"), 0) << shownColumn(grid, QStringLiteral("name")).join(u',').toStdString();
+        EXPECT_TRUE(names.contains(QStringLiteral("apricot")) || (row("apricot") >= 0 && editing.pendingChangeCount() == 2))
+            << names.join(u',').toStdString();
+    }
+
+    editing.discardPendingChanges();
+    ASSERT_TRUE(model->setData(model->index(row("date"), name), QStringLiteral("dragonfruit")));
+    grid->resultsTableView()->selectRowIndexes({quint64(row("cherry"))}, false);
+    editing.onDeleteRow();
+    ASSERT_TRUE(commandsRunConfirmSheet(editing.sqlConfirmWindow())) << m_dialogs->alerts.join(u'\n').toStdString();
+    const QStringList names = serverNames();
+    EXPECT_FALSE(names.contains(QStringLiteral("cherry"))) << names.join(u',').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("date"))) << names.join(u',').toStdString();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(500));
+    EXPECT_EQ(editing.pendingChangeCount(), 1u);
+    EXPECT_GE(row("dragonfruit"), 0) << shownColumn(grid, QStringLiteral("name")).join(u',').toStdString();
+}
+
 // Copy as CSV, as INSERT and as UPDATE, and the grid's exports.
 TEST_P(MorrowInterfaceCommands, CopiesAndExportsTheRows)
 {

@@ -2,6 +2,8 @@
 
 #include "Windows/QBWindowTitle.h"
 
+#include <MorrowHelpers/Utilities/MorrowFileNameIconProvider.h>
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -165,8 +167,7 @@ QStringList QBDialogProvider::withAccessKeys(const QStringList& buttons)
 
 void QBDialogProvider::beginOpenPanel(QWidget* parent, const QStringList& nameFilters, OpenCompletion completion)
 {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* dialog = MorrowFileNameIconProvider::makeFileDialog(parent);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     if (!nameFilters.isEmpty())
         dialog->setNameFilters(nameFilters);
@@ -179,8 +180,7 @@ void QBDialogProvider::beginOpenPanel(QWidget* parent, const QStringList& nameFi
 
 void QBDialogProvider::beginSavePanel(QWidget* parent, const QBSavePanelOptions& options, SaveCompletion completion)
 {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* dialog = MorrowFileNameIconProvider::makeFileDialog(parent);
     dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -205,8 +205,7 @@ void QBDialogProvider::beginSavePanel(QWidget* parent, const QBSavePanelOptions&
     dialog->selectFile(options.directory.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(name)
                            ? name
                            : QDir(options.directory).filePath(name));
-    // The accessory needs Qt's own dialog, whose layout takes extra rows.
-    dialog->setOption(QFileDialog::DontUseNativeDialog, options.accessoryView != nullptr);
+    // Qt's own panel, whose layout takes extra rows for the accessory.
     if (options.accessoryView)
         insertAccessoryView(dialog, options.accessoryView);
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion](int result) {
@@ -218,10 +217,7 @@ void QBDialogProvider::beginSavePanel(QWidget* parent, const QBSavePanelOptions&
 
 void QBDialogProvider::beginOpenPanel(QWidget* parent, const QBOpenPanelOptions& options, OpenCompletion completion)
 {
-    auto* dialog = new QFileDialog(parent, options.title, options.directory);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // The platform's own panel cannot hold an accessory view.
-    dialog->setOption(QFileDialog::DontUseNativeDialog, options.accessoryView != nullptr);
+    auto* dialog = MorrowFileNameIconProvider::makeFileDialog(parent, options.title, options.directory);
     if (!options.canChooseFiles)
         dialog->setFileMode(QFileDialog::Directory);
     else if (options.allowsMultipleSelection)

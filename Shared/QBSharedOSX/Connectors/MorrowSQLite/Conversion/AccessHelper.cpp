@@ -1,6 +1,7 @@
 #include "Conversion/AccessHelper.h"
 
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
+#include "Opening/MorrowSQLiteHelper.h"
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -138,6 +139,10 @@ bool AccessHelper::isFileMDB(const QUrl& fileURL)
     const QString path = fileURL.toLocalFile();
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile() || info.size() == 0)
+        return false;
+    // An SQLite database is never an Access file, and the Access reader
+    // would open and close it under the locks SQLite holds on it here.
+    if (MorrowSQLiteHelper::isURLSQLite(fileURL))
         return false;
     const AccessFile file(path);
     return file.handle != nullptr;

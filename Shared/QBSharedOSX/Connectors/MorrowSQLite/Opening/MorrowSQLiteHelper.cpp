@@ -6,15 +6,14 @@
 #include "Opening/MorrowSQLiteDocumentController.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QObject>
 
-#include <atomic>
-#include <cerrno>
-#include <cstring>
+#include <sqlite3.h>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -45,29 +44,24 @@ bool MorrowSQLiteHelper::isURLSQLite(const QUrl& url)
 std::optional<QByteArray> MorrowSQLiteHelper::readSQLiteHeader(const QUrl& url)
 {
     const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
-    const int fd = path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // Read through SQLite's own file layer: a database this program has
+    // open holds POSIX locks that closing any other descriptor of the file
+    // would end; SQLite keeps its descriptor open until those locks go.
+    sqlite3* db = nullptr;
+    const bool opened = !path.isEmpty() && QFileInfo(path).isFile()
+                        && sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    sqlite3_file* file = nullptr;
+    if (!opened || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods) {
+        sqlite3_close_v2(db);
         QBLog(QStringLiteral("readSQLiteHeader: fd is nil."));
         return std::nullopt;
     }
     QByteArray data(headerSize, '\0');
-    qsizetype length = 0;
-    while (length < headerSize) {
-        const ssize_t count = ::read(fd, data.data() + length, static_cast<size_t>(headerSize - length));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        length += count;
-    }
-    // The header is read once and may come from a shared volume: keep no
-    // cached copy of it around.
-    ::posix_fadvise(fd, 0, headerSize, POSIX_FADV_DONTNEED);
-    ::close(fd);
-    if (length < headerSize) {
-        QBLog(QStringLiteral("readSQLiteHeader: myData.length (%1) is less than SQLITE_HEADER_SIZE (%2)")
-                  .arg(length)
-                  .arg(headerSize));
+    const int rc = file->pMethods->xRead(file, data.data(), headerSize, 0);
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK) {
+        QBLog(QStringLiteral("readSQLiteHeader: myData.length is less than SQLITE_HEADER_SIZE (%1)").arg(headerSize));
         return std::nullopt;
     }
     return data;

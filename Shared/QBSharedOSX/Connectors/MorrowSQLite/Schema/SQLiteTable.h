@@ -117,7 +117,18 @@ public:
     void setName(const QString& value) { m_name = value; }
     // A number, or invalid when unknown.
     const QVariant& rowCount() const { return m_rowCount; }
-    void setRowCount(const QVariant& value) { m_rowCount = value; }
+    void setRowCount(const QVariant& value)
+    {
+        m_rowCount = value;
+        m_rowCountUnreadable = false;
+    }
+    // The count could not be read: no count is shown (0 would be one).
+    bool rowCountUnreadable() const { return m_rowCountUnreadable; }
+    void setRowCountUnreadable()
+    {
+        m_rowCount = QVariant();
+        m_rowCountUnreadable = true;
+    }
     const Columns& columns() const { return m_columns; }
     void setColumns(const Columns& value) { m_columns = value; }
     const Columns& primaryKeys() const { return m_primaryKeys; }
@@ -149,6 +160,7 @@ private:
     QString m_virtualModDetails;
     QString m_name;
     QVariant m_rowCount;
+    bool m_rowCountUnreadable = false;
     Columns m_columns;
     Columns m_primaryKeys;
     Triggers m_triggers;

@@ -16,6 +16,9 @@
 #include <cstring>
 #include <utility>
 
+#include <dirent.h>
+#include <unistd.h>
+
 namespace {
 
 struct Connection {
@@ -188,4 +191,27 @@ bool SQLiteBackup::isWritableFile(const QString& path)
     // Not WriteUser: that follows access(2), which a superuser always passes.
     constexpr auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return info.isWritable() && (info.permissions() & writeBits);
+}
+
+bool SQLiteBackup::holdsDetachedLog(const QString& databasePath)
+{
+    const QByteArray canonical = QFile::encodeName(QFileInfo(databasePath).canonicalFilePath());
+    if (canonical.isEmpty())
+        return false;
+    const QByteArrayList detached{canonical + "-wal (deleted)", canonical + "-shm (deleted)"};
+    DIR* descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors)
+        return false;
+    bool found = false;
+    char target[4096];
+    while (const dirent* entry = ::readdir(descriptors)) {
+        const QByteArray link = QByteArray("/proc/self/fd/") + entry->d_name;
+        const ssize_t length = ::readlink(link.constData(), target, sizeof(target));
+        if (length > 0 && detached.contains(QByteArray(target, qsizetype(length)))) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(descriptors);
+    return found;
 }

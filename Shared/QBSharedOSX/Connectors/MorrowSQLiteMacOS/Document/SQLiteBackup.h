@@ -36,6 +36,12 @@ public:
     // failure leaves whatever was there whole.
     static bool exportDatabase(const QString& sourcePath, const QString& destinationPath, QBError* error = nullptr);
 
+    // Whether a descriptor of this process still holds the database's "-wal"
+    // or "-shm" after another program deleted them (which it does once it
+    // takes itself for the last connection): what is committed through such
+    // a log never reaches the file.
+    static bool holdsDetachedLog(const QString& databasePath);
+
     // The same steps on connections a caller keeps open.
     // A connection to an existing file with the busy timeout set; null with
     // the error when it cannot be opened. Closed with sqlite3_close_v2.

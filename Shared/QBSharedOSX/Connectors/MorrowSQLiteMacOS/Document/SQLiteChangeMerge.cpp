@@ -6,6 +6,7 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -183,6 +184,7 @@ struct MergeApply {
     // Rows the other writer deleted that this side changed, by table: their keys.
     struct Lost {
         QString table;
+        QString key;
         QStringList keyColumns;
         std::vector<std::shared_ptr<sqlite3_value>> keys;
     };
@@ -194,13 +196,35 @@ struct MergeApply {
         std::shared_ptr<sqlite3_value> key;
     };
     QList<Moved> moved;
+    // A declared foreign key of a table onto another's key: one column.
+    struct Reference {
+        QString table;
+        QString column;
+    };
     // Where a table's new keys are SQLite's own choice, by table.
     struct KeyRun {
         QString column;     // the rowid alias; empty where keys cannot move
         qint64 first = 0;   // the first key SQLite hands out after the base
         qint64 last = -1;   // the last one it handed out here
+        QList<Reference> references;
     };
     QHash<QString, KeyRun> keyRuns;
+    // Some of this side's rows were moved to other keys.
+    bool movedAny = false;
+
+    // A table's primary key columns in a schema, quoted and joined ("id" or
+    // "a", "b"); empty without one.
+    QString keyOf(const QString& table, const char* schema)
+    {
+        QStringList names;
+        int rc = SQLITE_OK;
+        MergeStatement query(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk"), &rc);
+        query.bind(1, table);
+        query.bind(2, QString::fromLatin1(schema));
+        while (rc == SQLITE_OK && sqlite3_step(query.statement) == SQLITE_ROW)
+            names.append(mergeName(query.text(0)));
+        return names.join(QStringLiteral(", "));
+    }
 
     QStringList columnsOf(const QString& table)
     {
@@ -249,20 +273,41 @@ struct MergeApply {
                 keyColumn = key.text(0);
         }
         qint64 withoutRowid = 1;
-        qint64 referenced = 1;
         qint64 baseLast = 0;
         qint64 sequence = 0;
         qint64 added = 0;
         const bool read =
             !keyColumn.isEmpty()
             && scalar(QStringLiteral("SELECT wr FROM pragma_table_list WHERE schema = 'morrow_work' AND name = ?1"), &withoutRowid)
-            && scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM morrow_work.sqlite_master AS m, "
-                                     "pragma_foreign_key_list(m.name, 'morrow_work') AS f WHERE m.type = 'table' "
-                                     "AND f.\"table\" = ?1 COLLATE NOCASE)"),
-                      &referenced)
             && scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM morrow_base.%1").arg(name),
                       &baseLast);
-        if (read && withoutRowid == 0 && referenced == 0) {
+        // Rows of other tables refer to its keys: a key moves only where each
+        // such reference is one column onto it, so this side's rows that
+        // hold it can follow.
+        bool movable = true;
+        {
+            int rc = SQLITE_OK;
+            MergeStatement references(
+                db,
+                QStringLiteral("SELECT m.name, f.\"from\", f.\"to\", (SELECT count(*) FROM "
+                               "pragma_foreign_key_list(m.name, 'morrow_work') AS g WHERE g.id = f.id) "
+                               "FROM morrow_work.sqlite_master AS m, pragma_foreign_key_list(m.name, 'morrow_work') AS f "
+                               "WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE"),
+                &rc);
+            references.bind(1, table);
+            if (rc == SQLITE_OK)
+                rc = SQLITE_ROW;
+            while (rc == SQLITE_ROW && (rc = sqlite3_step(references.statement)) == SQLITE_ROW) {
+                const bool ontoKey = sqlite3_column_type(references.statement, 2) == SQLITE_NULL
+                                     || references.text(2).compare(keyColumn, Qt::CaseInsensitive) == 0;
+                if (!ontoKey || sqlite3_column_int(references.statement, 3) != 1)
+                    movable = false;
+                run.references.append({references.text(0), references.text(1)});
+            }
+            if (rc != SQLITE_DONE)
+                movable = false;
+        }
+        if (read && withoutRowid == 0 && movable) {
             // An AUTOINCREMENT table never hands out a key it handed out before.
             if (!scalar(QStringLiteral("SELECT seq FROM morrow_base.sqlite_sequence WHERE name = ?1"), &sequence))
                 sequence = 0;
@@ -275,6 +320,8 @@ struct MergeApply {
                 run.last = after + added;
             }
         }
+        if (run.column.isEmpty())
+            run.references.clear();
         keyRuns.insert(table, run);
         return run;
     }
@@ -327,6 +374,8 @@ int mergeOnConflict(void* context, int kind, sqlite3_changeset_iter* iterator)
     int columnCount = 0;
     int operation = 0;
     sqlite3changeset_op(iterator, &tableName, &columnCount, &operation, nullptr);
+    // Only with foreign keys enforced on this connection, which they never
+    // are: the references are checked row by row once the changes are in.
     if (kind == SQLITE_CHANGESET_FOREIGN_KEY)
         return SQLITE_CHANGESET_OMIT;
     // A row both deleted: both agree.
@@ -357,7 +406,7 @@ int mergeOnConflict(void* context, int kind, sqlite3_changeset_iter* iterator)
     }
     const QStringList names = apply->columnsOf(table);
     QStringList keyParts;
-    MergeApply::Lost lost{table, {}, {}};
+    MergeApply::Lost lost{table, {}, {}, {}};
     for (int column = 0; column < columnCount; ++column) {
         if (!keyFlags[column])
             continue;
@@ -374,6 +423,7 @@ int mergeOnConflict(void* context, int kind, sqlite3_changeset_iter* iterator)
     SQLiteWriteConflict conflict;
     conflict.table = table;
     conflict.key = keyParts.join(QStringLiteral(", "));
+    lost.key = conflict.key;
     switch (kind) {
     case SQLITE_CHANGESET_DATA:
         conflict.kind = SQLiteWriteConflict::Kind::BothChanged;
@@ -412,26 +462,131 @@ int mergeOnBaseConflict(void*, int kind, sqlite3_changeset_iter*)
                                                                               : SQLITE_CHANGESET_OMIT;
 }
 
-bool mergeRestoreLost(sqlite3* db, const MergeApply& apply, QBError* error)
+// The row of the file that holds one of the row of the working copy's
+// unique values ("id = 9"); empty when none does.
+QString mergeUniqueClash(sqlite3* db, MergeApply& apply, const QString& table, const QString& where,
+                         const std::vector<std::shared_ptr<sqlite3_value>>& keys)
 {
-    for (const MergeApply::Lost& row : apply.lost) {
+    const QString key = apply.keyOf(table, "main");
+    QList<QStringList> indexes;
+    {
+        int rc = SQLITE_OK;
+        MergeStatement list(db,
+                            QStringLiteral("SELECT l.name, group_concat(i.name, char(10)), count(*), count(i.name) FROM "
+                                           "pragma_index_list(?1, 'main') AS l, pragma_index_info(l.name, 'main') AS i "
+                                           "WHERE l.\"unique\" AND l.partial = 0 GROUP BY l.name"),
+                            &rc);
+        list.bind(1, table);
+        while (rc == SQLITE_OK && sqlite3_step(list.statement) == SQLITE_ROW) {
+            // Columns only: an index on expressions is left to the error it raises.
+            if (sqlite3_column_int(list.statement, 2) == sqlite3_column_int(list.statement, 3))
+                indexes.append(list.text(1).split(QLatin1Char('\n')));
+        }
+    }
+    for (const QStringList& columns : std::as_const(indexes)) {
+        QStringList quoted;
+        for (const QString& column : columns)
+            quoted.append(mergeName(column));
+        const QString list = quoted.join(QStringLiteral(", "));
+        int rc = SQLITE_OK;
+        MergeStatement query(db,
+                             QStringLiteral("SELECT %1 FROM main.%2 WHERE (%3) = (SELECT %3 FROM %4.%2 WHERE %5) LIMIT 1")
+                                 .arg(key.isEmpty() ? QStringLiteral("rowid") : key, mergeName(table), list,
+                                      QLatin1String(mergeWorkName), where),
+                             &rc);
+        for (int i = 0; rc == SQLITE_OK && i < int(keys.size()); ++i)
+            rc = sqlite3_bind_value(query.statement, i + 1, keys[size_t(i)].get());
+        if (rc != SQLITE_OK || sqlite3_step(query.statement) != SQLITE_ROW)
+            continue;
+        QStringList parts;
+        for (int column = 0; column < sqlite3_column_count(query.statement); ++column)
+            parts.append(QStringLiteral("%1 = %2").arg(QString::fromUtf8(sqlite3_column_name(query.statement, column)),
+                                                       mergeValueText(sqlite3_column_value(query.statement, column))));
+        return parts.join(QStringLiteral(", "));
+    }
+    return QString();
+}
+
+// Brings back the rows the other writer deleted that this side changed. A
+// row whose unique value another row of the file holds now is not written
+// (replacing would delete that row too): it is a conflict named with both.
+bool mergeRestoreLost(sqlite3* db, MergeApply& apply, QList<SQLiteWriteConflict>* unsettled, QBError* error)
+{
+    for (const MergeApply::Lost& row : std::as_const(apply.lost)) {
         QStringList where;
         for (qsizetype i = 0; i < row.keyColumns.size(); ++i)
             where.append(mergeName(row.keyColumns[i]) + QStringLiteral(" IS ?") + QString::number(i + 1));
+        const QString condition = where.join(QStringLiteral(" AND "));
         int rc = SQLITE_OK;
         MergeStatement insert(db,
-                              QStringLiteral("INSERT OR REPLACE INTO main.%1 SELECT * FROM %2.%1 WHERE %3")
-                                  .arg(mergeName(row.table), QLatin1String(mergeWorkName), where.join(QStringLiteral(" AND "))),
+                              QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1 WHERE %3")
+                                  .arg(mergeName(row.table), QLatin1String(mergeWorkName), condition),
                               &rc);
         for (int i = 0; rc == SQLITE_OK && i < int(row.keys.size()); ++i)
             rc = sqlite3_bind_value(insert.statement, i + 1, row.keys[size_t(i)].get());
         if (rc == SQLITE_OK)
             rc = sqlite3_step(insert.statement);
-        if (rc != SQLITE_DONE) {
-            QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("A row of “%1” could not be written").arg(row.table)));
-            return false;
+        if (rc == SQLITE_DONE)
+            continue;
+        if ((rc & 0xff) == SQLITE_CONSTRAINT) {
+            const QString other = mergeUniqueClash(db, apply, row.table, condition, row.keys);
+            if (!other.isEmpty()) {
+                unsettled->append({SQLiteWriteConflict::Kind::Constraint, row.table, row.key, other});
+                continue;
+            }
+        }
+        QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("A row of “%1” could not be written").arg(row.table)));
+        return false;
+    }
+    return true;
+}
+
+// The working copy follows a row of this side that the file took under
+// another key, and so do this side's rows that refer to it, in the file and
+// in the copy: those the copy holds with the old key and its base does not
+// (there the key was nobody's yet).
+bool mergeFollowMove(sqlite3* db, MergeApply& apply, const QString& table, const QString& keyColumn, qint64 from, qint64 to,
+                     QBError* error)
+{
+    const auto run = [&](const QString& sql) {
+        int rc = SQLITE_OK;
+        MergeStatement statement(db, sql, &rc);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_int64(statement.statement, 1, from);
+            sqlite3_bind_int64(statement.statement, 2, to);
+            if (sqlite3_bind_parameter_count(statement.statement) >= 3)
+                statement.bind(3, table);
+            rc = sqlite3_step(statement.statement);
+        }
+        if (rc == SQLITE_DONE)
+            return true;
+        QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("A moved row of “%1” could not be followed").arg(table)));
+        return false;
+    };
+    const QLatin1String work(mergeWorkName);
+    for (const MergeApply::Reference& reference : apply.keyRunOf(table).references) {
+        const QString key = apply.keyOf(reference.table, mergeWorkName);
+        if (key.isEmpty())
+            continue;
+        const QString child = mergeName(reference.table);
+        const QString column = mergeName(reference.column);
+        const QString mine = QStringLiteral("SELECT %1 FROM %2.%3 WHERE %4 = ?1 EXCEPT SELECT %1 FROM %5.%3 WHERE %4 = ?1")
+                                 .arg(key, work, child, column, QLatin1String(mergeBaseName));
+        for (const QString& schema : {QStringLiteral("main"), QString(work)}) {
+            if (!run(QStringLiteral("UPDATE %1.%2 SET %3 = ?2 WHERE %3 = ?1 AND (%4) IN (%5)")
+                         .arg(schema, child, column, key, mine)))
+                return false;
         }
     }
+    if (!run(QStringLiteral("UPDATE %1.%2 SET %3 = ?2 WHERE %3 = ?1").arg(work, mergeName(table), mergeName(keyColumn))))
+        return false;
+    // An AUTOINCREMENT table of the copy never hands the key out again.
+    int rc = SQLITE_OK;
+    MergeStatement sequence(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE name = 'sqlite_sequence'").arg(work), &rc);
+    if (rc == SQLITE_OK && sqlite3_step(sequence.statement) == SQLITE_ROW
+        && !run(QStringLiteral("UPDATE %1.sqlite_sequence SET seq = ?2 WHERE name = ?3 AND seq < ?2").arg(work)))
+        return false;
+    apply.movedAny = true;
     return true;
 }
 
@@ -461,10 +616,87 @@ bool mergeAddMoved(sqlite3* db, MergeApply& apply, QStringList* movedRows, QBErr
             QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("A new row of “%1” could not be written").arg(row.table)));
             return false;
         }
+        const qint64 key = sqlite3_last_insert_rowid(db);
+        if (!mergeFollowMove(db, apply, row.table, row.keyColumn, sqlite3_value_int64(row.key.get()), key, error))
+            return false;
         if (movedRows) {
             movedRows->append(QStringLiteral("%1 (%2 %3 → %4)")
-                                  .arg(row.table, row.keyColumn, mergeValueText(row.key.get()),
-                                       QString::number(sqlite3_last_insert_rowid(db))));
+                                  .arg(row.table, row.keyColumn, mergeValueText(row.key.get()), QString::number(key)));
+        }
+    }
+    return true;
+}
+
+// The tables whose rows a changeset changes.
+QSet<QString> mergeTouchedTables(int size, void* bytes)
+{
+    QSet<QString> tables;
+    sqlite3_changeset_iter* iterator = nullptr;
+    if (sqlite3changeset_start(&iterator, size, bytes) != SQLITE_OK)
+        return tables;
+    while (sqlite3changeset_next(iterator) == SQLITE_ROW) {
+        const char* table = nullptr;
+        int columns = 0;
+        int operation = 0;
+        sqlite3changeset_op(iterator, &table, &columns, &operation, nullptr);
+        tables.insert(QString::fromUtf8(table).toLower());
+    }
+    sqlite3changeset_finalize(iterator);
+    return tables;
+}
+
+// The tables of the file that declare references and whose own rows or
+// whose parents' rows the changes touch.
+QStringList mergeReferringTables(sqlite3* db, const QSet<QString>& touched)
+{
+    QSet<QString> tables;
+    int rc = SQLITE_OK;
+    MergeStatement query(db,
+                         QStringLiteral("SELECT m.name, f.\"table\" FROM main.sqlite_master AS m, "
+                                        "pragma_foreign_key_list(m.name, 'main') AS f WHERE m.type = 'table'"),
+                         &rc);
+    while (rc == SQLITE_OK && sqlite3_step(query.statement) == SQLITE_ROW) {
+        if (touched.contains(query.text(0).toLower()) || touched.contains(query.text(1).toLower()))
+            tables.insert(query.text(0));
+    }
+    return QStringList(tables.cbegin(), tables.cend());
+}
+
+// The rows of the tables that refer to a row their schema does not hold:
+// "table\nkey\nparent" for each.
+bool mergeBrokenReferences(sqlite3* db, MergeApply& apply, const char* schema, const QStringList& tables, QSet<QString>* broken,
+                           QBError* error)
+{
+    for (const QString& table : tables) {
+        int rc = SQLITE_OK;
+        MergeStatement check(db, QStringLiteral("PRAGMA %1.foreign_key_check(%2)").arg(QLatin1String(schema), mergeName(table)), &rc);
+        const QString key = apply.keyOf(table, schema);
+        if (rc == SQLITE_OK)
+            rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW && (rc = sqlite3_step(check.statement)) == SQLITE_ROW) {
+            QString keyText;
+            if (!key.isEmpty() && sqlite3_column_type(check.statement, 1) != SQLITE_NULL) {
+                int keyRc = SQLITE_OK;
+                MergeStatement row(db,
+                                   QStringLiteral("SELECT %1 FROM %2.%3 WHERE rowid = ?1")
+                                       .arg(key, QLatin1String(schema), mergeName(table)),
+                                   &keyRc);
+                sqlite3_bind_int64(row.statement, 1, sqlite3_column_int64(check.statement, 1));
+                if (keyRc == SQLITE_OK && sqlite3_step(row.statement) == SQLITE_ROW) {
+                    QStringList parts;
+                    for (int column = 0; column < sqlite3_column_count(row.statement); ++column)
+                        parts.append(QStringLiteral("%1 = %2").arg(QString::fromUtf8(sqlite3_column_name(row.statement, column)),
+                                                                   mergeValueText(sqlite3_column_value(row.statement, column))));
+                    keyText = parts.join(QStringLiteral(", "));
+                }
+            }
+            broken->insert(QStringList{table, keyText, check.text(2)}.join(QLatin1Char('\n')));
+        }
+        // A reference SQLite itself cannot follow (onto columns that are not
+        // unique: "foreign key mismatch") holds nothing a change could break.
+        if (rc != SQLITE_DONE && rc != SQLITE_ERROR) {
+            QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The references of “%1” could not be checked").arg(table)));
+            return false;
         }
     }
     return true;
@@ -511,6 +743,34 @@ struct MergeChangeset {
     void* bytes = nullptr;
     ~MergeChangeset() { sqlite3_free(bytes); }
 };
+
+// This side's changes: the difference between the base and the working
+// copy, for the tables with a primary key.
+bool mergeDiff(sqlite3* db, const QStringList& tables, MergeSession* session, MergeChangeset* changeset, QBError* error)
+{
+    int rc = sqlite3session_create(db, mergeWorkName, &session->session);
+    for (const QString& table : tables) {
+        if (rc != SQLITE_OK)
+            break;
+        const QByteArray name = table.toUtf8();
+        rc = sqlite3session_attach(session->session, name.constData());
+        char* message = nullptr;
+        if (rc == SQLITE_OK)
+            rc = sqlite3session_diff(session->session, mergeBaseName, name.constData(), &message);
+        if (rc != SQLITE_OK) {
+            QBSetError(error, mergeError(rc, QStringLiteral("The changes to “%1” could not be read: %2")
+                                                 .arg(table, QString::fromUtf8(message ? message : sqlite3_errstr(rc)))));
+            sqlite3_free(message);
+            return false;
+        }
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3session_changeset(session->session, &changeset->size, &changeset->bytes);
+    if (rc == SQLITE_OK)
+        return true;
+    QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The changes could not be read")));
+    return false;
+}
 
 } // namespace
 
@@ -562,43 +822,27 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
 
     MergeSession session;
     MergeChangeset changeset;
+    QStringList keyed;
     if (whole.isEmpty()) {
         QList<MergeTable> tables;
         if (!mergeTables(userFile, &tables, error)) {
             rollback();
             return Outcome::Failed;
         }
-        int rc = sqlite3session_create(userFile, mergeWorkName, &session.session);
         for (const MergeTable& table : std::as_const(tables)) {
-            if (rc != SQLITE_OK)
-                break;
-            if (!table.hasKey) {
-                bool differ = false;
-                if (!mergeRowsDiffer(userFile, table.name, &differ, error)) {
-                    rollback();
-                    return Outcome::Failed;
-                }
-                if (differ)
-                    whole.append(table.name);
+            if (table.hasKey) {
+                keyed.append(table.name);
                 continue;
             }
-            const QByteArray name = table.name.toUtf8();
-            rc = sqlite3session_attach(session.session, name.constData());
-            char* message = nullptr;
-            if (rc == SQLITE_OK)
-                rc = sqlite3session_diff(session.session, mergeBaseName, name.constData(), &message);
-            if (rc != SQLITE_OK) {
-                QBSetError(error, mergeError(rc, QStringLiteral("The changes to “%1” could not be read: %2")
-                                                     .arg(table.name, QString::fromUtf8(message ? message : sqlite3_errstr(rc)))));
-                sqlite3_free(message);
+            bool differ = false;
+            if (!mergeRowsDiffer(userFile, table.name, &differ, error)) {
                 rollback();
                 return Outcome::Failed;
             }
+            if (differ)
+                whole.append(table.name);
         }
-        if (rc == SQLITE_OK)
-            rc = sqlite3session_changeset(session.session, &changeset.size, &changeset.bytes);
-        if (rc != SQLITE_OK) {
-            QBSetError(error, mergeSQLiteError(userFile, rc, QStringLiteral("The changes could not be read")));
+        if (whole.isEmpty() && !mergeDiff(userFile, keyed, &session, &changeset, error)) {
             rollback();
             return Outcome::Failed;
         }
@@ -630,13 +874,55 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     context.db = userFile;
     context.overwrite = overwriteOthers;
     context.conflicts = &found;
+    // References are checked where the changes may break them: the rows
+    // that refer to nothing before the changes are not theirs to answer for.
+    const QStringList referring = mergeReferringTables(userFile, mergeTouchedTables(changeset.size, changeset.bytes));
+    QSet<QString> brokenBefore;
+    if (!mergeBrokenReferences(userFile, context, "main", referring, &brokenBefore, error)) {
+        rollback();
+        return Outcome::Failed;
+    }
+    // What overwriting cannot settle: a unique value or a reference of the file broken.
+    QList<SQLiteWriteConflict> unsettled;
     int rc = sqlite3changeset_apply(userFile, changeset.size, changeset.bytes, nullptr, mergeOnConflict, &context);
-    if (rc == SQLITE_OK && overwriteOthers && !mergeRestoreLost(userFile, context, error)) {
+    if (rc == SQLITE_OK && overwriteOthers && !mergeRestoreLost(userFile, context, &unsettled, error)) {
         rollback();
         return Outcome::Failed;
     }
     QStringList moved;
-    if (rc == SQLITE_OK && (overwriteOthers || found.isEmpty()) && !mergeAddMoved(userFile, context, &moved, error)) {
+    const bool writes = rc == SQLITE_OK && (overwriteOthers || found.isEmpty()) && unsettled.isEmpty();
+    if (writes && !mergeAddMoved(userFile, context, &moved, error)) {
+        rollback();
+        return Outcome::Failed;
+    }
+    if (writes) {
+        QSet<QString> brokenAfter;
+        QSet<QString> brokenHere;
+        if (!mergeBrokenReferences(userFile, context, "main", referring, &brokenAfter, error)
+            || (brokenAfter != brokenBefore && !mergeBrokenReferences(userFile, context, mergeWorkName, referring, &brokenHere, error))) {
+            rollback();
+            return Outcome::Failed;
+        }
+        // A reference this side left broken in its own copy is its own choice.
+        QStringList broken(brokenAfter.cbegin(), brokenAfter.cend());
+        broken.sort();
+        for (const QString& entry : std::as_const(broken)) {
+            if (brokenBefore.contains(entry) || brokenHere.contains(entry))
+                continue;
+            const QStringList parts = entry.split(QLatin1Char('\n'));
+            unsettled.append({SQLiteWriteConflict::Kind::BrokenReference, parts.value(0), parts.value(1), parts.value(2)});
+        }
+    }
+    if (!unsettled.isEmpty()) {
+        rollback();
+        if (conflicts)
+            conflicts->append(unsettled);
+        return Outcome::Conflicts;
+    }
+    // The base follows the rows that moved, as the copy did.
+    MergeSession movedSession;
+    MergeChangeset movedChangeset;
+    if (writes && context.movedAny && !mergeDiff(userFile, keyed, &movedSession, &movedChangeset, error)) {
         rollback();
         return Outcome::Failed;
     }
@@ -660,6 +946,17 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         rollback();
         return Outcome::Failed;
     }
+    // A log another program deleted under this connection takes the commit
+    // and never gives it to the file: the base keeps what the file holds, so
+    // the next write-back, on a new connection, carries the changes again.
+    const QString userPath = QString::fromUtf8(sqlite3_db_filename(userFile, "main"));
+    if (SQLiteBackup::holdsDetachedLog(userPath)) {
+        QBSetError(error, mergeError(SQLITE_IOERR,
+                                     QStringLiteral("The changes did not reach “%1”: another program removed its log "
+                                                    "while this program had it open. They are kept here and written again.")
+                                         .arg(QFileInfo(userPath).fileName())));
+        return Outcome::Failed;
+    }
     if (conflicts)
         conflicts->append(found);
     if (movedRows)
@@ -670,7 +967,8 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     sqlite3* baseConnection = SQLiteBackup::openConnection(base, true, error);
     if (!baseConnection)
         return Outcome::Failed;
-    rc = sqlite3changeset_apply(baseConnection, changeset.size, changeset.bytes, nullptr, mergeOnBaseConflict, nullptr);
+    const MergeChangeset& taken = context.movedAny ? movedChangeset : changeset;
+    rc = sqlite3changeset_apply(baseConnection, taken.size, taken.bytes, nullptr, mergeOnBaseConflict, nullptr);
     if (rc != SQLITE_OK)
         QBSetError(error, mergeSQLiteError(baseConnection, rc, QStringLiteral("The working copy’s base could not be updated")));
     sqlite3_close_v2(baseConnection);
@@ -685,5 +983,10 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
 
 QString SQLiteChangeMerge::describe(const SQLiteWriteConflict& conflict)
 {
-    return conflict.key.isEmpty() ? conflict.table : QStringLiteral("%1 (%2)").arg(conflict.table, conflict.key);
+    const QString row = conflict.key.isEmpty() ? conflict.table : QStringLiteral("%1 (%2)").arg(conflict.table, conflict.key);
+    if (conflict.other.isEmpty())
+        return row;
+    if (conflict.kind == SQLiteWriteConflict::Kind::BrokenReference)
+        return QStringLiteral("%1, which would refer to a row of “%2” that the file no longer holds").arg(row, conflict.other);
+    return QStringLiteral("%1, whose unique value the file’s row %2 holds").arg(row, conflict.other);
 }

@@ -15,7 +15,8 @@ struct MORROWSQLITEMACOS_EXPORT SQLiteWriteConflict {
         BothChanged,       // both changed the row (a column both wrote, or a row this side deleted)
         DeletedByOthers,   // this side changed a row the other writer deleted
         BothAdded,         // both added a row with the same key (one the user gave)
-        Constraint,        // this side's row breaks a constraint of the file as it is now
+        Constraint,        // this side's row breaks a constraint of the file as it is now (a unique value: see other)
+        BrokenReference,   // a row would refer to one the other side deleted (see other)
         Schema,            // a table's definition changed on either side (no table: the database's)
         FileReplaced,      // another file was put in its place
     };
@@ -23,6 +24,9 @@ struct MORROWSQLITEMACOS_EXPORT SQLiteWriteConflict {
     QString table;
     // The row's key as the user reads it ("id = 3"); empty for a table.
     QString key;
+    // The other row it meets: the row of the same table holding the same
+    // unique value ("id = 9"), or the row it refers to ("parent (id = 1)").
+    QString other = {};
     bool operator==(const SQLiteWriteConflict&) const = default;
 };
 
@@ -60,9 +64,12 @@ public:
     // (Conflicts), what took this side's (Applied with overwriteOthers), or
     // the tables that need the whole copy (NeedsWhole). A row this side
     // added under the next key SQLite chose, which the other writer's new
-    // row took meanwhile, is added with the file's next key instead; the
-    // rows so moved are listed in movedRows ("users (id 3 → 5)") and keep
-    // their old key in the working copy until it is read again.
+    // row took meanwhile, is added with the file's next key instead, in the
+    // file, the working copy and its base alike, and so are this side's rows
+    // that refer to it through a declared foreign key; the rows so moved are
+    // listed in movedRows ("users (id 3 → 5)"). Rows that would break a
+    // unique value or a reference of the file are conflicts whatever
+    // overwriteOthers says: overwriting cannot settle them.
     static Outcome apply(sqlite3* userFile, const QString& workingCopyPath, bool overwriteOthers,
                          QList<SQLiteWriteConflict>* conflicts, QStringList* movedRows, QBError* error = nullptr);
 

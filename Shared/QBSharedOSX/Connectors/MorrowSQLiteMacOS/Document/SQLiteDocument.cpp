@@ -223,7 +223,10 @@ SQLiteDocument* SQLiteDocument::openDocumentWithURL(const QUrl& url, QObject* pa
     }
     // The working copies' folder (its lock file is flushed to disk) is made
     // while the window is built, not after it.
-    runInBackground([] { SQLiteTempDatabaseHandler::start(); });
+    runInBackground([] {
+        SQLiteTempDatabaseHandler::start();
+        fc_executeOnMainThread([] { tellAboutUnfinishedWriteBacks(); });
+    });
     auto* document = new SQLiteDocument(parent);
     document->readFromURL(url);
     if (windowFactory())
@@ -854,6 +857,7 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
         if (!SQLiteDeferredCopy::isDeferred(tempPath)) {
             checkpointWorkingCopy(dbc);
             SQLiteRelatedItemPresenter::addPresentersForURL(QUrl::fromLocalFile(userPath));
+            SQLiteTempDatabaseHandler::beginWriteBack(tempPath, userPath);
             result = guard->writeBack(tempPath, overwriteOthers, &report, &error);
         }
         fc_executeOnMainThread([self, result, report, error, generation] {
@@ -877,12 +881,15 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
                                          "taken theirs: %2.")
                               .arg(self->userFilePath(), report.movedRows.join(QStringLiteral(", "))));
                     self->m_keysMovedInFile = true;
+                    self->tellAboutMovedRows(report.movedRows);
                 }
                 self->finishWriteBack(true, error);
-                if (self->hasUnsavedChanges())
+                if (self->hasUnsavedChanges()) {
                     self->scheduleWriteBack();
-                else
+                } else {
+                    SQLiteTempDatabaseHandler::endWriteBack(self->m_tempDatabasePath);
                     self->settleWriteBacks(true);
+                }
                 break;
             case SQLiteUserFileGuard::WriteResult::Failed:
                 // Another connection holds the file a while: the edit waits
@@ -955,13 +962,10 @@ void SQLiteDocument::settleWriteBacks(bool saved)
         return;
     Q_EMIT settled();
     // Merged with another writer's rows: the window reads the file again to
-    // show them, by the preference, or because the user asked that only
-    // what conflicted be overwritten and the rest of theirs stay.
-    // A row that took another key in the file is shown with it once no
-    // edit of the grid waits on the rows as they are shown now.
-    const bool answered = std::exchange(m_overwroteTheirs, false);
-    const bool mustShowFile = (answered || m_keysMovedInFile) && pendingGridEdits().isEmpty();
-    if ((m_othersKeptInFile || m_keysMovedInFile) && !m_documentWillClose && (followsOutsideChanges() || mustShowFile)) {
+    // show the file as the merge left it (their rows and values beside
+    // this side's), whatever the auto-reload preference says, once no edit
+    // of the grid waits on the rows as they are shown now.
+    if ((m_othersKeptInFile || m_keysMovedInFile) && !m_documentWillClose && pendingGridEdits().isEmpty()) {
         m_othersKeptInFile = false;
         m_keysMovedInFile = false;
         reloadDatabase();
@@ -972,6 +976,42 @@ void SQLiteDocument::settleWriteBacks(bool saved)
         runInBackground([dbc] { MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc); });
     }
     deleteIfReleasedAndSettled();
+}
+
+void SQLiteDocument::tellAboutUnfinishedWriteBacks()
+{
+    for (const SQLiteTempDatabaseHandler::UnfinishedWriteBack& unfinished : SQLiteTempDatabaseHandler::takeUnfinishedWriteBacks()) {
+        QBAlert alert;
+        alert.style = QBAlert::Style::Warning;
+        alert.messageText = QStringLiteral("A write-back of “%1” did not finish.").arg(QFileInfo(unfinished.userFile).fileName());
+        alert.informativeText =
+            QStringLiteral("When Morrow Bench last ended, changes made to “%1” were still being written to it, and the "
+                           "file may lack them. This window’s working copy holds them and was kept at “%2”. Open it to "
+                           "see your changes and save them where you want.")
+                .arg(unfinished.userFile, unfinished.keptCopy);
+        alert.buttons = {QStringLiteral("Open the Kept Copy"), QStringLiteral("Not Now")};
+        alert.cancelButton = 1;
+        const QString kept = unfinished.keptCopy;
+        QBDialogProvider::shared().beginAlert(QApplication::activeWindow(), alert, [kept](int response) {
+            if (response == QBAlertFirstButtonReturn)
+                openDocumentWithURL(QUrl::fromLocalFile(kept));
+        });
+    }
+}
+
+void SQLiteDocument::tellAboutMovedRows(const QStringList& movedRows)
+{
+    if (m_closeRequested || m_documentWillClose)
+        return;
+    QBAlert alert;
+    alert.style = QBAlert::Style::Informational;
+    alert.messageText = QStringLiteral("Rows added here have other keys in “%1”.").arg(QFileInfo(userFilePath()).fileName());
+    alert.informativeText =
+        QStringLiteral("Another program added rows under the keys SQLite gave these rows here, so they were added under "
+                       "the file’s next keys: %1. Rows of this window that refer to them through a foreign key refer to "
+                       "the new keys.")
+            .arg(movedRows.join(QStringLiteral(", ")));
+    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, {});
 }
 
 void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts)
@@ -991,10 +1031,14 @@ void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& con
     QStringList rows;
     QStringList added;
     QStringList tables;
+    QStringList unsettled;
     bool replaced = false;
     for (const SQLiteWriteConflict& conflict : conflicts) {
         if (conflict.kind == SQLiteWriteConflict::Kind::FileReplaced)
             replaced = true;
+        else if (conflict.kind == SQLiteWriteConflict::Kind::BrokenReference
+                 || (conflict.kind == SQLiteWriteConflict::Kind::Constraint && !conflict.other.isEmpty()))
+            unsettled.append(SQLiteChangeMerge::describe(conflict));
         else if (conflict.kind == SQLiteWriteConflict::Kind::Schema)
             tables.append(conflict.table.isEmpty() ? QStringLiteral("the database’s structure")
                                                    : QStringLiteral("“%1”").arg(conflict.table));
@@ -1017,7 +1061,13 @@ void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& con
         }
         return items.join(QStringLiteral(", "));
     };
-    if (onlyAdded) {
+    if (!unsettled.isEmpty()) {
+        alert.informativeText =
+            QStringLiteral("This window’s changes cannot be written over what %1 left in the file: %2. Overwriting "
+                           "would delete or break rows nobody was asked about, so it writes nothing. Save yours to "
+                           "another file and leave the file as it is, or reload the file and lose your changes.")
+                .arg(other, listed(unsettled));
+    } else if (onlyAdded) {
         const bool one = added.size() == 1;
         alert.informativeText =
             QStringLiteral("This window and %1 both added %2 %3. This window shows its own %4; the file holds %5 of %1. "
@@ -1070,7 +1120,6 @@ void SQLiteDocument::answerOutsideChange(int response)
         SQLiteChangeNotification::flushPendingNotifications(m_dbc->connectionId());
     if (response == outsideChangeOverwrite) {
         m_askingAboutOutsideChange = false;
-        m_overwroteTheirs = true;
         scheduleWriteBack({}, true);
         return;
     }
@@ -1910,20 +1959,31 @@ void SQLiteDocument::loadRowCounts(const Tables& tables)
                 break;
             if (!table)
                 continue;
-            qint64 count = 0;
+            // A count that could not be read shows none: 0 would be a count.
+            std::optional<qint64> count;
             for (;;) {
                 watch.copyMade = false;
                 watch.yielded = false;
+                count.reset();
+                int failure = SQLITE_OK;
+                QBError error;
                 if (const auto cursor = database->executeQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table->nameForQuery()))) {
-                    // Errors leave the count at 0, unreported.
-                    while (cursor->next())
+                    if (cursor->next(&error))
                         count = cursor->longLongForColumnIndex(0);
+                    else
+                        failure = int(error.code());
+                } else {
+                    failure = database->lastErrorCode();
                 }
-                if (watch.yielded) {
+                // Another connection holds the file a moment (a checkpoint,
+                // a write-back): the count is read again, not given up.
+                const bool busy = (failure & 0xff) == SQLITE_BUSY || (failure & 0xff) == SQLITE_LOCKED;
+                if (watch.yielded || (busy && !watch.copyMade)) {
                     // Counted again once the connection's blocks are done.
                     while (watch.blocks->isHeld() && !cancelled->load())
                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    count = 0;
+                    if (busy)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
                     if (cancelled->load())
                         break;
                     continue;
@@ -1934,15 +1994,21 @@ void SQLiteDocument::loadRowCounts(const Tables& tables)
                 database->close();
                 database = std::make_unique<SQLiteDatabase>(workingPath);
                 watch.readsUserFile = false;
-                count = 0;
                 if (!database->open(SQLiteDatabase::OpenReadOnly))
                     return;
                 sqlite3_progress_handler(database->sqliteHandle(), rowCountCheckSteps, stopRowCount, &watch);
             }
+            if (cancelled->load())
+                break;
+            if (!count)
+                QBLog(QStringLiteral("The rows of %1 could not be counted.").arg(table->name()));
             fc_executeOnMainThread([self, table, count] {
                 if (!self)
                     return;
-                table->setRowCount(count);
+                if (count)
+                    table->setRowCount(*count);
+                else
+                    table->setRowCountUnreadable();
                 self->scheduleTreeRedraw();
             });
         }

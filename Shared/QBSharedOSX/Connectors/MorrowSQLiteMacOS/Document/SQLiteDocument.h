@@ -317,6 +317,10 @@ private:
     void finishWriteBack(bool saved, const QBError& error);
     void settleWriteBacks(bool saved);
     void askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts);
+    // Copies of ended instances whose write-back did not finish, offered.
+    static void tellAboutUnfinishedWriteBacks();
+    // Rows added here that the file took under other keys, said in the window.
+    void tellAboutMovedRows(const QStringList& movedRows);
     void answerOutsideChange(int response);
     void askAfterFailedWriteBack(const QBError& error, bool quitting, const std::function<void(bool)>& answer);
     void keepCopyOfWork();
@@ -374,9 +378,6 @@ private:
     int m_busyRetries = 0;
     // A write-back kept another writer's rows that the working copy lacks.
     bool m_othersKeptInFile = false;
-    // The user answered Overwrite Theirs: the window then shows the file as
-    // the merge left it, whatever the auto-reload preference says.
-    bool m_overwroteTheirs = false;
     // A row added here took another key in the file: the window shows the
     // old one until it reads the file again.
     bool m_keysMovedInFile = false;

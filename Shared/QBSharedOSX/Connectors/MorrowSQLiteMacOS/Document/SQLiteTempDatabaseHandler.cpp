@@ -11,17 +11,21 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
 const QStringList companionSuffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
-// A working copy's files: its companions and the base its write-backs start from.
-const QStringList workingCopySuffixes = companionSuffixes + SQLiteChangeMerge::baseSuffixes();
+// A working copy's files: its companions, the base its write-backs start
+// from, and the mark of a write-back under way.
+const QStringList workingCopySuffixes =
+    companionSuffixes + SQLiteChangeMerge::baseSuffixes() + QStringList{SQLiteTempDatabaseHandler::writeBackMarkSuffix};
 // A folder another instance has just made may not hold its lock file yet.
 constexpr qint64 unlockedFolderGraceSeconds = 60;
 
@@ -33,6 +37,8 @@ struct Registry {
     std::unique_ptr<QLockFile> lock;
     // Working copies to move to the recovery folder at termination.
     QHash<QString, QString> kept;
+    // Copies of ended instances whose write-back did not finish.
+    QList<SQLiteTempDatabaseHandler::UnfinishedWriteBack> unfinished;
     bool started = false;
     bool terminated = false;
 };
@@ -107,6 +113,50 @@ bool removeEntry(const QString& path, QString* reason)
     return false;
 }
 
+bool moveKeptCopy(const QString& from, const QString& to);
+
+// A new name in the recovery folder for the work on the named file.
+QString keptCopyPath(const QString& name)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    return QDir(SQLiteTempDatabaseHandler::recoveryFolder())
+        .filePath(QStringLiteral("%1 %2 %3.sqlite")
+                      .arg(name.isEmpty() ? QStringLiteral("Database") : name, stamp,
+                           QUuid::createUuid().toString(QUuid::WithoutBraces).left(8)));
+}
+
+// An ended instance's copies whose write-back did not finish hold changes
+// the user's file may lack (a crash rolls the file back whole): they go to
+// the recovery folder with their base, and the next window says so.
+void rescueUnfinishedWriteBacks(const QString& folder)
+{
+    const QFileInfoList marks = QDir(folder).entryInfoList(
+        {QStringLiteral("*.sqlite") + SQLiteTempDatabaseHandler::writeBackMarkSuffix}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& mark : marks) {
+        const QString copy = mark.absoluteFilePath().chopped(SQLiteTempDatabaseHandler::writeBackMarkSuffix.size());
+        QFile file(mark.absoluteFilePath());
+        if (!QFileInfo::exists(copy) || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QString userFile = QString::fromUtf8(file.read(4096)).trimmed();
+        file.close();
+        QBError error;
+        if (!QBTemporaryDirectory::makePrivateFolder(SQLiteTempDatabaseHandler::recoveryFolder(), &error)) {
+            QBLog(QStringLiteral("Failed to keep %1: %2").arg(copy, error.localizedDescription()));
+            continue;
+        }
+        const QString kept = keptCopyPath(QFileInfo(userFile).completeBaseName());
+        const QString base = SQLiteChangeMerge::basePath(copy);
+        if (!moveKeptCopy(copy, kept) || (QFileInfo::exists(base) && !moveKeptCopy(base, SQLiteChangeMerge::basePath(kept)))) {
+            QBLog(QStringLiteral("Failed to keep %1 at %2").arg(copy, kept));
+            continue;
+        }
+        QBLog(QStringLiteral("A write-back of %1 did not finish; its working copy is kept at %2.").arg(userFile, kept));
+        Registry& r = registry();
+        std::lock_guard guard(r.mutex);
+        r.unfinished.append({userFile, kept});
+    }
+}
+
 // The folders of other instances: removed when their lock is stale (the
 // owner is no longer running), or when they never got a lock and are old.
 void sweepOtherInstances(const QString& root, const QString& ownFolder)
@@ -129,6 +179,7 @@ void sweepOtherInstances(const QString& root, const QString& ownFolder)
         lock.setStaleLockTime(0);
         if (!lock.tryLock(0))
             continue;
+        rescueUnfinishedWriteBacks(folder);
         // Everything but the lock, then the lock (ours now), then the folder.
         bool removed = true;
         QString reason;
@@ -323,15 +374,34 @@ QString SQLiteTempDatabaseHandler::keepTempDatabaseAtPath(const QString& path, c
 {
     if (path.isEmpty())
         return QString();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-    const QString target = QDir(recoveryFolder()).filePath(
-        QStringLiteral("%1 %2 %3.sqlite")
-            .arg(name.isEmpty() ? QStringLiteral("Database") : name, stamp,
-                 QUuid::createUuid().toString(QUuid::WithoutBraces).left(8)));
+    const QString target = keptCopyPath(name);
     Registry& r = registry();
     std::lock_guard guard(r.mutex);
     r.kept.insert(path, target);
     return target;
+}
+
+void SQLiteTempDatabaseHandler::beginWriteBack(const QString& path, const QString& userFile)
+{
+    if (path.isEmpty())
+        return;
+    QSaveFile mark(path + writeBackMarkSuffix);
+    if (!mark.open(QIODevice::WriteOnly) || mark.write(userFile.toUtf8()) < 0 || !mark.commit())
+        QBLog(QStringLiteral("Failed to mark the write-back of %1: %2").arg(path, mark.errorString()));
+}
+
+void SQLiteTempDatabaseHandler::endWriteBack(const QString& path)
+{
+    if (!path.isEmpty())
+        QFile::remove(path + writeBackMarkSuffix);
+}
+
+QList<SQLiteTempDatabaseHandler::UnfinishedWriteBack> SQLiteTempDatabaseHandler::takeUnfinishedWriteBacks()
+{
+    ensureStarted();
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    return std::exchange(r.unfinished, {});
 }
 
 void SQLiteTempDatabaseHandler::applicationWillTerminate()

@@ -3,6 +3,7 @@
 #include "MorrowSQLiteMacOSExport.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -51,6 +52,22 @@ public:
     // termination it is moved to the recovery folder instead of removed.
     // Answers the path it will have there.
     static QString keepTempDatabaseAtPath(const QString& path, const QString& name);
+    // A write-back of the copy at the path into the user's file starts: a
+    // mark beside the copy names the file until endWriteBack, so that an
+    // instance that died meanwhile leaves its change to the next one.
+    static void beginWriteBack(const QString& path, const QString& userFile);
+    // The file holds everything the copy changed: the mark goes.
+    static void endWriteBack(const QString& path);
+    // Copies of ended instances whose write-back did not finish, moved to
+    // the recovery folder by a sweep (with their base, so their change can
+    // still be told from the file's rows); each is answered once.
+    struct UnfinishedWriteBack {
+        QString userFile;
+        QString keptCopy;
+    };
+    static QList<UnfinishedWriteBack> takeUnfinishedWriteBacks();
+    static inline const QString writeBackMarkSuffix = QStringLiteral("-writing");
+
     // Removes every copy in use (moving the kept ones aside), sweeps, and
     // gives the instance folder up. Called by the application once its
     // documents settled and the pool drained.

@@ -24,8 +24,18 @@ SQLiteUserFileGuard::SQLiteUserFileGuard(const QString& path)
 SQLiteUserFileGuard::~SQLiteUserFileGuard()
 {
     SQLiteOwnWrites::removeWatcher(m_ownWritesWatcher);
-    if (m_db)
-        sqlite3_close_v2(m_db);
+    closeConnection(m_db, m_path);
+}
+
+void SQLiteUserFileGuard::closeConnection(sqlite3* db, const QString& path)
+{
+    if (!db)
+        return;
+    // The last connection to close checkpoints its log into the file; a log
+    // another program deleted holds pages of an older state of the file.
+    if (SQLiteBackup::holdsDetachedLog(path))
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(db);
 }
 
 void SQLiteUserFileGuard::adoptOwnWrite()
@@ -189,9 +199,10 @@ SQLiteUserFileGuard::WriteResult SQLiteUserFileGuard::writeBack(const QString& w
         return WriteResult::Failed;
     }
     // A replaced file is written whole under the name; a file made
-    // writable since it was opened needs a writable connection.
-    if (replaced || sqlite3_db_readonly(m_db, "main") == 1) {
-        sqlite3_close_v2(m_db);
+    // writable since it was opened needs a writable connection, and one
+    // whose log another program deleted under it a new one.
+    if (replaced || sqlite3_db_readonly(m_db, "main") == 1 || SQLiteBackup::holdsDetachedLog(m_path)) {
+        closeConnection(m_db, m_path);
         m_db = nullptr;
         if (!openLocked(error) || !identityOf(&m_identity, error))
             return WriteResult::Failed;

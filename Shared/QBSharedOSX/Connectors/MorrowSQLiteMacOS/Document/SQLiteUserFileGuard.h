@@ -77,6 +77,7 @@ private:
         quint64 inode = 0;
         bool operator==(const Identity&) const = default;
     };
+    static void closeConnection(sqlite3* db, const QString& path);
     bool openLocked(QBError* error);
     bool dataVersionLocked(qint64* version, QBError* error);
     bool identityOf(Identity* identity, QBError* error) const;

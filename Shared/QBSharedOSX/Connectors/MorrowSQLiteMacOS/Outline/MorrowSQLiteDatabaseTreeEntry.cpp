@@ -131,7 +131,7 @@ bool MorrowSQLiteDatabaseTreeEntry::prepareCell(QVariantMap* cell)
     if (const auto table = this->table()) {
         if (kind == kColumnDetailsCell) {
             cell->insert(kColumnNameKey, displayName());
-            cell->insert(kColumnDetailsKey, rowCountText(table->rowCount()));
+            cell->insert(kColumnDetailsKey, table->rowCountUnreadable() ? QString() : rowCountText(table->rowCount()));
             return true;
         }
         if (kind == kGeneralCell) {

@@ -261,6 +261,12 @@ bool SQLiteDataViewController::isSelected() const
     return m_document && m_document->selectedTab() == 2;
 }
 
+bool SQLiteDataViewController::hasPendingEdits() const
+{
+    QBResultSetEditController* editing = m_resultSetViewController ? m_resultSetViewController->editController() : nullptr;
+    return editing && editing->pendingChangeCount() > 0;
+}
+
 bool SQLiteDataViewController::requiresUpdate() const
 {
     return !m_table || m_requiresUpdate;
@@ -289,10 +295,19 @@ void SQLiteDataViewController::setTable(const std::shared_ptr<SQLiteTable>& tabl
         m_resultSetViewController->setResultSetHelper(helper);
     }
     m_resultSetViewController->setDbc(dbc);
+    const bool sameTable = m_table && table && m_table->name() == table->name();
+    // The same table read again (the schema loaded anew) keeps the rows
+    // its cell edits not yet applied belong to; they are read again once
+    // the edits are applied or discarded.
+    if (sameTable && hasPendingEdits()) {
+        m_table = table;
+        m_requiresUpdate = true;
+        updateUIButtons();
+        return;
+    }
     // The rows of the table left are no longer read.
     stopReadingRows();
     std::set<quint64> selectedRows;
-    const bool sameTable = m_table && table && m_table->name() == table->name();
     if (sameTable)
         selectedRows = m_resultSetViewController->rulerSelectedLineNumbers();
     m_resultSetViewController->deselectAll();
@@ -340,6 +355,10 @@ void SQLiteDataViewController::reloadData()
     if (!isSelected())
         return;
     loadViewIfNeeded();
+    if (m_table && hasPendingEdits()) {
+        m_requiresUpdate = true;
+        return;
+    }
     m_requiresUpdate = false;
     if (QBResultsTableView* view = resultsTableView())
         view->viewport()->update();

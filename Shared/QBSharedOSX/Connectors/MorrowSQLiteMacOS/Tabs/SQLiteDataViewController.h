@@ -76,7 +76,10 @@ public:
     bool requiresUpdate() const;
     void setRequiresUpdate(bool value) { m_requiresUpdate = value; }
 
+    // Reads the table's rows again; never while cell edits of them wait to
+    // be applied (the rows are read again after).
     void reloadData();
+    bool hasPendingEdits() const;
     void reloadColumns();
     void restoredFromVersions();
     void onFilter();

@@ -3,6 +3,7 @@
 #include "Outline/VerticalCenterTextFieldCell.h"
 
 #include <MorrowHelpers/Controls/Sidebar/SidebarStateManager.h>
+#include <MorrowHelpers/Utilities/MorrowFileNameIconProvider.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowConnectionWindowImages.h>
@@ -13,7 +14,6 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -321,7 +321,7 @@ void SQLiteDocumentToolbarViewController::setupTitleTextFieldContextMenu()
     auto* menu = new QMenu(QStringLiteral("Path Menu"), this);
     const QString fileName = QFileInfo(m_fileURL.toLocalFile()).fileName();
     const QIcon app = appIcon();
-    QFileIconProvider icons;
+    const MorrowFileNameIconProvider& icons = MorrowFileNameIconProvider::shared();
     for (const auto& [title, url] : pathMenuEntries(m_fileURL)) {
         QIcon image;
         if (title == fileName && !app.isNull())
@@ -329,7 +329,7 @@ void SQLiteDocumentToolbarViewController::setupTitleTextFieldContextMenu()
         else
             image = icons.icon(QFileInfo(url.toLocalFile()));
         if (image.isNull())
-            image = icons.icon(QFileIconProvider::Folder);
+            image = icons.icon(QAbstractFileIconProvider::Folder);
         QAction* item = menu->addAction(image, title);
         item->setData(url);
         connect(item, &QAction::triggered, this, [this, url = url] { openPathComponent(url); });

@@ -1,5 +1,6 @@
 #include "AccessTestFile.h"
 #include "Document/SQLiteBackup.h"
+#include "Document/SQLiteChangeMerge.h"
 #include "Document/SQLiteDocument.h"
 #include "Document/SQLiteDocumentWindowHooks.h"
 #include "Document/SQLiteTempDatabaseHandler.h"
@@ -14,9 +15,11 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
+#include <MorrowSQLite/Conversion/AccessHelper.h>
 #include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
+#include <MorrowSQLite/Opening/MorrowSQLiteHelper.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -28,6 +31,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHash>
+#include <QIcon>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -42,10 +49,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +111,35 @@ QString sqliteOnce(const QString& path, const QString& sql)
     process.closeWriteChannel();
     process.waitForFinished(10s);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// This process's POSIX locks on the files, as /proc/locks lists them (by
+// inode): "name READ|WRITE start end" for each, sorted.
+QStringList locksHeldOn(const QStringList& paths)
+{
+    QHash<quint64, QString> names;
+    for (const QString& path : paths) {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+            names.insert(quint64(info.st_ino), QFileInfo(path).fileName());
+    }
+    QFile file(QStringLiteral("/proc/locks"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("/proc/locks unreadable")};
+    QStringList locks;
+    const QByteArray pid = QByteArray::number(qint64(::getpid()));
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // "1: POSIX ADVISORY READ 1234 fd:01:5678 128 128"; waiters ("->") hold nothing.
+        if (fields.size() < 8 || fields.at(1) != "POSIX" || fields.at(4) != pid)
+            continue;
+        const quint64 inode = fields.at(5).split(':').value(2).toULongLong();
+        if (names.contains(inode))
+            locks.append(QStringLiteral("%1 %2 %3 %4").arg(names.value(inode), QString::fromLatin1(fields.at(3)),
+                                                          QString::fromLatin1(fields.at(6)), QString::fromLatin1(fields.at(7))));
+    }
+    locks.sort();
+    return locks;
 }
 
 class RecordingHooks : public SQLiteDocumentWindowHooks {
@@ -296,6 +334,8 @@ TEST_F(SQLiteDocumentTest, RowsOnlyInTheLogAreSeenAndChangesReachTheFileAnotherP
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0 && document->isSettled(); }, 60s));
     EXPECT_FALSE(document->isDocumentEdited());
+    // Written back: no mark of a write-back under way is left beside the copy.
+    EXPECT_FALSE(QFileInfo::exists(document->tempDatabasePath() + SQLiteTempDatabaseHandler::writeBackMarkSuffix));
 
     // The shell that held the file all along reads the change, and so does a new one.
     EXPECT_EQ(shell.run(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM users ORDER BY id);")),
@@ -304,6 +344,68 @@ TEST_F(SQLiteDocumentTest, RowsOnlyInTheLogAreSeenAndChangesReachTheFileAnotherP
               QStringLiteral("ok\n3"));
     // The user's file stays in WAL mode.
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA journal_mode;")), QStringLiteral("wal"));
+}
+
+// Closing any descriptor of a file ends every POSIX lock this process holds
+// on it; an sqlite3 that then takes itself for the last connection
+// checkpoints and deletes the log under the document, whose later commits
+// go nowhere. A file panel on the folder, the check of a file handed over
+// again and the Access check must leave SQLite's locks alone.
+TEST_F(SQLiteDocumentTest, NothingButSQLiteOpensTheFileSoItsLocksAndTheLogStay)
+{
+    const QString path = m_folder.filePath(QStringLiteral("a.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+                                    "INSERT INTO t (name) VALUES ('ann');"));
+    SQLiteDocument* document = open(path);
+    ASSERT_TRUE(document->dbc());
+    const QStringList files{path, path + QStringLiteral("-shm")};
+    const QStringList held = locksHeldOn(files);
+    ASSERT_FALSE(held.filter(QStringLiteral("a.sqlite ")).isEmpty()) << held.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(held.filter(QStringLiteral("a.sqlite-shm ")).isEmpty()) << held.join(QLatin1Char('\n')).toStdString();
+
+    // The program's own open panel on the folder, shown until it lists each file's type.
+    QBDialogProvider panels;
+    QBOpenPanelOptions options;
+    options.directory = m_folder.path();
+    bool answered = false;
+    panels.beginOpenPanel(nullptr, options, [&](const QStringList&) { answered = true; });
+    QFileDialog* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+            dialog = found;
+    }
+    ASSERT_TRUE(dialog);
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_TRUE(model);
+    const QStringList listed{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            return std::all_of(listed.cbegin(), listed.cend(), [&](const QString& file) {
+                const QModelIndex index = model->index(file);
+                return index.isValid() && !model->type(index).isEmpty()
+                       && !model->data(index, Qt::DecorationRole).value<QIcon>().isNull();
+            });
+        },
+        30s));
+    dialog->reject();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return answered; }, 10s));
+    EXPECT_EQ(locksHeldOn(files).join(QLatin1Char('\n')), held.join(QLatin1Char('\n')));
+
+    // The same file handed over again, and asked whether it is an Access file.
+    EXPECT_TRUE(MorrowSQLiteHelper::isURLSQLite(QUrl::fromLocalFile(path)));
+    EXPECT_FALSE(AccessHelper::isFileMDB(QUrl::fromLocalFile(path)));
+    EXPECT_EQ(locksHeldOn(files).join(QLatin1Char('\n')), held.join(QLatin1Char('\n')));
+
+    // Another program's reader comes and goes; the log stays, and the edit reaches the file.
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("1"));
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO t (name) VALUES ('bob')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves + m_failedSaves > 0 && document->isSettled(); }, 60s));
+    EXPECT_EQ(m_failedSaves, 0);
+    document->close();
+    MorrowTest::pumpEvents(600ms);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; SELECT group_concat(name) FROM t;")),
+              QStringLiteral("ok\nann,bob"));
 }
 
 TEST_F(SQLiteDocumentTest, TheWorkingCopyIsMadeByTheFirstChangeAndReadingNeverWaitsForIt)
@@ -337,7 +439,31 @@ TEST_F(SQLiteDocumentTest, TheWorkingCopyIsMadeByTheFirstChangeAndReadingNeverWa
     EXPECT_TRUE(MorrowTest::waitUntil(
         [&] { return sqliteOnce(path, rows) == QStringLiteral("1 ann,2 bob,3 cat,4 dan,5 eve"); }, 60s))
         << sqliteOnce(path, rows).toStdString();
-    EXPECT_TRUE(m_dialogs.alerts.isEmpty());
+    // The window says which row moved, and its copy holds the row where the file does.
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return !m_dialogs.alerts.isEmpty(); }, 30s));
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(m_dialogs.alerts.first().style, QBAlert::Style::Informational);
+    EXPECT_TRUE(m_dialogs.alerts.first().informativeText.contains(QStringLiteral("users (id 4 → 5)")))
+        << m_dialogs.alerts.first().informativeText.toStdString();
+    // The window reads the file again to show the row under its new key.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished > 0 && document->dbc(); }, 60s));
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT id FROM users WHERE name = 'eve'")), 5);
+}
+
+// A merge keeps another writer's rows and values in the file; the window
+// then shows the file as the merge left it, auto-reload off or not.
+TEST_F(SQLiteDocumentTest, AMergeThatTookInAnotherWritersChangesShowsThemWithAutoReloadOff)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0 && document->isSettled(); }, 60s));
+    sqliteOnce(path, QStringLiteral("UPDATE users SET name = 'ann2' WHERE id = 1; INSERT INTO users (name) VALUES ('dan');"));
+    changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'bob2' WHERE id = 2"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished > 0 && document->dbc() && document->isSettled(); }, 60s));
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT count(*) FROM users WHERE name IN ('ann2', 'bob2', 'cat', 'dan')")), 4);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM users ORDER BY id);")),
+              QStringLiteral("ann2,bob2,cat,dan"));
 }
 
 TEST_F(SQLiteDocumentTest, ARowCountNeverHoldsAFileAgainstAChange)
@@ -523,6 +649,18 @@ TEST_F(SQLiteDocumentTest, LoadsTablesAndViewsFindsNamesIgnoringCaseAndCountsOnl
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_rowCountPasses == 1; }, 60s));
     EXPECT_EQ(counted->tableFromTableName(QStringLiteral("users"))->rowCount().toLongLong(), 2);
     EXPECT_EQ(counted->tableFromTableName(QStringLiteral("named"))->rowCount().toLongLong(), 2);
+    EXPECT_FALSE(counted->tableFromTableName(QStringLiteral("users"))->rowCountUnreadable());
+
+    // A count whose read fails shows none, not 0, and the others still count.
+    const QString broken = makeUsers(QStringLiteral("broken.sqlite"));
+    sqliteOnce(broken, QStringLiteral("CREATE VIEW overflowing AS SELECT * FROM users WHERE abs(-9223372036854775807 - 1) > 0;"));
+    SQLiteDocument* failing = open(broken);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_rowCountPasses == 2; }, 60s));
+    const auto overflowing = failing->tableFromTableName(QStringLiteral("overflowing"));
+    ASSERT_TRUE(overflowing);
+    EXPECT_TRUE(overflowing->rowCountUnreadable());
+    EXPECT_FALSE(overflowing->rowCount().isValid());
+    EXPECT_EQ(failing->tableFromTableName(QStringLiteral("users"))->rowCount().toLongLong(), 2);
 }
 
 TEST_F(SQLiteDocumentTest, AnOutsideWriteReloadsKeepingTheTreeAndItsOwnSaveDoesNot)
@@ -1001,7 +1139,12 @@ TEST_F(SQLiteDocumentTest, AnEditInAnotherWindowOfThisProgramIsNeverAnotherProgr
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('document again')"));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished > reloads && document->isSettled(); }, 60s));
     EXPECT_EQ(outside, 0);
-    EXPECT_EQ(m_dialogs.alerts.size(), alertsBefore);
+    // The window says which row moved, and asks nothing.
+    ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
+    EXPECT_EQ(m_dialogs.alerts.last().style, QBAlert::Style::Informational);
+    EXPECT_TRUE(m_dialogs.alerts.last().informativeText.contains(QStringLiteral("users (id 5 → 6)")))
+        << m_dialogs.alerts.last().informativeText.toStdString();
+    const int alertsAfterMove = m_dialogs.alerts.size();
     const QString keyed = QStringLiteral("SELECT group_concat(id || ':' || name, ',') FROM (SELECT * FROM users WHERE id > 4 ORDER BY id);");
     EXPECT_EQ(sqliteOnce(path, keyed), QStringLiteral("5:main window again,6:document again"));
     EXPECT_EQ(SQLiteUITest::rows(SQLiteDeferredCopy::pathToRead(document->tempDatabasePath()), keyed),
@@ -1016,7 +1159,7 @@ TEST_F(SQLiteDocumentTest, AnEditInAnotherWindowOfThisProgramIsNeverAnotherProgr
     ASSERT_TRUE(execute(mainWindow, QStringLiteral("UPDATE users SET name = 'main window edit' WHERE id = 1")));
     changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'document edit' WHERE id = 1"));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && document->isSettled(); }, 60s));
-    ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
+    ASSERT_EQ(m_dialogs.alerts.size(), alertsAfterMove + 1);
     EXPECT_EQ(m_dialogs.alerts.last().messageText, QStringLiteral("“own.sqlite” was changed in another window of Morrow Bench."));
     EXPECT_TRUE(m_dialogs.alerts.last().informativeText.startsWith(
         QStringLiteral("This window and the other window both changed the row users (id = 1).")))
@@ -1289,6 +1432,31 @@ TEST(SQLiteUserFileGuardTest, TellsOtherWritersFromItsOwnWriteBacks)
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
+// Should anything still end the locks SQLite holds on a file in WAL mode,
+// an sqlite3 closing after it deletes the log this connection writes to:
+// a write-back then goes through a new connection, never into that log.
+TEST(SQLiteUserFileGuardTest, AWriteBackNeverGoesToALogAnotherProgramDeleted)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("user.sqlite"));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+                                    "INSERT INTO t (name) VALUES ('ann');"));
+    SQLiteUserFileGuard guard(path);
+    ASSERT_TRUE(guard.takeCopy(copy));
+    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-shm")));
+    sqliteOnce(copy, QStringLiteral("INSERT INTO t (name) VALUES ('bob');"));
+    for (const QString& file : QStringList{path, path + QStringLiteral("-shm")})
+        ::close(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("1"));
+    ASSERT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    EXPECT_TRUE(SQLiteBackup::holdsDetachedLog(path));
+    EXPECT_EQ(guard.writeBack(copy, false), SQLiteUserFileGuard::WriteResult::Written);
+    EXPECT_FALSE(SQLiteBackup::holdsDetachedLog(path));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; SELECT group_concat(name) FROM t;")),
+              QStringLiteral("ok\nann,bob"));
+}
+
 // Changes of rows travel as rows: another writer's rows are kept, and only
 // what both changed is a conflict, which writes nothing until the user
 // chooses; overwriting then takes this side's version of just that.
@@ -1305,7 +1473,19 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
         QString file;            // rows of t afterwards
         QString overwritten;     // rows of t after overwriting theirs (when asked)
         QStringList moved = {};  // my new rows that took the file's next key
+        // What overwriting cannot settle (it then writes nothing either).
+        QList<SQLiteWriteConflict> unsettled = {};
+        // A query of the file and its answer after the first write-back.
+        QString check = {};
+        QString checked = {};
+        // Changed here after that, written back without a question, and the query's answer then.
+        QString thenMine = {};
+        QString thenChecked = {};
     };
+    const QString parents = QStringLiteral("SELECT coalesce((SELECT group_concat(id || v, ',') FROM (SELECT * FROM parent ORDER BY id)), '') "
+                                           "|| '|' || coalesce((SELECT group_concat(id || '>' || parent, ',') FROM "
+                                           "(SELECT * FROM child ORDER BY id)), '');");
+    const QString uniques = QStringLiteral("SELECT group_concat(id || ':' || a || ':' || b, ',') FROM (SELECT * FROM u ORDER BY id);");
     const QString x = QStringLiteral("1:x:y,2:p:q");
     const QList<Case> cases{
         {"nothing of theirs", QStringLiteral("UPDATE t SET a = 'mine' WHERE id = 1;"), QString(), Result::Written, {},
@@ -1337,14 +1517,43 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
         // SQLite chose the same next key on both sides: two rows, both kept.
         {"the next key on both sides", QStringLiteral("INSERT INTO t (a, b) VALUES ('m', 'm'), ('n', 'n');"),
          QStringLiteral("INSERT INTO t (a, b) VALUES ('t', 't');"), Result::Written, {},
-         QStringLiteral("1:x:y,2:p:q,3:t:t,4:n:n,5:m:m"), QString(), {QStringLiteral("t (id 3 → 5)")}},
+         QStringLiteral("1:x:y,2:p:q,3:t:t,4:n:n,5:m:m"), QString(), {QStringLiteral("t (id 3 → 5)")}, {}, QString(), QString(),
+         // The copy and its base follow the move: my row is edited where it went, theirs stays.
+         QStringLiteral("UPDATE t SET b = 'again' WHERE a = 'm';"), QStringLiteral("1:x:y,2:p:q,3:t:t,4:n:n,5:m:again")},
         {"the same new row", QStringLiteral("INSERT INTO t (a, b) VALUES ('s', 's');"),
          QStringLiteral("INSERT INTO t (a, b) VALUES ('s', 's');"), Result::Written, {}, QStringLiteral("1:x:y,2:p:q,3:s:s"),
          QString()},
-        // Rows of another table may point at the key: it stays, and is asked about.
-        {"the next key of a table others refer to", QStringLiteral("INSERT INTO parent (v) VALUES ('m');"),
-         QStringLiteral("INSERT INTO parent (v) VALUES ('t');"), Result::ChangedByOthers,
-         {{Kind::BothAdded, QStringLiteral("parent"), QStringLiteral("id = 1")}}, x, x},
+        // My rows that refer to the key through a declared reference follow it.
+        {"the next key of a table others refer to",
+         QStringLiteral("INSERT INTO parent (v) VALUES ('m'); INSERT INTO child (parent) VALUES (last_insert_rowid());"),
+         QStringLiteral("INSERT INTO parent (v) VALUES ('t');"), Result::Written, {}, x, QString(),
+         {QStringLiteral("parent (id 2 → 3)")}, {}, parents, QStringLiteral("1p,2t,3m|1>3"),
+         QStringLiteral("UPDATE parent SET v = 'n' WHERE id = 3; INSERT INTO child (parent) VALUES (3);"),
+         QStringLiteral("1p,2t,3n|1>3,2>3")},
+        // A reference is one column onto the key: a key others refer to otherwise stays, and is asked about.
+        {"the next key of a table referred to by two columns", QStringLiteral("INSERT INTO pair (v) VALUES ('m');"),
+         QStringLiteral("INSERT INTO pair (v) VALUES ('t');"), Result::ChangedByOthers,
+         {{Kind::BothAdded, QStringLiteral("pair"), QStringLiteral("id = 1")}}, x, x},
+        // A unique value is never overwritten by deleting the row that holds it.
+        {"a row they deleted whose unique value their new row holds", QStringLiteral("UPDATE u SET b = 'mine' WHERE id = 1;"),
+         QStringLiteral("DELETE FROM u WHERE id = 1; INSERT INTO u VALUES (9, 'x', 'theirs');"), Result::ChangedByOthers,
+         {{Kind::DeletedByOthers, QStringLiteral("u"), QStringLiteral("id = 1")}}, x, x, {},
+         {{Kind::Constraint, QStringLiteral("u"), QStringLiteral("id = 1"), QStringLiteral("id = 9")}}, uniques,
+         QStringLiteral("2:p:q,9:x:theirs")},
+        // References are checked before anything is committed.
+        {"a parent I deleted that their new row refers to", QStringLiteral("DELETE FROM parent WHERE id = 1;"),
+         QStringLiteral("INSERT INTO child VALUES (1, 1);"), Result::ChangedByOthers,
+         {{Kind::BrokenReference, QStringLiteral("child"), QStringLiteral("id = 1"), QStringLiteral("parent")}}, x, x, {},
+         {{Kind::BrokenReference, QStringLiteral("child"), QStringLiteral("id = 1"), QStringLiteral("parent")}}, parents,
+         QStringLiteral("1p|1>1")},
+        {"my new row that refers to a parent they deleted", QStringLiteral("INSERT INTO child VALUES (5, 1);"),
+         QStringLiteral("DELETE FROM parent WHERE id = 1;"), Result::ChangedByOthers,
+         {{Kind::BrokenReference, QStringLiteral("child"), QStringLiteral("id = 5"), QStringLiteral("parent")}}, x, x, {},
+         {{Kind::BrokenReference, QStringLiteral("child"), QStringLiteral("id = 5"), QStringLiteral("parent")}}, parents,
+         QStringLiteral("|")},
+        {"a reference broken in my own copy", QStringLiteral("INSERT INTO child VALUES (6, 42);"),
+         QStringLiteral("INSERT INTO t VALUES (3, 't', 't');"), Result::Written, {}, QStringLiteral("1:x:y,2:p:q,3:t:t"),
+         QString(), {}, {}, parents, QStringLiteral("1p|6>42")},
         {"my schema change alone", QStringLiteral("ALTER TABLE t ADD COLUMN c; UPDATE t SET a = 'mine' WHERE id = 1;"), QString(),
          Result::Written, {}, QStringLiteral("1:mine:y,2:p:q"), QString()},
         {"my schema change over their rows", QStringLiteral("ALTER TABLE t ADD COLUMN c;"),
@@ -1364,8 +1573,12 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
         const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
         sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, a, b);"
                                         "INSERT INTO t VALUES (1, 'x', 'y'), (2, 'p', 'q'); CREATE TABLE nokey (v);"
-                                        "CREATE TABLE parent (id INTEGER PRIMARY KEY, v);"
-                                        "CREATE TABLE child (id INTEGER PRIMARY KEY, parent REFERENCES parent (id));"));
+                                        "CREATE TABLE parent (id INTEGER PRIMARY KEY, v); INSERT INTO parent VALUES (1, 'p');"
+                                        "CREATE TABLE child (id INTEGER PRIMARY KEY, parent REFERENCES parent (id));"
+                                        "CREATE TABLE pair (id INTEGER PRIMARY KEY, v, UNIQUE (id, v));"
+                                        "CREATE TABLE pairs (id INTEGER PRIMARY KEY, p, v, FOREIGN KEY (p, v) REFERENCES pair (id, v));"
+                                        "CREATE TABLE u (id INTEGER PRIMARY KEY, a UNIQUE, b); "
+                                        "INSERT INTO u VALUES (1, 'x', 'y'), (2, 'p', 'q');"));
         SQLiteUserFileGuard guard(path);
         ASSERT_TRUE(guard.takeCopy(copy));
         sqliteOnce(copy, test.mine);
@@ -1373,15 +1586,32 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
             sqliteOnce(path, test.theirs);
         SQLiteUserFileGuard::WriteReport report;
         QBError error;
-        ASSERT_EQ(guard.writeBack(copy, false, &report, &error), test.result) << error.localizedDescription().toStdString();
+        ASSERT_EQ(guard.writeBack(copy, false, &report, &error), test.result)
+            << error.localizedDescription().toStdString() << " " << (report.conflicts.isEmpty() ? std::string() : SQLiteChangeMerge::describe(report.conflicts.first()).toStdString());
         EXPECT_EQ(report.conflicts, test.conflicts);
         EXPECT_EQ(report.movedRows, test.moved);
         EXPECT_EQ(report.othersKept, test.result == Result::Written && !test.theirs.isEmpty());
         EXPECT_EQ(sqliteOnce(path, rows), test.file);
         EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        if (!test.check.isEmpty()) {
+            EXPECT_EQ(sqliteOnce(path, test.check), test.checked);
+        }
         if (test.result == Result::ChangedByOthers) {
-            ASSERT_EQ(guard.writeBack(copy, true, &report, &error), Result::Written) << error.localizedDescription().toStdString();
+            const Result overwritten = guard.writeBack(copy, true, &report, &error);
             EXPECT_EQ(sqliteOnce(path, rows), test.overwritten);
+            if (!test.unsettled.isEmpty()) {
+                EXPECT_EQ(overwritten, Result::ChangedByOthers);
+                EXPECT_EQ(report.conflicts, test.unsettled);
+                EXPECT_EQ(sqliteOnce(path, test.check), test.checked);
+                continue;
+            }
+            ASSERT_EQ(overwritten, Result::Written) << error.localizedDescription().toStdString();
+        }
+        if (!test.thenMine.isEmpty()) {
+            sqliteOnce(copy, test.thenMine);
+            ASSERT_EQ(guard.writeBack(copy, false, &report, &error), Result::Written) << error.localizedDescription().toStdString();
+            EXPECT_TRUE(report.conflicts.isEmpty());
+            EXPECT_EQ(sqliteOnce(path, test.check.isEmpty() ? rows : test.check), test.thenChecked);
         }
         // Written once, a change is never sent again: the next write-back carries only what is new.
         sqliteOnce(path, QStringLiteral("UPDATE t SET b = 'later' WHERE id = 2;"));
@@ -1446,6 +1676,20 @@ protected:
         SQLiteTempDatabaseHandler::applicationWillTerminate();
         SQLiteTempDatabaseHandler::setRootFolderForTesting(QString());
     }
+    // The folder's instance lock, taken by a process that then ended.
+    static void lockByEndedProcess(const QString& folder)
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            QLockFile lock(QDir(folder).filePath(SQLiteTempDatabaseHandler::lockFileName));
+            lock.setStaleLockTime(0);
+            ::_exit(lock.tryLock(0) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
     static void touch(const QString& path)
     {
         QFile file(path);
@@ -1463,16 +1707,7 @@ TEST_F(SQLiteTempDatabaseHandlerTest, SweepsDeadInstancesAndUnusedCopiesWhileCop
     const QString dead = QDir(m_root).filePath(QStringLiteral("DEAD"));
     ASSERT_TRUE(QDir().mkpath(dead));
     touch(QDir(dead).filePath(QStringLiteral("left.sqlite")));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        QLockFile lock(QDir(dead).filePath(SQLiteTempDatabaseHandler::lockFileName));
-        lock.setStaleLockTime(0);
-        ::_exit(lock.tryLock(0) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    lockByEndedProcess(dead);
     ASSERT_TRUE(QFileInfo::exists(QDir(dead).filePath(SQLiteTempDatabaseHandler::lockFileName)));
 
     // An instance still running (its lock held here).
@@ -1517,6 +1752,40 @@ TEST_F(SQLiteTempDatabaseHandlerTest, SweepsDeadInstancesAndUnusedCopiesWhileCop
     SQLiteTempDatabaseHandler::applicationWillTerminate();
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(live));
+}
+
+// An instance killed while it wrote a change back: the user's file rolls
+// back whole, and the next instance keeps the working copy that holds the
+// change, with its base, and says so once.
+TEST_F(SQLiteTempDatabaseHandlerTest, AWriteBackThatDidNotFinishLeavesItsCopyToTheNextInstance)
+{
+    const QString dead = QDir(m_root).filePath(QStringLiteral("CRASHED"));
+    ASSERT_TRUE(QDir().mkpath(dead));
+    const QString copy = QDir(dead).filePath(QStringLiteral("COPY.sqlite"));
+    const QString written = QDir(dead).filePath(QStringLiteral("WRITTEN.sqlite"));
+    sqliteOnce(copy, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'mine');"));
+    sqliteOnce(SQLiteChangeMerge::basePath(copy), QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"));
+    sqliteOnce(written, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"));
+    const QString userFile = m_folder.filePath(QStringLiteral("orders.sqlite"));
+    SQLiteTempDatabaseHandler::beginWriteBack(copy, userFile);
+    SQLiteTempDatabaseHandler::beginWriteBack(written, userFile);
+    SQLiteTempDatabaseHandler::endWriteBack(written);
+    EXPECT_FALSE(QFileInfo::exists(written + SQLiteTempDatabaseHandler::writeBackMarkSuffix));
+    lockByEndedProcess(dead);
+
+    SQLiteTempDatabaseHandler::cleanUpUnusedTemporaryFiles();
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    const auto unfinished = SQLiteTempDatabaseHandler::takeUnfinishedWriteBacks();
+    ASSERT_EQ(unfinished.size(), 1);
+    EXPECT_EQ(unfinished.first().userFile, userFile);
+    const QString kept = unfinished.first().keptCopy;
+    EXPECT_TRUE(kept.startsWith(SQLiteTempDatabaseHandler::recoveryFolder())) << kept.toStdString();
+    EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QStringLiteral("orders "))) << kept.toStdString();
+    EXPECT_EQ(sqliteOnce(kept, QStringLiteral("SELECT name FROM t;")), QStringLiteral("mine"));
+    EXPECT_EQ(sqliteOnce(SQLiteChangeMerge::basePath(kept), QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("0"));
+    EXPECT_TRUE(SQLiteTempDatabaseHandler::takeUnfinishedWriteBacks().isEmpty());
+    QFile::remove(kept);
+    QFile::remove(SQLiteChangeMerge::basePath(kept));
 }
 
 TEST_F(SQLiteTempDatabaseHandlerTest, RemovalReasons)

@@ -8,6 +8,13 @@
 #include "Tabs/SQLiteQueryViewController.h"
 #include "Tabs/SQLiteSchemaTabPanes.h"
 #include "Tabs/SQLiteTabViewController.h"
+#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
+#include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Grid/QBResultsTableView.h>
+#include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+
+#include <QPushButton>
+#include <QSignalSpy>
 
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
@@ -330,6 +337,74 @@ TEST_F(SQLiteDocumentWindowTest, TheDataTabShowsNoRowsWithoutATable)
     tree->selectTableNamed(QStringLiteral("orders"));
     ASSERT_TRUE(waitForRows(data, 1234));
     EXPECT_GT(model->columnCount(), 0);
+}
+
+// Cell edits not written are never lost: an Apply that meets a row another
+// program deleted keeps both edits pending and says what it met, and a row
+// deleted from the grid leaves the pending edit of another row as it was.
+TEST_F(SQLiteDocumentWindowTest, PendingCellEditsStayPendingThroughAFailedApplyAndADelete)
+{
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    tree->selectTableNamed(QStringLiteral("customers"));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 10));
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetEditController* editing = grid->editController();
+    QAbstractItemModel* model = grid->tableModel();
+    const auto sqlite = [&](const QString& sql) {
+        MorrowTest::ChildProcess process;
+        EXPECT_TRUE(process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-cmd"),
+                                                               QStringLiteral(".timeout 5000"), m_path, sql}));
+        process.closeWriteChannel();
+        process.waitForFinished(10s);
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    };
+
+    // Two edits; another program deletes the second row meanwhile.
+    ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("Ada L")));
+    ASSERT_TRUE(model->setData(model->index(1, 1), QStringLiteral("Alan T")));
+    sqlite(QStringLiteral("DELETE FROM customers WHERE id = 2;"));
+    bool applied = true;
+    bool finished = false;
+    editing->applyPendingChanges([&](bool done) {
+        applied = done;
+        finished = true;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, 30s));
+    EXPECT_FALSE(applied);
+    ASSERT_FALSE(dialogs.alerts.isEmpty());
+    EXPECT_TRUE(dialogs.alerts.last().informativeText.contains(QStringLiteral("No row matched")))
+        << dialogs.alerts.last().informativeText.toStdString();
+    // Whatever the document does with the file meanwhile, the edits wait.
+    MorrowTest::pumpEvents(1500ms);
+    EXPECT_EQ(editing->pendingChangeCount(), 2u);
+    EXPECT_TRUE(editing->isChangesViewShown());
+    EXPECT_EQ(model->data(model->index(0, 1)).toString(), QStringLiteral("Ada L"));
+    EXPECT_EQ(sqlite(QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM customers WHERE id <= 3 ORDER BY id);")),
+              QStringLiteral("Ada,Anita"));
+
+    // Deleting another row keeps the first row's edit.
+    editing->discardPendingChanges();
+    ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("Ada L")));
+    ASSERT_EQ(editing->pendingChangeCount(), 1u);
+    grid->resultsTableView()->selectRowIndexes({2});
+    editing->onDeleteRow();
+    QBSQLPreviewSQLConfirmWindowController* confirm = editing->sqlConfirmWindow();
+    ASSERT_TRUE(confirm);
+    confirm->windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return confirm->acceptButton()->isEnabled(); }, 20s));
+    QSignalSpy ran(confirm, &QBSQLPreviewSQLConfirmWindowController::runFinished);
+    confirm->onAccept();
+    ASSERT_TRUE(ran.wait(20000));
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return sqlite(QStringLiteral("SELECT count(*) FROM customers WHERE id = 3;")) == QStringLiteral("0"); }, 30s));
+    MorrowTest::pumpEvents(1500ms);
+    EXPECT_EQ(editing->pendingChangeCount(), 1u);
+    EXPECT_EQ(model->data(model->index(0, 1)).toString(), QStringLiteral("Ada L"));
 }
 
 // Counts the paints of a widget that show rows.
