@@ -587,8 +587,9 @@ TEST_P(MorrowInterfaceCommands, EditsInsertsAndDeletesRows)
     // The key and the default the server gave, not placeholders.
     MorrowTest::waitUntil([&] { return grid->tableModel()->displayText(added, quint64(id)) == stored.first().value(0); });
     EXPECT_EQ(grid->tableModel()->displayText(added, quint64(id)).toStdString(), stored.first().value(0).toStdString());
-    if (note >= 0)
+    if (note >= 0) {
         EXPECT_EQ(grid->tableModel()->displayText(added, quint64(note)).toStdString(), "fresh");
+    }
 
     grid->resultsTableView()->selectRowIndexes({quint64(added)}, false);
     editing.onDeleteRow();
@@ -666,8 +667,9 @@ TEST_P(MorrowInterfaceCommands, CopiesAndExportsTheRows)
 {
     QBResultSetViewController* grid = openTable();
     ASSERT_TRUE(grid);
-    if (target().editsRows)
+    if (target().editsRows) {
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->editController()->updateHelper() != nullptr; }, kCommandWait));
+    }
     grid->resultsTableView()->selectAll();
     const auto copied = [&](void (QBResultSetViewController::*command)()) {
         QApplication::clipboard()->clear();
@@ -803,8 +805,9 @@ TEST_P(MorrowInterfaceCommands, CompletesAndHighlightsWhileTyping)
             return offered.contains(table);
         },
         target().completionGap.isEmpty() ? kCommandWait : std::chrono::seconds(3));
-    if (target().completionGap.isEmpty())
+    if (target().completionGap.isEmpty()) {
         EXPECT_TRUE(offers) << "offered: " << offered.join(u',').toStdString();
+    }
     if (editor->isAutocompleteWindowVisible())
         editor->completionsWindow()->closeWindow();
 }

@@ -151,7 +151,7 @@ struct MorrowStandInTable::Reader {
             take(")");
     }
     // The most rows a SELECT asks for (TOP, LIMIT, ROWNUM <= n, FETCH FIRST n).
-    std::optional<qint64> rowLimit;
+    std::optional<qint64> rowLimit = std::nullopt;
     // A literal's text, nullopt for NULL; false when none is here.
     bool literal(std::optional<QString>* value)
     {

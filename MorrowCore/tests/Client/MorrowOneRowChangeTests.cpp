@@ -32,8 +32,9 @@ TEST(MorrowOneRowChangeTest, CommitsOnlyAChangeOfExactlyOneRow)
         ASSERT_TRUE(client->connect(&error));
         EXPECT_EQ(MorrowOneRowChange::apply(*client, c.statement, QStringLiteral("test.editRow"), &error), c.applied);
         EXPECT_EQ(error.isNull(), c.applied);
-        if (!c.applied)
+        if (!c.applied) {
             EXPECT_TRUE(error.localizedDescription().contains(c.text)) << error.localizedDescription().toStdString();
+        }
         std::lock_guard lock(dbc->server()->mutex);
         EXPECT_EQ(dbc->server()->statementLog,
                   (QStringList{QStringLiteral("BEGIN"), c.statement, c.applied ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")}));

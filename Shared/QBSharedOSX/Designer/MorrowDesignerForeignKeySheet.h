@@ -33,17 +33,17 @@ public:
     // What differs between connectors. The loaders run on a worker.
     struct Options {
         // Item 0 stands for no rule; an empty title is a separator.
-        QStringList ruleTitles;
+        QStringList ruleTitles{};
         // Every table of the database as [schema, table].
-        std::function<QList<QStringList>(const std::shared_ptr<MorrowDBC>&, QBError*)> loadTargetTables;
+        std::function<QList<QStringList>(const std::shared_ptr<MorrowDBC>&, QBError*)> loadTargetTables{};
         // The column names of a table.
-        std::function<QStringList(const QStringList&, const std::shared_ptr<MorrowDBC>&, QBError*)> loadColumnsForTable;
+        std::function<QStringList(const QStringList&, const std::shared_ptr<MorrowDBC>&, QBError*)> loadColumnsForTable{};
         // A listed table the popup holds already (the designed one) moves to
         // its place in the list instead of standing twice.
         bool listedTableMoves = false;
         // Instead of loadTargetTables: each table with its column names,
         // which then need no load of their own (a table not listed has none).
-        std::function<QList<std::pair<QStringList, QStringList>>(const std::shared_ptr<MorrowDBC>&, QBError*)> loadTablesWithColumns;
+        std::function<QList<std::pair<QStringList, QStringList>>(const std::shared_ptr<MorrowDBC>&, QBError*)> loadTablesWithColumns{};
         // Off: only the database's tables are offered, and OK asks for one.
         bool listsDesignedTable = true;
         // On: another target keeps the pairs, clearing the target columns it lacks.

@@ -23,11 +23,11 @@ class QBSHARED_EXPORT MorrowDesignerIndexSheet : public QBWindowController {
 public:
     struct Options {
         // Check boxes after Unique, in this order.
-        QStringList flagTitles;
+        QStringList flagTitles{};
         int height = 360;
         // A pop-up after the name (the index method), shown when it has items.
-        QString choiceLabel;
-        QStringList choiceItems;
+        QString choiceLabel{};
+        QStringList choiceItems{};
         // A second grid column: each entry's prefix length.
         bool sizeColumn = false;
         // Off where the choice above says whether the index is unique.
