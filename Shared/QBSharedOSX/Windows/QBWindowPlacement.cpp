@@ -5,12 +5,16 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 
 namespace {
+
+// Set on a window while a watcher waits for its frame.
+const char* const kWatchingFrame = "morrowWatchingFrame";
 
 // Fits (and centres) a window again when the window manager's frame
 // arrives, then goes: a user's later move is the user's.
@@ -26,6 +30,7 @@ public:
         if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
             && m_window->frameGeometry() != m_window->geometry()) {
             m_window->removeEventFilter(this);
+            m_window->setProperty(kWatchingFrame, QVariant());
             if (m_centre)
                 QBWindowPlacement::centerOnScreen(m_window);
             else
@@ -56,9 +61,10 @@ void placeWindow(QWidget* window, const QRect& fitted, const QMargins& margins, 
         handle->setFramePosition(frameCorner);
     else
         window->move(frameCorner);
-    if (window->frameGeometry() == window->geometry()
-        && !window->findChild<QBWindowFrameWatcher*>(QString(), Qt::FindDirectChildrenOnly))
+    if (window->frameGeometry() == window->geometry() && !window->property(kWatchingFrame).toBool()) {
+        window->setProperty(kWatchingFrame, true);
         new QBWindowFrameWatcher(window, centre);
+    }
 }
 
 const QScreen* screenOf(const QWidget* window)
