@@ -11,6 +11,7 @@
 #include "Grid/SQLCopyAsInsertHelper.h"
 #include "Grid/SQLInsertTextStream.h"
 #include "Pool/MorrowDatabaseConnectionPool.h"
+#include "QueryLoaders/QBQueryLoader.h"
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
@@ -326,9 +327,9 @@ std::shared_ptr<MorrowExportSnapshot> MorrowExportTableLogic::ownSnapshot(QBErro
     return nullptr;
 }
 
-std::optional<QString> MorrowExportTableLogic::rowsQuery(MorrowDatabaseClient&, const QString& escapedPath, QBError*) const
+std::optional<QString> MorrowExportTableLogic::rowsQuery(MorrowDatabaseClient&, const QString&, QBError* error) const
 {
-    return QStringLiteral("SELECT * FROM %1").arg(rowsSource(escapedPath));
+    return m_dbc->queryLoaderForExportRows(m_tablePath)->loadQuery(error);
 }
 
 bool MorrowExportTableLogic::appendCellLiteral(std::string&, const DatabaseRowCell&) const

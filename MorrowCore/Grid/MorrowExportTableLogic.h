@@ -59,11 +59,10 @@ protected:
     // became of them (SQL Server's IDENTITY_INSERT switch).
     virtual QString rowsPrologue() { return QString(); }
     virtual QString rowsEpilogue() { return QString(); }
-    // What the rows are read from: the table's escaped path.
-    virtual QString rowsSource(const QString& escapedPath) const { return escapedPath; }
     // The query the rows are read with, run on the client that reads them
-    // (inside the snapshot): every column of rowsSource. Its columns are
-    // those the INSERTs name. Nothing, with the error, when it cannot be made.
+    // (inside the snapshot): by default the details' loader of the table's
+    // rows, the one a table's export to a file reads. Its columns are those
+    // the INSERTs name. Nothing, with the error, when it cannot be made.
     virtual std::optional<QString> rowsQuery(MorrowDatabaseClient& client, const QString& escapedPath, QBError* error) const;
     // The literal of one value of an INSERT; nothing for NULL.
     virtual std::optional<QString> valueLiteral(const MorrowEscapingProtocol& escaper, const QVariant& value) const;

@@ -725,8 +725,9 @@ TEST_P(MorrowInterfaceCommands, EveryEnabledMenuItemIsAnswered)
         for (QAction* item : commandsClickableItems(menu.get())) {
             const QByteArray action = item->property("action").toByteArray();
             auto* target = item->property("target").value<QObject*>();
+            const bool handled = static_cast<bool>(item->property("handler").value<QBDatabaseTreeMenuHandler>().call);
             const bool answered = action.isEmpty()
-                                      ? commandsItemIsConnected(item)
+                                      ? handled || commandsItemIsConnected(item)
                                       : (target && QBResponderChain::answers(target, action))
                                             || QBResponderChain::targetForAction(action, m_document->window());
             if (!answered)
@@ -1203,7 +1204,7 @@ TEST_P(MorrowInterfaceCommands, ImportsACSVFileIntoTheTable)
     ASSERT_TRUE(menu);
     QAction* fromCSV = nullptr;
     for (QAction* item : commandsClickableItems(menu.get()))
-        fromCSV = item->property("action").toByteArray().startsWith("importFromCSV") ? item : fromCSV;
+        fromCSV = item->text() == QStringLiteral("From CSV...") ? item : fromCSV;
     if (!target().importsCSV) {
         EXPECT_FALSE(fromCSV) << "the table's menu offers an import the connector cannot do";
         return;

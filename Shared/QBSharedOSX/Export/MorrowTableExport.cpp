@@ -26,8 +26,6 @@
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBNull.h>
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 #include <QSaveFile>
 #include <QUrl>
@@ -115,12 +113,6 @@ MorrowTableExport::MorrowTableExport(const QStringList& tablePath, std::shared_p
     , m_context(context)
     , m_finished(std::move(finished))
 {
-}
-
-QString MorrowTableExport::noSQLCountCommand(const QString& collectionName)
-{
-    // A JSON writer escapes quotes, backslashes and control characters.
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("count"), collectionName}}).toJson(QJsonDocument::Compact));
 }
 
 QBTableExportProgressWindowController* MorrowTableExport::beginCSV(const QStringList& tablePath,
@@ -247,23 +239,19 @@ quint64 MorrowTableExport::countRows()
     QBError countError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) {
-            if (client->dbc()->isDocumentStore()) {
-                const QString command = noSQLCountCommand(m_tablePath.last());
-                QBLog(QStringLiteral("[Export CSV] Running NoSQL count command: %1").arg(command));
-                const std::shared_ptr<DatabaseResultSet> result = client->executeQuery(command, error);
-                if (result && result->next(error))
-                    count = result->numberForColumn(QStringLiteral("n")).toULongLong();
-                QBLog(QStringLiteral("[Export CSV] NoSQL total rows: %1").arg(count));
-                return;
-            }
             const std::optional<QString> sql = client->dbc()->queryLoaderForExportRowCount(m_tablePath)->loadQuery(error);
             if (!sql)
                 return;
-            QBLog(QStringLiteral("[Export CSV] Running count query: %1").arg(*sql));
+            // A document store's count command answers the count as "n".
+            const bool documents = client->dbc()->isDocumentStore();
+            QBLog((documents ? QStringLiteral("[Export CSV] Running NoSQL count command: %1")
+                             : QStringLiteral("[Export CSV] Running count query: %1"))
+                      .arg(*sql));
             const std::shared_ptr<DatabaseResultSet> result = client->executeQuery(*sql, error);
             if (result && result->next(error))
-                count = result->numberForColumnIndex(0).toULongLong();
-            QBLog(QStringLiteral("[Export CSV] Total rows: %1").arg(count));
+                count = (documents ? result->numberForColumn(QStringLiteral("n")) : result->numberForColumnIndex(0)).toULongLong();
+            QBLog((documents ? QStringLiteral("[Export CSV] NoSQL total rows: %1") : QStringLiteral("[Export CSV] Total rows: %1"))
+                      .arg(count));
         },
         QStringLiteral("QBDatabaseTreeContextHelper:exportCSV:count"), m_dbc, &countError);
     // The count only feeds the progress texts: its failure leaves 0 and the export goes on.

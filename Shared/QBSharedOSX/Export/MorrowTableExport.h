@@ -77,9 +77,6 @@ public:
     static QBProgressWindowController* beginJSON(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc,
                                                  const QString& file, QWidget* window, QObject* context, FinishedBlock finished);
 
-    // The count command a document client runs for a collection.
-    static QString noSQLCountCommand(const QString& collectionName);
-
     // Made by beginCSV and beginJSON.
     MorrowTableExport(const QStringList& tablePath, std::shared_ptr<MorrowDBC> dbc, const QString& file, QObject* context,
                       FinishedBlock finished);

@@ -20,6 +20,7 @@
 #include <QBCore/Extensions/StringCaseInsensitiveEquality.h>
 #include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <QAction>
@@ -320,7 +321,7 @@ QAction* MorrowDatabaseTreeEntryTable::menuItemForRunCustomDefaultQuery(QObject*
     const QStringList path = m_tablePath.value_or(QStringList());
     const std::optional<QString> stored = dbc() ? SQLDefaultQueryActionHelper::queryForObject(path, *dbc()) : std::nullopt;
     if (stored && !stored->isEmpty()) {
-        return makeMenuItem(QStringLiteral("Run default query"), "onRunDefaultQueryMenuItem",
+        return makeMenuItem(QStringLiteral("Run default query"), &QBDatabaseTreeContextHelper::onRunDefaultQueryMenuItem,
                             QVariant::fromValue(std::shared_ptr<QBQueryLoader>(std::make_shared<MorrowStaticQueryLoader>(*stored))),
                             parent);
     }
@@ -332,7 +333,7 @@ QAction* MorrowDatabaseTreeEntryTable::menuItemForRunCustomDefaultQuery(QObject*
 
 QAction* MorrowDatabaseTreeEntryTable::menuItemForSetDefaultQuery(QObject* parent)
 {
-    return makeMenuItem(QStringLiteral("Set default query..."), "onSetDefaultQueryMenuItem",
+    return makeMenuItem(QStringLiteral("Set default query..."), &QBDatabaseTreeContextHelper::onSetDefaultQueryMenuItem,
                         QVariant::fromValue(shared_from_this()), parent);
 }
 

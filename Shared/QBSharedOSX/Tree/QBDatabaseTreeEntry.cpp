@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -674,41 +675,61 @@ QAction* QBDatabaseTreeEntry::makeMenuItem(const QString& title, const QByteArra
     return item;
 }
 
+QAction* QBDatabaseTreeEntry::makeHandlerMenuItem(const QString& title, const QVariant& representedObject, QObject* parent,
+                                                  QObject* helper, std::function<void(QObject* helper, const QVariant& sender)> call)
+{
+    auto* item = new QAction(title, parent);
+    item->setData(representedObject);
+    // Without the helper the item answers nothing: a menu that disables its
+    // unanswered items disables it.
+    if (!helper) {
+        item->setProperty("handler", QVariant::fromValue(QBDatabaseTreeMenuHandler{}));
+        return item;
+    }
+    // A menu outliving its helper calls nothing.
+    const QPointer<QObject> weakHelper(helper);
+    item->setProperty("handler", QVariant::fromValue(QBDatabaseTreeMenuHandler{[weakHelper, call = std::move(call)](const QVariant& sender) {
+                          if (weakHelper)
+                              call(weakHelper.data(), sender);
+                      }}));
+    return item;
+}
+
 QAction* QBDatabaseTreeEntry::refreshMenuItem(QObject* parent)
 {
-    QAction* item = makeMenuItem(QStringLiteral("Refresh"), "refreshDatabaseTreeItem", QVariant::fromValue(shared_from_this()), parent);
+    QAction* item = makeMenuItem(QStringLiteral("Refresh"), &QBDatabaseTreeContextHelper::refreshDatabaseTreeItem, QVariant::fromValue(shared_from_this()), parent);
     item->setVisible(!m_isSearchResult);
     return item;
 }
 
 QAction* QBDatabaseTreeEntry::connectMenuItem(QObject* parent)
 {
-    return makeMenuItem(QStringLiteral("Connect..."), "openConnectionDialog", QVariant(), parent);
+    return makeMenuItem(QStringLiteral("Connect..."), &QBDatabaseTreeContextHelper::openConnectionDialog, QVariant(), parent);
 }
 
 QAction* QBDatabaseTreeEntry::disconnectMenuItem(QObject* parent)
 {
-    return makeMenuItem(QStringLiteral("Disconnect"), "disconnectFromServer", QVariant::fromValue(shared_from_this()), parent);
+    return makeMenuItem(QStringLiteral("Disconnect"), &QBDatabaseTreeContextHelper::disconnectFromServer, QVariant::fromValue(shared_from_this()), parent);
 }
 
 QAction* QBDatabaseTreeEntry::closeConnectionsMenuItem(QObject* parent)
 {
-    return makeMenuItem(QStringLiteral("Close open connections"), "closeOpenConnections",
+    return makeMenuItem(QStringLiteral("Close open connections"), &QBDatabaseTreeContextHelper::closeOpenConnections,
                         QVariant::fromValue(shared_from_this()), parent);
 }
 
 QAction* QBDatabaseTreeEntry::newQueryMenuItem(QObject* parent)
 {
-    return makeMenuItem(QStringLiteral("New query"), "addQueryTab", QString(QStringLiteral("")), parent);
+    return makeMenuItem(QStringLiteral("New query"), &QBDatabaseTreeContextHelper::addQueryTab, QString(QStringLiteral("")), parent);
 }
 
 QMenu* QBDatabaseTreeEntry::importMenuItem(QWidget* parent)
 {
     auto* submenu = new QMenu(QObject::tr("Import"), parent);
     const QVariant self = QVariant::fromValue(shared_from_this());
-    submenu->addAction(makeMenuItem(QStringLiteral("From CSV..."), "importFromCSV", self, submenu));
-    submenu->addAction(makeMenuItem(QStringLiteral("From JSON..."), "importFromJSON", self, submenu));
-    submenu->addAction(makeMenuItem(QStringLiteral("From SQL..."), "importFromSQL", self, submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("From CSV..."), &QBDatabaseTreeContextHelper::importFromCSV, self, submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("From JSON..."), &QBDatabaseTreeContextHelper::importFromJSON, self, submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("From SQL..."), &QBDatabaseTreeContextHelper::importFromSQL, self, submenu));
     return submenu;
 }
 
@@ -719,12 +740,12 @@ QMenu* QBDatabaseTreeEntry::createScriptToOptionsMenu(const QString& title, cons
     auto model = std::make_shared<QBDatabaseTreeNewTableQueryLoaderModel>();
     model->queryLoader = queryLoader;
     model->tabTitle = tabTitle;
-    submenu->addAction(makeMenuItem(QStringLiteral("New query window"), "addQueryTabWithQueryLoader",
+    submenu->addAction(makeMenuItem(QStringLiteral("New query window"), &QBDatabaseTreeContextHelper::addQueryTabWithQueryLoader,
                                     QVariant::fromValue(model), submenu));
     submenu->addSeparator();
-    submenu->addAction(makeMenuItem(QStringLiteral("File"), "exportQueryToFileWithQueryLoader",
+    submenu->addAction(makeMenuItem(QStringLiteral("File"), &QBDatabaseTreeContextHelper::exportQueryToFileWithQueryLoader,
                                     QVariant::fromValue(queryLoader), submenu));
-    submenu->addAction(makeMenuItem(QStringLiteral("Clipboard"), "exportQueryToClipboardWithQueryLoader",
+    submenu->addAction(makeMenuItem(QStringLiteral("Clipboard"), &QBDatabaseTreeContextHelper::exportQueryToClipboardWithQueryLoader,
                                     QVariant::fromValue(queryLoader), submenu));
     return submenu;
 }

@@ -268,10 +268,24 @@ protected:
     // A menu item whose target is the context helper (the responder chain when there is none).
     QAction* makeMenuItem(const QString& title, const QByteArray& action, const QVariant& representedObject,
                           QObject* parent, bool withTarget = true);
+    // A menu item that calls the context helper's handler with the represented
+    // object when the tree's routing performs it; unanswered when the helper
+    // is not a Helper.
+    template <class Helper>
+    QAction* makeMenuItem(const QString& title, void (Helper::*handler)(const QVariant&), const QVariant& representedObject,
+                          QObject* parent)
+    {
+        return makeHandlerMenuItem(title, representedObject, parent, dynamic_cast<Helper*>(contextHelper()),
+                                   [handler](QObject* helper, const QVariant& sender) {
+                                       (static_cast<Helper*>(helper)->*handler)(sender);
+                                   });
+    }
     QBSemaphore& loadSemaphore();
 
 private:
     void removeChildOnMainThread(const QBDatabaseTreeEntryPointer& child);
+    QAction* makeHandlerMenuItem(const QString& title, const QVariant& representedObject, QObject* parent, QObject* helper,
+                                 std::function<void(QObject* helper, const QVariant& sender)> call);
 
     QObject* m_internalContextHelper = nullptr;
     bool m_isLoadingAsync = false;
@@ -292,3 +306,11 @@ private:
 };
 
 Q_DECLARE_METATYPE(QBDatabaseTreeEntryPointer)
+
+// What a menu item made with a handler calls, with its represented object,
+// when the tree's routing performs it.
+struct QBDatabaseTreeMenuHandler {
+    std::function<void(const QVariant& sender)> call;
+};
+
+Q_DECLARE_METATYPE(QBDatabaseTreeMenuHandler)

@@ -10,6 +10,7 @@
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QAction>
@@ -105,8 +106,8 @@ QString orEmpty(const QString& text)
 
 void openScriptTab(QBDatabaseTreeEntry& entry, const std::shared_ptr<QBQueryLoader>& loader)
 {
-    if (QObject* helper = entry.contextHelper())
-        QMetaObject::invokeMethod(helper, "addQueryTabWithQueryLoader", Q_ARG(QVariant, QVariant::fromValue(loader)));
+    if (auto* helper = qobject_cast<QBDatabaseTreeContextHelper*>(entry.contextHelper()))
+        helper->addQueryTabWithQueryLoader(QVariant::fromValue(loader));
 }
 
 void disableUnansweredItems(QMenu* menu)
@@ -116,6 +117,11 @@ void disableUnansweredItems(QMenu* menu)
     for (QAction* item : menu->actions()) {
         if (QMenu* submenu = item->menu()) {
             disableUnansweredItems(submenu);
+            continue;
+        }
+        if (const QVariant handler = item->property("handler"); handler.isValid()) {
+            if (!handler.value<QBDatabaseTreeMenuHandler>().call)
+                item->setEnabled(false);
             continue;
         }
         const QByteArray action = item->property("action").toByteArray();

@@ -35,6 +35,10 @@ namespace QBDatabaseTreeMenuRouting {
 
 void performAction(QAction* item, QWidget* window)
 {
+    if (const auto handler = item->property("handler").value<QBDatabaseTreeMenuHandler>(); handler.call) {
+        handler.call(item->data());
+        return;
+    }
     const QByteArray action = item->property("action").toByteArray();
     if (action.isEmpty())
         return;

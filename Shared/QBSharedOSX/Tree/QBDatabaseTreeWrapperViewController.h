@@ -34,8 +34,9 @@ public:
     virtual void outlineViewBecameFirstReponder(QBOutlineView*) {}
 };
 
-// Sends the actions of a menu built by tree entries: to an item's target
-// when it has one, else along the responder chain of the window.
+// Sends the actions of a menu built by tree entries: an item made with a
+// handler calls it; otherwise to the item's target when it has one, else
+// along the responder chain of the window.
 namespace QBDatabaseTreeMenuRouting {
 QBSHARED_EXPORT void connectMenu(QMenu* menu, QWidget* window);
 QBSHARED_EXPORT void performAction(QAction* item, QWidget* window);

@@ -1,6 +1,7 @@
 #include "Tree/ClickHouseColumnEntry.h"
 
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <QMenu>
@@ -15,7 +16,7 @@ QMenu* ClickHouseColumnEntry::menu(QWidget* parent)
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
-    made->addAction(makeMenuItem(QStringLiteral("Copy column name"), "onCopyDisplayToClipboard",
+    made->addAction(makeMenuItem(QStringLiteral("Copy column name"), &QBDatabaseTreeContextHelper::onCopyDisplayToClipboard,
                                  QVariant::fromValue(shared_from_this()), made));
     QBDatabaseTreeLoading::disableUnansweredItems(made);
     return made;

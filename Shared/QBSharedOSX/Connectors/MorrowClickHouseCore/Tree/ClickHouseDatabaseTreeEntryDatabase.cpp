@@ -37,7 +37,7 @@ QMenu* ClickHouseDatabaseTreeEntryDatabase::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("Drop database..."), "confirmDeleteDatabase",
+        made->addAction(makeMenuItem(QStringLiteral("Drop database..."), &QBDatabaseTreeContextHelper::confirmDeleteDatabase,
                                      QVariant::fromValue(shared_from_this()), made));
         made->addSeparator();
     }

@@ -5,6 +5,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <QMenu>
@@ -20,7 +21,8 @@ QMenu* ClickHouseDatabaseTreeEntrySectionViews::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
         made->addSeparator();
-        made->addAction(makeMenuItem(QStringLiteral("New view..."), "addQueryTab", newViewTemplate(), made));
+        made->addAction(makeMenuItem(QStringLiteral("New view..."),
+                                     &QBDatabaseTreeContextHelper::addQueryTab, newViewTemplate(), made));
     }
     made->addSeparator();
     made->addAction(refreshMenuItem(made));

@@ -77,8 +77,7 @@ void ClickHouseTableEntry::onRenameTable()
         const auto self = std::static_pointer_cast<ClickHouseTableEntry>(weakSelf.lock());
         if (code != QBModalResponseOK || !self || !weakHelper || newName.isEmpty())
             return;
-        QMetaObject::invokeMethod(weakHelper.data(), "onPreviewQuery",
-                                  Q_ARG(QVariant, QVariant::fromValue(self->renamePreviewModel(newName))));
+        weakHelper->onPreviewQuery(QVariant::fromValue(self->renamePreviewModel(newName)));
     });
 }
 
@@ -94,9 +93,11 @@ QMenu* ClickHouseTableEntry::menu(QWidget* parent)
         QStringLiteral("SELECT * FROM %1 LIMIT 1000").arg(dbc() ? dbc()->escaper()->escapeObject(name) : name));
     select->setQueryTitle(QStringLiteral("SELECT %1").arg(name));
     select->setRowLimit(1000);
-    made->addAction(makeMenuItem(QStringLiteral("Select top 1,000 rows"), "addAndExecuteQueryTabWithQueryLoader",
+    made->addAction(makeMenuItem(QStringLiteral("Select top 1,000 rows"),
+                                 &QBDatabaseTreeContextHelper::addAndExecuteQueryTabWithQueryLoader,
                                  QVariant::fromValue(std::shared_ptr<QBQueryLoader>(select)), made));
-    made->addAction(makeMenuItem(QStringLiteral("Copy table name"), "onCopyDisplayToClipboard", self, made));
+    made->addAction(makeMenuItem(QStringLiteral("Copy table name"),
+                                 &QBDatabaseTreeContextHelper::onCopyDisplayToClipboard, self, made));
     if (!readOnly && dbc()) {
         made->addSeparator();
         // The sheet is the node's own: the context helper only lends its window.
@@ -106,15 +107,19 @@ QMenu* ClickHouseTableEntry::menu(QWidget* parent)
             if (const auto table = std::static_pointer_cast<ClickHouseTableEntry>(weakSelf.lock()))
                 table->onRenameTable();
         });
-        made->addAction(makeMenuItem(QStringLiteral("Drop table..."), "onPreviewQuery", QVariant::fromValue(dropPreviewModel()), made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop table..."),
+                                     &QBDatabaseTreeContextHelper::onPreviewQuery, QVariant::fromValue(dropPreviewModel()), made));
         made->addSeparator();
-        made->addAction(makeMenuItem(QStringLiteral("Truncate table..."), "confirmTruncateTable", self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Truncate table..."),
+                                     &QBDatabaseTreeContextHelper::confirmTruncateTable, self, made));
     }
     made->addSeparator();
     auto* exportMenu = new QMenu(QStringLiteral("Export"), made);
     const QStringList path = tablePath().value_or(QStringList());
-    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."), "exportTableAsCSV", path, exportMenu));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."), "exportTableAsJSON", path, exportMenu));
+    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
+                                       &QBDatabaseTreeContextHelper::exportTableAsCSV, path, exportMenu));
+    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."),
+                                       &QBDatabaseTreeContextHelper::exportTableAsJSON, path, exportMenu));
     made->addMenu(exportMenu);
     if (!readOnly)
         made->addMenu(importMenuItem(made));

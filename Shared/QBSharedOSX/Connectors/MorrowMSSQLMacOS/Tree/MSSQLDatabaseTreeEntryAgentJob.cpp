@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntryAgentJob.h"
 
+#include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -26,8 +27,8 @@ QMenu* MSSQLDatabaseTreeEntryAgentJob::menu(QWidget* parent)
 {
     const QVariant self = QVariant::fromValue(shared_from_this());
     auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(makeMenuItem(QStringLiteral("Start job"), "startSQLAgentJob", self, made));
-    made->addAction(makeMenuItem(QStringLiteral("Stop job"), "stopSQLAgentJob", self, made));
+    made->addAction(makeMenuItem(QStringLiteral("Start job"), &MSSQLDatabaseTreeContextHelper::startSQLAgentJob, self, made));
+    made->addAction(makeMenuItem(QStringLiteral("Stop job"), &MSSQLDatabaseTreeContextHelper::stopSQLAgentJob, self, made));
     QBDatabaseTreeLoading::disableUnansweredItems(made);
     return made;
 }

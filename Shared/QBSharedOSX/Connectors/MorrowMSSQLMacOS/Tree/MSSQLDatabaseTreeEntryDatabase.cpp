@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntryDatabase.h"
 
+#include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntryAgentJob.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabase.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
@@ -126,7 +127,7 @@ QMenu* MSSQLDatabaseTreeEntryDatabase::menu(QWidget* parent)
     const bool readOnly = QBDatabaseTreeLoading::isReadOnly(dbc());
     made->addSeparator();
     auto* exportMenu = made->addMenu(QStringLiteral("Export"));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("MSSQL..."), "exportDatabaseAsMSSQL",
+    exportMenu->addAction(makeMenuItem(QStringLiteral("MSSQL..."), &MSSQLDatabaseTreeContextHelper::exportDatabaseAsMSSQL,
                                        QVariant::fromValue(MorrowExportWizardDefaultSelectionObject{
                                            MorrowExportWizardDefaultSelectionObject::SelectAll, QString()}),
                                        exportMenu));
@@ -147,9 +148,12 @@ QMenu* MSSQLDatabaseTreeEntryDatabase::menu(QWidget* parent)
     if (!readOnly) {
         made->addSeparator();
         const QVariant self = QVariant::fromValue(shared_from_this());
-        made->addAction(makeMenuItem(QStringLiteral("Rename database..."), "confirmRenameDatabase", self, made));
-        made->addAction(makeMenuItem(QStringLiteral("Duplicate database..."), "confirmDuplicateDatabase", self, made));
-        made->addAction(makeMenuItem(QStringLiteral("Drop database..."), "confirmDeleteDatabase", self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Rename database..."),
+                                     &QBDatabaseTreeContextHelper::confirmRenameDatabase, self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Duplicate database..."),
+                                     &QBDatabaseTreeContextHelper::confirmDuplicateDatabase, self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop database..."),
+                                     &QBDatabaseTreeContextHelper::confirmDeleteDatabase, self, made));
     }
     made->addSeparator();
     made->addAction(refreshMenuItem(made));

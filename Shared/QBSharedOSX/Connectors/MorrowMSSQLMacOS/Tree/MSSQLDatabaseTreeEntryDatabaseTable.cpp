@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
 
+#include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -172,27 +173,35 @@ QMenu* MSSQLDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     if (!readOnly && !m_isView) {
-        made->addAction(makeMenuItem(QStringLiteral("New table..."), "addNewTable", QVariant(), made));
-        made->addAction(makeMenuItem(QStringLiteral("Alter table..."), "alterTable", self, made));
-        made->addAction(makeMenuItem(QStringLiteral("Rename table..."), "renameTable", self, made));
-        made->addAction(makeMenuItem(QStringLiteral("Duplicate table..."), "onDuplicateTable", self, made));
-        made->addAction(makeMenuItem(QStringLiteral("Drop table..."), "confirmDropTable", self, made));
-        made->addAction(makeMenuItem(QStringLiteral("Truncate table..."), "confirmTruncateTable", self, made));
-        made->addAction(makeMenuItem(QStringLiteral("Insert row..."), "displayInsertDialog", self, made));
+        made->addAction(makeMenuItem(QStringLiteral("New table..."),
+                                     &MSSQLDatabaseTreeContextHelper::addNewTable, QVariant(), made));
+        made->addAction(makeMenuItem(QStringLiteral("Alter table..."), &QBDatabaseTreeContextHelper::alterTable, self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Rename table..."),
+                                     &MSSQLDatabaseTreeContextHelper::renameTable, self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Duplicate table..."),
+                                     &QBDatabaseTreeContextHelper::onDuplicateTable, self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop table..."),
+                                     &MSSQLDatabaseTreeContextHelper::confirmDropTable, self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Truncate table..."),
+                                     &QBDatabaseTreeContextHelper::confirmTruncateTable, self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Insert row..."),
+                                     &MSSQLDatabaseTreeContextHelper::displayInsertDialog, self, made));
         made->addSeparator();
     } else if (!readOnly) {
         made->addAction(makeMenuItem(
-            QStringLiteral("Alter view..."), "addQueryTabWithQueryLoader",
+            QStringLiteral("Alter view..."), &QBDatabaseTreeContextHelper::addQueryTabWithQueryLoader,
             QVariant::fromValue(MSSQLScriptQueryLoaders::loader(
                 details, [parts, details](QBError* error) -> std::optional<QString> { return MSSQLScriptQueryLoaders::alterView(parts, details, error); })),
             made));
-        made->addAction(makeMenuItem(QStringLiteral("Drop view..."), "confirmDropView", self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop view..."),
+                                     &MSSQLDatabaseTreeContextHelper::confirmDropView, self, made));
         made->addSeparator();
     }
-    made->addAction(makeMenuItem(QStringLiteral("Select top 1,000 rows"), "addAndExecuteQueryTabWithQueryLoader",
+    made->addAction(makeMenuItem(QStringLiteral("Select top 1,000 rows"),
+                                 &QBDatabaseTreeContextHelper::addAndExecuteQueryTabWithQueryLoader,
                                  QVariant::fromValue(queryLoaderForSelectFromTree()), made));
     made->addAction(makeMenuItem(QStringLiteral("Copy %1 name").arg(m_isView ? QStringLiteral("view") : QStringLiteral("table")),
-                                 "onCopyDisplayToClipboard", self, made));
+                                 &QBDatabaseTreeContextHelper::onCopyDisplayToClipboard, self, made));
     auto* script = made->addMenu(QStringLiteral("Script as"));
     if (m_isView) {
         addScriptItem(*this, script, QStringLiteral("CREATE to"), QStringLiteral("CREATE %1"),
@@ -219,11 +228,13 @@ QMenu* MSSQLDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
     }
     made->addSeparator();
     auto* exportMenu = made->addMenu(QStringLiteral("Export"));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."), "exportTableAsCSV", QVariant(parts), exportMenu));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."), "exportTableAsJSON", QVariant(parts), exportMenu));
+    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
+                                       &QBDatabaseTreeContextHelper::exportTableAsCSV, QVariant(parts), exportMenu));
+    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."),
+                                       &QBDatabaseTreeContextHelper::exportTableAsJSON, QVariant(parts), exportMenu));
     exportMenu->addSeparator();
     exportMenu->addAction(makeMenuItem(
-        QStringLiteral("MSSQL"), "exportDatabaseAsMSSQL",
+        QStringLiteral("MSSQL"), &MSSQLDatabaseTreeContextHelper::exportDatabaseAsMSSQL,
         QVariant::fromValue(MorrowExportWizardDefaultSelectionObject{
             MorrowExportWizardDefaultSelectionObject::SelectEntry,
             (m_isView ? QStringLiteral("Views.%1") : QStringLiteral("Tables.%1")).arg(parts.join(u'.'))}),

@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTableColumn.h"
 
+#include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -30,11 +31,12 @@ QMenu* MSSQLDatabaseTreeEntryDatabaseTableColumn::menu(QWidget* parent)
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
-    made->addAction(makeMenuItem(QStringLiteral("Copy column name"), "onCopyDisplayToClipboard",
+    made->addAction(makeMenuItem(QStringLiteral("Copy column name"), &QBDatabaseTreeContextHelper::onCopyDisplayToClipboard,
                                  QVariant::fromValue(shared_from_this()), made));
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
         made->addSeparator();
-        made->addAction(makeMenuItem(QStringLiteral("Drop column..."), "confirmDropColumn", QVariant::fromValue(shared_from_this()), made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop column..."),
+                                     &MSSQLDatabaseTreeContextHelper::confirmDropColumn, QVariant::fromValue(shared_from_this()), made));
     }
     QBDatabaseTreeLoading::disableUnansweredItems(made);
     return made;

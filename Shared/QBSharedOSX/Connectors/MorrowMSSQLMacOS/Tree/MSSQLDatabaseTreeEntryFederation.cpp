@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntryFederation.h"
 
+#include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -15,7 +16,8 @@ QIcon MSSQLDatabaseTreeEntryFederation::image() const
 QMenu* MSSQLDatabaseTreeEntryFederation::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(makeMenuItem(QStringLiteral("Connect..."), "connectToFederatedMember", QString(), made));
+    made->addAction(makeMenuItem(QStringLiteral("Connect..."),
+                                 &MSSQLDatabaseTreeContextHelper::connectToFederatedMember, QString(), made));
     QBDatabaseTreeLoading::disableUnansweredItems(made);
     return made;
 }

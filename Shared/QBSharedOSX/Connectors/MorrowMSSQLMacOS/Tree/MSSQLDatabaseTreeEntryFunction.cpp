@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntryFunction.h"
 
+#include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptQueryLoaders.h>
@@ -35,14 +36,15 @@ QMenu* MSSQLDatabaseTreeEntryFunction::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     if (!QBDatabaseTreeLoading::isReadOnly(details)) {
-        made->addAction(makeMenuItem(QStringLiteral("New function"), "addQueryTab",
+        made->addAction(makeMenuItem(QStringLiteral("New function"), &QBDatabaseTreeContextHelper::addQueryTab,
                                      QBDatabaseTreeLoading::storedQuery(details, QStringLiteral("NewFunction")).value_or(QString()), made));
-        made->addAction(makeMenuItem(QStringLiteral("Modify"), "addQueryTabWithQueryLoader",
+        made->addAction(makeMenuItem(QStringLiteral("Modify"), &QBDatabaseTreeContextHelper::addQueryTabWithQueryLoader,
                                      QVariant::fromValue(MSSQLScriptQueryLoaders::loader(details, [path, details](QBError* error) {
                                          return MSSQLScriptQueryLoaders::alterFunction(path, details, error);
                                      })),
                                      made));
-        made->addAction(makeMenuItem(QStringLiteral("Drop function"), "confirmDropFunction", QVariant::fromValue(shared_from_this()), made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop function"),
+                                     &MSSQLDatabaseTreeContextHelper::confirmDropFunction, QVariant::fromValue(shared_from_this()), made));
     }
     auto* script = made->addMenu(QStringLiteral("Script as"));
     const auto add = [&](const QString& title, const QString& tab, MSSQLScriptQueryLoaders::TextBlock text) {

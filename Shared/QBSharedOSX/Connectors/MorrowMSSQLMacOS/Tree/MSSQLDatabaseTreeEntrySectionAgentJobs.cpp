@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionAgentJobs.h"
 
+#include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -33,7 +34,8 @@ QBDatabaseTreeEntryList MSSQLDatabaseTreeEntrySectionAgentJobs::load(const std::
 QMenu* MSSQLDatabaseTreeEntrySectionAgentJobs::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(makeMenuItem(QStringLiteral("New job"), "SQLAgentCreateJob", QVariant::fromValue(shared_from_this()), made));
+    made->addAction(makeMenuItem(QStringLiteral("New job"),
+                                 &MSSQLDatabaseTreeContextHelper::SQLAgentCreateJob, QVariant::fromValue(shared_from_this()), made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
     QBDatabaseTreeLoading::disableUnansweredItems(made);

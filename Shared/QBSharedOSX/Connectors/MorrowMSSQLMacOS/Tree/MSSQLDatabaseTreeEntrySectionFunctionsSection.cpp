@@ -10,6 +10,7 @@
 #include <MorrowMSSQLCore/Tree/MSSQLTreeLoaders.h>
 #include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryFunction.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
@@ -55,7 +56,7 @@ QMenu* MSSQLDatabaseTreeEntrySectionFunctionsSection::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("New Function"), "addQueryTab",
+        made->addAction(makeMenuItem(QStringLiteral("New Function"), &QBDatabaseTreeContextHelper::addQueryTab,
                                      QBDatabaseTreeLoading::storedQuery(dbc(), QStringLiteral("NewFunction")).value_or(QString()), made));
         made->addSeparator();
     }

@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionStoredProcedures.h"
 
+#include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionStoredProcedures.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
@@ -45,13 +46,13 @@ QMenu* MSSQLDatabaseTreeEntrySectionStoredProcedures::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("New Stored Procedure"), "addQueryTab",
+        made->addAction(makeMenuItem(QStringLiteral("New Stored Procedure"), &QBDatabaseTreeContextHelper::addQueryTab,
                                      QBDatabaseTreeLoading::storedQuery(dbc(), QStringLiteral("NewStoredProcedure")).value_or(QString()),
                                      made));
         made->addSeparator();
     }
     auto* exportMenu = made->addMenu(QStringLiteral("Export"));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("MSSQL"), "exportDatabaseAsMSSQL",
+    exportMenu->addAction(makeMenuItem(QStringLiteral("MSSQL"), &MSSQLDatabaseTreeContextHelper::exportDatabaseAsMSSQL,
                                        QVariant::fromValue(MorrowExportWizardDefaultSelectionObject{
                                            MorrowExportWizardDefaultSelectionObject::SelectGroup, QStringLiteral("Procedures")}),
                                        exportMenu));

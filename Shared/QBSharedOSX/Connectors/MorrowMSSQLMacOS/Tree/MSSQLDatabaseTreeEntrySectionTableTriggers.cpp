@@ -11,6 +11,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <QMenu>
@@ -46,7 +47,7 @@ QMenu* MSSQLDatabaseTreeEntrySectionTableTriggers::menu(QWidget* parent)
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
-    made->addAction(makeMenuItem(QStringLiteral("New trigger"), "addQueryTab",
+    made->addAction(makeMenuItem(QStringLiteral("New trigger"), &QBDatabaseTreeContextHelper::addQueryTab,
                                  QBDatabaseTreeLoading::storedQuery(dbc(), QStringLiteral("NewTrigger")).value_or(QString()), made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));

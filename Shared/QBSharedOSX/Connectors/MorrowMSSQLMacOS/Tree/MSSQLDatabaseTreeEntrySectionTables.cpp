@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionTables.h"
 
+#include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionTables.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
@@ -83,11 +84,12 @@ QMenu* MSSQLDatabaseTreeEntrySectionTables::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     if (!readOnly) {
-        made->addAction(makeMenuItem(QStringLiteral("New table..."), "addNewTable", QVariant(), made));
+        made->addAction(makeMenuItem(QStringLiteral("New table..."),
+                                     &MSSQLDatabaseTreeContextHelper::addNewTable, QVariant(), made));
         made->addSeparator();
     }
     auto* exportMenu = made->addMenu(QStringLiteral("Export"));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("MSSQL"), "exportDatabaseAsMSSQL",
+    exportMenu->addAction(makeMenuItem(QStringLiteral("MSSQL"), &MSSQLDatabaseTreeContextHelper::exportDatabaseAsMSSQL,
                                        QVariant::fromValue(MorrowExportWizardDefaultSelectionObject{
                                            MorrowExportWizardDefaultSelectionObject::SelectGroup, QStringLiteral("Tables")}),
                                        exportMenu));

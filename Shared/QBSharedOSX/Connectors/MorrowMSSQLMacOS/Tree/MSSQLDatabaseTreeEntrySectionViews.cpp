@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntrySectionViews.h"
 
+#include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionViews.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
@@ -61,7 +62,7 @@ QMenu* MSSQLDatabaseTreeEntrySectionViews::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     auto* exportMenu = made->addMenu(QStringLiteral("Export"));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("MSSQL..."), "exportDatabaseAsMSSQL",
+    exportMenu->addAction(makeMenuItem(QStringLiteral("MSSQL..."), &MSSQLDatabaseTreeContextHelper::exportDatabaseAsMSSQL,
                                        QVariant::fromValue(MorrowExportWizardDefaultSelectionObject{
                                            MorrowExportWizardDefaultSelectionObject::SelectGroup, QStringLiteral("Views")}),
                                        exportMenu));

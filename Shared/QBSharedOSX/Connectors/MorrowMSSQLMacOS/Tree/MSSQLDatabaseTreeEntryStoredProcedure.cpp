@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntryStoredProcedure.h"
 
+#include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntrySectionProgrammability.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include "Tree/MSSQLDatabaseTreeEntryStoredProcedure.h"
@@ -57,8 +58,8 @@ QBDatabaseTreeEntryList MSSQLDatabaseTreeEntryStoredProcedure::loadProcedures(co
 
 void MSSQLDatabaseTreeEntryStoredProcedure::cmdDown()
 {
-    if (QObject* helper = contextHelper())
-        QMetaObject::invokeMethod(helper, "executeStoredProcedure", Q_ARG(QVariant, QVariant::fromValue(shared_from_this())));
+    if (auto* helper = qobject_cast<MSSQLDatabaseTreeContextHelper*>(contextHelper()))
+        helper->executeStoredProcedure(QVariant::fromValue(shared_from_this()));
 }
 
 QMenu* MSSQLDatabaseTreeEntryStoredProcedure::menu(QWidget* parent)
@@ -70,19 +71,21 @@ QMenu* MSSQLDatabaseTreeEntryStoredProcedure::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     if (!QBDatabaseTreeLoading::isReadOnly(details)) {
-        made->addAction(makeMenuItem(QStringLiteral("New Stored Procedure"), "addQueryTab",
+        made->addAction(makeMenuItem(QStringLiteral("New Stored Procedure"), &QBDatabaseTreeContextHelper::addQueryTab,
                                      QBDatabaseTreeLoading::storedQuery(details, QStringLiteral("NewStoredProcedure")).value_or(QString()),
                                      made));
-        made->addAction(makeMenuItem(QStringLiteral("Modify"), "addQueryTabWithQueryLoader",
+        made->addAction(makeMenuItem(QStringLiteral("Modify"), &QBDatabaseTreeContextHelper::addQueryTabWithQueryLoader,
                                      QVariant::fromValue(MSSQLScriptQueryLoaders::loader(details, [path, details](QBError* error) {
                                          return MSSQLScriptQueryLoaders::alterProcedure(path, details, error);
                                      })),
                                      made));
-        made->addAction(makeMenuItem(QStringLiteral("Drop procedure..."), "confirmDropProcedure", self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop procedure..."),
+                                     &MSSQLDatabaseTreeContextHelper::confirmDropProcedure, self, made));
         made->addSeparator();
     }
     const std::shared_ptr<MorrowEscapingProtocol> escaper = details ? details->escaper() : nullptr;
-    made->addAction(makeMenuItem(QStringLiteral("Execute stored procedure..."), "executeStoredProcedure",
+    made->addAction(makeMenuItem(QStringLiteral("Execute stored procedure..."),
+                                 &MSSQLDatabaseTreeContextHelper::executeStoredProcedure,
                                  escaper ? QStringLiteral("%1.%2").arg(escaper->escapeObject(schema), escaper->escapeObject(procedureName))
                                          : displayName(),
                                  made));

@@ -1,5 +1,6 @@
 #include "Tree/MSSQLDatabaseTreeEntryTableIndex.h"
 
+#include "Tree/MSSQLDatabaseTreeContextHelper.h"
 #include "Tree/MSSQLDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -28,7 +29,8 @@ QMenu* MSSQLDatabaseTreeEntryTableIndex::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     if (!QBDatabaseTreeLoading::isReadOnly(details)) {
-        made->addAction(makeMenuItem(QStringLiteral("Drop index"), "confirmDropIndex", QVariant::fromValue(shared_from_this()), made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop index"),
+                                     &MSSQLDatabaseTreeContextHelper::confirmDropIndex, QVariant::fromValue(shared_from_this()), made));
         made->addSeparator();
     }
     auto* script = made->addMenu(QStringLiteral("Script as"));

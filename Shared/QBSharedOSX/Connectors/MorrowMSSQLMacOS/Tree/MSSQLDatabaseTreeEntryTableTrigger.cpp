@@ -9,6 +9,7 @@
 #include <MorrowMSSQLCore/Tree/MSSQLTreeLoaders.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <QMenu>
@@ -43,9 +44,9 @@ QMenu* MSSQLDatabaseTreeEntryTableTrigger::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("New trigger"), "addQueryTab",
+        made->addAction(makeMenuItem(QStringLiteral("New trigger"), &QBDatabaseTreeContextHelper::addQueryTab,
                                      QBDatabaseTreeLoading::storedQuery(dbc(), QStringLiteral("NewTrigger")).value_or(QString()), made));
-        made->addAction(makeMenuItem(QStringLiteral("Modify"), "addQueryTabWithQueryLoader",
+        made->addAction(makeMenuItem(QStringLiteral("Modify"), &QBDatabaseTreeContextHelper::addQueryTabWithQueryLoader,
                                      QVariant::fromValue(std::static_pointer_cast<QBQueryLoader>(
                                          std::make_shared<MorrowStaticQueryLoader>(m_alterSQL))),
                                      made));

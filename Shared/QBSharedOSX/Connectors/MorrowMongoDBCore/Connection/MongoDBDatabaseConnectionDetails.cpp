@@ -7,10 +7,14 @@
 #include "Connection/MongoDBRecentConnection.h"
 #include "Grid/MongoDBResultSetViewControllerHelper.h"
 
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <QBCore/Platform/QBError.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <bson/bson.h>
 
@@ -85,6 +89,13 @@ bool MongoDBDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const 
     const auto* mongo = dynamic_cast<const MongoDBDatabaseConnectionDetails*>(&other);
     return mongo && mongo->poolIdentifier() == poolIdentifier() && mongo->password() == password()
            && mongo->connectionId() == connectionId();
+}
+
+std::shared_ptr<QBQueryLoader> MongoDBDatabaseConnectionDetails::queryLoaderForExportRowCount(const QStringList& tablePath) const
+{
+    // A JSON writer escapes quotes, backslashes and control characters.
+    const QJsonObject command{{QStringLiteral("count"), tablePath.isEmpty() ? QString() : tablePath.last()}};
+    return std::make_shared<MorrowStaticQueryLoader>(QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact)));
 }
 
 std::shared_ptr<QBSystemDatabaseQueryHelper> MongoDBDatabaseConnectionDetails::queryLoader()

@@ -48,6 +48,9 @@ public:
     // The base's audience and the authentication source.
     QStringList passwordAudience() const override;
     bool isDocumentStore() const override { return true; }
+    // The count command of the path's collection (its last name); the
+    // answer's "n" is the count. The rows go out through document filters.
+    std::shared_ptr<QBQueryLoader> queryLoaderForExportRowCount(const QStringList& tablePath) const override;
     // None: documents have no fixed columns to complete. Tree refreshes and
     // query tabs ask every connection's details for it.
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override { return nullptr; }

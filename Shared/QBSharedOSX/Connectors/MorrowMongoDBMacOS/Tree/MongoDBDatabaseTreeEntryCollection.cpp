@@ -34,12 +34,14 @@ QMenu* MongoDBDatabaseTreeEntryCollection::menu(QWidget* parent)
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
-    made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"), "addAndExecuteNoSQLTab",
+    made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"), &QBDatabaseTreeContextHelper::addAndExecuteNoSQLTab,
                                  QVariant::fromValue(MongoDBDatabaseTree::selectTopFilter(m_collectionPath)), made));
     made->addSeparator();
     QMenu* exportMenu = made->addMenu(QStringLiteral("Export"));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."), "exportTableAsCSV", m_collectionPath, exportMenu));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."), "exportTableAsJSON", m_collectionPath, exportMenu));
+    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
+                                       &QBDatabaseTreeContextHelper::exportTableAsCSV, m_collectionPath, exportMenu));
+    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."),
+                                       &QBDatabaseTreeContextHelper::exportTableAsJSON, m_collectionPath, exportMenu));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
     QBDatabaseTreeLoading::disableUnansweredItems(made);

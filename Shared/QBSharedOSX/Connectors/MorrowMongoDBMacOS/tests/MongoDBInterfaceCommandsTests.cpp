@@ -305,7 +305,7 @@ TEST_F(MongoDBInterfaceCommandsTest, ACollectionOpensFiltersCopiesAndExports)
     std::unique_ptr<QMenu> menu(collection->menu(m_document->window()));
     QAction* exportJSON = nullptr;
     for (QAction* item : mongoClickableItems(menu.get()))
-        exportJSON = item->property("action").toByteArray() == "exportTableAsJSON" ? item : exportJSON;
+        exportJSON = item->text() == QStringLiteral("JSON...") ? item : exportJSON;
     ASSERT_TRUE(exportJSON) << "the collection's menu offers no JSON export";
     m_panels.savePath = folder.filePath(QStringLiteral("items.json"));
     QBDatabaseTreeMenuRouting::performAction(exportJSON, m_document->window());
@@ -406,7 +406,9 @@ TEST_F(MongoDBInterfaceCommandsTest, WhatADocumentDatabaseCannotDoIsAbsentOrDisa
         for (QAction* item : menu ? mongoClickableItems(menu.get()) : QList<QAction*>()) {
             const QByteArray action = item->property("action").toByteArray();
             auto* target = item->property("target").value<QObject*>();
-            EXPECT_FALSE(action.startsWith("import")) << item->text().toStdString();
+            // The import submenu's items are "From CSV...", "From JSON...", "From SQL...".
+            EXPECT_FALSE(action.startsWith("import") || item->text().startsWith(QStringLiteral("From ")))
+                << item->text().toStdString();
             EXPECT_FALSE(action == "alterTable" || item->text().startsWith(QStringLiteral("Alter table"), Qt::CaseInsensitive))
                 << item->text().toStdString();
             if (!action.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "Tree/MySQLDatabaseTreeEntryDatabase.h"
 
+#include "Tree/MySQLDatabaseTreeContextHelper.h"
 #include "Tree/MySQLDatabaseTreeEntryServer.h"
 #include "Tree/MySQLDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/MySQLDatabaseTreeEntryDatabaseTableColumn.h"
@@ -87,7 +88,8 @@ QAction* MySQLDatabaseTreeEntryDatabase::createExportMenuItem(QObject* parent)
 {
     MorrowExportWizardDefaultSelectionObject selection;
     selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectAll;
-    return makeMenuItem(QStringLiteral("MySQL"), "exportDatabaseAsMySQL", QVariant::fromValue(selection), parent);
+    return makeMenuItem(QStringLiteral("MySQL"),
+                        &MySQLDatabaseTreeContextHelper::exportDatabaseAsMySQL, QVariant::fromValue(selection), parent);
 }
 
 QMenu* MySQLDatabaseTreeEntryDatabase::menu(QWidget* parent)
@@ -98,12 +100,16 @@ QMenu* MySQLDatabaseTreeEntryDatabase::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     if (!readOnly) {
-        made->addAction(makeMenuItem(QObject::tr("New table..."), "addNewTable", self, made));
+        made->addAction(makeMenuItem(QObject::tr("New table..."), &MySQLDatabaseTreeContextHelper::addNewTable, self, made));
         made->addSeparator();
-        made->addAction(makeMenuItem(QStringLiteral("Create database..."), "openCreateDatabaseDialog", self, made));
-        made->addAction(makeMenuItem(QStringLiteral("Alter database..."), "openAlterDatabaseDialog", self, made));
-        made->addAction(makeMenuItem(QStringLiteral("Duplicate database..."), "confirmDuplicateDatabase", self, made));
-        made->addAction(makeMenuItem(QStringLiteral("Drop database..."), "confirmDeleteDatabase", self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Create database..."),
+                                     &MySQLDatabaseTreeContextHelper::openCreateDatabaseDialog, self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Alter database..."),
+                                     &MySQLDatabaseTreeContextHelper::openAlterDatabaseDialog, self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Duplicate database..."),
+                                     &QBDatabaseTreeContextHelper::confirmDuplicateDatabase, self, made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop database..."),
+                                     &QBDatabaseTreeContextHelper::confirmDeleteDatabase, self, made));
         made->addSeparator();
     }
     auto* exportMenu = made->addMenu(QStringLiteral("Export"));

@@ -1,4 +1,5 @@
 #include "Tree/MySQLDatabaseTreeEntryDatabaseTable.h"
+#include "Tree/MySQLDatabaseTreeContextHelper.h"
 #include "Tree/MySQLDatabaseTreeEntryDatabaseTableColumn.h"
 #include "Tree/MySQLTreeEntrySectionTableIndexes.h"
 
@@ -142,13 +143,16 @@ QMenu* MySQLDatabaseTreeEntryDatabaseTable::createScriptAsMenu(QWidget* parent)
 QMenu* MySQLDatabaseTreeEntryDatabaseTable::createExportMenuItem(QWidget* parent)
 {
     auto* submenu = new QMenu(QStringLiteral("Export"), parent);
-    submenu->addAction(makeMenuItem(QStringLiteral("CSV..."), "exportTableAsCSV", QStringList{m_tableName}, submenu));
-    submenu->addAction(makeMenuItem(QStringLiteral("JSON..."), "exportTableAsJSON", tablePath().value_or(QStringList()), submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
+                                    &QBDatabaseTreeContextHelper::exportTableAsCSV, QStringList{m_tableName}, submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("JSON..."),
+                                    &QBDatabaseTreeContextHelper::exportTableAsJSON, tablePath().value_or(QStringList()), submenu));
     submenu->addSeparator();
     MorrowExportWizardDefaultSelectionObject selection;
     selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectEntry;
     selection.selectionDisplay = QStringLiteral("Tables.%1").arg(m_tableName);
-    submenu->addAction(makeMenuItem(QStringLiteral("MySQL"), "exportDatabaseAsMySQL", QVariant::fromValue(selection), submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("MySQL"),
+                                    &MySQLDatabaseTreeContextHelper::exportDatabaseAsMySQL, QVariant::fromValue(selection), submenu));
     return submenu;
 }
 
@@ -160,25 +164,30 @@ QMenu* MySQLDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     if (!readOnly) {
-        made->addAction(makeMenuItem(QObject::tr("New table..."), "addNewTable", self, made));
+        made->addAction(makeMenuItem(QObject::tr("New table..."), &MySQLDatabaseTreeContextHelper::addNewTable, self, made));
         if (!m_isView) {
-            made->addAction(makeMenuItem(QObject::tr("Alter table..."), "alterTable", self, made));
-            made->addAction(makeMenuItem(QObject::tr("Rename table..."), "renameTable", self, made));
-            made->addAction(makeMenuItem(QObject::tr("Duplicate table..."), "onDuplicateTable", self, made));
-            made->addAction(makeMenuItem(QObject::tr("Truncate table..."), "confirmTruncateTable", self, made));
+            made->addAction(makeMenuItem(QObject::tr("Alter table..."), &QBDatabaseTreeContextHelper::alterTable, self, made));
+            made->addAction(makeMenuItem(QObject::tr("Rename table..."),
+                                         &MySQLDatabaseTreeContextHelper::renameTable, self, made));
+            made->addAction(makeMenuItem(QObject::tr("Duplicate table..."),
+                                         &QBDatabaseTreeContextHelper::onDuplicateTable, self, made));
+            made->addAction(makeMenuItem(QObject::tr("Truncate table..."),
+                                         &QBDatabaseTreeContextHelper::confirmTruncateTable, self, made));
         }
-        made->addAction(makeMenuItem(m_isView ? QObject::tr("Drop view...") : QObject::tr("Drop table..."), "confirmDropTable", self, made));
+        made->addAction(makeMenuItem(m_isView ? QObject::tr("Drop view...") : QObject::tr("Drop table..."),
+                                     &MySQLDatabaseTreeContextHelper::confirmDropTable, self, made));
         if (!m_isView)
-            made->addAction(makeMenuItem(QObject::tr("Insert..."), "addQueryTabWithQueryLoader",
+            made->addAction(makeMenuItem(QObject::tr("Insert..."), &QBDatabaseTreeContextHelper::addQueryTabWithQueryLoader,
                                          QVariant::fromValue(std::shared_ptr<QBQueryLoader>(
                                              std::make_shared<MySQLScriptInsertPlaceholderForTableQueryLoader>(m_tableName, dbc()))),
                                          made));
     }
     made->addSeparator();
-    made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"), "addAndExecuteQueryTabWithQueryLoader",
+    made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"),
+                                 &QBDatabaseTreeContextHelper::addAndExecuteQueryTabWithQueryLoader,
                                  QVariant::fromValue(queryLoaderForSelectFromTree()), made));
     made->addAction(makeMenuItem(QStringLiteral("Copy %1 name").arg(m_isView ? QStringLiteral("view") : QStringLiteral("table")),
-                                 "onCopyDisplayToClipboard", self, made));
+                                 &QBDatabaseTreeContextHelper::onCopyDisplayToClipboard, self, made));
     made->addMenu(createScriptAsMenu(made));
     if (!m_isView) {
         made->addSeparator();

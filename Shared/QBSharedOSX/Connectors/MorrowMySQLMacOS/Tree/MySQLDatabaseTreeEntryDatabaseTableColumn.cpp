@@ -1,5 +1,6 @@
 #include "Tree/MySQLDatabaseTreeEntryDatabaseTableColumn.h"
 
+#include "Tree/MySQLDatabaseTreeContextHelper.h"
 #include "Tree/MySQLDatabaseTreeEntryServer.h"
 #include "Tree/MySQLDatabaseTreeSections.h"
 
@@ -44,11 +45,13 @@ QMenu* MySQLDatabaseTreeEntryDatabaseTableColumn::menu(QWidget* parent)
     const QVariant self = QVariant::fromValue(shared_from_this());
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
-    made->addAction(makeMenuItem(QObject::tr("Copy column name"), "onCopyDisplayToClipboard", self, made));
+    made->addAction(makeMenuItem(QObject::tr("Copy column name"),
+                                 &QBDatabaseTreeContextHelper::onCopyDisplayToClipboard, self, made));
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
         made->addSeparator();
-        made->addAction(makeMenuItem(QObject::tr("Rename column..."), "renameColumn", self, made));
-        made->addAction(makeMenuItem(QObject::tr("Drop column..."), "confirmDropColumn", self, made));
+        made->addAction(makeMenuItem(QObject::tr("Rename column..."), &MySQLDatabaseTreeContextHelper::renameColumn, self, made));
+        made->addAction(makeMenuItem(QObject::tr("Drop column..."),
+                                     &MySQLDatabaseTreeContextHelper::confirmDropColumn, self, made));
     }
     QBDatabaseTreeLoading::disableUnansweredItems(made);
     return made;

@@ -1,5 +1,6 @@
 #include "Tree/MySQLDatabaseTreeEntryFunction.h"
 
+#include "Tree/MySQLDatabaseTreeContextHelper.h"
 #include "Tree/MySQLDatabaseTreeLeaves.h"
 
 #include <MorrowMySQLCore/Scripts/MySQLScriptCreateTriggerQueryLoader.h>
@@ -41,14 +42,15 @@ QMenu* MySQLDatabaseTreeEntryFunction::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Test"), parent);
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("New function"), "addQueryTab",
+        made->addAction(makeMenuItem(QStringLiteral("New function"), &QBDatabaseTreeContextHelper::addQueryTab,
                                      QBDatabaseTreeLoading::storedQuery(dbc(), QStringLiteral("NewFunction")).value_or(QString()), made));
-        made->addAction(makeMenuItem(QStringLiteral("Modify"), "addQueryTabWithQueryLoader",
+        made->addAction(makeMenuItem(QStringLiteral("Modify"), &QBDatabaseTreeContextHelper::addQueryTabWithQueryLoader,
                                      QVariant::fromValue(std::shared_ptr<QBQueryLoader>(
                                          std::make_shared<MySQLAlterFunctionQueryLoader>(displayName(), dbc()))),
                                      made));
         made->addSeparator();
-        made->addAction(makeMenuItem(QStringLiteral("Drop function"), "confirmDropFunction", QVariant::fromValue(shared_from_this()), made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop function"),
+                                     &MySQLDatabaseTreeContextHelper::confirmDropFunction, QVariant::fromValue(shared_from_this()), made));
     }
     QBDatabaseTreeLoading::disableUnansweredItems(made);
     return made;

@@ -18,6 +18,7 @@
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 
 #include <QMenu>
 
@@ -47,7 +48,7 @@ QMenu* MySQLDatabaseTreeEntrySectionFunctions::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
         made->addSeparator();
-        made->addAction(makeMenuItem(QStringLiteral("New Function"), "addQueryTab",
+        made->addAction(makeMenuItem(QStringLiteral("New Function"), &QBDatabaseTreeContextHelper::addQueryTab,
                                      QBDatabaseTreeLoading::storedQuery(dbc(), QStringLiteral("NewFunction")).value_or(QString()), made));
     }
     made->addSeparator();

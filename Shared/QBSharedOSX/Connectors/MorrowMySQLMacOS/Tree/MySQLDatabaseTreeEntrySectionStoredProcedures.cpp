@@ -18,6 +18,7 @@
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 
 #include <QMenu>
 
@@ -47,7 +48,7 @@ QBDatabaseTreeEntryList MySQLDatabaseTreeEntrySectionStoredProcedures::load(cons
 QMenu* MySQLDatabaseTreeEntrySectionStoredProcedures::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(makeMenuItem(QStringLiteral("New Stored Procedure"), "addQueryTab",
+    made->addAction(makeMenuItem(QStringLiteral("New Stored Procedure"), &QBDatabaseTreeContextHelper::addQueryTab,
                                  QBDatabaseTreeLoading::storedQuery(dbc(), QStringLiteral("NewStoredProcedure")).value_or(QString()),
                                  made));
     made->addSeparator();

@@ -1,5 +1,6 @@
 #include "Tree/MySQLDatabaseTreeEntrySectionTables.h"
 
+#include "Tree/MySQLDatabaseTreeContextHelper.h"
 #include "Tree/MySQLDatabaseTreeSections.h"
 
 #include "Tree/MySQLDatabaseTreeEntryDatabaseTable.h"
@@ -97,7 +98,8 @@ QAction* MySQLDatabaseTreeEntrySectionTables::createExportMenuItem(QObject* pare
     MorrowExportWizardDefaultSelectionObject selection;
     selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectGroup;
     selection.selectionDisplay = QStringLiteral("Tables");
-    return makeMenuItem(QStringLiteral("MySQL"), "exportDatabaseAsMySQL", QVariant::fromValue(selection), parent);
+    return makeMenuItem(QStringLiteral("MySQL"),
+                        &MySQLDatabaseTreeContextHelper::exportDatabaseAsMySQL, QVariant::fromValue(selection), parent);
 }
 
 QMenu* MySQLDatabaseTreeEntrySectionTables::menu(QWidget* parent)
@@ -107,8 +109,9 @@ QMenu* MySQLDatabaseTreeEntrySectionTables::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     if (!readOnly) {
         made->addSeparator();
-        made->addAction(makeMenuItem(QObject::tr("New table..."), "addNewTable", QVariant::fromValue(shared_from_this()), made));
-        made->addAction(makeMenuItem(QObject::tr("New view"), "addQueryTab",
+        made->addAction(makeMenuItem(QObject::tr("New table..."),
+                                     &MySQLDatabaseTreeContextHelper::addNewTable, QVariant::fromValue(shared_from_this()), made));
+        made->addAction(makeMenuItem(QObject::tr("New view"), &QBDatabaseTreeContextHelper::addQueryTab,
                                      QBDatabaseTreeLoading::storedQuery(dbc(), QStringLiteral("NewView")).value_or(QString()), made));
     }
     made->addSeparator();

@@ -1,5 +1,6 @@
 #include "Tree/MySQLDatabaseTreeEntrySectionViews.h"
 
+#include "Tree/MySQLDatabaseTreeContextHelper.h"
 #include "Tree/MySQLDatabaseTreeSections.h"
 
 #include "Tree/MySQLDatabaseTreeEntryDatabaseTable.h"
@@ -50,8 +51,9 @@ QMenu* MySQLDatabaseTreeEntrySectionViews::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
         made->addSeparator();
-        made->addAction(makeMenuItem(QObject::tr("New table..."), "addNewTable", QVariant::fromValue(shared_from_this()), made));
-        made->addAction(makeMenuItem(QObject::tr("New view"), "addQueryTab",
+        made->addAction(makeMenuItem(QObject::tr("New table..."),
+                                     &MySQLDatabaseTreeContextHelper::addNewTable, QVariant::fromValue(shared_from_this()), made));
+        made->addAction(makeMenuItem(QObject::tr("New view"), &QBDatabaseTreeContextHelper::addQueryTab,
                                      QBDatabaseTreeLoading::storedQuery(dbc(), QStringLiteral("NewView")).value_or(QString()), made));
     }
     made->addSeparator();

@@ -34,6 +34,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 
@@ -232,7 +233,7 @@ QMenu* MySQLDatabaseTreeEntryServer::menu(QWidget* parent)
     items.newQuery = false;
     items.extra = [this](QMenu* made) {
         const auto flush = [&](const QString& item, const QString& title, const QString& query) {
-            made->addAction(makeMenuItem(item, "executeQueryTab",
+            made->addAction(makeMenuItem(item, &QBDatabaseTreeContextHelper::executeQueryTab,
                                          QVariantMap{{QBApplicationIdentifier + QStringLiteral(".executeQueryTitle"), title},
                                                      {QBApplicationIdentifier + QStringLiteral(".executeQueryQuery"), query}},
                                          made));

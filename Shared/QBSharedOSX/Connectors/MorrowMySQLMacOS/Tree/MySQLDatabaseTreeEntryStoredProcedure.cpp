@@ -1,5 +1,6 @@
 #include "Tree/MySQLDatabaseTreeEntryStoredProcedure.h"
 
+#include "Tree/MySQLDatabaseTreeContextHelper.h"
 #include "Tree/MySQLDatabaseTreeLeaves.h"
 
 #include <MorrowMySQLCore/Scripts/MySQLScriptCreateTriggerQueryLoader.h>
@@ -41,15 +42,16 @@ QMenu* MySQLDatabaseTreeEntryStoredProcedure::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("New Stored Procedure"), "addQueryTab",
+        made->addAction(makeMenuItem(QStringLiteral("New Stored Procedure"), &QBDatabaseTreeContextHelper::addQueryTab,
                                      QBDatabaseTreeLoading::storedQuery(dbc(), QStringLiteral("NewStoredProcedure")).value_or(QString()),
                                      made));
-        made->addAction(makeMenuItem(QStringLiteral("Modify"), "addQueryTabWithQueryLoader",
+        made->addAction(makeMenuItem(QStringLiteral("Modify"), &QBDatabaseTreeContextHelper::addQueryTabWithQueryLoader,
                                      QVariant::fromValue(std::shared_ptr<QBQueryLoader>(
                                          std::make_shared<MySQLAlterStoredProcedureQueryLoader>(displayName(), dbc()))),
                                      made));
         made->addSeparator();
-        made->addAction(makeMenuItem(QStringLiteral("Drop procedure..."), "confirmDropProcedure", QVariant::fromValue(shared_from_this()),
+        made->addAction(makeMenuItem(QStringLiteral("Drop procedure..."),
+                                     &MySQLDatabaseTreeContextHelper::confirmDropProcedure, QVariant::fromValue(shared_from_this()),
                                      made));
     }
     QBDatabaseTreeLoading::disableUnansweredItems(made);

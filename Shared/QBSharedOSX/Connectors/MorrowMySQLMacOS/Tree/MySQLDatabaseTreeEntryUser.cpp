@@ -39,7 +39,8 @@ QMenu* MySQLDatabaseTreeEntryUser::menu(QWidget* parent)
             QStringLiteral("Are you sure that you would like to drop the user `%1`@`%2`?'").arg(m_username, m_host),
             QStringLiteral("Drop user"), QStringLiteral("Dropping user"), QStringLiteral("Drop user"),
             MySQLUserHelper::queryLoaderForDropUser(m_username, m_host), dbc());
-        made->addAction(makeMenuItem(QStringLiteral("Drop user"), "onPreviewQuery", QVariant::fromValue(preview), made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop user"),
+                                     &QBDatabaseTreeContextHelper::onPreviewQuery, QVariant::fromValue(preview), made));
     }
     QBDatabaseTreeLoading::disableUnansweredItems(made);
     return made;

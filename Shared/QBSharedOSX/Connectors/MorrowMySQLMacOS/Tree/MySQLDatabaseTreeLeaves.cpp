@@ -19,8 +19,8 @@ namespace MySQLDatabaseTreeLeaves {
 
 void openRoutineScript(QBDatabaseTreeEntry& entry, const std::shared_ptr<QBQueryLoader>& loader)
 {
-    if (QObject* helper = entry.contextHelper())
-        QMetaObject::invokeMethod(helper, "addQueryTabWithQueryLoader", Q_ARG(QVariant, QVariant::fromValue(loader)));
+    if (auto* helper = qobject_cast<QBDatabaseTreeContextHelper*>(entry.contextHelper()))
+        helper->addQueryTabWithQueryLoader(QVariant::fromValue(loader));
 }
 
 } // namespace MySQLDatabaseTreeLeaves

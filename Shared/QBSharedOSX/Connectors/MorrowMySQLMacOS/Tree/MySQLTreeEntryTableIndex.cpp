@@ -1,5 +1,6 @@
 #include "Tree/MySQLTreeEntryTableIndex.h"
 
+#include "Tree/MySQLDatabaseTreeContextHelper.h"
 #include "Tree/MySQLDatabaseTreeEntryServer.h"
 #include "Tree/MySQLDatabaseTreeSections.h"
 
@@ -30,7 +31,8 @@ QMenu* MySQLTreeEntryTableIndex::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     if (!QBDatabaseTreeLoading::isReadOnly(dbc()))
-        made->addAction(makeMenuItem(QObject::tr("Drop index"), "confirmDropIndex", QVariant::fromValue(shared_from_this()), made));
+        made->addAction(makeMenuItem(QObject::tr("Drop index"),
+                                     &MySQLDatabaseTreeContextHelper::confirmDropIndex, QVariant::fromValue(shared_from_this()), made));
     QBDatabaseTreeLoading::disableUnansweredItems(made);
     return made;
 }

@@ -1,5 +1,7 @@
 #include "Tree/MySQLTreeEntryTriggerIndex.h"
 
+#include "Tree/MySQLDatabaseTreeContextHelper.h"
+
 #include <MorrowMySQLCore/Scripts/MySQLScriptCreateTriggerQueryLoader.h>
 #include <MorrowMySQLCore/Scripts/MySQLScriptDropTriggerQueryLoader.h>
 #include <MorrowMySQLCore/Scripts/MySQLAlterFunctionQueryLoader.h>
@@ -50,7 +52,8 @@ QMenu* MySQLTreeEntryTriggerIndex::menu(QWidget* parent)
     made->addMenu(createScriptAsMenu(made));
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
         made->addSeparator();
-        made->addAction(makeMenuItem(QObject::tr("Drop trigger"), "confirmDropTrigger", QVariant::fromValue(shared_from_this()), made));
+        made->addAction(makeMenuItem(QObject::tr("Drop trigger"),
+                                     &MySQLDatabaseTreeContextHelper::confirmDropTrigger, QVariant::fromValue(shared_from_this()), made));
     }
     QBDatabaseTreeLoading::disableUnansweredItems(made);
     return made;

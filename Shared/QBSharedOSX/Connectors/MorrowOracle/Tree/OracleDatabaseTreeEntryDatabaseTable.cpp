@@ -7,6 +7,7 @@
 #include "Scripts/OracleScriptDropAndCreateViewQueryLoader.h"
 #include "Scripts/OracleScriptDropTableQueryLoader.h"
 #include "Scripts/OracleScriptDropViewQueryLoader.h"
+#include "Tree/OracleDatabaseTreeContextHelper.h"
 #include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -142,16 +143,21 @@ QMenu* OracleDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
     made->addSeparator();
     if (!readOnly) {
         if (!m_isView)
-            made->addAction(makeMenuItem(QObject::tr("Duplicate table..."), "onDuplicateTable", self, made));
-        QAction* drop = m_isView ? makeMenuItem(QObject::tr("Drop view..."), "confirmDropView", self, made)
-                                 : makeMenuItem(QObject::tr("Drop table..."), "confirmDropTable", self, made);
+            made->addAction(makeMenuItem(QObject::tr("Duplicate table..."),
+                                         &QBDatabaseTreeContextHelper::onDuplicateTable, self, made));
+        QAction* drop = m_isView ? makeMenuItem(QObject::tr("Drop view..."),
+                                                &OracleDatabaseTreeContextHelper::confirmDropView, self, made)
+                                 : makeMenuItem(QObject::tr("Drop table..."),
+                                                &OracleDatabaseTreeContextHelper::confirmDropTable, self, made);
         drop->setEnabled(named);
         made->addAction(drop);
         made->addSeparator();
     }
-    made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"), "addAndExecuteQueryTabWithQueryLoader",
+    made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"),
+                                 &QBDatabaseTreeContextHelper::addAndExecuteQueryTabWithQueryLoader,
                                  QVariant::fromValue(queryLoaderForSelectFromTree()), made));
-    made->addAction(makeMenuItem(QObject::tr("Copy table name"), "onCopyDisplayToClipboard", self, made));
+    made->addAction(makeMenuItem(QObject::tr("Copy table name"),
+                                 &QBDatabaseTreeContextHelper::onCopyDisplayToClipboard, self, made));
     made->addSeparator();
     made->addMenu(createScriptAsMenu(made));
     made->addSeparator();
@@ -198,8 +204,10 @@ QMenu* OracleDatabaseTreeEntryDatabaseTable::createExportMenuItem(QWidget* paren
 {
     auto* exportMenu = new QMenu(QStringLiteral("Export"), parent);
     const QVariant parts = QVariant::fromValue(path());
-    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."), "exportTableAsCSV", parts, exportMenu));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."), "exportTableAsJSON", parts, exportMenu));
+    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
+                                       &QBDatabaseTreeContextHelper::exportTableAsCSV, parts, exportMenu));
+    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."),
+                                       &QBDatabaseTreeContextHelper::exportTableAsJSON, parts, exportMenu));
     return exportMenu;
 }
 

@@ -1,5 +1,6 @@
 #include "Tree/OracleDatabaseTreeEntryDatabaseTableColumn.h"
 
+#include "Tree/OracleDatabaseTreeContextHelper.h"
 #include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -26,10 +27,12 @@ QMenu* OracleDatabaseTreeEntryDatabaseTableColumn::menu(QWidget* parent)
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
-    made->addAction(makeMenuItem(QObject::tr("Copy column name"), "onCopyDisplayToClipboard", self, made));
+    made->addAction(makeMenuItem(QObject::tr("Copy column name"),
+                                 &QBDatabaseTreeContextHelper::onCopyDisplayToClipboard, self, made));
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
         made->addSeparator();
-        QAction* drop = makeMenuItem(QObject::tr("Drop column..."), "confirmDropColumn", self, made);
+        QAction* drop = makeMenuItem(QObject::tr("Drop column..."),
+                                     &OracleDatabaseTreeContextHelper::confirmDropColumn, self, made);
         drop->setEnabled(!m_tablePath.value_or(QStringList()).isEmpty() && !columnName().isEmpty());
         made->addAction(drop);
     }

@@ -3,6 +3,7 @@
 #include "Scripts/OracleScriptCreateTypeQueryLoader.h"
 #include "Scripts/OracleScriptDropAndCreateTypeQueryLoader.h"
 #include "Scripts/OracleScriptDropTypeQueryLoader.h"
+#include "Tree/OracleDatabaseTreeContextHelper.h"
 #include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -35,7 +36,7 @@ std::optional<QString> OracleDatabaseTreeEntryDatabaseType::dragDropString() con
 QMenu* OracleDatabaseTreeEntryDatabaseType::menu(QWidget* parent)
 {
     const QStringList path = m_typePath.value_or(QStringList());
-    return objectMenu(parent, QObject::tr("Drop type"), "confirmDropType", !displayName().isEmpty(),
+    return objectMenu(parent, QObject::tr("Drop type"), &OracleDatabaseTreeContextHelper::confirmDropType, !displayName().isEmpty(),
                       Scripts{std::make_shared<OracleScriptCreateTypeQueryLoader>(path, dbc()),
                               std::make_shared<OracleScriptDropTypeQueryLoader>(path, dbc()),
                               std::make_shared<OracleScriptDropAndCreateTypeQueryLoader>(path, dbc())});

@@ -4,6 +4,7 @@
 #include "Scripts/OracleScriptCreateFunctionQueryLoader.h"
 #include "Scripts/OracleScriptDropAndCreateFunctionQueryLoader.h"
 #include "Scripts/OracleScriptDropFunctionQueryLoader.h"
+#include "Tree/OracleDatabaseTreeContextHelper.h"
 #include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -57,7 +58,7 @@ QMenu* OracleDatabaseTreeEntryFunction::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     if (!readOnly) {
         made->addSeparator();
-        made->addAction(makeMenuItem(QStringLiteral("New Function"), "addQueryTab",
+        made->addAction(makeMenuItem(QStringLiteral("New Function"), &QBDatabaseTreeContextHelper::addQueryTab,
                                      QBDatabaseTreeLoading::storedQuery(details, QStringLiteral("DatabaseTree_NewFunction")).value_or(QString()),
                                      made));
     }
@@ -76,7 +77,8 @@ QMenu* OracleDatabaseTreeEntryFunction::menu(QWidget* parent)
     made->addMenu(script);
     if (!readOnly) {
         made->addSeparator();
-        QAction* drop = makeMenuItem(QObject::tr("Drop function..."), "confirmDropFunction", QVariant::fromValue(shared_from_this()), made);
+        QAction* drop = makeMenuItem(QObject::tr("Drop function..."),
+                                     &OracleDatabaseTreeContextHelper::confirmDropFunction, QVariant::fromValue(shared_from_this()), made);
         drop->setEnabled(named);
         made->addAction(drop);
     }

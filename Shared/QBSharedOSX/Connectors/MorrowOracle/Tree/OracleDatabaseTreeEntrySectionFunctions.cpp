@@ -7,6 +7,7 @@
 #include <MorrowOracle/Tree/OracleDatabaseTreeEntryFunction.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
@@ -75,7 +76,7 @@ QMenu* OracleDatabaseTreeEntrySectionFunctions::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
         made->addSeparator();
-        made->addAction(makeMenuItem(QStringLiteral("New Function"), "addQueryTab",
+        made->addAction(makeMenuItem(QStringLiteral("New Function"), &QBDatabaseTreeContextHelper::addQueryTab,
                                      QBDatabaseTreeLoading::storedQuery(dbc(), QStringLiteral("DatabaseTree_NewFunction")).value_or(QString()),
                                      made));
     }

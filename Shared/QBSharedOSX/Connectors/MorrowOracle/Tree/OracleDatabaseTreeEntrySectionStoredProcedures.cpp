@@ -9,6 +9,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Timing/MachTimer.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
@@ -78,7 +79,7 @@ QMenu* OracleDatabaseTreeEntrySectionStoredProcedures::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     made->addAction(newQueryMenuItem(made));
-    made->addAction(makeMenuItem(QStringLiteral("New Stored Procedure"), "addQueryTab",
+    made->addAction(makeMenuItem(QStringLiteral("New Stored Procedure"), &QBDatabaseTreeContextHelper::addQueryTab,
                                  QBDatabaseTreeLoading::storedQuery(dbc(), QStringLiteral("DatabaseTree_NewStoredProcedure")).value_or(QString()),
                                  made));
     made->addSeparator();

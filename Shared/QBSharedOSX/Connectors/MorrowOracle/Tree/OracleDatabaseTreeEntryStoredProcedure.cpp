@@ -4,6 +4,7 @@
 #include "Scripts/OracleScriptCreateStoredProcedureQueryLoader.h"
 #include "Scripts/OracleScriptDropAndCreateStoredProcedureQueryLoader.h"
 #include "Scripts/OracleScriptDropStoredProcedureQueryLoader.h"
+#include "Tree/OracleDatabaseTreeContextHelper.h"
 #include "Tree/OracleDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -55,9 +56,10 @@ QMenu* OracleDatabaseTreeEntryStoredProcedure::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     if (!readOnly) {
         made->addAction(makeMenuItem(
-            QStringLiteral("New Stored Procedure"), "addQueryTab",
+            QStringLiteral("New Stored Procedure"), &QBDatabaseTreeContextHelper::addQueryTab,
             QBDatabaseTreeLoading::storedQuery(details, QStringLiteral("DatabaseTree_NewStoredProcedure")).value_or(QString()), made));
-        QAction* drop = makeMenuItem(QObject::tr("Drop procedure..."), "confirmDropProcedure", QVariant::fromValue(shared_from_this()), made);
+        QAction* drop = makeMenuItem(QObject::tr("Drop procedure..."),
+                                     &OracleDatabaseTreeContextHelper::confirmDropProcedure, QVariant::fromValue(shared_from_this()), made);
         drop->setEnabled(named);
         made->addAction(drop);
     }

@@ -1,5 +1,7 @@
 #include "Tree/OracleDatabaseTreeEntryTableForeignKey.h"
 
+#include "Tree/OracleDatabaseTreeContextHelper.h"
+
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 
 #include <QMenu>
@@ -11,5 +13,6 @@ QIcon OracleDatabaseTreeEntryTableForeignKey::image() const
 
 QMenu* OracleDatabaseTreeEntryTableForeignKey::menu(QWidget* parent)
 {
-    return objectMenu(parent, QObject::tr("Drop key"), "confirmDropForeignKey", !key().isEmpty() && !tablePath().isEmpty(), std::nullopt);
+    return objectMenu(parent, QObject::tr("Drop key"), &OracleDatabaseTreeContextHelper::confirmDropForeignKey,
+                      !key().isEmpty() && !tablePath().isEmpty(), std::nullopt);
 }

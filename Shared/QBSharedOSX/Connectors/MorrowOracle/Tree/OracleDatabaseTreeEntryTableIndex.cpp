@@ -3,6 +3,7 @@
 #include "Scripts/OracleScriptCreateIndexQueryLoader.h"
 #include "Scripts/OracleScriptDropAndCreateIndexQueryLoader.h"
 #include "Scripts/OracleScriptDropIndexQueryLoader.h"
+#include "Tree/OracleDatabaseTreeContextHelper.h"
 #include "Tree/OracleDatabaseTreeSupport.h"
 #include "Tree/OracleObjectEntry.h"
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -35,7 +36,7 @@ std::optional<QString> OracleDatabaseTreeEntryTableIndex::dragDropString() const
 
 QMenu* OracleDatabaseTreeEntryTableIndex::menu(QWidget* parent)
 {
-    return objectMenu(parent, QObject::tr("Drop index"), "confirmDropIndex", !m_indexName.isEmpty(),
+    return objectMenu(parent, QObject::tr("Drop index"), &OracleDatabaseTreeContextHelper::confirmDropIndex, !m_indexName.isEmpty(),
                       Scripts{std::make_shared<OracleScriptCreateIndexQueryLoader>(indexPath(), dbc()),
                               std::make_shared<OracleScriptDropIndexQueryLoader>(indexPath(), dbc()),
                               std::make_shared<OracleScriptDropAndCreateIndexQueryLoader>(indexPath(), dbc())});

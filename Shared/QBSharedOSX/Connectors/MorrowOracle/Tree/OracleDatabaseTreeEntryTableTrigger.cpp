@@ -3,6 +3,7 @@
 #include "Scripts/OracleScriptCreateTriggerQueryLoader.h"
 #include "Scripts/OracleScriptDropAndCreateTriggerQueryLoader.h"
 #include "Scripts/OracleScriptDropTriggerQueryLoader.h"
+#include "Tree/OracleDatabaseTreeContextHelper.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 
 #include <QMenu>
@@ -15,7 +16,7 @@ QIcon OracleDatabaseTreeEntryTableTrigger::image() const
 QMenu* OracleDatabaseTreeEntryTableTrigger::menu(QWidget* parent)
 {
     const QStringList table = tablePath();
-    return objectMenu(parent, QObject::tr("Drop trigger"), "confirmDropTrigger", !trigger().isEmpty(),
+    return objectMenu(parent, QObject::tr("Drop trigger"), &OracleDatabaseTreeContextHelper::confirmDropTrigger, !trigger().isEmpty(),
                       Scripts{std::make_shared<OracleScriptCreateTriggerQueryLoader>(trigger(), table, dbc()),
                               std::make_shared<OracleScriptDropTriggerQueryLoader>(trigger(), table, dbc()),
                               std::make_shared<OracleScriptDropAndCreateTriggerQueryLoader>(trigger(), table, dbc())});

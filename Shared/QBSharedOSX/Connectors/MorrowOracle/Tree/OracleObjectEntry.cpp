@@ -1,5 +1,6 @@
 #include "Tree/OracleObjectEntry.h"
 
+#include "Tree/OracleDatabaseTreeContextHelper.h"
 #include "Tree/OracleDatabaseTreeSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -10,7 +11,7 @@
 #include <QAction>
 #include <QMenu>
 
-QMenu* OracleObjectEntry::objectMenu(QWidget* parent, const QString& dropTitle, const QByteArray& dropAction, bool named,
+QMenu* OracleObjectEntry::objectMenu(QWidget* parent, const QString& dropTitle, DropHandler dropAction, bool named,
                                      const std::optional<Scripts>& scripts)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);

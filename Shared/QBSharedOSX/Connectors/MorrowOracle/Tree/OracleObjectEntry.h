@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class OracleDatabaseTreeContextHelper;
+
 class QBQueryLoader;
 
 // A leaf that can be dropped and scripted: "New query", its drop (none on a
@@ -18,6 +20,7 @@ protected:
         std::shared_ptr<QBQueryLoader> dropAndCreate;
     };
     // Without its name (a damaged saved tree) the drop and the scripts are disabled.
-    QMenu* objectMenu(QWidget* parent, const QString& dropTitle, const QByteArray& dropAction, bool named,
+    using DropHandler = void (OracleDatabaseTreeContextHelper::*)(const QVariant& sender);
+    QMenu* objectMenu(QWidget* parent, const QString& dropTitle, DropHandler dropAction, bool named,
                       const std::optional<Scripts>& scripts);
 };

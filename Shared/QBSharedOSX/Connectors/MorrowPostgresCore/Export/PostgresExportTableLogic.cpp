@@ -163,7 +163,7 @@ QString PostgresExportTableLogic::afterRowsStatements(QBError* error)
     return statements.isEmpty() ? QString() : statements.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
 }
 
-QString PostgresExportTableLogic::rowsSource(const QString& escapedPath) const
+QString PostgresExportTableLogic::rowsSource(const QString& escapedPath)
 {
     return QStringLiteral("ONLY ") + escapedPath;
 }
@@ -173,7 +173,7 @@ std::optional<QString> PostgresExportTableLogic::rowsQuery(MorrowDatabaseClient&
 {
     const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
     if (!details || details->isRedshift())
-        return MorrowExportTableLogic::rowsQuery(client, escapedPath, error);
+        return QStringLiteral("SELECT * FROM %1").arg(rowsSource(escapedPath));
     const auto sql = MorrowNamedQuery::filledQuery(
         m_dbc, QStringLiteral("Export_RowColumns"),
         {{QStringLiteral("ESCAPED_TABLE_PATH_TEXT"), MorrowQueryTemplateValue::literal(escapedPath)}}, error);

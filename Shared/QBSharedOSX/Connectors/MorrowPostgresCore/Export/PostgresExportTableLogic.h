@@ -25,10 +25,13 @@ public:
                   QBError* error = nullptr) override;
 
 protected:
-    QString rowsSource(const QString& escapedPath) const override;
     std::optional<QString> rowsQuery(MorrowDatabaseClient& client, const QString& escapedPath, QBError* error) const override;
     QString dropStatement() override;
     QString createStatement(QStringList& postScriptStatements, QBError* error) override;
     QString snapshotStatement() const override;
     QString afterRowsStatements(QBError* error) override;
+
+private:
+    // The table's own rows, without those of the tables that inherit from it.
+    static QString rowsSource(const QString& escapedPath);
 };

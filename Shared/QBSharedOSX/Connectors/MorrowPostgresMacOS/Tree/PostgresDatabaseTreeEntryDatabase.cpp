@@ -1,5 +1,6 @@
 #include "Tree/PostgresDatabaseTreeEntryDatabase.h"
 
+#include "Tree/PostgresDatabaseTreeContextHelper.h"
 #include "Tree/PostgresDatabaseTreeEntrySchema.h"
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTableColumn.h"
@@ -160,8 +161,10 @@ QMenu* PostgresDatabaseTreeEntryDatabase::exportMenu(QWidget* parent)
     auto* submenu = new QMenu(QStringLiteral("Export"), parent);
     MorrowExportWizardDefaultSelectionObject all;
     all.selectionType = MorrowExportWizardDefaultSelectionObject::SelectAll;
-    submenu->addAction(makeMenuItem(QStringLiteral("Postgres..."), "exportDatabaseAsPostgreSQL", QVariant::fromValue(all), submenu));
-    submenu->addAction(makeMenuItem(QStringLiteral("SQLite..."), "exportDatabaseAsSQLite", QVariant::fromValue(shared_from_this()),
+    submenu->addAction(makeMenuItem(QStringLiteral("Postgres..."),
+                                    &PostgresDatabaseTreeContextHelper::exportDatabaseAsPostgreSQL, QVariant::fromValue(all), submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("SQLite..."),
+                                    &PostgresDatabaseTreeContextHelper::exportDatabaseAsSQLite, QVariant::fromValue(shared_from_this()),
                                     submenu));
     return submenu;
 }
@@ -174,7 +177,7 @@ QMenu* PostgresDatabaseTreeEntryDatabase::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     if (!readOnly) {
-        made->addAction(makeMenuItem(QObject::tr("New table..."), "addNewTable",
+        made->addAction(makeMenuItem(QObject::tr("New table..."), &PostgresDatabaseTreeContextHelper::addNewTable,
                                      PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewTable")).value_or(QString()), made));
         made->addSeparator();
         made->addMenu(importMenuItem(made));
@@ -182,9 +185,12 @@ QMenu* PostgresDatabaseTreeEntryDatabase::menu(QWidget* parent)
     made->addMenu(exportMenu(made));
     if (!readOnly) {
         made->addSeparator();
-        made->addAction(makeMenuItem(QObject::tr("Rename database..."), "confirmRenameDatabase", self, made));
-        made->addAction(makeMenuItem(QObject::tr("Duplicate database..."), "confirmDuplicateDatabase", self, made));
-        made->addAction(makeMenuItem(QObject::tr("Drop database..."), "confirmDropDatabase", self, made));
+        made->addAction(makeMenuItem(QObject::tr("Rename database..."),
+                                     &QBDatabaseTreeContextHelper::confirmRenameDatabase, self, made));
+        made->addAction(makeMenuItem(QObject::tr("Duplicate database..."),
+                                     &QBDatabaseTreeContextHelper::confirmDuplicateDatabase, self, made));
+        made->addAction(makeMenuItem(QObject::tr("Drop database..."),
+                                     &PostgresDatabaseTreeContextHelper::confirmDropDatabase, self, made));
     }
     made->addSeparator();
     made->addAction(refreshMenuItem(made));

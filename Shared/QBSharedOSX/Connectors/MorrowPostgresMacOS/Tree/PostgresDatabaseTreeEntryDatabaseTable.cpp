@@ -3,6 +3,7 @@
 #include <MorrowPostgresCore/Scripts/PostgresScriptDropAndCreateTableQueryLoader.h>
 #include <MorrowPostgresCore/Scripts/PostgresScriptDropTableQueryLoader.h>
 #include <MorrowPostgresCore/Scripts/PostgresScriptInsertToTableQueryLoader.h>
+#include "Tree/PostgresDatabaseTreeContextHelper.h"
 #include "Tree/PostgresDatabaseTreeEntryInheritedTables.h"
 
 #include "Tree/PostgresDatabaseTreeEntryServer.h"
@@ -271,13 +272,15 @@ QMenu* PostgresDatabaseTreeEntryDatabaseTable::createExportMenuItem(QWidget* par
 {
     auto* submenu = new QMenu(QStringLiteral("Export"), parent);
     const QStringList path = tablePath().value_or(QStringList{m_schema, tableName()});
-    submenu->addAction(makeMenuItem(QStringLiteral("CSV..."), "exportTableAsCSV", QStringList{m_schema, tableName()}, submenu));
-    submenu->addAction(makeMenuItem(QStringLiteral("JSON..."), "exportTableAsJSON", path, submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
+                                    &QBDatabaseTreeContextHelper::exportTableAsCSV, QStringList{m_schema, tableName()}, submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("JSON..."), &QBDatabaseTreeContextHelper::exportTableAsJSON, path, submenu));
     submenu->addSeparator();
     MorrowExportWizardDefaultSelectionObject selection;
     selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectEntry;
     selection.selectionDisplay = QStringLiteral("Tables.%1").arg(path.join(u'.'));
-    submenu->addAction(makeMenuItem(QStringLiteral("Postgres..."), "exportDatabaseAsPostgreSQL", QVariant::fromValue(selection), submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("Postgres..."),
+                                    &PostgresDatabaseTreeContextHelper::exportDatabaseAsPostgreSQL, QVariant::fromValue(selection), submenu));
     return submenu;
 }
 
@@ -288,7 +291,8 @@ QMenu* PostgresDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     if (m_tableType == PostgresTableType::externalTable) {
-        made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"), "addAndExecuteQueryTabWithQueryLoader",
+        made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"),
+                                     &QBDatabaseTreeContextHelper::addAndExecuteQueryTabWithQueryLoader,
                                      QVariant::fromValue(queryLoaderForSelectFromTree()), made));
         made->addSeparator();
         made->addMenu(createExportMenuItem(made));
@@ -303,29 +307,33 @@ QMenu* PostgresDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
     const auto details = PostgresDatabaseTree::postgresDetails(dbc());
     if (!readOnly) {
         if (table)
-            made->addAction(makeMenuItem(QObject::tr("New table..."), "addNewTable",
+            made->addAction(makeMenuItem(QObject::tr("New table..."), &PostgresDatabaseTreeContextHelper::addNewTable,
                                          PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewTable")).value_or(QString()), made));
         else
-            made->addAction(makeMenuItem(QObject::tr("New view..."), "addQueryTab",
+            made->addAction(makeMenuItem(QObject::tr("New view..."), &QBDatabaseTreeContextHelper::addQueryTab,
                                          PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewView")).value_or(QString()), made));
         if (table)
-            made->addAction(makeMenuItem(QObject::tr("Alter table..."), "alterTable", self, made));
+            made->addAction(makeMenuItem(QObject::tr("Alter table..."), &QBDatabaseTreeContextHelper::alterTable, self, made));
         else if (m_tableType == PostgresTableType::view)
-            made->addAction(makeMenuItem(QObject::tr("Alter view..."), "addQueryTabWithQueryLoader",
+            made->addAction(makeMenuItem(QObject::tr("Alter view..."), &QBDatabaseTreeContextHelper::addQueryTabWithQueryLoader,
                                          QVariant::fromValue(std::shared_ptr<QBQueryLoader>(
                                              std::make_shared<PostgresScriptAlterViewQueryLoader>(QStringList{m_schema, tableName()}, details))),
                                          made));
         else if (m_tableType == PostgresTableType::foreignTable)
-            made->addAction(makeMenuItem(QObject::tr("Alter view..."), "addQueryTabWithQueryLoader", QVariant(), made));
+            made->addAction(makeMenuItem(QObject::tr("Alter view..."),
+                                         &QBDatabaseTreeContextHelper::addQueryTabWithQueryLoader, QVariant(), made));
         else if (materialized)
-            made->addAction(makeMenuItem(QObject::tr("Alter materialized view..."), "addQueryTabWithQueryLoader",
+            made->addAction(makeMenuItem(QObject::tr("Alter materialized view..."),
+                                         &QBDatabaseTreeContextHelper::addQueryTabWithQueryLoader,
                                          QVariant::fromValue(std::shared_ptr<QBQueryLoader>(
                                              std::make_shared<PostgresScriptAlterMateralizedViewQueryLoader>(
                                                  QStringList{m_schema, tableName()}, details))),
                                          made));
         if (table) {
-            made->addAction(makeMenuItem(QObject::tr("Rename table..."), "renameTable", self, made));
-            made->addAction(makeMenuItem(QObject::tr("Duplicate table..."), "onDuplicateTable", self, made));
+            made->addAction(makeMenuItem(QObject::tr("Rename table..."),
+                                         &PostgresDatabaseTreeContextHelper::renameTable, self, made));
+            made->addAction(makeMenuItem(QObject::tr("Duplicate table..."),
+                                         &QBDatabaseTreeContextHelper::onDuplicateTable, self, made));
         }
         QString dropTitle = QStringLiteral("Drop");
         if (table)
@@ -334,21 +342,24 @@ QMenu* PostgresDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
             dropTitle = QObject::tr("Drop view...");
         else if (materialized)
             dropTitle = QObject::tr("Drop materialized view...");
-        made->addAction(makeMenuItem(dropTitle, "confirmDropTable", self, made));
+        made->addAction(makeMenuItem(dropTitle, &PostgresDatabaseTreeContextHelper::confirmDropTable, self, made));
         // Refreshing rewrites the view's rows: a read-only connection does not offer it.
         if (materialized)
-            made->addAction(makeMenuItem(QObject::tr("Refresh materialized view"), "addAndExecuteQueryTabWithQueryLoader",
+            made->addAction(makeMenuItem(QObject::tr("Refresh materialized view"),
+                                         &QBDatabaseTreeContextHelper::addAndExecuteQueryTabWithQueryLoader,
                                          QVariant::fromValue(std::shared_ptr<QBQueryLoader>(std::make_shared<MorrowStaticQueryLoader>(
                                              QStringLiteral("REFRESH MATERIALIZED VIEW %1;").arg(dragDropString().value_or(QString()))))),
                                          made));
         if (table)
-            made->addAction(makeMenuItem(QStringLiteral("Insert"), "displayInsertDialog", self, made));
+            made->addAction(makeMenuItem(QStringLiteral("Insert"),
+                                         &PostgresDatabaseTreeContextHelper::displayInsertDialog, self, made));
         made->addSeparator();
     }
-    made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"), "addAndExecuteQueryTabWithQueryLoader",
+    made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"),
+                                 &QBDatabaseTreeContextHelper::addAndExecuteQueryTabWithQueryLoader,
                                  QVariant::fromValue(queryLoaderForSelectFromTree()), made));
     made->addAction(makeMenuItem(QStringLiteral("Copy %1 name").arg(table ? QStringLiteral("table") : QStringLiteral("view")),
-                                 "onCopyDisplayToClipboard", self, made));
+                                 &QBDatabaseTreeContextHelper::onCopyDisplayToClipboard, self, made));
     made->addMenu(createScriptAsMenu(made));
     if (table) {
         made->addSeparator();

@@ -1,5 +1,6 @@
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTableColumn.h"
 
+#include "Tree/PostgresDatabaseTreeContextHelper.h"
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/PostgresDatabaseTreeEntryServer.h"
 #include "Tree/PostgresDatabaseTreeEntrySequence.h"
@@ -85,10 +86,12 @@ QMenu* PostgresDatabaseTreeEntryDatabaseTableColumn::menu(QWidget* parent)
     const QVariant self = QVariant::fromValue(shared_from_this());
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
-    made->addAction(makeMenuItem(QObject::tr("Copy column name"), "onCopyDisplayToClipboard", self, made));
+    made->addAction(makeMenuItem(QObject::tr("Copy column name"),
+                                 &QBDatabaseTreeContextHelper::onCopyDisplayToClipboard, self, made));
     if (!PostgresDatabaseTree::isReadOnly(dbc())) {
         made->addSeparator();
-        made->addAction(makeMenuItem(QObject::tr("Drop column..."), "confirmDropColumn", self, made));
+        made->addAction(makeMenuItem(QObject::tr("Drop column..."),
+                                     &PostgresDatabaseTreeContextHelper::confirmDropColumn, self, made));
     }
     PostgresDatabaseTree::disableUnansweredItems(made);
     return made;

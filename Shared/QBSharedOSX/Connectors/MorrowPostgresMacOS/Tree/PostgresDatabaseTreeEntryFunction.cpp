@@ -1,5 +1,6 @@
 #include "Tree/PostgresDatabaseTreeEntryFunction.h"
 
+#include "Tree/PostgresDatabaseTreeContextHelper.h"
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
 
@@ -73,15 +74,15 @@ QMenu* PostgresDatabaseTreeEntryFunction::menu(QWidget* parent)
     if (!PostgresDatabaseTree::isReadOnly(dbc())) {
         const bool procedure = isProcedure();
         made->addSeparator();
-        made->addAction(makeMenuItem(QStringLiteral("New function"), "addQueryTab",
+        made->addAction(makeMenuItem(QStringLiteral("New function"), &QBDatabaseTreeContextHelper::addQueryTab,
                                      PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewFunction")).value_or(QString()), made));
         if (!isAggregate())
             made->addAction(makeMenuItem(procedure ? QStringLiteral("Alter Procedure") : QStringLiteral("Alter Function"),
-                                         "addQueryTabWithQueryLoader", QVariant::fromValue(queryLoaderForAlter()), made));
+                                         &QBDatabaseTreeContextHelper::addQueryTabWithQueryLoader, QVariant::fromValue(queryLoaderForAlter()), made));
         made->addSeparator();
         made->addAction(makeMenuItem(procedure ? QStringLiteral("Drop Procedure")
                                      : isAggregate() ? QStringLiteral("Drop Aggregate") : QStringLiteral("Drop Function"),
-                                     "confirmDropFunction", QVariant::fromValue(shared_from_this()), made));
+                                     &PostgresDatabaseTreeContextHelper::confirmDropFunction, QVariant::fromValue(shared_from_this()), made));
     }
     PostgresDatabaseTree::disableUnansweredItems(made);
     return made;

@@ -1,5 +1,6 @@
 #include "Tree/PostgresDatabaseTreeEntryObjectType.h"
 
+#include "Tree/PostgresDatabaseTreeContextHelper.h"
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTableColumn.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
 
@@ -137,9 +138,10 @@ QMenu* PostgresDatabaseTreeEntryObjectType::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     if (!PostgresDatabaseTree::isReadOnly(dbc())) {
         made->addSeparator();
-        made->addAction(makeMenuItem(QObject::tr("Alter type"), "addQueryTabWithQueryLoader",
+        made->addAction(makeMenuItem(QObject::tr("Alter type"), &QBDatabaseTreeContextHelper::addQueryTabWithQueryLoader,
                                      QVariant::fromValue(queryLoaderForAlter()), made));
-        made->addAction(makeMenuItem(QObject::tr("Drop type..."), "confirmDropType", QVariant::fromValue(shared_from_this()), made));
+        made->addAction(makeMenuItem(QObject::tr("Drop type..."),
+                                     &PostgresDatabaseTreeContextHelper::confirmDropType, QVariant::fromValue(shared_from_this()), made));
     }
     made->addSeparator();
     made->addAction(refreshMenuItem(made));

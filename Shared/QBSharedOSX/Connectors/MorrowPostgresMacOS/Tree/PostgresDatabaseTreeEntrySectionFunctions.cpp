@@ -12,6 +12,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <QBCore/Extensions/StringCompareToVersion.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 
 #include <QAction>
 #include <QMenu>
@@ -109,7 +110,7 @@ QMenu* PostgresDatabaseTreeEntrySectionFunctions::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     if (!PostgresDatabaseTree::isReadOnly(dbc())) {
         made->addSeparator();
-        made->addAction(makeMenuItem(QStringLiteral("New function"), "addQueryTab",
+        made->addAction(makeMenuItem(QStringLiteral("New function"), &QBDatabaseTreeContextHelper::addQueryTab,
                                      PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewFunction")).value_or(QString()), made));
     }
     made->addSeparator();

@@ -1,5 +1,6 @@
 #include "Tree/PostgresDatabaseTreeEntrySectionTables.h"
 
+#include "Tree/PostgresDatabaseTreeContextHelper.h"
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/PostgresDatabaseTreeEntrySchema.h"
 #include "Tree/PostgresDatabaseTreeEntrySectionSequence.h"
@@ -219,7 +220,8 @@ QMenu* PostgresDatabaseTreeEntrySectionTables::createExportMenuItem(QWidget* par
     MorrowExportWizardDefaultSelectionObject selection;
     selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectGroup;
     selection.selectionDisplay = QStringLiteral("Tables");
-    submenu->addAction(makeMenuItem(QStringLiteral("Postgres..."), "exportDatabaseAsPostgreSQL", QVariant::fromValue(selection), submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("Postgres..."),
+                                    &PostgresDatabaseTreeContextHelper::exportDatabaseAsPostgreSQL, QVariant::fromValue(selection), submenu));
     return submenu;
 }
 
@@ -231,9 +233,9 @@ QMenu* PostgresDatabaseTreeEntrySectionTables::menu(QWidget* parent)
     if (m_tableType == PostgresTableType::table) {
         if (!readOnly) {
             made->addSeparator();
-            made->addAction(makeMenuItem(QObject::tr("New table..."), "addNewTable",
+            made->addAction(makeMenuItem(QObject::tr("New table..."), &PostgresDatabaseTreeContextHelper::addNewTable,
                                          PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewTable")).value_or(QString()), made));
-            made->addAction(makeMenuItem(QObject::tr("New view..."), "addQueryTab",
+            made->addAction(makeMenuItem(QObject::tr("New view..."), &QBDatabaseTreeContextHelper::addQueryTab,
                                          PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewView")).value_or(QString()), made));
         }
         made->addSeparator();

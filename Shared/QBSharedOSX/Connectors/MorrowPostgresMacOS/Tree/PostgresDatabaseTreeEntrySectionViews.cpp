@@ -10,6 +10,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 
 #include <QAction>
 #include <QMenu>
@@ -86,7 +87,7 @@ QMenu* PostgresDatabaseTreeEntrySectionViews::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     if (!PostgresDatabaseTree::isReadOnly(dbc())) {
         made->addSeparator();
-        made->addAction(makeMenuItem(QObject::tr("New view"), "addQueryTab",
+        made->addAction(makeMenuItem(QObject::tr("New view"), &QBDatabaseTreeContextHelper::addQueryTab,
                                      PostgresDatabaseTree::storedQuery(dbc(), QStringLiteral("NewView")).value_or(QString()), made));
     }
     made->addSeparator();

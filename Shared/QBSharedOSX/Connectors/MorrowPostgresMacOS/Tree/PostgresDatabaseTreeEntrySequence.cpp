@@ -1,5 +1,6 @@
 #include "Tree/PostgresDatabaseTreeEntrySequence.h"
 
+#include "Tree/PostgresDatabaseTreeContextHelper.h"
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
 
@@ -51,10 +52,11 @@ QMenu* PostgresDatabaseTreeEntrySequence::menu(QWidget* parent)
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
-    made->addAction(makeMenuItem(QObject::tr("Alter sequence"), "addQueryTabWithQueryLoader",
+    made->addAction(makeMenuItem(QObject::tr("Alter sequence"), &QBDatabaseTreeContextHelper::addQueryTabWithQueryLoader,
                                  QVariant::fromValue(queryLoaderForAlter()), made));
     if (m_canDrop)
-        made->addAction(makeMenuItem(QStringLiteral("Drop sequence"), "confirmDropSequence", QVariant::fromValue(shared_from_this()), made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop sequence"),
+                                     &PostgresDatabaseTreeContextHelper::confirmDropSequence, QVariant::fromValue(shared_from_this()), made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
     PostgresDatabaseTree::disableUnansweredItems(made);

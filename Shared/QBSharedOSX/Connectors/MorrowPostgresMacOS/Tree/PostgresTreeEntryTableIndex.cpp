@@ -1,5 +1,6 @@
 #include "Tree/PostgresTreeEntryTableIndex.h"
 
+#include "Tree/PostgresDatabaseTreeContextHelper.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
 
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
@@ -20,7 +21,8 @@ QMenu* PostgresTreeEntryTableIndex::menu(QWidget* parent)
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     // A read-only connection changes nothing, indexes included.
     if (!PostgresDatabaseTree::isReadOnly(dbc()))
-        made->addAction(makeMenuItem(QObject::tr("Drop index"), "confirmDropIndex", QVariant::fromValue(shared_from_this()), made));
+        made->addAction(makeMenuItem(QObject::tr("Drop index"),
+                                     &PostgresDatabaseTreeContextHelper::confirmDropIndex, QVariant::fromValue(shared_from_this()), made));
     PostgresDatabaseTree::disableUnansweredItems(made);
     return made;
 }

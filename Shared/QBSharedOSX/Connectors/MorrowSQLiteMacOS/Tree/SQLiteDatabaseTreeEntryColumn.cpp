@@ -1,5 +1,6 @@
 #include "Tree/SQLiteDatabaseTreeEntryColumn.h"
 
+#include "Tree/SQLiteDatabaseTreeContextHelper.h"
 #include "Tree/SQLiteDatabaseTreeEntries.h"
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Scripts/SQLiteScriptCreateTableQueryLoader.h>
@@ -35,7 +36,7 @@ QMenu* SQLiteDatabaseTreeEntryColumn::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     made->addSeparator();
-    made->addAction(makeMenuItem(QStringLiteral("Copy column name"), "onCopyDisplayToClipboard",
+    made->addAction(makeMenuItem(QStringLiteral("Copy column name"), &SQLiteDatabaseTreeContextHelper::onCopyDisplayToClipboard,
                                  QVariant::fromValue(shared_from_this()), made));
     return made;
 }

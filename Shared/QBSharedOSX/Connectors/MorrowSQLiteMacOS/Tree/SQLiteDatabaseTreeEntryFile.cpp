@@ -11,6 +11,7 @@
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
 #include <MorrowSQLite/Scripts/SQLiteScriptDropTableQueryLoader.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -145,7 +146,8 @@ QMenu* SQLiteDatabaseTreeEntryFile::menu(QWidget* parent)
     made->addSeparator();
     MorrowExportWizardDefaultSelectionObject selection;
     selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectAll;
-    made->addAction(makeMenuItem(QObject::tr("Export as SQL Script..."), "exportObjects", QVariant::fromValue(selection), made));
+    made->addAction(makeMenuItem(QObject::tr("Export as SQL Script..."),
+                                 &QBDatabaseTreeContextHelper::exportObjects, QVariant::fromValue(selection), made));
     return made;
 }
 

@@ -1,5 +1,6 @@
 #include "Tree/SQLiteDatabaseTreeEntrySectionTables.h"
 
+#include "Tree/SQLiteDatabaseTreeContextHelper.h"
 #include "Tree/SQLiteDatabaseTreeEntryTable.h"
 #include "Tree/SQLiteDatabaseTreeEntries.h"
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
@@ -130,9 +131,10 @@ QMenu* SQLiteDatabaseTreeEntrySectionTables::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     if (!(dbc() && dbc()->readOnly() != 0)) {
-        made->addAction(makeMenuItem(QObject::tr("New Table..."), "addNewTable", self, made));
+        made->addAction(makeMenuItem(QObject::tr("New Table..."), &SQLiteDatabaseTreeContextHelper::addNewTable, self, made));
         auto* virtualTable = new QMenu(QObject::tr("New Virtual Table"), made);
-        virtualTable->addAction(makeMenuItem(QStringLiteral("From CSV..."), "onNewVirtualCSVTable", self, virtualTable));
+        virtualTable->addAction(makeMenuItem(QStringLiteral("From CSV..."),
+                                             &SQLiteDatabaseTreeContextHelper::onNewVirtualCSVTable, self, virtualTable));
         made->addMenu(virtualTable);
         made->addSeparator();
         made->addMenu(importMenuItem(made));
@@ -141,7 +143,8 @@ QMenu* SQLiteDatabaseTreeEntrySectionTables::menu(QWidget* parent)
     MorrowExportWizardDefaultSelectionObject selection;
     selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectGroup;
     selection.selectionDisplay = m_isViews ? QStringLiteral("Views") : QStringLiteral("Tables");
-    made->addAction(makeMenuItem(QObject::tr("Export as SQL Script..."), "exportObjects", QVariant::fromValue(selection), made));
+    made->addAction(makeMenuItem(QObject::tr("Export as SQL Script..."),
+                                 &QBDatabaseTreeContextHelper::exportObjects, QVariant::fromValue(selection), made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
     return made;

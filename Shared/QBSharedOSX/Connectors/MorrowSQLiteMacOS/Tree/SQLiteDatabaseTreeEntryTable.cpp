@@ -1,5 +1,6 @@
 #include "Tree/SQLiteDatabaseTreeEntryTable.h"
 
+#include "Tree/SQLiteDatabaseTreeContextHelper.h"
 #include "Tree/SQLiteDatabaseTreeEntryColumn.h"
 #include "Tree/SQLiteDatabaseTreeEntries.h"
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
@@ -132,7 +133,8 @@ QBDatabaseTreeEntryList SQLiteDatabaseTreeEntryTable::loadColumns(const std::sha
 QMenu* SQLiteDatabaseTreeEntryTable::newVirtualTableMenuItem(QWidget* parent, const QString& title)
 {
     auto* submenu = new QMenu(QObject::tr("New Virtual Table"), parent);
-    submenu->addAction(makeMenuItem(title, "onNewVirtualCSVTable", QVariant::fromValue(shared_from_this()), submenu));
+    submenu->addAction(makeMenuItem(title,
+                                    &SQLiteDatabaseTreeContextHelper::onNewVirtualCSVTable, QVariant::fromValue(shared_from_this()), submenu));
     return submenu;
 }
 
@@ -152,12 +154,15 @@ QMenu* SQLiteDatabaseTreeEntryTable::createScriptAsMenu(QWidget* parent)
 QMenu* SQLiteDatabaseTreeEntryTable::createExportMenuItem(QWidget* parent)
 {
     auto* submenu = new QMenu(QStringLiteral("Export"), parent);
-    submenu->addAction(makeMenuItem(QStringLiteral("CSV..."), "exportTableAsCSV", QStringList{m_tableName}, submenu));
-    submenu->addAction(makeMenuItem(QStringLiteral("JSON..."), "exportTableAsJSON", tablePath().value_or(QStringList()), submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
+                                    &QBDatabaseTreeContextHelper::exportTableAsCSV, QStringList{m_tableName}, submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("JSON..."),
+                                    &QBDatabaseTreeContextHelper::exportTableAsJSON, tablePath().value_or(QStringList()), submenu));
     MorrowExportWizardDefaultSelectionObject selection;
     selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectEntry;
     selection.selectionDisplay = QStringLiteral("%1.%2").arg(m_isView ? QStringLiteral("Views") : QStringLiteral("Tables"), m_tableName);
-    submenu->addAction(makeMenuItem(QStringLiteral("SQL Script..."), "exportObjects", QVariant::fromValue(selection), submenu));
+    submenu->addAction(makeMenuItem(QStringLiteral("SQL Script..."),
+                                    &QBDatabaseTreeContextHelper::exportObjects, QVariant::fromValue(selection), submenu));
     return submenu;
 }
 
@@ -170,18 +175,21 @@ QMenu* SQLiteDatabaseTreeEntryTable::menu(QWidget* parent)
     made->addSeparator();
     if (!m_isView) {
         if (!readOnly) {
-            made->addAction(makeMenuItem(QObject::tr("New Table..."), "addNewTable", self, made));
+            made->addAction(makeMenuItem(QObject::tr("New Table..."), &SQLiteDatabaseTreeContextHelper::addNewTable, self, made));
             made->addMenu(newVirtualTableMenuItem(made, QStringLiteral("From CSV")));
-            made->addAction(makeMenuItem(QObject::tr("Alter Table..."), "alterTable", self, made));
-            made->addAction(makeMenuItem(QObject::tr("Drop Table..."), "confirmDropTable", self, made));
-            made->addAction(makeMenuItem(QObject::tr("Truncate table..."), "confirmTruncateTable", self, made));
+            made->addAction(makeMenuItem(QObject::tr("Alter Table..."), &QBDatabaseTreeContextHelper::alterTable, self, made));
+            made->addAction(makeMenuItem(QObject::tr("Drop Table..."),
+                                         &SQLiteDatabaseTreeContextHelper::confirmDropTable, self, made));
+            made->addAction(makeMenuItem(QObject::tr("Truncate table..."),
+                                         &SQLiteDatabaseTreeContextHelper::confirmTruncateTable, self, made));
             made->addSeparator();
         }
     }
-    made->addAction(makeMenuItem(QStringLiteral("Select top 1,000 rows"), "addAndExecuteQueryTabWithQueryLoader",
+    made->addAction(makeMenuItem(QStringLiteral("Select top 1,000 rows"),
+                                 &QBDatabaseTreeContextHelper::addAndExecuteQueryTabWithQueryLoader,
                                  QVariant::fromValue(queryLoaderForSelectFromTree()), made));
     made->addAction(makeMenuItem(QStringLiteral("Copy %1 name").arg(m_isView ? QStringLiteral("view") : QStringLiteral("table")),
-                                 "onCopyDisplayToClipboard", self, made));
+                                 &SQLiteDatabaseTreeContextHelper::onCopyDisplayToClipboard, self, made));
     made->addSeparator();
     made->addMenu(createScriptAsMenu(made));
     made->addSeparator();

@@ -502,13 +502,13 @@ TEST_F(SQLiteDatabaseTreeTest, TheExportItemsPreselectTheFileTheSectionOrTheObje
     const auto root = loadedRoot();
     const QBDatabaseTreeEntryPointer tables = root->childTreeEntries()->at(0);
     const QBDatabaseTreeEntryPointer views = root->childTreeEntries()->at(1);
-    // The "exportObjects" item of a menu, searched through its submenus.
+    // The SQL script export item of a menu, searched through its submenus.
     std::function<QAction*(QMenu*)> exportItem = [&exportItem](QMenu* menu) -> QAction* {
         for (QAction* item : menu->actions()) {
             if (item->menu()) {
                 if (QAction* found = exportItem(item->menu()))
                     return found;
-            } else if (item->property("action").toByteArray() == "exportObjects") {
+            } else if (item->text().endsWith(QLatin1String("SQL Script..."))) {
                 return item;
             }
         }

@@ -26,6 +26,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
@@ -148,8 +149,10 @@ QMenu* SnowflakeDatabaseTreeEntryDatabase::menu(QWidget* parent)
         made->addMenu(importMenuItem(made));
         made->addSeparator();
         const QVariant represented = QVariant::fromValue(shared_from_this());
-        made->addAction(makeMenuItem(QStringLiteral("Rename database..."), "confirmRenameDatabase", represented, made));
-        made->addAction(makeMenuItem(QStringLiteral("Drop database..."), "confirmDeleteDatabase", represented, made));
+        made->addAction(makeMenuItem(QStringLiteral("Rename database..."),
+                                     &QBDatabaseTreeContextHelper::confirmRenameDatabase, represented, made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop database..."),
+                                     &QBDatabaseTreeContextHelper::confirmDeleteDatabase, represented, made));
         made->addSeparator();
     }
     made->addAction(refreshMenuItem(made));

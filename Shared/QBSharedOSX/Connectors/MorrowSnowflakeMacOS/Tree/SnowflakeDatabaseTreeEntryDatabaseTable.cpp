@@ -1,5 +1,6 @@
 #include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
 
+#include "Tree/SnowflakeDatabaseTreeContextHelper.h"
 #include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -138,15 +139,21 @@ QMenu* SnowflakeDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     if (m_isView) {
-        made->addAction(makeMenuItem(QStringLiteral("Drop View"), "confirmDropView", represented, made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop View"),
+                                     &SnowflakeDatabaseTreeContextHelper::confirmDropView, represented, made));
     } else {
-        made->addAction(makeMenuItem(QStringLiteral("New table..."), "addNewTable", QVariant(), made));
-        made->addAction(makeMenuItem(QStringLiteral("Rename table"), "renameTable", represented, made));
-        made->addAction(makeMenuItem(QStringLiteral("Drop Table"), "confirmDropTable", represented, made));
-        made->addAction(makeMenuItem(QStringLiteral("Truncate Table"), "confirmTruncateTable", represented, made));
+        made->addAction(makeMenuItem(QStringLiteral("New table..."),
+                                     &SnowflakeDatabaseTreeContextHelper::addNewTable, QVariant(), made));
+        made->addAction(makeMenuItem(QStringLiteral("Rename table"),
+                                     &SnowflakeDatabaseTreeContextHelper::renameTable, represented, made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop Table"),
+                                     &SnowflakeDatabaseTreeContextHelper::confirmDropTable, represented, made));
+        made->addAction(makeMenuItem(QStringLiteral("Truncate Table"),
+                                     &QBDatabaseTreeContextHelper::confirmTruncateTable, represented, made));
     }
     made->addSeparator();
-    made->addAction(makeMenuItem(QStringLiteral("Select top 1,000 rows"), "addAndExecuteQueryTabWithQueryLoader",
+    made->addAction(makeMenuItem(QStringLiteral("Select top 1,000 rows"),
+                                 &QBDatabaseTreeContextHelper::addAndExecuteQueryTabWithQueryLoader,
                                  QVariant::fromValue(queryLoaderForSelectFromTree()), made));
     auto* script = new QMenu(QStringLiteral("Script as"), made);
     const std::shared_ptr<MorrowDBC> details = dbc();
@@ -171,8 +178,10 @@ QMenu* SnowflakeDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
     made->addMenu(script);
     made->addSeparator();
     auto* exportMenu = new QMenu(QStringLiteral("Export"), made);
-    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."), "exportTableAsCSV", QStringList{m_schema, name}, exportMenu));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."), "exportTableAsJSON", tablePath().value_or(QStringList()), exportMenu));
+    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
+                                       &QBDatabaseTreeContextHelper::exportTableAsCSV, QStringList{m_schema, name}, exportMenu));
+    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."),
+                                       &QBDatabaseTreeContextHelper::exportTableAsJSON, tablePath().value_or(QStringList()), exportMenu));
     exportMenu->addSeparator();
     made->addMenu(exportMenu);
     if (!QBDatabaseTreeLoading::isReadOnly(details))

@@ -1,5 +1,6 @@
 #include "Tree/SnowflakeDatabaseTreeEntryDatabaseTableColumn.h"
 
+#include "Tree/SnowflakeDatabaseTreeContextHelper.h"
 #include "Tree/SnowflakeDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -30,10 +31,12 @@ QMenu* SnowflakeDatabaseTreeEntryDatabaseTableColumn::menu(QWidget* parent)
     const QVariant represented = QVariant::fromValue(shared_from_this());
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
-    made->addAction(makeMenuItem(QStringLiteral("Copy column name"), "onCopyDisplayToClipboard", represented, made));
+    made->addAction(makeMenuItem(QStringLiteral("Copy column name"),
+                                 &QBDatabaseTreeContextHelper::onCopyDisplayToClipboard, represented, made));
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
         made->addSeparator();
-        made->addAction(makeMenuItem(QStringLiteral("Drop column..."), "confirmDropColumn", represented, made));
+        made->addAction(makeMenuItem(QStringLiteral("Drop column..."),
+                                     &SnowflakeDatabaseTreeContextHelper::confirmDropColumn, represented, made));
     }
     QBDatabaseTreeLoading::disableUnansweredItems(made);
     return made;

@@ -1,5 +1,6 @@
 #include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
 
+#include "Tree/SnowflakeDatabaseTreeContextHelper.h"
 #include "Tree/SnowflakeDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/SnowflakeDatabaseTreeEntrySectionTables.h"
 #include "Tree/SnowflakeDatabaseTreeEntryServer.h"
@@ -145,7 +146,8 @@ QMenu* SnowflakeDatabaseTreeEntrySectionTables::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     if (!QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("New table..."), "addNewTable", QVariant(), made));
+        made->addAction(makeMenuItem(QStringLiteral("New table..."),
+                                     &SnowflakeDatabaseTreeContextHelper::addNewTable, QVariant(), made));
         made->addSeparator();
         made->addMenu(importMenuItem(made));
         made->addSeparator();

@@ -13,6 +13,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 
 #include <QMenu>
@@ -73,7 +74,7 @@ QMenu* SnowflakeDatabaseTreeEntrySectionViews::menu(QWidget* parent)
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
-    made->addAction(makeMenuItem(QStringLiteral("New view"), "addQueryTab",
+    made->addAction(makeMenuItem(QStringLiteral("New view"), &QBDatabaseTreeContextHelper::addQueryTab,
                                  QBDatabaseTreeLoading::storedQuery(dbc(), QStringLiteral("NewView")).value_or(QString()), made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));

@@ -7,9 +7,13 @@
 
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelperLogic.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/QueryLoaders/QBQueryLoader.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <QBCore/Platform/QBError.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +264,20 @@ TEST(MongoDBConnection, AQueryTabsCompletionAndHighlightingHaveNoSQLWords)
                                       });
     EXPECT_TRUE(called);
     EXPECT_TRUE(words.isEmpty()) << MongoTest::text(words.join(u'|'));
+}
+
+TEST(MongoDBConnection, TheExportCountCommandIsValidJSONForAnyCollectionName)
+{
+    const MongoDBDatabaseConnectionDetails details;
+    for (const QString& name : {QStringLiteral("orders"), QStringLiteral("a\"b"), QStringLiteral("back\\slash"), QStringLiteral("tab\tline\n")}) {
+        QBError error;
+        const std::optional<QString> text =
+            details.queryLoaderForExportRowCount({QStringLiteral("shop"), name})->loadQuery(&error);
+        ASSERT_TRUE(text) << error.localizedDescription().toStdString();
+        const QJsonDocument command = QJsonDocument::fromJson(text->toUtf8());
+        ASSERT_TRUE(command.isObject()) << name.toStdString();
+        EXPECT_EQ(command.object().value(QStringLiteral("count")).toString(), name);
+    }
 }
 
 TEST(MongoDBConnection, CraftedNamesStayNamesInTheEscaper)

@@ -340,7 +340,7 @@ TEST_F(OracleTree, MenusFollowTheKindAndTheReadOnlyFlag)
             newFunction = item;
     }
     ASSERT_TRUE(newFunction);
-    EXPECT_EQ(newFunction->property("action").toByteArray(), QByteArray("addQueryTab"));
+    EXPECT_TRUE(newFunction->isEnabled());
     EXPECT_TRUE(newFunction->data().toString().startsWith(QStringLiteral("CREATE OR REPLACE FUNCTION")));
     EXPECT_FALSE(menuTitles(std::unique_ptr<QMenu>(node<OracleDatabaseTreeEntrySectionFunctions>(true)->menu(nullptr)).get())
                      .contains(QStringLiteral("New Function")));

@@ -370,15 +370,6 @@ TEST_F(TableTransfer, AFinishedExportSaysHowManyRowsWentToWhichFile)
     EXPECT_TRUE(dialogs.alerts.isEmpty());
 }
 
-TEST(TableTransferCount, TheDocumentCountCommandIsValidJSONForAnyName)
-{
-    for (const QString& name : {QStringLiteral("orders"), QStringLiteral("a\"b"), QStringLiteral("back\\slash"), QStringLiteral("tab\tline\n")}) {
-        const QJsonDocument command = QJsonDocument::fromJson(MorrowTableExport::noSQLCountCommand(name).toUtf8());
-        ASSERT_TRUE(command.isObject()) << name.toStdString();
-        EXPECT_EQ(command.object().value(QStringLiteral("count")).toString(), name);
-    }
-}
-
 TEST_F(TableTransfer, AScriptStopsAtItsFailingStatementKeepingTheOnesBefore)
 {
     auto dbc = openDatabase(QStringLiteral("CREATE TABLE orders(id INTEGER);"));
