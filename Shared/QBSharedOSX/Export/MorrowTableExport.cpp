@@ -144,10 +144,7 @@ QBProgressWindowController* MorrowTableExport::beginJSON(const QStringList& tabl
     run->m_jsonProgress = sheet;
     sheet->setLabelString(QStringLiteral("Loading data from %1. Please wait.").arg(tablePath.join(u'.')));
     sheet->beginSheetModalForWindow(window, nullptr);
-    const QString identifier = QStringLiteral("%1:%2").arg(
-        context ? QString::fromLatin1(context->metaObject()->className()) : QStringLiteral("MorrowTableExport"),
-        QStringLiteral("exportTableAsJSON:"));
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([run, identifier] { run->runJSON(identifier); });
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([run] { run->runJSON(); });
     return sheet;
 }
 
@@ -253,7 +250,7 @@ quint64 MorrowTableExport::countRows()
             QBLog((documents ? QStringLiteral("[Export CSV] NoSQL total rows: %1") : QStringLiteral("[Export CSV] Total rows: %1"))
                       .arg(count));
         },
-        QStringLiteral("QBDatabaseTreeContextHelper:exportCSV:count"), m_dbc, &countError);
+        QStringLiteral("MorrowTableExport:countRows"), m_dbc, &countError);
     // The count only feeds the progress texts: its failure leaves 0 and the export goes on.
     return countError.isNull() ? count : 0;
 }
@@ -318,7 +315,7 @@ void MorrowTableExport::exportGatheredDocumentsAsCSV(quint64 count, CSVExporter&
             std::lock_guard lock(m_runMutex);
             m_client.reset();
         },
-        QStringLiteral("QBDatabaseTreeContextHelper:exportTableAsCSV:..."), m_dbc, &loadError);
+        QStringLiteral("MorrowTableExport:exportGatheredDocumentsAsCSV"), m_dbc, &loadError);
     QBLog(QStringLiteral("[Export CSV] Connection pool returned. Took %1 seconds. Error: %2")
               .arg(m_timer.elapsedSeconds(), 0, 'f', 2)
               .arg(tableExportErrorText(loadError)));
@@ -401,7 +398,7 @@ void MorrowTableExport::exportStreamedRowsAsCSV(quint64 count, const std::shared
             self->finishCSV({fetchFailed ? Outcome::Result::LoadFailed : Outcome::Result::WriteFailed, 0, QString(), *error});
         });
     job->setMinimumDuration(0);
-    job->setQueryIdentifier(QStringLiteral("QBDatabaseTreeContextHelper:exportTableAsCSV:..."));
+    job->setQueryIdentifier(QStringLiteral("MorrowTableExport:exportStreamedRowsAsCSV"));
     {
         std::lock_guard lock(m_runMutex);
         m_job = job;
@@ -413,7 +410,7 @@ void MorrowTableExport::exportStreamedRowsAsCSV(quint64 count, const std::shared
     job->beginExport([self](double percent, const QString&) { self->writeProgress(percent); });
 }
 
-void MorrowTableExport::runJSON(const QString& queryIdentifier)
+void MorrowTableExport::runJSON()
 {
     auto holder = std::make_shared<QBDatabaseResultSetHelper>();
     QBError loadError;
@@ -422,7 +419,7 @@ void MorrowTableExport::runJSON(const QString& queryIdentifier)
             std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
             loadAllRows(client, target, nullptr, QString(), error);
         },
-        queryIdentifier, m_dbc, &loadError);
+        QStringLiteral("MorrowTableExport:runJSON"), m_dbc, &loadError);
     if (!loadError.isNull()) {
         finishJSON({Outcome::Result::LoadFailed, 0, QString(), loadError});
         return;
@@ -442,7 +439,7 @@ void MorrowTableExport::runJSON(const QString& queryIdentifier)
         const QByteArray bytes = json ? json->toUtf8() : QByteArray();
         written = json && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
         if (json && !written)
-            outcome.error = QBError::withDescription(QStringLiteral("QBDatabaseTreeContextHelper"), 0, out.errorString());
+            outcome.error = QBError::withDescription(QStringLiteral("MorrowTableExport"), 0, out.errorString());
     } else {
         JSONExporter exporter;
         written = exporter.exportData(

@@ -1,9 +1,8 @@
 #include "Query/QBQueryRun.h"
 
 #include "Query/QBQueryTabPromptDelegate.h"
-#include "Query/QBQueryTabResultsViewController.h"
+#include "Query/QBQueryRunState.h"
 #include "Query/QBQueryTabTrace.h"
-#include "Query/QBQueryTabViewController.h"
 
 #include <MorrowCore/Autocomplete/QBTTAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -47,13 +46,6 @@ std::atomic<qint64>& runningQueries()
     return count;
 }
 
-// The results area of a tab, reached from a worker's report on the main thread.
-QBQueryTabResultsViewController* resultsAreaOf(const QPointer<QObject>& tab)
-{
-    auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data());
-    return controller && !controller->isClosed() ? controller->queryTabResultsViewController() : nullptr;
-}
-
 // Whether the piece holds anything a server runs: code other than statement
 // ends, or a MySQL executable comment ("/*! … */").
 bool statementHasCode(const QString& text, const SQLMetadataTokenizerOptionsPointer& options)
@@ -86,7 +78,7 @@ bool statementHasCode(const QString& text, const SQLMetadataTokenizerOptionsPoin
 
 void QBQueryRun::start(const Request& request, std::function<void(const Outcome&)> finished)
 {
-    const std::shared_ptr<QBQueryTabRunState> state = request.state;
+    const std::shared_ptr<QBQueryRunState> state = request.state;
     state->workerActive = true;
     MorrowQueryOperationQueue::addOperation([run = QBQueryRun(request), finished = std::move(finished), state]() mutable {
         if (state->closed.load()) {
@@ -123,14 +115,13 @@ void QBQueryRun::run()
 
 void QBQueryRun::execute()
 {
-    QBQueryTabTrace trace(
-        "doExecute:queryString:queryExecutionStyle:selectionRange:dbcptr:client:strongResultSetHelper:processError:", 2);
+    QBQueryTabTrace trace("QBQueryRun", "execute", 2);
     const Request& request = m_request;
     Q_ASSERT_X(request.holder, "doExecute", "Result set helper cannot be nil");
     Q_ASSERT_X(request.tabDbc, "doExecute", "dbc cannot be nil.");
     if (!request.holder || !request.tabDbc)
         return;
-    const std::shared_ptr<QBQueryTabRunState> state = request.state;
+    const std::shared_ptr<QBQueryRunState> state = request.state;
     // 1. The statements.
     const auto statements = statementsToRun(request.tabDbc, request.text, request.selection, request.style);
     m_outcome.statements = statements;
@@ -143,16 +134,13 @@ void QBQueryRun::execute()
         return;
     }
     const QString executedText = request.text.mid(executed.location, executed.length);
-    QBLogHelper::sharedInstance().logEvent(QStringLiteral("QBQueryTabViewController"),
+    QBLogHelper::sharedInstance().logEvent(QStringLiteral("QBQueryRun"),
                                            QVariantMap{{QStringLiteral("Action"), QStringLiteral("executeQuery")},
                                                        {QStringLiteral("ExecuteQuery-Length"), executedText.size()}});
     if (!request.holder->userSpecifiedQueryModifiers()) {
         // Re-runs for a server-side sort are not the user's queries.
-        const QPointer<QObject> historyTab = request.tab;
-        fc_executeOnMainThread([executedText, historyTab] {
-            if (auto* controller = qobject_cast<QBQueryTabViewController*>(historyTab.data()))
-                controller->addQueryToHistory(executedText);
-        });
+        if (const auto textRun = request.reports.textRun)
+            fc_executeOnMainThread([executedText, textRun] { textRun(executedText); });
     }
     state->totalQueriesToExecute = quint64(statements.size());
     QBLog(QStringLiteral("User is going to execute a query of %1 length. Selection range is: {%2, %3}.")
@@ -194,7 +182,7 @@ void QBQueryRun::execute()
         m_outcome.executionError = QBError();
     }
     // 3. What the statements created, altered or dropped is announced.
-    announceObjectChanges(statements, m_outcome.dbc ? m_outcome.dbc : request.tabDbc, request.tab);
+    announceObjectChanges(statements, m_outcome.dbc ? m_outcome.dbc : request.tabDbc, request.reports);
     // 4. A failure without a result set gets one that says why.
     if (!m_outcome.executionError.isNull()) {
         // A declined prompt explains a failed connect better than the driver does.
@@ -214,8 +202,9 @@ void QBQueryRun::runOnClient(const std::shared_ptr<MorrowDatabaseClient>& client
 {
     if (!client || (error && !error->isNull()))
         return;
-    const std::shared_ptr<QBQueryTabRunState> state = m_request.state;
-    const QPointer<QObject> tab = m_request.tab;
+    const std::shared_ptr<QBQueryRunState> state = m_request.state;
+    const auto resultSetsChanged = m_request.reports.resultSetsChanged;
+    const auto messagesChanged = m_request.reports.messagesChanged;
     const auto holder = m_request.holder;
     const quint64 sentBefore = client->startedStatementCount();
     holder->resetForQuery();
@@ -233,28 +222,28 @@ void QBQueryRun::runOnClient(const std::shared_ptr<MorrowDatabaseClient>& client
                 {// Counted here: the status timer reads the counter; the
                  // worker never waits for the main thread.
                  [state] { ++state->currentQueryIndex; },
-                [state, tab, holder] {
+                [state, resultSetsChanged, holder] {
                     // The grids read their sets' new rows on their own
                     // refresh tick: the main thread is told of a new set
                     // at once, else a few times a second, not woken for
                     // each batch of rows.
                     const qsizetype sets = holder->resultSets().size();
-                    if (state->resultsReporter->report(sets == state->resultSetsReported.load(), [tab] {
-                            if (QBQueryTabResultsViewController* area = resultsAreaOf(tab))
-                                area->updateResultDataSet();
+                    if (state->resultsReporter->report(sets == state->resultSetsReported.load(), [resultSetsChanged] {
+                            if (resultSetsChanged)
+                                resultSetsChanged();
                         }))
                         state->resultSetsReported = sets;
                 },
-                [state, tab] {
-                    state->messagesReporter->report(false, [tab] {
-                        if (QBQueryTabResultsViewController* area = resultsAreaOf(tab))
-                            area->updateQueryResultMessage(false);
+                [state, messagesChanged] {
+                    state->messagesReporter->report(false, [messagesChanged] {
+                        if (messagesChanged)
+                            messagesChanged();
                     });
                 }},
                 &clientError);
             QBLogHelper::sharedInstance().setCrashDetails(--runningQueries(), QStringLiteral("runningQueriesBlock"));
         },
-        QBApplicationIdentifier + QStringLiteral(".QBQueryTabViewController.doExecute"));
+        QBApplicationIdentifier + QStringLiteral(".QBQueryRun.runOnClient"));
     if (error && !clientError.isNull())
         *error = clientError;
     m_statementsSent += client->startedStatementCount() - sentBefore;
@@ -363,7 +352,7 @@ QList<MorrowQueryDetailsDetected> QBQueryRun::removeEntriesDroppedLater(const QL
 }
 
 void QBQueryRun::announceObjectChanges(const QList<std::shared_ptr<QBQueryDetails>>& statements,
-                                       const std::shared_ptr<MorrowDBC>& dbc, const QPointer<QObject>& tab)
+                                       const std::shared_ptr<MorrowDBC>& dbc, const Reports& reports)
 {
     if (!dbc)
         return;
@@ -385,7 +374,7 @@ void QBQueryRun::announceObjectChanges(const QList<std::shared_ptr<QBQueryDetail
     if (entries.size() > kMaximumAnnouncements) {
         QBLog(QStringLiteral("More than max entries (%1)").arg(kMaximumAnnouncements));
     } else if (!entries.isEmpty()) {
-        fc_executeOnMainThread([entries, dbc, tab] {
+        fc_executeOnMainThread([entries, dbc, completionsDbc = reports.completionsDbc] {
             for (const MorrowQueryDetailsDetected& entry : entries) {
                 if (entry.isTemporary())
                     continue;
@@ -404,18 +393,13 @@ void QBQueryRun::announceObjectChanges(const QList<std::shared_ptr<QBQueryDetail
                     break;
                 }
             }
-            auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data());
-            if (controller && controller->dbc())
-                controller->dbc()->enqueueAutocompleteUpdate();
-            else
-                dbc->enqueueAutocompleteUpdate();
+            const std::shared_ptr<MorrowDBC> completions = completionsDbc ? completionsDbc() : nullptr;
+            (completions ? completions : dbc)->enqueueAutocompleteUpdate();
         });
     }
-    const auto refresh = [tab, dbc] {
-        fc_executeOnMainThread([tab, dbc] {
-            if (auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data()))
-                controller->refreshTempTables(dbc);
-        });
+    const auto refresh = [changed = reports.temporaryTablesChanged, dbc] {
+        if (changed)
+            fc_executeOnMainThread([changed, dbc] { changed(dbc); });
     };
     if (createdTemporary)
         QBTTAutocompleteHelper::sharedInstance().beginLoadingTempTablesForDBC(dbc, entries, refresh);

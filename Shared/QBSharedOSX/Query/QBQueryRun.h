@@ -19,7 +19,7 @@ class MorrowDatabaseClient;
 class MorrowQueryDetailsDetected;
 class QBDatabaseResultSetHelper;
 class QBQueryDetails;
-struct QBQueryTabRunState;
+struct QBQueryRunState;
 
 // What happens when the user presses Run in a query tab, once the tab has
 // cleared its results and taken its text, selection and connection. On the
@@ -33,20 +33,39 @@ struct QBQueryTabRunState;
 //   3. after the run, announces what its statements created, altered or
 //      dropped, and reloads the temporary tables the editor highlights;
 //   4. gives a failure that made no result set one holding the error.
-// The tab gets the outcome back on the main thread.
+// It reads nothing of the tab: it is handed what it needs at its start and
+// reports through the callbacks the tab gave it, the outcome at its end, all
+// on the main thread.
 class QBSHARED_EXPORT QBQueryRun {
 public:
+    // How the run tells whoever started it what happens, each on the main
+    // thread; an empty one is not called.
+    struct Reports {
+        // The text the run sends, for the history; not for a re-run the
+        // results' sort made.
+        std::function<void(const QString& text)> textRun;
+        // The holder has a new result set, or new rows in one.
+        std::function<void()> resultSetsChanged;
+        // The holder's messages changed.
+        std::function<void()> messagesChanged;
+        // The details whose completions are updated once the statements
+        // changed objects; when empty or none, those the run connected with.
+        std::function<std::shared_ptr<MorrowDBC>()> completionsDbc;
+        // A statement created or dropped a temporary table.
+        std::function<void(const std::shared_ptr<MorrowDBC>& dbc)> temporaryTablesChanged;
+    };
+
     // What the tab hands over, taken on the main thread.
     struct Request {
-        // The tab, a QBQueryTabViewController; told of history and results
-        // while it is open.
+        // What the connect prompts belong to (QBQueryTabPromptDelegate).
         QPointer<QObject> tab;
-        std::shared_ptr<QBQueryTabRunState> state;
+        std::shared_ptr<QBQueryRunState> state;
         std::shared_ptr<MorrowDBC> tabDbc;
         QString text;
         qint64 style = 0;
         QBRange selection{QBNotFound, 0};
         std::shared_ptr<QBDatabaseResultSetHelper> holder;
+        Reports reports;
     };
 
     // What the run did.
@@ -88,10 +107,10 @@ public:
 
     // The step after the run (on its worker): announces the objects the
     // statements that succeeded created, altered or dropped, has the
-    // completions updated, and the tab's temporary tables reloaded when a
+    // completions updated, and tells of the temporary tables when a
     // statement created or dropped one.
     static void announceObjectChanges(const QList<std::shared_ptr<QBQueryDetails>>& statements,
-                                      const std::shared_ptr<MorrowDBC>& dbc, const QPointer<QObject>& tab);
+                                      const std::shared_ptr<MorrowDBC>& dbc, const Reports& reports);
     // Drops every entry that a later drop of the same object makes moot.
     static QList<MorrowQueryDetailsDetected> removeEntriesDroppedLater(const QList<MorrowQueryDetailsDetected>& entries);
 

@@ -104,7 +104,7 @@ void QBQueryTabViewController::updateJsonResultsPane(const std::shared_ptr<Morro
 
 void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifiedQueryModifiersPtr& modifiers)
 {
-    QBQueryTabTrace trace("startQueryExecution:userSpecifiedQueryModifiers:", 1);
+    QBQueryTabTrace trace("QBQueryTabViewController", "startQueryExecution:userSpecifiedQueryModifiers:", 1);
     loadViewIfNeeded();
     if (style == 2)
         style = 0;
@@ -200,11 +200,28 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
     request.style = style;
     request.selection = QBRange{selected.location, selected.length};
     request.holder = m_resultSetHelper;
+    const QPointer<QBQueryTabViewController> self(this);
+    request.reports.textRun = [self](const QString& ran) {
+        if (self)
+            self->addQueryToHistory(ran);
+    };
+    request.reports.resultSetsChanged = [self] {
+        if (self && !self->isClosed() && self->m_queryTabResultsViewController)
+            self->m_queryTabResultsViewController->updateResultDataSet();
+    };
+    request.reports.messagesChanged = [self] {
+        if (self && !self->isClosed() && self->m_queryTabResultsViewController)
+            self->m_queryTabResultsViewController->updateQueryResultMessage(false);
+    };
+    request.reports.completionsDbc = [self] { return self ? self->dbc() : nullptr; };
+    request.reports.temporaryTablesChanged = [self](const std::shared_ptr<MorrowDBC>& dbc) {
+        if (self)
+            self->refreshTempTables(dbc);
+    };
 
     m_updateResultsTimer->stop();
     m_updateResultsTimer->start();
 
-    const QPointer<QBQueryTabViewController> self(this);
     QBQueryRun::start(request, [self, expanding](const QBQueryRun::Outcome& outcome) {
         if (self && !self->isClosed())
             self->queryRunFinished(outcome, expanding);
@@ -354,7 +371,7 @@ void QBQueryTabViewController::cancelExecution(const QVariant&)
     if (m_resultSetHelper)
         m_resultSetHelper->cancel();
     const QPointer<QObject> tab(this);
-    const std::shared_ptr<QBQueryTabRunState> state = m_runState;
+    const std::shared_ptr<QBQueryRunState> state = m_runState;
     QBQueryTabSupport::cancelClientInBackground(client, [tab, state] {
         state->cancelDispatchGroup->leave();
         auto* controller = qobject_cast<QBQueryTabViewController*>(tab.data());

@@ -8,12 +8,14 @@
 // exit line with the time the step took.
 class QBSHARED_EXPORT QBQueryTabTrace {
 public:
-    QBQueryTabTrace(const char* selector, int number);
+    // owner: the class the step is in.
+    QBQueryTabTrace(const char* owner, const char* selector, int number);
     ~QBQueryTabTrace();
     QBQueryTabTrace(const QBQueryTabTrace&) = delete;
     QBQueryTabTrace& operator=(const QBQueryTabTrace&) = delete;
 
 private:
+    const char* m_owner;
     const char* m_selector;
     int m_number;
     MachTimer m_timer = MachTimer::startTimer();

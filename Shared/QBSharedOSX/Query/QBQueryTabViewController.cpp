@@ -97,31 +97,9 @@ private:
 
 } // namespace
 
-QBQueryTabRunState::QBQueryTabRunState()
-    : queryOperationSemaphore(std::make_unique<QBSemaphore>(
-          QBApplicationIdentifier + QStringLiteral(".queryexecution.queryOperationSemaphore"), 1))
-    , cancelDispatchGroup(
-          std::make_unique<QBDispatchGroup>(QBApplicationIdentifier + QStringLiteral(".queryexecution.cancelDispatchGroup")))
-{
-}
-
-QBQueryTabRunState::~QBQueryTabRunState() = default;
-
-std::shared_ptr<MorrowDatabaseClient> QBQueryTabRunState::currentClient() const
-{
-    std::lock_guard lock(mutex);
-    return client;
-}
-
-void QBQueryTabRunState::setCurrentClient(const std::shared_ptr<MorrowDatabaseClient>& value)
-{
-    std::lock_guard lock(mutex);
-    client = value;
-}
-
 QBQueryTabViewController::QBQueryTabViewController(QWidget* parent)
     : TabViewController(parent)
-    , m_runState(std::make_shared<QBQueryTabRunState>())
+    , m_runState(std::make_shared<QBQueryRunState>())
     , m_completionHelper(std::make_shared<QBTextViewCompletionDelegateHelper>())
 {
     m_updateResultsTimer = new QTimer(this);

@@ -8,6 +8,7 @@
 #include <QBSharedOSX/Query/QBQueryFavoriteDesignerWindowController.h>
 #include <QBSharedOSX/Query/QBQueryHistoryViewController.h>
 #include <QBSharedOSX/Query/QBQueryRun.h>
+#include <QBSharedOSX/Query/QBQueryRunState.h>
 #include <QBSharedOSX/Query/QBQueryTabSupport.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewControllerDelegate.h>
 
@@ -57,35 +58,6 @@ class QTimer;
 class QToolButton;
 class QueryTabViewControllerDelegate;
 class SQLHighlighter;
-
-// What a run shares between the tab on the main thread and the threads that
-// work for it. The worker and the cancel queue hold it, never the tab, so a
-// tab that closes mid-run leaves them nothing dangling.
-struct QBSHARED_EXPORT QBQueryTabRunState {
-    QBQueryTabRunState();
-    ~QBQueryTabRunState();
-    std::shared_ptr<MorrowDatabaseClient> currentClient() const;
-    void setCurrentClient(const std::shared_ptr<MorrowDatabaseClient>& client);
-
-    mutable std::mutex mutex;
-    std::shared_ptr<MorrowDatabaseClient> client;
-    std::atomic<quint64> currentQueryIndex{0};
-    std::atomic<quint64> totalQueriesToExecute{0};
-    // Held while a run of the tab is working.
-    std::unique_ptr<QBSemaphore> queryOperationSemaphore;
-    // Busy while a cancel is in progress.
-    std::unique_ptr<QBDispatchGroup> cancelDispatchGroup;
-    std::atomic<bool> closed{false};
-    // A worker of this tab has not returned yet.
-    std::atomic<bool> workerActive{false};
-    // Coalesce the client's reports: one main-thread update queued at a
-    // time, and new rows of a set already shown a few times a second.
-    std::shared_ptr<QBMainThreadReporter> resultsReporter =
-        std::make_shared<QBMainThreadReporter>(std::chrono::milliseconds(100));
-    std::shared_ptr<QBMainThreadReporter> messagesReporter = std::make_shared<QBMainThreadReporter>();
-    // The sets of the run the main thread was last told of.
-    std::atomic<qsizetype> resultSetsReported{0};
-};
 
 // The controller of one SQL query tab: the editor pane above the results
 // area in a split view, a toolbar (Favorites, History, the Execute split
@@ -144,7 +116,7 @@ public:
     // The finished state of a run (main thread).
     void queryExecutionFinished(const QBError& error, bool expanding, const std::shared_ptr<MorrowDatabaseClient>& client);
     void updateUIAfterQuery();
-    const std::shared_ptr<QBQueryTabRunState>& runState() const { return m_runState; }
+    const std::shared_ptr<QBQueryRunState>& runState() const { return m_runState; }
     std::shared_ptr<QBDatabaseResultSetHelper> resultSetHelper() const { return m_resultSetHelper; }
 
     // ---- Progress, titles ----
@@ -350,7 +322,7 @@ private:
     void finishLoading();
     void beginFavoritesEditor(QBQueryFavoriteDesignerWindowController* editor);
 
-    std::shared_ptr<QBQueryTabRunState> m_runState;
+    std::shared_ptr<QBQueryRunState> m_runState;
     QueryTabViewControllerDelegate* m_serverDelegate = nullptr;
     QPointer<QObject> m_serverDelegateObject;
     QBQueryTabQueryViewController* m_queryViewController = nullptr;

@@ -1,9 +1,16 @@
 #include "Query/QBQueryRun.h"
+#include "Query/QBQueryRunState.h"
 
 #include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <QBCore/Platform/QBError.h>
 
+#include "MorrowTestSupport.h"
 #include "Scripted/ScriptedClient.h"
+#include "ScriptedSQLDBC.h"
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -71,4 +78,39 @@ TEST(QBQueryRun, ExecutedRangeRefusesStatementsBeyondTheText)
     EXPECT_FALSE(QBQueryRun::executedRange({statement}, QStringLiteral("SELECT 1"), &range, &error));
     EXPECT_EQ(error.code(), 1001);
     EXPECT_EQ(error.localizedDescription(), QStringLiteral("Query range is invalid for the given input."));
+}
+
+// The run needs no tab: what it is handed at its start is enough, and it
+// reports through the callbacks alone.
+TEST(QBQueryRun, RunsAndReportsWithoutATab)
+{
+    const QString text = QStringLiteral("ROWS 1;\nROWS 2;");
+    QBQueryRun::Request request;
+    request.state = std::make_shared<QBQueryRunState>();
+    request.tabDbc = ScriptedSQLDBC::make(QStringLiteral("run-without-tab"), std::make_shared<ScriptedServer>());
+    request.text = text;
+    request.style = 0;
+    request.holder = std::make_shared<QBDatabaseResultSetHelper>();
+    QStringList textsRun;
+    int resultReports = 0;
+    request.reports.textRun = [&](const QString& ran) { textsRun.append(ran); };
+    request.reports.resultSetsChanged = [&] { ++resultReports; };
+
+    std::optional<QBQueryRun::Outcome> outcome;
+    QBQueryRun::start(request, [&](const QBQueryRun::Outcome& finished) { outcome = finished; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return outcome.has_value(); }, std::chrono::seconds(20)));
+
+    EXPECT_TRUE(outcome->executionError.isNull()) << outcome->executionError.localizedDescription().toStdString();
+    EXPECT_TRUE(outcome->processError.isNull());
+    EXPECT_EQ(outcome->statements.size(), 2);
+    ASSERT_TRUE(outcome->client);
+    EXPECT_EQ(textsRun, QStringList{text});
+    EXPECT_GE(resultReports, 1);
+    const auto sets = request.holder->resultSets();
+    ASSERT_EQ(sets.size(), 2);
+    EXPECT_EQ(sets.at(0)->numberOfRows(), 1u);
+    EXPECT_EQ(sets.at(1)->numberOfRows(), 2u);
+    EXPECT_FALSE(request.state->workerActive.load());
+    // The run hands its client over in the state too, for a cancel.
+    EXPECT_EQ(request.state->currentClient(), outcome->client);
 }
