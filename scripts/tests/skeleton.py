@@ -487,6 +487,13 @@ def deferrals(name, code, found):
             found.add("deferral-without-context", name, shown + " ".join(arguments[1].split())[:40] + ")")
         elif len(arguments) >= 3 and APPLICATION.match(arguments[1]):
             found.add("main-thread-through-app", name, shown + arguments[1].strip() + ", ...)")
+    # The block-only return to the main thread is for blocks that touch no
+    # object that may go; one that captures this takes a QPointer context
+    # (a block that copies a QPointer in and tests it is its own guard).
+    for match in re.finditer(r"\bfc_executeOnMainThread\s*\(", code):
+        arguments = top_level_arguments(call_arguments(code, match.end() - 1))
+        if len(arguments) == 1 and re.match(r"\s*\[[^\]]*\bthis\b", arguments[0]):
+            found.add("main-thread-without-context", name, "fc_executeOnMainThread(" + " ".join(arguments[0].split())[:40])
     if name.startswith("QBCore/Platform/QBDispatch."):
         return
     for match in re.finditer(r"\bQMetaObject\s*::\s*invokeMethod\s*\(", code):

@@ -13,3 +13,10 @@ void PlantedDeferrals::start()
     QTimer::singleShot(0, QCoreApplication::instance(), [this] { refresh(); });
     QMetaObject::invokeMethod(this, "refresh", Qt::QueuedConnection);
 }
+
+void PlantedDeferrals::finished()
+{
+    fc_executeOnMainThread([this, rows = m_rows]() {
+        show(rows);
+    });
+}
