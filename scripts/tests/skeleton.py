@@ -373,8 +373,6 @@ def moc_rule(root, found):
 
 # Forbidden forms: (rule, pattern, the files where the form is the one way
 # [, the only folders the rule looks at]).
-# The application object, which outlives every block queued on it.
-APPLICATION_OBJECT = r"(?:qApp|qGuiApp|Q(?:Core|Gui)?Application::instance\(\))"
 # A string literal as a Qt call takes it.
 LITERAL = r'(?:QStringLiteral\(\s*|QString\(\s*|QLatin1String\(\s*|QLatin1StringView\(\s*|u8?)?"'
 
@@ -407,13 +405,13 @@ FORMS = [
 ]
 
 
-def call_arguments(text, start):
-    """The text between the parenthesis at start and the one closing it."""
+def call_arguments(text, start, opening="(", closing=")"):
+    """The text between the parenthesis (or the brace) at start and the one closing it."""
     depth = 0
     for index in range(start, len(text)):
-        if text[index] == "(":
+        if text[index] == opening:
             depth += 1
-        elif text[index] == ")":
+        elif text[index] == closing:
             depth -= 1
             if depth == 0:
                 return text[start + 1:index]
@@ -470,6 +468,7 @@ def dialogs_outside_provider(name, code, found):
         found.add("dialog-outside-provider", name, " ".join(match.group(0).split()))
 
 
+# The application object, which outlives every block queued on it.
 APPLICATION = re.compile(r"\s*(?:::\s*)?(?:qApp|qGuiApp|Q(?:Core|Gui)?Application\s*::\s*instance\s*\(\s*\))\s*$")
 
 
@@ -530,19 +529,6 @@ CASE_LABEL = re.compile(r"\bcase\s+" + NUMBER_TYPE + r"\s*:")
 NUMBER_COMPARED = r"(?:==|!=)\s*" + NUMBER_TYPE
 
 
-def braced_body(text, start):
-    """The text of the braces whose "{" is at start."""
-    depth = 0
-    for index in range(start, len(text)):
-        if text[index] == "{":
-            depth += 1
-        elif text[index] == "}":
-            depth -= 1
-            if depth == 0:
-                return text[start + 1:index]
-    return text[start + 1:]
-
-
 def number_type_tests(name, code, found):
     # Whether a value is a number is QBVariant's question: a switch that gives
     # two number types one answer, or a condition that compares a value's type
@@ -554,7 +540,7 @@ def number_type_tests(name, code, found):
         brace = code.find("{", match.end() + len(condition))
         if brace < 0:
             continue
-        body = braced_body(code, brace)
+        body = call_arguments(code, brace, "{", "}")
         for run in re.finditer(r"(?:" + CASE_LABEL.pattern + r"\s*){2,}", body):
             kinds = CASE_LABEL.findall(run.group(0))
             if any(kind != "Bool" for kind in kinds):
