@@ -11,6 +11,12 @@ or a second way is caught at the change that adds it.
 
   scripts/tests/skeleton.py                    check (exit 1 on a finding)
   scripts/tests/skeleton.py --root DIR         check another checkout
+  scripts/tests/skeleton.py --root scripts/tests/style-fixtures --expect
+                                               the check of the check: the
+                                               fixture tree's planted forms,
+                                               listed in its expected.txt,
+                                               are found, each by its rule,
+                                               and nothing else is
   scripts/tests/skeleton.py --write-allowed    rewrite the list's entries from
                                                the tree (after a merge; read
                                                the diff before committing it)
@@ -81,6 +87,8 @@ class Findings:
 
 def connector_rules(root, found):
     base = os.path.join(root, CONNECTORS)
+    if not os.path.isdir(base):
+        return
     for name in sorted(os.listdir(base)):
         folder = os.path.join(base, name)
         if not os.path.isdir(folder):
@@ -140,6 +148,8 @@ def skeleton_table_rule(root, found):
     a connector's file (<E> standing for its prefix, … for any name) in one
     of the row's folders, a kit class in a header of its name or declared in
     one."""
+    if not os.path.exists(os.path.join(root, README)):
+        return
     section = skeleton_section(root)
     connectors = os.path.join(root, CONNECTORS)
     files = []
@@ -243,6 +253,8 @@ def file_scope_names(text):
     """The names a file defines at file scope: in an anonymous namespace
     (led by the named namespaces around it), or static outside any."""
     text = without_strings(without_comments(text))
+    # A return type on a line of its own before the name is still one definition.
+    text = re.sub(r"(?m)^([\w:<>,*& \t]*[\w>*&])[ \t]*\n(?=\w+\s*\()", lambda m: m.group(1) + " ", text)
     found = set()
     for prefix, body in anonymous_namespaces(text):
         flat = at_own_depth(body)
@@ -257,6 +269,10 @@ def file_scope_names(text):
                     found.add((prefix + "::" if prefix else "") + e)
     # static functions and variables outside any namespace block, at column 0
     flat = at_own_depth(text)
+    # a constant outside any namespace block, whose linkage is the file's too
+    for m in NAME_FORMS[4].finditer(flat):
+        if not re.match(r"\s*(?:extern|inline)\b", m.group(0)):
+            found.add(m.group(1))
     for m in re.finditer(r"^static\s+(?:inline\s+|const\s+|constexpr\s+)*[\w:<>,*& ]+?\b(\w+)\s*(?:\(|=|\[|\{)", flat, re.M):
         found.add(m.group(1))
     return found
@@ -316,6 +332,8 @@ def include_rules(root, found):
 def registration_layer_rule(root, found):
     # Registration/ is QBShared's lowest layer: it includes no other folder of it.
     base = f"{QBSHARED}/Registration"
+    if not os.path.isdir(os.path.join(root, base)):
+        return
     folders = {f for f in os.listdir(os.path.join(root, QBSHARED)) if os.path.isdir(os.path.join(root, QBSHARED, f))}
     for path in sources(root, base):
         for _, target in INCLUDE.findall(read(path)):
@@ -355,13 +373,10 @@ def moc_rule(root, found):
 
 # Forbidden forms: (rule, pattern, the files where the form is the one way
 # [, the only folders the rule looks at]).
-# The application object, which outlives every block queued on it.
-APPLICATION_OBJECT = r"(?:qApp|qGuiApp|Q(?:Core|Gui)?Application::instance\(\))"
 # A string literal as a Qt call takes it.
 LITERAL = r'(?:QStringLiteral\(\s*|QString\(\s*|QLatin1String\(\s*|QLatin1StringView\(\s*|u8?)?"'
 
 FORMS = [
-    ("file-scope-using-namespace", re.compile(r"^using namespace\b", re.M), ()),
     # qDebug() and the categorised qCDebug() alike; the logger's own call
     # reached through any reference to it.
     ("logging", re.compile(r"\bqC?(Debug|Warning|Info|Critical)\s*\(|(\.|->)\s*logMessage\s*\("),
@@ -371,13 +386,6 @@ FORMS = [
      re.compile(r"(\b\w+|\[[^\]]*\])\s*\(\s*const\s+QString\s*&\s*(\w+)\s*\)\s*(const\s*)?(->\s*void\s*)?\{\s*"
                 r"(QBLog\s*\(\s*\2\s*\)|QBLogHelper::sharedInstance\(\)\s*\.\s*logMessage\s*\(\s*\2\s*\))\s*;\s*\}"),
      ("QBCore/Logging/",)),
-    ("dialog-outside-provider",
-     re.compile(r"\bnew\s+Q(FileDialog|MessageBox)\b|\bQ(FileDialog|MessageBox)::\w+\s*\(|\bQ(FileDialog|MessageBox)\s+\w+\s*[({;]"
-                r"|\w<\s*Q(FileDialog|MessageBox)\b"),
-     ("Shared/QBSharedOSX/Dialogs/",)),
-    ("main-thread-through-app",
-     re.compile(r"QMetaObject::invokeMethod\(\s*" + APPLICATION_OBJECT + r"|QTimer::singleShot\(\s*0\s*,\s*" + APPLICATION_OBJECT),
-     ()),
     ("accent-folding", re.compile(r"\.normalized\(\s*QString::NormalizationForm_K?D\b"),
      ("QBCore/Extensions/StringDiacriticFolding.",)),
     ("settings-outside-defaults", re.compile(r"\bQSettings\b"), ("QBCore/Platform/QBUserDefaults.",)),
@@ -385,9 +393,6 @@ FORMS = [
      re.compile(r"^namespace QBString\b|^[A-Z0-9_]+_EXPORT\s+[\w:<>]+\s+QBIs\w+\s*\(", re.M), ("QBCore/",)),
     ("document-cast", re.compile(r"\b(qobject_cast|dynamic_cast)<\s*Document\s*\*\s*>"), ("Shared/QBSharedOSX/Documents/",),
      ("Shared/QBSharedOSX/",)),
-    # Braced or not, compared with nullptr or not.
-    ("error-set-by-hand", re.compile(r"if\s*\(\s*error\s*(!=\s*nullptr\s*)?\)\s*\{?\s*\*\s*error\s*="),
-     ("QBCore/Platform/QBError.h",)),
     # A temporary, a named variable, a member's initialiser, a file added or loaded.
     ("image-outside-images",
      re.compile(r"\bQ(Pixmap|Icon)\b(\s*[*&]?\s*\w+)?\s*[({]\s*" + LITERAL + r":/|(\.|->)\s*(addFile|load)\s*\(\s*" + LITERAL + r":/"),
@@ -400,27 +405,17 @@ FORMS = [
 ]
 
 
-def call_arguments(text, start):
-    """The text between the parenthesis at start and the one closing it."""
+def call_arguments(text, start, opening="(", closing=")"):
+    """The text between the parenthesis (or the brace) at start and the one closing it."""
     depth = 0
     for index in range(start, len(text)):
-        if text[index] == "(":
+        if text[index] == opening:
             depth += 1
-        elif text[index] == ")":
+        elif text[index] == closing:
             depth -= 1
             if depth == 0:
                 return text[start + 1:index]
     return text[start + 1:]
-
-
-def queued_invokes(name, text, found):
-    # Deferring is QTimer::singleShot(0, context, ...); QBDispatch is the one
-    # place that queues onto the application object.
-    if name.startswith("QBCore/Platform/QBDispatch."):
-        return
-    for match in re.finditer(r"QMetaObject::invokeMethod\s*\(", text):
-        if "Qt::QueuedConnection" in call_arguments(text, match.end() - 1):
-            found.add("queued-invoke", name, "QMetaObject::invokeMethod(..., Qt::QueuedConnection)")
 
 
 def top_level_arguments(arguments):
@@ -438,13 +433,135 @@ def top_level_arguments(arguments):
     return parts
 
 
-def deferrals_without_context(name, text, found):
-    # Deferring is QTimer::singleShot(0, context, block): without the
-    # context the block still runs when what it touches is gone.
-    for match in re.finditer(r"QTimer::singleShot\s*\(", text):
-        arguments = top_level_arguments(call_arguments(text, match.end() - 1))
-        if len(arguments) == 2 and arguments[0].strip() == "0":
-            found.add("deferral-without-context", name, "QTimer::singleShot(0, " + arguments[1].strip().splitlines()[0] + ")")
+CODE_TOKEN = re.compile(r"""//[^\n]*|/\*.*?\*/|R"([^()\\ \n]{0,16})\((?:.|\n)*?\)\1"|"(?:\\.|[^"\\\n])*"|(?<![\w'])'(?:\\.|[^'\\\n])+'""",
+                        re.S)
+
+
+def code_only(text):
+    """The text as the compiler reads its code: comments dropped, string and
+    character literals emptied, every line break kept (so a "//" or "/*"
+    inside a literal is no comment, and a form inside a literal is no form)."""
+    def blank(match):
+        token = match.group(0)
+        lines = "\n" * token.count("\n")
+        return lines if token[0] == "/" else token[-1] * 2 + lines
+    return CODE_TOKEN.sub(blank, text)
+
+
+# The dialogs only the provider makes (STYLE.md, "Asking the user").
+DIALOG = r"(?:::\s*)?Q(?:FileDialog|MessageBox|InputDialog|ColorDialog|FontDialog|PrintDialog)\b"
+DIALOG_MADE = re.compile(
+    r"\bnew\s+" + DIALOG +                                    # new QMessageBox(...), auto* box = new ...
+    r"|\b(?:public|protected|private)\s+" + DIALOG +          # a class of one's own over it
+    r"|\bmake_(?:unique|shared)\s*<\s*" + DIALOG +             # std::make_unique<QFileDialog>(...)
+    r"|" + DIALOG + r"\s*::\s*[a-z]\w*\s*\("                  # QFileDialog::getOpenFileName(, QMessageBox::warning(
+    r"|" + DIALOG + r"\s+\w+\s*[({;,]"                        # QMessageBox box; QMessageBox box(parent)
+    r"|" + DIALOG + r"\s*[({]")                               # a temporary: QMessageBox(...).exec()
+
+
+def dialogs_outside_provider(name, code, found):
+    # Alerts and panels go through QBDialogProvider::shared(), which tests replace.
+    if name.startswith("Shared/QBSharedOSX/Dialogs/"):
+        return
+    code = re.sub(r"^[ \t]*#[^\n]*", "", code, flags=re.M)
+    for match in DIALOG_MADE.finditer(code):
+        found.add("dialog-outside-provider", name, " ".join(match.group(0).split()))
+
+
+# The application object, which outlives every block queued on it.
+APPLICATION = re.compile(r"\s*(?:::\s*)?(?:qApp|qGuiApp|Q(?:Core|Gui)?Application\s*::\s*instance\s*\(\s*\))\s*$")
+
+
+def deferrals(name, code, found):
+    # Deferring is QTimer::singleShot(ms, context, block): without the context
+    # (or with the application, which outlives everything) the block still
+    # runs when what it touches is gone. Returning to the main thread is
+    # fc_executeOnMainThread; QBDispatch alone queues onto the application.
+    for match in re.finditer(r"\bQTimer\s*::\s*singleShot\s*\(", code):
+        arguments = top_level_arguments(call_arguments(code, match.end() - 1))
+        if len(arguments) > 2 and re.fullmatch(r"\s*(?:::\s*)?Qt\s*::\s*(?:TimerType\s*::\s*)?\w+Timer\s*", arguments[1]):
+            arguments = arguments[:1] + arguments[2:]  # the timer type leaves the context where it was
+        shown = "QTimer::singleShot(" + " ".join(arguments[0].split()) + ", "
+        if len(arguments) == 2:
+            found.add("deferral-without-context", name, shown + " ".join(arguments[1].split())[:40] + ")")
+        elif len(arguments) >= 3 and APPLICATION.match(arguments[1]):
+            found.add("main-thread-through-app", name, shown + arguments[1].strip() + ", ...)")
+    # The block-only return to the main thread is for blocks that touch no
+    # object that may go; one that captures this takes a QPointer context
+    # (a block that copies a QPointer in and tests it is its own guard).
+    for match in re.finditer(r"\bfc_executeOnMainThread\s*\(", code):
+        arguments = top_level_arguments(call_arguments(code, match.end() - 1))
+        if len(arguments) == 1 and re.match(r"\s*\[[^\]]*\bthis\b", arguments[0]):
+            found.add("main-thread-without-context", name, "fc_executeOnMainThread(" + " ".join(arguments[0].split())[:40])
+    if name.startswith("QBCore/Platform/QBDispatch."):
+        return
+    for match in re.finditer(r"\bQMetaObject\s*::\s*invokeMethod\s*\(", code):
+        arguments = top_level_arguments(call_arguments(code, match.end() - 1))
+        if APPLICATION.match(arguments[0]):
+            found.add("main-thread-through-app", name, "QMetaObject::invokeMethod(" + arguments[0].strip() + ", ...)")
+        if any(re.fullmatch(r"\s*(?:::\s*)?Qt\s*::\s*(?:ConnectionType\s*::\s*)?QueuedConnection\s*", a) for a in arguments):
+            found.add("queued-invoke", name, "QMetaObject::invokeMethod(..., Qt::QueuedConnection)")
+
+
+def file_scope_using_namespace(name, code, found):
+    # A using-directive outside every function and class reaches, in a unity
+    # batch, the files after it; inside a namespace block it is still there.
+    stack = []
+    token = re.compile(r'\bnamespace\s+(?:\w+(?:\s*::\s*\w+)*\s*)?\{|\bextern\s+""\s*\{|\busing\s+namespace\b|[{}]')
+    for m in token.finditer(code):
+        word = m.group(0)
+        if word == "{":
+            stack.append(False)
+        elif word == "}":
+            if stack:
+                stack.pop()
+        elif word.startswith("using"):
+            if all(stack):
+                found.add("file-scope-using-namespace", name, " ".join(code[m.start():code.find(";", m.start()) + 1].split()))
+        else:
+            stack.append(True)
+
+
+# The types of a number (STYLE.md, "Numbers"), as QMetaType and the old QVariant name them.
+NUMBER_TYPE = (r"(?:(?:::\s*)?QMetaType\s*::\s*(?:Type\s*::\s*)?|(?:::\s*)?QVariant\s*::\s*(?:Type\s*::\s*)?)"
+               r"(Int|UInt|LongLong|ULongLong|Long|ULong|Short|UShort|Char|SChar|UChar|Double|Float|Float16|Bool)\b")
+CASE_LABEL = re.compile(r"\bcase\s+" + NUMBER_TYPE + r"\s*:")
+NUMBER_COMPARED = r"(?:==|!=)\s*" + NUMBER_TYPE
+
+
+def number_type_tests(name, code, found):
+    # Whether a value is a number is QBVariant's question: a switch that gives
+    # two number types one answer, or a condition that compares a value's type
+    # with two of them, asks it by hand.
+    if name.startswith("QBCore/Extensions/VariantIsNumber."):
+        return
+    for match in re.finditer(r"\bswitch\s*\(", code):
+        condition = call_arguments(code, match.end() - 1)
+        brace = code.find("{", match.end() + len(condition))
+        if brace < 0:
+            continue
+        body = call_arguments(code, brace, "{", "}")
+        for run in re.finditer(r"(?:" + CASE_LABEL.pattern + r"\s*){2,}", body):
+            kinds = CASE_LABEL.findall(run.group(0))
+            if any(kind != "Bool" for kind in kinds):
+                found.add("number-type-switch", name, f"switch ({' '.join(condition.split())}) case "
+                          + ", ".join(kinds))
+                break
+    for statement in re.split(r"[;{}]", code):
+        kinds = re.findall(NUMBER_COMPARED, statement)
+        if len(kinds) >= 2 and ("||" in statement or "&&" in statement):
+            found.add("number-type-switch", name, "a type compared with " + ", ".join(kinds))
+
+
+def errors_set_by_hand(name, code, found):
+    # An error goes back through QBSetError(error, value): a caller's pointer
+    # is never written through by hand, tested first or not.
+    if name.startswith("QBCore/Platform/QBError."):
+        return
+    pointers = set(re.findall(r"\bQBError\s*\*\s*(\w+)", code))
+    target = r"\(?\s*\*\s*(" + "|".join(sorted(pointers)) + r")\s*\)?" if pointers else r"(?!)()"
+    for match in re.finditer(r"(?:^|[;{})]|\belse\b)\s*" + target + r"\s*=(?!=)|[;{})]\s*\*\s*(\w+)\s*=\s*QBError\b", code, re.M):
+        found.add("error-set-by-hand", name, "*" + (match.group(1) or match.group(2)) + " = ...")
 
 
 # What reads as a name or a path among a call's arguments.
@@ -541,8 +658,12 @@ def comment_texts(name, text, found):
 def form_rules(root, found):
     for path in library_sources(root):
         name = rel(root, path)
-        queued_invokes(name, without_comments(read(path)), found)
-        deferrals_without_context(name, without_comments(read(path)), found)
+        code = code_only(read(path))
+        dialogs_outside_provider(name, code, found)
+        deferrals(name, code, found)
+        file_scope_using_namespace(name, code, found)
+        number_type_tests(name, code, found)
+        errors_set_by_hand(name, code, found)
         chained_name_args(name, without_comments(read(path)), found)
         comment_texts(name, without_code_comments(read(path)), found)
         text = None
@@ -563,8 +684,9 @@ def libraries(root):
     found = [top for top in LIBRARY_ROOTS if top != "Shared"]
     found += [QBSHARED, "Shared/macOS"]
     base = os.path.join(root, CONNECTORS)
-    found += [f"{CONNECTORS}/{name}" for name in sorted(os.listdir(base)) if os.path.isdir(os.path.join(base, name))]
-    return found
+    if os.path.isdir(base):
+        found += [f"{CONNECTORS}/{name}" for name in sorted(os.listdir(base)) if os.path.isdir(os.path.join(base, name))]
+    return [library for library in found if os.path.isdir(os.path.join(root, library))]
 
 
 def folder_cycles(root, library):
@@ -675,8 +797,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(HERE)))
     parser.add_argument("--write-allowed", action="store_true")
+    parser.add_argument("--expect", action="store_true",
+                        help="the findings must be exactly those of the root's expected.txt")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
+    global ALLOWED_FILE
+    if args.expect:
+        ALLOWED_FILE = os.path.join(root, "expected.txt")
 
     found = Findings()
     connector_rules(root, found)
@@ -713,7 +840,14 @@ def main():
                 print(f"       {detail}")
     stale = [key for key in allowed if found.counts.get(key, 0) < allowed[key]]
     for rule, item in sorted(stale):
-        print(f"note: allowed but gone, drop it from the list: {rule} {item}")
+        if args.expect:
+            failures += 1
+            print(f"FAIL planted but not found: {rule} {item} (found {found.counts.get((rule, item), 0)})")
+        else:
+            print(f"note: allowed but gone, drop it from the list: {rule} {item}")
+    if args.expect:
+        print(f"style fixtures: {'failed' if failures else 'every planted form found by its rule, nothing else'}")
+        return 1 if failures else 0
     if failures:
         print(f"{failures} finding(s) beyond scripts/tests/skeleton-allowed.txt: follow the rule STYLE.md gives "
               "(MorrowCore/Client/README.md for the skeleton), or, for a deliberate exception, add the line "

@@ -10,7 +10,7 @@
 #include <MorrowHelpers/Registration/MorrowClassReferences.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
 #include <QBCore/Utilities/QBMustBeOverridden.h>
-#include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
+#include <QBSharedOSX/Designer/QBTableDesignerViewController.h>
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 

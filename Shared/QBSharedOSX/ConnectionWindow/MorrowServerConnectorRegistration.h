@@ -1,10 +1,17 @@
 #pragma once
 
+#include "QBSharedExport.h"
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationObject.h>
-#include <QBSharedOSX/Tree/QBCatalogTreeEntries.h>
 #include <QBSharedOSX/Registration/MorrowDBCInterfaceFactories.h>
 
 #include <memory>
+
+// The one call the template below makes into the tree, declared as
+// Tree/QBCatalogTreeEntries.h declares it: the tree includes this folder, so
+// this folder does not include the tree.
+namespace QBCatalogTreeEntries {
+QBSHARED_EXPORT void addTreeToFactories(MorrowDBCInterfaceFactories& factories);
+}
 
 // What a server connector's interface library registers when its connection
 // window is the shared server form (a MorrowServerConnectionForm subclass).

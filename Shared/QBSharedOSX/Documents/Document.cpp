@@ -10,7 +10,7 @@
 #include "Query/QBNoSQLTabViewController.h"
 #include "Documents/QBSidebarSegmentedControl.h"
 #include "Documents/TableDesignerDocument.h"
-#include "Documents/QBTableDesignerViewController.h"
+#include "Designer/QBTableDesignerViewController.h"
 #include "Documents/QBDocumentController.h"
 #include "Documents/SQLDocument.h"
 #include "Tabs/TabDocument.h"

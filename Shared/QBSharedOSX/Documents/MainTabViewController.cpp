@@ -8,7 +8,7 @@
 #include "Tabs/QBDBCTabColorHelper.h"
 #include "Documents/QBTabView.h"
 #include "Documents/QBTabViewItem.h"
-#include "Documents/QBTableDesignerViewController.h"
+#include "Designer/QBTableDesignerViewController.h"
 #include "Documents/TableDesignerDocument.h"
 #include "Tabs/TabDocument.h"
 #include "Tabs/TabModel.h"

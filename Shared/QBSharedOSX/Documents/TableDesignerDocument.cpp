@@ -1,6 +1,6 @@
 #include "TableDesignerDocument.h"
 
-#include "Documents/QBTableDesignerViewController.h"
+#include "Designer/QBTableDesignerViewController.h"
 #include "Tabs/TabModel.h"
 #include <QBCore/Platform/QBError.h>
 

@@ -48,9 +48,8 @@ bool QBGridFileServices::openWithDefaultApplication(const QString& path, QBError
 {
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return true;
-    if (error)
-        *error = QBError::withDescription(QStringLiteral("com.morrow.bench"), 1,
-                                          QStringLiteral("No application could open \"%1\".").arg(QFileInfo(path).fileName()));
+    QBSetError(error, QBError::withDescription(QStringLiteral("com.morrow.bench"), 1,
+                                               QStringLiteral("No application could open \"%1\".").arg(QFileInfo(path).fileName())));
     return false;
 }
 

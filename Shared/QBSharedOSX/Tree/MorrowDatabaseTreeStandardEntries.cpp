@@ -453,7 +453,7 @@ std::optional<QString> MorrowDatabaseTreeQueryLoader::loadQuery(QBError* error)
         settings->tablesAndColumnsAction = preferences.queryFormatterTablesAndColumnsAction();
         text = MorrowQueryFormatter::prettyPrintQuery(*text, settings);
     }
-    if (error && !own.isNull())
-        *error = own;
+    if (!own.isNull())
+        QBSetError(error, own);
     return text;
 }

@@ -337,8 +337,7 @@ void MorrowDuplicateTableWindowController::duplicateTablePath(const std::shared_
     if (!loader)
         failure = QBError::withDescription(QStringLiteral("com.morrow.bench"), 0, QStringLiteral("The connection cannot script the table."));
     if (!failure.isNull()) {
-        if (error)
-            *error = failure;
+        QBSetError(error, failure);
         return;
     }
     const QString script = loaded.value_or(QString());
@@ -391,8 +390,8 @@ void MorrowDuplicateTableWindowController::duplicateTablePath(const std::shared_
             });
         },
         kClassName, dbc, &failure);
-    if (error && !failure.isNull())
-        *error = failure;
+    if (!failure.isNull())
+        QBSetError(error, failure);
 }
 
 #include "moc_MorrowDuplicateTableWindowController.cpp"

@@ -394,8 +394,8 @@ bool QBCatalogServerRoot::loadEntriesAsync(bool force)
         const std::optional<QString> listTables = queries ? queries->queryByTitle(kListTables) : std::nullopt;
         const std::optional<QString> listColumns = queries ? queries->queryByTitle(kColumnsInTable) : std::nullopt;
         if (!self || !listTables) {
-            if (error)
-                *error = QBError::withDescription(QStringLiteral("QBDatabaseTree"), 0, QObject::tr("This connection cannot list its tables."));
+            QBSetError(error, QBError::withDescription(QStringLiteral("QBDatabaseTree"), 0,
+                                                       QObject::tr("This connection cannot list its tables.")));
             return {};
         }
         const std::shared_ptr<MorrowEscapingProtocol> escaper = details->escaper();

@@ -11,7 +11,7 @@
 #include <MorrowMSSQLCore/Samples/MSSQLSampleHelper.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>
 #include <QBSharedOSX/Tree/MorrowDBCTreeDisplay.h>
-#include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
+#include <QBSharedOSX/Designer/QBTableDesignerViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>

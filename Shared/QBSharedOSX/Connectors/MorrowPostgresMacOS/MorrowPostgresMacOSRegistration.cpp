@@ -11,7 +11,7 @@
 #include <MorrowPostgresCore/Connection/PostgresRecentConnection.h>
 #include <MorrowPostgresCore/Samples/PostgresSampleHelper.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowServerConnectorRegistration.h>
-#include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
+#include <QBSharedOSX/Designer/QBTableDesignerViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>

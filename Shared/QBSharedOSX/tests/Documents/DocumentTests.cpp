@@ -7,7 +7,7 @@
 #include "Documents/QBDocumentController.h"
 #include "Documents/QBScriptTabViewController.h"
 #include "Documents/QBSidebarSegmentedControl.h"
-#include "Documents/QBTableDesignerViewController.h"
+#include "Designer/QBTableDesignerViewController.h"
 #include "Documents/SQLDocument.h"
 #include "QBSharedTestSupport.h"
 #include "Query/QBQueryTabViewController.h"

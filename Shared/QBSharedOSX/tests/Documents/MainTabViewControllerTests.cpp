@@ -3,7 +3,7 @@
 #include "Documents/QBClickThroughTabView.h"
 #include "Documents/QBTabView.h"
 #include "Documents/QBTabViewItem.h"
-#include "Documents/QBTableDesignerViewController.h"
+#include "Designer/QBTableDesignerViewController.h"
 #include "Documents/SQLDocument.h"
 #include "Documents/TableDesignerDocument.h"
 #include "Tabs/TabModel.h"

@@ -409,8 +409,7 @@ std::optional<QVariantList> SQLiteDatabaseConnectionDetails::loadColumnsForTable
     QBError readError;
     const auto tables = SQLiteTableManager::tablesForDatabase(sharedSelf(), nullptr, &readError);
     if (readError) {
-        if (error)
-            *error = readError;
+        QBSetError(error, readError);
         return QVariantList();
     }
     const QString tableName = tablePath.isEmpty() ? QString() : tablePath.last();

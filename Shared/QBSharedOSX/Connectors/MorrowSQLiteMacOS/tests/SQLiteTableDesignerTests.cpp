@@ -22,7 +22,7 @@
 #include <QBCore/Platform/QBNull.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
-#include <QBSharedOSX/Documents/QBTableDesignerViewController.h>
+#include <QBSharedOSX/Designer/QBTableDesignerViewController.h>
 #include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>

@@ -1,0 +1,11 @@
+// The same file-local names as PlantedScope.cpp: one file in a unity batch.
+namespace {
+
+QString plantedQuoted(const QString& name)
+{
+    return name;
+}
+
+} // namespace
+
+constexpr int kPlantedLimit = 20;
