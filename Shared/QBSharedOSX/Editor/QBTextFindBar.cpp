@@ -153,40 +153,48 @@ QRegularExpression QBTextFindBar::expression() const
     return QRegularExpression(pattern, options);
 }
 
-QList<QBNXRange> QBTextFindBar::matches() const
+QList<QRegularExpressionMatch> QBTextFindBar::matchList() const
 {
-    QList<QBNXRange> found;
+    QList<QRegularExpressionMatch> found;
     const QRegularExpression pattern = expression();
     if (m_field->text().isEmpty() || !pattern.isValid())
         return found;
-    const QString text = m_view->string();
     // An empty match (a lone "^") finds nothing to select or replace.
-    for (QRegularExpressionMatchIterator it = pattern.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
+    for (QRegularExpressionMatchIterator it = pattern.globalMatch(m_view->string()); it.hasNext();) {
+        QRegularExpressionMatch match = it.next();
         if (match.capturedLength() > 0)
-            found.append(QBNXRange{qint64(match.capturedStart()), qint64(match.capturedLength())});
+            found.append(std::move(match));
     }
     return found;
 }
 
-bool QBTextFindBar::isMatch(QBNXRange range) const
+QList<QBNXRange> QBTextFindBar::matches() const
 {
-    if (range.length <= 0)
-        return false;
-    const QRegularExpression pattern = expression();
-    if (m_field->text().isEmpty() || !pattern.isValid())
-        return false;
-    // Matched in the whole text, so look-arounds and anchors see its context.
-    const QRegularExpressionMatch match = pattern.match(m_view->string(), qsizetype(range.location));
-    return match.hasMatch() && match.capturedStart() == range.location && match.capturedLength() == range.length;
+    QList<QBNXRange> found;
+    for (const QRegularExpressionMatch& match : matchList())
+        found.append(QBNXRange{qint64(match.capturedStart()), qint64(match.capturedLength())});
+    return found;
 }
 
-QString QBTextFindBar::replacementFor(QBNXRange range) const
+std::optional<QRegularExpressionMatch> QBTextFindBar::matchAt(QBNXRange range) const
+{
+    if (range.length <= 0)
+        return std::nullopt;
+    const QRegularExpression pattern = expression();
+    if (m_field->text().isEmpty() || !pattern.isValid())
+        return std::nullopt;
+    // Matched in the whole text, so look-arounds and anchors see its context.
+    QRegularExpressionMatch match = pattern.match(m_view->string(), qsizetype(range.location));
+    if (!match.hasMatch() || match.capturedStart() != range.location || match.capturedLength() != range.length)
+        return std::nullopt;
+    return match;
+}
+
+QString QBTextFindBar::replacementFor(const QRegularExpressionMatch& match) const
 {
     const QString typed = m_replaceField->text();
     if (!m_regularExpression->isChecked())
         return typed;
-    const QRegularExpressionMatch match = expression().match(m_view->string(), qsizetype(range.location));
     QString result;
     result.reserve(typed.size());
     for (qsizetype i = 0; i < typed.size(); ++i) {
@@ -284,9 +292,10 @@ bool QBTextFindBar::replaceCurrent()
     if (m_field->text().isEmpty() || m_view->isReadOnly())
         return false;
     const QBNXRange selection = m_view->selectedRange();
-    const bool onMatch = isMatch(selection);
+    const std::optional<QRegularExpressionMatch> match = matchAt(selection);
+    const bool onMatch = match.has_value();
     if (onMatch) {
-        const QString replacement = replacementFor(selection);
+        const QString replacement = replacementFor(*match);
         m_view->insertText(replacement, selection);
         // The next match from the end of the replacement.
         m_view->setSelectedRange(QBNXRange{selection.location + replacement.size(), 0});
@@ -296,18 +305,23 @@ bool QBTextFindBar::replaceCurrent()
 
 qsizetype QBTextFindBar::replaceAll()
 {
-    const QList<QBNXRange> found = matches();
-    if (found.isEmpty() || m_view->isReadOnly()) {
+    // One pass over the text gives the places and their groups.
+    const QList<QRegularExpressionMatch> matched = matchList();
+    if (matched.isEmpty() || m_view->isReadOnly()) {
         if (!m_field->text().isEmpty()) {
             m_status->setText(tr("Not found"));
             m_view->beep();
         }
         return 0;
     }
+    QList<QBNXRange> found;
     QStringList replacements;
-    replacements.reserve(found.size());
-    for (const QBNXRange& match : found)
+    found.reserve(matched.size());
+    replacements.reserve(matched.size());
+    for (const QRegularExpressionMatch& match : matched) {
+        found.append(QBNXRange{qint64(match.capturedStart()), qint64(match.capturedLength())});
         replacements.append(replacementFor(match));
+    }
     if (!m_view->replaceRangesEach(found, replacements))
         return 0;
     m_view->setSelectedRange(QBNXRange{found.first().location, qint64(replacements.first().size())});

@@ -6,6 +6,9 @@
 
 #include <QFrame>
 #include <QList>
+#include <QRegularExpressionMatch>
+
+#include <optional>
 
 class QBTextView;
 class QLabel;
@@ -72,8 +75,11 @@ private:
     QRegularExpression expression() const;
     // The text that replaces one match: the field as typed, or with its
     // group references filled under regular expressions.
-    QString replacementFor(QBNXRange match) const;
-    bool isMatch(QBNXRange range) const;
+    QString replacementFor(const QRegularExpressionMatch& match) const;
+    // Every non-empty match of the search in one pass over the text.
+    QList<QRegularExpressionMatch> matchList() const;
+    // The search's match that is exactly the range, if any.
+    std::optional<QRegularExpressionMatch> matchAt(QBNXRange range) const;
     // "3 of 12", "12 matches" or "Not found" for the search field's text.
     void updateCount();
 
