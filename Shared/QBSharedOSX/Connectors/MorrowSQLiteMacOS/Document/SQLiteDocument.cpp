@@ -855,6 +855,10 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
         SQLiteUserFileGuard::WriteReport report;
         // No copy yet: nothing was written, so the user's file holds it all.
         if (!SQLiteDeferredCopy::isDeferred(tempPath)) {
+            // A block of the document's connection while it runs: the merge's
+            // commit takes the copy too, so the connection's statements wait
+            // for it and a row count reading the copy gives way.
+            const std::lock_guard<SQLiteQueryLock> blocks(*SQLiteClient::querySemaphoreForConnectionId(dbc->connectionId()));
             checkpointWorkingCopy(dbc);
             SQLiteRelatedItemPresenter::addPresentersForURL(QUrl::fromLocalFile(userPath));
             SQLiteTempDatabaseHandler::beginWriteBack(tempPath, userPath);
