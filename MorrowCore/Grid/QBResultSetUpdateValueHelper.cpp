@@ -6,6 +6,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
+#include "Schema/QBDefaultValue.h"
 #include <QBCore/QBCoreConstants.h>
 #include "QueryLoaders/MorrowBlockQueryLoader.h"
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
@@ -177,6 +178,28 @@ QBResultSetUpdateValueHelper::AppliedRows QBResultSetUpdateValueHelper::appliedR
             (generated.insert ? rows.inserted : rows.updated).insert(generated.row);
     }
     return rows;
+}
+
+QStringList QBResultSetUpdateValueHelper::columnsChangedBy(const QString& statement) const
+{
+    const QString compared = comparedStatement(statement);
+    if (compared.isEmpty() || !m_resultSet)
+        return {};
+    const auto generated = std::find_if(m_generatedRows.cbegin(), m_generatedRows.cend(), [&](const GeneratedRow& row) {
+        return comparedStatement(row.statement) == compared;
+    });
+    if (generated == m_generatedRows.cend())
+        return {};
+    const QStringList names = m_resultSet->columnNames();
+    QStringList columns;
+    for (const QBResultSetUpdateValueEntry& entry : m_modifiedCells) {
+        if (entry.row() != generated->row || (generated->insert && isQBDefaultValue(entry.updatedValue())))
+            continue;
+        const QString name = names.value(qsizetype(entry.column()));
+        if (!name.isEmpty() && !columns.contains(name))
+            columns.append(name);
+    }
+    return columns;
 }
 
 void QBResultSetUpdateValueHelper::forgetRows(const std::set<quint64>& rows)

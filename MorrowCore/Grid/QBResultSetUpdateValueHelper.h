@@ -72,6 +72,10 @@ public:
         std::set<quint64> inserted;
     };
     AppliedRows appliedRows(const QStringList& appliedStatements) const;
+    // The columns whose pending values a statement of the loader's last
+    // text carries (compared as appliedRows compares), in the grid's order;
+    // an inserted row's defaults left out. Empty for any other statement.
+    QStringList columnsChangedBy(const QString& statement) const;
     // Forgets the changes of the rows without renumbering any.
     void forgetRows(const std::set<quint64>& rows);
 

@@ -608,7 +608,8 @@ TEST_P(MorrowInterfaceCommands, EditsInsertsAndDeletesRows)
 }
 
 // Cell edits not written stay pending: an Apply that meets a row another
-// connection deleted writes nothing and keeps both edits, and deleting
+// connection deleted writes nothing, names the failing cell and keeps both
+// edits, and deleting
 // another row keeps the pending edit of the first.
 TEST_P(MorrowInterfaceCommands, PendingEditsSurviveAFailedApplyAndTheDeleteOfAnotherRow)
 {
@@ -638,6 +639,12 @@ TEST_P(MorrowInterfaceCommands, PendingEditsSurviveAFailedApplyAndTheDeleteOfAno
     if (error.isNull()) {
         EXPECT_FALSE(commandsApply(editing).isEmpty());
         EXPECT_FALSE(m_dialogs->alerts.isEmpty());
+        // An update that matched no row names the cell whose change failed.
+        const QString alerts = m_dialogs->alerts.join(u'\n');
+        if (alerts.contains(QStringLiteral("No row matched"))) {
+            EXPECT_TRUE(alerts.contains(QStringLiteral("The change of name was not applied: "), Qt::CaseInsensitive))
+                << alerts.toStdString();
+        }
         MorrowTest::pumpEvents(std::chrono::milliseconds(500));
         // No edit is lost: the deleted row's stays pending and shown, the
         // other is in the table or still pending too.
@@ -660,6 +667,35 @@ TEST_P(MorrowInterfaceCommands, PendingEditsSurviveAFailedApplyAndTheDeleteOfAno
     MorrowTest::pumpEvents(std::chrono::milliseconds(500));
     EXPECT_EQ(editing.pendingChangeCount(), 1u);
     EXPECT_GE(row("dragonfruit"), 0) << shownColumn(grid, QStringLiteral("name")).join(u',').toStdString();
+}
+
+// A cell the server refuses is named in the alert, and its change stays
+// pending with the row as the server holds it.
+TEST_P(MorrowInterfaceCommands, ACellTheServerRefusesIsNamedAndStaysPending)
+{
+    if (!target().refusesBadDates)
+        return;
+    QBResultSetViewController* grid = openTable();
+    ASSERT_TRUE(grid);
+    QBResultSetEditController& editing = *grid->editController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing.updateHelper() != nullptr; }, kCommandWait))
+        << "the table's keys never arrived";
+    const int created = columnIndex(grid, QStringLiteral("created"));
+    ASSERT_GE(created, 0);
+    const int apple = int(shownColumn(grid, QStringLiteral("name")).indexOf(QStringLiteral("apple")));
+    ASSERT_GE(apple, 0);
+    QAbstractItemModel* model = grid->resultsTableView()->model();
+    ASSERT_TRUE(model->setData(model->index(apple, created), QStringLiteral("no date")));
+    EXPECT_FALSE(commandsApply(editing).isEmpty());
+    const QString alerts = m_dialogs->alerts.join(u'\n');
+    EXPECT_TRUE(alerts.contains(QStringLiteral("The change of created was not applied: "), Qt::CaseInsensitive))
+        << alerts.toStdString();
+    EXPECT_EQ(editing.pendingChangeCount(), 1u);
+    const QList<QStringList> stored = serverRows(QStringLiteral("SELECT created FROM %1 WHERE name = 'apple'")
+                                                     .arg(m_dbc->escaper()->escapeObjectPath(target().tablePath)));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored.first().value(0).startsWith(QStringLiteral("2024-01-05"))) << stored.first().value(0).toStdString();
+    editing.discardPendingChanges();
 }
 
 // Copy as CSV, as INSERT and as UPDATE, and the grid's exports.

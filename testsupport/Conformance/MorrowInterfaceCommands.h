@@ -75,6 +75,9 @@ struct MorrowInterfaceCommandsTarget {
     // SQLite's dates): the filter's rules on them are text rules.
     bool numbersAreText = false;
     bool datesAreText = false;
+    // The server refuses a date that is no date ("created" set to text), so
+    // an Apply of it fails on the server.
+    bool refusesBadDates = false;
     // The connection reaches its test server through the SSH test server
     // (MORROW_TEST_SSH) too.
     bool tunnelsThroughSSH = false;

@@ -51,7 +51,7 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
         rest.waitIfNeeded();
         fc_executeOnMainThread([onError, semaphore] {
             onError(QBError::withDescription(QBApplicationIdentifier, 0, QStringLiteral("Failed to generate query.")),
-                    QStringLiteral("Failed to generate query"), QStringList());
+                    QStringLiteral("Failed to generate query"), QStringList(), QString());
             semaphore->signal();
         });
         QBLog(QStringLiteral("applyWithoutPreview - had error: %1").arg(loadError.logSummary()));
@@ -66,6 +66,7 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
     QBLog(QStringLiteral("applyWithoutPreview - going to begin databasePool executeQuery"));
     QBError poolError;
     QStringList applied;
+    QString failed;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             QBLog(QStringLiteral("applyWithoutPreview - inside executeQueryBlock"));
@@ -77,7 +78,7 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
                     if (onInsertedRecord && QBSQLStatementRunner::isInsertStatement(statement))
                         onInsertedRecord(statement, statementClient);
                 },
-                blockError, true);
+                blockError, true, &failed);
             // A rollback undid what ran before the failure, unless a table
             // that cannot roll back kept it (every ClickHouse table).
             if (!ran && client->rollbackUndidEverything())
@@ -87,11 +88,13 @@ void QBResultSetApplyWithoutPreview::run(const Completion& completion, const Ins
     QBLog(QStringLiteral("applyWithoutPreview - finished executeQuery"));
     rest.waitIfNeeded();
 
-    if (!poolError)
+    if (!poolError) {
         applied.clear();
-    fc_executeOnMainThread([completion, onError, poolError, text = *text, applied, semaphore] {
+        failed.clear();
+    }
+    fc_executeOnMainThread([completion, onError, poolError, text = *text, applied, failed, semaphore] {
         if (poolError)
-            onError(poolError, QStringLiteral("Failed to run update"), applied);
+            onError(poolError, QStringLiteral("Failed to run update"), applied, failed);
         else
             completion(text);
         semaphore->signal();

@@ -32,8 +32,9 @@ public:
     // applied: the statements that took effect and stay, in order, where
     // the client cannot roll back those before the failing one (each then
     // runs on its own and the run stops at the first failure); empty when
-    // nothing stays.
-    using ErrorBlock = std::function<void(const QBError& error, const QString& title, const QStringList& applied)>;
+    // nothing stays. failed: the statement that failed, when one did.
+    using ErrorBlock = std::function<void(const QBError& error, const QString& title, const QStringList& applied,
+                                          const QString& failed)>;
 
     QBResultSetApplyWithoutPreview(std::shared_ptr<QBQueryLoader> queryLoader, std::shared_ptr<MorrowDBC> dbc);
     ~QBResultSetApplyWithoutPreview();

@@ -987,17 +987,23 @@ void QBResultSetEditController::applyWithoutPreview(std::shared_ptr<QBQueryLoade
                 finished(true);
         },
         InsertedRows::collector(records, m_grid->targetTablePath()),
-        [self, finished](const QBError& error, const QString& title, const QStringList& applied) {
+        [self, finished](const QBError& error, const QString& title, const QStringList& applied, const QString& failed) {
             if (!self) {
                 if (finished)
                     finished(false);
                 return;
             }
             self->endProgressSheet();
+            // Named before the rows that stay are forgotten: the failing
+            // row is still pending either way.
+            const QStringList columns = self->m_updateHelper ? self->m_updateHelper->columnsChangedBy(failed) : QStringList();
             const quint64 kept = applied.isEmpty() ? 0 : self->keepAppliedRows(applied);
             QBAlert alert;
             alert.messageText = title;
-            alert.informativeText = error.localizedDescription();
+            alert.informativeText = columns.isEmpty()
+                ? error.localizedDescription()
+                : QStringLiteral("The change of %1 was not applied: %2")
+                      .arg(columns.join(QStringLiteral(", ")), error.localizedDescription());
             // The engine kept what ran before the failure: those rows are
             // no longer pending, the failing one and the rest still are.
             if (kept > 0)

@@ -9,8 +9,11 @@
 
 bool QBSQLStatementRunner::runStatements(const std::shared_ptr<MorrowDatabaseClient>& client,
                                          const QList<QBQueryDetailsPointer>& statements, bool useTransaction,
-                                         const StatementBlock& afterStatement, QBError* error, bool oneRowEach)
+                                         const StatementBlock& afterStatement, QBError* error, bool oneRowEach,
+                                         QString* failedStatement)
 {
+    if (failedStatement)
+        failedStatement->clear();
     useTransaction = useTransaction || oneRowEach;
     if (useTransaction) {
         QBError beginError;
@@ -64,6 +67,8 @@ bool QBSQLStatementRunner::runStatements(const std::shared_ptr<MorrowDatabaseCli
                 statementError = QBError(statementError.domain(), statementError.code(), info);
             }
             QBSetError(error, statementError);
+            if (failedStatement)
+                *failedStatement = statement->targetQuery();
             return false;
         }
         if (afterStatement)

@@ -29,10 +29,13 @@ public:
 
     QBSQLStatementRunner() = delete;
 
-    // False with the error set on the first failure.
+    // False with the error set on the first failure; failedStatement then
+    // holds the text of the statement that failed (empty when the failure
+    // was the transaction's own: its beginning or its commit).
     static bool runStatements(const std::shared_ptr<MorrowDatabaseClient>& client,
                               const QList<QBQueryDetailsPointer>& statements, bool useTransaction,
-                              const StatementBlock& afterStatement, QBError* error, bool oneRowEach = false);
+                              const StatementBlock& afterStatement, QBError* error, bool oneRowEach = false,
+                              QString* failedStatement = nullptr);
     // Whether a statement, trimmed and ignoring case, begins with "update" or "delete".
     static bool isRowChangeStatement(const QString& statement);
     // The statements of the text as the connection's splitter for execution cuts them.

@@ -55,6 +55,7 @@ MorrowInterfaceCommandsTarget mysqlCommandsTarget()
                        "('date', 5.75, '2024-04-01', '2024-04-01 00:00:00')")
             .arg(kMySQLCommandsTable),
     };
+    target.refusesBadDates = true;
     target.tablePath = {kMySQLCommandsTable};
     target.treePath = {QStringLiteral("{database}"), QStringLiteral("Tables"), kMySQLCommandsTable};
     target.databaseTreePath = {QStringLiteral("{database}")};

@@ -58,6 +58,7 @@ MorrowInterfaceCommandsTarget postgresCommandsTarget()
                        "('date', 5.75, '2024-04-01', '2024-04-01 00:00:00')")
             .arg(kPostgresCommandsTable),
     };
+    target.refusesBadDates = true;
     target.tablePath = {QStringLiteral("public"), kPostgresCommandsTable};
     target.treePath = {QStringLiteral("{database}"), QStringLiteral("Tables"), kPostgresCommandsTable};
     target.databaseTreePath = {QStringLiteral("{database}")};

@@ -31,6 +31,7 @@ MorrowInterfaceCommandsTarget clickHouseCommandsTarget()
                        "10.00, '2024-02-20', '2024-02-20 23:15:00'), (4, 'date', 5.75, '2024-04-01', '2024-04-01 00:00:00')")
             .arg(table),
     };
+    target.refusesBadDates = true;
     target.tablePath = {QStringLiteral("default"), table};
     target.treePath = {QStringLiteral("default"), QStringLiteral("Tables"), table};
     target.databaseTreePath = {QStringLiteral("default")};

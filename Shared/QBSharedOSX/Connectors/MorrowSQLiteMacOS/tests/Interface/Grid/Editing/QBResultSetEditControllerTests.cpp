@@ -244,7 +244,8 @@ TEST_F(EditingGridTest, ARowChangedSinceLoadingRollsTheRunBackAndNamesTheStateme
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Failed to run update"));
     const QString reason = dialogs.alerts.first().informativeText;
-    EXPECT_TRUE(reason.startsWith(QStringLiteral("No row matched"))) << qPrintable(reason);
+    // The failing row's cell is named, then why it failed.
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("The change of name was not applied: No row matched"))) << qPrintable(reason);
     EXPECT_TRUE(reason.contains(QStringLiteral("SET\r\n\tname = 'blue ink'"))) << qPrintable(reason);
     EXPECT_EQ(column(path, QStringLiteral("SELECT name FROM items ORDER BY id")), (QVariantList{QStringLiteral("pen"), QStringLiteral("pad")}))
         << "the first update was rolled back";
