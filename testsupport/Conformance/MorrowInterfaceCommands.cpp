@@ -590,6 +590,9 @@ TEST_P(MorrowInterfaceCommands, EditsInsertsAndDeletesRows)
     if (note >= 0) {
         EXPECT_EQ(grid->tableModel()->displayText(added, quint64(note)).toStdString(), "fresh");
     }
+    // No cell the insert left out shows a placeholder for what the server stored.
+    for (int column = 0; column < grid->resultsTableView()->model()->columnCount(); ++column)
+        EXPECT_NE(grid->tableModel()->displayText(added, quint64(column)).toStdString(), "DEFAULT") << "column " << column;
 
     grid->resultsTableView()->selectRowIndexes({quint64(added)}, false);
     editing.onDeleteRow();
