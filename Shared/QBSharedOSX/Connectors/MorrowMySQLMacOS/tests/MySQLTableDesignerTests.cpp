@@ -607,8 +607,9 @@ TEST_F(MySQLDesignerWindowTest, SaveFollowsWhetherAnythingWouldChange)
 }
 
 // The sheet keeps no default button: Return, in the grid or on the sheet,
-// opens no preview; Escape ends it as Cancel does.
-TEST_F(MySQLDesignerWindowTest, TitleSizeAndKeys)
+// opens no preview; Ctrl and a digit pick a page and Escape ends the sheet
+// as Cancel does.
+TEST_F(MySQLDesignerWindowTest, TheTitleSaysCreateOrAlterAndReturnOpensNoPreview)
 {
     open(false, {designerColumn(QStringLiteral("id"), QStringLiteral("int"), {}, true)});
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Alter Table"));
