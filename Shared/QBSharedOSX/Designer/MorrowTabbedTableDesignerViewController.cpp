@@ -203,7 +203,7 @@ void MorrowTabbedTableDesignerViewController::tabFinishedProcessing()
 }
 
 QPushButton* installTableDesignerButtonStrip(QWidget* window, QWidget* designer, const std::function<void()>& save,
-                                             const std::function<void()>& cancel)
+                                             const std::function<void()>& cancel, bool returnSaves)
 {
     auto* line = new QBViewColoredBackground(window);
     QColor grey(Qt::lightGray);
@@ -211,9 +211,15 @@ QPushButton* installTableDesignerButtonStrip(QWidget* window, QWidget* designer,
     line->setBackgroundColor(grey);
     line->setFixedHeight(1);
     auto* saveButton = new QPushButton(QObject::tr("Save"), window);
-    saveButton->setDefault(true);
     saveButton->setEnabled(false);
     auto* cancelButton = new QPushButton(QObject::tr("Cancel"), window);
+    if (returnSaves) {
+        saveButton->setDefault(true);
+    } else {
+        // A dialog's buttons press on Return while focused unless told not to.
+        saveButton->setAutoDefault(false);
+        cancelButton->setAutoDefault(false);
+    }
     QObject::connect(saveButton, &QPushButton::clicked, window, save);
     QObject::connect(cancelButton, &QPushButton::clicked, window, cancel);
     auto* buttons = new QHBoxLayout;

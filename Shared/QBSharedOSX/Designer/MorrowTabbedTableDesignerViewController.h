@@ -89,7 +89,9 @@ private:
 };
 
 // The designer sheet's content: the designer above a one-point grey line and
-// the 32-point strip of Cancel and Save (the default button, off at first).
+// the 32-point strip of Cancel and Save (off at first). Save is the default
+// button when Return saves; else Return presses neither.
 QBSHARED_EXPORT QPushButton* installTableDesignerButtonStrip(QWidget* window, QWidget* designer,
                                                              const std::function<void()>& save,
-                                                             const std::function<void()>& cancel);
+                                                             const std::function<void()>& cancel,
+                                                             bool returnSaves);

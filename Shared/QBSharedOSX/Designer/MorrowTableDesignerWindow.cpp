@@ -38,7 +38,8 @@ void MorrowTableDesignerWindow::windowDidLoad()
     m_loaded = true;
     m_designer = makeDesigner();
     m_designer->loadViewIfNeeded();
-    m_saveButton = installTableDesignerButtonStrip(this, m_designer, [this] { onAccept(); }, [this] { onCancel(); });
+    m_saveButton = installTableDesignerButtonStrip(this, m_designer, [this] { onAccept(); }, [this] { onCancel(); },
+                                                   savesOnReturn());
     startDesigner();
 }
 

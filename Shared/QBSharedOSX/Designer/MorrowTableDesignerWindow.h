@@ -46,6 +46,9 @@ protected:
     // Save: checks the design and shows its statements; runs applied once
     // they ran.
     virtual void save(std::function<void()> applied) = 0;
+    // Whether Return presses Save, the sheet's default button; asked once,
+    // as the buttons are made. A sheet answering false has no default button.
+    virtual bool savesOnReturn() const { return true; }
     void showEvent(QShowEvent* event) override;
 
 private:

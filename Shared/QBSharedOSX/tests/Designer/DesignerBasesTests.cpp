@@ -1,6 +1,6 @@
 // The table-designer bases: Tab wrapping in designer grids, the comment
-// popover, the list pages' base, the tabbed designer's tabs and the grid's
-// centred check boxes.
+// popover, the list pages' base, the tabbed designer's tabs, the designer
+// sheet and the grid's centred check boxes.
 #include "QBSharedTestSupport.h"
 
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
@@ -9,6 +9,7 @@
 #include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/MorrowTabbedTableDesignerViewController.h>
+#include <QBSharedOSX/Designer/MorrowTableDesignerWindow.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Designer/QBTableViewTabWrap.h>
 #include <QBSharedOSX/Dialogs/QBCommentEditorViewController.h>
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -26,6 +28,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -129,6 +134,39 @@ protected:
     }
     void tabSelected(int index) override { selected.append(index); }
     bool hasTab(int index) const override { return index != 2 || lastHasTab; }
+};
+
+// A designer sheet over the three-tab designer that counts what the base
+// asks of it; Save's statements count as applied when the test says so.
+class CountingSheet : public MorrowTableDesignerWindow {
+public:
+    explicit CountingSheet(bool returnSaves)
+        : MorrowTableDesignerWindow({QStringLiteral("t")}, nullptr, nullptr)
+        , m_returnSaves(returnSaves)
+    {
+    }
+    ~CountingSheet() override { deleteDesigner(); }
+    int made = 0;
+    int started = 0;
+    int saves = 0;
+    std::function<void()> applied;
+
+protected:
+    MorrowTabbedTableDesignerViewController* makeDesigner() override
+    {
+        ++made;
+        return new ThreeTabDesigner;
+    }
+    void startDesigner() override { ++started; }
+    void save(std::function<void()> done) override
+    {
+        ++saves;
+        applied = std::move(done);
+    }
+    bool savesOnReturn() const override { return m_returnSaves; }
+
+private:
+    bool m_returnSaves = true;
 };
 
 } // namespace
@@ -269,6 +307,41 @@ TEST(MorrowTabbedTableDesignerViewController, APageLosesAndRegainsItsTabWhenAske
     EXPECT_EQ(designer.tabView()->currentIndex(), 1);
     designer.selectTab(2);
     EXPECT_EQ(designer.selected.last(), 2);
+}
+
+TEST(MorrowTableDesignerWindow, TheFirstShowBuildsTheSheetReturnSavesUnlessTheSheetSaysNotAndSaveEndsOnceApplied)
+{
+    for (const bool returnSaves : {true, false}) {
+        CountingSheet sheet(returnSaves);
+        std::optional<int> code;
+        sheet.beginCenterWindow(nullptr, [&](int ended) { code = ended; });
+        sheet.windowDidLoad();
+        EXPECT_EQ(sheet.made, 1);
+        EXPECT_EQ(sheet.started, 1);
+        EXPECT_EQ(sheet.size(), QSize(1024, 600));
+        ASSERT_TRUE(sheet.saveButton());
+        EXPECT_FALSE(sheet.saveButton()->isEnabled());
+        EXPECT_EQ(sheet.saveButton()->isDefault(), returnSaves);
+        sheet.saveButton()->setEnabled(true);
+        // Made while the sheet shows, the buttons show on the next turn.
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return sheet.saveButton()->isVisible(); }));
+        QTest::keyClick(&sheet, Qt::Key_Return);
+        EXPECT_EQ(sheet.saves, returnSaves ? 1 : 0) << "Return saves: " << returnSaves;
+
+        sheet.onAccept();
+        ASSERT_TRUE(sheet.applied);
+        EXPECT_FALSE(code) << "a save ends the sheet only once applied";
+        sheet.applied();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return code.has_value(); }));
+        EXPECT_EQ(*code, QBModalResponseOK);
+    }
+    CountingSheet cancelled(true);
+    std::optional<int> code;
+    cancelled.beginCenterWindow(nullptr, [&](int ended) { code = ended; });
+    cancelled.onCancel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return code.has_value(); }));
+    EXPECT_EQ(*code, QBModalResponseCancel);
+    EXPECT_EQ(cancelled.saves, 0);
 }
 
 TEST(QBTableViewTabWrap, TabAndShiftTabMoveToTheNextTextCellAcrossRows)

@@ -19,11 +19,8 @@
 #include <QBSharedOSX/Grid/Editing/QBSQLStatementRunner.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
-#include <QFrame>
 #include <QHash>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <mutex>
 #include <utility>
@@ -53,94 +50,62 @@ MySQLTableDesignerWindowController::MySQLTableDesignerWindowController(const QSt
                                                                        const MySQLCreateTableParameters& parameters,
                                                                        const std::shared_ptr<MorrowDBC>& dbc,
                                                                        QWidget* parent)
-    : QBWindowController(parent)
-    , m_tablePath(tablePath)
+    : MorrowTableDesignerWindow(tablePath, dbc, parent)
     , m_isNewTable(isNewTable)
     , m_parameters(parameters)
-    , m_dbc(dbc)
     , m_alterTableLogic(std::make_unique<MySQLAlterTableLogic>(dbc))
 {
     setWindowTitle(isNewTable ? tr("Create Table") : tr("Alter Table"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_tableDesignerViewController = new MySQLTableDesignerViewController(this);
-    layout->addWidget(m_tableDesignerViewController, 1);
-    auto* separator = new QFrame(this);
-    separator->setFrameShape(QFrame::HLine);
-    separator->setFrameShadow(QFrame::Plain);
-    separator->setFixedHeight(1);
-    separator->setStyleSheet(QStringLiteral("color: rgba(211, 211, 211, 204);"));
-    layout->addWidget(separator);
-    auto* strip = new QWidget(this);
-    strip->setFixedHeight(32);
-    auto* buttons = new QHBoxLayout(strip);
-    buttons->setContentsMargins(8, 0, 8, 0);
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(tr("Cancel"), strip);
-    m_saveButton = new QPushButton(tr("Save"), strip);
-    for (QPushButton* button : {m_cancelButton, m_saveButton}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_saveButton);
-    layout->addWidget(strip);
-    connect(m_cancelButton, &QPushButton::clicked, this, &MySQLTableDesignerWindowController::onCancel);
-    connect(m_saveButton, &QPushButton::clicked, this, &MySQLTableDesignerWindowController::onAccept);
-    m_saveButton->setEnabled(isNewTable);
-    resize(1024, 600);
 }
 
 MySQLTableDesignerWindowController::~MySQLTableDesignerWindowController()
 {
     // The pages report to this window until they go.
-    m_tableDesignerViewController->setDesignerDelegate(nullptr);
+    deleteDesigner();
     // A preview has no parent: it goes with the window.
     delete m_sqlConfirmWindow.data();
 }
 
-void MySQLTableDesignerWindowController::showEvent(QShowEvent* event)
+MorrowTabbedTableDesignerViewController* MySQLTableDesignerWindowController::makeDesigner()
 {
-    QBWindowController::showEvent(event);
-    windowDidLoad();
+    m_tableDesignerViewController = new MySQLTableDesignerViewController(this);
+    m_tableDesignerViewController->setDbc(dbc());
+    m_tableDesignerViewController->setDesignerDelegate(this);
+    m_tableDesignerViewController->setTable(tablePath());
+    return m_tableDesignerViewController;
 }
 
-void MySQLTableDesignerWindowController::windowDidLoad()
+void MySQLTableDesignerWindowController::startDesigner()
 {
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    m_saveButton->setEnabled(m_isNewTable);
-    m_tableDesignerViewController->setDbc(m_dbc);
-    m_tableDesignerViewController->setDesignerDelegate(this);
-    m_tableDesignerViewController->setTable(m_tablePath);
+    saveButton()->setEnabled(m_isNewTable);
     m_tableDesignerViewController->initialize();
 }
 
 void MySQLTableDesignerWindowController::addAction(const std::shared_ptr<MorrowMySQLAlterTableAction>& action)
 {
-    if (!m_isNewTable && !m_tablePath.isEmpty())
+    if (!m_isNewTable && !tablePath().isEmpty())
         m_alterTableLogic->addAction(action);
     updateSaveButtonIfRequired();
 }
 
 void MySQLTableDesignerWindowController::setReorderdColumns(const QList<std::shared_ptr<MySQLColumnModel>>& columns)
 {
-    if (!m_isNewTable && !m_tablePath.isEmpty())
+    if (!m_isNewTable && !tablePath().isEmpty())
         m_alterTableLogic->setReorderdColumns(columns);
     updateSaveButtonIfRequired();
 }
 
 void MySQLTableDesignerWindowController::updateSaveButtonIfRequired()
 {
+    if (!saveButton())
+        return;
     const auto columns = m_tableDesignerViewController->columnModels();
-    if (m_isNewTable || m_tablePath.isEmpty()) {
-        m_saveButton->setEnabled(!columns.isEmpty());
+    if (m_isNewTable || tablePath().isEmpty()) {
+        saveButton()->setEnabled(!columns.isEmpty());
         return;
     }
-    m_saveButton->setEnabled(!m_pendingStatements.isEmpty()
-                             || !m_alterTableLogic->generateAlterQuery(m_tablePath, columns).trimmed().isEmpty());
+    saveButton()->setEnabled(!m_pendingStatements.isEmpty()
+                             || !m_alterTableLogic->generateAlterQuery(tablePath(), columns).trimmed().isEmpty());
 }
 
 bool MySQLTableDesignerWindowController::checkColumnSizes(QBError* error) const
@@ -184,19 +149,21 @@ QString MySQLTableDesignerWindowController::statementsForSave()
     const auto columns = m_tableDesignerViewController->columnModels();
     if (m_isNewTable)
         return m_alterTableLogic
-            ->creationQuery(m_tablePath, m_parameters.engine, m_parameters.characterSet, m_parameters.collation, columns,
+            ->creationQuery(tablePath(), m_parameters.engine, m_parameters.characterSet, m_parameters.collation, columns,
                             m_tableDesignerViewController->foreignKeys(), m_tableDesignerViewController->indexes(),
                             m_tableDesignerViewController->triggers())
             .join(QStringLiteral("\r\n\r\n"));
     QStringList statements = m_pendingStatements;
-    const QString generated = m_alterTableLogic->generateAlterQuery(m_tablePath, columns);
+    const QString generated = m_alterTableLogic->generateAlterQuery(tablePath(), columns);
     if (!generated.trimmed().isEmpty())
         statements.append(generated);
     return statements.join(QStringLiteral("\r\n\r\n"));
 }
 
-void MySQLTableDesignerWindowController::onAccept()
+void MySQLTableDesignerWindowController::save(std::function<void()> applied)
 {
+    if (!m_tableDesignerViewController)
+        return;
     QBError sizeError;
     const bool sizesGiven = checkColumnSizes(&sizeError);
     positionNewColumns();
@@ -209,8 +176,8 @@ void MySQLTableDesignerWindowController::onAccept()
     }
     if (m_sqlConfirmWindow)
         m_sqlConfirmWindow->deleteLater();
-    m_sqlConfirmWindow = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(m_dbc);
-    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    m_sqlConfirmWindow = QBSQLPreviewSQLConfirmWindowController::createQueryPreviewViewContoller(dbc());
+    const std::shared_ptr<MorrowDBC> dbc = this->dbc();
     // MySQL commits each DDL statement on its own: when a later statement of
     // an action fails (a trigger's new body), the engine's restore statements
     // put back what the earlier ones (its DROP) undid.
@@ -280,7 +247,7 @@ void MySQLTableDesignerWindowController::onAccept()
         outcome.endsSheet = true;
         return outcome;
     });
-    const QString joinedPath = m_tablePath.join(u'.');
+    const QString joinedPath = tablePath().join(u'.');
     m_sqlConfirmWindow->setTitle(
         QStringLiteral("%1 '%2'?").arg(m_isNewTable ? tr("Create table") : tr("Alter table"), joinedPath),
         tr("The following changes will be applied."), tr("Apply"), tr("Altering table '%1'").arg(joinedPath),
@@ -288,9 +255,9 @@ void MySQLTableDesignerWindowController::onAccept()
     m_sqlConfirmWindow->setQueryLoader(std::make_shared<MorrowStaticQueryLoader>(statementsForSave()));
     m_sqlConfirmWindow->resize(1024, 600);
     const QPointer<MySQLTableDesignerWindowController> self(this);
-    const QStringList path = m_tablePath;
+    const QStringList path = tablePath();
     const bool created = m_isNewTable;
-    m_sqlConfirmWindow->beginSheetModalForWindow(this, [self, path, created, dbc](int code) {
+    m_sqlConfirmWindow->beginSheetModalForWindow(this, [self, path, created, dbc, applied = std::move(applied)](int code) {
         if (code != QBModalResponseOK || !self)
             return;
         self->m_pendingStatements.clear();
@@ -299,7 +266,7 @@ void MySQLTableDesignerWindowController::onAccept()
             MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
         else
             MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath(path, SQLObjectTypeTable, dbc);
-        self->endSheetWithReturnCode(QBModalResponseOK);
+        applied();
     });
 }
 
@@ -308,7 +275,7 @@ QString MySQLTableDesignerWindowController::afterFailedSave(const QStringList& r
                                                             const QHash<QString, QStringList>& putBackActions)
 {
     QStringList statements;
-    for (const QBQueryDetailsPointer& statement : QBSQLStatementRunner::splitStatements(m_dbc, text))
+    for (const QBQueryDetailsPointer& statement : QBSQLStatementRunner::splitStatements(dbc(), text))
         statements.append(statement->targetQuery().trimmed());
     // The runner runs in order: what follows the statements that ran is left.
     QStringList left = statements.mid(ran.size());
@@ -331,22 +298,17 @@ QString MySQLTableDesignerWindowController::afterFailedSave(const QStringList& r
     }
     m_pendingStatements = left;
     // The design is read again: what ran is now the table's own.
-    m_alterTableLogic = std::make_unique<MySQLAlterTableLogic>(m_dbc);
+    m_alterTableLogic = std::make_unique<MySQLAlterTableLogic>(dbc());
     m_tableDesignerViewController->initialize();
     m_tableDesignerViewController->tableTriggerDesignerViewController()->initialize();
     updateSaveButtonIfRequired();
-    MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath(m_tablePath, SQLObjectTypeTable, m_dbc);
+    MorrowDatabaseNotificationHelper::postAlteredNotificationForObjectPath(tablePath(), SQLObjectTypeTable, dbc());
     QBLog(QStringLiteral("Alter table stopped after %1 of %2 statements.").arg(ran.size()).arg(statements.size()));
     QString details = QStringLiteral("MySQL commits each statement, so these ran and stay applied:\n\n%1")
                           .arg(applied.isEmpty() ? QStringLiteral("(none)") : applied.join(QStringLiteral("\n")));
     details += QStringLiteral("\n\nThis statement failed:\n\n%1").arg(failed.trimmed());
     details += QStringLiteral("\n\nThe design was read again from the server; Save runs what did not run.");
     return details;
-}
-
-void MySQLTableDesignerWindowController::onCancel()
-{
-    endSheetWithReturnCode(QBModalResponseCancel);
 }
 
 #include "moc_MySQLTableDesignerWindowController.cpp"

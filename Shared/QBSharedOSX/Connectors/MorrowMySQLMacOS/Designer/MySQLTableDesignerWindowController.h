@@ -2,7 +2,7 @@
 
 #include "MorrowMySQLMacOSExport.h"
 #include <MorrowMySQLMacOS/Designer/MySQLTableDesignerDelegate.h>
-#include <QBSharedOSX/Windows/QBWindowController.h>
+#include <QBSharedOSX/Designer/MorrowTableDesignerWindow.h>
 
 #include <QHash>
 #include <QPointer>
@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class MorrowDBC;
@@ -17,7 +18,6 @@ class MySQLAlterTableLogic;
 class MySQLTableDesignerViewController;
 class QBError;
 class QBSQLPreviewSQLConfirmWindowController;
-class QPushButton;
 
 // What the create-table window chose for a new table.
 struct MORROWMYSQLMACOS_EXPORT MySQLCreateTableParameters {
@@ -28,13 +28,15 @@ struct MORROWMYSQLMACOS_EXPORT MySQLCreateTableParameters {
     static MySQLCreateTableParameters fromMap(const QVariantMap& parameters);
 };
 
-// The sheet in which a MySQL table is created or altered: the designer
-// above Save and Cancel. The designer's edits arrive as ALTER TABLE actions
-// and go to the table-designer logic; Save is enabled only while they would
-// change something (or, for a new table, while there are columns), and
-// shows the CREATE or ALTER statements in the SQL preview, which runs them.
-// Ends with 1 once they ran, 0 on Cancel. Main thread only.
-class MORROWMYSQLMACOS_EXPORT MySQLTableDesignerWindowController : public QBWindowController,
+// The sheet in which a MySQL table is created or altered: the kit's
+// designer sheet over the MySQL designer. The designer's edits arrive as
+// ALTER TABLE actions and go to the table-designer logic; Save is enabled
+// only while they would change something (or, for a new table, while there
+// are columns), and shows the CREATE or ALTER statements in the SQL preview,
+// which runs them. The sheet has no default button, so Return in a grid
+// never opens the preview. Ends with 1 once they ran, 0 on Cancel. Main
+// thread only.
+class MORROWMYSQLMACOS_EXPORT MySQLTableDesignerWindowController : public MorrowTableDesignerWindow,
                                                                    public MySQLTableDesignerDelegate {
     Q_OBJECT
 
@@ -44,14 +46,8 @@ public:
                                        const std::shared_ptr<MorrowDBC>& dbc, QWidget* parent = nullptr);
     ~MySQLTableDesignerWindowController() override;
 
-    const std::shared_ptr<MorrowDBC>& dbc() const { return m_dbc; }
-    const QStringList& tablePath() const { return m_tablePath; }
     const MySQLCreateTableParameters& parameters() const { return m_parameters; }
 
-    // Builds the content and starts the designer's loads; once.
-    void windowDidLoad();
-    void onAccept();
-    void onCancel();
     void updateSaveButtonIfRequired();
 
     void addAction(const std::shared_ptr<MorrowMySQLAlterTableAction>& action) override;
@@ -70,14 +66,16 @@ public:
     // Gives new columns (but the last) their positions from the grid's order.
     void positionNewColumns();
 
+    // Made at the first show (windowDidLoad), null before.
     MySQLTableDesignerViewController* tableDesignerViewController() const { return m_tableDesignerViewController; }
     MySQLAlterTableLogic* alterTableLogic() const { return m_alterTableLogic.get(); }
     QBSQLPreviewSQLConfirmWindowController* sqlConfirmWindow() const { return m_sqlConfirmWindow; }
-    QPushButton* saveButton() const { return m_saveButton; }
-    QPushButton* cancelButton() const { return m_cancelButton; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    MorrowTabbedTableDesignerViewController* makeDesigner() override;
+    void startDesigner() override;
+    void save(std::function<void()> applied) override;
+    bool savesOnReturn() const override { return false; }
 
 private:
     // The alert's text after a failed save of statements that ran (ran),
@@ -86,16 +84,11 @@ private:
     QString afterFailedSave(const QStringList& ran, const QString& failed, const QString& text,
                             const QHash<QString, QStringList>& putBackActions);
 
-    QStringList m_tablePath;
     QStringList m_pendingStatements;
     bool m_isNewTable = false;
     MySQLCreateTableParameters m_parameters;
-    std::shared_ptr<MorrowDBC> m_dbc;
     std::unique_ptr<MySQLAlterTableLogic> m_alterTableLogic;
-    bool m_loaded = false;
 
     MySQLTableDesignerViewController* m_tableDesignerViewController = nullptr;
     QPointer<QBSQLPreviewSQLConfirmWindowController> m_sqlConfirmWindow;
-    QPushButton* m_saveButton = nullptr;
-    QPushButton* m_cancelButton = nullptr;
 };

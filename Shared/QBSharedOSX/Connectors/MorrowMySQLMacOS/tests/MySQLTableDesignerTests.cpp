@@ -40,6 +40,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
+#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -573,11 +574,13 @@ protected:
     {
         window = std::make_unique<MySQLTableDesignerWindowController>(QStringList{QStringLiteral("items")}, isNewTable,
                                                                       MySQLCreateTableParameters{}, offlineDetails());
-        window->tableDesignerViewController()->setDbc(window->dbc());
-        window->tableDesignerViewController()->setDesignerDelegate(window.get());
-        window->tableDesignerViewController()->setTable({QStringLiteral("items")});
-        page()->setDbc(window->dbc());
-        page()->setTablePath({QStringLiteral("items")});
+        window->windowDidLoad();
+        // Without a server the loads end at once; the fixture takes their place.
+        MySQLTableDesignerViewController* frame = window->tableDesignerViewController();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] {
+            return frame->actionCounter() == 0 && !page()->isLoading()
+                && !frame->tableIndexDesignerViewController()->isLoading();
+        }, std::chrono::seconds(20)));
         page()->setColumns(columns);
     }
     MySQLTableColumnDesignerViewController* page() { return window->tableDesignerViewController()->tableColumnDesignerViewController(); }
@@ -601,6 +604,36 @@ TEST_F(MySQLDesignerWindowTest, SaveFollowsWhetherAnythingWouldChange)
     window->onAccept();
     EXPECT_EQ(dialogs.alerts, QStringList{QStringLiteral("Column c must provide a size.")});
     EXPECT_EQ(dialogs.sheets, 0);
+}
+
+// The sheet keeps no default button: Return, in the grid or on the sheet,
+// opens no preview; Ctrl and a digit pick a page and Escape ends the sheet
+// as Cancel does.
+TEST_F(MySQLDesignerWindowTest, TheTitleSaysCreateOrAlterAndReturnOpensNoPreview)
+{
+    open(false, {designerColumn(QStringLiteral("id"), QStringLiteral("int"), {}, true)});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Alter Table"));
+    open(true, {designerColumn(QStringLiteral("id"), QStringLiteral("int"), {}, true)});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Create Table"));
+    EXPECT_EQ(window->size(), QSize(1024, 600));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(window->saveButton()->isEnabled());
+    EXPECT_FALSE(window->saveButton()->isDefault());
+    QTableView* grid = page()->findChild<QTableView*>();
+    ASSERT_TRUE(grid);
+    page()->selectRow(0);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_FALSE(window->sqlConfirmWindow());
+    EXPECT_EQ(dialogs.sheets, 0);
+
+    window->tableDesignerViewController()->tabBar()->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(window->tableDesignerViewController()->selectedPage(), 1);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(window->windowHasClosed());
 }
 
 TEST_F(MySQLDesignerWindowTest, NewColumnsTakeTheirPlaceAndACancelledPreviewKeepsTheEdits)
@@ -987,12 +1020,13 @@ TEST_P(MySQLTableDesignerScreenshot, PagesAndSheets)
 {
     MySQLTableDesignerWindowController window({QStringLiteral("shop"), QStringLiteral("orders")}, false, {}, offlineDetails());
     window.resize(1280, 800);
+    // Shown, the window makes its designer and starts its loads; without a
+    // server they end at once and the fixtures below take their place.
+    window.show();
     MySQLTableDesignerViewController* frame = window.tableDesignerViewController();
+    ASSERT_TRUE(frame);
     MySQLTableColumnDesignerViewController* columns = frame->tableColumnDesignerViewController();
     MySQLTableIndexDesignerViewController* indexes = frame->tableIndexDesignerViewController();
-    // Shown, the window starts its loads; without a server they end at once
-    // and the fixtures below take their place.
-    window.show();
     ASSERT_TRUE(MorrowTest::waitUntil(
         [&] { return frame->actionCounter() == 0 && !columns->isLoading() && !indexes->isLoading(); },
         std::chrono::seconds(20)));
