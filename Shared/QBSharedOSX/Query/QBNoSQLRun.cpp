@@ -49,7 +49,7 @@ void QBNoSQLRun::execute()
     const auto prompts = QBQueryTabPromptDelegate::delegateForRun(copy, request.tab);
     MorrowDatabaseConnectionPool::executeQuery(
         [this](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) { runOnClient(client, error); },
-        QStringLiteral("NoSQL user query"), copy, &m_outcome.error,
+        QStringLiteral("QBNoSQLRun:execute"), copy, &m_outcome.error,
         {.allowPooled = true, .isUserQuery = true, .clientUUID = {}, .sshDelegate = prompts});
     m_outcome.dbc = copy;
     if (!m_outcome.error.isNull() && request.holder->resultSets().isEmpty()) {
