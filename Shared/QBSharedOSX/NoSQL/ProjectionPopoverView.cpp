@@ -1,6 +1,6 @@
 #include "ProjectionPopoverView.h"
 
-#include "NoSQL/NoSQLFilterView.h"
+#include "NoSQL/NoSQLBuilderStyle.h"
 #include "NoSQL/NoSQLFilterViewModel.h"
 
 #include <QCheckBox>

@@ -8,10 +8,10 @@
 #include "NoSQL/NoSQLFilterView.h"
 #include "NoSQL/NoSQLFilterViewModel.h"
 #include "Query/QBNoSQLJsonResultsViewController.h"
-#include "Query/QBQueryRun.h"
-#include "Query/QBQueryTabPromptDelegate.h"
+#include "Query/QBNoSQLRun.h"
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabSupport.h"
+#include "Query/QBQueryTabTrace.h"
 #include "Tree/QBDatabaseTreeViewController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -21,15 +21,9 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Rating/MorrowRateHelper.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
-#include <QBCore/Concurrency/QBAutoreleaseWrapper.h>
 #include <QBCore/Concurrency/QBDispatchGroup.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Concurrency/QBPowerManagementHelper.h>
-#include <QBCore/Concurrency/QBSemaphore.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
-#include <QBCore/QBCoreConstants.h>
-#include <QBCore/Timing/MachTimer.h>
 
 #include <QApplication>
 #include <QCollator>
@@ -43,39 +37,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 QBNoSQLTabViewControllerDelegate::~QBNoSQLTabViewControllerDelegate() = default;
 
 namespace {
-
-// Enter and exit lines of the traced operations, with the time taken.
-class NoSQLTabTrace {
-public:
-    explicit NoSQLTabTrace(const char* selector) : m_selector(selector)
-    {
-        QBLog(QStringLiteral("-- <Enter QBNoSQLTabViewController:%1>").arg(QString::fromLatin1(m_selector)));
-    }
-    ~NoSQLTabTrace()
-    {
-        const double seconds = m_timer.elapsedSeconds();
-        QBLog(QStringLiteral("-- <Exit QBNoSQLTabViewController:%1> took %2 seconds%3.")
-                  .arg(QString::fromLatin1(m_selector))
-                  .arg(seconds, 0, 'f', 2)
-                  .arg(seconds > 1 ? QStringLiteral("(slow)") : QString()));
-    }
-
-private:
-    const char* m_selector;
-    MachTimer m_timer = MachTimer::startTimer();
-};
-
-double noSQLSecondsSince(qint64 startTicks)
-{
-    return std::abs(double(qint64(MachTimer::currentTicks()) - startTicks)) / 1e9;
-}
 
 bool isNoSQLCollectionDBC(const MorrowDBC& dbc)
 {
@@ -84,33 +51,9 @@ bool isNoSQLCollectionDBC(const MorrowDBC& dbc)
 
 } // namespace
 
-QBNoSQLTabRunState::QBNoSQLTabRunState()
-    : uiUpdateSemaphore(std::make_unique<QBSemaphore>(
-          QBApplicationIdentifier + QStringLiteral(".nosqlqueryexecution.uiUpdateSemaphore"), 1))
-    , cancelDispatchGroup(std::make_unique<QBDispatchGroup>(
-          QBApplicationIdentifier + QStringLiteral(".queryexecution.cancelDispatchGroup")))
-    , queryExecutionQueue(
-          QBDispatch::createSerialQueue(QBApplicationIdentifier + QStringLiteral(".nosqlqueryexecution")))
-{
-}
-
-QBNoSQLTabRunState::~QBNoSQLTabRunState() = default;
-
-std::shared_ptr<MorrowDatabaseClient> QBNoSQLTabRunState::currentClient() const
-{
-    std::lock_guard lock(mutex);
-    return client;
-}
-
-void QBNoSQLTabRunState::setCurrentClient(const std::shared_ptr<MorrowDatabaseClient>& value)
-{
-    std::lock_guard lock(mutex);
-    client = value;
-}
-
 QBNoSQLTabViewController::QBNoSQLTabViewController(QWidget* parent)
     : TabViewController(parent)
-    , m_runState(std::make_shared<QBNoSQLTabRunState>())
+    , m_runState(std::make_shared<QBNoSQLRunState>())
 {
     // The form as it is at the end, for the next start.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -373,7 +316,7 @@ void QBNoSQLTabViewController::showAlert(const QString& message, const QString& 
 
 void QBNoSQLTabViewController::onExecute(const QVariant&)
 {
-    NoSQLTabTrace trace("onExecute:");
+    QBQueryTabTrace trace("QBNoSQLTabViewController", "onExecute:", 1);
     loadViewIfNeeded();
     if (!dbc()) {
         showAlert(QStringLiteral("No connection selected"),
@@ -417,11 +360,10 @@ void QBNoSQLTabViewController::onExecute(const QVariant&)
     if (delegate() && tabModel())
         delegate()->tabStartedProcess(tabModel());
     setRecordCountText(QString(), false);
-    m_runState->startTicks = qint64(MachTimer::currentTicks());
     m_queryTabResultsViewController->removeAllResultViews();
     m_queryTabResultsViewController->prepareForNewQuery();
     if (m_resultSetHelper) {
-        QBLog(QStringLiteral("QueryTabViewController is going to dealloc resultSet."));
+        QBLog(QStringLiteral("QBNoSQLTabViewController is going to dealloc resultSet."));
         // Freeing a large result's rows never costs the main thread.
         std::shared_ptr<QBDatabaseResultSetHelper> old = std::move(m_resultSetHelper);
         QBDispatch::globalQueue(QBDispatch::QualityOfService::Background)->async([old]() mutable { old.reset(); });
@@ -434,110 +376,56 @@ void QBNoSQLTabViewController::onExecute(const QVariant&)
     m_runState->setCurrentClient(nullptr);
     const bool expanding = !m_queryTabResultsViewController->areResultsVisible();
 
-    QBNoSQLFilter filter = m_filterViewController->getFilter();
-    filter.setCollectionPath(m_tempFilter.collectionPath());
-    const std::shared_ptr<QBNoSQLTabRunState> state = m_runState;
-    const std::shared_ptr<QBDatabaseResultSetHelper> holder = m_resultSetHelper;
-    const std::shared_ptr<MorrowDBC> tabDbc = dbc();
+    QBNoSQLRun::Request request;
+    request.tab = this;
+    request.state = m_runState;
+    request.tabDbc = dbc();
+    request.filter = m_filterViewController->getFilter();
+    request.filter.setCollectionPath(m_tempFilter.collectionPath());
+    request.holder = m_resultSetHelper;
+    request.reports.rowsCounted = recordCountReport(m_resultSetHelper);
     const QPointer<QBNoSQLTabViewController> tab(this);
-    const QPointer<QObject> promptOwner(this);
-    state->queryExecutionQueue->async([tab, promptOwner, state, holder, tabDbc, filter, expanding] {
-        QBError error;
-        std::shared_ptr<MorrowDBC> ranDbc;
-        {
-            NoSQLTabTrace runTrace("doExecute:withFilter:dbcptr:");
-            Q_ASSERT_X(holder, "doExecute", "Result set helper cannot be nil");
-            Q_ASSERT_X(tabDbc, "doExecute", "dbc cannot be nil.");
-            QBLog(QStringLiteral("QueryViewController is going to begin executing user query."));
-            const std::shared_ptr<MorrowDBC> copy = tabDbc->copyWithZone();
-            const auto prompts = QBQueryTabPromptDelegate::delegateForRun(copy, promptOwner);
-            std::shared_ptr<QBDatabaseResultSetHelper> slot = holder;
-            const auto block = [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                if (!client || (blockError && !blockError->isNull()))
-                    return;
-                state->setCurrentClient(client);
-                QBPowerManagementHelper::sharedInstance().increase();
-                QBError clientError;
-                QBAutoreleaseWrapper::performBlockInAutoreleasePool(
-                    [&] {
-                        auto* documents = dynamic_cast<MorrowNoSQLClient*>(client.get());
-                        if (!documents) {
-                            clientError = QBError::withDescription(
-                                QBApplicationIdentifier, 0,
-                                QStringLiteral("This connection does not run document filters."));
-                            return;
-                        }
-                        documents->executeFilter(
-                            filter, slot, {}, {}, [tab, state, holder] { updateResults(tab, state, holder); },
-                            [tab] {
-                                fc_executeOnMainThread([tab] {
-                                    if (tab && tab->m_queryTabResultsViewController)
-                                        tab->m_queryTabResultsViewController->updateQueryResultMessage(false);
-                                });
-                            },
-                            &clientError);
-                    },
-                    QBApplicationIdentifier + QStringLiteral(".QBNoSQLTabViewController.doExecute"));
-                if (blockError && !clientError.isNull())
-                    *blockError = clientError;
-                QBLog(QStringLiteral("Finished executing query. Going to decrease power management."));
-                QBPowerManagementHelper::sharedInstance().decrease();
-            };
-            MorrowDatabaseConnectionPool::executeQuery(
-                block, QStringLiteral("NoSQL user query"), copy, &error,
-                {.allowPooled = true, .isUserQuery = true, .clientUUID = {}, .sshDelegate = prompts});
-            ranDbc = copy;
-            if (!error.isNull() && holder->resultSets().isEmpty()) {
-                QBLog(QStringLiteral("Error connecting to database: %1.").arg(error.localizedDescription()));
-                QBQueryRun::addErrorResultSet(*holder, error.localizedDescription());
-            }
-        }
-        holder->stopQueryTimer();
-        QBLog(QStringLiteral("Finished execution"));
-        fc_executeOnMainThread([tab, state, holder, error, ranDbc, expanding] {
-            updateResults(tab, state, holder);
+    request.reports.messagesChanged = [tab] {
+        if (tab && tab->m_queryTabResultsViewController)
+            tab->m_queryTabResultsViewController->updateQueryResultMessage(false);
+    };
+    QBNoSQLRun::start(request, [tab, holder = m_resultSetHelper, expanding](const QBNoSQLRun::Outcome& outcome) {
+        if (!tab || tab->m_resultSetHelper != holder)
+            return;
+        tab->queryExecutionFinished(outcome.error, outcome.dbc);
+        QTimer::singleShot(expanding ? 300 : 0, tab.data(), [tab, holder] {
             if (!tab || tab->m_resultSetHelper != holder)
                 return;
-            tab->queryExecutionFinished(error, ranDbc);
-            QTimer::singleShot(expanding ? 300 : 0, tab.data(), [tab, holder] {
-                if (!tab || tab->m_resultSetHelper != holder)
-                    return;
-                tab->m_queryTabResultsViewController->updateResultDataSet();
-                tab->m_queryTabResultsViewController->updateQueryResultMessage(true);
-                tab->m_executeButton->setEnabled(true);
-                Q_EMIT tab->queryExecutionDidFinish();
-            });
+            tab->m_queryTabResultsViewController->updateResultDataSet();
+            tab->m_queryTabResultsViewController->updateQueryResultMessage(true);
+            tab->m_executeButton->setEnabled(true);
+            Q_EMIT tab->queryExecutionDidFinish();
         });
     });
 }
 
-void QBNoSQLTabViewController::updateResults(const QPointer<QBNoSQLTabViewController>& tab,
-                                             const std::shared_ptr<QBNoSQLTabRunState>& state,
-                                             const std::shared_ptr<QBDatabaseResultSetHelper>& holder)
+void QBNoSQLTabViewController::updateResults()
 {
-    // Requests while one refresh is under way are dropped; the completion
-    // refreshes once more, so the end state always shows.
-    if (!holder || state->uiUpdateSemaphore->wait(QBDispatchTimeNow) != 0)
-        return;
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([tab, state, holder] {
-        const MachTimer timer = MachTimer::startTimer();
-        const quint64 rows = holder->totalResultCount();
-        const double seconds = noSQLSecondsSince(state->startTicks.load());
-        fc_executeOnMainThread([tab, state, holder, rows, seconds, timer] {
-            if (tab && tab->m_resultSetHelper == holder) {
-                if (state->isRunning.load())
-                    tab->setRecordCountText(QBQueryTabSupport::runningStatusText(1, 1, rows, seconds), false);
-                if (rows != state->lastResultSetCount.load()) {
-                    state->lastResultSetCount = rows;
-                    ++tab->m_gridRefreshCount;
-                    tab->m_queryTabResultsViewController->updateResultDataSet();
-                }
-            }
-            if (timer.elapsedSeconds() > 0.25)
-                QBLog(QStringLiteral("doUpdateResults took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
-            state->uiUpdateSemaphore->signal();
-        });
-    });
+    QBNoSQLRun::countRows(m_runState, m_resultSetHelper, recordCountReport(m_resultSetHelper));
+}
+
+std::function<void(quint64 rows, double seconds)>
+QBNoSQLTabViewController::recordCountReport(const std::shared_ptr<QBDatabaseResultSetHelper>& holder)
+{
+    const QPointer<QBNoSQLTabViewController> tab(this);
+    return [tab, holder](quint64 rows, double seconds) {
+        // Counts of an earlier run's holder are not this run's.
+        if (!tab || tab->m_resultSetHelper != holder)
+            return;
+        const std::shared_ptr<QBNoSQLRunState>& state = tab->m_runState;
+        if (state->isRunning.load())
+            tab->setRecordCountText(QBQueryTabSupport::runningStatusText(1, 1, rows, seconds), false);
+        if (rows != state->lastResultSetCount.load()) {
+            state->lastResultSetCount = rows;
+            ++tab->m_gridRefreshCount;
+            tab->m_queryTabResultsViewController->updateResultDataSet();
+        }
+    };
 }
 
 void QBNoSQLTabViewController::queryExecutionFinished(const QBError& error, const std::shared_ptr<MorrowDBC>& ranDbc)
@@ -550,7 +438,7 @@ void QBNoSQLTabViewController::queryExecutionFinished(const QBError& error, cons
     }
     const quint64 rows = m_resultSetHelper ? m_resultSetHelper->totalResultCount() : 0;
     setRecordCountText(
-        QBQueryTabSupport::finishedStatusText(1, failed, rows, noSQLSecondsSince(m_runState->startTicks.load())), failed);
+        QBQueryTabSupport::finishedStatusText(1, failed, rows, m_runState->secondsSinceStart()), failed);
     const bool holderHasResults = hasResults();
     if (!holderHasResults)
         m_queryTabResultsViewController->selectTab(1);
@@ -583,7 +471,7 @@ void QBNoSQLTabViewController::cancelExecution(const QVariant&)
     if (m_resultSetHelper)
         m_resultSetHelper->cancel();
     const QPointer<QBNoSQLTabViewController> tab(this);
-    const std::shared_ptr<QBNoSQLTabRunState> state = m_runState;
+    const std::shared_ptr<QBNoSQLRunState> state = m_runState;
     QBQueryTabSupport::cancelClientInBackground(state->currentClient(), [tab, state] {
         state->cancelDispatchGroup->leave();
         if (!tab)
@@ -660,7 +548,7 @@ std::optional<QStringList> QBNoSQLTabViewController::collectionsForDBC(const std
             if (auto* documents = dynamic_cast<MorrowNoSQLClient*>(client.get()))
                 collections = documents->listCollections(blockError).value_or(QStringList());
         },
-        QStringLiteral("collectionsForDBC"), details, &error);
+        QStringLiteral("QBNoSQLTabViewController:collectionsForDBC"), details, &error);
     return error.isNull() ? collections : QStringList();
 }
 
@@ -717,7 +605,7 @@ QStringList QBNoSQLTabViewController::columnsForCurrentlySelectedCollection()
             if (auto* documents = dynamic_cast<MorrowNoSQLClient*>(client.get()))
                 columns = documents->listColumnsInCollection(path, blockError).value_or(QStringList());
         },
-        QStringLiteral("NoSQL:columnsForCurrentlySelectedCollection"), details, &error);
+        QStringLiteral("QBNoSQLTabViewController:columnsForCurrentlySelectedCollection"), details, &error);
     return error.isNull() ? columns : QStringList();
 }
 

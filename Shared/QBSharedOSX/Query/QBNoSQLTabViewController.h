@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Query/QBNoSQLRunState.h>
 #include <QBSharedOSX/Query/QBNoSQLTabViewControllerDelegate.h>
 #include <QBSharedOSX/Tabs/TabViewController.h>
 #include <QBSharedOSX/NoSQL/QBNoSQLFilterViewController.h>
@@ -12,47 +13,19 @@
 #include <QJsonObject>
 #include <QPointer>
 
-#include <atomic>
+#include <functional>
 #include <memory>
-#include <mutex>
 
-class MorrowDatabaseClient;
 class QBDatabaseResultSetHelper;
-class QBDispatchGroup;
 class QBNoSQLJsonResultsViewController;
-class QBNoSQLTabViewController;
 class QBQueryTabResultsViewController;
-class QBSemaphore;
 class QLabel;
 class QPushButton;
-namespace QBDispatch {
-class Queue;
-}
-
-// What a run shares with its workers; the tab holds it, workers keep it
-// alive after the tab is gone.
-struct QBSHARED_EXPORT QBNoSQLTabRunState {
-    QBNoSQLTabRunState();
-    ~QBNoSQLTabRunState();
-    std::shared_ptr<MorrowDatabaseClient> currentClient() const;
-    void setCurrentClient(const std::shared_ptr<MorrowDatabaseClient>& client);
-
-    mutable std::mutex mutex;
-    std::shared_ptr<MorrowDatabaseClient> client;
-    // One record-count refresh at a time; another is dropped meanwhile.
-    std::unique_ptr<QBSemaphore> uiUpdateSemaphore;
-    // Busy while a cancel is under way.
-    std::unique_ptr<QBDispatchGroup> cancelDispatchGroup;
-    std::shared_ptr<QBDispatch::Queue> queryExecutionQueue;
-    std::atomic<quint64> lastResultSetCount{0};
-    std::atomic<bool> isRunning{false};
-    std::atomic<qint64> startTicks{0};
-};
 
 // The query tab of document databases: connection button and Execute over
 // the filter form, the results area (grids, messages, "Results (JSON)") and
-// a record-count line. A run goes through the connection pool on the tab's
-// serial queue; Execute during a run cancels it. Main thread only.
+// a record-count line. Execute starts a QBNoSQLRun and shows what it
+// reports; Execute during a run cancels it. Main thread only.
 class QBSHARED_EXPORT QBNoSQLTabViewController : public TabViewController,
                                                  public QBServerDatabaseCollectionPickerViewControllerDelegate,
                                                  public QBNoSQLFilterViewControllerDelegate,
@@ -113,14 +86,13 @@ public:
         return m_picker;
     }
     std::shared_ptr<QBDatabaseResultSetHelper> resultSetHelper() const { return m_resultSetHelper; }
-    const std::shared_ptr<QBNoSQLTabRunState>& runState() const { return m_runState; }
+    const std::shared_ptr<QBNoSQLRunState>& runState() const { return m_runState; }
     // How many grid refreshes the record count asked for (tests watch it).
     int gridRefreshCount() const { return m_gridRefreshCount; }
 
-    // Record-count refresh, from any thread; dropped while one is running.
-    static void updateResults(const QPointer<QBNoSQLTabViewController>& tab,
-                              const std::shared_ptr<QBNoSQLTabRunState>& state,
-                              const std::shared_ptr<QBDatabaseResultSetHelper>& holder);
+    // A record-count refresh of the current results; dropped while one is
+    // under way.
+    void updateResults();
     void updateExecuteButtonTitle();
     void updateServerDatabaseDisplay();
 
@@ -166,12 +138,16 @@ private:
     void showAlert(const QString& message, const QString& informative, bool critical);
     void queryExecutionFinished(const QBError& error, const std::shared_ptr<MorrowDBC>& ranDbc);
     void setRecordCountText(const QString& text, bool warning);
+    // Shows a run's counts while its holder is the tab's: the running text,
+    // and the grid refreshed when the count changed.
+    std::function<void(quint64 rows, double seconds)> recordCountReport(
+        const std::shared_ptr<QBDatabaseResultSetHelper>& holder);
     std::shared_ptr<MorrowDBC> dbcForConnectionId(const QString& connectionId) const;
 
     QBNoSQLTabViewControllerDelegate* m_serverDelegate = nullptr;
     QPointer<QObject> m_serverDelegateObject;
     QBNoSQLFilter m_tempFilter;
-    std::shared_ptr<QBNoSQLTabRunState> m_runState;
+    std::shared_ptr<QBNoSQLRunState> m_runState;
     std::shared_ptr<QBDatabaseResultSetHelper> m_resultSetHelper;
     QPointer<QBServerDatabaseCollectionPickerViewController> m_picker;
     QPointer<QWidget> m_serverDatabasePopover;

@@ -1,7 +1,10 @@
+#include "NoSQL/FilterEntryRow.h"
+#include "NoSQL/FilterPopoverView.h"
 #include "NoSQL/NoSQLFilterView.h"
 #include "NoSQL/NoSQLFilterViewModel.h"
 #include "NoSQL/ProjectionPopoverView.h"
 #include "NoSQL/QBNoSQLFilterViewController.h"
+#include "NoSQL/SortEntryRow.h"
 #include "NoSQL/SortPopoverView.h"
 
 #include "MorrowScreenshotSupport.h"

@@ -436,11 +436,10 @@ TEST_F(NoSQLTabServer, TwoRefreshRequestsDuringARefreshMakeOne)
     m_tab->setDbc(m_details);
     ASSERT_TRUE(runToEnd(collection(QStringLiteral("few"))));
     const auto state = m_tab->runState();
-    const auto holder = m_tab->resultSetHelper();
     state->lastResultSetCount = 0;
     const int before = m_tab->gridRefreshCount();
-    QBNoSQLTabViewController::updateResults(m_tab, state, holder);
-    QBNoSQLTabViewController::updateResults(m_tab, state, holder);
+    m_tab->updateResults();
+    m_tab->updateResults();
     ASSERT_TRUE(waitForTab([&] { return m_tab->gridRefreshCount() > before; }));
     QTest::qWait(100);
     EXPECT_EQ(m_tab->gridRefreshCount(), before + 1);

@@ -3,6 +3,8 @@
 #include "MorrowMongoDBCoreExport.h"
 #include <MorrowHelpers/ResultSet/QBNoSQLDatabaseResultSet.h>
 
+#include <QVariant>
+
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -37,6 +39,15 @@ public:
     // The same layout with every document's fields in their own order, so
     // that the documents read back equal (sub-document _ids included).
     std::optional<QString> jsonForExport(QBError* error = nullptr) const override;
+    // How a grid's JSON export writes a column of the set: each cell as its
+    // field is in the row's document, in relaxed extended JSON, at its place
+    // there (sub-documents and arrays nested in their own field order;
+    // ObjectIds, dates, decimals and 64-bit integers past 2^53 as their $oid,
+    // $date, $numberDecimal and $numberLong); a field the document lacks is
+    // left out, and a row without its document keeps its cell. None for a
+    // set of another kind or a column it does not have.
+    static std::function<QVariant(quint64 row, const QVariant& value)>
+    jsonExportConverter(const std::shared_ptr<QBDatabaseResultSet>& set, qint64 columnIndex);
 
 private:
     std::optional<QString> jsonText(bool documentOrder, QBError* error) const;

@@ -1,6 +1,7 @@
 #include "Connection/MongoDBDatabaseConnectionDetails.h"
 
 #include "Client/MongoDBJson.h"
+#include "Client/MongoDBResultSet.h"
 #include "Client/MongoDBValueText.h"
 #include "Client/NewMongoDBClient.h"
 #include "Connection/MongoDBDriverURI.h"
@@ -55,7 +56,7 @@ MorrowRecentConnectionClass MongoDBDatabaseConnectionDetails::recentConnectionCl
 
 std::shared_ptr<MorrowResultSetViewControllerHelper> MongoDBDatabaseConnectionDetails::createResultSetViewControllerHelper()
 {
-    return std::make_shared<MongoDBResultSetViewControllerHelper>(copyWithZone());
+    return std::make_shared<MongoDBResultSetViewControllerHelper>(copyWithZone(), &MongoDBResultSet::jsonExportConverter);
 }
 
 std::shared_ptr<MorrowDatabaseClient> MongoDBDatabaseConnectionDetails::createNewClient()

@@ -8,7 +8,12 @@
 // pick lists; a cell's type follows its value.
 class MORROWMONGODBCORE_EXPORT MongoDBResultSetViewControllerHelper : public MorrowResultSetViewControllerHelper {
 public:
-    using MorrowResultSetViewControllerHelper::MorrowResultSetViewControllerHelper;
+    // A column's JSON export converter for the grid's result set. The set
+    // keeps the documents its rows came from, so the set's own kind answers
+    // (MongoDBResultSet::jsonExportConverter); the details hand it over.
+    using ColumnConverter =
+        std::function<JSONExportConverter(const std::shared_ptr<QBDatabaseResultSet>& set, qint64 columnIndex)>;
+    MongoDBResultSetViewControllerHelper(std::shared_ptr<MorrowDBC> dbc, ColumnConverter columnConverter);
 
     void beginLoadingPrimaryKeys(const QStringList& tablePath) override;
     qint64 dataTypeForTableColumn(const QString& columnIdentifier, const QVariant& value) const override;
@@ -19,10 +24,9 @@ public:
     QString updateQueryForTablePath(const QStringList& tablePath, const QString& setClause,
                                     const QString& whereClause) const override;
     std::shared_ptr<QBEnumHelper> enumDetailsForColumn(const QString& columnIdentifier) const override;
-    // Each cell as its field is in the row's document, in relaxed extended
-    // JSON: sub-documents and arrays nested in their own field order,
-    // ObjectIds, dates, decimals and 64-bit integers past 2^53 as their
-    // $oid, $date, $numberDecimal and $numberLong; a field the document lacks
-    // stays as the grid has it.
+    // The column converter's answer for the grid's result set.
     JSONExportConverter jsonExportConverter(qint64 columnIndex) const override;
+
+private:
+    ColumnConverter m_columnConverter;
 };
