@@ -4,10 +4,10 @@ include(GenerateExportHeader)
 
 # Files per compiler run in a unity build. A batch parses the headers and
 # instantiates and emits the Qt, standard, test and sanitizer templates once,
-# so 48 takes about a sixth less compiler time than 16 over the whole tree;
+# so 48 takes about 14% less compiler time than 16 over the whole tree;
 # larger batches would leave one core compiling a last batch alone on a
-# two-core machine.
-set(MORROW_UNITY_BATCH_SIZE 48)
+# two-core machine. The largest batch takes g++ about 3.4 GB.
+set(MORROW_UNITY_BATCH_SIZE 48 CACHE STRING "Files per compiler run in a unity build (MORROW_UNITY)")
 
 function(_morrow_common_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
