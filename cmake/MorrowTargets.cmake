@@ -2,6 +2,13 @@
 # sanitizer flags are set in one place.
 include(GenerateExportHeader)
 
+# Files per compiler run in a unity build. A batch parses the headers and
+# instantiates and emits the Qt, standard, test and sanitizer templates once,
+# so 48 takes about 14% less compiler time than 16 over the whole tree;
+# larger batches would leave one core compiling a last batch alone on a
+# two-core machine. The largest batch takes g++ about 3.4 GB.
+set(MORROW_UNITY_BATCH_SIZE 48 CACHE STRING "Files per compiler run in a unity build (MORROW_UNITY)")
+
 function(_morrow_common_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_compile_definitions(${target} PRIVATE
@@ -28,13 +35,11 @@ function(_morrow_common_flags target)
   if(MORROW_LLD)
     target_link_options(${target} PRIVATE -fuse-ld=lld)
   endif()
-  # Batches of about 16 files per compiler run: the Qt, standard and
-  # sanitizer templates are instantiated once per batch instead of per file.
   # Two files of one library never define the same file-local name
   # (STYLE.md), so any of them can share a batch.
   set_target_properties(${target} PROPERTIES
     UNITY_BUILD ${MORROW_UNITY}
-    UNITY_BUILD_BATCH_SIZE 16)
+    UNITY_BUILD_BATCH_SIZE ${MORROW_UNITY_BATCH_SIZE})
   if(MORROW_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # g++ takes every file a batch includes for a header, and warns of a
     # test fixture in an anonymous namespace as if a header declared it.
@@ -48,9 +53,9 @@ set(MORROW_WIDGET_PCH
   <QTableView> <QDialog> <QTimer> <QPointer>)
 
 # _morrow_precompile(target headers...)
-# Precompiles the headers for the target, if worth it: a precompiled header
-# pays off only when many units load it, so a target of fewer than 10
-# compiler runs (batches, in a unity build) builds none. Decided at the end
+# Precompiles the headers for the target, if worth it: building one costs
+# about what parsing its headers costs two units, so a target of fewer than
+# 3 compiler runs (batches, in a unity build) builds none. Decided at the end
 # of the directory, so sources added by target_sources count too.
 function(_morrow_precompile target)
   if(NOT MORROW_PCH)
@@ -73,9 +78,9 @@ function(_morrow_precompile_if_worth target)
         math(EXPR alone "${alone} + 1")
       endif()
     endforeach()
-    math(EXPR units "(${units} - ${alone} + 15) / 16 + ${alone}")
+    math(EXPR units "(${units} - ${alone} + ${MORROW_UNITY_BATCH_SIZE} - 1) / ${MORROW_UNITY_BATCH_SIZE} + ${alone}")
   endif()
-  if(units LESS 10)
+  if(units LESS 3)
     return()
   endif()
   get_target_property(headers ${target} MORROW_PCH_HEADERS)

@@ -6,6 +6,7 @@
 #include "Editor/QBVerticalIndentTextView.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -80,8 +81,11 @@ TEST(QBTextViewLayoutManagerTest, ErrorZigZagHasCornersThreeApart)
 
 TEST(QBHighlightRectCacheTest, RangesAreCheckedAndReused)
 {
+    // Lines of a hundred: only the text's length counts here, and one line of
+    // them all takes the view seconds to lay out under the sanitizers.
     QPlainTextEdit view;
-    view.setPlainText(QString(300000, u'a'));
+    view.setPlainText(QString(QString(99, u'a') + u'\n').repeated(3000));
+    ASSERT_EQ(view.document()->characterCount() - 1, 300000);
     view.show();
     QBHighlightRectCache cache(&view, [](QBRange range) { return QList<QRectF>{QRectF(0, 0, range.length, 1)}; });
     qint64 count = 0;

@@ -7,6 +7,7 @@
 #include "Document/SQLiteUserFileGuard.h"
 #include "MorrowSQLiteMacOSRegistration.h"
 #include "MorrowChildProcess.h"
+#include "MorrowLogCapture.h"
 #include "MorrowTestSupport.h"
 #include "SQLiteUITestSupport.h"
 #include "Tree/SQLiteDatabaseTreeEntryFile.h"
@@ -22,8 +23,6 @@
 #include <MorrowSQLite/Opening/MorrowSQLiteHelper.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
-#include <QBCore/Logging/QBLogHelper.h>
-#include <QBCore/Logging/QBLogHelperDelegate.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
@@ -51,7 +50,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
@@ -161,41 +159,6 @@ public:
     int restored = 0;
     int reloadedTree = 0;
     bool queryFirstResponder = false;
-};
-
-class LogCapture : public QBLogHelperDelegate {
-public:
-    LogCapture() : m_previous(QBLogHelper::sharedInstance().delegate()) { QBLogHelper::sharedInstance().setDelegate(this); }
-    ~LogCapture() override { QBLogHelper::sharedInstance().setDelegate(m_previous); }
-
-    bool logMessageType(QBLogHelper&, quint64, const QString& message) override
-    {
-        std::lock_guard guard(m_mutex);
-        m_messages.append(message);
-        return true;
-    }
-    bool logError(QBLogHelper&, const QBError& error, const std::optional<QVariantMap>& details) override
-    {
-        std::lock_guard guard(m_mutex);
-        m_errors.append({error.domain(), details.value_or(QVariantMap())});
-        return true;
-    }
-    QStringList messages() const
-    {
-        std::lock_guard guard(m_mutex);
-        return m_messages;
-    }
-    QList<std::pair<QString, QVariantMap>> errors() const
-    {
-        std::lock_guard guard(m_mutex);
-        return m_errors;
-    }
-
-private:
-    QBLogHelperDelegate* m_previous;
-    mutable std::mutex m_mutex;
-    QStringList m_messages;
-    QList<std::pair<QString, QVariantMap>> m_errors;
 };
 
 qint64 countRows(const std::shared_ptr<MorrowDBC>& dbc, const QString& sql)
@@ -734,7 +697,7 @@ TEST_F(SQLiteDocumentTest, WithAutoReloadOffOutsideChangesWaitForTheReloadAction
 
 TEST_F(SQLiteDocumentTest, ASecondReloadWhileOneRunsIsRefused)
 {
-    LogCapture log;
+    MorrowTest::LogCapture log;
     SQLiteDocument* document = open(makeUsers());
     const QString oldCopy = document->tempDatabasePath();
     document->reloadDatabase();
@@ -750,7 +713,7 @@ TEST_F(SQLiteDocumentTest, ASecondReloadWhileOneRunsIsRefused)
 
 TEST_F(SQLiteDocumentTest, AReloadWaitsForARunningStatementWhileTheWindowStaysResponsive)
 {
-    LogCapture log;
+    MorrowTest::LogCapture log;
     SQLiteDocument::setReloadBusyCheckIntervalForTesting(100);
     SQLiteDocument* document = open(makeUsers());
     const auto dbc = document->dbc();
@@ -827,7 +790,7 @@ TEST_F(SQLiteDocumentTest, ARebuiltParentKeepsItsCascadingChildren)
 
 TEST_F(SQLiteDocumentTest, ARebuildThatBreaksAUniqueKeyIsReportedAndChangesNothing)
 {
-    LogCapture log;
+    MorrowTest::LogCapture log;
     const QString path = m_folder.filePath(QStringLiteral("dupes.sqlite"));
     sqliteOnce(path, QStringLiteral("CREATE TABLE tags (id INTEGER PRIMARY KEY, label TEXT);"
                                     "INSERT INTO tags VALUES (1, 'red'), (2, 'red');"));
@@ -885,7 +848,7 @@ TEST_F(SQLiteDocumentTest, OtherConnectionsNotificationsStillRefreshTheTreeAndSc
 
 TEST_F(SQLiteDocumentTest, AReloadIsRefusedWhileASheetIsShownOrWorkIsUnsaved)
 {
-    LogCapture log;
+    MorrowTest::LogCapture log;
     const QString path = makeUsers();
     QWidget window;
     window.show();
@@ -1639,7 +1602,7 @@ TEST_F(SQLiteDocumentTest, ReadingTheFileAgainReopensTheDatabase)
 
 TEST_F(SQLiteDocumentTest, ASlowSchemaLoadReportsTimingsAndCountsOnlyOncePerRun)
 {
-    LogCapture log;
+    MorrowTest::LogCapture log;
     SQLiteDocument::resetSlowSchemaLoadReportForTesting();
     SQLiteDocument::setSlowSchemaLoadSecondsForTesting(-1);
     const QString path = makeUsers();

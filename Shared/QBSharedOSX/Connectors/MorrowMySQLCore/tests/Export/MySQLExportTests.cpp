@@ -146,6 +146,9 @@ TEST_F(MySQLExport, ATableOnItsOwnIsReadInUTCOutsideThePool)
     MySQLSessionPreferences preferences;
     preferences.timezone = QStringLiteral("Asia/Karachi");
     details->setMySQLSessionPreferences(preferences);
+    // The pool shares its sessions among all details of one server, user and
+    // database: those an earlier test left idle were opened in no zone.
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
     const auto released = qScopeGuard([&] { MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details); });
     const auto poolZone = [&] {
         QString zone;

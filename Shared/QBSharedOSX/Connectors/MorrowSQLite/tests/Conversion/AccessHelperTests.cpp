@@ -17,8 +17,6 @@
 
 namespace {
 
-using AccessTestFile::Column;
-
 const QByteArray pngBytes = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
 
 QList<AccessTestFile::Table> shopTables()
