@@ -19,6 +19,8 @@
 #include <QBCore/Platform/QBNull.h>
 
 #include "MorrowTestSupport.h"
+#include "Import/ExportProgressState.h"
+#include "Import/ImportTableGroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
