@@ -3,6 +3,7 @@
 #include "ConnectionWindow/MorrowSSHDelegateHelper.h"
 #include "ConnectionWindow/MorrowUserWaitClock.h"
 #include "Tabs/QBDBCTabColorHelper.h"
+#include "ConnectionWindow/ConnectionWindowSSHDelegate.h"
 
 #include <QBColorPickerBar/QBColorPickerBar.h>
 #include <QBCore/Extensions/ColorHex.h>
@@ -12,7 +13,6 @@
 ConnectionWindowControlling::~ConnectionWindowControlling() = default;
 
 void ConnectionWindowControlling::setDBC(const std::shared_ptr<MorrowDBC>&) {}
-
 
 namespace {
 
@@ -54,71 +54,6 @@ std::function<void(Args...)> timedAnswer(const std::shared_ptr<MorrowUserWaitClo
 }
 
 } // namespace
-
-ConnectionWindowSSHDelegate::ConnectionWindowSSHDelegate(MorrowSSHDelegateHelperProtocol* protocol, QPointer<QObject> guard,
-                                                         std::shared_ptr<MorrowDBC> dbc)
-    : m_protocol(protocol)
-    , m_guard(std::move(guard))
-    , m_dbc(std::move(dbc))
-{
-}
-
-std::shared_ptr<MorrowSSHDelegateHelper> ConnectionWindowSSHDelegate::helper() const
-{
-    return MorrowSSHDelegateHelper::create(m_dbc, m_protocol, m_guard);
-}
-
-bool ConnectionWindowSSHDelegate::checkFileAccessError(const QBError& error, const std::shared_ptr<MorrowDBC>& dbc) const
-{
-    const UserWait wait(m_userWaits);
-    return MorrowSSHDelegateHelper::create(dbc, m_protocol, m_guard)->checkFileAccessError(error);
-}
-
-std::optional<QString> ConnectionWindowSSHDelegate::databaseClientRequestNewPassword(MorrowDatabaseClient& client, bool* cancelled)
-{
-    const UserWait wait(m_userWaits);
-    return helper()->databaseClientRequestNewPassword(client, cancelled);
-}
-
-bool ConnectionWindowSSHDelegate::sshTunnelRequestPasswordForUser(QBChilkatSSHTunnelHelper& tunnel, const QString& user,
-                                                                  std::function<void(std::optional<QString>)> completion)
-{
-    return helper()->sshTunnelRequestPasswordForUser(tunnel, user, timedAnswer(m_userWaits, std::move(completion)));
-}
-
-bool ConnectionWindowSSHDelegate::sshTunnelRequestKeyboardAuthWithPrompts(QBChilkatSSHTunnelHelper& tunnel,
-                                                                          const QStringList& prompts,
-                                                                          std::function<void(qint64, QStringList)> completion)
-{
-    return helper()->sshTunnelRequestKeyboardAuthWithPrompts(tunnel, prompts, timedAnswer(m_userWaits, std::move(completion)));
-}
-
-bool ConnectionWindowSSHDelegate::sshTunnelRequestPrivateKeyURLForUser(QBChilkatSSHTunnelHelper& tunnel, const QString& user,
-                                                                       std::function<void(QUrl)> completion)
-{
-    return helper()->sshTunnelRequestPrivateKeyURLForUser(tunnel, user, timedAnswer(m_userWaits, std::move(completion)));
-}
-
-bool ConnectionWindowSSHDelegate::sshTunnelVerifyHostFingerprint(QBChilkatSSHTunnelHelper& tunnel, const QString& fingerprint,
-                                                                 const QString& host, qint64 port,
-                                                                 std::function<void(bool)> completion)
-{
-    return helper()->sshTunnelVerifyHostFingerprint(tunnel, fingerprint, host, port, timedAnswer(m_userWaits, std::move(completion)));
-}
-
-bool ConnectionWindowSSHDelegate::sshTunnelVerifyChangedHostFingerprint(QBChilkatSSHTunnelHelper& tunnel,
-                                                                        const QString& fingerprint, const QStringList& previous,
-                                                                        const QString& host, qint64 port,
-                                                                        std::function<void(bool)> completion)
-{
-    return helper()->sshTunnelVerifyChangedHostFingerprint(tunnel, fingerprint, previous, host, port, timedAnswer(m_userWaits, std::move(completion)));
-}
-
-bool ConnectionWindowSSHDelegate::sshTunnelRequestSecureURLForPath(QBChilkatSSHTunnelHelper& tunnel, const QString& path,
-                                                                   std::function<void(QUrl)> completion)
-{
-    return helper()->sshTunnelRequestSecureURLForPath(tunnel, path, timedAnswer(m_userWaits, std::move(completion)));
-}
 
 ConnectionWindowController::ConnectionWindowController(QWidget* parent)
     : QBWindowController(parent)
