@@ -1,6 +1,50 @@
 #include "ConnectionWindowSSHDelegate.h"
 
 #include "ConnectionWindow/MorrowSSHDelegateHelper.h"
+#include "ConnectionWindow/MorrowUserWaitClock.h"
+
+#include <atomic>
+
+namespace {
+
+// One question's wait on the user: it ends when the answer comes, or when
+// the question is dropped unanswered.
+class UserWait {
+public:
+    explicit UserWait(std::shared_ptr<MorrowUserWaitClock> clock) : m_clock(std::move(clock))
+    {
+        if (m_clock)
+            m_clock->begin();
+    }
+    ~UserWait() { finish(); }
+    UserWait(const UserWait&) = delete;
+    UserWait& operator=(const UserWait&) = delete;
+    void finish()
+    {
+        if (m_clock && !m_finished.exchange(true))
+            m_clock->end();
+    }
+
+private:
+    std::shared_ptr<MorrowUserWaitClock> m_clock;
+    std::atomic<bool> m_finished{false};
+};
+
+// The completion, timed from now until it is called.
+template <typename... Args>
+std::function<void(Args...)> timedAnswer(const std::shared_ptr<MorrowUserWaitClock>& clock,
+                                         std::function<void(Args...)> completion)
+{
+    if (!clock)
+        return completion;
+    auto wait = std::make_shared<UserWait>(clock);
+    return [wait, completion = std::move(completion)](Args... answer) {
+        wait->finish();
+        completion(answer...);
+    };
+}
+
+} // namespace
 
 ConnectionWindowSSHDelegate::ConnectionWindowSSHDelegate(MorrowSSHDelegateHelperProtocol* protocol, QPointer<QObject> guard,
                                                          std::shared_ptr<MorrowDBC> dbc)

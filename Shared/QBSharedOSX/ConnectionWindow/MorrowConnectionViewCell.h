@@ -59,6 +59,8 @@ public:
 
 protected:
     explicit MorrowConnectionViewCell(MorrowConnectionViewCellView* view);
+    // A label of the cell's texts: it takes no clicks, so the row gets them.
+    static QLabel* displayText(QWidget* parent);
 
     MorrowConnectionViewCellView* m_view;
 

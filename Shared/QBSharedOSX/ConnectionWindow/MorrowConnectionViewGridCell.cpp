@@ -4,6 +4,9 @@
 #include "ConnectionWindow/QBConnectionColorView.h"
 #include "ConnectionWindow/MorrowConnectionViewCellView.h"
 
+#include <QBSharedOSX/ConnectionWindow/MorrowConnectionViewCellView.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowConnectionViewCell.h>
+
 #include <QLabel>
 #include <QToolButton>
 
@@ -38,5 +41,3 @@ MorrowConnectionViewGridCell::MorrowConnectionViewGridCell(QWidget* parent)
 }
 
 #include "moc_MorrowConnectionViewGridCell.cpp"
-#include <QBSharedOSX/ConnectionWindow/MorrowConnectionViewCellView.h>
-#include <QBSharedOSX/ConnectionWindow/MorrowConnectionViewCell.h>

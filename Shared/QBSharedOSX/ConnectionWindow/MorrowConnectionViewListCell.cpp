@@ -3,12 +3,70 @@
 #include "ConnectionWindow/QBConnectionColorView.h"
 #include "ConnectionWindow/MorrowConnectionViewCellView.h"
 
+#include <QBSharedOSX/ConnectionWindow/MorrowConnectionViewCellView.h>
+#include <QBSharedOSX/ConnectionWindow/MorrowConnectionViewCell.h>
+
 #include <MorrowCore/Connections/SQLRecentConnection.h>
+#include <QBCore/Platform/QBError.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <QApplication>
+#include <QTextLayout>
+
+namespace {
+
+// The secondary lines' colour; on a selected row a paler shade of the
+// selection's text, as grey would hardly show on the highlight.
+QString greyColor(bool selected)
+{
+    const QPalette palette = QApplication::palette();
+    if (selected) {
+        const QColor text = palette.color(QPalette::HighlightedText);
+        const QColor highlight = palette.color(QPalette::Highlight);
+        const auto mix = [](int a, int b) { return (a * 3 + b) / 4; };
+        return QColor(mix(text.red(), highlight.red()), mix(text.green(), highlight.green()), mix(text.blue(), highlight.blue()))
+            .name();
+    }
+    const bool dark = palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    return dark ? QStringLiteral("#9a9a9a") : QStringLiteral("#7a7a7a");
+}
+
+QString htmlLines(const QString& text)
+{
+    return text.toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
+// A long status wrapped into the row's two lines, the second ending in an
+// ellipsis when the text goes on: a label cut at its edge shows no sign of more.
+QString twoLines(const QString& text, const QFont& font, int width)
+{
+    if (width <= 0)
+        return text;
+    const QFontMetrics metrics(font);
+    QTextLayout layout(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' ')), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return text;
+    }
+    first.setLineWidth(width);
+    const QString whole = layout.text();
+    const QString head = whole.mid(first.textStart(), first.textLength()).trimmed();
+    const QString rest = whole.mid(first.textStart() + first.textLength()).trimmed();
+    layout.endLayout();
+    if (rest.isEmpty())
+        return head;
+    return head + QLatin1Char('\n') + metrics.elidedText(rest, Qt::ElideRight, width);
+}
+
+} // namespace
 
 MorrowConnectionViewListCell::MorrowConnectionViewListCell(QWidget* parent)
     : MorrowConnectionViewCell(new MorrowConnectionViewCellView(parent))
@@ -141,5 +199,3 @@ void MorrowConnectionViewListCell::configureWithModel(const MorrowConnectionMode
 }
 
 #include "moc_MorrowConnectionViewListCell.cpp"
-#include <QBSharedOSX/ConnectionWindow/MorrowConnectionViewCellView.h>
-#include <QBSharedOSX/ConnectionWindow/MorrowConnectionViewCell.h>

@@ -8,12 +8,21 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QApplication>
+
+QLabel* QBForgotMasterPasswordConfirmWindow::appIconLabel(QWidget* parent)
+{
+    auto* icon = new QLabel(parent);
+    icon->setFixedSize(64, 64);
+    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
+    return icon;
+}
 
 QBForgotMasterPasswordConfirmWindow::QBForgotMasterPasswordConfirmWindow(QWidget* parent) : QBWindowController(parent)
 {
     setWindowTitle(QBAppDetailsHelper::sharedInstance().appName());
     auto* layout = new QHBoxLayout(this);
-    m_icon = makeIcon(this);
+    m_icon = appIconLabel(this);
     layout->addWidget(m_icon, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     auto* text = new QLabel(tr("Resetting the master password removes all saved connections and their passwords. "

@@ -13,6 +13,8 @@ class QBSHARED_EXPORT QBForgotMasterPasswordConfirmWindow : public QBWindowContr
 public:
     explicit QBForgotMasterPasswordConfirmWindow(QWidget* parent = nullptr);
     QLabel* appIconImageView() const { return m_icon; }
+    // The application's icon as both master password windows show it.
+    static QLabel* appIconLabel(QWidget* parent);
     void onAccept() { endSheetWithReturnCode(1); }
     void onCancel() { endSheetWithReturnCode(0); }
 

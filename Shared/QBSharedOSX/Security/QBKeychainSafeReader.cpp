@@ -4,6 +4,8 @@
 #include <QBCore/Platform/QBKeychain.h>
 #include <QBCore/QBCoreConstants.h>
 
+#include <QException>
+
 #include <algorithm>
 #include <exception>
 #include <typeinfo>

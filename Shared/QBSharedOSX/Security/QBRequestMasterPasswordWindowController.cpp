@@ -16,18 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* makeIcon(QWidget* parent)
-{
-    auto* icon = new QLabel(parent);
-    icon->setFixedSize(64, 64);
-    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
-    return icon;
-}
-
-} // namespace
-
 QBRequestMasterPasswordWindowController::QBRequestMasterPasswordWindowController(QBMasterPasswordHelper& helper,
                                                                                  RemoveAllConnections remover, QWidget* parent)
     : QBWindowController(parent), m_helper(helper), m_remover(std::move(remover))
@@ -35,7 +23,7 @@ QBRequestMasterPasswordWindowController::QBRequestMasterPasswordWindowController
     const QString appName = QBAppDetailsHelper::sharedInstance().appName();
     setWindowTitle(appName);
     auto* layout = new QHBoxLayout(this);
-    m_icon = makeIcon(this);
+    m_icon = QBForgotMasterPasswordConfirmWindow::appIconLabel(this);
     layout->addWidget(m_icon, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     m_display = new QLabel(tr("Enter the master password to open {PRODUCT_NAME}.").replace(QStringLiteral("{PRODUCT_NAME}"), appName), this);
