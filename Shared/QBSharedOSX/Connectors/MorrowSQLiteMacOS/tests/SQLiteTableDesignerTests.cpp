@@ -31,6 +31,7 @@
 #include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
 #include "Tree/SQLiteDatabaseTreeContextHelper.h"
 #include "MorrowTestSupport.h"
+#include "Designer/MorrowDesignerGridModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
