@@ -19,8 +19,8 @@
 #include <QBCore/Platform/QBNull.h>
 
 #include "MorrowTestSupport.h"
-#include "Import/ExportProgressState.h"
-#include "Import/ImportTableGroup.h"
+#include <QBSharedOSX/Import/ExportProgressState.h>
+#include <QBSharedOSX/Import/ImportTableGroup.h>
 
 #include <QCheckBox>
 #include <QComboBox>
