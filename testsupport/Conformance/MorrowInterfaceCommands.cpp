@@ -55,6 +55,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
+#include <QBSharedOSX/Grid/MorrowFilterRow.h>
 
 #include <QAction>
 #include <QApplication>
