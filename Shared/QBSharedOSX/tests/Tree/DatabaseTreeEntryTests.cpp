@@ -9,6 +9,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeNoDatabasesEntry.h>
 
 #include <MorrowCore/Connections/SQLRecentConnection.h>
 #include <MorrowHelpers/Controls/DatabasePicker/SQLDatabaseGroup.h>
