@@ -56,6 +56,8 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 #include <QBSharedOSX/Grid/MorrowFilterRow.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryServerRoot.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntryErrorDetails.h>
 
 #include <QAction>
 #include <QApplication>
