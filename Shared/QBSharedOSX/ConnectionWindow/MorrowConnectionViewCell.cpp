@@ -42,7 +42,6 @@ QPixmap connectionIconFor(const MorrowConnectionModel& model, const QSize& size)
     return icon.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-
 } // namespace
 
 MorrowConnectionViewCell::MorrowConnectionViewCell(MorrowConnectionViewCellView* view)
