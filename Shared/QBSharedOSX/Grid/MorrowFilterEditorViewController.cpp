@@ -19,12 +19,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-// Rule row
-
-// Header and actions rows
-
-// Editor
-
 MorrowFilterEditorViewController::MorrowFilterEditorViewController(MorrowFilterEditorDelegate* delegate,
                                                                    const QList<std::shared_ptr<MorrowFilterRow>>& rows,
                                                                    QWidget* parent)
