@@ -316,6 +316,177 @@ def one_class_of_a_name_rule(root, found):
             found.add("class-in-two-libraries", defined, ", ".join(sorted(name for _, name in places)))
 
 
+# A class's file pair: "<Class>.h" and "<Class>.cpp", with "<Class><Aspect>.cpp"
+# beside them where the class's implementation is split.
+CLASS_HEAD = re.compile(r"\b(class|struct)\s+(?:alignas\s*\([^)]*\)\s*)?([A-Z0-9_]+_EXPORT\s+)?(\w+(?:::\w+)*)\s*(?:final\s*)?(?=[:{])")
+SCOPE_TOKEN = re.compile(r"\bnamespace\s+(\w+(?:::\w+)*)?\s*\{|\bnamespace\s*\{|" + CLASS_HEAD.pattern + r"|[{};]")
+IDENTIFIER = re.compile(r"\b[A-Za-z_]\w*\b")
+
+
+def scoped_classes(text):
+    """Yields (namespaces, name, exported, body) for each class or struct
+    defined at namespace scope, namespaces the named ones around it
+    (None for an anonymous one)."""
+    stack = []  # "ns:<name>", "ns:" for an anonymous one, "class", or "block"
+    pending = None
+    for m in SCOPE_TOKEN.finditer(text):
+        token = m.group(0)
+        if token.startswith("namespace"):
+            stack.append("ns:" + (m.group(1) or ""))
+        elif m.group(2) is not None:
+            brace = text.find("{", m.end())
+            semicolon = text.find(";", m.end())
+            if brace < 0 or 0 <= semicolon < brace:
+                continue
+            if all(kind.startswith("ns:") for kind in stack):
+                pending = ([kind[3:] or None for kind in stack], m.group(4), bool(m.group(3)), brace)
+        elif token == "{":
+            if pending and m.start() == pending[3]:
+                namespaces, name, exported, brace = pending
+                yield namespaces, name, exported, call_arguments(text, brace, "{", "}")
+                pending = None
+                stack.append("class")
+            else:
+                stack.append("block")
+        elif token == "}":
+            if stack:
+                stack.pop()
+
+
+def class_members(body):
+    """The declarations of a class body at its own depth, access labels,
+    Qt's markers and nested types dropped."""
+    flat = at_own_depth(body)
+    flat = re.sub(r"\b(public|protected|private)\s*(slots|Q_SLOTS)?\s*:|\b(signals|Q_SIGNALS)\s*:", ";", flat)
+    flat = re.sub(r"\bQ_(OBJECT|GADGET|INTERFACES\s*\([^)]*\)|DISABLE_COPY\w*\s*\([^)]*\)|ENUM\w*\s*\([^)]*\)|PROPERTY\s*\([^)]*\))",
+                  ";", flat)
+    members = []
+    for statement in re.split(r"[;}]|\{\s*\}", flat):
+        statement = " ".join(statement.split())
+        if not statement or re.match(r"(enum|using|typedef|friend|static_assert|template)\b", statement) \
+                or re.match(r"(class|struct|union)\b", statement):
+            continue
+        members.append(statement)
+    return members
+
+
+def without_template_arguments(text):
+    """The text with what stands between angle brackets dropped."""
+    while True:
+        shorter = re.sub(r"<[^<>;{}]*>", "", text)
+        if shorter == text:
+            return text
+        text = shorter
+
+
+def is_function(statement):
+    return re.search(r"(\w|\boperator\s*\S+)\s*\(", without_template_arguments(statement)) is not None \
+        and not re.match(r"[\w:*& ]+\s+\w+\s*(\[[^\]]*\]\s*)?[{=]", without_template_arguments(statement))
+
+
+def is_interface(members):
+    """Calls only: no data of its own, and at least one virtual call."""
+    return bool(members) and all(is_function(m) for m in members) and any(re.match(r"virtual\b", m) for m in members)
+
+
+def is_value(name, members):
+    """Data, with at most its constructors, comparisons and const queries."""
+    short = name.split("::")[-1]
+    for m in members:
+        if not is_function(m):
+            continue
+        if re.match(r"(explicit\s+|constexpr\s+)*~?" + short + r"\s*\(", m) or re.search(r"\boperator\s*(==|!=|<=>|<)", m):
+            continue
+        if not re.match(r"(virtual|static)\b", m) and re.search(r"\)\s*const\b", m):
+            continue
+        return False
+    return any(not is_function(m) for m in members)
+
+
+def pair_stem(stem, folder_stems):
+    """The class a .cpp of no header of its own belongs to: the longest
+    header stem of its folder that its name continues with an aspect."""
+    owners = [other for other in folder_stems
+              if len(stem) > len(other) and stem.startswith(other) and stem[len(other)].isupper()]
+    return max(owners, key=len) if owners else None
+
+
+def file_pair_rules(root, found):
+    """A public class (exported, or named by a file outside its header's
+    pair) is in a header of its own name, unless it is a delegate or
+    listener interface (calls only) or a value struct (data only) of the
+    header's class, which names it. A .cpp of no header of its own is an
+    aspect of one class: "<Class><Aspect>.cpp" beside "<Class>.h", defining
+    only members of <Class> (file-local helpers beside them)."""
+    base = os.path.join(root, QBSHARED)
+    if not os.path.isdir(base):
+        return
+    words = {}
+    for path in library_sources(root, tests=True):
+        words[rel(root, path)] = set(IDENTIFIER.findall(without_strings(without_comments(read(path)))))
+    shared = [name for name in words
+              if name.startswith(QBSHARED + "/") and not name.startswith(CONNECTORS + "/") and "/tests/" not in name]
+    stems_by_folder = collections.defaultdict(set)
+    for name in shared:
+        if name.endswith(".h"):
+            stems_by_folder[os.path.dirname(name)].add(os.path.basename(name)[:-2])
+
+    def family(header):
+        folder, stem = os.path.dirname(header), os.path.basename(header)[:-2]
+        members = {header, f"{folder}/{stem}.cpp"}
+        for name in shared:
+            other = os.path.basename(name)[:-4]
+            if name.endswith(".cpp") and os.path.dirname(name) == folder and other not in stems_by_folder[folder] \
+                    and pair_stem(other, stems_by_folder[folder]) == stem:
+                members.add(name)
+        return members
+
+    for header in sorted(name for name in shared if name.endswith(".h")):
+        stem = os.path.basename(header)[:-2]
+        text = without_strings(without_comments(read(os.path.join(root, header))))
+        classes = list(scoped_classes(text))
+        owner_body = next((body for namespaces, name, _, body in classes if name == stem and not any(namespaces)), None)
+        pair = None
+        for namespaces, name, exported, body in classes:
+            if name == stem or None in namespaces or stem in namespaces or "::" in name:
+                continue
+            if pair is None:
+                pair = family(header)
+            outside = [other for other, names in words.items() if other not in pair and name in names]
+            if not exported and not outside:
+                continue
+            members = class_members(body)
+            # Of the header's class: named after it, or named by it (by the
+            # header's other declarations where no class has its name).
+            rest = owner_body if owner_body is not None else text.replace(body, "")
+            named = name.startswith(stem) or re.search(r"\b" + re.escape(name) + r"\b", rest) is not None
+            if named and (is_interface(members) or is_value(name, members)):
+                continue
+            qualified = "::".join([n for n in namespaces if n] + [name])
+            why = "exported" if exported else "named in " + ", ".join(sorted(outside)[:3])
+            found.add("public-class-file", f"{header} {qualified}", why)
+
+    for name in sorted(n for n in shared if n.endswith(".cpp")):
+        folder, stem = os.path.dirname(name), os.path.basename(name)[:-4]
+        if stem in stems_by_folder[folder]:
+            continue
+        owner = pair_stem(stem, stems_by_folder[folder])
+        if owner is None:
+            found.add("split-implementation", name, f"no {stem}.h, and no header of its folder whose class it is an aspect of")
+            continue
+        text = without_strings(without_comments(read(os.path.join(root, name))))
+        for namespaces, defined, _, _ in scoped_classes(text):
+            if None not in namespaces and not defined.startswith(owner + "::"):
+                found.add("split-implementation", name, f"defines the class {defined}, which is not {owner}'s")
+        flat = re.sub(r"(?m)^([\w:<>,*& \t]*[\w>*&])[ \t]*\n(?=[\w:~]+\s*\()", lambda m: m.group(1) + " ", at_own_depth(text))
+        for m in re.finditer(r"^(?!static\b)(?:[\w:<>,*&~]+[ \t*&]+)*([~\w]+(?:::[~\w]+)*)\s*\([^;{}]*\)[^;{}]*\{", flat, re.M):
+            qualified = m.group(1)
+            if qualified.split("::")[0] in ("if", "for", "while", "switch", "return", "namespace") or qualified == "namespace":
+                continue
+            if not qualified.startswith(owner + "::"):
+                found.add("split-implementation", name, f"defines {qualified}, which is no member of {owner}")
+
+
 def include_rules(root, found):
     for path in library_sources(root, tests=True):
         text = read(path)
@@ -812,6 +983,7 @@ def main():
     registration_layer_rule(root, found)
     file_scope_rule(root, found)
     one_class_of_a_name_rule(root, found)
+    file_pair_rules(root, found)
     unity_exclusion_rule(root, found)
     moc_rule(root, found)
     form_rules(root, found)

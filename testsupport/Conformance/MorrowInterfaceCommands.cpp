@@ -55,6 +55,9 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
+#include <QBSharedOSX/Grid/MorrowFilterRow.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryServerRoot.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntryErrorDetails.h>
 
 #include <QAction>
 #include <QApplication>

@@ -13,6 +13,7 @@
 #include <QBSharedOSX/Designer/QBTableDesignerViewController.h>
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryServerRoot.h>
 
 #include <cxxabi.h>
 #include <dlfcn.h>

@@ -5,6 +5,9 @@
 #include "ConnectionWindow/MorrowConnectionViewCell.h"
 #include "ConnectionWindow/MorrowEditConnectionGroupWindowController.h"
 #include "ConnectionWindow/MorrowRemoveConnectionAndMoveChildrenWindowController.h"
+#include "ConnectionWindow/MorrowConnectionViewEmptyCell.h"
+#include "ConnectionWindow/MorrowConnectionViewGridCell.h"
+#include "ConnectionWindow/MorrowConnectionViewListCell.h"
 
 #include <MorrowCore/Connections/MorrowConnectionGroupHelper.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>

@@ -1,6 +1,7 @@
 #include "ConnectionWindow/QBCollectionViewWithKeyEvents.h"
 
 #include "ConnectionWindow/MorrowConnectionViewCell.h"
+#include "ConnectionWindow/MorrowConnectionViewCellView.h"
 
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/QBCoreConstants.h>

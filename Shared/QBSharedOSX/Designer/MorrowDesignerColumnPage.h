@@ -3,6 +3,7 @@
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Designer/MorrowDesignerLoading.h>
 #include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
+#include <QBSharedOSX/Designer/QBDesignerCommentPopover.h>
 
 #include <QList>
 #include <QPointer>

@@ -3,6 +3,8 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Dialogs/AlertBlocks.h>
+#include <QBSharedOSX/Designer/MorrowDesignerGridModel.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 
 #include <QCheckBox>
 #include <QComboBox>

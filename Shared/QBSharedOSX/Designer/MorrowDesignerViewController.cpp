@@ -4,6 +4,7 @@
 
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <QBSharedOSX/Dialogs/QBCommentEditorViewController.h>
+#include <QBSharedOSX/Designer/QBDesignerCommentPopover.h>
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -13,42 +14,6 @@
 #include <algorithm>
 
 TableDesignerDelegate::~TableDesignerDelegate() = default;
-
-QBDesignerCommentPopover::QBDesignerCommentPopover(QWidget* content, QWidget* parent)
-    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint)
-    , m_content(content)
-{
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFrameShape(QFrame::NoFrame);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
-    // One pixel of the separator colour, square corners.
-    setStyleSheet(QStringLiteral("QBDesignerCommentPopover { border: 1px solid palette(mid); border-radius: 0px; }"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(content);
-}
-
-QBDesignerCommentPopover::~QBDesignerCommentPopover() = default;
-
-void QBDesignerCommentPopover::showAt(const QPoint& globalPoint)
-{
-    adjustSize();
-    move(globalPoint);
-    show();
-    if (m_content)
-        m_content->setFocus(Qt::PopupFocusReason);
-}
-
-void QBDesignerCommentPopover::hideEvent(QHideEvent* event)
-{
-    QFrame::hideEvent(event);
-    if (m_closing)
-        return;
-    m_closing = true;
-    Q_EMIT popoverWillClose();
-    Q_EMIT popoverDidClose();
-}
 
 MorrowDesignerViewController::MorrowDesignerViewController(QWidget* parent)
     : QBViewController(parent)

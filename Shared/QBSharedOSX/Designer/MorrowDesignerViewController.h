@@ -4,39 +4,13 @@
 #include <QBSharedOSX/Dialogs/QBCommentEditorTextView.h>
 #include <QBSharedOSX/Dialogs/QBCommentEditorViewController.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
+#include <QBSharedOSX/Designer/QBDesignerCommentPopover.h>
 
-#include <QFrame>
 #include <QPointer>
 
 #include <functional>
 
 class QAbstractItemView;
-
-// The small popover a designer page shows under a grid cell to edit a
-// comment: no arrow, a one-pixel separator border, square corners, the
-// window's background. It closes when it loses the focus (a click
-// elsewhere) and tells its owner before and after it closes.
-class QBSHARED_EXPORT QBDesignerCommentPopover : public QFrame {
-    Q_OBJECT
-
-public:
-    explicit QBDesignerCommentPopover(QWidget* content, QWidget* parent = nullptr);
-    ~QBDesignerCommentPopover() override;
-    QWidget* content() const { return m_content; }
-    // Shows the popover with its top-left corner at the point (global coordinates).
-    void showAt(const QPoint& globalPoint);
-
-Q_SIGNALS:
-    void popoverWillClose();
-    void popoverDidClose();
-
-protected:
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    QPointer<QWidget> m_content;
-    bool m_closing = false;
-};
 
 // The base of the designer pages that edit comments of grid rows (columns,
 // indexes, keys, triggers) in a popover next to the cell. Main thread only.

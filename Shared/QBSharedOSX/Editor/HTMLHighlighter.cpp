@@ -1,5 +1,6 @@
 #include "Editor/HTMLHighlighter.h"
 #include "Editor/HTMLParserStringType.h"
+#include "Editor/HTMLPreParser.h"
 
 #include <MorrowCore/Highlighting/QBHighlightable.h>
 
@@ -64,11 +65,6 @@ bool HTMLHighlighter::shouldAutoCompleteTriggerForPositions(const QList<qint64>&
 bool HTMLHighlighter::arePositionsInCommentOrString(const QList<qint64>&, quint64*, qint64*)
 {
     return false;
-}
-
-QString JavascriptHighlighter::highlighterTitle() const
-{
-    return QStringLiteral("Javscript");
 }
 
 #include "moc_HTMLHighlighter.cpp"

@@ -33,11 +33,3 @@ private:
     std::unique_ptr<HTMLPreParser> m_preParser;
 };
 
-// A JavaScript highlighter in name only: every hook but its title stops as unimplemented.
-class QBSHARED_EXPORT JavascriptHighlighter : public QBSyntaxHighlighter {
-    Q_OBJECT
-
-public:
-    using QBSyntaxHighlighter::QBSyntaxHighlighter;
-    QString highlighterTitle() const override;
-};

@@ -36,6 +36,3 @@ private:
     bool m_isCData = false;
 };
 
-// The HTML highlighter's tokenizer; it has no tokens of its own yet.
-class QBSHARED_EXPORT HTMLPreParser : public QBTokenizer {
-};

@@ -5,6 +5,7 @@
 #include <QBSharedOSX/Export/MorrowExportObjectsModel.h>
 #include <QBSharedOSX/Export/MorrowExportProgressWindowController.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
+#include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
 
 #include <MorrowCore/Grid/MorrowExportObjectLogic.h>
 #include <MorrowCore/Grid/MorrowExportableEntry.h>

@@ -4,6 +4,7 @@
 
 #include <QBSharedOSX/Grid/MorrowFilterEditorViewController.h>
 #include <QBSharedOSX/Grid/QBFilterTableViewLogic.h>
+#include <QBSharedOSX/Grid/QBFilterTableViewFilterModel.h>
 
 #include <QWidget>
 

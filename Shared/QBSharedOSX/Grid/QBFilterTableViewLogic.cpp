@@ -1,6 +1,7 @@
 #include "Grid/QBFilterTableViewLogic.h"
 
 #include "Grid/MorrowFilterEditorViewController.h"
+#include "Grid/QBFilterPredicate.h"
 
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
@@ -39,11 +40,6 @@ Group groupForType(qint64 type)
     default:
         return Group::Untyped;
     }
-}
-
-bool isFilterText(const QVariant& value)
-{
-    return value.metaType().id() == QMetaType::QString;
 }
 
 // The value's standard text: NULL as "<null>", numbers in decimal.
@@ -221,14 +217,6 @@ bool isKnownOperator(const QString& op)
 
 } // namespace
 
-QString QBFilterTableViewFilterModel::description() const
-{
-    QStringList parts;
-    for (const auto& row : filters)
-        parts.append(row ? row->description() : QString());
-    return parts.join(QStringLiteral("\r\n"));
-}
-
 const QStringList& QBFilterTableViewLogic::textOperators()
 {
     static const QStringList operators{QStringLiteral("contains"), QStringLiteral("does not contain"),
@@ -265,19 +253,6 @@ QVariant QBFilterTableViewLogic::leadingDecimal(const QString& text)
             return *exact;
     }
     return QVariant(qint64(0));
-}
-
-QBFilterPredicatePtr QBFilterTestCache::testFor(qint64 columnType, const QVariant& value,
-                                                const std::function<QBFilterPredicatePtr()>& make)
-{
-    // The kinds in the order predicateForFilterClause looks at them.
-    const qint64 kind = isQBNull(value) ? 0 : isFilterText(value) ? 1 : QBVariant::isNumber(value) ? 2 : 3;
-    const qint64 key = columnType * 4 + kind;
-    if (const auto found = m_tests.constFind(key); found != m_tests.cend())
-        return *found;
-    QBFilterPredicatePtr test = make();
-    m_tests.insert(key, test);
-    return test;
 }
 
 QBFilterTableViewLogic QBFilterTableViewLogic::copyForMatching() const
@@ -359,7 +334,7 @@ QBFilterPredicatePtr QBFilterTableViewLogic::predicateForFilterClause(const QStr
     }
     const bool textOp = textOperators().contains(op);
     const bool numberOp = numberOperators().contains(op);
-    if (target && isFilterText(*target))
+    if (target && QBFilterTestCache::isText(*target))
         return textOp ? textTest(op, value) : nullptr;
     if (target && QBVariant::isNumber(*target)) {
         if (numberOp)

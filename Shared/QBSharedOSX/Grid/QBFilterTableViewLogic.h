@@ -2,6 +2,9 @@
 
 #include "QBSharedExport.h"
 
+#include <QBSharedOSX/Grid/QBFilterPredicate.h>
+#include <QBSharedOSX/Grid/QBFilterTestCache.h>
+
 #include <MorrowCore/Grid/QBResultGridSort.h>
 
 #include <QHash>
@@ -16,27 +19,6 @@
 #include <optional>
 
 class MorrowFilterRow;
-
-// One compiled test on a cell value, with the flag that tells NULL checks
-// ("is null", "is not null") from the rest.
-struct QBSHARED_EXPORT QBFilterPredicate {
-    std::function<bool(const QVariant&)> evaluate;
-    bool QBIsNullCheckPredicate = false;
-};
-using QBFilterPredicatePtr = std::shared_ptr<QBFilterPredicate>;
-
-// The tests a rule built for the cells it tried: a test depends only on the
-// column's type and the kind of the cell's value (NULL, text, number,
-// other), so it is built once per pair rather than per cell.
-class QBSHARED_EXPORT QBFilterTestCache {
-public:
-    // The test for the pair, built with make the first time (maybe null).
-    QBFilterPredicatePtr testFor(qint64 columnType, const QVariant& value,
-                                 const std::function<QBFilterPredicatePtr()>& make);
-
-private:
-    QHash<qint64, QBFilterPredicatePtr> m_tests;
-};
 
 // A rule whose test depends on the kind of the cell value, so it is built
 // when a cell is tried.
@@ -54,14 +36,6 @@ public:
     QString filterClause;
     QString filterValue;
     QBFilterTestCache tests;
-};
-
-// The filter as the editor holds it: all or any, and the editor's rows.
-class QBSHARED_EXPORT QBFilterTableViewFilterModel {
-public:
-    bool isFilterAny = false;
-    QList<std::shared_ptr<MorrowFilterRow>> filters;
-    QString description() const;
 };
 
 // The rules of a client-side filter, compiled into tests, and the matching

@@ -1,6 +1,7 @@
 #include "ExportProgressWindowController.h"
 
 #include "Import/ExportProgressView.h"
+#include "Import/ExportProgressState.h"
 
 #include <QBCore/Logging/QBLogHelper.h>
 

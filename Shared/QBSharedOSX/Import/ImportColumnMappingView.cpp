@@ -4,6 +4,7 @@
 #include "Import/ImportColumnMappingTable.h"
 #include "Import/ImportColumnMappingViewModel.h"
 #include "Import/ImportTablePickerView.h"
+#include "Import/ImportTableGroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,6 +2,8 @@
 
 #include "QBSharedExport.h"
 
+#include <QBSharedOSX/Import/ImportTableGroup.h>
+
 #include <MorrowHelpers/Import/QBImportTableModel.h>
 
 #include <QComboBox>
@@ -9,16 +11,6 @@
 #include <QString>
 
 #include <functional>
-
-// The tables of one first path component ("Tables" for one-component paths).
-struct QBSHARED_EXPORT ImportTableGroup {
-    QString id;
-    QString name;
-    QList<QBImportTableModelPtr> tables;
-
-    // Groups by key in the order keys first occur, tables in input order.
-    static QList<ImportTableGroup> groupsFromTables(const QList<QBImportTableModelPtr>& tables);
-};
 
 // The pop-up with which the user picks the import's target: "New table",
 // a separator, then the tables grouped by schema (headed only when there are

@@ -34,7 +34,6 @@ class QBQueryFavoriteDesignerWindowController;
 class QBQueryHistoryViewController;
 class QBQueryLoader;
 class QBQueryTabAliasHighlightHelper;
-class QBQueryTabLoaderDelegate;
 class QBResizablePopover;
 class QLineEdit;
 class QueryHistoryDelegate;
@@ -387,7 +386,9 @@ private:
     QString m_cleanQueryText;
     QString m_serverPickerDisplay;
     std::shared_ptr<QBQueryLoader> m_internalQueryLoader;
-    std::shared_ptr<QBQueryTabLoaderDelegate> m_loaderDelegate;
+    // Hands a loader's text to the tab on the main thread, or to nobody once it is gone.
+    class LoaderDelegate;
+    std::shared_ptr<LoaderDelegate> m_loaderDelegate;
     std::shared_ptr<QBQueryTabAliasHighlightHelper> m_aliasHighlightHelper;
     std::unique_ptr<SQLDatabasePickerDataManager> m_databasePickerMananger;
     std::unique_ptr<QueryHistoryDelegate> m_historyDelegate;

@@ -1,5 +1,9 @@
 #include "QBMasterPasswordHelper.h"
 
+#include <QBSharedOSX/Security/QBKeychainMasterPasswordStore.h>
+#include <QBSharedOSX/Security/QBKeychainSafeReader.h>
+#include <QBSharedOSX/Security/QBMasterPasswordStore.h>
+
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBKeychain.h>
 #include <QBCore/Platform/QBUserDefaults.h>
@@ -8,7 +12,6 @@
 #include <QRandomGenerator>
 
 #include <argon2.h>
-
 #include <algorithm>
 #include <exception>
 #include <typeinfo>
@@ -25,112 +28,6 @@ constexpr int kFreeAttempts = 3;
 constexpr std::chrono::milliseconds kMaxWait{60000};
 
 } // namespace
-
-QString QBKeychainSafeReader::errorDomain()
-{
-    return QBApplicationIdentifier + QStringLiteral(".QBKeychainSafeReader");
-}
-
-bool QBKeychainSafeReader::executeWithCxxSafety(const std::function<void()>& block, QBError* error)
-{
-    try {
-        block();
-        return true;
-    } catch (const QException& e) {
-        const QString reason = QString::fromUtf8(e.what());
-        QBLog(QStringLiteral("QBKeychainSafeReader: caught NSException: %1").arg(reason));
-        const char* name = typeid(e).name();
-        QBSetError(error, QBError::withDescription(errorDomain(), 1,
-                                                   reason.isEmpty() ? QStringLiteral("Unknown NSException") : reason,
-                                                   {{QStringLiteral("QBKeychainSafeReaderExceptionName"),
-                                                     name ? QString::fromUtf8(name) : QString()}}));
-    } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what());
-        QBLog(QStringLiteral("QBKeychainSafeReader: caught std::exception: %1").arg(text));
-        QBSetError(error, QBError::withDescription(errorDomain(), 2,
-                                                   text.isEmpty() ? QStringLiteral("A std::exception was thrown.") : text));
-    } catch (...) {
-        QBLog(QStringLiteral("QBKeychainSafeReader: caught an unknown exception."));
-        QBSetError(error, QBError::withDescription(
-                              errorDomain(), 3,
-                              QStringLiteral("An unknown exception was caught, most likely in the keychain layer.")));
-    }
-    return false;
-}
-
-QBKeychainMasterPasswordStore::QBKeychainMasterPasswordStore(QString service, QBUserDefaults* settings)
-    : m_service(std::move(service)), m_settings(settings)
-{
-}
-
-QString QBKeychainMasterPasswordStore::markKey()
-{
-    return QStringLiteral("MasterPasswordIsSet");
-}
-
-QBUserDefaults& QBKeychainMasterPasswordStore::settings() const
-{
-    return m_settings ? *m_settings : QBUserDefaults::standardUserDefaults();
-}
-
-bool QBKeychainMasterPasswordStore::isPasswordMarkedSet() const
-{
-    return settings().boolForKey(markKey());
-}
-
-void QBKeychainMasterPasswordStore::setPasswordMarkedSet(bool set)
-{
-    if (set)
-        settings().setBool(true, markKey());
-    else
-        settings().removeObjectForKey(markKey());
-}
-
-namespace {
-QBKeychainQuery itemQuery(const QString& service, const QString& key)
-{
-    QBKeychainQuery query;
-    query.service = service;
-    query.account = key;
-    query.synchronizable = QBKeychainSynchronizable::No;
-    return query;
-}
-} // namespace
-
-std::optional<QString> QBKeychainMasterPasswordStore::stringForKey(const QString& key)
-{
-    QBError error;
-    const std::optional<QByteArray> data = QBKeychain::copyData(itemQuery(m_service, key), &error);
-    if (!data) {
-        if (error.code() == QBKeychainStatus::itemNotFound)
-            return std::nullopt;
-        throw QBKeychainStoreException(error);
-    }
-    return QString::fromUtf8(*data);
-}
-
-void QBKeychainMasterPasswordStore::setString(const QString& value, const QString& key)
-{
-    const QBKeychainQuery query = itemQuery(m_service, key);
-    QBError error;
-    const QByteArray data = value.toUtf8();
-    if (QBKeychain::contains(query, &error)) {
-        if (!QBKeychain::update(query, data, &error))
-            throw QBKeychainStoreException(error);
-        return;
-    }
-    if (error.code() != QBKeychainStatus::itemNotFound)
-        throw QBKeychainStoreException(error);
-    if (!QBKeychain::add(query, data, &error))
-        throw QBKeychainStoreException(error);
-}
-
-void QBKeychainMasterPasswordStore::removeObjectForKey(const QString& key)
-{
-    QBError error;
-    if (!QBKeychain::remove(itemQuery(m_service, key), &error) && error.code() != QBKeychainStatus::itemNotFound)
-        throw QBKeychainStoreException(error);
-}
 
 QBMasterPasswordHelper::QBMasterPasswordHelper(std::shared_ptr<QBMasterPasswordStore> store, Clock clock)
     : m_store(std::move(store)), m_clock(std::move(clock))

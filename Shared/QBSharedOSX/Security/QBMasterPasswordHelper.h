@@ -2,6 +2,8 @@
 
 #include "QBSharedExport.h"
 
+#include <QBSharedOSX/Security/QBMasterPasswordStore.h>
+
 #include <QBCore/Platform/QBError.h>
 
 #include <QException>
@@ -13,67 +15,7 @@
 #include <mutex>
 #include <optional>
 
-// Thrown by a keychain-backed store when the keychain answers with an error
-// other than "no such item".
-class QBSHARED_EXPORT QBKeychainStoreException : public QException {
-public:
-    explicit QBKeychainStoreException(QBError error) : m_error(std::move(error)), m_what(m_error.localizedDescription().toUtf8()) {}
-    void raise() const override { throw *this; }
-    QBKeychainStoreException* clone() const override { return new QBKeychainStoreException(*this); }
-    const char* what() const noexcept override { return m_what.constData(); }
-    const QBError& error() const { return m_error; }
-
-private:
-    QBError m_error;
-    QByteArray m_what;
-};
-
-// Turns anything a keychain call throws into an error value.
-class QBSHARED_EXPORT QBKeychainSafeReader {
-public:
-    static QString errorDomain();
-    static bool executeWithCxxSafety(const std::function<void()>& block, QBError* error);
-};
-
 class QBUserDefaults;
-
-// Where the master password's stored form lives. Every operation but the
-// mark may throw.
-class QBSHARED_EXPORT QBMasterPasswordStore {
-public:
-    virtual ~QBMasterPasswordStore() = default;
-    virtual std::optional<QString> stringForKey(const QString& key) = 0;
-    virtual void setString(const QString& value, const QString& key) = 0;
-    virtual void removeObjectForKey(const QString& key) = 0;
-    // Whether a master password was saved, kept apart from the secret and
-    // readable without it, so a keychain that cannot be read locks only a
-    // user who set one. The base keeps it in memory.
-    virtual bool isPasswordMarkedSet() const { return m_markedSet; }
-    virtual void setPasswordMarkedSet(bool set) { m_markedSet = set; }
-
-private:
-    bool m_markedSet = false;
-};
-
-// Items of the application's keychain service, keyed by account; the mark
-// is a plain flag of the settings (null: the application's).
-class QBSHARED_EXPORT QBKeychainMasterPasswordStore : public QBMasterPasswordStore {
-public:
-    explicit QBKeychainMasterPasswordStore(QString service, QBUserDefaults* settings = nullptr);
-    std::optional<QString> stringForKey(const QString& key) override;
-    void setString(const QString& value, const QString& key) override;
-    void removeObjectForKey(const QString& key) override;
-    bool isPasswordMarkedSet() const override;
-    void setPasswordMarkedSet(bool set) override;
-    // The settings key of the mark.
-    static QString markKey();
-
-private:
-    QBUserDefaults& settings() const;
-
-    QString m_service;
-    QBUserDefaults* m_settings = nullptr;
-};
 
 // The process-wide master password. Only a salted Argon2id hash is kept, in
 // memory and in the keychain; entries are checked against it.

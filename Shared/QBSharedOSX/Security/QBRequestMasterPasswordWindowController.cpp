@@ -2,6 +2,8 @@
 
 #include "QBMasterPasswordHelper.h"
 
+#include <QBSharedOSX/Security/QBForgotMasterPasswordConfirmWindow.h>
+
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <QBCore/Application/QBAppDetailsHelper.h>
 
@@ -14,44 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* makeIcon(QWidget* parent)
-{
-    auto* icon = new QLabel(parent);
-    icon->setFixedSize(64, 64);
-    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
-    return icon;
-}
-
-} // namespace
-
-QBForgotMasterPasswordConfirmWindow::QBForgotMasterPasswordConfirmWindow(QWidget* parent) : QBWindowController(parent)
-{
-    setWindowTitle(QBAppDetailsHelper::sharedInstance().appName());
-    auto* layout = new QHBoxLayout(this);
-    m_icon = makeIcon(this);
-    layout->addWidget(m_icon, 0, Qt::AlignTop);
-    auto* column = new QVBoxLayout;
-    auto* text = new QLabel(tr("Resetting the master password removes all saved connections and their passwords. "
-                               "Connection groups are kept. This cannot be undone."),
-                            this);
-    text->setWordWrap(true);
-    text->setMinimumWidth(300);
-    column->addWidget(text);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(tr("Remove Connections"), QDialogButtonBox::DestructiveRole);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::clicked, this, [this, buttons](QAbstractButton* button) {
-        if (buttons->buttonRole(button) == QDialogButtonBox::DestructiveRole)
-            onAccept();
-        else
-            onCancel();
-    });
-    column->addWidget(buttons);
-    layout->addLayout(column);
-}
-
 QBRequestMasterPasswordWindowController::QBRequestMasterPasswordWindowController(QBMasterPasswordHelper& helper,
                                                                                  RemoveAllConnections remover, QWidget* parent)
     : QBWindowController(parent), m_helper(helper), m_remover(std::move(remover))
@@ -59,7 +23,7 @@ QBRequestMasterPasswordWindowController::QBRequestMasterPasswordWindowController
     const QString appName = QBAppDetailsHelper::sharedInstance().appName();
     setWindowTitle(appName);
     auto* layout = new QHBoxLayout(this);
-    m_icon = makeIcon(this);
+    m_icon = QBForgotMasterPasswordConfirmWindow::appIconLabel(this);
     layout->addWidget(m_icon, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     m_display = new QLabel(tr("Enter the master password to open {PRODUCT_NAME}.").replace(QStringLiteral("{PRODUCT_NAME}"), appName), this);

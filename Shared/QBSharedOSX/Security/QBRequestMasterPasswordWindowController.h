@@ -3,6 +3,7 @@
 #include "QBSharedExport.h"
 
 #include <QBSharedOSX/Windows/QBWindowController.h>
+#include <QBSharedOSX/Security/QBForgotMasterPasswordConfirmWindow.h>
 
 #include <QPointer>
 
@@ -12,20 +13,6 @@ class QBMasterPasswordHelper;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-// Asks before Forgot wipes the saved connections; ends with 1 to go ahead.
-class QBSHARED_EXPORT QBForgotMasterPasswordConfirmWindow : public QBWindowController {
-    Q_OBJECT
-
-public:
-    explicit QBForgotMasterPasswordConfirmWindow(QWidget* parent = nullptr);
-    QLabel* appIconImageView() const { return m_icon; }
-    void onAccept() { endSheetWithReturnCode(1); }
-    void onCancel() { endSheetWithReturnCode(0); }
-
-private:
-    QLabel* m_icon = nullptr;
-};
 
 // The launch prompt: ends with 1 for the right password (or after Forgot
 // wiped the saved connections and the password), 0 when the user quits.

@@ -5,6 +5,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryServerRoot.h>
 
 #include <QSet>
 #include <QString>

@@ -3,6 +3,9 @@
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryColumn.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryServerRoot.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryTable.h>
 
 class MorrowDBC;
 

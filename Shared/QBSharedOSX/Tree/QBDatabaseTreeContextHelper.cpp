@@ -12,6 +12,8 @@
 
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryServerRoot.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryTable.h>
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>

@@ -16,6 +16,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBDuplicateDatabaseWindowController.h>
 #include <QBSharedOSX/Export/QBTableExportProgressWindowController.h>
+#include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 #include <MorrowCore/Grid/MorrowExportObjectLogic.h>

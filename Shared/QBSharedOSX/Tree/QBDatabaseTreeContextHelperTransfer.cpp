@@ -10,6 +10,7 @@
 #include <QBSharedOSX/Export/QBExportCSVViewController.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryTable.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>

@@ -3,6 +3,7 @@
 #include "MorrowDatabaseTreeStandardEntries.h"
 #include "QBDatabaseTreeContextHelper.h"
 #include "QBDatabaseTreeSearchScope.h"
+#include "QBDatabaseTreeEntryErrorDetails.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>

@@ -273,31 +273,3 @@ void setChildrenNow(QBDatabaseTreeEntry& entry, const QBDatabaseTreeEntryList& c
 
 } // namespace QBDatabaseTreeLoading
 
-QIcon QBDatabaseTreeFolderEntry::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Folder"));
-}
-
-QIcon QBDatabaseTreeNoDatabasesEntry::image() const
-{
-    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Database"));
-}
-
-void QBDatabaseTreeNoDatabasesEntry::openCreateDatabase()
-{
-    if (QObject* helper = contextHelper())
-        QMetaObject::invokeMethod(helper, "openCreateDatabaseDialog", Q_ARG(QVariant, QVariant()));
-}
-
-bool QBDatabaseTreeNoDatabasesEntry::loadEntriesAsync(bool)
-{
-    // Entries change on the main thread: the server reloads from there.
-    const std::weak_ptr<QBDatabaseTreeEntry> weakParent = parent();
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([weakParent] {
-        fc_executeOnMainThread([weakParent] {
-            if (const QBDatabaseTreeEntryPointer server = weakParent.lock())
-                server->loadEntriesAsync(true);
-        });
-    });
-    return true;
-}

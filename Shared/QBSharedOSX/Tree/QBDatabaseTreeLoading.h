@@ -123,25 +123,3 @@ QBSHARED_EXPORT QMenu* queryAndRefreshMenu(QBDatabaseTreeEntry& entry, QWidget* 
 
 } // namespace QBDatabaseTreeLoading
 
-// A folder of a connector's tree: the folder image and children to load.
-class QBSHARED_EXPORT QBDatabaseTreeFolderEntry : public QBDatabaseTreeEntry {
-public:
-    QIcon image() const override;
-    bool canHaveChildren() const override { return true; }
-};
-
-// Shown below a server root that lists no database: a double click (or the
-// command key) opens the create-database sheet, a refresh reloads the server.
-class QBSHARED_EXPORT QBDatabaseTreeNoDatabasesEntry : public QBDatabaseTreeEntry {
-public:
-    QString displayName() const override { return QStringLiteral("No databases"); }
-    QString details() const override { return QStringLiteral("Double click to create a database"); }
-    QIcon image() const override;
-    double tableCellHeight() const override { return 26; }
-    QString tableCellIdentifier() const override { return QStringLiteral("MorrowColumnDetailsTableCellView"); }
-    void openCreateDatabase();
-    void onDoubleClicked() override { openCreateDatabase(); }
-    void cmdDown() override { openCreateDatabase(); }
-    // Reloads the server entry instead, from the main thread after this call.
-    bool loadEntriesAsync(bool force) override;
-};

@@ -3,6 +3,7 @@
 #include "MorrowDatabaseTreeCellView.h"
 #include "QBDatabaseTreeModel.h"
 #include "QBDatabaseTreeScopeTabViewController.h"
+#include "QBScopeSearchField.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>

@@ -9,6 +9,7 @@
 #include <MorrowCore/Metadata/MorrowMetadataStore.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Tree/QBScopeSearchField.h>
 
 #include <QAction>
 #include <QApplication>
@@ -30,21 +31,6 @@
 #include <algorithm>
 
 QBDatabaseTreeScopeTabViewControllerDelegate::~QBDatabaseTreeScopeTabViewControllerDelegate() = default;
-
-QBScopeSearchField::QBScopeSearchField(QWidget* parent)
-    : QLineEdit(parent)
-{
-    setClearButtonEnabled(true);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
-    connect(this, &QLineEdit::returnPressed, this, &QBScopeSearchField::searchAction);
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!text.isEmpty())
-            return;
-        // The emptied field sends its action, which the receiver swallows.
-        m_ignoreNextSearch = true;
-        Q_EMIT searchAction();
-    });
-}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeScopePickerViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
+#include <QBSharedOSX/Tree/QBScopeSearchField.h>
 
 #include <QLineEdit>
 #include <QPointer>
@@ -16,25 +17,6 @@ class QFrame;
 class QLabel;
 class QToolButton;
 struct MorrowMetadataObject;
-
-// The text field of the tree search and of the scope picker's filter: the
-// action that follows emptying it is swallowed, so clearing the field runs
-// no search and keeps what is shown.
-class QBSHARED_EXPORT QBScopeSearchField : public QLineEdit {
-    Q_OBJECT
-
-public:
-    explicit QBScopeSearchField(QWidget* parent = nullptr);
-    bool ignoreNextSearch() const { return m_ignoreNextSearch; }
-    void clearIgnoreNextSearch() { m_ignoreNextSearch = false; }
-
-Q_SIGNALS:
-    // Return, or the field emptied.
-    void searchAction();
-
-private:
-    bool m_ignoreNextSearch = false;
-};
 
 // What the search page asks of the tree panel.
 class QBSHARED_EXPORT QBDatabaseTreeScopeTabViewControllerDelegate {

@@ -2,6 +2,7 @@
 
 #include "Tree/MorrowDatabaseTreeStandardEntries.h"
 #include "Tree/QBDatabaseTreeLoading.h"
+#include "Tree/MorrowDatabaseTreeEntryServerRoot.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>

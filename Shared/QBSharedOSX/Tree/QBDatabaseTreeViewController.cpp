@@ -21,6 +21,8 @@
 #include <QBSharedOSX/Application/QBUpdateHelper.h>
 #include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryServerRoot.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntryErrorDetails.h>
 
 #include <QApplication>
 #include <QClipboard>

@@ -19,6 +19,7 @@
 #include <QBSharedOSX/Controls/MenuMakeSmall.h>
 #include <QBSharedOSX/QBSharedNotifications.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryServerRoot.h>
 
 #include <QAction>
 #include <QApplication>

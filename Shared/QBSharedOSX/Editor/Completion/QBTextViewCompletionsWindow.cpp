@@ -1,4 +1,5 @@
 #include "Editor/Completion/QBTextViewCompletionsWindow.h"
+#include "Editor/Completion/QBTextViewCompletionsWindowTableView.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryDBC.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryRequireTextEscaped.h>
@@ -170,18 +171,6 @@ private:
 };
 
 } // namespace
-
-int QBTextViewCompletionsWindowTableView::firstVisibleRow() const
-{
-    const QModelIndex index = indexAt(QPoint(2, 2));
-    return index.isValid() ? index.row() : -1;
-}
-
-int QBTextViewCompletionsWindowTableView::visibleRowCount() const
-{
-    const int rowHeight = sizeHintForRow(0);
-    return rowHeight > 0 ? std::max(1, viewport()->height() / rowHeight) : 0;
-}
 
 QBTextViewCompletionsWindow::QBTextViewCompletionsWindow(QWidget* targetTextView)
     : QWidget(targetTextView ? targetTextView->window() : nullptr,

@@ -2,6 +2,7 @@
 
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Editor/Completion/QBTextViewAutocompleteTableCellView.h>
+#include <QBSharedOSX/Editor/Completion/QBTextViewCompletionsWindowTableView.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteEntry.h>
 #include <QBCore/Text/QBStyledText.h>
 
@@ -12,17 +13,6 @@
 #include <QWidget>
 
 class QBTextViewCompletionsModel;
-
-// The list of the popup; tells its window when a row is chosen by double click.
-class QBSHARED_EXPORT QBTextViewCompletionsWindowTableView : public QListView {
-    Q_OBJECT
-
-public:
-    using QListView::QListView;
-    // First visible row and the number of rows that fit.
-    int firstVisibleRow() const;
-    int visibleRowCount() const;
-};
 
 // The completion popup under (or above) the SQL editor's caret: one row per
 // entry with a type mark, the coloured name, the dimmed parent or type word,

@@ -17,6 +17,8 @@
 #include "ConnectionWindow/QBSSHTunnelRequestPasswordWindowController.h"
 
 #include "MorrowTestSupport.h"
+#include "ConnectionWindow/MorrowConnectionViewGridCell.h"
+#include "ConnectionWindow/MorrowConnectionViewListCell.h"
 
 #include <MorrowCore/SSH/MorrowSSHFingerprintHelper.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>

@@ -10,6 +10,7 @@
 #include "ConnectionWindow/QBPasswordRequiredWindowController.h"
 
 #include "MorrowTestSupport.h"
+#include "ConnectionWindow/MorrowConnectionViewListCell.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Connections/MorrowConnectionGroupHelper.h>

@@ -18,6 +18,7 @@
 #include "Tree/MorrowDatabaseTreeStandardEntries.h"
 #include "Tree/QBDatabaseTreeViewController.h"
 #include "Windows/QBWindowController.h"
+#include "Tree/MorrowDatabaseTreeEntryServerRoot.h"
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>

@@ -15,6 +15,7 @@
 #include "Editor/QBHighlightableTextView.h"
 #include "MorrowTestSupport.h"
 #include "QBSharedTestSupport.h"
+#include "Editor/JavascriptHighlighter.h"
 
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryDBC.h>
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegate.h>

@@ -7,6 +7,8 @@
 #include <QBSharedOSX/Export/MorrowExportProgressWindowController.h>
 #include <QBSharedOSX/Export/QBExportCSVViewController.h>
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
+#include <QBSharedOSX/Export/ExportPanelCSVViewController.h>
+#include <QBSharedOSX/Export/ExportPanelMySQLViewController.h>
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/QBQueryDetails.h>

@@ -3,6 +3,8 @@
 #include <QBSharedOSX/Grid/QBFilterTableViewController.h>
 #include <QBSharedOSX/Grid/QBFilterTableViewLogic.h>
 #include <QBSharedOSX/Grid/QBResultGridTools.h>
+#include <QBSharedOSX/Grid/MorrowFilterRow.h>
+#include <QBSharedOSX/Grid/QBFilterTableViewFilterModel.h>
 
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
 #include <QBCore/Platform/QBNull.h>

@@ -22,6 +22,8 @@
 
 #include "MorrowTestSupport.h"
 #include "Scripted/ScriptedGridHelpers.h"
+#include "Grid/MorrowFilterRow.h"
+#include "Grid/MorrowFilterRow.h"
 
 #include <QApplication>
 #include <QClipboard>

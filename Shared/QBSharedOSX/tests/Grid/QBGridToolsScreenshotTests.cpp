@@ -13,6 +13,8 @@
 #include "MorrowScreenshotSupport.h"
 #include "MorrowTestSupport.h"
 #include "Scripted/ScriptedClient.h"
+#include "Grid/MorrowFilterRow.h"
+#include "Grid/MorrowFilterRow.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -16,6 +16,8 @@
 
 #include "MorrowTestSupport.h"
 #include "Scripted/ScriptedClient.h"
+#include "Grid/MorrowFilterRow.h"
+#include "Grid/MorrowFilterRow.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -6,6 +6,7 @@
 #include "Preferences/SQLFormatterPreferencesViewController.h"
 
 #include "QBSharedTestSupport.h"
+#include "Preferences/QBFontPickerTextFieldCell.h"
 
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 

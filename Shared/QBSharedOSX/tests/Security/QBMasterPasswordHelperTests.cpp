@@ -1,5 +1,10 @@
 #include <QBSharedOSX/Security/QBMasterPasswordHelper.h>
+#include <QBSharedOSX/Security/QBKeychainMasterPasswordStore.h>
+#include <QBSharedOSX/Security/QBKeychainSafeReader.h>
+#include <QBSharedOSX/Security/QBKeychainStoreException.h>
+#include <QBSharedOSX/Security/QBMasterPasswordStore.h>
 #include <QBSharedOSX/Security/QBRequestMasterPasswordWindowController.h>
+#include <QBSharedOSX/Security/QBForgotMasterPasswordConfirmWindow.h>
 #include <QBSharedOSX/Security/SetMasterPasswordWindowController.h>
 
 #include "QBSharedTestSupport.h"

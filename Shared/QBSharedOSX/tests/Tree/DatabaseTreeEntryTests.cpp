@@ -9,6 +9,10 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeNoDatabasesEntry.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryColumn.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryTable.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntryErrorDetails.h>
 
 #include <MorrowCore/Connections/SQLRecentConnection.h>
 #include <MorrowHelpers/Controls/DatabasePicker/SQLDatabaseGroup.h>

@@ -10,6 +10,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeScopeTabViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
+#include <QBSharedOSX/Tree/QBScopeSearchField.h>
 
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Metadata/MorrowMetadataStore.h>

@@ -5,6 +5,8 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryServerRoot.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryTable.h>
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 

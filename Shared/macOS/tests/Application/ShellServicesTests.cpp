@@ -27,6 +27,7 @@
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Security/QBMasterPasswordHelper.h>
+#include <QBSharedOSX/Security/QBMasterPasswordStore.h>
 #include <QBSharedOSX/Security/QBRequestMasterPasswordWindowController.h>
 #include <QBSharedOSX/Security/SetMasterPasswordWindowController.h>
 

@@ -3,6 +3,7 @@
 #include "MorrowClickHouseCoreExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryColumn.h>
 
 class MORROWCLICKHOUSECORE_EXPORT ClickHouseColumnEntry : public MorrowDatabaseTreeEntryColumn {
 public:

@@ -3,6 +3,7 @@
 #include "MorrowMSSQLMacOSExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryColumn.h>
 
 #include <memory>
 #include <optional>

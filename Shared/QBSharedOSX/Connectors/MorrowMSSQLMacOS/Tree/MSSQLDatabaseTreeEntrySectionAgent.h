@@ -2,6 +2,7 @@
 
 #include "MorrowMSSQLMacOSExport.h"
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeFolderEntry.h>
 
 // The server's "SQL Server Agent" folder with its "Jobs", and an Azure
 // database's "Federations". Their actions are the context helper's.

@@ -2,6 +2,7 @@
 
 #include "MorrowMSSQLMacOSExport.h"
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeFolderEntry.h>
 
 #include <memory>
 

@@ -3,6 +3,7 @@
 #include "MorrowMSSQLMacOSExport.h"
 #include <MorrowMSSQLCore/Scripts/MSSQLScriptSupport.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeFolderEntry.h>
 
 #include <functional>
 #include <memory>

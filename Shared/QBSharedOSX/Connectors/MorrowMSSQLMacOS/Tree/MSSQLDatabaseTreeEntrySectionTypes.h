@@ -2,6 +2,7 @@
 
 #include "MorrowMSSQLMacOSExport.h"
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeFolderEntry.h>
 
 // Types: user-defined data types (kind 0), then user-defined table types (kind 1).
 class MORROWMSSQLMACOS_EXPORT MSSQLDatabaseTreeEntrySectionTypes : public QBDatabaseTreeFolderEntry {

@@ -47,6 +47,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
 #include <QBSharedOSX/Tree/QBOutlineView.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntryErrorDetails.h>
 
 #include <QAction>
 #include <QLabel>

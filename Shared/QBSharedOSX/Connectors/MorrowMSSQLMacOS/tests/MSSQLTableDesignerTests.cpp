@@ -38,6 +38,7 @@
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 #include <QBSharedOSX/Windows/ImportColumnDefinition.h>
+#include <QBSharedOSX/Designer/MorrowDesignerGridModel.h>
 #include <Tds/TdsTestServer.h>
 
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>

@@ -4,6 +4,7 @@
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeFolderEntry.h>
 
 #include <optional>
 

@@ -34,6 +34,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
 #include <QBSharedOSX/Tree/QBOutlineView.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
+#include <QBSharedOSX/Grid/MorrowFilterRow.h>
 
 #include <QAction>
 #include <QApplication>

@@ -17,6 +17,7 @@
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Designer/MorrowDesignerGridModel.h>
 
 #include <QApplication>
 #include <QHeaderView>

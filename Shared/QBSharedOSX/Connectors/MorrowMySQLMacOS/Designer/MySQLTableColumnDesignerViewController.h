@@ -3,6 +3,7 @@
 #include "MorrowMySQLMacOSExport.h"
 #include <QBSharedOSX/Designer/MorrowDesignerColumnPage.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerGridModel.h>
 
 #include <QList>
 #include <QStringList>

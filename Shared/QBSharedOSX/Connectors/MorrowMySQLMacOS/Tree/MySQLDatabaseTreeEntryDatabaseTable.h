@@ -3,6 +3,7 @@
 #include "MorrowMySQLMacOSExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryTable.h>
 
 // A MySQL table or view and what stands below it: its columns, then the
 // "Indexes" and "Triggers" sections (no triggers on MySQL 4 servers).

@@ -3,6 +3,7 @@
 #include "MorrowMySQLMacOSExport.h"
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeFolderEntry.h>
 
 class MORROWMYSQLMACOS_EXPORT MySQLDatabaseTreeEntrySectionProgrammability : public QBDatabaseTreeFolderEntry {
 public:

@@ -57,6 +57,7 @@
 #include <MorrowHelpers/Controls/Toasts/ToastView.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntryErrorDetails.h>
 
 #include <QAction>
 #include <QLineEdit>

@@ -19,6 +19,7 @@
 #include <MorrowOracle/Tree/OracleDatabaseTreeSectionForeignKeys.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryTable.h>
 
 #include <QAction>
 #include <QMenu>

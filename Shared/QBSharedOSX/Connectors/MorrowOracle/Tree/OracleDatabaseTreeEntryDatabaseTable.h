@@ -2,6 +2,7 @@
 
 #include "MorrowOracleExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryTable.h>
 
 // A table or view [owner, name]: its columns, then its triggers, indexes and foreign keys.
 class MORROWORACLE_EXPORT OracleDatabaseTreeEntryDatabaseTable : public MorrowDatabaseTreeEntryTable {

@@ -6,6 +6,7 @@
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryColumn.h>
 
 #include <QAction>
 #include <QMenu>

@@ -2,6 +2,7 @@
 
 #include "MorrowOracleExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryColumn.h>
 
 class MORROWORACLE_EXPORT OracleDatabaseTreeEntryDatabaseTableColumn : public MorrowDatabaseTreeEntryColumn {
 public:

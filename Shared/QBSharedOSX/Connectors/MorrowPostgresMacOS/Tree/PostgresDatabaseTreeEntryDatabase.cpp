@@ -26,6 +26,7 @@
 #include <QBCore/Extensions/StringCompareToVersion.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
+#include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

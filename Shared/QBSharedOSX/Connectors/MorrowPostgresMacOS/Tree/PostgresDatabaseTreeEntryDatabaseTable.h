@@ -4,6 +4,7 @@
 #include <MorrowPostgresMacOS/Tree/PostgresDatabaseTreeSupport.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryTable.h>
 #include <MorrowPostgresMacOS/Tree/PostgresDatabaseTreeEntryDatabaseTableColumn.h>
 
 // The tables folders of the PostgreSQL tree and what stands below a table:

@@ -4,6 +4,7 @@
 #include <MorrowPostgresMacOS/Tree/PostgresDatabaseTreeSupport.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryColumn.h>
 
 class MORROWPOSTGRESMACOS_EXPORT PostgresDatabaseTreeEntryDatabaseTableColumn : public MorrowDatabaseTreeEntryColumn {
 public:

@@ -22,6 +22,9 @@
 #include <QBSharedOSX/Export/ExportImportViewController.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
 #include <QBSharedOSX/Export/QBTableExportProgressWindowController.h>
+#include <QBSharedOSX/Export/ExportPanelCSVViewController.h>
+#include <QBSharedOSX/Export/ExportPanelMySQLViewController.h>
+#include <QBSharedOSX/Export/ExportPanelObjectiveCViewController.h>
 
 #include <QCheckBox>
 #include <QComboBox>

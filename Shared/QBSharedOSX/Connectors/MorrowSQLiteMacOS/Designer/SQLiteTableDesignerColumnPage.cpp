@@ -9,6 +9,7 @@
 #include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
+#include <QBSharedOSX/Designer/MorrowDesignerGridModel.h>
 
 #include <QHeaderView>
 #include <QToolButton>

@@ -21,6 +21,7 @@
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 
 #include <QCheckBox>
 #include <QDesktopServices>

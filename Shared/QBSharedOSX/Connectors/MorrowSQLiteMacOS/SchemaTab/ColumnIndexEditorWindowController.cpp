@@ -9,6 +9,8 @@
 #include <MorrowSQLite/Schema/SQLiteTableIndex.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Designer/MorrowDesignerGridModel.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -18,6 +18,8 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Designer/MorrowDesignerGridModel.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 
 #include <QHBoxLayout>
 #include <QHeaderView>

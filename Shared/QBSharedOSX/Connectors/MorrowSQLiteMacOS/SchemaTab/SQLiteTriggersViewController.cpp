@@ -15,6 +15,9 @@
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Designer/MorrowDesignerGridModel.h>
+#include <QBSharedOSX/Designer/MorrowDesignerStyledTextDelegate.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -31,6 +31,7 @@
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Popover/QBResizablePopover.h>
+#include <QBSharedOSX/Grid/QBFilterTableViewFilterModel.h>
 
 #include <QEvent>
 #include <QFileInfo>

@@ -13,6 +13,7 @@
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>

@@ -3,6 +3,7 @@
 #include "MorrowSQLiteMacOSExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryServerRoot.h>
 
 class MORROWSQLITEMACOS_EXPORT SQLiteDatabaseTreeEntryFile : public MorrowDatabaseTreeEntryServerRoot,
                                                              public QBDatabaseTreeSearchProtocol {

@@ -9,6 +9,7 @@
 #include <MorrowSQLite/Scripts/SQLiteScriptDropTableQueryLoader.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>

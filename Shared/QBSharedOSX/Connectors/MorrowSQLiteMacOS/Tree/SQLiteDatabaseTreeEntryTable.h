@@ -3,6 +3,7 @@
 #include "MorrowSQLiteMacOSExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryTable.h>
 
 class MORROWSQLITEMACOS_EXPORT SQLiteDatabaseTreeEntryTable : public MorrowDatabaseTreeEntryTable {
 public:

@@ -16,6 +16,9 @@
 #include <QBSharedOSX/Export/ExportImportViewController.h>
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
+#include <QBSharedOSX/Export/ExportPanelCSVViewController.h>
+#include <QBSharedOSX/Export/ExportPanelMySQLViewController.h>
+#include <QBSharedOSX/Export/ExportPanelObjectiveCViewController.h>
 
 #include <QApplication>
 #include <QCheckBox>

@@ -65,6 +65,8 @@
 #include <QTimer>
 
 #include "MorrowChildProcess.h"
+#include <QBSharedOSX/Grid/MorrowFilterRow.h>
+#include <QBSharedOSX/Grid/QBFilterTableViewFilterModel.h>
 
 #include <gtest/gtest.h>
 

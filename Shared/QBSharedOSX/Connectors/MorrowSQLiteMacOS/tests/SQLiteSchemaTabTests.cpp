@@ -26,6 +26,7 @@
 #include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 
 #include <QApplication>
 #include <QCheckBox>

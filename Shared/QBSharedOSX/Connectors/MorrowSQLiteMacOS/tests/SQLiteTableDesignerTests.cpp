@@ -31,6 +31,8 @@
 #include <QBSharedOSX/Windows/MorrowCreateTableWindowController.h>
 #include "Tree/SQLiteDatabaseTreeContextHelper.h"
 #include "MorrowTestSupport.h"
+#include <QBSharedOSX/Designer/MorrowDesignerGridModel.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 
 #include <QApplication>
 #include <QCheckBox>

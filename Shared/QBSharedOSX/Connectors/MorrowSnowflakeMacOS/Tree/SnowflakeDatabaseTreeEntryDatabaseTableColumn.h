@@ -3,6 +3,7 @@
 #include "MorrowSnowflakeMacOSExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryColumn.h>
 
 // A column of a table; its details say "pk", the type and the nullability.
 class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntryDatabaseTableColumn : public MorrowDatabaseTreeEntryColumn {

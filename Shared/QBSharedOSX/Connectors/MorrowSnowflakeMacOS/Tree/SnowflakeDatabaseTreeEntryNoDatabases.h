@@ -3,6 +3,7 @@
 #include "MorrowSnowflakeMacOSExport.h"
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeNoDatabasesEntry.h>
 
 // Shown when the account lists no database.
 class MORROWSNOWFLAKEMACOS_EXPORT SnowflakeDatabaseTreeEntryNoDatabases : public QBDatabaseTreeNoDatabasesEntry {

@@ -4,6 +4,7 @@
 #include <QBSharedOSX/Export/ExportImportViewController.h>
 #include <QBSharedOSX/Export/MorrowExportProgressWindowController.h>
 #include <QBSharedOSX/Export/QBExportCSVViewController.h>
+#include <QBSharedOSX/Export/ExportPanelCSVViewController.h>
 
 #include <QBCore/Platform/QBUserDefaults.h>
 #include <MorrowTestSupport.h>

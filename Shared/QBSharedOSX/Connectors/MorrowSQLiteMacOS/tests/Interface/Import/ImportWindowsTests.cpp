@@ -19,6 +19,8 @@
 #include <QBCore/Platform/QBNull.h>
 
 #include "MorrowTestSupport.h"
+#include <QBSharedOSX/Import/ExportProgressState.h>
+#include <QBSharedOSX/Import/ImportTableGroup.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -59,9 +59,9 @@ QString byteCountText(qint64 length)
 // Loaders report on a thread of their choosing and hold their delegate
 // weakly: this small object is that delegate and hands the text to the tab
 // on the main thread, or to nobody once the tab is gone.
-class QBQueryTabLoaderDelegate : public MorrowQueryLoaderFinishedDelegate {
+class QBQueryTabViewController::LoaderDelegate : public MorrowQueryLoaderFinishedDelegate {
 public:
-    explicit QBQueryTabLoaderDelegate(QBQueryTabViewController* tab) : m_tab(tab) {}
+    explicit LoaderDelegate(QBQueryTabViewController* tab) : m_tab(tab) {}
 
     void queryLoader(QBQueryLoader* loader, const QString& loadedQuery) override { queryLoader(loader, loadedQuery, false); }
     void queryLoader(QBQueryLoader* loader, const QString& loadedQuery, bool shouldFormat) override
@@ -218,7 +218,7 @@ void QBQueryTabViewController::setQueryLoader(const std::shared_ptr<QBQueryLoade
         });
     }
     if (!m_loaderDelegate)
-        m_loaderDelegate = std::make_shared<QBQueryTabLoaderDelegate>(this);
+        m_loaderDelegate = std::make_shared<LoaderDelegate>(this);
     loader->setDelegate(m_loaderDelegate);
     loader->beginLoadingQuery();
 }

@@ -75,8 +75,6 @@ QSize sizeFromString(const QString& text)
     return okWidth && okHeight ? QSize(int(width), int(height)) : QSize();
 }
 
-} // namespace
-
 // The tab answers the history browser through this small object.
 class QBQueryTabHistoryDelegate : public QueryHistoryDelegate {
 public:
@@ -127,6 +125,8 @@ public:
 private:
     QBQueryTabViewController* m_tab;
 };
+
+} // namespace
 
 // ---- Requests of the results area ----
 

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QBCore/Platform/QBError.h>
+
+bool plantedOpen(const QString& path, QBError* error);
+bool plantedClose(QBError* outError = nullptr);

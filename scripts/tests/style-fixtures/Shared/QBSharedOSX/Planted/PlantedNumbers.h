@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QVariant>
+
+bool plantedIsNumber(const QVariant& value);
+bool plantedIsDecimal(const QVariant& value);

@@ -1,0 +1,6 @@
+#include "PlantedPanel.h"
+
+void PlantedPanel::show(const PlantedPanelSpec& spec)
+{
+    setWindowTitle(spec.title);
+}
