@@ -20,6 +20,8 @@
 
 #include <MorrowCore/Cache/MorrowDBCCache.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
+
+#include <QCryptographicHash>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <MorrowResources/Keywords/MorrowKeywordsHelper.h>
@@ -96,6 +98,27 @@ QString MySQLDatabaseConnectionDetails::description() const
     if (!databaseName.isEmpty())
         return base + QStringLiteral(" - ") + databaseName + tunnelText;
     return base + tunnelText;
+}
+
+QString MySQLDatabaseConnectionDetails::poolIdentifier() const
+{
+    // Hashed: the TLS material holds a private key.
+    QByteArray settings;
+    if (const auto tls = sslDetails()) {
+        settings += "tls\n" + QByteArray::number(tls->enforceSSLMode) + '\n';
+        for (const QString& path : {tls->sslClientKeyFilePath, tls->sslCACertificateFilePath, tls->sslClientCertificateFilePath})
+            settings += path.toUtf8() + '\n';
+        for (const QByteArray* data : {&tls->sslClientKeyData, &tls->sslClientCertificateData, &tls->sslCACertificateData})
+            settings += QCryptographicHash::hash(*data, QCryptographicHash::Sha256).toHex() + '\n';
+    }
+    if (const auto session = mySQLSessionPreferences()) {
+        settings += "session\n" + session->timezone.toUtf8() + '\n' + QByteArray::number(session->connectionTimeout) + '\n'
+                    + QByteArray::number(session->readTimeout) + '\n' + QByteArray::number(session->writeTimeout) + '\n'
+                    + (session->compressEnabled ? "1" : "0") + '\n';
+    }
+    settings += "auth\n" + QByteArray::number(authenticationMethod()) + '\n' + socketPath().toUtf8();
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(settings, QCryptographicHash::Sha256).toHex());
+    return description() + (readOnly() ? QStringLiteral(" ro ") : QStringLiteral(" ")) + digest;
 }
 
 bool MySQLDatabaseConnectionDetails::isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const

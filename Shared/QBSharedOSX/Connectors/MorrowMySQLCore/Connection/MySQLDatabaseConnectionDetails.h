@@ -55,8 +55,12 @@ public:
     void setCommentsEnabled(qint64 value);
 
     // Identity: "user@@host:port", " - database" when one is set, then the
-    // tunnel's text. The pool identifier too; never the password.
+    // tunnel's text; never the password.
     QString description() const override;
+    // The identity and a digest of what a session is made with at connect
+    // (TLS, time zone, time-outs, compression, authentication): details that
+    // differ in any of them never share a pooled session.
+    QString poolIdentifier() const override;
     // The base's audience and the authentication method.
     QStringList passwordAudience() const override;
     bool isEqualToDatabaseConnectionDetails(const MorrowDBC& other) const override;

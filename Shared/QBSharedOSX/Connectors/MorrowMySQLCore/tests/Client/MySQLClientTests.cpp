@@ -10,6 +10,7 @@
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Connections/QBSecurityBookmarkHelper.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
@@ -80,6 +81,45 @@ TEST(MySQLClient, SessionTimeZoneIsTheZonesOffset)
     const auto cursor = client->executeQuery(QStringLiteral("SELECT @@session.time_zone"), &error);
     ASSERT_TRUE(cursor && cursor->next(&error)) << text(error.localizedDescription());
     EXPECT_EQ(cursor->objectForColumnIndex(0), QVariant(QStringLiteral("+05:30")));
+}
+
+// Two connections to the same server, user and database with their own
+// time zones each read in their own: a session made for one is never
+// handed to the other from the pool, and a zone changed after connecting
+// reaches the next run.
+TEST(MySQLClient, APooledSessionKeepsToTheSettingsItWasMadeWith)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto zoneOf = [](const std::shared_ptr<MySQLDatabaseConnectionDetails>& details) {
+        QString zone;
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                const auto cursor = client->executeQuery(QStringLiteral("SELECT @@session.time_zone"), blockError);
+                if (cursor && cursor->next(blockError))
+                    zone = cursor->objectForColumnIndex(0).toString();
+            },
+            QStringLiteral("MySQLClientTests:zone"), details, &error);
+        return error.isNull() ? zone : error.localizedDescription();
+    };
+    const auto inZone = [](const QString& name) {
+        auto details = MySQLTest::serverDetails();
+        MySQLSessionPreferences preferences;
+        preferences.timezone = name;
+        details->setMySQLSessionPreferences(preferences);
+        return details;
+    };
+    const auto kolkata = inZone(QStringLiteral("Asia/Kolkata"));
+    const auto utc = inZone(QStringLiteral("UTC"));
+    EXPECT_EQ(zoneOf(kolkata).toStdString(), "+05:30");
+    EXPECT_EQ(zoneOf(utc).toStdString(), "+00:00");
+    EXPECT_EQ(zoneOf(kolkata).toStdString(), "+05:30");
+    MySQLSessionPreferences changed;
+    changed.timezone = QStringLiteral("Asia/Kathmandu");
+    kolkata->setMySQLSessionPreferences(changed);
+    EXPECT_EQ(zoneOf(kolkata).toStdString(), "+05:45");
+    for (const auto& details : {kolkata, utc})
+        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
 }
 
 // Each value as the cursor gives it and as the grid's row stores it.
