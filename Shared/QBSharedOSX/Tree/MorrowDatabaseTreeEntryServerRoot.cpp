@@ -66,7 +66,7 @@ QMenu* MorrowDatabaseTreeEntryServerRoot::serverMenu(QWidget* parent, const Serv
     made->addAction(closeConnectionsMenuItem(made));
     made->addSeparator();
     if (items.createDatabase && !QBDatabaseTreeLoading::isReadOnly(dbc())) {
-        made->addAction(makeMenuItem(QStringLiteral("Create database..."), "openCreateDatabaseDialog",
+        made->addAction(makeMenuItem(QStringLiteral("Create database..."), &QBDatabaseTreeContextHelper::openCreateDatabaseDialog,
                                      QVariant::fromValue(shared_from_this()), made));
         made->addSeparator();
     }

@@ -110,6 +110,9 @@ public:
     // Opens the designer of the sender's table (a tree entry, or the
     // selection); an engine without a designer leaves it.
     Q_INVOKABLE virtual void alterTable(const QVariant& sender) { Q_UNUSED(sender) }
+    // Opens the engine's Create Database sheet; an engine that offers no
+    // "Create database..." item leaves it.
+    virtual void openCreateDatabaseDialog(const QVariant& sender) { Q_UNUSED(sender) }
 
     // Actions of their own.
     Q_INVOKABLE void closeOpenConnections(const QVariant& sender);

@@ -1,4 +1,5 @@
 #include "QBDatabaseTreeNoDatabasesEntry.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 
@@ -15,8 +16,8 @@ QIcon QBDatabaseTreeNoDatabasesEntry::image() const
 
 void QBDatabaseTreeNoDatabasesEntry::openCreateDatabase()
 {
-    if (QObject* helper = contextHelper())
-        QMetaObject::invokeMethod(helper, "openCreateDatabaseDialog", Q_ARG(QVariant, QVariant()));
+    if (auto* helper = qobject_cast<QBDatabaseTreeContextHelper*>(contextHelper()))
+        helper->openCreateDatabaseDialog(QVariant());
 }
 
 bool QBDatabaseTreeNoDatabasesEntry::loadEntriesAsync(bool)

@@ -38,7 +38,7 @@ public:
     Q_INVOKABLE void confirmDropFunction(const QVariant& sender);
     Q_INVOKABLE void displayInsertDialog(const QVariant& sender);
     Q_INVOKABLE void exportDatabaseAsMSSQL(const QVariant& sender);
-    Q_INVOKABLE void openCreateDatabaseDialog(const QVariant& sender);
+    void openCreateDatabaseDialog(const QVariant& sender) override;
     Q_INVOKABLE void executeStoredProcedure(const QVariant& sender);
     Q_INVOKABLE void connectToFederatedMember(const QVariant& sender);
     Q_INVOKABLE void SQLAgentCreateJob(const QVariant& sender);

@@ -27,7 +27,7 @@ public:
     Q_INVOKABLE void renameTable(const QVariant& sender);
     // The database sheet for the selected entry's connection; the entry
     // reloads after the statement ran.
-    Q_INVOKABLE void openCreateDatabaseDialog(const QVariant& sender);
+    void openCreateDatabaseDialog(const QVariant& sender) override;
     Q_INVOKABLE void openAlterDatabaseDialog(const QVariant& sender);
     Q_INVOKABLE void renameColumn(const QVariant& sender);
     Q_INVOKABLE void confirmDropTable(const QVariant& sender);

@@ -28,7 +28,7 @@ public:
     void alterTable(const QVariant& sender) override;
     Q_INVOKABLE void renameTable(const QVariant& sender);
     Q_INVOKABLE void displayInsertDialog(const QVariant& sender);
-    Q_INVOKABLE void openCreateDatabaseDialog(const QVariant& sender);
+    void openCreateDatabaseDialog(const QVariant& sender) override;
     Q_INVOKABLE void exportDatabaseAsPostgreSQL(const QVariant& sender);
     Q_INVOKABLE void exportDatabaseAsSQLite(const QVariant& sender);
     Q_INVOKABLE void confirmDropDatabase(const QVariant& sender);

@@ -26,7 +26,7 @@ public:
     void alterTable(const QVariant& sender) override;
     Q_INVOKABLE void renameTable(const QVariant& sender);
     Q_INVOKABLE void displayInsertDialog(const QVariant& sender);
-    Q_INVOKABLE void openCreateDatabaseDialog(const QVariant& sender);
+    void openCreateDatabaseDialog(const QVariant& sender) override;
     Q_INVOKABLE void confirmDropTable(const QVariant& sender);
     Q_INVOKABLE void confirmDropView(const QVariant& sender);
     Q_INVOKABLE void confirmDropColumn(const QVariant& sender);
