@@ -1,4 +1,5 @@
 #include "MorrowInterfaceCommands.h"
+#include "MorrowLogCapture.h"
 
 #include "MorrowTestSupport.h"
 #include <Connections/MorrowSSHTestTunnel.h>
@@ -691,8 +692,13 @@ TEST_P(MorrowInterfaceCommands, ACellTheServerRefusesIsNamedAndStaysPending)
     const int apple = int(shownColumn(grid, QStringLiteral("name")).indexOf(QStringLiteral("apple")));
     ASSERT_GE(apple, 0);
     QAbstractItemModel* model = grid->resultsTableView()->model();
-    ASSERT_TRUE(model->setData(model->index(apple, created), QStringLiteral("no date")));
+    const QString refused = QStringLiteral("no date 4711");
+    ASSERT_TRUE(model->setData(model->index(apple, created), refused));
+    MorrowTest::LogCapture log;
     EXPECT_FALSE(commandsApply(editing).isEmpty());
+    // The log keeps the error's kind, never the value the server quotes back.
+    for (const QString& line : log.messages())
+        EXPECT_FALSE(line.contains(QStringLiteral("4711"))) << line.toStdString();
     const QString alerts = m_dialogs->alerts.join(u'\n');
     EXPECT_TRUE(alerts.contains(QStringLiteral("The change of created was not applied: "), Qt::CaseInsensitive))
         << alerts.toStdString();

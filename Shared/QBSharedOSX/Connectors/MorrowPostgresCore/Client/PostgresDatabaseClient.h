@@ -21,6 +21,7 @@ class PostgresDatabaseConnectionDetails;
 class PostgresDatabaseResultSet;
 class QBChilkatSSHTunnelHelper;
 class QTemporaryFile;
+struct pg_conn;
 
 // The PostgreSQL connector's client: one libpq connection to a PostgreSQL or
 // Redshift server, directly, through an SSH tunnel, with TLS files or with
@@ -151,6 +152,7 @@ private:
     std::shared_ptr<PostgresConnection> open(const ConnInfoOptions& options, bool expandDatabase, QString* failure);
     bool applySessionSettings(const std::shared_ptr<PostgresDatabaseConnectionDetails>& details, QBError* error);
     void ensureStandardStrings(const std::shared_ptr<PostgresConnection>& connection);
+    bool ensureUTF8Session(pg_conn* handle, const QByteArray& text, QBError* error);
     void learnSessionSecurity(const std::shared_ptr<PostgresConnection>& connection);
     MorrowResultSetFiller::StatementResult runStatement(QBQueryDetails& statement, const MorrowResultSetFiller& filler,
                                                         const CommandTagBlock& commandTag, QBError* error);

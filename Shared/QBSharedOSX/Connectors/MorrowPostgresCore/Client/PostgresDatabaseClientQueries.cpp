@@ -19,6 +19,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+
 namespace {
 
 QString libpqConnectionMessage(PGconn* handle)
@@ -112,10 +114,13 @@ PostgresDatabaseClient::executeQuery(const QString& sql, const CommandTagBlock& 
         opened = m_connection;
     }
     PGconn* handle = opened->handle();
-    if (!PQsendQuery(handle, sql.toUtf8().constData())) {
-        const QString message = libpqConnectionMessage(handle);
-        QBLog(QStringLiteral("Query failed: %1").arg(message));
-        QBSetError(error, PostgresConnection::error(message));
+    const QByteArray text = sql.toUtf8();
+    if (!ensureUTF8Session(handle, text, error))
+        return nullptr;
+    if (!PQsendQuery(handle, text.constData())) {
+        const QBError failed = PostgresConnection::error(libpqConnectionMessage(handle));
+        QBLog(QStringLiteral("Query failed: %1").arg(failed.logSummary()));
+        QBSetError(error, failed);
         return nullptr;
     }
     noteStatementStarted();
@@ -129,8 +134,36 @@ PostgresDatabaseClient::executeQuery(const QString& sql, const CommandTagBlock& 
     }
     auto cursor = std::make_shared<PostgresDatabaseResultSet>(opened, commandTag, error);
     if (error && !error->isNull())
-        QBLog(QStringLiteral("Failed to execute: %1").arg(error->localizedDescription()));
+        QBLog(QStringLiteral("Failed to execute: %1").arg(error->logSummary()));
     return cursor;
+}
+
+// This program sends its statements in UTF-8. A session's client_encoding
+// may change after connect (a user's SET, a function calling set_config);
+// in SJIS, BIG5, GBK or GB18030 a character's last byte may be a backslash,
+// so a literal written for UTF-8 would end somewhere else and the rest of
+// the text run as SQL. The session is set back to UTF-8 first (libpq follows
+// the server's reports of the setting); a text that is not plain ASCII is
+// never sent to a session left in another encoding.
+bool PostgresDatabaseClient::ensureUTF8Session(PGconn* handle, const QByteArray& text, QBError* error)
+{
+    const char* encoding = PQparameterStatus(handle, "client_encoding");
+    if (!encoding || qstrcmp(encoding, "UTF8") == 0)
+        return true;
+    const QString was = QString::fromLatin1(encoding);
+    if (PQsetClientEncoding(handle, "UTF8") == 0) {
+        QBLog(QStringLiteral("The session's client_encoding was %1; set back to UTF8.").arg(was));
+        return true;
+    }
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](char c) { return uchar(c) < 0x80; });
+    if (ascii)
+        return true;
+    QBLog(QStringLiteral("The session's client_encoding stays %1; the statement was not sent.").arg(was));
+    QBSetError(error, PostgresConnection::error(
+                          QStringLiteral("The session's client encoding is %1 and could not be set back to UTF8, so the "
+                                         "statement was not sent. Roll back the transaction, or reconnect.")
+                              .arg(was)));
+    return false;
 }
 
 bool PostgresDatabaseClient::executeNonQuery(const QString& sql, QBError* error)

@@ -1,5 +1,8 @@
 #include "Designer/PostgresAlterTableAlterColumnAction.h"
 
+#include "Connection/PostgresDatabaseConnectionDetails.h"
+#include "Escaping/PostgresEscaper.h"
+
 #include "Designer/PostgresDesignerLoaders.h"
 #include "Scripts/PostgresScriptSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -22,7 +25,7 @@ QString alterTableSetDefaultValue(const QString& text, const QString& columnType
     for (const char* numeric : {"SMALLINT", "TINYINT", "MEDIUMINT", "INT", "BIGINT", "FLOAT", "DOUBLE", "DECIMAL"})
         if (columnType.compare(QLatin1String(numeric), Qt::CaseInsensitive) == 0)
             return text;
-    return u'\'' + QBEscapeSqlLiteral(text) + u'\'';
+    return PostgresDatabaseConnectionDetails::sharedEscaper()->escapeStringLiteral(text);
 }
 
 bool alterTableIsNullDefault(const QVariant& value)
@@ -92,9 +95,9 @@ QStringList PostgresAlterTableAlterColumnAction::queriesForAction() const
         const QString sequence = PostgresScript::sequencePathBeside(
             tablePath(), QStringLiteral("Morrow_%1_seq").arg(modified->columnName()), *escaper);
         statements.append(QStringLiteral("CREATE SEQUENCE %1;\r\n"
-                                         "ALTER TABLE ONLY %2 ALTER COLUMN %3 SET DEFAULT nextval('%4');\r\n"
+                                         "ALTER TABLE ONLY %2 ALTER COLUMN %3 SET DEFAULT nextval(%4);\r\n"
                                          "ALTER SEQUENCE %1 OWNED BY %2.%3;")
-                              .arg(sequence, path, column, QBEscapeSqlLiteral(sequence)));
+                              .arg(sequence, path, column, escaper->escapeStringLiteral(sequence)));
         working->setIsAutoIncrement(true);
         if (done())
             return finish();

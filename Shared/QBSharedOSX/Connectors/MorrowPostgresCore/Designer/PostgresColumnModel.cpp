@@ -1,4 +1,6 @@
 #include "Designer/PostgresColumnModel.h"
+#include "Connection/PostgresDatabaseConnectionDetails.h"
+#include "Escaping/PostgresEscaper.h"
 
 #include "Designer/PostgresAlterTableLogic.h"
 #include "Designer/PostgresAlterForeignKeysLogic.h"
@@ -58,7 +60,7 @@ QStringList PostgresColumnModel::queryForAddColumn(const QStringList& tablePath,
     if (!serial && m_isAutoIncrement) {
         sequence = PostgresScript::sequencePathBeside(tablePath, QStringLiteral("Morrow_%1_seq").arg(columnName()), *escaper);
         statements.append(QStringLiteral("CREATE SEQUENCE %1;\r\n").arg(sequence));
-        defaultValue = QStringLiteral("nextval('%1')").arg(QBEscapeSqlLiteral(sequence));
+        defaultValue = QStringLiteral("nextval(%1)").arg(escaper->escapeStringLiteral(sequence));
     }
     QString column = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3 ").arg(escapedPath, escapedName, type);
     if (!m_columnIdentity.isEmpty())
@@ -102,5 +104,7 @@ const QStringList& PostgresColumnModel::allDataTypes()
 std::optional<QString> PostgresColumnModel::stringForDefault(const QVariant& value, bool isNullable)
 {
     return defaultLiteral(value, isNullable,
-                          [](const QString& text) -> QString { return u'\'' + QBEscapeSqlLiteral(text) + u'\''; });
+                          [](const QString& text) -> QString {
+                              return PostgresDatabaseConnectionDetails::sharedEscaper()->escapeStringLiteral(text);
+                          });
 }

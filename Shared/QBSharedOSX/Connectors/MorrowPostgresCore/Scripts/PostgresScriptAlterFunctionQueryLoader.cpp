@@ -3,6 +3,7 @@
 #include "Scripts/PostgresScriptObjectQueryLoaders.h"
 
 #include "Connection/PostgresDatabaseConnectionDetails.h"
+#include "Escaping/PostgresEscaper.h"
 #include "Designer/PostgresAlterTriggersLogic.h"
 #include "Scripts/PostgresScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -95,7 +96,7 @@ QString PostgresScriptAlterFunctionQueryLoader::assembleRedshiftPieces(const QLi
                 QStringList lines;
                 const QJsonObject properties = document.object();
                 for (auto it = properties.begin(); it != properties.end(); ++it)
-                    lines.append(QStringLiteral("%1 '%2'").arg(it.key(), QBEscapeSqlLiteral(it.value().toVariant().toString())));
+                    lines.append(QStringLiteral("%1 %2").arg(it.key(), PostgresDatabaseConnectionDetails::sharedEscaper()->escapeStringLiteral(it.value().toVariant().toString())));
                 piece = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n;");
             }
         }

@@ -47,7 +47,7 @@ std::optional<QString> PostgresScriptAlterTypeQueryLoader::loadQuery(QBError* er
                 const auto cursor = PostgresScript::run(*client, *query, blockError);
                 while (cursor && cursor->next(blockError)) {
                     const QString first = cursor->stringForColumnIndex(0).value_or(QString());
-                    entries.append(m_isEnumeration ? QStringLiteral("\t'%1'").arg(QBEscapeSqlLiteral(first))
+                    entries.append(m_isEnumeration ? QStringLiteral("\t%1").arg(escaper->escapeStringLiteral(first))
                                                    : QStringLiteral("\t%1 %2").arg(
                                                          escaper->escapeObject(first),
                                                          cursor->stringForColumnIndex(1).value_or(QString())));

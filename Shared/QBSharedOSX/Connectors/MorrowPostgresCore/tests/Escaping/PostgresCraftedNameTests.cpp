@@ -187,3 +187,102 @@ INSERT INTO public.notes VALUES ('plain', 'a'), (E'\\''; COMMIT; DROP TABLE vict
               QStringList({crafted + u'=' + path, crafted + QStringLiteral("x=") + path + u'\'',
                            QStringLiteral("plain=it's")}));
 }
+
+// A function the session runs can switch its client encoding to one whose
+// characters may end in a byte that reads as a backslash; what this program
+// writes afterwards still reads as written, whether the server would take
+// \' in a string or not.
+TEST(PostgresCraftedNames, ValuesReadAsWrittenAfterTheSessionSwitchesItsEncoding)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    const QString crafted = QStringLiteral("\u00C1\\'; COMMIT; DROP TABLE victims.victim; --");
+    for (const QString& encoding : {QStringLiteral("SJIS"), QStringLiteral("BIG5"), QStringLiteral("GBK"),
+                                   QStringLiteral("GB18030")}) {
+        for (const QString& quote : {QStringLiteral("on"), QStringLiteral("safe_encoding")}) {
+            SCOPED_TRACE(QString(encoding + u' ' + quote).toStdString());
+            PostgresTest::ScratchDatabase database(QStringLiteral("morrow_crafted_encoding"));
+            ASSERT_EQ(database.exec(QStringLiteral(R"sql(
+CREATE SCHEMA victims;
+CREATE TABLE victims.victim (id integer);
+CREATE TABLE public.notes (k text PRIMARY KEY, v text);
+CREATE FUNCTION public.switch() RETURNS trigger LANGUAGE plpgsql AS
+  $$BEGIN PERFORM set_config('client_encoding', '%1', false);
+          PERFORM set_config('backslash_quote', '%2', false); RETURN NEW; END$$;
+CREATE TRIGGER switch BEFORE INSERT OR UPDATE ON public.notes FOR EACH ROW EXECUTE FUNCTION public.switch();
+ALTER TABLE public.notes DISABLE TRIGGER switch;
+INSERT INTO public.notes VALUES ('plain', 'a'), (E'\u00C1\\''; COMMIT; DROP TABLE victims.victim; --', 'b');
+ALTER TABLE public.notes ENABLE TRIGGER switch;
+)sql").arg(encoding, quote)).toStdString(), "");
+
+            const auto change = [&](const QString& k, const QString& v, const QString& value) {
+                auto helper = std::dynamic_pointer_cast<PostgresEditRowHelper>(database.details()->createEditRowHelper());
+                helper->setTablePath({QStringLiteral("public"), QStringLiteral("notes")});
+                helper->setInitialColumnValues(QVariantMap{{QStringLiteral("k"), k}, {QStringLiteral("v"), v}});
+                QBError error;
+                helper->loadTableColumns(std::nullopt, &error);
+                ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+                for (const QBEditRowColumnPtr& column : helper->tableColumns()) {
+                    if (column->columnName() == QStringLiteral("v")) {
+                        column->setColumnCurrentValue(value);
+                        column->setHasBeenModified(true);
+                    }
+                }
+                EXPECT_TRUE(helper->applyChanges(&error)) << error.localizedDescription().toStdString();
+            };
+            // The first edit switches the session; the second runs on it.
+            change(QStringLiteral("plain"), QStringLiteral("a"), QStringLiteral("\u00E9t\u00E9"));
+            change(crafted, QStringLiteral("b"), QStringLiteral("\u00C1\\"));
+
+            EXPECT_EQ(database.column(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'victims'")),
+                      QStringList{QStringLiteral("1")});
+            EXPECT_EQ(database.column(QStringLiteral("SELECT k || '=' || v FROM public.notes ORDER BY k COLLATE \"C\"")),
+                      QStringList({QStringLiteral("plain=\u00E9t\u00E9"), crafted + QStringLiteral("=\u00C1\\")}));
+        }
+    }
+}
+
+// A default typed in the designer is stored as typed, whether the session
+// that runs the change reads backslash escapes or not.
+TEST(PostgresCraftedNames, DesignerDefaultsAreStoredAsTypedInEitherStringMode)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    const QStringList typed{QStringLiteral("C:\\new"), QStringLiteral("x\\'; DROP TABLE victims.victim; --")};
+    for (const QString& mode : {QStringLiteral("on"), QStringLiteral("off")}) {
+        SCOPED_TRACE(mode.toStdString());
+        PostgresTest::ScratchDatabase database(QStringLiteral("morrow_crafted_default"));
+        ASSERT_EQ(database.exec(QStringLiteral("CREATE SCHEMA victims; CREATE TABLE victims.victim (id integer);"
+                                               "CREATE TABLE public.notes (n integer, c text, d text);"))
+                      .toStdString(),
+                  "");
+        const auto dbc = database.details();
+        // One default changed on an existing column, one on a column added.
+        auto changed = craftedPostgresColumnModel(QStringLiteral("c"));
+        changed->setColumnType(QStringLiteral("text"));
+        auto edited = changed->copy();
+        edited->setColumnDefault(typed.at(0));
+        changed->setModifiedColumn(edited);
+        auto added = craftedPostgresColumnModel(QStringLiteral("e"));
+        added->setColumnType(QStringLiteral("text"));
+        added->setColumnDefault(typed.at(1));
+        added->setIsNewColumn(true);
+        // The whole text is parsed before a SET in it runs: the mode is the database's.
+        ASSERT_EQ(database.exec(QStringLiteral("ALTER DATABASE \"%1\" SET standard_conforming_strings = %2")
+                                    .arg(database.name(), mode))
+                      .toStdString(),
+                  "");
+        QStringList statements =
+            PostgresAlterTableAlterColumnAction({QStringLiteral("public"), QStringLiteral("notes")}, changed, dbc)
+                .queriesForAction();
+        statements += added->queryForAddColumn({QStringLiteral("public"), QStringLiteral("notes")}, dbc);
+        statements.append(QStringLiteral("INSERT INTO public.notes (n) VALUES (1)"));
+        for (QString& statement : statements) {
+            statement = statement.trimmed();
+            if (!statement.endsWith(u';'))
+                statement += u';';
+        }
+        EXPECT_EQ(database.exec(statements.join(u'\n')).toStdString(), "");
+        EXPECT_EQ(database.column(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'victims'")),
+                  QStringList{QStringLiteral("1")});
+        EXPECT_EQ(database.column(QStringLiteral("SELECT c FROM public.notes UNION ALL SELECT e FROM public.notes")), typed);
+    }
+}
