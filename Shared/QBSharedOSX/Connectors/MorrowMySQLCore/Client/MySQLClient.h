@@ -100,10 +100,9 @@ public:
     // handle to the destructor.
     void cursorOpened() { m_openCursors.fetch_add(1); }
     void cursorClosed() { m_openCursors.fetch_sub(1); }
-    // Records whether the session's sql_mode has NO_BACKSLASH_ESCAPES, for
-    // the escaper of the connection: at connect, and after a statement that
-    // set the session's mode.
-    void updateBackslashEscapes();
+    // Whether this session's sql_mode has NO_BACKSLASH_ESCAPES now, as the
+    // server's last answer on it said: the session's own, never another's.
+    bool sessionHasNoBackslashEscapes();
 
 private:
     struct Attempt;

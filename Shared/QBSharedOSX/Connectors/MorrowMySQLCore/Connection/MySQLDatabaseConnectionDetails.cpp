@@ -18,7 +18,6 @@
 #include "Scripts/MySQLScriptDropAndCreateTableQueryLoader.h"
 #include "Version/MySQLVersionHelper.h"
 
-#include <MorrowCore/Cache/MorrowDBCCache.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
 
 #include <QCryptographicHash>
@@ -214,21 +213,9 @@ std::shared_ptr<MySQLEscaper> MySQLDatabaseConnectionDetails::sharedEscaper(MySQ
     return either;
 }
 
-MorrowDBCCache& MySQLDatabaseConnectionDetails::noBackslashEscapesCache()
-{
-    static MorrowDBCCache cache;
-    return cache;
-}
-
 std::shared_ptr<MorrowEscapingProtocol> MySQLDatabaseConnectionDetails::escaper() const
 {
     return sharedEscaper();
-}
-
-bool MySQLDatabaseConnectionDetails::lastSessionHadNoBackslashEscapes() const
-{
-    const QString id = connectionId();
-    return !id.isEmpty() && noBackslashEscapesCache().objectForConnectionId(id, QVariant(false)).toBool();
 }
 
 quint64 MySQLDatabaseConnectionDetails::defaultPort() const

@@ -13,7 +13,6 @@
 #include <mutex>
 #include <optional>
 
-class MorrowDBCCache;
 class MorrowKeywordsHelper;
 class MySQLEscaper;
 
@@ -80,11 +79,6 @@ public:
     // default), for sessions reading backslash escapes (scripts that set
     // their own mode) and for sessions with NO_BACKSLASH_ESCAPES.
     static std::shared_ptr<MySQLEscaper> sharedEscaper(MySQLEscaper::Literals literals = MySQLEscaper::Literals::EitherMode);
-    // True where the server's sql_mode had NO_BACKSLASH_ESCAPES when a
-    // client connected last, by connection id: how the server writes its own
-    // definitions, never how a literal of ours is written.
-    static MorrowDBCCache& noBackslashEscapesCache();
-    bool lastSessionHadNoBackslashEscapes() const;
     static const MorrowKeywordsHelper& keywordsHelper();
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
     // Reads only the temporary tables the run's statements created or altered.

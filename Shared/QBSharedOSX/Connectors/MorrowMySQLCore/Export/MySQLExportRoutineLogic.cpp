@@ -156,14 +156,9 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
     text = m_kind == Kind::View ? text + QStringLiteral("\r\n") : MorrowExportScriptWriter::withBlankLine(text);
     if (mode)
         text = MorrowExportScriptWriter::withBlankLine(inSqlMode(text, mode));
-    // The script turns NO_BACKSLASH_ESCAPES off while it loads; a view read
-    // from a server in that mode is created in it, as it was written (a
-    // routine has its own mode).
-    const auto details = std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(m_dbc);
-    if (!create.isEmpty() && !mode && details && details->lastSessionHadNoBackslashEscapes())
-        text = QStringLiteral("SET SQL_MODE=CONCAT_WS(',', NULLIF(@@SQL_MODE, ''), 'NO_BACKSLASH_ESCAPES');\r\n%1"
-                              "SET SQL_MODE=%2;\r\n\r\n")
-                   .arg(text, MySQLExport::mySQLModeWithBackslashEscapes);
+    // A view's text reads as the server prints it, its strings with
+    // backslash escapes whatever mode it was made in or is read in: it loads
+    // in the script's own mode, which has them (a routine has its own mode).
     MorrowExportScriptWriter out(fileHandle, encoding, MySQLExport::mySQLExportErrorDomain);
     out.write(text);
     if (out.failed(error))
@@ -279,11 +274,8 @@ QString MySQLExportRoutineLogic::madeWhereItsObjectsExist(const QString& create,
 {
     if (objects.isEmpty())
         return create;
-    // The literals are read in the mode the text is loaded in.
-    const auto details = std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(m_dbc);
-    const auto literals = MySQLDatabaseConnectionDetails::sharedEscaper(
-        details && details->lastSessionHadNoBackslashEscapes() ? MySQLEscaper::Literals::NoBackslashEscapes
-                                                               : MySQLEscaper::Literals::BackslashEscapes);
+    // The literals are read in the script's mode, which has backslash escapes.
+    const auto literals = MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::BackslashEscapes);
     const std::shared_ptr<MorrowEscapingProtocol> escaper = m_dbc->escaper();
     QStringList names;
     QStringList pairs;

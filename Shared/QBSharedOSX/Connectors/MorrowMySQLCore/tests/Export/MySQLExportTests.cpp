@@ -58,17 +58,18 @@ protected:
     {
         MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(m_dbc);
         QBError error;
+        bool sessionMode = !withoutBackslashEscapes;
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
                 if (client->executeNonQuery(withoutBackslashEscapes ? QStringLiteral("SET SESSION sql_mode = CONCAT("
                                                                                      "@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')")
                                                                     : QStringLiteral("SET SESSION sql_mode = DEFAULT"),
                                             blockError))
-                    std::static_pointer_cast<MySQLClient>(client)->updateBackslashEscapes();
+                    sessionMode = std::static_pointer_cast<MySQLClient>(client)->sessionHasNoBackslashEscapes();
             },
             QStringLiteral("test"), m_dbc, &error);
         ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
-        ASSERT_EQ(m_dbc->lastSessionHadNoBackslashEscapes(), withoutBackslashEscapes);
+        ASSERT_EQ(sessionMode, withoutBackslashEscapes);
     }
 
     // The script as the export writes it whole: the part between the prologue and the epilogue.
@@ -327,6 +328,71 @@ TEST_F(MySQLExport, RoutinesFromAServerWithoutBackslashEscapesKeepTheirTexts)
             << failure.toStdString() << text(script);
     }
     MySQLTest::runAsAdmin({QStringLiteral("DROP FUNCTION IF EXISTS %1").arg(function)});
+}
+
+// Views whose strings hold quotes and backslashes, made in either mode, and
+// exported after a client connected while the server's global mode had
+// NO_BACKSLASH_ESCAPES (the pooled session that reads them stayed idle in
+// the other mode): their scripts load back through the mariadb client, into
+// a session in either mode, as the same views, and run nothing of their
+// strings.
+TEST_F(MySQLExport, ViewsLoadAsTheirTextReadsWhateverModeTheServerHad)
+{
+    const QString database = qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE");
+    const QString victim = MySQLTest::uniqueName(QStringLiteral("export_victim"));
+    const QString escapes = MySQLTest::uniqueName(QStringLiteral("export_view_escapes"));
+    const QString plain = MySQLTest::uniqueName(QStringLiteral("export_view_plain"));
+    const auto dropped = qScopeGuard([&] {
+        MySQLTest::runAsAdmin({QStringLiteral("SET GLOBAL sql_mode = REPLACE(@@GLOBAL.sql_mode, 'NO_BACKSLASH_ESCAPES', '')"),
+                               QStringLiteral("DROP VIEW IF EXISTS %1, %2").arg(escapes, plain),
+                               QStringLiteral("DROP TABLE IF EXISTS %1").arg(victim)});
+    });
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (a INT)").arg(victim),
+                                       QStringLiteral("CREATE VIEW %1 AS SELECT 'it\\'s; DROP TABLE %2; -- ' AS a,"
+                                                      " 'back\\\\slash' AS b, 'q''uote' AS c")
+                                           .arg(escapes, victim)})
+                    .isNull());
+    QString failure;
+    MySQLTest::mariadb({withoutBackslashEscapesOption(), database, QStringLiteral("-e"),
+                        QStringLiteral("CREATE VIEW %1 AS SELECT 'it''s; DROP TABLE %2; -- ' AS a, 'back\\slash\\' AS b")
+                            .arg(plain, victim)},
+                       QByteArray(), &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QString rowsQuery = QStringLiteral("SELECT HEX(CONCAT_WS('|', a, b)) FROM %1");
+    const QString expectedEscapes = MySQLTest::mariadb({database, QStringLiteral("-e"), rowsQuery.arg(escapes)});
+    const QString expectedPlain = MySQLTest::mariadb({database, QStringLiteral("-e"), rowsQuery.arg(plain)});
+    ASSERT_TRUE(expectedEscapes.contains(QString::fromLatin1(QByteArray("it's; DROP TABLE").toHex().toUpper())))
+        << text(expectedEscapes);
+
+    // An idle pooled session in the server's first mode; then a session of
+    // the same connection opened while the global mode was the other one.
+    setExportSessionMode(false);
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("SET GLOBAL sql_mode = CONCAT(@@GLOBAL.sql_mode, ',NO_BACKSLASH_ESCAPES')")})
+                    .isNull());
+    QBError error;
+    const auto later = MySQLTest::connectedClient(m_dbc, &error);
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("SET GLOBAL sql_mode = REPLACE(@@GLOBAL.sql_mode, 'NO_BACKSLASH_ESCAPES', '')")})
+                    .isNull());
+    ASSERT_TRUE(later) << text(error.localizedDescription());
+    ASSERT_TRUE(later->sessionHasNoBackslashEscapes());
+
+    const QString script = exportWith(MySQLExportViewLogic::factory(), {escapes}, true)
+                           + exportWith(MySQLExportViewLogic::factory(), {plain}, true);
+    EXPECT_FALSE(script.contains(QStringLiteral("NO_BACKSLASH_ESCAPES"))) << text(script);
+    for (const bool loadedWithoutEscapes : {false, true}) {
+        SCOPED_TRACE(loadedWithoutEscapes ? "loaded without backslash escapes" : "loaded with backslash escapes");
+        QStringList arguments{database};
+        if (loadedWithoutEscapes)
+            arguments.prepend(withoutBackslashEscapesOption());
+        MySQLTest::mariadb(arguments, wholeScript(script), &failure);
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString() << text(script);
+        EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), QStringLiteral("SELECT COUNT(*) FROM %1").arg(victim)},
+                                     QByteArray(), &failure),
+                  QStringLiteral("0\n"))
+            << failure.toStdString() << text(script);
+        EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), rowsQuery.arg(escapes)}), expectedEscapes);
+        EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), rowsQuery.arg(plain)}), expectedPlain);
+    }
 }
 
 // A table of more rows than one batch, with quotes, backslashes, line
