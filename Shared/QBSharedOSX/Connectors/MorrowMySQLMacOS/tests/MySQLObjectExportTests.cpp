@@ -12,6 +12,7 @@
 #include <MorrowMySQLCore/Export/MySQLExportRoutineLogic.h>
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
@@ -467,6 +468,58 @@ TEST_F(MySQLWholeDatabaseRoundTrip, AViewOfAnotherDatabaseIsMadeOnlyWhereItsObje
                                  {}, &failure),
               QStringLiteral("a_on_base,child,kinds,parent,z_base\n"))
         << MySQLTest::text(failure);
+}
+
+// A Duplicate Database that stops part-way (a row its table's CHECK refuses,
+// stored while the server's checks were off) says how far it got, leaves the
+// new database as those statements made it, and gives its pooled session
+// back as it came: the zone, checks, modes and character set the script set
+// are its own again.
+TEST_F(MySQLWholeDatabaseRoundTrip, AFailedDuplicateGivesItsSessionBackAsItCame)
+{
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("USE `%1`").arg(source),
+                                       QStringLiteral("CREATE TABLE y_checked (v INT CHECK (v > 0))"),
+                                       QStringLiteral("SET SESSION check_constraint_checks = 0"),
+                                       QStringLiteral("INSERT INTO y_checked VALUES (1), (-1)")})
+                    .isNull());
+    const std::shared_ptr<MorrowDBC> target = details->copyWithZone();
+    target->setDatabase(duplicate);
+    const QString settingsQuery = QStringLiteral(
+        "SELECT CONCAT_WS('|', @@SESSION.time_zone, @@SESSION.foreign_key_checks, @@SESSION.unique_checks, @@SESSION.sql_mode,"
+        " @@SESSION.character_set_client, @@SESSION.collation_connection)");
+    const auto settings = [&](const std::shared_ptr<MorrowDBC>& dbc, qsizetype* idle) -> QString {
+        QString answer;
+        QBError error;
+        *idle = MorrowDatabaseConnectionPool::idleConnectionCount(*dbc);
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                const auto rows = client->executeQuery(settingsQuery, blockError);
+                if (rows && rows->next(blockError))
+                    answer = rows->stringForColumnIndex(0).value_or(QString());
+                while (rows && rows->next(blockError)) {
+                }
+            },
+            QStringLiteral("test"), dbc, &error);
+        return error.isNull() ? answer : answer + error.localizedDescription();
+    };
+    qsizetype idle = 0;
+    const QString fresh = settings(details, &idle);
+    ASSERT_TRUE(fresh.startsWith(QStringLiteral("+05:00|ON|ON|"))) << MySQLTest::text(fresh);
+
+    MySQLUITest::AnsweringDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    helper.performDuplicateDatabase(details, duplicate, true);
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_EQ(dialogs.alerts.value(dialogs.alerts.size() - 1), QStringLiteral("Duplicate failed"))
+        << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    const QString said = dialogs.informativeTexts.value(dialogs.informativeTexts.size() - 1);
+    EXPECT_TRUE(said.contains(QStringLiteral("The database '%1' was created and partially imported.").arg(duplicate))) << MySQLTest::text(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("statements of the copy ran; the database is left as they made it.")))
+        << MySQLTest::text(said);
+    EXPECT_EQ(MySQLTest::text(settings(target, &idle)), MySQLTest::text(fresh));
+    EXPECT_EQ(idle, 1) << "the session that ran the script is the one pooled";
 }
 
 // Rows written while the export runs, each parent before its child: the
