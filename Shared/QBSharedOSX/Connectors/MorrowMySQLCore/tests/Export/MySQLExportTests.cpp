@@ -1,6 +1,7 @@
 #include "Client/MySQLClient.h"
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Escaping/MySQLEscaper.h"
+#include "Export/MySQLExportLogic.h"
 #include "Export/MySQLExportSchemaCreationLogic.h"
 #include "Export/MySQLExportTableLogic.h"
 #include "Export/MySQLExportViewLogic.h"
@@ -393,6 +394,49 @@ TEST_F(MySQLExport, ViewsLoadAsTheirTextReadsWhateverModeTheServerHad)
         EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), rowsQuery.arg(escapes)}), expectedEscapes);
         EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), rowsQuery.arg(plain)}), expectedPlain);
     }
+}
+
+// A run reads its tables in one snapshot, and lets go of each table's
+// definition once its rows are read: while a later, bigger table is still
+// being read, an already read table can be altered and read at once, where
+// the ALTER would otherwise wait for the whole run.
+TEST_F(MySQLExport, ATableReadInTheRunsSnapshotCanBeAlteredWhileTheNextIsRead)
+{
+    const QString big = MySQLTest::uniqueName(QStringLiteral("export_big"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, pad VARCHAR(40)) ENGINE=InnoDB "
+                                                      "AS SELECT seq AS id, REPEAT('b', 40) AS pad FROM seq_1_to_20000")
+                                           .arg(big)})
+                    .isNull());
+    const auto dropped = qScopeGuard([&] { MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(big)}); });
+    const auto settings = MySQLExportLogic(m_dbc).settingsForRun(std::make_shared<MorrowExportObjectSettings>(false, false, true, true));
+    ASSERT_TRUE(settings->snapshot());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QStringList postScript;
+    ASSERT_TRUE(MySQLExportTableLogic::factory()({one}, settings, nullptr, m_dbc)->doExport(&buffer, QStringConverter::Utf8, postScript));
+
+    QBError error;
+    const auto other = MySQLTest::connectedClient(MySQLTest::serverDetails(), &error);
+    ASSERT_TRUE(other) << text(error.localizedDescription());
+    ASSERT_TRUE(other->executeNonQuery(QStringLiteral("SET SESSION lock_wait_timeout = 10"), &error));
+    bool altered = false;
+    QBError alterError;
+    QString count;
+    const MorrowExportObjectLogic::ProgressBlock progress = [&](double, const QString& message, bool*) {
+        if (altered || !alterError.isNull() || !message.contains(QStringLiteral("found")))
+            return;
+        altered = other->executeNonQuery(QStringLiteral("ALTER TABLE %1 ADD COLUMN added INT").arg(one), &alterError);
+        const auto rows = other->executeQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(one), &alterError);
+        if (rows && rows->next(&alterError))
+            count = rows->stringForColumnIndex(0).value_or(QString());
+        while (rows && rows->next(&alterError)) {
+        }
+    };
+    ASSERT_TRUE(MySQLExportTableLogic::factory()({big}, settings, progress, m_dbc)->doExport(&buffer, QStringConverter::Utf8, postScript));
+    EXPECT_TRUE(altered) << text(alterError.localizedDescription());
+    EXPECT_TRUE(alterError.isNull()) << text(alterError.localizedDescription());
+    EXPECT_EQ(count, QStringLiteral("1"));
+    EXPECT_TRUE(buffer.data().contains(QByteArray("-- Inserting 20000 rows into " + big.toUtf8())));
 }
 
 // A table of more rows than one batch, with quotes, backslashes, line
