@@ -11,6 +11,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowStringModeClient.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Grid/MorrowExportLogic.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
@@ -295,8 +296,12 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                 [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
                     qint64& done = ran;
                     QStringList statements;
+                    // A session whose statement switched how it reads strings
+                    // (the script's own SET of the mode) reads the rest so.
+                    auto* stringMode = dynamic_cast<MorrowStringModeClient*>(client.get());
                     while (reader.nextToRun(&statements, poolError) && !statements.isEmpty()) {
-                        for (const QString& statement : statements) {
+                        for (qsizetype index = 0; index < statements.size(); ++index) {
+                            const QString& statement = statements.at(index);
                             if (done % 10 == 0)
                                 progress->setProgress(double(done) / double(std::max<qint64>(statementCount, 1)) * 100.0,
                                                       QStringLiteral("Importing into '%1' (%2 of %3)...")
@@ -307,6 +312,11 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                                 return;
                             }
                             ++done;
+                            const bool backslashes = stringMode && stringMode->sessionReadsBackslashEscapes();
+                            if (stringMode && backslashes != reader.backslashEscapes()) {
+                                reader.readOnAfter(index, backslashes);
+                                break;
+                            }
                         }
                     }
                 },

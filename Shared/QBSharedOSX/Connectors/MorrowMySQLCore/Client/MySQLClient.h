@@ -5,6 +5,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowFillRule.h>
 #include <MorrowCore/Client/MorrowSQLClient.h>
+#include <MorrowCore/Client/MorrowStringModeClient.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QString>
@@ -29,7 +30,8 @@ class SQLMetadataTokenizerOptions;
 // version, time zone). Statements stream their rows unbuffered.
 class MORROWMYSQLCORE_EXPORT MySQLClient : public MorrowDatabaseClient,
                                            public MorrowSQLClient,
-                                           public MorrowChangedRowsClient {
+                                           public MorrowChangedRowsClient,
+                                           public MorrowStringModeClient {
 public:
     explicit MySQLClient(std::shared_ptr<MorrowDBC> dbc);
     ~MySQLClient() override;
@@ -103,6 +105,7 @@ public:
     // Whether this session's sql_mode has NO_BACKSLASH_ESCAPES now, as the
     // server's last answer on it said: the session's own, never another's.
     bool sessionHasNoBackslashEscapes();
+    bool sessionReadsBackslashEscapes() override { return !sessionHasNoBackslashEscapes(); }
 
 private:
     struct Attempt;

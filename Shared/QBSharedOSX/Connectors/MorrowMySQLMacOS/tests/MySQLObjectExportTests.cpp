@@ -324,6 +324,9 @@ protected:
             QStringLiteral("CREATE FUNCTION f_cat(a VARCHAR(40)) RETURNS VARCHAR(50) DETERMINISTIC RETURN a || '?'"),
             QStringLiteral("SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'PIPES_AS_CONCAT', 'ANSI_QUOTES')"),
             QStringLiteral("CREATE PROCEDURE p_ansi(IN n INT) BEGIN SELECT \"id\" FROM \"kinds\" WHERE \"id\" > n; END"),
+            // Made where a backslash is a plain character: its string ends in one.
+            QStringLiteral("SET SESSION sql_mode = CONCAT(REPLACE(@@SESSION.sql_mode, 'ANSI_QUOTES', ''), ',NO_BACKSLASH_ESCAPES')"),
+            QStringLiteral("CREATE FUNCTION f_path() RETURNS VARCHAR(20) DETERMINISTIC RETURN 'C:\\dir\\'"),
             QStringLiteral("SET SESSION sql_mode = DEFAULT"),
             QStringLiteral("CREATE SQL SECURITY INVOKER VIEW z_base AS SELECT id, word FROM kinds WHERE id > 0 WITH CASCADED CHECK OPTION"),
             // A view on a view, before it by name.
@@ -367,6 +370,7 @@ protected:
                            " UNIX_TIMESTAMP(seen), size, tags, HEX(body), twice, shout FROM `%1`.kinds ORDER BY id"),
             QStringLiteral("SELECT * FROM `%1`.child ORDER BY id"),
             QStringLiteral("SELECT id, HEX(w) FROM `%1`.a_on_base ORDER BY id"),
+            QStringLiteral("SELECT HEX(`%1`.f_path())"),
             QStringLiteral("CHECKSUM TABLE `%1`.kinds, `%1`.parent, `%1`.child"),
             QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' AND TABLE_NAME = 'child'"),
         };
