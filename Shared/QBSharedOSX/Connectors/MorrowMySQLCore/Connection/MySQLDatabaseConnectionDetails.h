@@ -57,8 +57,9 @@ public:
     // tunnel's text; never the password.
     QString description() const override;
     // The identity and a digest of what a session is made with at connect
-    // (TLS, time zone, time-outs, compression, authentication): details that
-    // differ in any of them never share a pooled session.
+    // (TLS, time zone, time-outs, compression, authentication, password):
+    // details that differ in any of them never share a pooled session. The
+    // digest is keyed by a secret of the process: it holds no credential.
     QString poolIdentifier() const override;
     // The base's audience and the authentication method.
     QStringList passwordAudience() const override;
