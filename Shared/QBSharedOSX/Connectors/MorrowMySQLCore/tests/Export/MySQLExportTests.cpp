@@ -439,6 +439,34 @@ TEST_F(MySQLExport, ATableReadInTheRunsSnapshotCanBeAlteredWhileTheNextIsRead)
     EXPECT_TRUE(buffer.data().contains(QByteArray("-- Inserting 20000 rows into " + big.toUtf8())));
 }
 
+// The window names the columns whose defaults take ids from another
+// database's sequence, which the script does not carry; one of the
+// database's own sequence is the copy's and goes unnamed.
+TEST_F(MySQLExport, DefaultsFromAnotherDatabasesSequenceAreNamed)
+{
+    const QString other = MySQLTest::uniqueName(QStringLiteral("export_other"));
+    const QString numbered = MySQLTest::uniqueName(QStringLiteral("export_numbered"));
+    const QString own = MySQLTest::uniqueName(QStringLiteral("export_own_seq"));
+    const auto dropped = qScopeGuard([&] {
+        MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(numbered), QStringLiteral("DROP SEQUENCE IF EXISTS %1").arg(own),
+                               QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(other)});
+    });
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE DATABASE `%1`").arg(other),
+                                       QStringLiteral("CREATE SEQUENCE `%1`.ids").arg(other),
+                                       QStringLiteral("CREATE SEQUENCE %1").arg(own),
+                                       QStringLiteral("CREATE TABLE %1 (id INT DEFAULT nextval(`%2`.ids), n INT DEFAULT nextval(%3))")
+                                           .arg(numbered, other, own)})
+                    .isNull());
+    QBError error;
+    const QString notes = MySQLExportLogic(m_dbc).exportNotes(&error);
+    EXPECT_TRUE(error.isNull()) << text(error.localizedDescription());
+    EXPECT_TRUE(notes.contains(QStringLiteral("These columns take their defaults from sequences of other databases, which the "
+                                              "script does not carry, so a copy goes on taking its ids from there: %1.id (%2.ids).")
+                                   .arg(numbered, other)))
+        << text(notes);
+    EXPECT_FALSE(notes.contains(own)) << text(notes);
+}
+
 // A table of more rows than one batch, with quotes, backslashes, line
 // breaks (CR LF too, which the client would read as a line end), NULLs and
 // decimals, emptied and loaded back from its script through the mariadb
