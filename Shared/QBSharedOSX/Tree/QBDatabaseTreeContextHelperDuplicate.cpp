@@ -319,6 +319,9 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                             }
                         }
                     }
+                    // A script that could not be read on stopped part-way too.
+                    if (!poolError->isNull())
+                        duplicateRestoreSession(*client, target, epilogue);
                 },
                 QStringLiteral("duplicateDatabase:import"), target, &error);
         }
