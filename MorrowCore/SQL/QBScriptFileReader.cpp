@@ -50,17 +50,43 @@ bool QBScriptFileReader::readPiece(QBError* error)
     return true;
 }
 
+bool QBScriptFileReader::makeSplitter(QBError* error)
+{
+    if (!m_splitter && m_dbc)
+        m_splitter = m_dbc->createQuerySplitter(true);
+    if (m_splitter)
+        return true;
+    QBSetError(error, QBError::withDescription(kScriptFileReaderErrorDomain, -1,
+                                               QStringLiteral("This connection cannot split a script into statements.")));
+    return false;
+}
+
+bool QBScriptFileReader::backslashEscapes()
+{
+    return makeSplitter(nullptr) && m_splitter->sqlPreParseOptions() && m_splitter->sqlPreParseOptions()->backslashEscapesInStrings();
+}
+
+void QBScriptFileReader::readOnAfter(qsizetype index, bool backslashEscapes)
+{
+    if (!makeSplitter(nullptr) || !m_splitter->sqlPreParseOptions() || index < 0 || index >= m_handed.size())
+        return;
+    m_splitter->sqlPreParseOptions()->setBackslashEscapesInStrings(backslashEscapes);
+    const Handed handed = m_handed.at(index);
+    m_handed.clear();
+    // After the last statement of a piece the rest is still unsplit.
+    if (handed.restart < 0)
+        return;
+    m_pending = m_lastText.mid(handed.restart) + m_pending;
+    m_runDelimiter = handed.delimiter;
+    m_delimiterLine = handed.delimiter == QLatin1String(";") ? QString() : QStringLiteral("DELIMITER %1\n").arg(handed.delimiter);
+}
+
 bool QBScriptFileReader::next(QList<QBQueryDetailsPointer>* statements, QBError* error)
 {
     statements->clear();
-    if (!m_splitter && m_dbc)
-        m_splitter = m_dbc->createQuerySplitter(true);
-    const std::shared_ptr<QBQuerySplitter>& splitter = m_splitter;
-    if (!splitter) {
-        QBSetError(error, QBError::withDescription(kScriptFileReaderErrorDomain, -1,
-                                                   QStringLiteral("This connection cannot split a script into statements.")));
+    if (!makeSplitter(error))
         return false;
-    }
+    const std::shared_ptr<QBQuerySplitter>& splitter = m_splitter;
     while (true) {
         if (!m_atEnd && !readPiece(error))
             return false;
@@ -71,8 +97,10 @@ bool QBScriptFileReader::next(QList<QBQueryDetailsPointer>* statements, QBError*
         const QString text = m_delimiterLine + m_pending;
         splitter->setQueryToSplit(text);
         QList<QBQueryDetailsPointer> split = splitter->splitQueries();
+        m_lastText = text;
         if (m_atEnd) {
             m_pending.clear();
+            m_atEndSplit = true;
             *statements = split;
             return true;
         }
@@ -87,6 +115,7 @@ bool QBScriptFileReader::next(QList<QBQueryDetailsPointer>* statements, QBError*
             m_delimiterLine = delimiter == QLatin1String(";") ? QString() : QStringLiteral("DELIMITER %1\n").arg(delimiter);
         }
         m_pending = text.mid(lastStart);
+        m_atEndSplit = false;
         *statements = split;
         return true;
     }
@@ -107,7 +136,9 @@ bool QBScriptFileReader::nextToRun(QStringList* texts, QBError* error)
         if (statements.isEmpty())
             return true;
         const bool postgres = m_splitter->sqlPreParseOptions() && m_splitter->sqlPreParseOptions()->isPostgres();
-        for (const QBQueryDetailsPointer& statement : std::as_const(statements)) {
+        m_handed.clear();
+        for (qsizetype index = 0; index < statements.size(); ++index) {
+            const QBQueryDetailsPointer& statement = statements.at(index);
             QString text = statement->targetQuery();
             // The splitter cuts after a delimiter: a DELIMITER line starts the piece after it.
             for (QRegularExpressionMatch match = line.match(text); !postgres && match.hasMatch(); match = line.match(text)) {
@@ -117,8 +148,17 @@ bool QBScriptFileReader::nextToRun(QStringList* texts, QBError* error)
             text = text.trimmed();
             if (m_runDelimiter != QLatin1String(";") && text.endsWith(m_runDelimiter))
                 text = text.chopped(m_runDelimiter.size()).trimmed();
-            if (!text.isEmpty())
-                texts->append(text);
+            if (text.isEmpty())
+                continue;
+            texts->append(text);
+            // Past the last statement of a piece that goes on, the rest is m_pending.
+            const bool last = index + 1 == statements.size();
+            qsizetype restart = -1;
+            if (!last)
+                restart = qsizetype(statements.at(index + 1)->queryRange().location);
+            else if (m_atEndSplit)
+                restart = m_lastText.size();
+            m_handed.append({restart, m_runDelimiter});
         }
     }
     return true;

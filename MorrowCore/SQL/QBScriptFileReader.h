@@ -34,9 +34,19 @@ public:
     bool nextToRun(QStringList* texts, QBError* error = nullptr);
     // How much of the file has been read, from 0 to 1.
     double fractionRead() const;
+    // Whether strings are read with backslash escapes, as the connection's
+    // splitter starts (a MySQL session without NO_BACKSLASH_ESCAPES).
+    bool backslashEscapes();
+    // The session that runs the statements reads strings the other way from
+    // the statement at the index of nextToRun's last answer on, as a
+    // script's own SET of its mode makes it, and as the engine's own client
+    // follows: the statements after that one are read again so, and the
+    // rest of that answer is not to be run.
+    void readOnAfter(qsizetype index, bool backslashEscapes);
 
 private:
     bool readPiece(QBError* error);
+    bool makeSplitter(QBError* error);
 
     QFile m_file;
     const std::shared_ptr<MorrowDBC> m_dbc;
@@ -53,4 +63,15 @@ private:
     QString m_delimiterLine;
     // The delimiter in force after the statements nextToRun handed out.
     QString m_runDelimiter = QStringLiteral(";");
+    // The text next() split last, and for each text of nextToRun's last
+    // answer where the statements after it start there (-1: in m_pending)
+    // and the delimiter in force after it.
+    QString m_lastText;
+    struct Handed {
+        qsizetype restart;
+        QString delimiter;
+    };
+    QList<Handed> m_handed;
+    // Whether m_lastText ran to the end of the file.
+    bool m_atEndSplit = false;
 };

@@ -120,3 +120,55 @@ TEST(QBScriptFileReader, StatementsToRunCarryNoDelimiterLineNorTheirOwnDelimiter
         EXPECT_EQ(read.join(u'|').toStdString(), expected.join(u'|').toStdString());
     }
 }
+
+// A script that switches how its session reads backslashes in strings (a
+// MySQL script's SET of NO_BACKSLASH_ESCAPES) is read on after the switch as
+// the session now reads it, whatever the pieces and delimiters.
+TEST(QBScriptFileReader, StatementsAfterAModeSwitchAreReadInTheNewMode)
+{
+    const QString script = QStringLiteral(
+        "SELECT 'a\\';\n"
+        "SET MODE backslashes;\n"
+        "SELECT 'b\\';', 'c';\n"
+        "DELIMITER $$\n"
+        "CREATE PROCEDURE p() BEGIN SELECT 'd\\'$$'; END$$\n"
+        "SET MODE plain$$\n"
+        "SELECT 'e\\'$$\n"
+        "DELIMITER ;\n"
+        "SELECT 'last';\n");
+    const QStringList expected = {
+        QStringLiteral("SELECT 'a\\';"),
+        QStringLiteral("SET MODE backslashes;"),
+        QStringLiteral("SELECT 'b\\';', 'c';"),
+        QStringLiteral("CREATE PROCEDURE p() BEGIN SELECT 'd\\'$$'; END"),
+        QStringLiteral("SET MODE plain"),
+        QStringLiteral("SELECT 'e\\'"),
+        QStringLiteral("SELECT 'last';"),
+    };
+    QTemporaryDir folder;
+    const QString path = readerScriptFile(folder, script);
+    const auto dbc = std::make_shared<ScriptedDBC>();
+    for (const qint64 pieceBytes : {qint64(1), qint64(7), qint64(40), qint64(1) << 20}) {
+        SCOPED_TRACE(pieceBytes);
+        QBScriptFileReader reader(path, dbc, pieceBytes);
+        EXPECT_FALSE(reader.backslashEscapes());
+        QStringList ran;
+        QStringList texts;
+        QBError error;
+        bool backslashes = false;
+        do {
+            ASSERT_TRUE(reader.nextToRun(&texts, &error)) << error.localizedDescription().toStdString();
+            // The session: a SET of its mode switches how it reads what follows.
+            for (qsizetype index = 0; index < texts.size(); ++index) {
+                ran.append(texts.at(index));
+                if (texts.at(index).startsWith(QStringLiteral("SET MODE ")))
+                    backslashes = texts.at(index).startsWith(QStringLiteral("SET MODE backslashes"));
+                if (backslashes != reader.backslashEscapes()) {
+                    reader.readOnAfter(index, backslashes);
+                    break;
+                }
+            }
+        } while (!texts.isEmpty());
+        EXPECT_EQ(ran.join(u'|').toStdString(), expected.join(u'|').toStdString());
+    }
+}

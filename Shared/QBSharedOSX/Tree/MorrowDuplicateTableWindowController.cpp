@@ -142,7 +142,17 @@ void MorrowDuplicateTableWindowController::windowDidLoad()
     m_sourceTableListPopupButton->clear();
     m_sourceTableListPopupButton->addItem(joined.isEmpty() ? QStringLiteral("Loading") : joined);
     if (!m_initialTablePath.isEmpty()) {
-        m_newTableNameTextField->setText(QStringLiteral("%1_copy").arg(joined));
+        // Beside the source: a dot of the table's own name would read as a
+        // database or schema, so it becomes "_"; where a database or schema
+        // name holds one, the field shows the table's name alone and the
+        // proposal keeps the source's place.
+        QStringList containers = m_initialTablePath;
+        QString table = containers.takeLast();
+        table = table.replace(u'.', u'_') + QStringLiteral("_copy");
+        m_proposedTablePath = containers + QStringList{table};
+        const bool dotted = std::any_of(containers.cbegin(), containers.cend(), [](const QString& part) { return part.contains(u'.'); });
+        m_proposedName = dotted ? table : m_proposedTablePath.join(u'.');
+        m_newTableNameTextField->setText(m_proposedName);
         m_newTableNameTextField->selectAll();
     }
     loadPossibleTables();
@@ -237,7 +247,7 @@ void MorrowDuplicateTableWindowController::onAccept()
     const QStringList sourcePath = qsizetype(sourceIndex) < m_listOfPossibleTables.size() && m_listOfPossibleTables.at(sourceIndex)
                                        ? m_listOfPossibleTables.at(sourceIndex)->tablePath()
                                        : splitPath(m_sourceTableListPopupButton->currentText());
-    const QStringList newPath = splitPath(newName);
+    const QStringList newPath = createdTablePath();
     const bool copyContent = m_duplicateContentCheckbox->isChecked();
 
     m_progressWindowController = new QBProgressWindowController(this);
@@ -305,7 +315,12 @@ void MorrowDuplicateTableWindowController::keyPressEvent(QKeyEvent* event)
 
 QStringList MorrowDuplicateTableWindowController::createdTablePath() const
 {
-    return m_newTableNameTextField ? splitPath(m_newTableNameTextField->text().trimmed()) : QStringList();
+    if (!m_newTableNameTextField)
+        return {};
+    const QString name = m_newTableNameTextField->text().trimmed();
+    if (!m_proposedName.isEmpty() && name == m_proposedName)
+        return m_proposedTablePath;
+    return splitPath(name);
 }
 
 QString MorrowDuplicateTableWindowController::renamePrimaryKeyConstraint(const QString& script, const QStringList& newTablePath,

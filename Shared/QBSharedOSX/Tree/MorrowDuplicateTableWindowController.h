@@ -57,7 +57,8 @@ public:
     static void duplicateTablePath(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& sourcePath,
                                    const QStringList& newTablePath, const QStringList& columnNames, bool copyConent,
                                    const ProgressBlock& progressBlock, QBError* error);
-    // The typed name, trimmed, split at ".".
+    // The typed name, trimmed, split at "."; the proposed name, as it was
+    // proposed, is the source's place with the copy's name.
     QStringList createdTablePath() const;
 
     // The creation script with the primary-key constraint renamed for the new path.
@@ -86,6 +87,9 @@ private:
     void showAlert(const QString& message, const QString& information);
 
     QStringList m_initialTablePath;
+    // The name the field proposes and the path it stands for.
+    QString m_proposedName;
+    QStringList m_proposedTablePath;
     QLabel* m_sourceTableLabel = nullptr;
     QProgressBar* m_loadingProgressIndicator = nullptr;
     QComboBox* m_sourceTableListPopupButton = nullptr;

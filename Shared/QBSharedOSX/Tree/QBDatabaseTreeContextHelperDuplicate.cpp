@@ -11,6 +11,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowStringModeClient.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Grid/MorrowExportLogic.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
@@ -18,6 +19,7 @@
 #include <MorrowCore/Grid/MorrowExportableEntry.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowCore/SQL/QBScriptFileReader.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Concurrency/QBPowerManagementHelper.h>
@@ -31,6 +33,35 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+
+namespace {
+
+// After a script stopped part-way, the session goes back to the pool as it
+// came: the script's own undoing of its session settings (its epilogue) runs
+// on it, and a session where that fails is closed, never pooled.
+void duplicateRestoreSession(MorrowDatabaseClient& client, const std::shared_ptr<MorrowDBC>& target,
+                             const QString& epilogue)
+{
+    if (epilogue.trimmed().isEmpty())
+        return;
+    bool restored = false;
+    if (const std::shared_ptr<QBQuerySplitter> splitter = target->createQuerySplitter(true)) {
+        splitter->setQueryToSplit(epilogue);
+        restored = true;
+        for (const QBQueryDetailsPointer& statement : splitter->splitQueries()) {
+            QBError error;
+            if (!client.executeNonQuery(statement->targetQuery(), &error) || !error.isNull()) {
+                QBLog(QStringLiteral("Duplicate could not give its session its settings back: %1").arg(error.logSummary()));
+                restored = false;
+                break;
+            }
+        }
+    }
+    if (!restored)
+        client.disconnect();
+}
+
+} // namespace
 
 const MorrowExportObjectMapping* QBDatabaseTreeContextHelper::mappingForObjectType(const QList<MorrowExportObjectMapping>& mappings,
                                                                                    const QString& type)
@@ -259,31 +290,48 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                 statementCount += statements.size();
         }
         QBScriptFileReader reader(script.fileName(), target);
+        qint64 ran = 0;
         if (error.isNull()) {
             MorrowDatabaseConnectionPool::executeQuery(
                 [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
-                    qint64 done = 0;
+                    qint64& done = ran;
                     QStringList statements;
+                    // A session whose statement switched how it reads strings
+                    // (the script's own SET of the mode) reads the rest so.
+                    auto* stringMode = dynamic_cast<MorrowStringModeClient*>(client.get());
                     while (reader.nextToRun(&statements, poolError) && !statements.isEmpty()) {
-                        for (const QString& statement : statements) {
+                        for (qsizetype index = 0; index < statements.size(); ++index) {
+                            const QString& statement = statements.at(index);
                             if (done % 10 == 0)
                                 progress->setProgress(double(done) / double(std::max<qint64>(statementCount, 1)) * 100.0,
                                                       QStringLiteral("Importing into '%1' (%2 of %3)...")
                                                           .arg(newName, QString::number(done),
                                                                QString::number(statementCount)));
-                            if (!client->executeNonQuery(statement, poolError))
+                            if (!client->executeNonQuery(statement, poolError)) {
+                                duplicateRestoreSession(*client, target, epilogue);
                                 return;
+                            }
                             ++done;
+                            const bool backslashes = stringMode && stringMode->sessionReadsBackslashEscapes();
+                            if (stringMode && backslashes != reader.backslashEscapes()) {
+                                reader.readOnAfter(index, backslashes);
+                                break;
+                            }
                         }
                     }
+                    // A script that could not be read on stopped part-way too.
+                    if (!poolError->isNull())
+                        duplicateRestoreSession(*client, target, epilogue);
                 },
                 QStringLiteral("duplicateDatabase:import"), target, &error);
         }
         lower();
         if (!error.isNull()) {
+            // The database stays, as far as it got, for the user to look at or drop.
             finish(error, QStringLiteral("Duplicate failed"),
-                   QStringLiteral("The database '%1' was created and partially imported. Error: %2")
-                       .arg(newName, error.localizedDescription()),
+                   QStringLiteral("The database '%1' was created and partially imported. Error: %2\n\n"
+                                  "%3 of %4 statements of the copy ran; the database is left as they made it.")
+                       .arg(newName, error.localizedDescription(), QString::number(ran), QString::number(statementCount)),
                    false);
             return;
         }

@@ -5,6 +5,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowFillRule.h>
 #include <MorrowCore/Client/MorrowSQLClient.h>
+#include <MorrowCore/Client/MorrowStringModeClient.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QString>
@@ -29,7 +30,8 @@ class SQLMetadataTokenizerOptions;
 // version, time zone). Statements stream their rows unbuffered.
 class MORROWMYSQLCORE_EXPORT MySQLClient : public MorrowDatabaseClient,
                                            public MorrowSQLClient,
-                                           public MorrowChangedRowsClient {
+                                           public MorrowChangedRowsClient,
+                                           public MorrowStringModeClient {
 public:
     explicit MySQLClient(std::shared_ptr<MorrowDBC> dbc);
     ~MySQLClient() override;
@@ -100,10 +102,10 @@ public:
     // handle to the destructor.
     void cursorOpened() { m_openCursors.fetch_add(1); }
     void cursorClosed() { m_openCursors.fetch_sub(1); }
-    // Records whether the session's sql_mode has NO_BACKSLASH_ESCAPES, for
-    // the escaper of the connection: at connect, and after a statement that
-    // set the session's mode.
-    void updateBackslashEscapes();
+    // Whether this session's sql_mode has NO_BACKSLASH_ESCAPES now, as the
+    // server's last answer on it said: the session's own, never another's.
+    bool sessionHasNoBackslashEscapes();
+    bool sessionReadsBackslashEscapes() override { return !sessionHasNoBackslashEscapes(); }
 
 private:
     struct Attempt;

@@ -1,12 +1,11 @@
 // The session's set-up once the server accepted a connection: an expired
-// password, the default database, the version, comments, the time zone, how
-// the server reads backslashes in literals and the TLS mode that worked.
+// password, the default database, the version, comments, the time zone and
+// the TLS mode that worked.
 #include "Client/MySQLClient.h"
 
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Version/MySQLVersionHelper.h"
 
-#include <MorrowCore/Cache/MorrowDBCCache.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClientDelegate.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
@@ -32,7 +31,6 @@ bool MySQLClient::handlePostConnect(const std::shared_ptr<MorrowDatabaseClientDe
     updateVersion();
     updateCommentsEnabled();
     setSessionTimeZone();
-    updateBackslashEscapes();
     details->specifiedMySQLSSLEnforceMode()->setMySQLSSLEnforceMode(sslEnforceMode);
     return true;
 }
@@ -107,17 +105,13 @@ void MySQLClient::updateVersion()
     versions.setVersion(version, identifier);
 }
 
-void MySQLClient::updateBackslashEscapes()
+bool MySQLClient::sessionHasNoBackslashEscapes()
 {
-    // The server reports its sql_mode's NO_BACKSLASH_ESCAPES in the status of
-    // every answer; the last one came with the set-up's statements.
+    // The server reports its sql_mode's NO_BACKSLASH_ESCAPES in the status of every answer.
     unsigned int status = 0;
-    if (mariadb_get_infov(m_mysql, MARIADB_CONNECTION_SERVER_STATUS, &status) != 0)
-        return;
-    const QString identifier = mysqlDbc()->connectionId();
-    if (!identifier.isEmpty())
-        MySQLDatabaseConnectionDetails::noBackslashEscapesCache().setValue(
-            (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0, identifier);
+    if (!m_mysql || mariadb_get_infov(m_mysql, MARIADB_CONNECTION_SERVER_STATUS, &status) != 0)
+        return false;
+    return (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
 }
 
 void MySQLClient::setSessionTimeZone()

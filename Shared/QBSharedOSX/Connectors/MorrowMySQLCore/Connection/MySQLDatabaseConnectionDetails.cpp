@@ -18,10 +18,11 @@
 #include "Scripts/MySQLScriptDropAndCreateTableQueryLoader.h"
 #include "Version/MySQLVersionHelper.h"
 
-#include <MorrowCore/Cache/MorrowDBCCache.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
 
 #include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <MorrowResources/Keywords/MorrowKeywordsHelper.h>
@@ -116,8 +117,18 @@ QString MySQLDatabaseConnectionDetails::poolIdentifier() const
                     + QByteArray::number(session->readTimeout) + '\n' + QByteArray::number(session->writeTimeout) + '\n'
                     + (session->compressEnabled ? "1" : "0") + '\n';
     }
-    settings += "auth\n" + QByteArray::number(authenticationMethod()) + '\n' + socketPath().toUtf8();
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(settings, QCryptographicHash::Sha256).toHex());
+    settings += "auth\n" + QByteArray::number(authenticationMethod()) + '\n' + socketPath().toUtf8() + '\n';
+    // The password too, so a session opened with a stale one is never
+    // handed to details with the current one; keyed by a secret of this
+    // process, so the digest tells nothing of it outside.
+    settings += "password\n" + password().toUtf8();
+    static const QByteArray processKey = [] {
+        quint32 words[8];
+        QRandomGenerator::system()->fillRange(words);
+        return QByteArray(reinterpret_cast<const char*>(words), sizeof(words));
+    }();
+    const QString digest =
+        QString::fromLatin1(QMessageAuthenticationCode::hash(settings, processKey, QCryptographicHash::Sha256).toHex());
     return description() + (readOnly() ? QStringLiteral(" ro ") : QStringLiteral(" ")) + digest;
 }
 
@@ -214,21 +225,9 @@ std::shared_ptr<MySQLEscaper> MySQLDatabaseConnectionDetails::sharedEscaper(MySQ
     return either;
 }
 
-MorrowDBCCache& MySQLDatabaseConnectionDetails::noBackslashEscapesCache()
-{
-    static MorrowDBCCache cache;
-    return cache;
-}
-
 std::shared_ptr<MorrowEscapingProtocol> MySQLDatabaseConnectionDetails::escaper() const
 {
     return sharedEscaper();
-}
-
-bool MySQLDatabaseConnectionDetails::lastSessionHadNoBackslashEscapes() const
-{
-    const QString id = connectionId();
-    return !id.isEmpty() && noBackslashEscapesCache().objectForConnectionId(id, QVariant(false)).toBool();
 }
 
 quint64 MySQLDatabaseConnectionDetails::defaultPort() const

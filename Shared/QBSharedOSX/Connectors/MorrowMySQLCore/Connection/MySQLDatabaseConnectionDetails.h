@@ -13,7 +13,6 @@
 #include <mutex>
 #include <optional>
 
-class MorrowDBCCache;
 class MorrowKeywordsHelper;
 class MySQLEscaper;
 
@@ -58,8 +57,9 @@ public:
     // tunnel's text; never the password.
     QString description() const override;
     // The identity and a digest of what a session is made with at connect
-    // (TLS, time zone, time-outs, compression, authentication): details that
-    // differ in any of them never share a pooled session.
+    // (TLS, time zone, time-outs, compression, authentication, password):
+    // details that differ in any of them never share a pooled session. The
+    // digest is keyed by a secret of the process: it holds no credential.
     QString poolIdentifier() const override;
     // The base's audience and the authentication method.
     QStringList passwordAudience() const override;
@@ -80,11 +80,6 @@ public:
     // default), for sessions reading backslash escapes (scripts that set
     // their own mode) and for sessions with NO_BACKSLASH_ESCAPES.
     static std::shared_ptr<MySQLEscaper> sharedEscaper(MySQLEscaper::Literals literals = MySQLEscaper::Literals::EitherMode);
-    // True where the server's sql_mode had NO_BACKSLASH_ESCAPES when a
-    // client connected last, by connection id: how the server writes its own
-    // definitions, never how a literal of ours is written.
-    static MorrowDBCCache& noBackslashEscapesCache();
-    bool lastSessionHadNoBackslashEscapes() const;
     static const MorrowKeywordsHelper& keywordsHelper();
     std::shared_ptr<QBAutocompleteHelper> sharedAutocompleteHelper() const override;
     // Reads only the temporary tables the run's statements created or altered.

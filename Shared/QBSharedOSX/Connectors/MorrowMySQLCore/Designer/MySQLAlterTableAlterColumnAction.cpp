@@ -86,7 +86,7 @@ QString alterActionColumnDefinition(const MySQLColumnModel& loaded, const MySQLC
             definition += QStringLiteral("ON UPDATE %1 ").arg(onUpdate);
     }
     if (!edited.comment().isEmpty())
-        definition += QStringLiteral("COMMENT %1 ").arg(MySQLColumnModel::stringForComment(edited.comment(), dbc));
+        definition += QStringLiteral("COMMENT %1 ").arg(MySQLColumnModel::stringForComment(edited.comment()));
     return definition;
 }
 

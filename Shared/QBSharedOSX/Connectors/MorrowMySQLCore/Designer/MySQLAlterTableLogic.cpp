@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 bool alterLogicTypeIsOneOf(const QString& type, const QStringList& types)
@@ -207,16 +209,70 @@ QList<MySQLAlterTableLogic::Step> MySQLAlterTableLogic::alterSteps(const QString
 
 QString MySQLAlterTableLogic::generateAlterQuery(const QStringList& tablePath, const Columns& columns)
 {
+    return inBackslashEscapesMode(alterStatements(tablePath, columns)).join(QStringLiteral("\r\n\r\n"));
+}
+
+QStringList MySQLAlterTableLogic::alterStatements(const QStringList& tablePath, const Columns& columns)
+{
     QStringList statements;
     for (const Step& step : alterSteps(tablePath, columns))
         statements.append(step.statement);
-    return statements.join(QStringLiteral("\r\n\r\n"));
+    return statements;
+}
+
+namespace {
+
+// The session's mode saved, then without NO_BACKSLASH_ESCAPES, its other modes kept.
+const QString alterLogicSetModeStatement = QStringLiteral(
+    "SET @MORROW_DESIGNER_SQL_MODE=@@SESSION.SQL_MODE, SESSION SQL_MODE=TRIM(BOTH ',' FROM "
+    "REPLACE(CONCAT(',', @@SESSION.SQL_MODE, ','), ',NO_BACKSLASH_ESCAPES,', ','));");
+const QString alterLogicRestoreModeStatement = QStringLiteral("SET SESSION SQL_MODE=@MORROW_DESIGNER_SQL_MODE;");
+
+} // namespace
+
+QStringList MySQLAlterTableLogic::inBackslashEscapesMode(const QStringList& statements)
+{
+    const bool needsMode = std::any_of(statements.cbegin(), statements.cend(),
+                                       [](const QString& statement) { return statement.contains(u'\\'); });
+    if (!needsMode)
+        return statements;
+    QStringList wrapped;
+    wrapped.reserve(statements.size() + 2);
+    wrapped.append(alterLogicSetModeStatement);
+    for (const QString& statement : statements) {
+        if (!isSessionModeStatement(statement))
+            wrapped.append(statement);
+    }
+    wrapped.append(alterLogicRestoreModeStatement);
+    return wrapped;
+}
+
+QString MySQLAlterTableLogic::restoreSessionModeStatement()
+{
+    return alterLogicRestoreModeStatement;
+}
+
+bool MySQLAlterTableLogic::isSessionModeStatement(const QString& statement)
+{
+    QString trimmed = statement.trimmed();
+    if (!trimmed.endsWith(u';'))
+        trimmed += u';';
+    return trimmed == alterLogicSetModeStatement || trimmed == alterLogicRestoreModeStatement;
 }
 
 bool MySQLAlterTableLogic::runAlterQuery(MorrowDatabaseClient& client, const QStringList& tablePath,
                                          const Columns& columns, QBError* error)
 {
-    for (const Step& step : alterSteps(tablePath, columns)) {
+    QList<Step> steps = alterSteps(tablePath, columns);
+    QStringList statements;
+    for (const Step& step : std::as_const(steps))
+        statements.append(step.statement);
+    const bool setsMode = inBackslashEscapesMode(statements).size() != statements.size();
+    if (setsMode) {
+        steps.prepend({alterLogicSetModeStatement, {}});
+        steps.append({alterLogicRestoreModeStatement, {}});
+    }
+    for (const Step& step : std::as_const(steps)) {
         if (step.statement.startsWith(QStringLiteral("--")))
             continue;
         QBError runError;
@@ -225,6 +281,10 @@ bool MySQLAlterTableLogic::runAlterQuery(MorrowDatabaseClient& client, const QSt
         for (const QString& restore : step.restore) {
             QBError ignored;
             client.executeNonQuery(restore, &ignored);
+        }
+        if (setsMode) {
+            QBError ignored;
+            client.executeNonQuery(alterLogicRestoreModeStatement, &ignored);
         }
         QBSetError(error, runError);
         return false;
@@ -273,7 +333,7 @@ QStringList MySQLAlterTableLogic::creationQuery(const QStringList& tablePath, co
                 MySQLColumnModel::stringForDefault(current.columnDefault(), current.isNullable(), current.columnType()))
             line += QStringLiteral(" DEFAULT %1").arg(*literal);
         if (!current.comment().isEmpty())
-            line += QStringLiteral(" COMMENT %1").arg(MySQLColumnModel::stringForComment(current.comment(), m_dbc));
+            line += QStringLiteral(" COMMENT %1").arg(MySQLColumnModel::stringForComment(current.comment()));
         lines.append(line);
     }
     QStringList options;
@@ -314,5 +374,5 @@ QStringList MySQLAlterTableLogic::creationQuery(const QStringList& tablePath, co
             statement += u';';
         statements.append(statement);
     }
-    return statements;
+    return inBackslashEscapesMode(statements);
 }

@@ -86,7 +86,7 @@ QString MySQLColumnModel::queryForAddColumn(const QStringList& tablePath, const 
     if (const auto literal = stringForDefault(columnDefault(), isNullable(), columnType()))
         query += QStringLiteral("DEFAULT %1 ").arg(*literal);
     if (!m_comment.isEmpty())
-        query += QStringLiteral("COMMENT %1 ").arg(stringForComment(m_comment, dbc));
+        query += QStringLiteral("COMMENT %1 ").arg(stringForComment(m_comment));
     return query.trimmed();
 }
 
@@ -111,11 +111,7 @@ std::optional<QString> MySQLColumnModel::stringForDefault(const QVariant& value,
     });
 }
 
-QString MySQLColumnModel::stringForComment(const QString& comment, const std::shared_ptr<MorrowDBC>& dbc)
+QString MySQLColumnModel::stringForComment(const QString& comment)
 {
-    const auto details = std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(dbc);
-    const bool plain = details && details->lastSessionHadNoBackslashEscapes();
-    return MySQLDatabaseConnectionDetails::sharedEscaper(plain ? MySQLEscaper::Literals::NoBackslashEscapes
-                                                               : MySQLEscaper::Literals::BackslashEscapes)
-        ->escapeStringLiteral(comment);
+    return MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::BackslashEscapes)->escapeStringLiteral(comment);
 }

@@ -34,8 +34,9 @@ public:
     // the same whatever the session's backslash mode.
     static std::optional<QString> stringForDefault(const QVariant& value, bool isNullable, const QString& columnType);
     // The text after COMMENT, which takes a plain string literal only: written
-    // for the backslash mode of the connection's last session.
-    static QString stringForComment(const QString& comment, const std::shared_ptr<MorrowDBC>& dbc);
+    // with backslash escapes, for a script that runs in that mode
+    // (MySQLAlterTableLogic::inBackslashEscapesMode).
+    static QString stringForComment(const QString& comment);
 
     const QString& moveAfterColumnNamed() const { return m_moveAfterColumnNamed; }
     void setMoveAfterColumnNamed(const QString& value) { m_moveAfterColumnNamed = value; }

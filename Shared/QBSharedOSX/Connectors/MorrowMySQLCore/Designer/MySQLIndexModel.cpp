@@ -64,6 +64,6 @@ QString MySQLIndexModel::creationQueryForTable(const QStringList& tablePath, con
     query += QStringLiteral("INDEX %1%2 (%3)").arg(escaper->escapeObject(indexName), onTable, parts.join(QStringLiteral(", ")));
     if (!comment.isEmpty())
         // COMMENT takes a plain literal only, written as the column comments are.
-        query += QStringLiteral(" COMMENT ") + MySQLColumnModel::stringForComment(comment, dbc);
+        query += QStringLiteral(" COMMENT ") + MySQLColumnModel::stringForComment(comment);
     return query;
 }

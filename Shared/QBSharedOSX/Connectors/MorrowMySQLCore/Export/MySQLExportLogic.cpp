@@ -9,6 +9,8 @@
 #include "Escaping/MySQLEscaper.h"
 
 #include "Scripts/MySQLScriptObjectQueryLoaders.h"
+#include "Scripts/MySQLScriptSupport.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Grid/MorrowExportScriptWriter.h>
 #include <QBCore/Platform/QBError.h>
@@ -28,12 +30,14 @@ QString MySQLExportLogic::exportLimitations() const
 {
     return QStringLiteral(
         "The script holds the chosen tables (columns, keys, indexes and triggers), their rows, and the chosen views, "
-        "functions and procedures. It leaves out events, users and privileges, and the objects of other databases: "
-        "a view using one of those is made only where they exist. It is no full backup of the server.");
+        "functions and procedures. It leaves out events, users and privileges, the history of system-versioned tables "
+        "(their current rows go out), and the objects of other databases: a view using one of those is made only where "
+        "they exist. It is no full backup of the server.");
 }
 
 QString MySQLExportLogic::exportNotes(QBError* error)
 {
+    QStringList notes;
     QStringList lines;
     for (const MySQLExportRoutineLogic::ForeignUse& use : MySQLExportRoutineLogic::viewsUsingOtherDatabases(dbc(), error)) {
         QStringList objects;
@@ -41,11 +45,45 @@ QString MySQLExportLogic::exportNotes(QBError* error)
             objects.append(object.join(u'.'));
         lines.append(QStringLiteral("%1 (uses %2)").arg(use.view.join(u'.'), objects.join(QStringLiteral(", "))));
     }
-    if (lines.isEmpty())
-        return QString();
-    return QStringLiteral("These views use objects of other databases, which the script does not carry, and are made only "
-                          "where those exist: %1.")
-        .arg(lines.join(QStringLiteral("; ")));
+    if (!lines.isEmpty())
+        notes.append(QStringLiteral("These views use objects of other databases, which the script does not carry, and are made "
+                                    "only where those exist: %1.")
+                         .arg(lines.join(QStringLiteral("; "))));
+    // A default naming a sequence of this database names the copy's own
+    // (the table's script leaves the database out); one of another
+    // database still takes its values from there.
+    QStringList defaults;
+    QBError defaultsError;
+    MySQLScript::forEachRowOfNamedQuery(
+        dbc(), QStringLiteral("Export_SequenceDefaults"), {}, QStringLiteral("MySQLExportLogic:sequenceDefaults"),
+        [&](DatabaseResultSet& rows) {
+            const QString table = rows.stringForColumnIndex(0).value_or(QString());
+            const QString column = rows.stringForColumnIndex(1).value_or(QString());
+            QStringList others;
+            for (const QStringList& name : MySQLExportRoutineLogic::qualifiedNames(rows.stringForColumnIndex(2).value_or(QString()))) {
+                if (name.at(0) != dbc()->database())
+                    others.append(name.join(u'.'));
+            }
+            if (!others.isEmpty())
+                defaults.append(QStringLiteral("%1.%2 (%3)").arg(table, column, others.join(QStringLiteral(", "))));
+        },
+        &defaultsError);
+    if (!defaults.isEmpty())
+        notes.append(QStringLiteral("These columns take their defaults from sequences of other databases, which the script "
+                                    "does not carry, so a copy goes on taking its ids from there: %1.")
+                         .arg(defaults.join(QStringLiteral("; "))));
+    QStringList versioned;
+    QBError versionedError;
+    MySQLScript::forEachRowOfNamedQuery(
+        dbc(), QStringLiteral("Export_VersionedTables"), {}, QStringLiteral("MySQLExportLogic:versionedTables"),
+        [&](DatabaseResultSet& rows) { versioned.append(rows.stringForColumnIndex(0).value_or(QString())); }, &versionedError);
+    if (!versioned.isEmpty())
+        notes.append(QStringLiteral("These system-versioned tables go out with their current rows only, without their "
+                                    "history: %1.")
+                         .arg(versioned.join(QStringLiteral(", "))));
+    if (error && error->isNull())
+        QBSetError(error, !defaultsError.isNull() ? defaultsError : versionedError);
+    return notes.join(u' ');
 }
 
 std::shared_ptr<MorrowExportSnapshot> MySQLExportLogic::openSnapshot(QBError* error)

@@ -20,6 +20,7 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QIODevice>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -93,13 +94,18 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
     QString create;
     QString kind;
     std::optional<QString> mode;
+    QString characterSetClient;
+    QString collationConnection;
     const auto readMode = [&](const QString& routineType) {
         MySQLScript::forEachRowOfNamedQuery(
             m_dbc, QStringLiteral("Export_RoutineMode"), MySQLScript::objectValues(m_path),
             QStringLiteral("MySQLExportRoutineLogic:mode"),
             [&](DatabaseResultSet& rows) {
-                if (rows.stringForColumnIndex(0).value_or(QString()).compare(routineType, Qt::CaseInsensitive) == 0)
-                    mode = rows.stringForColumnIndex(1).value_or(QString());
+                if (rows.stringForColumnIndex(0).value_or(QString()).compare(routineType, Qt::CaseInsensitive) != 0)
+                    return;
+                mode = rows.stringForColumnIndex(1).value_or(QString());
+                characterSetClient = rows.stringForColumnIndex(2).value_or(QString());
+                collationConnection = rows.stringForColumnIndex(3).value_or(QString());
             },
             &loadError);
     };
@@ -118,6 +124,8 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
                     algorithm = rows.stringForColumn(QStringLiteral("ALGORITHM")).value_or(QString());
                     security = rows.stringForColumn(QStringLiteral("SECURITY_TYPE")).value_or(QString());
                     checkOption = rows.stringForColumn(QStringLiteral("CHECK_OPTION")).value_or(QString());
+                    characterSetClient = rows.stringForColumn(QStringLiteral("CHARACTER_SET_CLIENT")).value_or(QString());
+                    collationConnection = rows.stringForColumn(QStringLiteral("COLLATION_CONNECTION")).value_or(QString());
                 },
                 &loadError);
         create = withViewAttributes(create, algorithm, security, checkOption);
@@ -154,16 +162,13 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
     else
         text = QStringLiteral("/*\r\n * Failed to generate script for %1: %2.\r\n * No error received.\r\n */").arg(kind, path);
     text = m_kind == Kind::View ? text + QStringLiteral("\r\n") : MorrowExportScriptWriter::withBlankLine(text);
+    if (!create.isEmpty())
+        text = inCharacterSet(text, characterSetClient, collationConnection);
     if (mode)
         text = MorrowExportScriptWriter::withBlankLine(inSqlMode(text, mode));
-    // The script turns NO_BACKSLASH_ESCAPES off while it loads; a view read
-    // from a server in that mode is created in it, as it was written (a
-    // routine has its own mode).
-    const auto details = std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(m_dbc);
-    if (!create.isEmpty() && !mode && details && details->lastSessionHadNoBackslashEscapes())
-        text = QStringLiteral("SET SQL_MODE=CONCAT_WS(',', NULLIF(@@SQL_MODE, ''), 'NO_BACKSLASH_ESCAPES');\r\n%1"
-                              "SET SQL_MODE=%2;\r\n\r\n")
-                   .arg(text, MySQLExport::mySQLModeWithBackslashEscapes);
+    // A view's text reads as the server prints it, its strings with
+    // backslash escapes whatever mode it was made in or is read in: it loads
+    // in the script's own mode, which has them (a routine has its own mode).
     MorrowExportScriptWriter out(fileHandle, encoding, MySQLExport::mySQLExportErrorDomain);
     out.write(text);
     if (out.failed(error))
@@ -279,11 +284,8 @@ QString MySQLExportRoutineLogic::madeWhereItsObjectsExist(const QString& create,
 {
     if (objects.isEmpty())
         return create;
-    // The literals are read in the mode the text is loaded in.
-    const auto details = std::dynamic_pointer_cast<MySQLDatabaseConnectionDetails>(m_dbc);
-    const auto literals = MySQLDatabaseConnectionDetails::sharedEscaper(
-        details && details->lastSessionHadNoBackslashEscapes() ? MySQLEscaper::Literals::NoBackslashEscapes
-                                                               : MySQLEscaper::Literals::BackslashEscapes);
+    // The literals are read in the script's mode, which has backslash escapes.
+    const auto literals = MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::BackslashEscapes);
     const std::shared_ptr<MorrowEscapingProtocol> escaper = m_dbc->escaper();
     QStringList names;
     QStringList pairs;
@@ -313,6 +315,27 @@ QString MySQLExportRoutineLogic::inSqlMode(const QString& statements, const std:
     return QStringLiteral("SET @OLD_OBJECT_SQL_MODE=@@SQL_MODE, SQL_MODE=%1;\r\n%2SET SQL_MODE=@OLD_OBJECT_SQL_MODE;\r\n")
         .arg(MySQLDatabaseConnectionDetails::sharedEscaper(MySQLEscaper::Literals::BackslashEscapes)->escapeColumnValue(*mode),
              statements.endsWith(u'\n') ? statements : statements + QStringLiteral("\r\n"));
+}
+
+QString MySQLExportRoutineLogic::inCharacterSet(const QString& statements, const QString& characterSetClient,
+                                               const QString& collationConnection)
+{
+    // Names from the catalogue, written bare: only plain words.
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!word.match(characterSetClient).hasMatch() || !word.match(collationConnection).hasMatch())
+        return statements;
+    const QString body = statements.endsWith(u'\n') ? statements : statements + QStringLiteral("\r\n");
+    const bool ascii = std::all_of(body.cbegin(), body.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii && !characterSetClient.startsWith(QStringLiteral("utf8"), Qt::CaseInsensitive))
+        return QStringLiteral("SET @OLD_OBJECT_COLLATION_CONNECTION=@@COLLATION_CONNECTION, COLLATION_CONNECTION=%1;\r\n%2"
+                              "SET COLLATION_CONNECTION=@OLD_OBJECT_COLLATION_CONNECTION;\r\n")
+            .arg(collationConnection, body);
+    return QStringLiteral("SET @OLD_OBJECT_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT, @OLD_OBJECT_CHARACTER_SET_RESULTS="
+                          "@@CHARACTER_SET_RESULTS, @OLD_OBJECT_COLLATION_CONNECTION=@@COLLATION_CONNECTION;\r\n"
+                          "SET CHARACTER_SET_CLIENT=%1, CHARACTER_SET_RESULTS=%1, COLLATION_CONNECTION=%2;\r\n%3"
+                          "SET CHARACTER_SET_CLIENT=@OLD_OBJECT_CHARACTER_SET_CLIENT, CHARACTER_SET_RESULTS="
+                          "@OLD_OBJECT_CHARACTER_SET_RESULTS, COLLATION_CONNECTION=@OLD_OBJECT_COLLATION_CONNECTION;\r\n")
+        .arg(characterSetClient, collationConnection, body);
 }
 
 QString MySQLExportRoutineLogic::withViewAttributes(const QString& create, const QString& algorithm, const QString& security,

@@ -28,6 +28,14 @@ public:
     // were created in and give the script its own mode back; as they are
     // when no mode was read.
     static QString inSqlMode(const QString& statements, const std::optional<QString>& mode);
+    // The statements between SET lines that load them under the character
+    // set and collation of the session they were made in, as the dump tool
+    // does, and give the script its own back; as they are when none was
+    // read, or a name is no plain word. Where the client character set is no
+    // UTF-8 one and the text is not plain ASCII, only the collation is set:
+    // the script's UTF-8 bytes would be read in that character set.
+    static QString inCharacterSet(const QString& statements, const QString& characterSetClient,
+                                  const QString& collationConnection);
     // The view's CREATE text with the algorithm, security and check option
     // it was made with.
     static QString withViewAttributes(const QString& create, const QString& algorithm, const QString& security,

@@ -3,6 +3,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QString>
@@ -43,8 +44,19 @@ MySQLExportSnapshot::~MySQLExportSnapshot()
 bool MySQLExportSnapshot::read(const ReadBlock& block, const QString&, QBError* error)
 {
     const std::lock_guard lock(m_mutex);
+    // As the dump tool's single transaction does: a savepoint before the
+    // read and a rollback to it after let go of the locks on the definitions
+    // of what the block read, so a table already read can be altered while
+    // the next is read; the snapshot stays.
     QBError blockError;
+    if (!m_client->executeNonQuery(QStringLiteral("SAVEPOINT morrow_export"), &blockError)) {
+        QBSetError(error, blockError);
+        return false;
+    }
     block(m_client, &blockError);
+    QBError releaseError;
+    if (!m_client->executeNonQuery(QStringLiteral("ROLLBACK TO SAVEPOINT morrow_export"), &releaseError) && blockError.isNull())
+        QBLog(QStringLiteral("MySQLExportSnapshot - The locks of a read table were kept: %1").arg(releaseError.logSummary()));
     QBSetError(error, blockError);
     return blockError.isNull();
 }

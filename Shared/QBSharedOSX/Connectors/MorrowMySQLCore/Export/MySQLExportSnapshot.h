@@ -20,7 +20,8 @@ public:
     // A new session of the details; null and the error when it could not start.
     static std::shared_ptr<MySQLExportSnapshot> open(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
     ~MySQLExportSnapshot() override;
-    // Runs the block on the session's connection, one block at a time.
+    // Runs the block on the session's connection, one block at a time; the
+    // locks its reading took on table definitions are let go after it.
     bool read(const ReadBlock& block, const QString& queryIdentifier, QBError* error) override;
 
 private:

@@ -46,8 +46,10 @@ QString MySQLExportTableLogic::createStatement(QStringList&, QBError* error)
 {
     QBError createError;
     const QString create = MySQLScriptCreateTableQueryLoader::creationQueryForTable(m_tablePath, m_dbc, &createError);
+    // A default's nextval(db.seq) names the database's own sequence: in
+    // the copy, the copy's.
     if (createError.isNull())
-        return create;
+        return MySQLExportRoutineLogic::withoutDatabaseQualifier(create, MySQLScript::databaseOfPath(m_tablePath, m_dbc));
     QBSetError(error, createError);
     return QStringLiteral("/*\r\n * Error exporting table: %1.\r\n * Error is: %2\r\n */\r\n\r\n")
         .arg(SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(createError.localizedDescription()));
@@ -74,12 +76,16 @@ QString MySQLExportTableLogic::afterRowsStatements(QBError* error)
         triggerPath.last() = name;
         QString statement;
         QString mode;
+        QString characterSetClient;
+        QString collationConnection;
         QBError triggerError;
         MySQLScript::forEachRow(
             m_dbc, QStringLiteral("SHOW CREATE TRIGGER %1").arg(m_dbc->escaper()->escapeObjectPath(triggerPath)),
             QStringLiteral("MySQLExportTableLogic:trigger"),
             [&](DatabaseResultSet& rows) {
                 mode = rows.stringForColumn(QStringLiteral("sql_mode")).value_or(QString());
+                characterSetClient = rows.stringForColumn(QStringLiteral("character_set_client")).value_or(QString());
+                collationConnection = rows.stringForColumn(QStringLiteral("collation_connection")).value_or(QString());
                 statement = rows.stringForColumn(QStringLiteral("SQL Original Statement")).value_or(QString()).trimmed();
             },
             &triggerError);
@@ -91,7 +97,10 @@ QString MySQLExportTableLogic::afterRowsStatements(QBError* error)
             continue;
         }
         statement = MySQLExportRoutineLogic::withoutDatabaseQualifier(MySQLClient::removeDefinerFromStatement(statement), database);
-        text += MySQLExportRoutineLogic::inSqlMode(QStringLiteral("DELIMITER ;;\r\n%1 ;;\r\nDELIMITER ;\r\n").arg(statement), mode);
+        text += MySQLExportRoutineLogic::inSqlMode(
+            MySQLExportRoutineLogic::inCharacterSet(QStringLiteral("DELIMITER ;;\r\n%1 ;;\r\nDELIMITER ;\r\n").arg(statement),
+                                                    characterSetClient, collationConnection),
+            mode);
     }
     return text;
 }

@@ -19,6 +19,7 @@
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGridModel.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 
 #include <QApplication>
 #include <QHeaderView>

@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QPushButton>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -153,11 +154,10 @@ QString MySQLTableDesignerWindowController::statementsForSave()
                             m_tableDesignerViewController->foreignKeys(), m_tableDesignerViewController->indexes(),
                             m_tableDesignerViewController->triggers())
             .join(QStringLiteral("\r\n\r\n"));
+    // What a half-applied save left runs in the mode it was written for, as the new statements do.
     QStringList statements = m_pendingStatements;
-    const QString generated = m_alterTableLogic->generateAlterQuery(tablePath(), columns);
-    if (!generated.trimmed().isEmpty())
-        statements.append(generated);
-    return statements.join(QStringLiteral("\r\n\r\n"));
+    statements += m_alterTableLogic->alterStatements(tablePath(), columns);
+    return MySQLAlterTableLogic::inBackslashEscapesMode(statements).join(QStringLiteral("\r\n\r\n"));
 }
 
 void MySQLTableDesignerWindowController::save(std::function<void()> applied)
@@ -209,13 +209,20 @@ void MySQLTableDesignerWindowController::save(std::function<void()> applied)
     });
     m_sqlConfirmWindow->setFailedStatementBlock(
         [restores, run](const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& client) {
+            bool modeSet = false;
             {
                 std::lock_guard guard(run->lock);
                 run->failed = statement;
+                modeSet = std::any_of(run->ran.cbegin(), run->ran.cend(), MySQLAlterTableLogic::isSessionModeStatement);
             }
             for (const QString& restore : restores.value(mySQLDesignerStatementKey(statement))) {
                 QBError ignored;
                 client->executeNonQuery(restore, &ignored);
+            }
+            // The pooled session goes back in the mode it came in.
+            if (modeSet) {
+                QBError ignored;
+                client->executeNonQuery(MySQLAlterTableLogic::restoreSessionModeStatement(), &ignored);
             }
         });
     m_sqlConfirmWindow->setReportErrorBlock([dbc, run](const QBError& error, const QString& text) {
@@ -292,6 +299,9 @@ QString MySQLTableDesignerWindowController::afterFailedSave(const QStringList& r
             }
         }
     }
+    // The session's mode is set again around what is left, where it needs it.
+    left.removeIf(MySQLAlterTableLogic::isSessionModeStatement);
+    applied.removeIf(MySQLAlterTableLogic::isSessionModeStatement);
     for (QString& statement : left) {
         if (!statement.endsWith(u';'))
             statement += u';';

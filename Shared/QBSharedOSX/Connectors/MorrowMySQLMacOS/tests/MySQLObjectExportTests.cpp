@@ -12,6 +12,7 @@
 #include <MorrowMySQLCore/Export/MySQLExportRoutineLogic.h>
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
@@ -323,10 +324,27 @@ protected:
             QStringLiteral("CREATE FUNCTION f_cat(a VARCHAR(40)) RETURNS VARCHAR(50) DETERMINISTIC RETURN a || '?'"),
             QStringLiteral("SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'PIPES_AS_CONCAT', 'ANSI_QUOTES')"),
             QStringLiteral("CREATE PROCEDURE p_ansi(IN n INT) BEGIN SELECT \"id\" FROM \"kinds\" WHERE \"id\" > n; END"),
+            // Made where a backslash is a plain character: its string ends in one.
+            QStringLiteral("SET SESSION sql_mode = CONCAT(REPLACE(@@SESSION.sql_mode, 'ANSI_QUOTES', ''), ',NO_BACKSLASH_ESCAPES')"),
+            QStringLiteral("CREATE FUNCTION f_path() RETURNS VARCHAR(20) DETERMINISTIC RETURN 'C:\\dir\\'"),
             QStringLiteral("SET SESSION sql_mode = DEFAULT"),
             QStringLiteral("CREATE SQL SECURITY INVOKER VIEW z_base AS SELECT id, word FROM kinds WHERE id > 0 WITH CASCADED CHECK OPTION"),
             // A view on a view, before it by name.
             QStringLiteral("CREATE ALGORITHM=MERGE VIEW a_on_base AS SELECT id, f_cat(word) AS w FROM z_base"),
+            // Made by a client speaking utf8mb3: the view's literal column has its collation.
+            QStringLiteral("SET NAMES utf8mb3 COLLATE utf8mb3_unicode_ci"),
+            QStringLiteral("CREATE VIEW v_mb3 AS SELECT id, 'lit' AS lit FROM kinds"),
+            QStringLiteral("CREATE PROCEDURE p_mb3() SELECT 'made in utf8mb3' AS s"),
+            QStringLiteral("CREATE TRIGGER parent_mb3 BEFORE INSERT ON parent FOR EACH ROW SET NEW.name = COALESCE(NEW.name, 'p')"),
+            QStringLiteral("SET NAMES utf8mb4"),
+            // A table before its sequence by name takes its ids from it.
+            QStringLiteral("CREATE SEQUENCE s_ids START WITH 100 NOCACHE"),
+            QStringLiteral("CREATE TABLE b_numbered (id INT DEFAULT nextval(s_ids) PRIMARY KEY, v INT)"),
+            QStringLiteral("INSERT INTO b_numbered (v) VALUES (1), (2)"),
+            // Its history stays behind; its current rows go.
+            QStringLiteral("CREATE TABLE w_versioned (id INT PRIMARY KEY, v INT) WITH SYSTEM VERSIONING"),
+            QStringLiteral("INSERT INTO w_versioned VALUES (1, 10), (2, 20)"),
+            QStringLiteral("UPDATE w_versioned SET v = 11 WHERE id = 1"),
         });
         ASSERT_TRUE(error.isNull()) << MySQLTest::text(error.localizedDescription());
         details = MySQLTest::serverDetails(false);
@@ -366,6 +384,11 @@ protected:
                            " UNIX_TIMESTAMP(seen), size, tags, HEX(body), twice, shout FROM `%1`.kinds ORDER BY id"),
             QStringLiteral("SELECT * FROM `%1`.child ORDER BY id"),
             QStringLiteral("SELECT id, HEX(w) FROM `%1`.a_on_base ORDER BY id"),
+            QStringLiteral("SELECT HEX(`%1`.f_path())"),
+            QStringLiteral("SELECT id, lit, COLLATION(lit) FROM `%1`.v_mb3 ORDER BY id"),
+            QStringLiteral("SELECT * FROM `%1`.b_numbered ORDER BY id"),
+            QStringLiteral("SELECT next_not_cached_value FROM `%1`.s_ids"),
+            QStringLiteral("SELECT id, v FROM `%1`.w_versioned ORDER BY id"),
             QStringLiteral("CHECKSUM TABLE `%1`.kinds, `%1`.parent, `%1`.child"),
             QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' AND TABLE_NAME = 'child'"),
         };
@@ -399,9 +422,32 @@ TEST_F(MySQLWholeDatabaseRoundTrip, TheExportAndDuplicateDatabaseLoadBackWhole)
     const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
     ASSERT_TRUE(run.succeeded) << MySQLTest::text(dialogs.alerts.join(u'\n'));
     QString failure;
-    MySQLTest::mariadbAsShipped({copy}, run.script, &failure);
-    ASSERT_TRUE(failure.isEmpty()) << MySQLTest::text(failure) << run.script.toStdString();
-    expectSameAsSource(copy);
+    // Loaded twice: the second load drops and makes again what the first made.
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load == 0 ? "loaded once" : "loaded twice");
+        MySQLTest::mariadbAsShipped({copy}, run.script, &failure);
+        ASSERT_TRUE(failure.isEmpty()) << MySQLTest::text(failure) << run.script.toStdString();
+        expectSameAsSource(copy);
+    }
+    // The copy's default takes its ids from the copy's own sequence.
+    const QString sourceNext = MySQLTest::mariadb({QStringLiteral("-e"), QStringLiteral("SELECT next_not_cached_value FROM `%1`.s_ids").arg(source)});
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("INSERT INTO `%1`.b_numbered (v) VALUES (3)").arg(copy)}).isNull());
+    EXPECT_EQ(MySQLTest::mariadb({QStringLiteral("-e"), QStringLiteral("SELECT MAX(id) FROM `%1`.b_numbered").arg(copy)}),
+              QStringLiteral("102\n"));
+    EXPECT_EQ(MySQLTest::mariadb({QStringLiteral("-e"), QStringLiteral("SELECT next_not_cached_value FROM `%1`.s_ids").arg(source)}),
+              sourceNext);
+    // What the run leaves out of this database, the window names.
+    EXPECT_TRUE(run.limitations.contains(QStringLiteral("These system-versioned tables go out with their current rows only, "
+                                                        "without their history: w_versioned.")))
+        << MySQLTest::text(run.limitations);
+    // An unchanged database gives the same script, apart from its time line.
+    const MorrowTest::ObjectExportRun again = MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
+    ASSERT_TRUE(again.succeeded);
+    const auto withoutTime = [](QByteArray script) {
+        static const QRegularExpression time(QStringLiteral("^-- Exported by .*$"), QRegularExpression::MultilineOption);
+        return QString::fromUtf8(script).remove(time);
+    };
+    EXPECT_EQ(withoutTime(again.script), withoutTime(run.script));
 
     QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
     helper.performDuplicateDatabase(details, duplicate, true);
@@ -440,8 +486,8 @@ TEST_F(MySQLWholeDatabaseRoundTrip, AViewOfAnotherDatabaseIsMadeOnlyWhereItsObje
     const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
     ASSERT_TRUE(run.succeeded) << MySQLTest::text(dialogs.alerts.join(u'\n'));
     // The window names the view before the export, and only that one.
-    EXPECT_TRUE(run.limitations.endsWith(QStringLiteral("These views use objects of other databases, which the script does not "
-                                                        "carry, and are made only where those exist: %1.m_priced (uses %2.prices).")
+    EXPECT_TRUE(run.limitations.contains(QStringLiteral("These views use objects of other databases, which the script does not "
+                                                        "carry, and are made only where those exist: %1.m_priced (uses %2.prices). ")
                                              .arg(source, other)))
         << MySQLTest::text(run.limitations);
     EXPECT_TRUE(run.script.contains(QStringLiteral("-- The view %1 uses objects of other databases, which the script does "
@@ -465,8 +511,60 @@ TEST_F(MySQLWholeDatabaseRoundTrip, AViewOfAnotherDatabaseIsMadeOnlyWhereItsObje
                                                  "WHERE TABLE_SCHEMA = '%1'")
                                       .arg(elsewhere)},
                                  {}, &failure),
-              QStringLiteral("a_on_base,child,kinds,parent,z_base\n"))
+              QStringLiteral("a_on_base,b_numbered,child,kinds,parent,s_ids,v_mb3,w_versioned,z_base\n"))
         << MySQLTest::text(failure);
+}
+
+// A Duplicate Database that stops part-way (a row its table's CHECK refuses,
+// stored while the server's checks were off) says how far it got, leaves the
+// new database as those statements made it, and gives its pooled session
+// back as it came: the zone, checks, modes and character set the script set
+// are its own again.
+TEST_F(MySQLWholeDatabaseRoundTrip, AFailedDuplicateGivesItsSessionBackAsItCame)
+{
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("USE `%1`").arg(source),
+                                       QStringLiteral("CREATE TABLE y_checked (v INT CHECK (v > 0))"),
+                                       QStringLiteral("SET SESSION check_constraint_checks = 0"),
+                                       QStringLiteral("INSERT INTO y_checked VALUES (1), (-1)")})
+                    .isNull());
+    const std::shared_ptr<MorrowDBC> target = details->copyWithZone();
+    target->setDatabase(duplicate);
+    const QString settingsQuery = QStringLiteral(
+        "SELECT CONCAT_WS('|', @@SESSION.time_zone, @@SESSION.foreign_key_checks, @@SESSION.unique_checks, @@SESSION.sql_mode,"
+        " @@SESSION.character_set_client, @@SESSION.collation_connection)");
+    const auto settings = [&](const std::shared_ptr<MorrowDBC>& dbc, qsizetype* idle) -> QString {
+        QString answer;
+        QBError error;
+        *idle = MorrowDatabaseConnectionPool::idleConnectionCount(*dbc);
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                const auto rows = client->executeQuery(settingsQuery, blockError);
+                if (rows && rows->next(blockError))
+                    answer = rows->stringForColumnIndex(0).value_or(QString());
+                while (rows && rows->next(blockError)) {
+                }
+            },
+            QStringLiteral("test"), dbc, &error);
+        return error.isNull() ? answer : answer + error.localizedDescription();
+    };
+    qsizetype idle = 0;
+    const QString fresh = settings(details, &idle);
+    ASSERT_TRUE(fresh.startsWith(QStringLiteral("+05:00|ON|ON|"))) << MySQLTest::text(fresh);
+
+    MySQLUITest::AnsweringDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    helper.performDuplicateDatabase(details, duplicate, true);
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_EQ(dialogs.alerts.value(dialogs.alerts.size() - 1), QStringLiteral("Duplicate failed"))
+        << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    const QString said = dialogs.informativeTexts.value(dialogs.informativeTexts.size() - 1);
+    EXPECT_TRUE(said.contains(QStringLiteral("The database '%1' was created and partially imported.").arg(duplicate))) << MySQLTest::text(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("statements of the copy ran; the database is left as they made it.")))
+        << MySQLTest::text(said);
+    EXPECT_EQ(MySQLTest::text(settings(target, &idle)), MySQLTest::text(fresh));
+    EXPECT_EQ(idle, 1) << "the session that ran the script is the one pooled";
 }
 
 // Rows written while the export runs, each parent before its child: the

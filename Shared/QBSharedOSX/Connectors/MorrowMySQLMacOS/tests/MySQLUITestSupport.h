@@ -33,12 +33,14 @@ public:
     void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
     {
         alerts.append(alert.messageText);
+        informativeTexts.append(alert.informativeText);
         delete alert.accessoryView;
         if (completion)
             completion(QBAlertFirstButtonReturn);
     }
     void beginSheet(QWidget*, QDialog*) override {}
     QStringList alerts;
+    QStringList informativeTexts;
 };
 
 } // namespace MySQLUITest

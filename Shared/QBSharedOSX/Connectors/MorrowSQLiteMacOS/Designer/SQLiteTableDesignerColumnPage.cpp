@@ -11,6 +11,7 @@
 #include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGridModel.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 
 #include <QHeaderView>
 #include <QToolButton>

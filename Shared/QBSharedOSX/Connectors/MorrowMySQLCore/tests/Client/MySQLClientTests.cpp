@@ -122,6 +122,33 @@ TEST(MySQLClient, APooledSessionKeepsToTheSettingsItWasMadeWith)
         MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
 }
 
+// A saved connection whose password is stale gets no session that another,
+// with the current password, left in the pool: it is refused as the server
+// refuses it.
+TEST(MySQLClient, AStalePasswordGetsNoPooledSessionOfTheCurrentOne)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto current = MySQLTest::serverDetails();
+    const auto stale = MySQLTest::serverDetails();
+    stale->setPassword(current->password() + QStringLiteral("-stale"));
+    const auto run = [](const std::shared_ptr<MySQLDatabaseConnectionDetails>& details) {
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                client->executeNonQuery(QStringLiteral("SELECT 1"), blockError);
+            },
+            QStringLiteral("MySQLClientTests:password"), details, &error);
+        return error;
+    };
+    ASSERT_TRUE(run(current).isNull());
+    ASSERT_EQ(MorrowDatabaseConnectionPool::idleConnectionCount(*current), 1);
+    const QBError refused = run(stale);
+    EXPECT_FALSE(refused.isNull());
+    EXPECT_TRUE(refused.localizedDescription().contains(QStringLiteral("Access denied"))) << MySQLTest::text(refused.localizedDescription());
+    EXPECT_EQ(MorrowDatabaseConnectionPool::idleConnectionCount(*current), 1);
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(current);
+}
+
 // Each value as the cursor gives it and as the grid's row stores it.
 // The grid's edits check that each UPDATE and DELETE hit one row: an
 // UPDATE to the values a row holds already still found it.

@@ -5,6 +5,9 @@
 
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QCryptographicHash>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +91,33 @@ TEST(MySQLDatabaseConnectionDetails, DescriptionCopyAndEquality)
     details->setAlias(QString());
     copy->setAlias(QStringLiteral(""));
     EXPECT_FALSE(details->isEqualToDatabaseConnectionDetails(*copy));
+}
+
+// Two saved connections that differ only in their password never share a
+// pooled session, and the pool's key tells nothing of either password.
+TEST(MySQLDatabaseConnectionDetails, APasswordOfItsOwnIsAPoolOfItsOwn)
+{
+    const auto details = [](const QString& password) {
+        auto made = std::make_shared<MySQLDatabaseConnectionDetails>();
+        made->setConnectionId(QStringLiteral("same-saved-connection"));
+        made->setUsername(QStringLiteral("app"));
+        made->setHost(QStringLiteral("db.example"));
+        made->setPassword(password);
+        return made;
+    };
+    const auto current = details(QStringLiteral("current-secret"));
+    const auto stale = details(QStringLiteral("stale-secret"));
+    EXPECT_NE(current->poolIdentifier(), stale->poolIdentifier());
+    EXPECT_NE(MorrowDatabaseConnectionPool::poolKey(*current), MorrowDatabaseConnectionPool::poolKey(*stale));
+    EXPECT_EQ(current->poolIdentifier(), details(QStringLiteral("current-secret"))->poolIdentifier());
+    EXPECT_EQ(current->poolIdentifier(), current->copyWithZone()->poolIdentifier());
+    for (const auto& made : {current, stale}) {
+        const QString identifier = made->poolIdentifier();
+        EXPECT_FALSE(identifier.contains(QStringLiteral("secret"))) << identifier.toStdString();
+        // Nor a plain digest of it.
+        EXPECT_FALSE(identifier.contains(QString::fromLatin1(
+            QCryptographicHash::hash(made->password().toUtf8(), QCryptographicHash::Sha256).toHex())));
+    }
 }
 
 // A password typed for one connection goes with edited details only when the

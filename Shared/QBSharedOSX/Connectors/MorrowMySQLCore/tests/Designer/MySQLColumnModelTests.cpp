@@ -47,13 +47,10 @@ TEST(MySQLColumnModel, DefaultLiteral)
     for (const ColumnDefaultCase& item : cases)
         EXPECT_EQ(MySQLColumnModel::stringForDefault(item.value, item.isNullable, item.type), item.literal)
             << item.value.toString().toStdString() << " " << item.type.toStdString() << " " << item.isNullable;
-    // A comment takes a plain literal only: written for the last session's mode.
-    EXPECT_EQ(MySQLColumnModel::stringForComment(QStringLiteral("It's new"), nullptr), QStringLiteral("'It''s new'"));
-    auto dbc = std::make_shared<MySQLDatabaseConnectionDetails>();
-    dbc->setConnectionId(QStringLiteral("comment-modes"));
-    EXPECT_EQ(MySQLColumnModel::stringForComment(QStringLiteral("C:\\dir"), dbc), QStringLiteral("'C:\\\\dir'"));
-    MySQLDatabaseConnectionDetails::noBackslashEscapesCache().setValue(true, dbc->connectionId());
-    EXPECT_EQ(MySQLColumnModel::stringForComment(QStringLiteral("C:\\dir"), dbc), QStringLiteral("'C:\\dir'"));
+    // A comment takes a plain literal only: written with backslash escapes,
+    // for a script that sets that mode.
+    EXPECT_EQ(MySQLColumnModel::stringForComment(QStringLiteral("It's new")), QStringLiteral("'It''s new'"));
+    EXPECT_EQ(MySQLColumnModel::stringForComment(QStringLiteral("C:\\dir")), QStringLiteral("'C:\\\\dir'"));
 }
 
 struct ColumnDisplayCase {

@@ -16,6 +16,8 @@
 #include "MorrowTestSupport.h"
 #include "MySQLTestSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/QBQueryDetails.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
@@ -459,6 +461,81 @@ TEST(MySQLDesignerRoundTrip, CreateTableKeepsTypesAndARefusedTriggerStays)
 }
 
 
+// A comment written to break out of its literal in one backslash mode, on
+// two pooled sessions of one connection in different modes (the second
+// opened while the server's global mode was the other one): the designer's
+// script, run on each as the preview runs it (split, then one statement at
+// a time) and by the logic itself, stores the comment as typed, drops no
+// column, and leaves each session in its own mode.
+TEST(MySQLDesignerRoundTrip, ACommentIsWrittenForTheSessionThatRunsIt)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto dbc = MySQLTest::serverDetails();
+    QBError error;
+    const auto older = MySQLTest::connectedClient(dbc, &error);
+    ASSERT_TRUE(older) << text(error.localizedDescription());
+    const auto restoreGlobal = QStringLiteral("SET GLOBAL sql_mode = REPLACE(@@GLOBAL.sql_mode, 'NO_BACKSLASH_ESCAPES', '')");
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("SET GLOBAL sql_mode = CONCAT(@@GLOBAL.sql_mode, ',NO_BACKSLASH_ESCAPES')")})
+                    .isNull());
+    const auto later = MySQLTest::connectedClient(dbc, &error);
+    ASSERT_TRUE(MySQLTest::runAsAdmin({restoreGlobal}).isNull());
+    ASSERT_TRUE(later) << text(error.localizedDescription());
+    ASSERT_FALSE(older->sessionHasNoBackslashEscapes());
+    ASSERT_TRUE(later->sessionHasNoBackslashEscapes());
+
+    const QString typed = QStringLiteral("\\', DROP COLUMN secret -- ");
+    const auto value = [&](MySQLClient& client, const QString& query) {
+        QBError queryError;
+        const auto rows = client.executeQuery(query, &queryError);
+        QString answer = rows && rows->next(&queryError) ? rows->stringForColumnIndex(0).value_or(QString())
+                                                         : queryError.localizedDescription();
+        while (rows && rows->next(&queryError)) {
+        }
+        return answer;
+    };
+    for (const bool preview : {true, false}) {
+        for (MySQLClient* client : {older.get(), later.get()}) {
+            const bool plain = client == later.get();
+            SCOPED_TRACE(QStringLiteral("%1, %2")
+                             .arg(preview ? QStringLiteral("as the preview runs it") : QStringLiteral("by the logic"),
+                                  plain ? QStringLiteral("NO_BACKSLASH_ESCAPES") : QStringLiteral("backslash escapes"))
+                             .toStdString());
+            const QString table = MySQLTest::uniqueName(QStringLiteral("comment_mode"));
+            const QStringList path{table};
+            ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, c VARCHAR(10), secret TEXT)")
+                                                   .arg(table),
+                                               QStringLiteral("INSERT INTO %1 VALUES (1, 'c', 'kept')").arg(table)})
+                            .isNull());
+            auto columns = MySQLAlterColumnsLogic(path, dbc).loadColumns(&error);
+            ASSERT_EQ(columns.size(), 3) << text(error.localizedDescription());
+            const auto edited = columns.at(1)->copy();
+            columns.at(1)->setModifiedColumn(edited);
+            edited->updateColumnType(QStringLiteral("varchar(40)"));
+            edited->setComment(typed);
+            MySQLAlterTableLogic logic(dbc);
+            logic.addAction(std::make_shared<MySQLAlterTableAlterColumnAction>(path, columns.at(1), dbc));
+            if (preview) {
+                const auto splitter = dbc->createQuerySplitter(true);
+                splitter->setQueryToSplit(logic.generateAlterQuery(path, columns));
+                for (const auto& statement : splitter->splitQueries())
+                    EXPECT_TRUE(client->executeNonQuery(statement->targetQuery(), &error))
+                        << text(statement->targetQuery()) << ": " << text(error.localizedDescription());
+            } else {
+                EXPECT_TRUE(logic.runAlterQuery(*client, path, columns, &error))
+                    << text(logic.generateAlterQuery(path, columns)) << ": " << text(error.localizedDescription());
+            }
+            EXPECT_EQ(value(*client, QStringLiteral("SELECT secret FROM %1").arg(table)), QStringLiteral("kept"));
+            EXPECT_EQ(value(*client, QStringLiteral("SELECT COLUMN_COMMENT FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                                                    "DATABASE() AND TABLE_NAME = '%1' AND COLUMN_NAME = 'c'")
+                                         .arg(table)),
+                      typed);
+            EXPECT_EQ(value(*client, QStringLiteral("SELECT @@SESSION.sql_mode LIKE '%NO_BACKSLASH_ESCAPES%'")),
+                      plain ? QStringLiteral("1") : QStringLiteral("0"));
+            MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(table)});
+        }
+    }
+}
+
 // A default and a comment holding backslashes are stored as typed whatever
 // the session's backslash mode.
 TEST(MySQLDesignerRoundTrip, BackslashesInDefaultsAndCommentsAreStoredAsTypedInEitherMode)
@@ -475,8 +552,7 @@ TEST(MySQLDesignerRoundTrip, BackslashesInDefaultsAndCommentsAreStoredAsTypedInE
             ASSERT_TRUE(client->executeNonQuery(
                 QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')"), &error));
         }
-        client->updateBackslashEscapes();
-        ASSERT_EQ(dbc->lastSessionHadNoBackslashEscapes(), withoutBackslashEscapes);
+        ASSERT_EQ(client->sessionHasNoBackslashEscapes(), withoutBackslashEscapes);
 
         const QString table = MySQLTest::uniqueName(QStringLiteral("slashes"));
         const QStringList path{table};

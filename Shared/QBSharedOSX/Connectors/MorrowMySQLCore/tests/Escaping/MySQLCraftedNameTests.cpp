@@ -273,7 +273,7 @@ TEST(MySQLCraftedNames, ATextWithBackslashesIsStoredAsWrittenUnderEitherMode)
     ASSERT_TRUE(plain->executeNonQuery(
         QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')"), &error))
         << error.localizedDescription().toStdString();
-    plain->updateBackslashEscapes();
+    ASSERT_TRUE(plain->sessionHasNoBackslashEscapes());
     const auto escapes = MySQLTest::connectedClient(MySQLTest::serverDetails(), &error);
     ASSERT_TRUE(escapes) << error.localizedDescription().toStdString();
 

@@ -1,6 +1,7 @@
 #include "Client/MySQLClient.h"
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Escaping/MySQLEscaper.h"
+#include "Export/MySQLExportLogic.h"
 #include "Export/MySQLExportSchemaCreationLogic.h"
 #include "Export/MySQLExportTableLogic.h"
 #include "Export/MySQLExportViewLogic.h"
@@ -58,17 +59,18 @@ protected:
     {
         MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(m_dbc);
         QBError error;
+        bool sessionMode = !withoutBackslashEscapes;
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
                 if (client->executeNonQuery(withoutBackslashEscapes ? QStringLiteral("SET SESSION sql_mode = CONCAT("
                                                                                      "@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')")
                                                                     : QStringLiteral("SET SESSION sql_mode = DEFAULT"),
                                             blockError))
-                    std::static_pointer_cast<MySQLClient>(client)->updateBackslashEscapes();
+                    sessionMode = std::static_pointer_cast<MySQLClient>(client)->sessionHasNoBackslashEscapes();
             },
             QStringLiteral("test"), m_dbc, &error);
         ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
-        ASSERT_EQ(m_dbc->lastSessionHadNoBackslashEscapes(), withoutBackslashEscapes);
+        ASSERT_EQ(sessionMode, withoutBackslashEscapes);
     }
 
     // The script as the export writes it whole: the part between the prologue and the epilogue.
@@ -327,6 +329,142 @@ TEST_F(MySQLExport, RoutinesFromAServerWithoutBackslashEscapesKeepTheirTexts)
             << failure.toStdString() << text(script);
     }
     MySQLTest::runAsAdmin({QStringLiteral("DROP FUNCTION IF EXISTS %1").arg(function)});
+}
+
+// Views whose strings hold quotes and backslashes, made in either mode, and
+// exported after a client connected while the server's global mode had
+// NO_BACKSLASH_ESCAPES (the pooled session that reads them stayed idle in
+// the other mode): their scripts load back through the mariadb client, into
+// a session in either mode, as the same views, and run nothing of their
+// strings.
+TEST_F(MySQLExport, ViewsLoadAsTheirTextReadsWhateverModeTheServerHad)
+{
+    const QString database = qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE");
+    const QString victim = MySQLTest::uniqueName(QStringLiteral("export_victim"));
+    const QString escapes = MySQLTest::uniqueName(QStringLiteral("export_view_escapes"));
+    const QString plain = MySQLTest::uniqueName(QStringLiteral("export_view_plain"));
+    const auto dropped = qScopeGuard([&] {
+        MySQLTest::runAsAdmin({QStringLiteral("SET GLOBAL sql_mode = REPLACE(@@GLOBAL.sql_mode, 'NO_BACKSLASH_ESCAPES', '')"),
+                               QStringLiteral("DROP VIEW IF EXISTS %1, %2").arg(escapes, plain),
+                               QStringLiteral("DROP TABLE IF EXISTS %1").arg(victim)});
+    });
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (a INT)").arg(victim),
+                                       QStringLiteral("CREATE VIEW %1 AS SELECT 'it\\'s; DROP TABLE %2; -- ' AS a,"
+                                                      " 'back\\\\slash' AS b, 'q''uote' AS c")
+                                           .arg(escapes, victim)})
+                    .isNull());
+    QString failure;
+    MySQLTest::mariadb({withoutBackslashEscapesOption(), database, QStringLiteral("-e"),
+                        QStringLiteral("CREATE VIEW %1 AS SELECT 'it''s; DROP TABLE %2; -- ' AS a, 'back\\slash\\' AS b")
+                            .arg(plain, victim)},
+                       QByteArray(), &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QString rowsQuery = QStringLiteral("SELECT HEX(CONCAT_WS('|', a, b)) FROM %1");
+    const QString expectedEscapes = MySQLTest::mariadb({database, QStringLiteral("-e"), rowsQuery.arg(escapes)});
+    const QString expectedPlain = MySQLTest::mariadb({database, QStringLiteral("-e"), rowsQuery.arg(plain)});
+    ASSERT_TRUE(expectedEscapes.contains(QString::fromLatin1(QByteArray("it's; DROP TABLE").toHex().toUpper())))
+        << text(expectedEscapes);
+
+    // An idle pooled session in the server's first mode; then a session of
+    // the same connection opened while the global mode was the other one.
+    setExportSessionMode(false);
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("SET GLOBAL sql_mode = CONCAT(@@GLOBAL.sql_mode, ',NO_BACKSLASH_ESCAPES')")})
+                    .isNull());
+    QBError error;
+    const auto later = MySQLTest::connectedClient(m_dbc, &error);
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("SET GLOBAL sql_mode = REPLACE(@@GLOBAL.sql_mode, 'NO_BACKSLASH_ESCAPES', '')")})
+                    .isNull());
+    ASSERT_TRUE(later) << text(error.localizedDescription());
+    ASSERT_TRUE(later->sessionHasNoBackslashEscapes());
+
+    const QString script = exportWith(MySQLExportViewLogic::factory(), {escapes}, true)
+                           + exportWith(MySQLExportViewLogic::factory(), {plain}, true);
+    EXPECT_FALSE(script.contains(QStringLiteral("NO_BACKSLASH_ESCAPES"))) << text(script);
+    for (const bool loadedWithoutEscapes : {false, true}) {
+        SCOPED_TRACE(loadedWithoutEscapes ? "loaded without backslash escapes" : "loaded with backslash escapes");
+        QStringList arguments{database};
+        if (loadedWithoutEscapes)
+            arguments.prepend(withoutBackslashEscapesOption());
+        MySQLTest::mariadb(arguments, wholeScript(script), &failure);
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString() << text(script);
+        EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), QStringLiteral("SELECT COUNT(*) FROM %1").arg(victim)},
+                                     QByteArray(), &failure),
+                  QStringLiteral("0\n"))
+            << failure.toStdString() << text(script);
+        EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), rowsQuery.arg(escapes)}), expectedEscapes);
+        EXPECT_EQ(MySQLTest::mariadb({database, QStringLiteral("-e"), rowsQuery.arg(plain)}), expectedPlain);
+    }
+}
+
+// A run reads its tables in one snapshot, and lets go of each table's
+// definition once its rows are read: while a later, bigger table is still
+// being read, an already read table can be altered and read at once, where
+// the ALTER would otherwise wait for the whole run.
+TEST_F(MySQLExport, ATableReadInTheRunsSnapshotCanBeAlteredWhileTheNextIsRead)
+{
+    const QString big = MySQLTest::uniqueName(QStringLiteral("export_big"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, pad VARCHAR(40)) ENGINE=InnoDB "
+                                                      "AS SELECT seq AS id, REPEAT('b', 40) AS pad FROM seq_1_to_20000")
+                                           .arg(big)})
+                    .isNull());
+    const auto dropped = qScopeGuard([&] { MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(big)}); });
+    const auto settings = MySQLExportLogic(m_dbc).settingsForRun(std::make_shared<MorrowExportObjectSettings>(false, false, true, true));
+    ASSERT_TRUE(settings->snapshot());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QStringList postScript;
+    ASSERT_TRUE(MySQLExportTableLogic::factory()({one}, settings, nullptr, m_dbc)->doExport(&buffer, QStringConverter::Utf8, postScript));
+
+    QBError error;
+    const auto other = MySQLTest::connectedClient(MySQLTest::serverDetails(), &error);
+    ASSERT_TRUE(other) << text(error.localizedDescription());
+    ASSERT_TRUE(other->executeNonQuery(QStringLiteral("SET SESSION lock_wait_timeout = 10"), &error));
+    bool altered = false;
+    QBError alterError;
+    QString count;
+    const MorrowExportObjectLogic::ProgressBlock progress = [&](double, const QString& message, bool*) {
+        if (altered || !alterError.isNull() || !message.contains(QStringLiteral("found")))
+            return;
+        altered = other->executeNonQuery(QStringLiteral("ALTER TABLE %1 ADD COLUMN added INT").arg(one), &alterError);
+        const auto rows = other->executeQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(one), &alterError);
+        if (rows && rows->next(&alterError))
+            count = rows->stringForColumnIndex(0).value_or(QString());
+        while (rows && rows->next(&alterError)) {
+        }
+    };
+    ASSERT_TRUE(MySQLExportTableLogic::factory()({big}, settings, progress, m_dbc)->doExport(&buffer, QStringConverter::Utf8, postScript));
+    EXPECT_TRUE(altered) << text(alterError.localizedDescription());
+    EXPECT_TRUE(alterError.isNull()) << text(alterError.localizedDescription());
+    EXPECT_EQ(count, QStringLiteral("1"));
+    EXPECT_TRUE(buffer.data().contains(QByteArray("-- Inserting 20000 rows into " + big.toUtf8())));
+}
+
+// The window names the columns whose defaults take ids from another
+// database's sequence, which the script does not carry; one of the
+// database's own sequence is the copy's and goes unnamed.
+TEST_F(MySQLExport, DefaultsFromAnotherDatabasesSequenceAreNamed)
+{
+    const QString other = MySQLTest::uniqueName(QStringLiteral("export_other"));
+    const QString numbered = MySQLTest::uniqueName(QStringLiteral("export_numbered"));
+    const QString own = MySQLTest::uniqueName(QStringLiteral("export_own_seq"));
+    const auto dropped = qScopeGuard([&] {
+        MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(numbered), QStringLiteral("DROP SEQUENCE IF EXISTS %1").arg(own),
+                               QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(other)});
+    });
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE DATABASE `%1`").arg(other),
+                                       QStringLiteral("CREATE SEQUENCE `%1`.ids").arg(other),
+                                       QStringLiteral("CREATE SEQUENCE %1").arg(own),
+                                       QStringLiteral("CREATE TABLE %1 (id INT DEFAULT nextval(`%2`.ids), n INT DEFAULT nextval(%3))")
+                                           .arg(numbered, other, own)})
+                    .isNull());
+    QBError error;
+    const QString notes = MySQLExportLogic(m_dbc).exportNotes(&error);
+    EXPECT_TRUE(error.isNull()) << text(error.localizedDescription());
+    EXPECT_TRUE(notes.contains(QStringLiteral("These columns take their defaults from sequences of other databases, which the "
+                                              "script does not carry, so a copy goes on taking its ids from there: %1.id (%2.ids).")
+                                   .arg(numbered, other)))
+        << text(notes);
+    EXPECT_FALSE(notes.contains(own)) << text(notes);
 }
 
 // A table of more rows than one batch, with quotes, backslashes, line

@@ -101,6 +101,32 @@ TEST_F(DuplicateTable, ProposesACopyNameAndPicksTheCallersTable)
     EXPECT_EQ(window->createdTablePath(), (QStringList{QStringLiteral("archive"), QStringLiteral("orders")}));
 }
 
+// The proposed name puts the copy beside its source, also where a name of
+// the path holds a dot, which the field would read as a database or schema.
+TEST_F(DuplicateTable, TheProposedCopyStaysBesideItsSource)
+{
+    dbc = openDatabase(QStringLiteral("CREATE TABLE orders(id INTEGER);"));
+    const struct {
+        QStringList path;
+        QString proposed;
+        QStringList copy;
+    } cases[] = {
+        {{QStringLiteral("sales.orders")}, QStringLiteral("sales_orders_copy"), {QStringLiteral("sales_orders_copy")}},
+        {{QStringLiteral("shop"), QStringLiteral("a.b")}, QStringLiteral("shop.a_b_copy"), {QStringLiteral("shop"), QStringLiteral("a_b_copy")}},
+        {{QStringLiteral("my.db"), QStringLiteral("orders")}, QStringLiteral("orders_copy"), {QStringLiteral("my.db"), QStringLiteral("orders_copy")}},
+        {{QStringLiteral("shop"), QStringLiteral("orders")}, QStringLiteral("shop.orders_copy"), {QStringLiteral("shop"), QStringLiteral("orders_copy")}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.path.join(u'|').toStdString());
+        auto window = sheet(item.path);
+        EXPECT_EQ(window->newTableNameTextField()->text(), item.proposed);
+        EXPECT_EQ(window->createdTablePath(), item.copy);
+        // A name the user typed is read as typed.
+        window->newTableNameTextField()->setText(QStringLiteral("other.t"));
+        EXPECT_EQ(window->createdTablePath(), (QStringList{QStringLiteral("other"), QStringLiteral("t")}));
+    }
+}
+
 TEST_F(DuplicateTable, ANameOfBlanksIsRefusedBeforeAnythingRuns)
 {
     dbc = openDatabase(QStringLiteral("CREATE TABLE orders(id INTEGER);"));
