@@ -462,8 +462,7 @@ TEST(MySQLDesignerRoundTrip, CreateTableKeepsTypesAndARefusedTriggerStays)
 
 
 // A comment written to break out of its literal in one backslash mode, on
-// two pooled sessions of one connection in different modes (the second
-// opened while the server's global mode was the other one): the designer's
+// two sessions of one connection in different modes: the designer's
 // script, run on each as the preview runs it (split, then one statement at
 // a time) and by the logic itself, stores the comment as typed, drops no
 // column, and leaves each session in its own mode.
@@ -474,12 +473,14 @@ TEST(MySQLDesignerRoundTrip, ACommentIsWrittenForTheSessionThatRunsIt)
     QBError error;
     const auto older = MySQLTest::connectedClient(dbc, &error);
     ASSERT_TRUE(older) << text(error.localizedDescription());
-    const auto restoreGlobal = QStringLiteral("SET GLOBAL sql_mode = REPLACE(@@GLOBAL.sql_mode, 'NO_BACKSLASH_ESCAPES', '')");
-    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("SET GLOBAL sql_mode = CONCAT(@@GLOBAL.sql_mode, ',NO_BACKSLASH_ESCAPES')")})
-                    .isNull());
+    // The second session is put in the other mode by its own SET: a test
+    // that switched the server's global mode would reach the sessions other
+    // tests open meanwhile.
     const auto later = MySQLTest::connectedClient(dbc, &error);
-    ASSERT_TRUE(MySQLTest::runAsAdmin({restoreGlobal}).isNull());
     ASSERT_TRUE(later) << text(error.localizedDescription());
+    ASSERT_TRUE(later->executeNonQuery(QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')"),
+                                       &error))
+        << text(error.localizedDescription());
     ASSERT_FALSE(older->sessionHasNoBackslashEscapes());
     ASSERT_TRUE(later->sessionHasNoBackslashEscapes());
 
