@@ -31,11 +31,14 @@ std::shared_ptr<MorrowExportSchemaCreationLogic> PostgresExportLogic::getSchemaC
 QString PostgresExportLogic::exportLimitations() const
 {
     return QStringLiteral(
-        "The script holds the chosen tables (columns, defaults, generated columns, primary and foreign keys, unique, "
-        "check and exclusion constraints, indexes, partitions, their sequences and the types their columns use), "
-        "their rows, the chosen sequences with their values and the chosen views. It leaves out triggers, functions, "
-        "aggregates, rules, materialized views, table inheritance, what was made on one partition alone, "
-        "privileges and comments: it is no full backup of the database.");
+        "The script holds the chosen tables (columns with their collations, defaults, generated and identity columns, "
+        "named primary and foreign keys, unique, check and exclusion constraints, indexes, partitions with the keys "
+        "and indexes made on one of them, storage parameters, their sequences and the types their columns use), "
+        "their rows, the chosen sequences with their values and the chosen views. The extensions their types come "
+        "from are created if the target lacks them (CREATE EXTENSION IF NOT EXISTS): the target server must have "
+        "them installed. It leaves out triggers, functions, aggregates, procedures, rules, policies, materialized "
+        "views, table inheritance, statistics objects, publications, privileges and comments: it is no full backup "
+        "of the database.");
 }
 
 QString PostgresExportLogic::exportNotes(QBError* error)

@@ -18,6 +18,21 @@
 
 #include <algorithm>
 
+namespace {
+
+// A type's or domain's CREATE statement that a second load of the script
+// passes over when the type is there already (the tables that use it are
+// dropped and made again after it), in a quote no text of the statement ends.
+QString schemaCreationGuarded(const QString& statement)
+{
+    QString tag = QStringLiteral("$morrow$");
+    for (int attempt = 1; statement.contains(tag); ++attempt)
+        tag = QStringLiteral("$morrow%1$").arg(attempt);
+    return QStringLiteral("DO %1BEGIN %2 EXCEPTION WHEN duplicate_object THEN NULL; END%1;").arg(tag, statement);
+}
+
+} // namespace
+
 PostgresExportSchemaCreationLogic::PostgresExportSchemaCreationLogic(std::shared_ptr<MorrowDBC> dbc)
     : m_dbc(std::move(dbc))
 {
@@ -34,7 +49,9 @@ QString PostgresExportSchemaCreationLogic::scriptPrologue() const
 
 QString PostgresExportSchemaCreationLogic::scriptEpilogue() const
 {
-    return QStringLiteral("RESET client_min_messages;\r\nRESET check_function_bodies;\r\n");
+    // Every setting the prologue made, back to the session's own.
+    return QStringLiteral("RESET client_min_messages;\r\nRESET check_function_bodies;\r\n"
+                          "RESET standard_conforming_strings;\r\nRESET client_encoding;\r\n");
 }
 
 void PostgresExportSchemaCreationLogic::schemaCreationStringFromEntries(const QList<MorrowExportableEntryPtr>& entries,
@@ -98,7 +115,9 @@ QString PostgresExportSchemaCreationLogic::schemaCreationText(const QList<Morrow
                 const QString schema = rows->stringForColumnIndex(0).value_or(QString());
                 if (!schemas.contains(schema))
                     schemas.append(schema);
-                types.append(rows->stringForColumnIndex(2).value_or(QString()));
+                // The extensions the types come from, then the types, each after those it is made of.
+                const QString statement = rows->stringForColumnIndex(2).value_or(QString());
+                types.append(rows->stringForColumnIndex(3) == QStringLiteral("0") ? statement : schemaCreationGuarded(statement));
             }
         },
         QStringLiteral("PostgresExportSchemaCreationLogic:schemaCreationStringFromEntries"), m_dbc, &queryError);

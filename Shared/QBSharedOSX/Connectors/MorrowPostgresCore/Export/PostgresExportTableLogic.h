@@ -14,8 +14,9 @@ class QBError;
 // CREATE, its unique, check and exclusion constraints and its other indexes
 // follow its rows, and its foreign keys and the current values of its
 // sequences go to the post-script. Its own rows only: a child table is a table of its own in the
-// script. A partitioned table is written with its partitions and its rows
-// are those of all of them, inserted through it.
+// script. A partitioned table is written with its partitions (with the keys,
+// constraints and indexes made on one partition alone) and its rows are
+// those of all of them, inserted through it.
 class MORROWPOSTGRESCORE_EXPORT PostgresExportTableLogic : public MorrowExportTableLogic {
 public:
     PostgresExportTableLogic(const QStringList& tablePath, std::shared_ptr<MorrowExportObjectSettings> settings,
@@ -30,8 +31,14 @@ protected:
     QString createStatement(QStringList& postScriptStatements, QBError* error) override;
     QString snapshotStatement() const override;
     QString afterRowsStatements(QBError* error) override;
+    // OVERRIDING SYSTEM VALUE for a table with a GENERATED ALWAYS identity,
+    // whose values would be refused otherwise.
+    QString insertOverriding() const override;
 
 private:
     // The table's own rows, without those of the tables that inherit from it.
     static QString rowsSource(const QString& escapedPath);
+
+    // Set by rowsQuery: a column the INSERTs name is an identity ALWAYS.
+    mutable bool m_overridesIdentity = false;
 };
