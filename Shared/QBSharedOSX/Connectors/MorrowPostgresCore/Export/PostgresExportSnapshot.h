@@ -3,24 +3,32 @@
 #include "MorrowPostgresCoreExport.h"
 #include <MorrowCore/Grid/MorrowExportSnapshot.h>
 
-class MorrowDBC;
+#include <memory>
 
-// The server's own shared snapshot: a connection of its own holds a
-// repeatable-read transaction open for the run and exports its snapshot;
-// every read joins it on a pooled connection (SET TRANSACTION SNAPSHOT), so
-// the tables are read as of one moment wherever they are read.
+class MorrowDBC;
+class MorrowPoolPin;
+
+// One session holds a repeatable-read transaction open for the whole run,
+// and every read of the run is made on it, as the dump tool does: the rows
+// of the tables, and the catalogue reads of the run's thread, which the pool
+// hands to it while the snapshot lives (MorrowPoolPin). Each read runs in a
+// savepoint of its own, so a failed one leaves the snapshot to the next. The
+// session is the details' idle pooled one when there is one, so a role the
+// server allows one session still gets its snapshot.
 class MORROWPOSTGRESCORE_EXPORT PostgresExportSnapshot : public MorrowExportSnapshot {
 public:
-    // Null, with the error, when the server has no snapshot to share.
+    // Null, with the error, when no session could open the transaction.
     static std::shared_ptr<PostgresExportSnapshot> open(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
     ~PostgresExportSnapshot() override;
     bool read(const ReadBlock& block, const QString& queryIdentifier, QBError* error) override;
-    const QString& snapshotId() const { return m_snapshotId; }
 
 private:
-    PostgresExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::shared_ptr<MorrowDatabaseClient> holder, QString snapshotId);
+    PostgresExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::shared_ptr<MorrowDatabaseClient> holder);
+    // The block on the holder, in a savepoint; false with the error when the
+    // block or the savepoint failed.
+    bool readOnHolder(const ReadBlock& block, QBError* error);
 
     std::shared_ptr<MorrowDBC> m_dbc;
     std::shared_ptr<MorrowDatabaseClient> m_holder;
-    QString m_snapshotId;
+    std::unique_ptr<MorrowPoolPin> m_pin;
 };

@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -653,4 +654,65 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
     ASSERT_TRUE(duplicate.ended);
     EXPECT_TRUE(duplicate.alert.startsWith(QStringLiteral("Duplicate complete"))) << dialogs.alerts.join(u'\n').toStdString();
     EXPECT_EQ(wholeDatabasePicture(duplicate.name).toStdString(), expected.toStdString());
+}
+
+// A role the server allows one session, as hosted plans and poolers set,
+// exporting while another writes parents and their children: every table is
+// still read as of one moment, on that one session, and the script loads
+// with its foreign key checked.
+TEST(PostgresObjectExport, ARoleOfOneSessionReadsEveryTableAsOfOneMoment)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_one_session_export"));
+    const QString role = source.name() + QStringLiteral("_reader");
+    ASSERT_EQ(source.exec(QStringLiteral(
+                              "CREATE TABLE a_parent (id bigint PRIMARY KEY, pad text); "
+                              "CREATE TABLE b_child (id bigserial PRIMARY KEY, parent bigint NOT NULL REFERENCES a_parent (id), pad text); "
+                              "INSERT INTO a_parent SELECT i, repeat('p', 60) FROM generate_series(1, 20000) AS i; "
+                              "INSERT INTO b_child (parent, pad) SELECT i, repeat('c', 60) FROM generate_series(1, 20000) AS i; "
+                              "CREATE ROLE \"%1\" LOGIN CONNECTION LIMIT 1; "
+                              "GRANT SELECT ON ALL TABLES IN SCHEMA public TO \"%1\"; GRANT SELECT ON ALL SEQUENCES IN SCHEMA public TO \"%1\";")
+                              .arg(role))
+                  .toStdString(),
+              "");
+    const auto dropRole = qScopeGuard([&] {
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+        source.exec(QStringLiteral("DROP OWNED BY \"%1\"; DROP ROLE \"%1\"").arg(role));
+    });
+    const std::shared_ptr<PostgresDatabaseConnectionDetails> reader = source.details();
+    reader->setUsername(role);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        for (int next = 1000000; !stop.load(); ++next) {
+            if (source.exec(QStringLiteral("INSERT INTO a_parent VALUES (%1, 'new'); INSERT INTO b_child (parent) VALUES (%1)").arg(next))
+                    .isEmpty())
+                ++written;
+        }
+    });
+    PostgresExportDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    PostgresDatabaseTreeContextHelper helper(&panel);
+    const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(reader, helper.exportObjectMappers());
+    stop = true;
+    writer.join();
+    ASSERT_TRUE(run.succeeded) << dialogs.alerts.join(u'\n').toStdString() << run.script.toStdString();
+    EXPECT_GT(written.load(), 0);
+    EXPECT_FALSE(run.script.contains("could not be read")) << run.script.toStdString();
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("one-session.sql"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(run.script) == run.script.size());
+    file.close();
+    PostgresTest::ScratchDatabase copy(QStringLiteral("morrow_one_session_copy"));
+    QString failure;
+    PostgresTest::psql(copy.name(), {QStringLiteral("-f"), path}, &failure);
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(copy.column(QStringLiteral("SELECT (SELECT count(*) FROM a_parent) - (SELECT count(*) FROM b_child)")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_GE(copy.column(QStringLiteral("SELECT count(*) FROM a_parent")).value(0).toInt(), 20000);
 }
