@@ -526,6 +526,20 @@ TEST_F(PostgresTreeActionsTest, TheSQLiteExportWritesAFileAndShowsItOnlyAfterSuc
     EXPECT_EQ(files.revealed.size(), 1);
 }
 
+// The save panel says what the file leaves out before the export runs.
+TEST(PostgresTreeActions, TheSQLiteSavePanelSaysWhatTheFileLeavesOut)
+{
+    PostgresDatabaseConnectionDetails dbc;
+    dbc.setDatabase(QStringLiteral("shop"));
+    const QBSavePanelOptions options = PostgresDatabaseTreeContextHelper::sqliteSavePanelOptions(dbc);
+    const std::unique_ptr<QWidget> accessory(options.accessoryView);
+    const auto* note = qobject_cast<const QLabel*>(accessory.get());
+    ASSERT_TRUE(note);
+    for (const char* word : {"foreign keys", "indexes", "views", "defaults"})
+        EXPECT_TRUE(note->text().contains(QLatin1String(word))) << word;
+    EXPECT_EQ(options.nameFieldValue, QStringLiteral("shop.sqlite"));
+}
+
 TEST_F(PostgresTreeActionsTest, ATablesCSVIsWrittenAsItsRowsComeWithTheBytesOfTheRowsHeld)
 {
     const QString filled = actionsExec(
