@@ -16,7 +16,12 @@
 #include "Conformance/MorrowObjectExportRun.h"
 #include "Escaping/MorrowCraftedNames.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -466,7 +471,7 @@ TEST(PostgresObjectExport, AWholeDatabaseComesBackWhole)
     ASSERT_NO_FATAL_FAILURE(postgresExportEverything(source, path, &script, &limitations));
     // The window names the views it writes as comments, and what they need.
     for (const char* word : {"public.doubled", "public.summed", "public.on_doubled", "function twice(integer)",
-                             "function total_of(integer)", "triggers"})
+                             "aggregate total_of(integer)", "triggers"})
         EXPECT_TRUE(limitations.contains(QLatin1String(word))) << word << "\n" << limitations.toStdString();
     EXPECT_FALSE(limitations.contains(QLatin1String("a_on_b"))) << limitations.toStdString();
     EXPECT_TRUE(script.contains(QLatin1String("-- The view public.on_doubled is left out: it needs view doubled")))
@@ -488,8 +493,12 @@ TEST(PostgresObjectExport, AWholeDatabaseComesBackWhole)
     const DuplicateRun duplicate(source, helper, dialogs);
     ASSERT_TRUE(duplicate.ended);
     EXPECT_TRUE(duplicate.alert.startsWith(QStringLiteral("Duplicate complete"))) << dialogs.alerts.join(u'\n').toStdString();
-    // What the copy leaves out is said when it is done.
-    EXPECT_TRUE(duplicate.alert.contains(QStringLiteral("public.on_doubled (needs view doubled)"))) << duplicate.alert.toStdString();
+    // What the copy leaves out is said when it is done, each object by its name and kind.
+    for (const char* part : {"view public.on_doubled (needs view doubled)", "aggregate public.total_of(integer)",
+                             "function public.twice(integer)", "function public.stamp()", "trigger items_stamp on public.items",
+                             "view public.summed (needs aggregate total_of(integer))"})
+        EXPECT_TRUE(duplicate.alert.contains(QLatin1String(part))) << part << "\n" << duplicate.alert.toStdString();
+    EXPECT_FALSE(duplicate.alert.contains(QLatin1String("comments"))) << duplicate.alert.toStdString();
     EXPECT_EQ(wholeDatabasePicture(duplicate.name).toStdString(), expected.toStdString());
 }
 
@@ -715,4 +724,37 @@ TEST(PostgresObjectExport, ARoleOfOneSessionReadsEveryTableAsOfOneMoment)
     EXPECT_EQ(copy.column(QStringLiteral("SELECT (SELECT count(*) FROM a_parent) - (SELECT count(*) FROM b_child)")),
               QStringList{QStringLiteral("0")});
     EXPECT_GE(copy.column(QStringLiteral("SELECT count(*) FROM a_parent")).value(0).toInt(), 20000);
+}
+
+// A database whose notice runs long (forty views the script writes as
+// comments): the window keeps the Destination box's controls whole, and the
+// notice scrolls in a frame of a few lines.
+TEST(PostgresObjectExport, ALongNoticeLeavesTheDestinationControlsWhole)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_long_notice"));
+    QStringList statements{QStringLiteral("CREATE FUNCTION twice(integer) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT $1 * 2'")};
+    for (int view = 0; view < 40; ++view)
+        statements.append(QStringLiteral("CREATE VIEW a_rather_long_view_name_number_%1 AS SELECT twice(%1) AS d").arg(view));
+    ASSERT_EQ(source.exec(statements.join(QStringLiteral(";\n"))).toStdString(), "");
+
+    PostgresExportDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    PostgresDatabaseTreeContextHelper helper(&panel);
+    MorrowExportObjectsWindowController window(
+        MorrowExportWizardDefaultSelectionObject{MorrowExportWizardDefaultSelectionObject::SelectAll, QString()},
+        helper.exportObjectMappers());
+    window.setDbc(source.details());
+    QSignalSpy loaded(&window, &MorrowExportObjectsWindowController::entriesLoaded);
+    window.show();
+    ASSERT_TRUE(loaded.wait(20000));
+    QApplication::processEvents();
+    ASSERT_TRUE(window.exportLimitationsTextField()->text().contains(QLatin1String("a_rather_long_view_name_number_39")));
+    EXPECT_LT(window.exportLimitationsScrollArea()->height(), window.exportLimitationsTextField()->sizeHint().height());
+    for (QWidget* control : std::initializer_list<QWidget*>{window.exportFileForEachEntryCheckboxButton(), window.exportCompressionPopupButton(),
+                                                            window.exportToClipboardRadioButton(), window.exportToNewTabRadioButton()})
+        EXPECT_GE(control->height(), control->minimumSizeHint().height()) << control->metaObject()->className();
+    window.close();
 }
