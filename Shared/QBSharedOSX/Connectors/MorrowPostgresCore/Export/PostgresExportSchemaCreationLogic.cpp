@@ -115,9 +115,11 @@ QString PostgresExportSchemaCreationLogic::schemaCreationText(const QList<Morrow
                 const QString schema = rows->stringForColumnIndex(0).value_or(QString());
                 if (!schemas.contains(schema))
                     schemas.append(schema);
-                // The extensions the types come from, then the types, each after those it is made of.
+                // The extensions the types come from, the collations the
+                // columns use (both made only when missing), then the types,
+                // each after those it is made of.
                 const QString statement = rows->stringForColumnIndex(2).value_or(QString());
-                types.append(rows->stringForColumnIndex(3) == QStringLiteral("0") ? statement : schemaCreationGuarded(statement));
+                types.append(rows->stringForColumnIndex(3) == QStringLiteral("2") ? schemaCreationGuarded(statement) : statement);
             }
         },
         QStringLiteral("PostgresExportSchemaCreationLogic:schemaCreationStringFromEntries"), m_dbc, &queryError);

@@ -65,3 +65,17 @@ bool PostgresExportSnapshot::read(const ReadBlock& block, const QString&, QBErro
 {
     return readOnHolder(block, error);
 }
+
+QList<PostgresExportViewLogic::LeftOut> PostgresExportSnapshot::leftOutViews(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
+{
+    if (!m_leftOutViews) {
+        QBError readError;
+        QList<PostgresExportViewLogic::LeftOut> views = PostgresExportViewLogic::leftOutViews(dbc, &readError);
+        if (!readError.isNull()) {
+            QBSetError(error, readError);
+            return views;
+        }
+        m_leftOutViews = std::move(views);
+    }
+    return *m_leftOutViews;
+}

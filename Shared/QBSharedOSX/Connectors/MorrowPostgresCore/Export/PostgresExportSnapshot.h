@@ -1,7 +1,10 @@
 #pragma once
 
 #include "MorrowPostgresCoreExport.h"
+#include <MorrowPostgresCore/Export/PostgresExportViewLogic.h>
 #include <MorrowCore/Grid/MorrowExportSnapshot.h>
+
+#include <optional>
 
 #include <memory>
 
@@ -21,6 +24,9 @@ public:
     static std::shared_ptr<PostgresExportSnapshot> open(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
     ~PostgresExportSnapshot() override;
     bool read(const ReadBlock& block, const QString& queryIdentifier, QBError* error) override;
+    // The views the run writes as comments, read once in the snapshot (which
+    // gives every later view the same answer).
+    QList<PostgresExportViewLogic::LeftOut> leftOutViews(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
 
 private:
     PostgresExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::shared_ptr<MorrowDatabaseClient> holder);
@@ -31,4 +37,5 @@ private:
     std::shared_ptr<MorrowDBC> m_dbc;
     std::shared_ptr<MorrowDatabaseClient> m_holder;
     std::unique_ptr<MorrowPoolPin> m_pin;
+    std::optional<QList<PostgresExportViewLogic::LeftOut>> m_leftOutViews;
 };

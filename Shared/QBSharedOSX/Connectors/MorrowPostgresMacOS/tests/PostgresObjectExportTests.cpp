@@ -556,8 +556,8 @@ namespace {
 // renamed, named keys, a key never validated against rows that break it,
 // deferred and MATCH FULL keys, a partition's own key and index, a column
 // collation, storage parameters, an unlogged table, a serial of a table
-// whose name holds a quote, and an enum label that spells the quote the
-// script's guards use.
+// whose name holds a quote, an enum label that spells the quote the
+// script's guards use, a range type and a collation of the database's own.
 const char* const declaredSchema = R"sql(
 CREATE EXTENSION citext;
 CREATE TYPE rating AS ENUM ('G', 'PG', '$morrow$; DROP TABLE rental; --');
@@ -587,6 +587,10 @@ CREATE INDEX payment_paid_idx ON payment (paid);
 INSERT INTO payment VALUES (1, 1, '2024-03-01'), (2, 2, '2024-04-01'), (3, 1, '2025-05-01');
 CREATE TABLE "it's" (id serial PRIMARY KEY, v text);
 INSERT INTO "it's" (v) VALUES ('one'), ('two');
+CREATE TYPE floatrange AS RANGE (subtype = float8, subtype_diff = float8mi);
+CREATE COLLATION german (provider = icu, locale = 'de-u-co-phonebk');
+CREATE TABLE spans (id integer PRIMARY KEY, span floatrange, spans floatmultirange, word text COLLATE german);
+INSERT INTO spans VALUES (1, '[1.5,2.5)', '{[1,2), [3,4)}', 'Müller'), (2, NULL, '{}', 'Mueller');
 )sql";
 
 // The script with its time line taken out.
