@@ -94,5 +94,10 @@ std::shared_ptr<MorrowExportSnapshot> PostgresExportLogic::openSnapshot(QBError*
     const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(dbc());
     if (!details || details->isRedshift())
         return nullptr;
-    return PostgresExportSnapshot::open(dbc(), error);
+    QBError openError;
+    if (std::shared_ptr<PostgresExportSnapshot> snapshot = PostgresExportSnapshot::open(dbc(), &openError))
+        return snapshot;
+    // Said in every table's place, and the run fails: no script of tables read as of different moments.
+    QBSetError(error, openError);
+    return PostgresExportSnapshot::failed(openError);
 }

@@ -11,7 +11,18 @@
 PostgresExportSnapshot::PostgresExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::shared_ptr<MorrowDatabaseClient> holder)
     : m_dbc(std::move(dbc)), m_holder(std::move(holder))
 {
-    m_pin = std::make_unique<MorrowPoolPin>(m_dbc, [this](const MorrowPoolBlock& block, QBError* error) { readOnHolder(block, error); });
+    if (m_holder)
+        m_pin = std::make_unique<MorrowPoolPin>(m_dbc, [this](const MorrowPoolBlock& block, QBError* error) { readOnHolder(block, error); });
+}
+
+std::shared_ptr<PostgresExportSnapshot> PostgresExportSnapshot::failed(const QBError& error)
+{
+    std::shared_ptr<PostgresExportSnapshot> snapshot(new PostgresExportSnapshot(nullptr, nullptr));
+    snapshot->m_openError = QBError::withDescription(
+        QStringLiteral("PostgresExportSnapshot"), 1,
+        QStringLiteral("The export could not open the one snapshot its tables are read in, so no table was read: %1")
+            .arg(error.localizedDescription()));
+    return snapshot;
 }
 
 std::shared_ptr<PostgresExportSnapshot> PostgresExportSnapshot::open(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
@@ -38,12 +49,18 @@ std::shared_ptr<PostgresExportSnapshot> PostgresExportSnapshot::open(const std::
 PostgresExportSnapshot::~PostgresExportSnapshot()
 {
     m_pin.reset();
+    if (!m_holder)
+        return;
     m_holder->executeNonQuery(QStringLiteral("COMMIT"), nullptr);
     m_holder->disconnect();
 }
 
 bool PostgresExportSnapshot::readOnHolder(const ReadBlock& block, QBError* error)
 {
+    if (!m_holder) {
+        QBSetError(error, m_openError);
+        return false;
+    }
     QBError readError;
     if (!m_holder->executeNonQuery(QStringLiteral("SAVEPOINT morrow_export_read"), &readError)) {
         QBSetError(error, readError);
@@ -68,6 +85,8 @@ bool PostgresExportSnapshot::read(const ReadBlock& block, const QString&, QBErro
 
 QList<PostgresExportViewLogic::LeftOut> PostgresExportSnapshot::leftOutViews(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
+    if (!m_holder)
+        return PostgresExportViewLogic::leftOutViews(dbc, error);
     if (!m_leftOutViews) {
         QBError readError;
         QList<PostgresExportViewLogic::LeftOut> views = PostgresExportViewLogic::leftOutViews(dbc, &readError);

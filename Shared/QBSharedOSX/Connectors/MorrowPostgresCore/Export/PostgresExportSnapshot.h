@@ -3,6 +3,7 @@
 #include "MorrowPostgresCoreExport.h"
 #include <MorrowPostgresCore/Export/PostgresExportViewLogic.h>
 #include <MorrowCore/Grid/MorrowExportSnapshot.h>
+#include <QBCore/Platform/QBError.h>
 
 #include <optional>
 
@@ -22,6 +23,10 @@ class MORROWPOSTGRESCORE_EXPORT PostgresExportSnapshot : public MorrowExportSnap
 public:
     // Null, with the error, when no session could open the transaction.
     static std::shared_ptr<PostgresExportSnapshot> open(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    // A snapshot that could not be opened: every read fails with the error,
+    // so a run never reads its tables each in a transaction of its own
+    // without saying so (its rows would not agree with one another).
+    static std::shared_ptr<PostgresExportSnapshot> failed(const QBError& error);
     ~PostgresExportSnapshot() override;
     bool read(const ReadBlock& block, const QString& queryIdentifier, QBError* error) override;
     // The views the run writes as comments, read once in the snapshot (which
@@ -38,4 +43,5 @@ private:
     std::shared_ptr<MorrowDatabaseClient> m_holder;
     std::unique_ptr<MorrowPoolPin> m_pin;
     std::optional<QList<PostgresExportViewLogic::LeftOut>> m_leftOutViews;
+    QBError m_openError;
 };

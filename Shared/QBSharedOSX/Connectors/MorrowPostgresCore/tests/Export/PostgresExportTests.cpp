@@ -2,6 +2,7 @@
 // an SQLite file.
 #include "Export/PostgresExportTableLogic.h"
 #include "Export/PostgresExportViewLogic.h"
+#include "Export/PostgresExportSnapshot.h"
 #include "Export/PostgresSQLiteExporter.h"
 #include "PostgresTestSupport.h"
 
@@ -273,4 +274,16 @@ TEST(PostgresSQLiteExport, NumbersGoInAsNumbersOnlyWhereSQLiteKeepsTheirDigits)
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(PostgresSQLiteExporter::numericBinding(QString::fromLatin1(text)), expected) << text;
+}
+
+// A snapshot that could not be opened reads nothing: each table says why, and
+// no table is read in a transaction of its own.
+TEST(PostgresExportSnapshot, OneThatCouldNotBeOpenedFailsEveryRead)
+{
+    const auto snapshot = PostgresExportSnapshot::failed(QBError::withDescription(QStringLiteral("test"), 1, QStringLiteral("too many connections")));
+    bool ran = false;
+    QBError error;
+    EXPECT_FALSE(snapshot->read([&](const std::shared_ptr<MorrowDatabaseClient>&, QBError*) { ran = true; }, QStringLiteral("test"), &error));
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("too many connections"))) << error.localizedDescription().toStdString();
 }
