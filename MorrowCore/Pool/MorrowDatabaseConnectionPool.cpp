@@ -553,6 +553,13 @@ bool MorrowDatabaseConnectionPool::executeQuery(const MorrowPoolBlock& block, co
     // A session this thread holds for the details takes the run (see MorrowPoolPin).
     if (options.clientUUID.isEmpty()) {
         if (const MorrowPoolPin::Runner runner = MorrowPoolPin::runnerFor(poolKey(*dbc))) {
+            // Counted as every run is, and refused alike while the application quits.
+            const PoolRunCount count;
+            if (!count.counted()) {
+                QBSetError(error, QBError::withDescription(QBApplicationIdentifier + QStringLiteral(".databaseconnectionpool.draining"),
+                                                           0, QStringLiteral("The application is quitting.")));
+                return false;
+            }
             QBError runError;
             runner(block, &runError);
             QBSetError(error, runError);

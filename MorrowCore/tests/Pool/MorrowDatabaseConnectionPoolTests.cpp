@@ -619,6 +619,13 @@ TEST(MorrowDatabaseConnectionPoolTests, APinnedThreadRunsOnItsOwnSessionAndATake
                 QStringLiteral("pinned"), dbc, &error));
             EXPECT_EQ(error.code(), 7);
             EXPECT_EQ(pinnedRuns, 2);
+            // While the application quits, a pinned run is refused as any other.
+            Pool::beginDraining();
+            error = QBError();
+            EXPECT_FALSE(Pool::executeQuery([](const std::shared_ptr<MorrowDatabaseClient>&, QBError*) {}, QStringLiteral("pinned"), dbc, &error));
+            Pool::endDraining();
+            EXPECT_FALSE(error.isNull());
+            EXPECT_EQ(pinnedRuns, 2);
             // Another database's runs and another thread's are the pool's.
             EXPECT_NE(runPooled(other).client, taken);
             std::shared_ptr<MorrowDatabaseClient> elsewhere;
