@@ -38,7 +38,12 @@ std::shared_ptr<PostgresExportSnapshot> PostgresExportSnapshot::open(const std::
             return nullptr;
         }
     }
-    if (!holder->executeNonQuery(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), &openError)) {
+    // The snapshot is taken by the transaction's first statement: now. The
+    // transaction reads only, so one savepoint serves every read: a failed
+    // one rolls back to it and loses nothing the others did.
+    if (!holder->executeNonQuery(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), &openError)
+        || !holder->executeNonQuery(QStringLiteral("SELECT 1"), &openError)
+        || !holder->executeNonQuery(QStringLiteral("SAVEPOINT morrow_export_read"), &openError)) {
         holder->disconnect();
         QBSetError(error, openError);
         return nullptr;
@@ -62,18 +67,11 @@ bool PostgresExportSnapshot::readOnHolder(const ReadBlock& block, QBError* error
         return false;
     }
     QBError readError;
-    if (!m_holder->executeNonQuery(QStringLiteral("SAVEPOINT morrow_export_read"), &readError)) {
-        QBSetError(error, readError);
-        return false;
-    }
     block(m_holder, &readError);
-    // A failed read leaves the transaction usable for the next one.
-    const QString end = readError.isNull() ? QStringLiteral("RELEASE SAVEPOINT morrow_export_read")
-                                           : QStringLiteral("ROLLBACK TO SAVEPOINT morrow_export_read");
-    QBError endError;
-    m_holder->executeNonQuery(end, &endError);
-    if (readError.isNull())
-        readError = endError;
+    // A failed read leaves the transaction usable for the next one (the
+    // savepoint stays after a rollback to it).
+    if (!readError.isNull())
+        m_holder->executeNonQuery(QStringLiteral("ROLLBACK TO SAVEPOINT morrow_export_read"), nullptr);
     QBSetError(error, readError);
     return readError.isNull();
 }

@@ -15,8 +15,9 @@ class MorrowPoolPin;
 // One session holds a repeatable-read transaction open for the whole run,
 // and every read of the run is made on it, as the dump tool does: the rows
 // of the tables, and the catalogue reads of the run's thread, which the pool
-// hands to it while the snapshot lives (MorrowPoolPin). Each read runs in a
-// savepoint of its own, so a failed one leaves the snapshot to the next. The
+// hands to it while the snapshot lives (MorrowPoolPin). A failed read rolls
+// back to a savepoint taken when the transaction began, so it leaves the
+// snapshot to the next (the transaction reads only: nothing is lost). The
 // session is the details' idle pooled one when there is one, so a role the
 // server allows one session still gets its snapshot.
 class MORROWPOSTGRESCORE_EXPORT PostgresExportSnapshot : public MorrowExportSnapshot {
@@ -35,8 +36,8 @@ public:
 
 private:
     PostgresExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::shared_ptr<MorrowDatabaseClient> holder);
-    // The block on the holder, in a savepoint; false with the error when the
-    // block or the savepoint failed.
+    // The block on the holder; false with the error when it failed, the
+    // transaction rolled back to its savepoint.
     bool readOnHolder(const ReadBlock& block, QBError* error);
 
     std::shared_ptr<MorrowDBC> m_dbc;

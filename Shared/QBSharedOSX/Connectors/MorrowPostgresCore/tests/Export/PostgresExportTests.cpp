@@ -7,6 +7,8 @@
 #include "PostgresTestSupport.h"
 
 #include "MorrowTestSupport.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <QBCore/Platform/QBError.h>
 
@@ -286,4 +288,38 @@ TEST(PostgresExportSnapshot, OneThatCouldNotBeOpenedFailsEveryRead)
     EXPECT_FALSE(snapshot->read([&](const std::shared_ptr<MorrowDatabaseClient>&, QBError*) { ran = true; }, QStringLiteral("test"), &error));
     EXPECT_FALSE(ran);
     EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("too many connections"))) << error.localizedDescription().toStdString();
+}
+
+// A read that fails inside the snapshot leaves it to the next read, which
+// still sees the database as of the moment it was opened.
+TEST(PostgresExportSnapshot, AFailedReadLeavesTheSnapshotToTheNext)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase database(QStringLiteral("morrow_snapshot_reads"));
+    ASSERT_EQ(database.exec(QStringLiteral("CREATE TABLE t (v integer); INSERT INTO t VALUES (1)")).toStdString(), "");
+    QBError error;
+    const auto snapshot = PostgresExportSnapshot::open(database.details(), &error);
+    ASSERT_TRUE(snapshot) << error.localizedDescription().toStdString();
+    ASSERT_EQ(database.exec(QStringLiteral("INSERT INTO t VALUES (2)")).toStdString(), "");
+    const auto count = [&](const QString& sql, QBError* readError) {
+        QString seen;
+        snapshot->read(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                QBError runError;
+                const auto rows = client->executeQuery(sql, &runError);
+                if (rows && runError.isNull() && rows->next(&runError))
+                    seen = rows->stringForColumnIndex(0).value_or(QString());
+                QBSetError(blockError, runError);
+            },
+            QStringLiteral("test"), readError);
+        return seen;
+    };
+    QBError failed;
+    count(QStringLiteral("SELECT 1 / 0"), &failed);
+    EXPECT_FALSE(failed.isNull());
+    for (int read = 0; read < 2; ++read) {
+        QBError readError;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM t"), &readError).toStdString(), "1");
+        EXPECT_TRUE(readError.isNull()) << readError.localizedDescription().toStdString();
+    }
 }
