@@ -20,6 +20,11 @@
 
 namespace {
 
+// The session settings the script makes, restored at its end in this order
+// (the encoding last, once nothing more is read in the script's).
+constexpr const char* schemaCreationSettings[] = {"client_min_messages", "check_function_bodies",
+                                                  "standard_conforming_strings", "client_encoding"};
+
 // A type's or domain's CREATE statement that a second load of the script
 // passes over when the type is there already (the tables that use it are
 // dropped and made again after it), in a quote no text of the statement ends.
@@ -40,18 +45,32 @@ PostgresExportSchemaCreationLogic::PostgresExportSchemaCreationLogic(std::shared
 
 QString PostgresExportSchemaCreationLogic::scriptPrologue() const
 {
-    // The script is UTF-8 and its literals take backslashes as they stand.
-    return QStringLiteral("SET client_encoding = 'UTF8';\r\n"
+    // The settings the session had are kept for the end of the script; the
+    // script is UTF-8 and its literals take backslashes as they stand.
+    QStringList saves;
+    for (const char* setting : schemaCreationSettings)
+        saves.append(QStringLiteral("pg_catalog.set_config('morrow.%1', pg_catalog.current_setting('%1'), false)")
+                         .arg(QLatin1String(setting)));
+    return QStringLiteral("SELECT %1;\r\n"
+                          "SET client_encoding = 'UTF8';\r\n"
                           "SET standard_conforming_strings = on;\r\n"
                           "SET check_function_bodies = false;\r\n"
-                          "SET client_min_messages = warning;\r\n\r\n");
+                          "SET client_min_messages = warning;\r\n\r\n")
+        .arg(saves.join(QStringLiteral(", ")));
 }
 
 QString PostgresExportSchemaCreationLogic::scriptEpilogue() const
 {
-    // Every setting the prologue made, back to the session's own.
-    return QStringLiteral("RESET client_min_messages;\r\nRESET check_function_bodies;\r\n"
-                          "RESET standard_conforming_strings;\r\nRESET client_encoding;\r\n");
+    // Every setting the prologue made goes back to what the session had
+    // before (a value it set itself too, which RESET would lose).
+    QStringList restores;
+    QString resets;
+    for (const char* setting : schemaCreationSettings) {
+        restores.append(QStringLiteral("pg_catalog.set_config('%1', pg_catalog.current_setting('morrow.%1'), false)")
+                            .arg(QLatin1String(setting)));
+        resets += QStringLiteral("RESET morrow.%1;\r\n").arg(QLatin1String(setting));
+    }
+    return QStringLiteral("SELECT %1;\r\n").arg(restores.join(QStringLiteral(", "))) + resets;
 }
 
 void PostgresExportSchemaCreationLogic::schemaCreationStringFromEntries(const QList<MorrowExportableEntryPtr>& entries,

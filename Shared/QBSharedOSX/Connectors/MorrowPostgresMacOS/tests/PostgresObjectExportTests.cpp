@@ -650,6 +650,14 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
             .split(u'\n', Qt::SkipEmptyParts);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     EXPECT_EQ(shown.mid(shown.size() - 4).join(u' ').toStdString(), "LATIN1 off on notice");
+    // A value the session set itself, away from its default, is the one it gets back.
+    const QStringList own = PostgresTest::psql(copy.name(),
+                                               {QStringLiteral("-c"), QStringLiteral("SET standard_conforming_strings = on"), QStringLiteral("-f"),
+                                                path, QStringLiteral("-c"), QStringLiteral("SHOW standard_conforming_strings")},
+                                               &failure, {QStringLiteral("PGOPTIONS=-c standard_conforming_strings=off")})
+                                .split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(own.value(own.size() - 1).toStdString(), "on");
     // The copy hands out the identity's next value as the original would.
     EXPECT_EQ(copy.column(QStringLiteral("INSERT INTO orders (email) VALUES ('new@example.org') RETURNING id")),
               QStringList{QStringLiteral("130")});
