@@ -1,5 +1,8 @@
 #include "Export/PostgresExportSnapshot.h"
 
+#include "Scripts/PostgresScriptSupport.h"
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -95,4 +98,37 @@ QList<PostgresExportViewLogic::LeftOut> PostgresExportSnapshot::leftOutViews(con
         m_leftOutViews = std::move(views);
     }
     return *m_leftOutViews;
+}
+
+std::optional<QList<QStringList>> PostgresExportSnapshot::tableRows(const QString& queryTitle, const QStringList& tablePath,
+                                                                    QBError* error)
+{
+    if (!m_holder)
+        return std::nullopt;
+    auto cached = m_tableRows.constFind(queryTitle);
+    if (cached == m_tableRows.cend()) {
+        QBError readError;
+        const auto sql = MorrowNamedQuery::filledQuery(m_dbc, queryTitle, {}, &readError);
+        QHash<QPair<QString, QString>, QList<QStringList>> byTable;
+        if (sql)
+            readOnHolder(
+                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                    const auto rows = PostgresScript::run(*client, *sql, blockError);
+                    const quint64 columns = rows ? quint64(rows->columnNames().size()) : 0;
+                    while (rows && rows->next(blockError)) {
+                        QStringList row;
+                        for (quint64 column = 2; column < columns; ++column)
+                            row.append(rows->stringForColumnIndex(column).value_or(QString()));
+                        byTable[{rows->stringForColumnIndex(0).value_or(QString()), rows->stringForColumnIndex(1).value_or(QString())}]
+                            .append(row);
+                    }
+                },
+                &readError);
+        if (!readError.isNull()) {
+            QBSetError(error, readError);
+            return std::nullopt;
+        }
+        cached = m_tableRows.insert(queryTitle, byTable);
+    }
+    return cached->value({tablePath.value(0), tablePath.value(tablePath.size() - 1)});
 }

@@ -5,6 +5,10 @@
 #include <MorrowCore/Grid/MorrowExportSnapshot.h>
 #include <QBCore/Platform/QBError.h>
 
+#include <QHash>
+#include <QPair>
+#include <QStringList>
+
 #include <optional>
 
 #include <memory>
@@ -33,6 +37,12 @@ public:
     // The views the run writes as comments, read once in the snapshot (which
     // gives every later view the same answer).
     QList<PostgresExportViewLogic::LeftOut> leftOutViews(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    // The rows for one table of a catalogue query over every table of the
+    // database, read once a run in the snapshot (one query in place of one a
+    // table): the query's first two columns name the table (schema, name),
+    // the others are the row. Nothing, with the error, when it could not be
+    // read; nothing without one when the snapshot has no session.
+    std::optional<QList<QStringList>> tableRows(const QString& queryTitle, const QStringList& tablePath, QBError* error);
 
 private:
     PostgresExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::shared_ptr<MorrowDatabaseClient> holder);
@@ -45,4 +55,5 @@ private:
     std::unique_ptr<MorrowPoolPin> m_pin;
     std::optional<QList<PostgresExportViewLogic::LeftOut>> m_leftOutViews;
     QBError m_openError;
+    QHash<QString, QHash<QPair<QString, QString>, QList<QStringList>>> m_tableRows;
 };

@@ -1,5 +1,6 @@
 #include "Export/PostgresExportTableLogic.h"
 #include "Export/PostgresExportSequenceLogic.h"
+#include "Export/PostgresExportSnapshot.h"
 
 #include "Connection/PostgresDatabaseConnectionDetails.h"
 #include "Scripts/PostgresScriptObjectQueryLoaders.h"
@@ -65,16 +66,23 @@ QString PostgresExportTableLogic::createStatement(QStringList& postScriptStateme
     QStringList partitions;
     QStringList partitionKeys;
     QBError partitionsError;
-    MorrowDatabaseConnectionPool::executeQuery(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            const auto rows = PostgresScript::run(*client, *sql, blockError);
-            // The partitions, then the foreign keys made on one of them alone,
-            // which follow every table as the table's own do.
-            while (rows && rows->next(blockError))
-                (rows->stringForColumnIndex(0) == QStringLiteral("f") ? partitionKeys : partitions)
-                    .append(rows->stringForColumnIndex(1).value_or(QString()));
-        },
-        QStringLiteral("PostgresExportTableLogic:partitions"), m_dbc, &partitionsError);
+    // The partitions, then the foreign keys made on one of them alone, which
+    // follow every table as the table's own do.
+    const auto file = [&](const QString& kind, const QString& statement) {
+        (kind == QStringLiteral("f") ? partitionKeys : partitions).append(statement);
+    };
+    if (const auto rows = runTableRows(QStringLiteral("Export_AllPartitions"), &partitionsError)) {
+        for (const QStringList& row : *rows)
+            file(row.value(0), row.value(1));
+    } else if (partitionsError.isNull()) {
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                const auto rows = PostgresScript::run(*client, *sql, blockError);
+                while (rows && rows->next(blockError))
+                    file(rows->stringForColumnIndex(0).value_or(QString()), rows->stringForColumnIndex(1).value_or(QString()));
+            },
+            QStringLiteral("PostgresExportTableLogic:partitions"), m_dbc, &partitionsError);
+    }
     if (!partitionsError.isNull()) {
         QBSetError(error, partitionsError);
         return create + QStringLiteral("\r\n\r\n-- The partitions of %1 could not be read. Error: %2\r\n")
@@ -145,7 +153,10 @@ QString PostgresExportTableLogic::afterRowsStatements(QBError* error)
         {{QStringLiteral("ESCAPED_TABLE_PATH_TEXT"), MorrowQueryTemplateValue::literal(escapedPath)}}, &fillError);
     QStringList statements;
     QBError readError = fillError;
-    if (sql) {
+    if (const auto rows = runTableRows(QStringLiteral("Export_AllIndexesAndConstraints"), &readError)) {
+        for (const QStringList& row : *rows)
+            statements.append(row.value(0));
+    } else if (sql && readError.isNull()) {
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
                 const auto rows = PostgresScript::run(*client, *sql, blockError);
@@ -204,6 +215,13 @@ std::optional<QString> PostgresExportTableLogic::rowsQuery(MorrowDatabaseClient&
     return QStringLiteral("SELECT %1 FROM %2")
         .arg(generated ? columns.join(QStringLiteral(", ")) : QStringLiteral("*"),
              kind == QStringLiteral("p") ? escapedPath : rowsSource(escapedPath));
+}
+
+std::optional<QList<QStringList>> PostgresExportTableLogic::runTableRows(const QString& queryTitle, QBError* error) const
+{
+    const auto snapshot =
+        m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    return snapshot ? snapshot->tableRows(queryTitle, m_tablePath, error) : std::nullopt;
 }
 
 QString PostgresExportTableLogic::insertOverriding() const

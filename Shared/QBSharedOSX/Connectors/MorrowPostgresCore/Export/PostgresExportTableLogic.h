@@ -38,6 +38,10 @@ protected:
 private:
     // The table's own rows, without those of the tables that inherit from it.
     static QString rowsSource(const QString& escapedPath);
+    // The table's rows of a catalogue query over every table, read once a
+    // run in its snapshot; nothing when the run has none (or, with the
+    // error, when it failed), and the table's own query is run instead.
+    std::optional<QList<QStringList>> runTableRows(const QString& queryTitle, QBError* error) const;
 
     // Set by rowsQuery: a column the INSERTs name is an identity ALWAYS.
     mutable bool m_overridesIdentity = false;
