@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -23,6 +24,28 @@
 namespace {
 
 std::atomic<QBDialogProvider*> installed{nullptr};
+
+// Qt's box presses a button when its access key is typed without Alt: a
+// word typed into what the user took for the editor ("delete") would answer
+// Don't Save on its first letter. Here access keys need Alt, as in the
+// desktop's other toolkits; Return, Escape, Space on the focused button and
+// Ctrl+C keep their meaning.
+class AltKeyMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const Qt::KeyboardModifiers chord = Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
+        const QString text = event->text();
+        if (!(event->modifiers() & chord) && !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace()) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
 
 QMessageBox::Icon iconFor(QBAlert::Style style)
 {
@@ -78,7 +101,7 @@ QBDialogProvider::~QBDialogProvider() = default;
 
 void QBDialogProvider::beginAlert(QWidget* parent, const QBAlert& alert, AlertCompletion completion)
 {
-    auto* box = new QMessageBox(iconFor(alert.style), QString(), alert.messageText, QMessageBox::NoButton, parent);
+    auto* box = new AltKeyMessageBox(iconFor(alert.style), QString(), alert.messageText, QMessageBox::NoButton, parent);
     box->setInformativeText(alert.informativeText);
     // The box is as wide as its message: after a short one the informative
     // text would wrap into a narrow column of a few words a line. A label

@@ -241,6 +241,7 @@ void SQLDocument::offerRecoveredText(const QString& recovered)
     alert.buttons = {tr("Restore Changes"), tr("Discard Changes")};
     // Escape keeps the recovered text: nothing is lost without a choice.
     alert.cancelButton = 0;
+    alert.destructiveButton = 1;
     QPointer<SQLDocument> self(this);
     QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, recovered](int response) {
         if (!self)
@@ -408,6 +409,7 @@ void SQLDocument::askAboutOutsideChange(const std::function<void(bool saved)>& c
                                "with yours.");
     alert.buttons = {tr("Save Mine Elsewhere…"), tr("Overwrite Theirs"), tr("Cancel")};
     alert.cancelButton = 2;
+    alert.destructiveButton = 1;
     QPointer<SQLDocument> self(this);
     QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, path, completion](int response) {
         if (!self) {

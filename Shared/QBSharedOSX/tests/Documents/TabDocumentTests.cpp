@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -643,4 +645,43 @@ TEST(TabDocuments, NoSQLAndDesignerDocumentsHaveNoFileForm)
     EXPECT_TRUE(designer.readFromData(QByteArray("anything"), QStringLiteral("TableDesignerDocument"), nullptr));
     EXPECT_FALSE(TableDesignerDocument::autosavesInPlace());
     EXPECT_EQ(designer.tablePath(), (QStringList{QStringLiteral("main"), QStringLiteral("orders")}));
+}
+
+// The close question of a query tab, as the program shows it: a word typed
+// at it ("delete") answers nothing, so the tab and its unsaved text stay;
+// Alt and the underlined letter still answer.
+TEST_F(SQLDocumentTest, AWordTypedAtTheCloseQuestionClosesNothing)
+{
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    const auto resetFactory = qScopeGuard([] { SQLDocument::setTabFactory({}); });
+    const QString path = m_folder.filePath(QStringLiteral("typed.sql"));
+    SQLDocument* document = openRecoveryTestScript(m_tabs, path, "select 1;");
+    ASSERT_TRUE(document);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
+    ASSERT_TRUE(tab && tab->queryTextView());
+    tab->queryTextView()->setSelectedRange(QBNXRange{0, 0});
+    QTest::keyClicks(tab->queryTextView(), QStringLiteral("-- mine "));
+    ASSERT_TRUE(document->isDocumentEdited());
+    QBError error;
+    ASSERT_TRUE(document->autosave(&error));
+    m_tabs.closeTab();
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* shown = qobject_cast<QMessageBox*>(widget);
+            if (shown && shown->isVisible())
+                box = shown;
+        }
+        return box != nullptr;
+    }));
+    box->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    QTest::keyClicks(box, QStringLiteral("delete"));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(m_tabs.numberOfTabs(), 1);
+    EXPECT_TRUE(QFileInfo::exists(document->recoveryCopyPath()));
+    QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_tabs.numberOfTabs() == 0; }));
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 1;"));
 }
