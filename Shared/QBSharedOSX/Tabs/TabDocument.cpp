@@ -183,7 +183,7 @@ void TabDocument::canCloseDocument(const std::function<void(bool shouldClose)>& 
     const bool canSave = (fileURL().isValid() && !fileURL().isEmpty()) || canSaveAs();
     QBAlert alert;
     alert.messageText = tr("Do you want to save the changes made to the document “%1”?").arg(tabTitleWithoutEditedMark());
-    alert.informativeText = tr("Your changes will be lost if you don’t save them.");
+    alert.informativeText = closeQuestionInformativeText();
     alert.buttons = canSave ? QStringList{tr("Save"), tr("Cancel"), tr("Don’t Save")}
                             : QStringList{tr("Cancel"), tr("Don’t Save")};
     alert.cancelButton = canSave ? 1 : 0;
@@ -206,6 +206,11 @@ void TabDocument::canCloseDocument(const std::function<void(bool shouldClose)>& 
         }
         answer(false);
     });
+}
+
+QString TabDocument::closeQuestionInformativeText() const
+{
+    return tr("Your changes will be lost if you don’t save them.");
 }
 
 void TabDocument::saveWithCompletion(const std::function<void(bool saved)>& completion)

@@ -107,6 +107,10 @@ Q_SIGNALS:
     void editedChanged();
     void fileURLChanged();
 
+protected:
+    // The close question's second line: what not saving loses.
+    virtual QString closeQuestionInformativeText() const;
+
 private:
     QPointer<QObject> m_parentDocument;
     QPointer<TabViewController> m_tabViewController;
