@@ -1,4 +1,5 @@
 #include "Designer/MSSQLDesignerLoaders.h"
+#include "Designer/MSSQLDesignerTexts.h"
 
 #include "Designer/MSSQLAlterTableLogic.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>

@@ -14,6 +14,7 @@
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>

@@ -8,6 +8,7 @@
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGridModel.h>
 
