@@ -8,6 +8,7 @@
 #include <MorrowSnowflakeCore/Queries/SnowflakeScriptSupport.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 
 #include <QHeaderView>

@@ -4,6 +4,7 @@
 #include <MorrowSnowflakeCore/Designer/SnowflakeIndexColumnEntry.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeIndexModel.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 
 #include <QCheckBox>
 #include <QHeaderView>
