@@ -82,7 +82,17 @@ void QBNXMultiCursorTextView::keyPressEvent(QKeyEvent* event)
         return;
     }
     const int revision = document()->revision();
+    // A line or page move without Shift ends the selection, also where the
+    // caret cannot go further (after Select All it is on the last line):
+    // the next key typed must not replace what was selected.
+    const bool plainMove = event->matches(QKeySequence::MoveToNextLine) || event->matches(QKeySequence::MoveToPreviousLine)
+                           || event->matches(QKeySequence::MoveToNextPage) || event->matches(QKeySequence::MoveToPreviousPage);
     QPlainTextEdit::keyPressEvent(event);
+    if (plainMove && textCursor().hasSelection()) {
+        QTextCursor cursor = textCursor();
+        cursor.clearSelection();
+        setTextCursor(cursor);
+    }
     if (document()->revision() != revision)
         didChangeText();
 }

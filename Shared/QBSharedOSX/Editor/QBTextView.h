@@ -206,6 +206,8 @@ public:
     void setFindBarSearchField(QLineEdit* field);
     // The view's own find bar, made by the first find when no host gave a field.
     QBTextFindBar* findBar() const;
+    // Keeps room above the text, so a bar over its top covers none of it.
+    void setTopInset(int inset);
 
     // The application menu's commands, as the responder chain delivers them.
     Q_INVOKABLE void onShiftLeft(const QVariant& sender);
@@ -380,6 +382,8 @@ private:
     QPointer<QBCursorButton> m_scrollToTopButton;
     bool m_lineWrap = true;
     bool m_lineNumbersShown = true;
+    // Room above the text (the find bar's, while it shows).
+    int m_topInset = 0;
     QBTextViewPreferencesDelegate* m_preferencesDelegate = nullptr;
     std::shared_ptr<QBSyntaxHighlighter> m_syntaxHighlighter;
     QBRange m_selectedQueryRange{QBNotFound, 0};

@@ -813,6 +813,14 @@ bool QBTextView::processKeyDown(QKeyEvent* event)
         toggleLinePrefix(tabString(), (modifiers & Qt::ShiftModifier) || event->key() == Qt::Key_Backtab ? 0 : 1);
         return true;
     }
+    // Escape drops a selection first, as in the desktop's other editors, so
+    // the next key typed does not replace it.
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier && textCursor().hasSelection()) {
+        QTextCursor cursor = textCursor();
+        cursor.clearSelection();
+        setTextCursor(cursor);
+        return true;
+    }
     // Escape, as on the original platform, and Ctrl+Space, as everywhere on this one.
     if ((event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
         || (event->key() == Qt::Key_Space && modifiers == Qt::ControlModifier)) {
