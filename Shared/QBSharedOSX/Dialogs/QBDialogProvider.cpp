@@ -149,6 +149,10 @@ void QBDialogProvider::beginAlert(QWidget* parent, const QBAlert& alert, AlertCo
             completion(QBAlertFirstButtonReturn + static_cast<int>(index < 0 ? added.size() - 1 : index));
     });
     box->open();
+    // In front with the keyboard's focus, so Return and Escape answer it
+    // even when another window of the program was in front.
+    box->raise();
+    box->activateWindow();
 }
 
 QStringList QBDialogProvider::withAccessKeys(const QStringList& buttons)
@@ -220,8 +224,20 @@ void QBDialogProvider::beginSavePanel(QWidget* parent, const QBSavePanelOptions&
     if (filters.isEmpty() || options.allowsOtherFileTypes)
         nameFilters.append(QFileDialog::tr("All files (*)"));
     dialog->setNameFilters(options.nameFilters.isEmpty() ? nameFilters : options.nameFilters);
+    // A name typed without an extension takes the chosen filter's ("ro-copy"
+    // under "Scripts (*.sql)" is "ro-copy.sql"); "All files" adds none.
+    const auto suffixOf = [](const QString& filter) {
+        static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+        const QRegularExpressionMatch match = pattern.match(filter);
+        return match.hasMatch() ? match.captured(1) : QString();
+    };
     if (!options.allowsOtherFileTypes && !options.allowedExtensions.isEmpty())
         dialog->setDefaultSuffix(options.allowedExtensions.first());
+    else
+        dialog->setDefaultSuffix(suffixOf(dialog->selectedNameFilter()));
+    if (options.allowsOtherFileTypes)
+        QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                         [dialog, suffixOf](const QString& filter) { dialog->setDefaultSuffix(suffixOf(filter)); });
     // A bare name is one in the given folder: a native panel reads it
     // against the working folder otherwise.
     const QString name = options.nameFieldValue;

@@ -31,11 +31,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -81,6 +83,20 @@ QString orNil(const QUrl& url)
 QByteArray sha256Of(const QByteArray& data)
 {
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+}
+
+// Restore questions waiting for the one shown, and the document showing it
+// (null when none is shown, or its document went without an answer).
+std::deque<std::function<void()>>& waitingRecoveryQuestions()
+{
+    static std::deque<std::function<void()>> waiting;
+    return waiting;
+}
+
+QPointer<SQLDocument>& recoveryQuestionAsker()
+{
+    static QPointer<SQLDocument> asker;
+    return asker;
 }
 
 // The recovery copy and the record beside it go together.
@@ -342,6 +358,39 @@ QByteArray SQLDocument::recoveryRecord() const
 void SQLDocument::offerRecoveredText(const QString& recovered, RecordedFile file, const QByteArray& record)
 {
     m_offeringRecoveredText = true;
+    // One question at a time, however many scripts a start restores: the
+    // others wait for the answer to the one shown.
+    QPointer<SQLDocument> self(this);
+    waitingRecoveryQuestions().push_back([self, recovered, file, record] {
+        if (!self || self->isClosed()) {
+            askNextRecoveryQuestion();
+            return;
+        }
+        self->askAboutRecoveredText(recovered, file, record);
+    });
+    if (!recoveryQuestionAsker())
+        askNextRecoveryQuestion();
+}
+
+void SQLDocument::askNextRecoveryQuestion()
+{
+    recoveryQuestionAsker() = nullptr;
+    if (waitingRecoveryQuestions().empty())
+        return;
+    const std::function<void()> ask = waitingRecoveryQuestions().front();
+    waitingRecoveryQuestions().pop_front();
+    ask();
+}
+
+void SQLDocument::askAboutRecoveredText(const QString& recovered, RecordedFile file, const QByteArray& record)
+{
+    recoveryQuestionAsker() = this;
+    // In front of every other window, the Connections window included, with
+    // the keyboard's focus.
+    if (QWidget* window = windowForSheet()) {
+        window->raise();
+        window->activateWindow();
+    }
     QBAlert alert;
     alert.messageText = tr("“%1” has changes that were not saved when Morrow Bench last ended.")
                             .arg(QFileInfo(fileURL().toLocalFile()).fileName());
@@ -369,9 +418,17 @@ void SQLDocument::offerRecoveredText(const QString& recovered, RecordedFile file
     alert.destructiveButton = 1;
     QPointer<SQLDocument> self(this);
     QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, recovered, file, record](int response) {
+        // The next question once this answer has done its work.
+        const auto next = qScopeGuard([] { askNextRecoveryQuestion(); });
         if (!self)
             return;
         self->m_offeringRecoveredText = false;
+        // The user goes on typing in the script the question was about.
+        const auto focus = qScopeGuard([self] {
+            if (self && self->tabViewController())
+                if (QPlainTextEdit* editor = self->tabViewController()->queryEditor())
+                    editor->setFocus(Qt::OtherFocusReason);
+        });
         if (response == QBAlertSecondButtonReturn) {
             self->removeRecoveryCopy();
             self->releaseHeldKeys();
@@ -387,8 +444,6 @@ void SQLDocument::offerRecoveredText(const QString& recovered, RecordedFile file
         // the tab and the close and quit questions count it as such.
         self->tabViewController()->replaceQueryTextAsEdit(recovered);
         self->releaseHeldKeys();
-        if (QPlainTextEdit* editor = self->tabViewController()->queryEditor())
-            editor->setFocus();
     });
 }
 
@@ -751,6 +806,11 @@ void SQLDocument::close()
 {
     if (isClosed())
         return;
+    if (recoveryQuestionAsker() == this)
+        fc_executeOnMainThread([] {
+            if (!recoveryQuestionAsker() || recoveryQuestionAsker()->isClosed())
+                askNextRecoveryQuestion();
+        });
     m_autosaveTimer->stop();
     if (tabViewController())
         tabViewController()->cleanup();

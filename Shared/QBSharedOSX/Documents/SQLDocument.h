@@ -88,6 +88,7 @@ public:
     bool writeSafelyToURL(const QUrl& url, const QString& typeName, SaveOperation operation, QBError* error);
     bool saveToFile(QString* errorMessage) override;
     bool canSaveAs() const override { return true; }
+    void saveElsewhere(const std::function<void(bool saved)>& completion) override { saveDocumentAs(completion); }
     // Without a file: asks where through the save panel, then saves there.
     void saveWithCompletion(const std::function<void(bool saved)>& completion) override;
     // Asks where through the save panel (proposing the given name, else
@@ -161,6 +162,8 @@ private:
     // Restore Changes or Discard Changes, for a recovery copy found when the
     // file opened whose text is not the file's.
     void offerRecoveredText(const QString& recovered, RecordedFile file, const QByteArray& record);
+    void askAboutRecoveredText(const QString& recovered, RecordedFile file, const QByteArray& record);
+    static void askNextRecoveryQuestion();
     void queryTextDidChange();
 
     QTimer* m_autosaveTimer;

@@ -6,8 +6,10 @@
 #include "MorrowTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -272,5 +274,49 @@ TEST(QBDialogProvider, ABareLetterPressesNoButtonOfAQuestion)
         QTest::keyClick(box, question.accessKey, Qt::AltModifier);
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return answer != 0; }));
         EXPECT_EQ(answer, QBAlertFirstButtonReturn + question.destructive);
+    }
+}
+
+// A name typed without an extension takes the chosen filter's: "ro-copy"
+// under "Scripts (*.sql)" saves "ro-copy.sql"; under "All files" it stays.
+TEST(QBDialogProvider, ASavePanelAddsTheChosenFiltersExtension)
+{
+    QTemporaryDir folder;
+    std::unique_ptr<QWidget> host(makeHostWindow());
+    host->show();
+    for (const bool allFiles : {false, true}) {
+        SCOPED_TRACE(allFiles ? "all files" : "scripts");
+        QBSavePanelOptions options;
+        options.directory = folder.path();
+        options.nameFieldValue = QStringLiteral("ro-copy");
+        options.allowedExtensions = {QStringLiteral("sql")};
+        options.allowsOtherFileTypes = true;
+        QString answer;
+        bool answered = false;
+        QBDialogProvider::shared().beginSavePanel(host.get(), options, [&](const QString& path) {
+            answer = path;
+            answered = true;
+        });
+        QFileDialog* panel = nullptr;
+        ASSERT_TRUE(MorrowTest::waitUntil([&] {
+            panel = host->findChild<QFileDialog*>();
+            return panel && panel->isVisible();
+        }));
+        if (allFiles) {
+            auto* types = panel->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_TRUE(types);
+            // As the user picks it from the list.
+            const int index = types->findText(QStringLiteral("All files (*)"));
+            types->setCurrentIndex(index);
+            Q_EMIT types->activated(index);
+            Q_EMIT types->textActivated(types->itemText(index));
+            ASSERT_EQ(panel->selectedNameFilter(), QStringLiteral("All files (*)"));
+            EXPECT_EQ(panel->defaultSuffix(), QString());
+        }
+        panel->selectFile(QDir(folder.path()).filePath(QStringLiteral("ro-copy")));
+        static_cast<QDialog*>(panel)->accept();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return answered; }));
+        EXPECT_EQ(QFileInfo(answer).fileName().toStdString(), allFiles ? "ro-copy" : "ro-copy.sql");
+        MorrowTest::waitUntil([&] { return !host->findChild<QFileDialog*>(); });
     }
 }

@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -1006,4 +1007,86 @@ TEST_F(QueryTabFileTest, AStateFolderThatIsALinkOrAnotherUsersIsRefused)
     EXPECT_TRUE(document->autosave(&error)) << error.localizedDescription().toStdString();
     EXPECT_TRUE(QFileInfo::exists(document->recoveryCopyPath()));
     EXPECT_TRUE(statusOf(document, "fileNoticeLabel").isEmpty());
+}
+
+// A start that restores several scripts with recovered text asks about one
+// at a time, each question in front with the focus, where Escape and Return
+// answer; after the last answer the editor has the focus.
+TEST_F(QueryTabFileTest, RestoreQuestionsComeOneAtATimeAndLeaveTheEditorFocused)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(&m_tabs);
+    // The tabs are the fixture's: the window must not delete them.
+    const auto takeBack = qScopeGuard([&] {
+        layout->removeWidget(&m_tabs);
+        m_tabs.setParent(nullptr);
+    });
+    window.resize(900, 600);
+    window.show();
+    const QString first = m_folder.filePath(QStringLiteral("first.sql"));
+    const QString second = m_folder.filePath(QStringLiteral("second.sql"));
+    ASSERT_TRUE(TabRecoveryFiles::writePrivateFile(SQLDocument::recoveryCopyPathFor(first), "select 'first unsaved';"));
+    ASSERT_TRUE(TabRecoveryFiles::writePrivateFile(SQLDocument::recoveryCopyPathFor(second), "select 'second unsaved';"));
+    const auto shownBoxes = [] {
+        QList<QMessageBox*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                boxes.append(box);
+        }
+        return boxes;
+    };
+    SQLDocument* a = openRecoveryTestScript(m_tabs, first, "select 1;");
+    SQLDocument* b = openRecoveryTestScript(m_tabs, second, "select 2;");
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !shownBoxes().isEmpty(); }));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+    QList<QMessageBox*> boxes = shownBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("first.sql")));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(boxes[0]));
+    // Escape keeps the recovered text.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : boxes[0], Qt::Key_Escape);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        const QList<QMessageBox*> now = shownBoxes();
+        return now.size() == 1 && now[0]->text().contains(QStringLiteral("second.sql"));
+    }));
+    EXPECT_EQ(a->tabViewController()->currentQuery(), QStringLiteral("select 'first unsaved';"));
+    boxes = shownBoxes();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(boxes[0]));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : boxes[0], Qt::Key_Return);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return shownBoxes().isEmpty(); }));
+    EXPECT_EQ(b->tabViewController()->currentQuery(), QStringLiteral("select 'second unsaved';"));
+    // The window's focus, which the keyboard reaches as the window is active again.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return window.focusWidget() == b->tabViewController()->queryEditor(); }))
+        << (window.focusWidget() ? window.focusWidget()->metaObject()->className() : "no focus");
+}
+
+// A save that fails (the file's folder cannot be written) keeps the text and
+// offers Save As, which writes another file and makes it the tab's.
+TEST_F(QueryTabFileTest, ASaveThatFailsOffersSaveAs)
+{
+    const QString folder = m_folder.filePath(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("ro.sql"));
+    SQLDocument* document = openRecoveryTestScript(m_tabs, path, "select 1;");
+    ASSERT_TRUE(document);
+    QTest::keyClicks(editorOf(document), QStringLiteral("x"));
+    // A file where the folder was: nothing can be written there, not even by root.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertFirstButtonReturn; // Save As…
+    dialogs.saveAnswer = m_folder.filePath(QStringLiteral("ro-copy.sql"));
+    document->customSaveDocument();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("The document could not be saved."));
+    EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{QStringLiteral("Save As…"), QStringLiteral("Cancel")}));
+    ASSERT_EQ(dialogs.savePanels.size(), 1);
+    EXPECT_EQ(MorrowTest::fileContents(dialogs.saveAnswer), QByteArray("xselect 1;"));
+    EXPECT_EQ(document->fileURL(), QUrl::fromLocalFile(dialogs.saveAnswer));
+    EXPECT_FALSE(document->isDocumentEdited());
 }
