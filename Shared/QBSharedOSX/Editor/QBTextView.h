@@ -336,6 +336,8 @@ private:
     void flashCharacter(qint64 index);
     qint64 findPartner(QChar bracket, qint64 position, bool right);
     void showFindBar(bool replacing);
+    // Formats the range (the selection, or the whole text) as Format Query does.
+    void formatRange(QBNXRange range, bool partial);
     void replaceUndoable(QBRange range, const QString& string);
     using CompletionsBlock = std::function<void(const std::optional<QList<QBAutocompleteEntryPtr>>&, const QString&, QBRange)>;
     void getCompletions(const CompletionsBlock& block);

@@ -471,7 +471,10 @@ TEST_F(QueryTab, ALongScriptIsFormattedUnderAProgressSheetOnTheTabsWindow)
     QBTextView* editor = tab->queryTextView();
     ASSERT_NE(editor, nullptr);
     QSignalSpy formatted(editor, &QBTextView::queryFormatted);
+    dialogs.response = QBAlertFirstButtonReturn; // Format Script
     tab->onFormatQuery(QVariant());
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("Format the whole script?"));
     EXPECT_EQ(editor->string(), script) << "formatted on a worker, not at once";
     EXPECT_NE(tab->window()->findChild<QBProgressWindowController*>(QStringLiteral("formatQueryProgress")), nullptr);
     ASSERT_TRUE(formatted.count() > 0 || formatted.wait(60000));

@@ -7,6 +7,7 @@
 #include "MorrowTestSupport.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -134,4 +135,48 @@ TEST_F(QueryTabKeys, TheSelectionIsSearchedForAsItIs)
               bar->statusLabel()->fontMetrics().horizontalAdvance(QStringLiteral("Invalid expression")));
     bar->hideBar();
     EXPECT_LT(editor->viewport()->geometry().top(), bar->geometry().bottom());
+}
+
+namespace {
+
+// Notes the context menus asked for, and shows none.
+class ContextMenuCatcher : public QObject {
+public:
+    int keyboardRequests = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ContextMenu)
+            return false;
+        if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+            ++keyboardRequests;
+        return true;
+    }
+};
+
+} // namespace
+
+// The keys of the desktop's other editors: Ctrl+Y redoes, Ctrl+D deletes
+// nothing (it is the comment command's), Shift+F10 opens the context menu.
+TEST_F(QueryTabKeys, CtrlYRedoesCtrlDDeletesNothingAndShiftF10OpensTheMenu)
+{
+    tab->setQueryText(QStringLiteral("select 1;"));
+    editor->setSelectedRange(QBNXRange{0, 0});
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    editor->undo();
+    ASSERT_EQ(tab->currentQuery(), QStringLiteral("select 1;"));
+    QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(tab->currentQuery(), QStringLiteral("xselect 1;"));
+
+    editor->setSelectedRange(QBNXRange{1, 0});
+    QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(tab->currentQuery(), QStringLiteral("xselect 1;"));
+
+    ContextMenuCatcher catcher;
+    editor->installEventFilter(&catcher);
+    QTest::keyClick(editor, Qt::Key_F10, Qt::ShiftModifier);
+    editor->removeEventFilter(&catcher);
+    EXPECT_EQ(catcher.keyboardRequests, 1);
+    EXPECT_EQ(tab->currentQuery(), QStringLiteral("xselect 1;"));
 }
