@@ -18,6 +18,7 @@
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -385,11 +386,15 @@ void SQLDocument::askNextRecoveryQuestion()
 void SQLDocument::askAboutRecoveredText(const QString& recovered, RecordedFile file, const QByteArray& record)
 {
     recoveryQuestionAsker() = this;
-    // In front of every other window, the Connections window included, with
-    // the keyboard's focus.
-    if (QWidget* window = windowForSheet()) {
-        window->raise();
-        window->activateWindow();
+    // In front of every other window, with the keyboard's focus: over the
+    // Connections window too, which a start may show modal over the main
+    // window (a question under it could only be reached with the mouse).
+    QWidget* parent = windowForSheet();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        parent = modal;
+    if (parent) {
+        parent->raise();
+        parent->activateWindow();
     }
     QBAlert alert;
     alert.messageText = tr("“%1” has changes that were not saved when Morrow Bench last ended.")
@@ -417,7 +422,7 @@ void SQLDocument::askAboutRecoveredText(const QString& recovered, RecordedFile f
     alert.cancelButton = 0;
     alert.destructiveButton = 1;
     QPointer<SQLDocument> self(this);
-    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, recovered, file, record](int response) {
+    QBDialogProvider::shared().beginAlert(parent, alert, [self, recovered, file, record](int response) {
         // The next question once this answer has done its work.
         const auto next = qScopeGuard([] { askNextRecoveryQuestion(); });
         if (!self)
@@ -444,6 +449,7 @@ void SQLDocument::askAboutRecoveredText(const QString& recovered, RecordedFile f
         // the tab and the close and quit questions count it as such.
         self->tabViewController()->replaceQueryTextAsEdit(recovered);
         self->releaseHeldKeys();
+        self->updateFileStatus();
     });
 }
 
@@ -491,6 +497,8 @@ void SQLDocument::checkFileOnDisk()
                             : QStringLiteral("%1 is back.").arg(path));
         if (TabModel* model = tabViewController()->tabModel())
             model->setIsEdited(isDocumentEdited());
+        // The tab's title shows the mark of unsaved work.
+        updateEditedMark();
         Q_EMIT editedChanged();
     }
     if (m_fileDeleted || (!wasDeleted && !fileChangedElsewhere()) || isDocumentEdited()) {

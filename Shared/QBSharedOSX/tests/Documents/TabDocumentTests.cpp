@@ -881,6 +881,7 @@ TEST_F(QueryTabFileTest, ADeletedFileIsSaidAndItsTabAsksBeforeClosing)
     EXPECT_TRUE(document->isFileDeleted());
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_TRUE(document->tabViewController()->tabModel()->isEdited());
+    EXPECT_TRUE(TabModel::hasEditedMark(document->tabViewController()->tabModel()->title()));
     EXPECT_TRUE(statusOf(document, "fileNoticeLabel").startsWith(QStringLiteral("Deleted by another program")));
 
     RecordingDialogProvider dialogs;
@@ -938,6 +939,7 @@ TEST_F(QueryTabFileTest, AfterACrashAnOutsideChangeIsSaidAndTheFirstSaveAsks)
     EXPECT_TRUE(dialogs.alerts[0].informativeText.startsWith(QStringLiteral("Another program changed the file")))
         << dialogs.alerts[0].informativeText.toStdString();
     EXPECT_EQ(document->tabViewController()->currentQuery(), QStringLiteral("select 'typed before the end';"));
+    EXPECT_EQ(statusOf(document, "fileNoticeLabel"), QStringLiteral("Changed by another program: Save asks first"));
     // Undo goes back to the file as it is now.
     editorOf(document)->undo();
     EXPECT_EQ(document->tabViewController()->currentQuery(), QStringLiteral("select 'their lines';"));
