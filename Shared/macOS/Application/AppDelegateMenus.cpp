@@ -393,7 +393,7 @@ void AppDelegate::updateMenuItemShortcuts()
     offer(m_items.commentUncommentQueryMenuItem, {QKeySequence(Qt::CTRL | Qt::Key_Slash), QKeySequence(Qt::CTRL | Qt::Key_D)},
           true);
     offer(m_items.previousTabMenuItem,
-          {QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}, false);
+          {QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)}, false);
     offer(m_items.nextTabMenuItem, {QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Tab)},
           false);
     m_items.executeCurrentQueryMenuItem->setVisible(true);

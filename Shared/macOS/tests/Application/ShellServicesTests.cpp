@@ -179,7 +179,7 @@ TEST(ShellMenus, TheEditMenuReachesTheFocusedEditor)
     // The tab keys of the desktop's editors go beside the settings' keys, and
     // Ctrl+Return runs the statement at the caret whatever the execution style.
     EXPECT_TRUE(items.previousTabMenuItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_PageUp)));
-    EXPECT_TRUE(items.previousTabMenuItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)));
+    EXPECT_TRUE(items.previousTabMenuItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)));
     EXPECT_TRUE(items.nextTabMenuItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_PageDown)));
     EXPECT_TRUE(items.nextTabMenuItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Tab)));
     ASSERT_TRUE(items.executeCurrentQueryMenuItem);
