@@ -374,6 +374,8 @@ private:
     // Whether the last finished run reached it, and how it ended.
     bool m_runReachedRowLimit = false;
     bool m_lastRunFailed = false;
+    // The editor's text revision when the last run began.
+    int m_runTextRevision = -1;
     // A grid's apply or delete changed rows since the last run finished.
     bool m_rowsChangedSinceRun = false;
     // The status text of the last finished run with the rows its sets hold now.

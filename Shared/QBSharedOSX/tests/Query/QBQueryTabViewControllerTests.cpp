@@ -268,6 +268,8 @@ TEST_F(QueryTab, AFailedRunMarksTheFailingWordAndWarns)
         const qint64 at = c.text.indexOf(c.marked);
         const qint64 length = c.marked.indexOf(u' ');
         EXPECT_EQ(MorrowMarkedErrorRanges(tab->queryTextView()->document()), (QList<QBRange>{{at, length}}));
+        // The caret is taken to the error.
+        EXPECT_EQ(tab->queryTextView()->selectedRange(), (QBNXRange{at, 0}));
         EXPECT_TRUE(tab->statusText().startsWith(c.status)) << tab->statusText().toStdString();
         EXPECT_TRUE(warningShown());
         EXPECT_EQ(tab->queryTabResultsViewController()->selectedTabIndex(), c.frontTab);
