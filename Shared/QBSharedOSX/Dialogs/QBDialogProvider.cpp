@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -23,6 +24,28 @@
 namespace {
 
 std::atomic<QBDialogProvider*> installed{nullptr};
+
+// Qt's box presses a button when its access key is typed without Alt: a
+// word typed into what the user took for the editor ("delete") would answer
+// Don't Save on its first letter. Here access keys need Alt, as in the
+// desktop's other toolkits; Return, Escape, Space on the focused button and
+// Ctrl+C keep their meaning.
+class AltKeyMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const Qt::KeyboardModifiers chord = Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
+        const QString text = event->text();
+        if (!(event->modifiers() & chord) && !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace()) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
 
 QMessageBox::Icon iconFor(QBAlert::Style style)
 {
@@ -78,7 +101,7 @@ QBDialogProvider::~QBDialogProvider() = default;
 
 void QBDialogProvider::beginAlert(QWidget* parent, const QBAlert& alert, AlertCompletion completion)
 {
-    auto* box = new QMessageBox(iconFor(alert.style), QString(), alert.messageText, QMessageBox::NoButton, parent);
+    auto* box = new AltKeyMessageBox(iconFor(alert.style), QString(), alert.messageText, QMessageBox::NoButton, parent);
     box->setInformativeText(alert.informativeText);
     // The box is as wide as its message: after a short one the informative
     // text would wrap into a narrow column of a few words a line. A label
@@ -126,6 +149,10 @@ void QBDialogProvider::beginAlert(QWidget* parent, const QBAlert& alert, AlertCo
             completion(QBAlertFirstButtonReturn + static_cast<int>(index < 0 ? added.size() - 1 : index));
     });
     box->open();
+    // In front with the keyboard's focus, so Return and Escape answer it
+    // even when another window of the program was in front.
+    box->raise();
+    box->activateWindow();
 }
 
 QStringList QBDialogProvider::withAccessKeys(const QStringList& buttons)
@@ -197,8 +224,20 @@ void QBDialogProvider::beginSavePanel(QWidget* parent, const QBSavePanelOptions&
     if (filters.isEmpty() || options.allowsOtherFileTypes)
         nameFilters.append(QFileDialog::tr("All files (*)"));
     dialog->setNameFilters(options.nameFilters.isEmpty() ? nameFilters : options.nameFilters);
+    // A name typed without an extension takes the chosen filter's ("ro-copy"
+    // under "Scripts (*.sql)" is "ro-copy.sql"); "All files" adds none.
+    const auto suffixOf = [](const QString& filter) {
+        static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+        const QRegularExpressionMatch match = pattern.match(filter);
+        return match.hasMatch() ? match.captured(1) : QString();
+    };
     if (!options.allowsOtherFileTypes && !options.allowedExtensions.isEmpty())
         dialog->setDefaultSuffix(options.allowedExtensions.first());
+    else
+        dialog->setDefaultSuffix(suffixOf(dialog->selectedNameFilter()));
+    if (options.allowsOtherFileTypes)
+        QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                         [dialog, suffixOf](const QString& filter) { dialog->setDefaultSuffix(suffixOf(filter)); });
     // A bare name is one in the given folder: a native panel reads it
     // against the working folder otherwise.
     const QString name = options.nameFieldValue;

@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "Application/MorrowSampleDatabase.h"
+#include "Desktop/MorrowContextMenuKey.h"
 #include "Documents/MorrowDocumentController.h"
 #include "Logging/MorrowFileLogger.h"
 #include "Logging/MorrowLogHelperDelegateCrashReporter.h"
@@ -248,6 +249,7 @@ void AppDelegate::applicationWillFinishLaunching()
         }
     }
     QBLogHelper::sharedInstance().setEnabled(!MorrowApplicationPreferences::sharedInstance().disableFeedback());
+    MorrowContextMenuKey::install();
 }
 
 void AppDelegate::applicationDidFinishLaunching(const QStringList& files)

@@ -483,8 +483,9 @@ TEST(Menus, TheSQLiteDocumentWindowCarriesTheMenuAndItsShortcutsWorkThere)
     ASSERT_EQ(grids.size(), 1);
     EXPECT_EQ(grids.first()->resultSet()->numberOfRows(), 1u);
 
-    // Ctrl+Return is no run key by default: it runs nothing and, though the
-    // document's editor indents, breaks no line. Bound to the run item, it runs.
+    // Ctrl+Return runs the statement at the caret by default, as in the
+    // desktop's other SQL editors, and, though the document's editor indents,
+    // breaks no line. Bound to the run item instead, it runs that.
     MorrowShortcutPreferences& shortcuts = MorrowApplicationPreferences::sharedInstance().shortcutPreferences();
     struct RestoreRunKey {
         MorrowShortcutPreferences& shortcuts;
@@ -508,10 +509,12 @@ TEST(Menus, TheSQLiteDocumentWindowCarriesTheMenuAndItsShortcutsWorkThere)
         const qsizetype runs = finished.count();
         QTest::keyClick(query->queryTextView(), Qt::Key_Return, Qt::ControlModifier);
         EXPECT_EQ(query->currentQuery(), QStringLiteral("SELECT x FROM t")) << bound;
-        if (bound)
-            EXPECT_TRUE(finished.count() > runs || finished.wait(20000));
-        else
-            EXPECT_FALSE(finished.wait(300));
+        EXPECT_TRUE(finished.count() > runs || finished.wait(20000)) << bound;
+        if (!bound) {
+            EXPECT_TRUE(items.executeCurrentQueryMenuItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+        } else {
+            EXPECT_FALSE(items.executeCurrentQueryMenuItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+        }
     }
 
     window->close();
