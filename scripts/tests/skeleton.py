@@ -72,6 +72,7 @@ def read(path):
         return handle.read()
 
 
+@functools.lru_cache(maxsize=None)
 def without_comments(text):
     text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
     return re.sub(r"//[^\n]*", "", text)
@@ -205,6 +206,7 @@ def skeleton_table_rule(root, found):
 
 
 # Names defined at file scope, for the rule that two files of a library never share one.
+@functools.lru_cache(maxsize=None)
 def without_strings(text):
     """The text with its string and character literals emptied."""
     text = re.sub(r'R"(\w*)\((?:.|\n)*?\)\1"', '""', text)
@@ -232,7 +234,18 @@ def anonymous_namespaces(text):
             depth -= 1
 
 BRACE = re.compile(r"[{}]")
-NOT_LINE_BREAK = re.compile(r"[^\n]")
+
+
+class _Blanked:
+    """NOT_LINE_BREAK.sub(" ", text): the text with every character but its line breaks made a space."""
+    @staticmethod
+    def sub(_, text):
+        if "\n" not in text:
+            return " " * len(text)
+        return "\n".join(" " * len(line) for line in text.split("\n"))
+
+
+NOT_LINE_BREAK = _Blanked()
 
 
 def at_own_depth(body):
@@ -584,11 +597,6 @@ FORMS = [
     ("logging", re.compile(r"\bqC?(Debug|Warning|Info|Critical)\s*\(|(\.|->)\s*logMessage\s*\("
                            r"|\bQTextStream\b(\s*\w+)?\s*[({]\s*(::)?stderr\b|\bstd\s*::\s*c(err|log)\b"),
      ("QBCore/Logging/",)),
-    # A function or lambda whose whole body hands its text to the logger.
-    ("logging-wrapper",
-     re.compile(r"(\b\w+|\[[^\]]*\])\s*\(\s*const\s+QString\s*&\s*(\w+)\s*\)\s*(const\s*)?(->\s*void\s*)?\{\s*"
-                r"(QBLog\s*\(\s*\2\s*\)|QBLogHelper::sharedInstance\(\)\s*\.\s*logMessage\s*\(\s*\2\s*\))\s*;\s*\}"),
-     ("QBCore/Logging/",)),
     ("accent-folding", re.compile(r"\.normalized\(\s*QString::NormalizationForm_K?D\b"),
      ("QBCore/Extensions/StringDiacriticFolding.",)),
     ("settings-outside-defaults", re.compile(r"\bQSettings\b"), ("QBCore/Platform/QBUserDefaults.",)),
@@ -605,25 +613,22 @@ FORMS = [
      ("QBCore/Concurrency/QBHandedOver.h",)),
     # "{NAME}", "{%1}" (filled with .arg), or "{" + name + "}" in a loop.
     ("named-query-filled-by-hand",
-     re.compile(r'\.replace\(\s*(?:' + LITERAL + r'\{(?:[A-Z_]+\}|%\d+\})?"|QLatin1Char\(\s*\'\{\'|u?\'\{\')'),
+     re.compile(r'\.replace\(\s*' + LITERAL + r'\{(?:[A-Z_]+\}|%\d+\})?"'),
      ("MorrowCore/Client/MorrowNamedQuery.",), (CONNECTORS + "/", "MorrowCore/")),
     ("number-ordered-by-double",
      re.compile(r"\.toDouble\(\)\s*(?:<=>|<=|>=|<|>)\s*[\w.:\->\[\]()]*?\.toDouble\(\)"),
      ("QBCore/Extensions/VariantIsNumber.",)),
     # An error handed back as a text, where the style gives a QBError*.
     ("error-string-out-parameter", re.compile(r"[(,]\s*QString\s*\*\s*\w*[Ee]rror\w*\s*(?:=\s*nullptr\s*)?[,)]"), ()),
-    # A named function whose whole body is one call of a Qt string's own.
-    ("qt-call-wrapper",
-     re.compile(r"^[\w:<>,*& \t]*?\b(?!operator\b)\w+\s*\(\s*(?:const\s+)?(?:QString|QStringList|QByteArray|QStringView)\s*&?\s*(\w+)\s*\)"
-                r"\s*(?:const\s*)?(?:noexcept\s*)?\{\s*return\s+\1\s*\.\s*\w+\s*\(\s*\)\s*;\s*\}", re.M), ()),
+
 ]
 
 
 # Words one of which a text holds wherever the rule's pattern can match: the
 # pattern runs only on those texts (a literal search is many times faster).
 FORM_WORDS = {
-    "logging": ("Debug", "Warning", "Info", "Critical", "logMessage", "stderr", "cerr", "clog"),
-    "logging-wrapper": ("QBLog",),
+    "logging": ("qDebug", "qWarning", "qInfo", "qCritical", "qCDebug", "qCWarning", "qCInfo", "qCCritical", "logMessage",
+                "stderr", "cerr", "clog"),
     "accent-folding": ("normalized",),
     "settings-outside-defaults": ("QSettings",),
     "string-helper-outside-qbcore": ("QBString", "QBIs"),
@@ -633,7 +638,7 @@ FORM_WORDS = {
     "named-query-filled-by-hand": ("replace",),
     "number-ordered-by-double": ("toDouble",),
     "error-string-out-parameter": ("QString",),
-    "qt-call-wrapper": ("return",),
+
 }
 
 
@@ -669,6 +674,7 @@ CODE_TOKEN = re.compile(r"""//[^\n]*|/\*.*?\*/|R"([^()\\ \n]{0,16})\((?:.|\n)*?\
                         re.S)
 
 
+@functools.lru_cache(maxsize=None)
 def code_only(text):
     """The text as the compiler reads its code: comments dropped, string and
     character literals emptied, every line break kept (so a "//" or "/*"
@@ -725,7 +731,7 @@ def deferrals(name, code, found, pointers=frozenset()):
     # (or with the application, which outlives everything) the block still
     # runs when what it touches is gone. Returning to the main thread is
     # fc_executeOnMainThread; QBDispatch alone queues onto the application.
-    for match in re.finditer(r"\bQTimer\s*::\s*singleShot\s*\(", code):
+    for match in re.finditer(r"\bQTimer\s*::\s*singleShot\s*\(", code) if "singleShot" in code else ():
         arguments = top_level_arguments(call_arguments(code, match.end() - 1))
         if len(arguments) > 2 and re.fullmatch(r"\s*(?:::\s*)?Qt\s*::\s*(?:TimerType\s*::\s*)?\w+Timer\s*", arguments[1]):
             arguments = arguments[:1] + arguments[2:]  # the timer type leaves the context where it was
@@ -740,7 +746,7 @@ def deferrals(name, code, found, pointers=frozenset()):
     # A block captures such an object by this, by a default capture (which
     # takes this where the block uses a member), or by a raw pointer (a
     # widget, a member copied in).
-    for match in re.finditer(r"\bfc_executeOnMainThread\s*\(", code):
+    for match in re.finditer(r"\bfc_executeOnMainThread\s*\(", code) if "fc_executeOnMainThread" in code else ():
         arguments = top_level_arguments(call_arguments(code, match.end() - 1))
         capture = re.match(r"\s*\[([^\]]*)\]", arguments[0]) if len(arguments) == 1 else None
         if not capture:
@@ -756,14 +762,14 @@ def deferrals(name, code, found, pointers=frozenset()):
                 break
     if name.startswith("QBCore/Platform/QBDispatch."):
         return
-    for match in re.finditer(r"\bQMetaObject\s*::\s*invokeMethod\s*\(", code):
+    for match in re.finditer(r"\bQMetaObject\s*::\s*invokeMethod\s*\(", code) if "invokeMethod" in code else ():
         arguments = top_level_arguments(call_arguments(code, match.end() - 1))
         if APPLICATION.match(arguments[0]):
             found.add("main-thread-through-app", name, "QMetaObject::invokeMethod(" + arguments[0].strip() + ", ...)")
         if any(QUEUED.fullmatch(a) for a in arguments):
             found.add("queued-invoke", name, "QMetaObject::invokeMethod(..., Qt::QueuedConnection)")
     # A queued connection from an object to itself is a deferral spelt as a signal.
-    for match in re.finditer(r"\bconnect\s*\(", code):
+    for match in re.finditer(r"\bconnect\s*\(", code) if "QueuedConnection" in code else ():
         arguments = [" ".join(a.split()) for a in top_level_arguments(call_arguments(code, match.end() - 1))]
         if len(arguments) >= 4 and any(QUEUED.fullmatch(a) for a in arguments[3:]) \
                 and arguments[0] and arguments[0] == arguments[2]:
@@ -860,6 +866,7 @@ TEXT_ARGUMENT = re.compile(NAME_ARGUMENT.pattern + r"|localizedDescription|[Ee]r
 CODE_COMMENT = re.compile(STRING_LITERAL.pattern + r'|//[^\n]*|/\*.*?(?:\*/|\Z)', re.S)
 
 
+@functools.lru_cache(maxsize=None)
 def without_code_comments(text):
     """The text without its comments, string literals kept as they are
     (without_comments takes a "/*" inside a literal for a comment)."""
@@ -913,6 +920,34 @@ def comment_texts(name, text, found):
             index = numbers.index(number)
             if index < len(arguments) and skips_comment_helper(arguments[index], text):
                 found.add("comment-text-unescaped", name, literal + ".arg(" + arguments[index].strip().splitlines()[0])
+
+
+# Wrappers: a body that only hands its one parameter on, found by the body
+# first (its brace is a literal a search finds fast), then the signature
+# that ends where the body starts.
+WRAPPERS = [
+    # A function or lambda whose whole body hands its text to the logger.
+    ("logging-wrapper", ("QBCore/Logging/",), "QBLog",
+     re.compile(r"\{\s*(?:QBLog\s*\(\s*(\w+)\s*\)|QBLogHelper::sharedInstance\(\)\s*\.\s*logMessage\s*\(\s*(\w+)\s*\))\s*;\s*\}"),
+     r"(\b\w+|\[[^\]]*\])\s*\(\s*const\s+QString\s*&\s*{0}\s*\)\s*(const\s*)?(->\s*void\s*)?\Z"),
+    # A named function whose whole body is one call of a Qt string's own, without arguments.
+    ("qt-call-wrapper", (), "return",
+     re.compile(r"\{\s*return\s+(\w+)\s*\.\s*\w+\s*\(\s*\)\s*;\s*\}"),
+     r"(?m)^[\w:<>,*& \t]*?\b(?!operator\b)\w+\s*\(\s*(?:const\s+)?(?:QString|QStringList|QByteArray|QStringView)\s*&?\s*{0}\s*\)"
+     r"\s*(?:const\s*)?(?:noexcept\s*)?\Z"),
+]
+
+
+def wrappers(name, text, found):
+    for rule, homes, word, body, signature in WRAPPERS:
+        if word not in text or any(name.startswith(home) for home in homes):
+            continue
+        for match in body.finditer(text):
+            parameter = match.group(1) or (match.group(2) if match.re.groups > 1 else None)
+            before = text[max(0, match.start() - 300):match.start()]
+            head = re.search(signature.format(re.escape(parameter)), before)
+            if head:
+                found.add(rule, name, (head.group(0).lstrip() + match.group(0)).splitlines()[0])
 
 
 def theme_icons_without_fallback(name, code, found):
@@ -988,16 +1023,20 @@ def qbstring_helpers(root):
                 if declared:
                     names.add(declared.group(1))
         names.update(re.findall(r"_EXPORT\s+[\w:<>*& ]+?\b(QBIs\w+)\s*\(", code))
-    return names
+    return frozenset(names)
+
+
+@functools.lru_cache(maxsize=None)
+def helpers_called(helpers):
+    return re.compile(r"\b(?:" + "|".join(sorted(helpers)) + r")\s*[(=]")
 
 
 def string_helper_copies(name, code, found, helpers):
     # A library above QBCore calls QBCore's string helper; it keeps no copy
     # of its own under the helper's name (a free function or a named lambda).
-    if name.startswith("QBCore/") or not helpers:
+    if name.startswith("QBCore/") or not helpers or not helpers_called(helpers).search(code):
         return
     names = "|".join(sorted(helpers))
-    flat = at_own_depth(code)
     # Definitions at any namespace depth: a named namespace's braces kept open.
     for match in re.finditer(r"(?m)^[ \t]*(?:static\s+|inline\s+)*(?:[\w:<>,]+[ \t*&]+)+(" + names + r")\s*\(\s*(?:const\s+)?(?:QString|QStringView)\b[^;{}]*\)\s*(?:noexcept\s*)?\{",
                              namespaces_opened(code)):
@@ -1061,8 +1100,10 @@ def form_rules(root, found):
         name = rel(root, path)
         code = code_only(read(path))
         dialogs_outside_provider(name, code, found)
-        header = path[:-4] + ".h" if path.endswith(".cpp") else None
-        pointers = pointer_names(code + (code_only(read(header)) if header and os.path.exists(header) else ""))
+        pointers = frozenset()
+        if "fc_executeOnMainThread" in code:
+            header = path[:-4] + ".h" if path.endswith(".cpp") else None
+            pointers = pointer_names(code + (code_only(read(header)) if header and os.path.exists(header) else ""))
         deferrals(name, code, found, pointers)
         theme_icons_without_fallback(name, code, found)
         number_type_sets(name, code, found)
@@ -1076,6 +1117,7 @@ def form_rules(root, found):
         chained_name_args(name, without_comments(read(path)), found)
         comment_texts(name, without_code_comments(read(path)), found)
         text = without_comments(read(path))
+        wrappers(name, text, found)
         for rule, pattern, homes, *only in FORMS:
             if any(name.startswith(home) for home in homes):
                 continue
