@@ -20,11 +20,19 @@ or a second way is caught at the change that adds it.
   scripts/tests/skeleton.py --write-allowed    rewrite the list's entries from
                                                the tree (after a merge; read
                                                the diff before committing it)
+  scripts/tests/skeleton.py --jobs N           the per-file readers in N
+                                               processes (default up to 4)
+
+Every file is read once; the passes over its text (comments dropped,
+literals emptied) are made once and shared by the readers, and a reader's
+pattern runs only on a text holding one of its words.
 """
 import argparse
 import collections
 import functools
+import multiprocessing
 import os
+import pickle
 import re
 import sys
 
@@ -216,6 +224,8 @@ def without_strings(text):
 
 def anonymous_namespaces(text):
     """Yields (prefix, body) for each anonymous namespace, with the named namespaces around it."""
+    if not re.search(r"namespace\s*\{", text):
+        return
     stack = []  # (name or None, depth, where its body starts)
     depth = 0
     token = re.compile(r"\bnamespace\s+(\w+(?:::\w+)*)?\s*\{|[{}]")
@@ -314,6 +324,10 @@ def file_scope_names(text):
     return found
 
 
+def file_scope_names_of(path):
+    return sorted(file_scope_names(read(path)))
+
+
 def file_scope_rule(root, found):
     # Two files of one library (or of one test program) never define the
     # same name at file scope: in a unity batch they are one file.
@@ -322,13 +336,16 @@ def file_scope_rule(root, found):
             owners = collections.defaultdict(list)
             if not os.path.isdir(os.path.join(root, unit)):
                 continue
+            paths = []
             for path in sources(root, unit, tests=tests):
                 name = rel(root, path)
                 # QBShared's Connectors/ are libraries of their own.
                 if not path.endswith(".cpp") or (library == QBSHARED and name.startswith(CONNECTORS + "/")):
                     continue
-                for defined in file_scope_names(read(path)):
-                    owners[defined].append(name)
+                paths.append(path)
+            for path, names in zip(paths, per_file(file_scope_names_of, ((path,) for path in paths))):
+                for defined in names:
+                    owners[defined].append(rel(root, path))
             for defined, files in sorted(owners.items()):
                 if len(files) > 1:
                     found.add("file-scope-name-twice", f"{unit}: {defined}", ", ".join(files))
@@ -1094,39 +1111,77 @@ def clients_for_one_statement(name, code, found):
             found.add("client-for-one-statement", name, "createNewClient() for one " + runs[0].strip(".->( \t"))
 
 
+class Recorded:
+    """A Findings that keeps its calls, to be replayed into the one Findings
+    of the run (a worker process's findings travel back as these)."""
+    def __init__(self):
+        self.calls = []
+
+    def add(self, rule, item, detail=""):
+        self.calls.append((rule, item, detail))
+
+
+JOBS = 1
+
+
+def per_file(function, arguments):
+    """function(*each) over the arguments, in JOBS worker processes where
+    there are several (the files are read apart from one another)."""
+    arguments = list(arguments)
+    if JOBS > 1 and len(arguments) > 100:
+        try:
+            context = multiprocessing.get_context("fork")
+        except ValueError:
+            context = None
+        if context is not None:
+            try:
+                with context.Pool(JOBS) as pool:
+                    return pool.starmap(function, arguments, chunksize=max(1, len(arguments) // (JOBS * 8)))
+            except (pickle.PicklingError, AttributeError):
+                pass  # run as another program's module (a profiler's): the workers cannot name the function
+    return [function(*each) for each in arguments]
+
+
 def form_rules(root, found):
     helpers = qbstring_helpers(root)
-    for path in library_sources(root):
-        name = rel(root, path)
-        code = code_only(read(path))
-        dialogs_outside_provider(name, code, found)
-        pointers = frozenset()
-        if "fc_executeOnMainThread" in code:
-            header = path[:-4] + ".h" if path.endswith(".cpp") else None
-            pointers = pointer_names(code + (code_only(read(header)) if header and os.path.exists(header) else ""))
-        deferrals(name, code, found, pointers)
-        theme_icons_without_fallback(name, code, found)
-        number_type_sets(name, code, found)
-        named_work_started(name, code, found)
-        image_path_constants(name, without_comments(read(path)), found)
-        string_helper_copies(name, code, found, helpers)
-        clients_for_one_statement(name, code, found)
-        file_scope_using_namespace(name, code, found)
-        number_type_tests(name, code, found)
-        errors_set_by_hand(name, code, found)
-        chained_name_args(name, without_comments(read(path)), found)
-        comment_texts(name, without_code_comments(read(path)), found)
-        text = without_comments(read(path))
-        wrappers(name, text, found)
-        for rule, pattern, homes, *only in FORMS:
-            if any(name.startswith(home) for home in homes):
-                continue
-            if only and not any(name.startswith(folder) for folder in only[0]):
-                continue
-            if not any(word in text for word in FORM_WORDS[rule]):
-                continue
-            for match in pattern.finditer(text):
-                found.add(rule, name, match.group(0).splitlines()[0])
+    for calls in per_file(forms_of_file, ((root, path, helpers) for path in library_sources(root))):
+        for call in calls:
+            found.add(*call)
+
+
+def forms_of_file(root, path, helpers):
+    found = Recorded()
+    name = rel(root, path)
+    code = code_only(read(path))
+    dialogs_outside_provider(name, code, found)
+    pointers = frozenset()
+    if "fc_executeOnMainThread" in code:
+        header = path[:-4] + ".h" if path.endswith(".cpp") else None
+        pointers = pointer_names(code + (code_only(read(header)) if header and os.path.exists(header) else ""))
+    deferrals(name, code, found, pointers)
+    theme_icons_without_fallback(name, code, found)
+    number_type_sets(name, code, found)
+    named_work_started(name, code, found)
+    image_path_constants(name, without_comments(read(path)), found)
+    string_helper_copies(name, code, found, helpers)
+    clients_for_one_statement(name, code, found)
+    file_scope_using_namespace(name, code, found)
+    number_type_tests(name, code, found)
+    errors_set_by_hand(name, code, found)
+    chained_name_args(name, without_comments(read(path)), found)
+    comment_texts(name, without_code_comments(read(path)), found)
+    text = without_comments(read(path))
+    wrappers(name, text, found)
+    for rule, pattern, homes, *only in FORMS:
+        if any(name.startswith(home) for home in homes):
+            continue
+        if only and not any(name.startswith(folder) for folder in only[0]):
+            continue
+        if not any(word in text for word in FORM_WORDS[rule]):
+            continue
+        for match in pattern.finditer(text):
+            found.add(rule, name, match.group(0).splitlines()[0])
+    return found.calls
 
 
 def libraries(root):
@@ -1248,11 +1303,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(HERE)))
     parser.add_argument("--write-allowed", action="store_true")
+    parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1),
+                        help="worker processes for the per-file readers (1: none)")
     parser.add_argument("--expect", action="store_true",
                         help="the findings must be exactly those of the root's expected.txt")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
-    global ALLOWED_FILE
+    global ALLOWED_FILE, JOBS
+    JOBS = max(1, args.jobs)
     if args.expect:
         ALLOWED_FILE = os.path.join(root, "expected.txt")
 
