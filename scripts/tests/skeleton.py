@@ -739,7 +739,9 @@ def pointer_names(code):
     raw = set(re.findall(widget + r"\s*\*\s*(?:const\s+)?(\w+)\s*(?=[;=,){\[])", code))
     raw |= set(re.findall(r"\b[A-Z]\w*\s*\*\s*(m_\w+)\s*(?=[;={])", code))
     # A name the file also holds as a guard (QPointer, weak_ptr, shared_ptr) is read as the guard.
-    guarded = set(re.findall(r"\b(?:QPointer|std::weak_ptr|std::shared_ptr|QSharedPointer|QWeakPointer)\s*<[^;]*?>\s*(\w+)", code))
+    guard = r"(?:QPointer|std::weak_ptr|std::shared_ptr|QSharedPointer|QWeakPointer)\s*<"
+    guarded = set(re.findall(r"\b" + guard + r"[^;]*?>\s*(\w+)", code))
+    guarded |= set(re.findall(r"\bauto\s+(\w+)\s*=\s*" + guard, code))
     return raw - guarded
 
 
@@ -984,7 +986,9 @@ def theme_icons_without_fallback(name, code, found):
         held = re.search(r"(\w+)\s*=\s*(?:QIcon\s*::\s*fromTheme\s*\([^;]*,\s*)?$", before)
         if held and re.search(r"\b" + held.group(1) + r"\s*\.\s*isNull\s*\(", code[match.end():]):
             continue
-        found.add("theme-icon-without-fallback", name, "QIcon::fromTheme(" + " ".join(arguments.split())[:40] + ")")
+        # (the literals are emptied here: the line tells where)
+        line = code.count("\n", 0, match.start()) + 1
+        found.add("theme-icon-without-fallback", name, f"line {line}: QIcon::fromTheme(" + " ".join(arguments.split())[:40] + ")")
 
 
 def number_type_sets(name, code, found):

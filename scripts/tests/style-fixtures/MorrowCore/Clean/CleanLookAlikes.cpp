@@ -120,3 +120,18 @@ void cleanLookAlikesCounter()
     int plantedCounter = 0;
     ++plantedCounter;
 }
+
+void cleanLookAlikesGuards(QTableView* table)
+{
+    // A name held raw in one function and as a guard where a block takes it.
+    table->reset();
+}
+
+void cleanLookAlikesGuarded(QTableView* source)
+{
+    auto table = QPointer<QTableView>(source);
+    fc_executeOnMainThread([table] {
+        if (table)
+            table->reset();
+    });
+}
