@@ -607,6 +607,10 @@ def moc_rule(root, found):
 # A string literal as a Qt call takes it.
 LITERAL = r'(?:QStringLiteral\(\s*|QString\(\s*|QLatin1String\(\s*|QLatin1StringView\(\s*|u8?)?"'
 
+# The images namespaces, the one place each library loads its images.
+IMAGE_HOMES = ("Shared/QBSharedOSX/Controls/QBSharedImages.", "Shared/QBSharedOSX/ConnectionWindow/MorrowConnectionWindowImages.",
+               "Shared/QBSharedOSX/Designer/MorrowDesignerImages.")
+
 FORMS = [
     # qDebug() and the categorised qCDebug() alike; the logger's own call
     # reached through any reference to it.
@@ -624,8 +628,7 @@ FORMS = [
     # A temporary, a named variable, a member's initialiser, a file added or loaded.
     ("image-outside-images",
      re.compile(r"\bQ(Pixmap|Icon)\b(\s*[*&]?\s*\w+)?\s*[({]\s*" + LITERAL + r":/|(\.|->)\s*(addFile|load)\s*\(\s*" + LITERAL + r":/"),
-     ("Shared/QBSharedOSX/Controls/QBSharedImages.", "Shared/QBSharedOSX/ConnectionWindow/MorrowConnectionWindowImages.",
-      "Shared/QBSharedOSX/Designer/MorrowDesignerImages.")),
+     IMAGE_HOMES),
     ("pool-start-uncarried", re.compile(r"(\.|->)start\(\s*\[[^\]]*\]\s*(\([^)]*\))?\s*(mutable\s*)?\{"),
      ("QBCore/Concurrency/QBHandedOver.h",)),
     # "{NAME}", "{%1}" (filled with .arg), or "{" + name + "}" in a loop.
@@ -1010,10 +1013,6 @@ def named_work_started(name, code, found):
     for lambda_name in set(re.findall(r"\b(?:auto|std::function\s*<[^;]*?>)\s*(\w+)\s*=\s*\[", code)):
         for match in re.finditer(r"(?:\.|->)\s*start\s*\(\s*(?:std::move\s*\(\s*)?" + lambda_name + r"\b\s*\)?\s*[,)]", code):
             found.add("pool-start-uncarried", name, " ".join(match.group(0).split()))
-
-
-IMAGE_HOMES = ("Shared/QBSharedOSX/Controls/QBSharedImages.", "Shared/QBSharedOSX/ConnectionWindow/MorrowConnectionWindowImages.",
-               "Shared/QBSharedOSX/Designer/MorrowDesignerImages.")
 
 
 def image_path_constants(name, text, found):
