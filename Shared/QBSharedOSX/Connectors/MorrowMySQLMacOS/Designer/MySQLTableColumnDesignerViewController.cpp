@@ -14,6 +14,7 @@
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerImages.h>
 #include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
@@ -110,7 +111,8 @@ void MySQLTableColumnDesignerViewController::loadView()
         if (identifier == QLatin1String("Comment") && role == Qt::ToolTipRole)
             return objectValue(row, identifier);
         if (identifier == QLatin1String("Comment") && role == Qt::DecorationRole)
-            return QIcon::fromTheme(QStringLiteral("document-edit"));
+            return QIcon::fromTheme(QStringLiteral("document-edit"),
+                                    MorrowDesignerImages::imageNamed(QStringLiteral("TableDesigner-Comment")));
         return QVariant();
     });
     m_gridModel->setCommitFunction([this](int row, const QString& identifier, const QVariant& value) {
