@@ -10,6 +10,7 @@
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGridModel.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 
 #include <QHeaderView>
 #include <QToolButton>

@@ -211,6 +211,17 @@ struct MergeApply {
     QHash<QString, KeyRun> keyRuns;
     // Some of this side's rows were moved to other keys.
     bool movedAny = false;
+    // Integers this side's new and changed rows hold in columns that may
+    // refer to another row's key by value (no declared reference says what
+    // they refer to, and they are not the row's own rowid key): a key one
+    // of them holds does not move, since that row may mean it.
+    QHash<qint64, QString> heldByValue;
+    // This side's new rows the file already held as they are (both added
+    // the same row): the file's row is as much theirs as this side's.
+    QSet<QString> sameAdded;
+    // A moved key reaches a row of the file that this side cannot tell
+    // from the other writer's: asked about instead.
+    QList<SQLiteWriteConflict> ambiguous;
 
     // A table's primary key columns in a schema, quoted and joined ("id" or
     // "a", "b"); empty without one.
@@ -365,6 +376,77 @@ bool mergeSameChange(sqlite3_changeset_iter* iterator, int columnCount)
     return true;
 }
 
+// A row of a changeset as "table\nkey values", to recognise it later.
+QString mergeRowIdentity(const QString& table, sqlite3_changeset_iter* iterator, const unsigned char* keyFlags,
+                         int columnCount)
+{
+    QStringList parts{table.toLower()};
+    for (int column = 0; column < columnCount; ++column) {
+        if (!keyFlags[column])
+            continue;
+        sqlite3_value* value = nullptr;
+        sqlite3changeset_new(iterator, column, &value);
+        parts.append(mergeValueText(value));
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+// The integers this side's changes hold in columns that may refer to a key
+// by value: every column of a new or changed row but the row's own rowid
+// key and the columns of a declared reference (those say what they refer
+// to, and moved keys follow them). The value names where it is held.
+QHash<qint64, QString> mergeHeldByValue(sqlite3* db, int size, void* bytes)
+{
+    QHash<qint64, QString> held;
+    QHash<QString, QSet<int>> skipped;
+    const auto skippedColumns = [db, &skipped](const QString& table) -> const QSet<int>& {
+        if (const auto found = skipped.constFind(table); found != skipped.cend())
+            return *found;
+        QSet<int> columns;
+        QStringList names;
+        int rc = SQLITE_OK;
+        MergeStatement info(db, QStringLiteral("SELECT cid, name, pk, upper(type), (SELECT count(*) FROM pragma_table_info(?1, "
+                                               "'morrow_work') WHERE pk > 0) FROM pragma_table_info(?1, 'morrow_work')"),
+                            &rc);
+        info.bind(1, table);
+        QHash<QString, int> byName;
+        while (rc == SQLITE_OK && sqlite3_step(info.statement) == SQLITE_ROW) {
+            const int cid = sqlite3_column_int(info.statement, 0);
+            byName.insert(info.text(1).toLower(), cid);
+            if (sqlite3_column_int(info.statement, 2) > 0 && sqlite3_column_int(info.statement, 4) == 1
+                && info.text(3) == QLatin1String("INTEGER"))
+                columns.insert(cid);
+        }
+        MergeStatement references(db, QStringLiteral("SELECT \"from\" FROM pragma_foreign_key_list(?1, 'morrow_work')"), &rc);
+        references.bind(1, table);
+        while (rc == SQLITE_OK && sqlite3_step(references.statement) == SQLITE_ROW)
+            columns.insert(byName.value(references.text(0).toLower(), -1));
+        return *skipped.insert(table, columns);
+    };
+    sqlite3_changeset_iter* iterator = nullptr;
+    if (sqlite3changeset_start(&iterator, size, bytes) != SQLITE_OK)
+        return held;
+    while (sqlite3changeset_next(iterator) == SQLITE_ROW) {
+        const char* name = nullptr;
+        int columns = 0;
+        int operation = 0;
+        sqlite3changeset_op(iterator, &name, &columns, &operation, nullptr);
+        if (operation == SQLITE_DELETE)
+            continue;
+        const QString table = QString::fromUtf8(name);
+        const QSet<int>& skip = skippedColumns(table);
+        for (int column = 0; column < columns; ++column) {
+            sqlite3_value* value = nullptr;
+            if (skip.contains(column) || sqlite3changeset_new(iterator, column, &value) != SQLITE_OK || !value
+                || sqlite3_value_type(value) != SQLITE_INTEGER)
+                continue;
+            held.insert(sqlite3_value_int64(value), table);
+        }
+    }
+    sqlite3changeset_finalize(iterator);
+    return held;
+}
+
 // Only conflicts on rows the other writer touched come here: the rest of
 // the changeset applies as it is.
 int mergeOnConflict(void* context, int kind, sqlite3_changeset_iter* iterator)
@@ -386,8 +468,11 @@ int mergeOnConflict(void* context, int kind, sqlite3_changeset_iter* iterator)
     // Both made the same change, or added the same row: nothing to choose between.
     if (((kind == SQLITE_CHANGESET_DATA && operation == SQLITE_UPDATE)
          || (kind == SQLITE_CHANGESET_CONFLICT && operation == SQLITE_INSERT))
-        && mergeSameChange(iterator, columnCount))
+        && mergeSameChange(iterator, columnCount)) {
+        if (operation == SQLITE_INSERT)
+            apply->sameAdded.insert(mergeRowIdentity(QString::fromUtf8(tableName), iterator, keyFlags, columnCount));
         return SQLITE_CHANGESET_OMIT;
+    }
     const QString table = QString::fromUtf8(tableName);
     // Both added a row and SQLite chose the same next key on each side: this
     // side's row is another row, and takes the file's next key instead.
@@ -399,7 +484,7 @@ int mergeOnConflict(void* context, int kind, sqlite3_changeset_iter* iterator)
                 sqlite3changeset_new(iterator, column, &key);
         }
         if (key && sqlite3_value_type(key) == SQLITE_INTEGER && sqlite3_value_int64(key) >= run.first
-            && sqlite3_value_int64(key) <= run.last) {
+            && sqlite3_value_int64(key) <= run.last && !apply->heldByValue.contains(sqlite3_value_int64(key))) {
             apply->moved.append({table, run.column, std::shared_ptr<sqlite3_value>(sqlite3_value_dup(key), sqlite3_value_free)});
             return SQLITE_CHANGESET_OMIT;
         }
@@ -572,11 +657,39 @@ bool mergeFollowMove(sqlite3* db, MergeApply& apply, const QString& table, const
         const QString column = mergeName(reference.column);
         const QString mine = QStringLiteral("SELECT %1 FROM %2.%3 WHERE %4 = ?1 EXCEPT SELECT %1 FROM %5.%3 WHERE %4 = ?1")
                                  .arg(key, work, child, column, QLatin1String(mergeBaseName));
-        for (const QString& schema : {QStringLiteral("main"), QString(work)}) {
-            if (!run(QStringLiteral("UPDATE %1.%2 SET %3 = ?2 WHERE %3 = ?1 AND (%4) IN (%5)")
-                         .arg(schema, child, column, key, mine)))
-                return false;
+        // In the file, only the rows this side wrote: each as the copy holds
+        // it, whole. A row both added alike cannot be told from theirs.
+        QStringList same;
+        for (const QString& name : apply.columnsOf(reference.table))
+            same.append(QStringLiteral("w.%1 IS %2.%1").arg(mergeName(name), child));
+        const QString ownRow = QStringLiteral("EXISTS (SELECT 1 FROM %1.%2 AS w WHERE %3)")
+                                   .arg(work, child, same.join(QStringLiteral(" AND ")));
+        {
+            int rc = SQLITE_OK;
+            MergeStatement shared(db,
+                                  QStringLiteral("SELECT %1 FROM %2.%3 WHERE %4 = ?1 AND (%5) IN (%6)")
+                                      .arg(key, work, child, column, key, mine),
+                                  &rc);
+            sqlite3_bind_int64(shared.statement, 1, from);
+            while (rc == SQLITE_OK && sqlite3_step(shared.statement) == SQLITE_ROW) {
+                QStringList parts{reference.table.toLower()};
+                QStringList keyText;
+                for (int i = 0; i < sqlite3_column_count(shared.statement); ++i) {
+                    parts.append(mergeValueText(sqlite3_column_value(shared.statement, i)));
+                    keyText.append(QStringLiteral("%1 = %2").arg(QString::fromUtf8(sqlite3_column_name(shared.statement, i)),
+                                                                 mergeValueText(sqlite3_column_value(shared.statement, i))));
+                }
+                if (apply.sameAdded.contains(parts.join(QLatin1Char('\n'))))
+                    apply.ambiguous.append({SQLiteWriteConflict::Kind::BothAdded, reference.table,
+                                            keyText.join(QStringLiteral(", "))});
+            }
         }
+        if (!apply.ambiguous.isEmpty())
+            return true;
+        if (!run(QStringLiteral("UPDATE main.%1 SET %2 = ?2 WHERE %2 = ?1 AND (%3) IN (%4) AND %5")
+                     .arg(child, column, key, mine, ownRow))
+            || !run(QStringLiteral("UPDATE %1.%2 SET %3 = ?2 WHERE %3 = ?1 AND (%4) IN (%5)").arg(work, child, column, key, mine)))
+            return false;
     }
     if (!run(QStringLiteral("UPDATE %1.%2 SET %3 = ?2 WHERE %3 = ?1").arg(work, mergeName(table), mergeName(keyColumn))))
         return false;
@@ -882,6 +995,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         rollback();
         return Outcome::Failed;
     }
+    context.heldByValue = mergeHeldByValue(userFile, changeset.size, changeset.bytes);
     // What overwriting cannot settle: a unique value or a reference of the file broken.
     QList<SQLiteWriteConflict> unsettled;
     int rc = sqlite3changeset_apply(userFile, changeset.size, changeset.bytes, nullptr, mergeOnConflict, &context);
@@ -895,6 +1009,8 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         rollback();
         return Outcome::Failed;
     }
+    if (writes)
+        unsettled.append(context.ambiguous);
     if (writes) {
         QSet<QString> brokenAfter;
         QSet<QString> brokenHere;

@@ -24,6 +24,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowHelpers/Utilities/MorrowHeldFiles.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
@@ -393,7 +394,7 @@ void SQLiteDocument::openAccessFile()
         QString convertedPath;
         if (converted && !helper.mdbURL().isEmpty()) {
             const QString written = helper.mdbURL().toLocalFile();
-            const QString copyPath = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath();
+            const QString copyPath = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath(&error);
             if (!copyPath.isEmpty() && SQLiteBackup::copyDatabase(written, copyPath, &error))
                 convertedPath = copyPath;
             else
@@ -510,11 +511,14 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
         const bool read = SQLiteFileCoordinator::readAccessURL(
             url,
             [&](const QUrl& readURL) {
-                const QString copyPath = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath();
+                QBError pathError;
+                const QString copyPath = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath(&pathError);
                 if (copyPath.isEmpty()) {
-                    // The application is ending: no new working copies.
-                    copyError = QBError::withDescription(SQLiteBackup::errorDomain, ECANCELED,
-                                                         QStringLiteral("The application is quitting."));
+                    // No private folder, or the application is ending: no new working copies.
+                    copyError = !pathError.isNull()
+                                    ? pathError
+                                    : QBError::withDescription(SQLiteBackup::errorDomain, ECANCELED,
+                                                               QStringLiteral("The application is quitting."));
                     return;
                 }
                 const QString sourcePath = readURL.toLocalFile();
@@ -1179,6 +1183,39 @@ void SQLiteDocument::reloadDiscardingChanges()
         reloadDatabase();
 }
 
+bool SQLiteDocument::loadExtension(const QString& path, QBError* error)
+{
+    for (const QString& held : {path, QFileInfo(path).canonicalFilePath()}) {
+        if (!held.isEmpty() && MorrowHeldFiles::isHeldOpen(held)) {
+            QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, EBUSY, MorrowHeldFiles::refusalText(path)));
+            return false;
+        }
+    }
+    if (!m_dbc) {
+        QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, ENOENT,
+                                                   QStringLiteral("The database is not open.")));
+        return false;
+    }
+    // A private in-memory database: the extension's own answer, before any
+    // connection of the document depends on it.
+    SQLiteDatabase trial{QString()};
+    QBError loadError;
+    const bool loaded = trial.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate)
+                        && trial.loadExtension(path, &loadError);
+    trial.close();
+    if (!loaded) {
+        QBSetError(error, QBError::withDescription(
+                              SQLiteBackup::errorDomain, loadError.code(),
+                              QStringLiteral("The extension “%1” could not be loaded: %2")
+                                  .arg(QFileInfo(path).fileName(),
+                                       loadError.localizedDescription().isEmpty() ? QStringLiteral("unknown error")
+                                                                                  : loadError.localizedDescription())));
+        return false;
+    }
+    m_dbc->loadExtention(QUrl::fromLocalFile(path));
+    return true;
+}
+
 void SQLiteDocument::saveCopyAs(const QString& path, const std::function<void(bool, const QBError&)>& completion)
 {
     const QString tempPath = m_tempDatabasePath;
@@ -1186,6 +1223,17 @@ void SQLiteDocument::saveCopyAs(const QString& path, const std::function<void(bo
         if (completion)
             completion(false, QBError::withDescription(SQLiteBackup::errorDomain, ENOENT,
                                                        QStringLiteral("The database is not open.")));
+        return;
+    }
+    // Saving elsewhere onto the file itself would replace the database that
+    // another program holds open, under it.
+    if (MorrowHeldFiles::isSameFile(path, userFilePath())) {
+        if (completion)
+            completion(false, QBError::withDescription(
+                                  SQLiteBackup::errorDomain, EEXIST,
+                                  QStringLiteral("“%1” is the file this window shows. Choose another name: the "
+                                                 "changes are saved as a new database beside it.")
+                                      .arg(QFileInfo(path).fileName())));
         return;
     }
     QPointer<SQLiteDocument> self = this;

@@ -224,6 +224,12 @@ public:
     void enableForeignKeysIfRequired();
     void applicationPreferencesChanged();
 
+    // Loads the extension into every later connection to the working copy,
+    // once it loaded into a connection of its own (so a failure is said
+    // here). A file this process holds open (the database itself, its
+    // companions) is refused: loading it would end SQLite's locks on it.
+    bool loadExtension(const QString& path, QBError* error);
+
     // Posts the SQLite change notification for the working copy (debounced
     // by the core); it records the change here and writes the copy back.
     void postChangeNotification(bool needsSchemaReload, const QString& source);

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -254,7 +255,7 @@ QString SQLiteTempDatabaseHandler::instanceFolder()
     return instanceFolderLocked(r);
 }
 
-QString SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath()
+QString SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath(QBError* error)
 {
     ensureStarted();
     Registry& r = registry();
@@ -264,7 +265,17 @@ QString SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath()
     QString folder = instanceFolderLocked(r);
     if (folder.isEmpty()) {
         // Still private: the per-user temporary folder.
-        folder = QBTemporaryDirectory::path();
+        QBError folderError;
+        folder = QBTemporaryDirectory::path(&folderError);
+        if (folder.isEmpty()) {
+            // Never a name relative to the current folder: the copy holds the user's data.
+            QBLog(QStringLiteral("No private folder for a working copy: %1").arg(folderError.localizedDescription()));
+            QBSetError(error, QBError::withDescription(
+                                  QStringLiteral("SQLiteTempDatabaseHandler"), EACCES,
+                                  QStringLiteral("No private folder could be made for the working copy: %1")
+                                      .arg(folderError.localizedDescription())));
+            return QString();
+        }
     }
     const QString name = QStringLiteral("%1.sqlite").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     const QString path = QDir(folder).filePath(name);

@@ -585,8 +585,14 @@ void SQLiteDocumentWindowController::onLoadExtension(const QVariant&)
     QBDialogProvider::shared().beginOpenPanel(this, options, [self](const QStringList& paths) {
         if (!self || !self->m_document || paths.isEmpty())
             return;
-        if (const auto dbc = self->m_document->dbcSQLite())
-            dbc->loadExtention(QUrl::fromLocalFile(paths.first()));
+        QBError error;
+        if (self->m_document->loadExtension(paths.first(), &error))
+            return;
+        QBAlert alert;
+        alert.messageText = QStringLiteral("The extension was not loaded.");
+        alert.informativeText = error.localizedDescription();
+        alert.style = QBAlert::Style::Critical;
+        QBDialogProvider::shared().beginAlert(self, alert, {});
     });
 }
 
