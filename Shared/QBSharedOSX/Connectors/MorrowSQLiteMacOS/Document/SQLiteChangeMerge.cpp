@@ -703,6 +703,88 @@ bool mergeFollowMove(sqlite3* db, MergeApply& apply, const QString& table, const
     return true;
 }
 
+// The file's AUTOINCREMENT sequences before this side's rows go in, by table (lower case).
+QHash<QString, qint64> mergeFileSequences(sqlite3* db)
+{
+    QHash<QString, qint64> sequences;
+    int rc = SQLITE_OK;
+    MergeStatement exists(db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE name = 'sqlite_sequence'"), &rc);
+    if (rc != SQLITE_OK || sqlite3_step(exists.statement) != SQLITE_ROW)
+        return sequences;
+    MergeStatement query(db, QStringLiteral("SELECT name, seq FROM main.sqlite_sequence"), &rc);
+    while (rc == SQLITE_OK && sqlite3_step(query.statement) == SQLITE_ROW)
+        sequences.insert(query.text(0).toLower(), sqlite3_column_int64(query.statement, 1));
+    return sequences;
+}
+
+// An AUTOINCREMENT table never hands out a key twice: this side's new rows
+// whose keys SQLite chose here, which the file's sequence had passed
+// already (the other writer added rows under them, and may have deleted
+// them since), take keys the file chooses instead, as a row whose key the
+// other writer holds does. One that this side's rows may hold by value is
+// asked about.
+bool mergeKeepSequences(sqlite3* db, MergeApply& apply, const QHash<QString, qint64>& sequences,
+                        QList<SQLiteWriteConflict>* unsettled, QBError* error)
+{
+    for (auto it = sequences.cbegin(); it != sequences.cend(); ++it) {
+        QString table;
+        {
+            int rc = SQLITE_OK;
+            MergeStatement name(db, QStringLiteral("SELECT name FROM morrow_work.sqlite_master WHERE type = 'table' AND lower(name) = ?1"),
+                                &rc);
+            name.bind(1, it.key());
+            if (rc != SQLITE_OK || sqlite3_step(name.statement) != SQLITE_ROW)
+                continue;
+            table = name.text(0);
+        }
+        const MergeApply::KeyRun run = apply.keyRunOf(table);
+        const qint64 last = qMin(run.last, it.value());
+        if (run.column.isEmpty() || last < run.first)
+            continue;
+        QSet<qint64> moving;
+        for (const MergeApply::Moved& row : std::as_const(apply.moved)) {
+            if (row.table.compare(table, Qt::CaseInsensitive) == 0)
+                moving.insert(sqlite3_value_int64(row.key.get()));
+        }
+        int rc = SQLITE_OK;
+        MergeStatement keys(db,
+                            QStringLiteral("SELECT %1 FROM morrow_work.%2 WHERE %1 BETWEEN ?1 AND ?2 ORDER BY %1")
+                                .arg(mergeName(run.column), mergeName(table)),
+                            &rc);
+        sqlite3_bind_int64(keys.statement, 1, run.first);
+        sqlite3_bind_int64(keys.statement, 2, last);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(keys.statement)) == SQLITE_ROW) {
+            const qint64 key = sqlite3_column_int64(keys.statement, 0);
+            rc = SQLITE_OK;
+            if (moving.contains(key))
+                continue;
+            const QString keyText = QStringLiteral("%1 = %2").arg(run.column, QString::number(key));
+            if (apply.heldByValue.contains(key)) {
+                unsettled->append({SQLiteWriteConflict::Kind::BothAdded, table, keyText});
+                continue;
+            }
+            MergeStatement remove(db, QStringLiteral("DELETE FROM main.%1 WHERE %2 = ?1").arg(mergeName(table), mergeName(run.column)),
+                                  &rc);
+            if (rc == SQLITE_OK) {
+                sqlite3_bind_int64(remove.statement, 1, key);
+                rc = sqlite3_step(remove.statement);
+            }
+            if (rc != SQLITE_DONE) {
+                QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("A new row of “%1” could not be written").arg(table)));
+                return false;
+            }
+            rc = SQLITE_OK;
+            sqlite3_value* value = sqlite3_value_dup(sqlite3_column_value(keys.statement, 0));
+            apply.moved.append({table, run.column, std::shared_ptr<sqlite3_value>(value, sqlite3_value_free)});
+        }
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+            QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The new rows of “%1” could not be read").arg(table)));
+            return false;
+        }
+    }
+    return true;
+}
+
 // This side's rows whose keys the other writer took, added again with keys
 // the file chooses; "users (id 3 → 5)" for each.
 bool mergeAddMoved(sqlite3* db, MergeApply& apply, QStringList* movedRows, QBError* error)
@@ -996,6 +1078,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         return Outcome::Failed;
     }
     context.heldByValue = mergeHeldByValue(userFile, changeset.size, changeset.bytes);
+    const QHash<QString, qint64> sequences = mergeFileSequences(userFile);
     // What overwriting cannot settle: a unique value or a reference of the file broken.
     QList<SQLiteWriteConflict> unsettled;
     int rc = sqlite3changeset_apply(userFile, changeset.size, changeset.bytes, nullptr, mergeOnConflict, &context);
@@ -1005,6 +1088,10 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     }
     QStringList moved;
     const bool writes = rc == SQLITE_OK && (overwriteOthers || found.isEmpty()) && unsettled.isEmpty();
+    if (writes && !mergeKeepSequences(userFile, context, sequences, &unsettled, error)) {
+        rollback();
+        return Outcome::Failed;
+    }
     if (writes && !mergeAddMoved(userFile, context, &moved, error)) {
         rollback();
         return Outcome::Failed;
@@ -1043,11 +1130,21 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         return Outcome::Failed;
     }
     if (rc != SQLITE_OK || (!found.isEmpty() && !overwriteOthers)) {
+        // What went wrong is read before the rollback, whose own message
+        // ("no transaction is active" after SQLite rolled back by itself,
+        // as it does on a full disk) would take its place.
+        // When SQLite ended the transaction itself, the connection's last
+        // message is that of the extension's clean-up after it: the code
+        // the apply answered says what failed.
+        const QBError failure = sqlite3_get_autocommit(userFile)
+                                    ? mergeError(rc, QStringLiteral("The changes could not be written: %1")
+                                                         .arg(QString::fromUtf8(sqlite3_errstr(rc))))
+                                    : mergeSQLiteError(userFile, rc, QStringLiteral("The changes could not be written"));
         rollback();
         if (conflicts)
             conflicts->append(found);
         if (rc != SQLITE_OK && !(rc == SQLITE_ABORT && overwriteOthers)) {
-            QBSetError(error, mergeSQLiteError(userFile, rc, QStringLiteral("The changes could not be written")));
+            QBSetError(error, failure);
             return Outcome::Failed;
         }
         if (rc == SQLITE_ABORT) {

@@ -54,6 +54,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -1896,6 +1897,61 @@ TEST(SQLiteUserFileGuardTest, ACopyIsTakenWhileAnotherProgramKeepsCommitting)
     writer.waitForFinished(10s);
     EXPECT_NE(sqliteOnce(path, QStringLiteral("SELECT count(*) FROM t WHERE v = 'theirs';")), QStringLiteral("0"));
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+}
+
+// A file that cannot grow (a full disk; here a page limit of the writing
+// connection): the write-back fails and says why, not with the message of
+// the rollback that SQLite already made, and the file keeps what it held.
+TEST(SQLiteChangeMergeTest, AFullFileSaysWhatFailed)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("full.sqlite"));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    sqliteOnce(path, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v BLOB); INSERT INTO t (v) VALUES (x'00');"));
+    ASSERT_TRUE(SQLiteBackup::copyDatabase(path, copy));
+    ASSERT_TRUE(SQLiteChangeMerge::resetBase(copy));
+    sqliteOnce(copy, QStringLiteral("INSERT INTO t (v) VALUES (zeroblob(200000));"));
+    sqlite3* db = SQLiteBackup::openConnection(path, true);
+    ASSERT_TRUE(db);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA max_page_count = 3", nullptr, nullptr, nullptr), SQLITE_OK);
+    QList<SQLiteWriteConflict> conflicts;
+    QStringList moved;
+    QBError error;
+    EXPECT_EQ(SQLiteChangeMerge::apply(db, copy, false, &conflicts, &moved, &error), SQLiteChangeMerge::Outcome::Failed);
+    sqlite3_close_v2(db);
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("full"))) << error.localizedDescription().toStdString();
+    EXPECT_FALSE(error.localizedDescription().contains(QStringLiteral("cannot rollback")));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; SELECT count(*) FROM t;")), QStringLiteral("ok\n1"));
+}
+
+// The other program added a row to an AUTOINCREMENT table and deleted it:
+// the key SQLite chose for this side's new row is one the file handed out
+// already, so the row takes the file's next key and the promise holds.
+TEST(SQLiteUserFileGuardTest, AnAutoincrementKeyTheFileHandedOutIsNeverUsedAgain)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sequence.sqlite"));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE a (id INTEGER PRIMARY KEY AUTOINCREMENT, v);"
+                                    "INSERT INTO a (v) VALUES ('x'), ('x'), ('x'), ('x'), ('x');"));
+    SQLiteUserFileGuard guard(path);
+    ASSERT_TRUE(guard.takeCopy(copy));
+    sqliteOnce(copy, QStringLiteral("INSERT INTO a (v) VALUES ('mine');"));
+    sqliteOnce(path, QStringLiteral("INSERT INTO a (v) VALUES ('theirs'); DELETE FROM a WHERE v = 'theirs';"));
+    SQLiteUserFileGuard::WriteReport report;
+    QBError error;
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(report.movedRows.join(QLatin1Char(';')).toStdString(), "a (id 6 → 7)");
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(id || v) FROM (SELECT * FROM a WHERE id > 5 ORDER BY id);"
+                                              "SELECT seq FROM sqlite_sequence WHERE name = 'a';")),
+              QStringLiteral("7mine\n7"));
+    // The copy follows: the row is edited where it went.
+    sqliteOnce(copy, QStringLiteral("UPDATE a SET v = 'again' WHERE v = 'mine';"));
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(id || v) FROM (SELECT * FROM a WHERE id > 5 ORDER BY id);")),
+              QStringLiteral("7again"));
 }
 
 TEST_F(SQLiteDocumentTest, ReadingTheFileAgainReopensTheDatabase)
