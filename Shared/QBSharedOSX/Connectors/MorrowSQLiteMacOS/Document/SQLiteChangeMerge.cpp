@@ -1194,6 +1194,94 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     return Outcome::Applied;
 }
 
+QStringList SQLiteChangeMerge::othersChanges(sqlite3* userFile, const QString& workingCopyPath)
+{
+    QStringList changes;
+    const QString base = basePath(workingCopyPath);
+    if (!QFile::exists(base))
+        return changes;
+    MergeAttachments attached{userFile};
+    QBError ignored;
+    if (!(attached.base = mergeAttach(userFile, base, mergeBaseName, &ignored)))
+        return changes;
+    const auto count = [userFile](const QString& sql, qint64* value) {
+        int rc = SQLITE_OK;
+        MergeStatement query(userFile, sql, &rc);
+        if (rc != SQLITE_OK || sqlite3_step(query.statement) != SQLITE_ROW)
+            return false;
+        *value = sqlite3_column_int64(query.statement, 0);
+        return true;
+    };
+    const auto plural = [](qint64 n, const char* what) {
+        return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(what)).arg(n == 1 ? QString() : QStringLiteral("s"));
+    };
+    // One read of both: the file as of this moment.
+    sqlite3_exec(userFile, "BEGIN", nullptr, nullptr, nullptr);
+    QSet<QString> inBase;
+    {
+        int rc = SQLITE_OK;
+        MergeStatement tables(userFile, QStringLiteral("SELECT name FROM morrow_base.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"), &rc);
+        while (rc == SQLITE_OK && sqlite3_step(tables.statement) == SQLITE_ROW)
+            inBase.insert(tables.text(0));
+    }
+    QStringList names;
+    {
+        int rc = SQLITE_OK;
+        MergeStatement tables(userFile, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                                       "AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name COLLATE NOCASE"),
+                              &rc);
+        while (rc == SQLITE_OK && sqlite3_step(tables.statement) == SQLITE_ROW)
+            names.append(tables.text(0));
+    }
+    for (const QString& table : std::as_const(names)) {
+        const QString name = mergeName(table);
+        const QString label = QStringLiteral("“%1”").arg(table);
+        qint64 rows = 0;
+        if (!inBase.contains(table)) {
+            count(QStringLiteral("SELECT count(*) FROM main.%1").arg(name), &rows);
+            changes.append(QStringLiteral("%1 (a new table, %2)").arg(label, plural(rows, "row")));
+            continue;
+        }
+        inBase.remove(table);
+        qint64 added = 0;
+        qint64 deleted = 0;
+        qint64 changed = 0;
+        const bool counted =
+            count(QStringLiteral("SELECT count(*) FROM main.%1 WHERE rowid NOT IN (SELECT rowid FROM morrow_base.%1)").arg(name), &added)
+            && count(QStringLiteral("SELECT count(*) FROM morrow_base.%1 WHERE rowid NOT IN (SELECT rowid FROM main.%1)").arg(name), &deleted)
+            && count(QStringLiteral("SELECT count(*) FROM (SELECT rowid, * FROM main.%1 EXCEPT SELECT rowid, * FROM morrow_base.%1) "
+                                    "WHERE rowid IN (SELECT rowid FROM morrow_base.%1)")
+                         .arg(name),
+                     &changed);
+        if (!counted) {
+            // Its columns changed, or it has no rowid to compare by.
+            qint64 differ = 0;
+            if (!count(QStringLiteral("SELECT EXISTS (SELECT * FROM main.%1 EXCEPT SELECT * FROM morrow_base.%1) OR "
+                                      "EXISTS (SELECT * FROM morrow_base.%1 EXCEPT SELECT * FROM main.%1)")
+                           .arg(name),
+                       &differ)
+                || differ)
+                changes.append(QStringLiteral("%1 (its structure or rows)").arg(label));
+            continue;
+        }
+        QStringList parts;
+        if (added)
+            parts.append(plural(added, "row") + QStringLiteral(" added"));
+        if (changed)
+            parts.append(plural(changed, "row") + QStringLiteral(" changed"));
+        if (deleted)
+            parts.append(plural(deleted, "row") + QStringLiteral(" deleted"));
+        if (!parts.isEmpty())
+            changes.append(QStringLiteral("%1 (%2)").arg(label, parts.join(QStringLiteral(", "))));
+    }
+    QStringList gone(inBase.cbegin(), inBase.cend());
+    gone.sort(Qt::CaseInsensitive);
+    for (const QString& table : std::as_const(gone))
+        changes.append(QStringLiteral("“%1” (deleted)").arg(table));
+    sqlite3_exec(userFile, "COMMIT", nullptr, nullptr, nullptr);
+    return changes;
+}
+
 QString SQLiteChangeMerge::describe(const SQLiteWriteConflict& conflict)
 {
     const QString row = conflict.key.isEmpty() ? conflict.table : QStringLiteral("%1 (%2)").arg(conflict.table, conflict.key);

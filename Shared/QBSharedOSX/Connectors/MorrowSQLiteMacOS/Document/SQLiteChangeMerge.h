@@ -73,6 +73,12 @@ public:
     static Outcome apply(sqlite3* userFile, const QString& workingCopyPath, bool overwriteOthers,
                          QList<SQLiteWriteConflict>* conflicts, QStringList* movedRows, QBError* error = nullptr);
 
+    // What another writer changed in the file since the working copy's base,
+    // table by table, in the words of a question: "“orders” (3 rows added,
+    // 1 changed)", "“audit” (a new table, 12 rows)". Overwriting the whole
+    // file with the copy loses all of it.
+    static QStringList othersChanges(sqlite3* userFile, const QString& workingCopyPath);
+
     // The base becomes the working copy as it is now (after the copy was
     // written whole).
     static bool resetBase(const QString& workingCopyPath, QBError* error = nullptr);

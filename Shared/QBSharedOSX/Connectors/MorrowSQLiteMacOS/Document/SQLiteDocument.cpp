@@ -924,7 +924,7 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
                                                                           QStringLiteral("The file was changed by another program.")));
                     self->settleWriteBacks(false);
                 } else {
-                    self->askAboutOutsideChange(report.conflicts);
+                    self->askAboutOutsideChange(report.conflicts, report.othersLost);
                 }
                 break;
             }
@@ -1022,7 +1022,7 @@ void SQLiteDocument::tellAboutMovedRows(const QStringList& movedRows)
     QBDialogProvider::shared().beginAlert(windowForSheet(), alert, {});
 }
 
-void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts)
+void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts, const QStringList& othersLost)
 {
     m_askingAboutOutsideChange = true;
     QBLog(QStringLiteral("%1 was changed by another program; the changes made here are not written.").arg(userFilePath()));
@@ -1096,6 +1096,10 @@ void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& con
                            "overwrite the whole file with this window's copy and lose the changes of %2, or reload "
                            "the file and lose yours.")
                 .arg(what, other);
+        // Said before the choice: what of theirs the whole copy would replace.
+        if (!othersLost.isEmpty())
+            alert.informativeText += QStringLiteral("\n\nOverwriting loses what %1 wrote since this window took its copy: %2.")
+                                         .arg(other, listed(othersLost));
     } else {
         alert.informativeText =
             QStringLiteral("This window and %1 both changed %2 %3. This window shows its own version of %4; the file "

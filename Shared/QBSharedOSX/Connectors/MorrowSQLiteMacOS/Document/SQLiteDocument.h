@@ -322,7 +322,8 @@ private:
     void scheduleWriteBack(const std::function<void(bool saved)>& completion = {}, bool overwriteOthers = false);
     void finishWriteBack(bool saved, const QBError& error);
     void settleWriteBacks(bool saved);
-    void askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts);
+    // othersLost: what overwriting with the whole copy would lose of theirs.
+    void askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts, const QStringList& othersLost = {});
     // Copies of ended instances whose write-back did not finish, offered.
     static void tellAboutUnfinishedWriteBacks();
     // Rows added here that the file took under other keys, said in the window.

@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 
@@ -237,6 +239,10 @@ SQLiteUserFileGuard::WriteResult SQLiteUserFileGuard::writeBack(const QString& w
     case SQLiteChangeMerge::Outcome::Applied:
         return takeVersion() ? WriteResult::Written : WriteResult::Failed;
     case SQLiteChangeMerge::Outcome::Conflicts:
+        if (std::any_of(out.conflicts.cbegin(), out.conflicts.cend(), [](const SQLiteWriteConflict& conflict) {
+                return conflict.kind == SQLiteWriteConflict::Kind::Schema;
+            }))
+            out.othersLost = SQLiteChangeMerge::othersChanges(m_db, workingCopyPath);
         return WriteResult::ChangedByOthers;
     case SQLiteChangeMerge::Outcome::Failed:
         return WriteResult::Failed;
@@ -255,6 +261,7 @@ SQLiteUserFileGuard::WriteResult SQLiteUserFileGuard::writeBack(const QString& w
         if (!unchanged) {
             if (out.conflicts.isEmpty())
                 out.conflicts.append({SQLiteWriteConflict::Kind::Schema, QString(), QString()});
+            out.othersLost = SQLiteChangeMerge::othersChanges(m_db, workingCopyPath);
             return WriteResult::ChangedByOthers;
         }
         // Nobody else's to overwrite.

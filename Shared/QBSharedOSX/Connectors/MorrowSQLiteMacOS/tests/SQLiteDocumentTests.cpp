@@ -1954,6 +1954,56 @@ TEST(SQLiteUserFileGuardTest, AnAutoincrementKeyTheFileHandedOutIsNeverUsedAgain
               QStringLiteral("7again"));
 }
 
+// A change of the structure cannot travel as rows, so overwriting writes the
+// whole copy: the question names, table by table, what of the other
+// program's that loses, before the user chooses.
+TEST(SQLiteUserFileGuardTest, AWholeCopyOverTheirsNamesWhatItLoses)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("whole.sqlite"));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, v);"
+                                    "CREATE TABLE other (id INTEGER PRIMARY KEY, v); CREATE TABLE old (v);"
+                                    "INSERT INTO t (v) VALUES ('a'), ('b'); INSERT INTO other (v) VALUES ('a'), ('b'), ('c');"));
+    SQLiteUserFileGuard guard(path);
+    ASSERT_TRUE(guard.takeCopy(copy));
+    sqliteOnce(copy, QStringLiteral("ALTER TABLE t ADD COLUMN mine;"));
+    sqliteOnce(path, QStringLiteral("INSERT INTO other (v) VALUES ('d'), ('e'); UPDATE other SET v = 'x' WHERE id = 1;"
+                                    "DELETE FROM other WHERE id = 2; CREATE TABLE audit (v); INSERT INTO audit VALUES (1);"
+                                    "DROP TABLE old;"));
+    SQLiteUserFileGuard::WriteReport report;
+    QBError error;
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::ChangedByOthers)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(report.othersLost.join(QLatin1Char(';')).toStdString(),
+              "“audit” (a new table, 1 row);“other” (2 rows added, 1 row changed, 1 row deleted);“old” (deleted)");
+}
+
+// The question after a structure change over the other program's rows says
+// what Overwrite Theirs would lose of theirs.
+TEST_F(SQLiteDocumentTest, TheQuestionAfterAStructureChangeSaysWhatOverwritingLoses)
+{
+    const QString path = makeUsers(QStringLiteral("structure.sqlite"));
+    SQLiteDocument* document = open(path);
+    int outside = 0;
+    QObject counting;
+    QObject::connect(document, &SQLiteDocument::outsideChangeDetected, &counting, [&outside](bool) { ++outside; });
+    changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'ann 2' WHERE id = 1"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0 && document->isSettled(); }, 60s));
+    sqliteOnce(path, QStringLiteral("INSERT INTO users (name) VALUES ('theirs'); CREATE TABLE audit (v); INSERT INTO audit VALUES (1);"));
+    const int alertsBefore = m_dialogs.alerts.size();
+    m_dialogs.answer = SQLiteDocument::outsideChangeReload;
+    ASSERT_TRUE(execute(document->dbc(), QStringLiteral("ALTER TABLE users ADD COLUMN mine")));
+    SQLiteChangeNotification::postChangeNotificationForDBC(document->dbcSQLite(), true, QStringLiteral("SQLiteDocumentTests"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && document->isSettled(); }, 60s));
+    ASSERT_GT(m_dialogs.alerts.size(), alertsBefore);
+    EXPECT_TRUE(m_dialogs.alerts.at(alertsBefore).informativeText.endsWith(
+        QStringLiteral("Overwriting loses what the other program wrote since this window took its copy: “audit” (a new "
+                       "table, 1 row), “users” (1 row added).")))
+        << m_dialogs.alerts.at(alertsBefore).informativeText.toStdString();
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann 2,bob,theirs"));
+}
+
 TEST_F(SQLiteDocumentTest, ReadingTheFileAgainReopensTheDatabase)
 {
     const QString path = makeUsers();
