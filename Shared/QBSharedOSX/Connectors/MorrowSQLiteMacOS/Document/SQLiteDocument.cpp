@@ -842,6 +842,15 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
         return;
     }
     m_saveInFlight = true;
+    // A write-back that takes long waits for another program's lock: said.
+    const quint64 run = ++m_writeBackRun;
+    {
+        QPointer<SQLiteDocument> waiting = this;
+        QTimer::singleShot(waitingForFileAfterMs, this, [waiting, run] {
+            if (waiting && waiting->m_saveInFlight && waiting->m_writeBackRun == run)
+                waiting->setWaitingForFile(true);
+        });
+    }
     // Our own write must not look like another program's.
     m_watcherPausedForSave = m_sqliteFileWatcher && !m_sqliteFileWatcher->paused();
     if (m_watcherPausedForSave)
@@ -905,6 +914,7 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
                 // a reader's or a writer's transaction to end.
                 if (isSQLiteBusy(error) && self->m_busyRetries < busyWriteBackRetries && !self->m_quitWithoutQuestions) {
                     ++self->m_busyRetries;
+                    self->setWaitingForFile(true);
                     QBLog(QStringLiteral("%1 is busy; the changes are written again shortly.").arg(self->userFilePath()));
                     QTimer::singleShot(busyWriteBackRetryMs, self, [self] {
                         if (self)
@@ -918,6 +928,7 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
                 break;
             case SQLiteUserFileGuard::WriteResult::ChangedByOthers:
                 self->m_busyRetries = 0;
+                self->setWaitingForFile(false);
                 if (self->m_quitWithoutQuestions) {
                     // Nobody to ask: neither file is overwritten; the work is kept aside.
                     self->finishWriteBack(false, QBError::withDescription(SQLiteBackup::errorDomain, EAGAIN,
@@ -932,8 +943,21 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
     });
 }
 
+void SQLiteDocument::setWaitingForFile(bool waiting)
+{
+    if (m_waitingForFile == waiting)
+        return;
+    m_waitingForFile = waiting;
+    QBLog(waiting ? QStringLiteral("The changes wait for %1: another program holds it.").arg(userFilePath())
+                  : QStringLiteral("The changes no longer wait for %1.").arg(userFilePath()));
+    if (m_hooks)
+        m_hooks->updateTitle();
+    Q_EMIT waitingForFileChanged(waiting);
+}
+
 void SQLiteDocument::finishWriteBack(bool saved, const QBError& error)
 {
+    setWaitingForFile(false);
     // The watcher takes the new state, so this write never reloads.
     syncFileModificationDate();
     if (saved) {

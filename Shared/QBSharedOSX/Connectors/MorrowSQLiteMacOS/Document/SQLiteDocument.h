@@ -147,6 +147,11 @@ public:
     bool hasUnsavedChanges() const { return m_changeGeneration != m_savedGeneration; }
     // Nothing is being written or waits to be, and no question is open.
     bool isSettled() const;
+    // A write-back has waited a while for the file (another program holds
+    // its write lock): what the window shows is not in the file yet.
+    bool isWaitingForFile() const { return m_waitingForFile; }
+    // Said while a write-back waits this long.
+    static constexpr int waitingForFileAfterMs = 1000;
     // The user's answers to a file another program changed under unsaved changes.
     static constexpr int outsideChangeSaveElsewhere = 1000;
     static constexpr int outsideChangeOverwrite = 1001;
@@ -293,6 +298,8 @@ Q_SIGNALS:
     void outsideChangeDetected(bool hadUnsavedChanges);
     // Nothing left to write and no question open.
     void settled();
+    // isWaitingForFile changed.
+    void waitingForFileChanged(bool waiting);
     void documentClosed();
 
 private:
@@ -321,6 +328,7 @@ private:
     void scheduleTreeRedraw();
     void scheduleWriteBack(const std::function<void(bool saved)>& completion = {}, bool overwriteOthers = false);
     void finishWriteBack(bool saved, const QBError& error);
+    void setWaitingForFile(bool waiting);
     void settleWriteBacks(bool saved);
     // othersLost: what overwriting with the whole copy would lose of theirs.
     void askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts, const QStringList& othersLost = {});
@@ -381,6 +389,9 @@ private:
     bool m_saveInFlight = false;
     bool m_reportedSaveError = false;
     bool m_watcherPausedForSave = false;
+    bool m_waitingForFile = false;
+    // Counts the write-backs started, so a late timer knows its own.
+    quint64 m_writeBackRun = 0;
     // Write-backs tried again in a row because the file was busy.
     int m_busyRetries = 0;
     // A write-back kept another writer's rows that the working copy lacks.

@@ -253,7 +253,10 @@ void SQLiteDocumentWindowController::updateUI()
 
 void SQLiteDocumentWindowController::updateTitle()
 {
-    setWindowTitle(documentTitleString());
+    // Edits the window shows that the file does not hold yet are said.
+    setWindowTitle(m_document && m_document->isWaitingForFile()
+                       ? QStringLiteral("%1 — waiting to write: another program holds the file").arg(documentTitleString())
+                       : documentTitleString());
     if (m_tabViewController && m_tabViewController->toolbarViewController())
         m_tabViewController->toolbarViewController()->updateDocumentTitle();
 }

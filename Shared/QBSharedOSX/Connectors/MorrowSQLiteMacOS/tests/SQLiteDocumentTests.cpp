@@ -2004,6 +2004,30 @@ TEST_F(SQLiteDocumentTest, TheQuestionAfterAStructureChangeSaysWhatOverwritingLo
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann 2,bob,theirs"));
 }
 
+// Another program holds the file's write lock: the edit waits in the
+// working copy, the document says so (the window's title shows it), and
+// once the lock goes the edit is written and the sign goes with it.
+TEST_F(SQLiteDocumentTest, AnEditWaitingForAnotherProgramsLockIsSaidUntilItIsWritten)
+{
+    const QString path = m_folder.filePath(QStringLiteral("locked.sqlite"));
+    SQLiteShell shell(path);
+    ASSERT_TRUE(shell.started()) << "the sqlite3 shell is needed";
+    shell.run(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT); INSERT INTO t (v) VALUES ('a');"));
+    SQLiteDocument* document = open(path);
+    QList<bool> signs;
+    QObject watching;
+    QObject::connect(document, &SQLiteDocument::waitingForFileChanged, &watching, [&signs](bool waiting) { signs.append(waiting); });
+    shell.run(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO t (v) VALUES ('theirs');"));
+    changeFromQueryTab(document, QStringLiteral("UPDATE t SET v = 'mine' WHERE id = 1"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isWaitingForFile(); }, 30s));
+    EXPECT_TRUE(document->hasUnsavedChanges());
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT v FROM t WHERE id = 1;")), QStringLiteral("a"));
+    shell.run(QStringLiteral("COMMIT;"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !document->isWaitingForFile() && document->isSettled(); }, 60s));
+    EXPECT_EQ(signs, (QList<bool>{true, false}));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(v) FROM t;")), QStringLiteral("mine,theirs"));
+}
+
 TEST_F(SQLiteDocumentTest, ReadingTheFileAgainReopensTheDatabase)
 {
     const QString path = makeUsers();
