@@ -1,6 +1,7 @@
 #include "Designer/MSSQLDesignerLoaders.h"
 
 #include "Designer/MSSQLAlterTableLogic.h"
+#include "Designer/MSSQLDesignerTexts.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
