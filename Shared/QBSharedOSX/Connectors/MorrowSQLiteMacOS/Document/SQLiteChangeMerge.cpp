@@ -2,6 +2,7 @@
 
 #include "SQLiteBackup.h"
 
+#include <MorrowHelpers/Utilities/MorrowHeldFiles.h>
 #include <MorrowSQLite/Escaping/SQLiteEscaper.h>
 #include <QBCore/Platform/QBError.h>
 
@@ -1280,6 +1281,87 @@ QStringList SQLiteChangeMerge::othersChanges(sqlite3* userFile, const QString& w
         changes.append(QStringLiteral("“%1” (deleted)").arg(table));
     sqlite3_exec(userFile, "COMMIT", nullptr, nullptr, nullptr);
     return changes;
+}
+
+bool SQLiteChangeMerge::fileHoldsChanges(const QString& userFilePath, const QString& workingCopyPath)
+{
+    const QString base = basePath(workingCopyPath);
+    if (!QFile::exists(base) || !QFile::exists(userFilePath) || MorrowHeldFiles::isHeldOpen(userFilePath))
+        return false;
+    sqlite3* db = SQLiteBackup::openConnection(userFilePath, false);
+    if (!db)
+        return false;
+    bool holds = false;
+    {
+        MergeAttachments attached{db};
+        QBError ignored;
+        QMap<QString, QString> workSchema;
+        QMap<QString, QString> baseSchema;
+        QList<MergeTable> tables;
+        MergeSession session;
+        MergeChangeset changeset;
+        if ((attached.work = mergeAttach(db, workingCopyPath, mergeWorkName, &ignored))
+            && (attached.base = mergeAttach(db, base, mergeBaseName, &ignored))
+            && mergeSchema(db, mergeWorkName, &workSchema, &ignored) && mergeSchema(db, mergeBaseName, &baseSchema, &ignored)
+            && mergeSchemaDifferences(baseSchema, workSchema).isEmpty() && mergeTables(db, &tables, &ignored)) {
+            QStringList keyed;
+            for (const MergeTable& table : std::as_const(tables)) {
+                if (table.hasKey)
+                    keyed.append(table.name);
+            }
+            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_changeset_iter* iterator = nullptr;
+            if (mergeDiff(db, keyed, &session, &changeset, &ignored)
+                && sqlite3changeset_start(&iterator, changeset.size, changeset.bytes) == SQLITE_OK) {
+                holds = true;
+                while (holds && sqlite3changeset_next(iterator) == SQLITE_ROW) {
+                    const char* name = nullptr;
+                    int columns = 0;
+                    int operation = 0;
+                    sqlite3changeset_op(iterator, &name, &columns, &operation, nullptr);
+                    unsigned char* keyFlags = nullptr;
+                    sqlite3changeset_pk(iterator, &keyFlags, &columns);
+                    MergeApply lookup;
+                    lookup.db = db;
+                    const QStringList names = lookup.columnsOf(QString::fromUtf8(name));
+                    // The row as this side left it: its key, and every value it wrote.
+                    QStringList terms;
+                    std::vector<sqlite3_value*> values;
+                    for (int column = 0; column < columns; ++column) {
+                        sqlite3_value* value = nullptr;
+                        if (operation == SQLITE_DELETE) {
+                            if (keyFlags[column])
+                                sqlite3changeset_old(iterator, column, &value);
+                        } else if (sqlite3changeset_new(iterator, column, &value) != SQLITE_OK || !value) {
+                            if (keyFlags[column])
+                                sqlite3changeset_old(iterator, column, &value);
+                        }
+                        if (!value)
+                            continue;
+                        terms.append(QStringLiteral("%1 IS ?%2").arg(mergeName(names.value(column)), QString::number(values.size() + 1)));
+                        values.push_back(value);
+                    }
+                    int rc = SQLITE_OK;
+                    MergeStatement row(db,
+                                       QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.%1 WHERE %2)")
+                                           .arg(mergeName(QString::fromUtf8(name)), terms.join(QStringLiteral(" AND "))),
+                                       &rc);
+                    for (int i = 0; rc == SQLITE_OK && i < int(values.size()); ++i)
+                        rc = sqlite3_bind_value(row.statement, i + 1, values[size_t(i)]);
+                    if (rc != SQLITE_OK || sqlite3_step(row.statement) != SQLITE_ROW) {
+                        holds = false;
+                        break;
+                    }
+                    const bool found = sqlite3_column_int(row.statement, 0) != 0;
+                    holds = operation == SQLITE_DELETE ? !found : found;
+                }
+                sqlite3changeset_finalize(iterator);
+            }
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        }
+    }
+    sqlite3_close_v2(db);
+    return holds;
 }
 
 QString SQLiteChangeMerge::describe(const SQLiteWriteConflict& conflict)

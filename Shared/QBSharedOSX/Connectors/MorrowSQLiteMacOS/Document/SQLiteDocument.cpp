@@ -224,11 +224,12 @@ SQLiteDocument* SQLiteDocument::openDocumentWithURL(const QUrl& url, QObject* pa
     }
     // The working copies' folder (its lock file is flushed to disk) is made
     // while the window is built, not after it.
-    runInBackground([] {
-        SQLiteTempDatabaseHandler::start();
-        fc_executeOnMainThread([] { tellAboutUnfinishedWriteBacks(); });
-    });
     auto* document = new SQLiteDocument(parent);
+    const QPointer<SQLiteDocument> opening = document;
+    runInBackground([opening] {
+        SQLiteTempDatabaseHandler::start();
+        fc_executeOnMainThread([opening] { tellAboutUnfinishedWriteBacks(opening); });
+    });
     document->readFromURL(url);
     if (windowFactory())
         windowFactory()(document);
@@ -1010,21 +1011,35 @@ void SQLiteDocument::settleWriteBacks(bool saved)
     deleteIfReleasedAndSettled();
 }
 
-void SQLiteDocument::tellAboutUnfinishedWriteBacks()
+void SQLiteDocument::tellAboutUnfinishedWriteBacks(const QPointer<SQLiteDocument>& opening, int tries)
 {
+    // A window still being built would come up over the alert.
+    constexpr int waitMs = 200;
+    constexpr int waits = 50;
+    if (opening && opening->window() && !opening->window()->isVisible() && tries < waits) {
+        // Gone with the document: what it would tell waits for the next opening.
+        QTimer::singleShot(waitMs, opening.data(), [opening, tries] { tellAboutUnfinishedWriteBacks(opening, tries + 1); });
+        return;
+    }
+    QWidget* parent = opening && opening->window() ? opening->window() : QApplication::activeWindow();
     for (const SQLiteTempDatabaseHandler::UnfinishedWriteBack& unfinished : SQLiteTempDatabaseHandler::takeUnfinishedWriteBacks()) {
         QBAlert alert;
         alert.style = QBAlert::Style::Warning;
         alert.messageText = QStringLiteral("A write-back of “%1” did not finish.").arg(QFileInfo(unfinished.userFile).fileName());
         alert.informativeText =
-            QStringLiteral("When Morrow Bench last ended, changes made to “%1” were still being written to it, and the "
-                           "file may lack them. This window’s working copy holds them and was kept at “%2”. Open it to "
-                           "see your changes and save them where you want.")
-                .arg(unfinished.userFile, unfinished.keptCopy);
+            unfinished.fileHoldsChanges
+                ? QStringLiteral("When Morrow Bench last ended, it was finishing a write of changes to “%1”. The file "
+                                 "holds them: the write had reached it. The working copy was kept at “%2” in case you "
+                                 "want to compare.")
+                      .arg(unfinished.userFile, unfinished.keptCopy)
+                : QStringLiteral("When Morrow Bench last ended, changes made to “%1” were still being written to it, and "
+                                 "the file may lack some or all of them. The window’s working copy holds them and was "
+                                 "kept at “%2”. Open it to see your changes and save them where you want.")
+                      .arg(unfinished.userFile, unfinished.keptCopy);
         alert.buttons = {QStringLiteral("Open the Kept Copy"), QStringLiteral("Not Now")};
         alert.cancelButton = 1;
         const QString kept = unfinished.keptCopy;
-        QBDialogProvider::shared().beginAlert(QApplication::activeWindow(), alert, [kept](int response) {
+        QBDialogProvider::shared().beginAlert(parent, alert, [kept](int response) {
             if (response == QBAlertFirstButtonReturn)
                 openDocumentWithURL(QUrl::fromLocalFile(kept));
         });

@@ -333,7 +333,9 @@ private:
     // othersLost: what overwriting with the whole copy would lose of theirs.
     void askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts, const QStringList& othersLost = {});
     // Copies of ended instances whose write-back did not finish, offered.
-    static void tellAboutUnfinishedWriteBacks();
+    // Shown on the window of the document being opened once it is shown
+    // (in front of it), else on the active window.
+    static void tellAboutUnfinishedWriteBacks(const QPointer<SQLiteDocument>& opening, int tries = 0);
     // Rows added here that the file took under other keys, said in the window.
     void tellAboutMovedRows(const QStringList& movedRows);
     void answerOutsideChange(int response);

@@ -151,10 +151,12 @@ void rescueUnfinishedWriteBacks(const QString& folder)
             QBLog(QStringLiteral("Failed to keep %1 at %2").arg(copy, kept));
             continue;
         }
-        QBLog(QStringLiteral("A write-back of %1 did not finish; its working copy is kept at %2.").arg(userFile, kept));
+        const bool holds = SQLiteChangeMerge::fileHoldsChanges(userFile, kept);
+        QBLog(QStringLiteral("A write-back of %1 did not finish%2; its working copy is kept at %3.")
+                  .arg(userFile, holds ? QStringLiteral(" after its commit") : QString(), kept));
         Registry& r = registry();
         std::lock_guard guard(r.mutex);
-        r.unfinished.append({userFile, kept});
+        r.unfinished.append({userFile, kept, holds});
     }
 }
 

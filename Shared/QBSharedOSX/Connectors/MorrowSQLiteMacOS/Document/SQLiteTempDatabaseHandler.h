@@ -68,6 +68,8 @@ public:
     struct UnfinishedWriteBack {
         QString userFile;
         QString keptCopy;
+        // The write-back had committed: the file holds the copy's changes.
+        bool fileHoldsChanges = false;
     };
     static QList<UnfinishedWriteBack> takeUnfinishedWriteBacks();
     static inline const QString writeBackMarkSuffix = QStringLiteral("-writing");

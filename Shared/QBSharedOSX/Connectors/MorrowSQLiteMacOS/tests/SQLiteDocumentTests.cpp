@@ -2193,6 +2193,56 @@ TEST_F(SQLiteTempDatabaseHandlerTest, AWriteBackThatDidNotFinishLeavesItsCopyToT
     QFile::remove(SQLiteChangeMerge::basePath(kept));
 }
 
+// A write-back of an earlier run cut short: the next opening says so on the
+// window it opens, once that window is shown (so the alert is in front of
+// it), and says whether the file holds the changes (the cut came after the
+// commit) or may lack them.
+TEST_F(SQLiteTempDatabaseHandlerTest, AnUnfinishedWriteBackIsToldInFrontOfTheOpenedWindowAndSaysWhetherTheFileHoldsIt)
+{
+    registerMorrowSQLiteCore();
+    registerMorrowSQLiteUI();
+    SQLiteUITest::Dialogs dialogs;
+    dialogs.answer = QBAlertSecondButtonReturn;
+    struct Case {
+        const char* name;
+        bool committed;
+        QString text;
+    };
+    for (const Case& test : {Case{"cut before the commit", false, QStringLiteral("may lack some or all of them")},
+                             Case{"cut after the commit", true, QStringLiteral("The file holds them")}}) {
+        SCOPED_TRACE(test.name);
+        SQLiteTempDatabaseHandler::setRootFolderForTesting(m_root);
+        const QString dead = QDir(m_root).filePath(QStringLiteral("CRASHED"));
+        ASSERT_TRUE(QDir().mkpath(dead));
+        const QString copy = QDir(dead).filePath(QStringLiteral("COPY.sqlite"));
+        const QString userFile = m_folder.filePath(QStringLiteral("orders %1.sqlite").arg(test.committed));
+        sqliteOnce(userFile, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'old');%1")
+                                 .arg(test.committed ? QStringLiteral("UPDATE t SET name = 'mine' WHERE id = 1;") : QString()));
+        sqliteOnce(copy, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'mine');"));
+        sqliteOnce(SQLiteChangeMerge::basePath(copy),
+                   QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'old');"));
+        SQLiteTempDatabaseHandler::beginWriteBack(copy, userFile);
+        lockByEndedProcess(dead);
+        const int before = dialogs.alerts.size();
+        QPointer<SQLiteDocument> document = SQLiteDocument::openDocumentWithURL(QUrl::fromLocalFile(userFile));
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return dialogs.alerts.size() > before; }, 30s));
+        const QBAlert told = dialogs.alerts.at(before);
+        EXPECT_TRUE(told.informativeText.contains(test.text)) << told.informativeText.toStdString();
+        ASSERT_TRUE(dialogs.alertParents.at(before));
+        EXPECT_EQ(dialogs.alertParents.at(before).data(), document->window());
+        EXPECT_TRUE(document->window() && document->window()->isVisible());
+        for (const auto& unfinished : SQLiteTempDatabaseHandler::takeUnfinishedWriteBacks())
+            Q_UNUSED(unfinished);
+        if (document && document->window())
+            document->window()->close();
+        MorrowTest::waitUntil([&] { return !SQLiteDocument::documentForFile(userFile); }, 30s);
+        SQLiteDocument::waitForBackgroundWork(30000);
+        MorrowTest::pumpEvents(300ms);
+        SQLiteTempDatabaseHandler::applicationWillTerminate();
+    }
+}
+
 // Neither this instance's folder nor the per-user temporary folder can be
 // made (a file stands where each should be): no working-copy path is
 // given, and never one relative to the current folder.
