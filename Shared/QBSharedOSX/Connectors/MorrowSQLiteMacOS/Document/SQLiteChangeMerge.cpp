@@ -823,6 +823,102 @@ bool mergeAddMoved(sqlite3* db, MergeApply& apply, QStringList* movedRows, QBErr
     return true;
 }
 
+// What the schema declares for this side's deleted rows: their children
+// under a reference ON DELETE CASCADE go with them, in the file, the copy
+// and its base alike, and so on down. A child the other writer added since
+// the copy was taken is not deleted unasked.
+bool mergeCascadeDeletes(sqlite3* db, MergeApply& apply, int size, void* bytes, QBError* error)
+{
+    struct Deleted {
+        QString table;
+        QHash<QString, std::shared_ptr<sqlite3_value>> values; // by lower-case column name
+    };
+    QList<Deleted> queue;
+    {
+        sqlite3_changeset_iter* iterator = nullptr;
+        if (sqlite3changeset_start(&iterator, size, bytes) != SQLITE_OK)
+            return true;
+        while (sqlite3changeset_next(iterator) == SQLITE_ROW) {
+            const char* name = nullptr;
+            int columns = 0;
+            int operation = 0;
+            sqlite3changeset_op(iterator, &name, &columns, &operation, nullptr);
+            if (operation != SQLITE_DELETE)
+                continue;
+            Deleted row{QString::fromUtf8(name), {}};
+            const QStringList names = apply.columnsOf(row.table);
+            for (int column = 0; column < columns; ++column) {
+                sqlite3_value* value = nullptr;
+                if (sqlite3changeset_old(iterator, column, &value) == SQLITE_OK && value)
+                    row.values.insert(names.value(column).toLower(),
+                                      std::shared_ptr<sqlite3_value>(sqlite3_value_dup(value), sqlite3_value_free));
+            }
+            queue.append(row);
+        }
+        sqlite3changeset_finalize(iterator);
+    }
+    const auto fail = [db, error](int rc, const QString& table) {
+        QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The rows of “%1” that go with a deleted row could not be deleted").arg(table)));
+        return false;
+    };
+    for (qsizetype next = 0; next < queue.size(); ++next) {
+        const Deleted parent = queue.at(next);
+        int rc = SQLITE_OK;
+        MergeStatement references(db,
+                                  QStringLiteral("SELECT m.name, f.\"from\", coalesce(f.\"to\", (SELECT name FROM pragma_table_info(?1, 'main') "
+                                                 "WHERE pk = 1)) FROM main.sqlite_master AS m, pragma_foreign_key_list(m.name, 'main') AS f "
+                                                 "WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE AND upper(f.on_delete) = 'CASCADE' "
+                                                 "AND (SELECT count(*) FROM pragma_foreign_key_list(m.name, 'main') AS g WHERE g.id = f.id) = 1"),
+                                  &rc);
+        references.bind(1, parent.table);
+        while (rc == SQLITE_OK && sqlite3_step(references.statement) == SQLITE_ROW) {
+            const QString child = references.text(0);
+            const QString column = mergeName(references.text(1));
+            const auto value = parent.values.value(references.text(2).toLower());
+            if (!value)
+                continue;
+            const QString key = apply.keyOf(child, "main");
+            if (key.isEmpty())
+                continue;
+            const QString table = mergeName(child);
+            // Their new children stay: the check of the references after
+            // the changes asks about each (it would refer to nothing).
+            int childRc = SQLITE_OK;
+            // The rest go, and their own children after them.
+            const QStringList names = apply.columnsOf(child);
+            MergeStatement going(db, QStringLiteral("SELECT * FROM main.%1 WHERE %2 IS ?1 AND (%3) IN (SELECT %3 FROM %4.%1)")
+                                         .arg(table, column, key, QLatin1String(mergeBaseName)),
+                                 &childRc);
+            if (childRc == SQLITE_OK)
+                childRc = sqlite3_bind_value(going.statement, 1, value.get());
+            while (childRc == SQLITE_OK && sqlite3_step(going.statement) == SQLITE_ROW) {
+                Deleted row{child, {}};
+                for (int i = 0; i < sqlite3_column_count(going.statement); ++i)
+                    row.values.insert(names.value(i).toLower(),
+                                      std::shared_ptr<sqlite3_value>(sqlite3_value_dup(sqlite3_column_value(going.statement, i)),
+                                                                     sqlite3_value_free));
+                queue.append(row);
+            }
+            for (const QString& schema : {QStringLiteral("main"), QString::fromLatin1(mergeWorkName)}) {
+                MergeStatement remove(db,
+                                      QStringLiteral("DELETE FROM %1.%2 WHERE %3 IS ?1 AND (%4) IN (SELECT %4 FROM %5.%2)")
+                                          .arg(schema, table, column, key, QLatin1String(mergeBaseName)),
+                                      &childRc);
+                if (childRc == SQLITE_OK)
+                    childRc = sqlite3_bind_value(remove.statement, 1, value.get());
+                if (childRc == SQLITE_OK)
+                    childRc = sqlite3_step(remove.statement);
+                if (childRc != SQLITE_DONE)
+                    return fail(childRc, child);
+                childRc = SQLITE_OK;
+                if (sqlite3_changes(db) > 0)
+                    apply.movedAny = true;
+            }
+        }
+    }
+    return true;
+}
+
 // The tables whose rows a changeset changes.
 QSet<QString> mergeTouchedTables(int size, void* bytes)
 {
@@ -1099,6 +1195,10 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     }
     if (writes)
         unsettled.append(context.ambiguous);
+    if (writes && !mergeCascadeDeletes(userFile, context, changeset.size, changeset.bytes, error)) {
+        rollback();
+        return Outcome::Failed;
+    }
     if (writes) {
         QSet<QString> brokenAfter;
         QSet<QString> brokenHere;

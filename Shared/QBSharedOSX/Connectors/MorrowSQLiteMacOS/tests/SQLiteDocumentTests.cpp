@@ -1657,6 +1657,9 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
     const QString parents = QStringLiteral("SELECT coalesce((SELECT group_concat(id || v, ',') FROM (SELECT * FROM parent ORDER BY id)), '') "
                                            "|| '|' || coalesce((SELECT group_concat(id || '>' || parent, ',') FROM "
                                            "(SELECT * FROM child ORDER BY id)), '');");
+    const QString cascades = QStringLiteral("SELECT coalesce((SELECT group_concat(id, ',') FROM (SELECT * FROM cparent ORDER BY id)), '') "
+                                            "|| '|' || coalesce((SELECT group_concat(id || '>' || parent, ',') FROM "
+                                            "(SELECT * FROM cchild ORDER BY id)), '');");
     const QString uniques = QStringLiteral("SELECT group_concat(id || ':' || a || ':' || b, ',') FROM (SELECT * FROM u ORDER BY id);");
     const QString x = QStringLiteral("1:x:y,2:p:q");
     const QList<Case> cases{
@@ -1718,6 +1721,14 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
          {{Kind::BrokenReference, QStringLiteral("child"), QStringLiteral("id = 1"), QStringLiteral("parent")}}, x, x, {},
          {{Kind::BrokenReference, QStringLiteral("child"), QStringLiteral("id = 1"), QStringLiteral("parent")}}, parents,
          QStringLiteral("1p|1>1")},
+        // The schema's ON DELETE CASCADE: my delete takes the children the copy knew, not their new one unasked.
+        {"a cascading parent I deleted", QStringLiteral("DELETE FROM cparent WHERE id = 1;"), QString(), Result::Written, {}, x, QString(),
+         {}, {}, cascades, QStringLiteral("2|3>2")},
+        {"a cascading parent I deleted that their new row refers to", QStringLiteral("DELETE FROM cparent WHERE id = 1;"),
+         QStringLiteral("INSERT INTO cchild VALUES (9, 1);"), Result::ChangedByOthers,
+         {{Kind::BrokenReference, QStringLiteral("cchild"), QStringLiteral("id = 9"), QStringLiteral("cparent")}}, x, x, {},
+         {{Kind::BrokenReference, QStringLiteral("cchild"), QStringLiteral("id = 9"), QStringLiteral("cparent")}}, cascades,
+         QStringLiteral("1,2|1>1,2>1,3>2,9>1")},
         {"my new row that refers to a parent they deleted", QStringLiteral("INSERT INTO child VALUES (5, 1);"),
          QStringLiteral("DELETE FROM parent WHERE id = 1;"), Result::ChangedByOthers,
          {{Kind::BrokenReference, QStringLiteral("child"), QStringLiteral("id = 5"), QStringLiteral("parent")}}, x, x, {},
@@ -1749,6 +1760,9 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
                                         "CREATE TABLE child (id INTEGER PRIMARY KEY, parent REFERENCES parent (id));"
                                         "CREATE TABLE pair (id INTEGER PRIMARY KEY, v, UNIQUE (id, v));"
                                         "CREATE TABLE pairs (id INTEGER PRIMARY KEY, p, v, FOREIGN KEY (p, v) REFERENCES pair (id, v));"
+                                        "CREATE TABLE cparent (id INTEGER PRIMARY KEY); INSERT INTO cparent VALUES (1), (2);"
+                                        "CREATE TABLE cchild (id INTEGER PRIMARY KEY, parent REFERENCES cparent (id) ON DELETE CASCADE);"
+                                        "INSERT INTO cchild VALUES (1, 1), (2, 1), (3, 2);"
                                         "CREATE TABLE u (id INTEGER PRIMARY KEY, a UNIQUE, b); "
                                         "INSERT INTO u VALUES (1, 'x', 'y'), (2, 'p', 'q');"));
         SQLiteUserFileGuard guard(path);
