@@ -89,6 +89,21 @@ void choosePrintFileByName(QPrintDialog* dialog)
     auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
     if (!browse || !name || !printers)
         return;
+    // A name typed by hand: Qt's own check opens the file before it prints
+    // into it, so a file this process holds open cannot be accepted at all.
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+            const auto check = [name, printers, ok] {
+                const bool toFile = printers->currentIndex() == printers->count() - 1;
+                const bool held = toFile && !name->text().isEmpty() && MorrowHeldFiles::isHeldOpen(name->text());
+                ok->setEnabled(!held);
+                ok->setToolTip(held ? MorrowHeldFiles::refusalText(name->text()) : QString());
+            };
+            QObject::connect(name, &QLineEdit::textChanged, ok, check);
+            QObject::connect(printers, &QComboBox::currentIndexChanged, ok, check);
+            check();
+        }
+    }
     QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
     QObject::connect(browse, &QAbstractButton::clicked, dialog, [dialog, name, printers] {
         const QFileInfo current(name->text());

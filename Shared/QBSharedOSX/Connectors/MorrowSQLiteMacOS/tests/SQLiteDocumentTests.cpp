@@ -31,6 +31,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -439,6 +441,14 @@ TEST_F(SQLiteDocumentTest, ThePrintDialogsFilePanelKeepsTheLocksOfADatabaseInIts
     auto* name = print->findChild<QLineEdit*>(QStringLiteral("filename"));
     ASSERT_TRUE(name);
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return name->text() == m_folder.filePath(QStringLiteral("chosen.pdf")); }, 10s));
+    // Typed by hand, the database itself cannot be accepted: Qt's check would open it.
+    auto* buttons = print->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok));
+    EXPECT_TRUE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    name->setText(path);
+    EXPECT_FALSE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    name->setText(m_folder.filePath(QStringLiteral("chosen.pdf")));
+    EXPECT_TRUE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
     print->reject();
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return answered; }, 10s));
     EXPECT_EQ(locksHeldOn(files).join(QLatin1Char('\n')), held.join(QLatin1Char('\n')));
