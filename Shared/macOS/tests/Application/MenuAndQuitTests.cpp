@@ -1075,6 +1075,43 @@ TEST(Quit, CtrlQReachesQuitFromASheetAndFromAWindowWithoutTheMenu)
     EXPECT_EQ(shell.terminations, 1);
 }
 
+// A second start given a file that is open in a window of its own brings
+// that window forward and makes no empty main window beside it.
+TEST(Desktop, AFileHandedOverAgainOpensNoOtherWindow)
+{
+    AnsweringDialogs dialogs;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("again.sqlite"));
+    {
+        SQLiteDatabase db(path);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")));
+    }
+    // Started with the file: its window is the only one.
+    LaunchedShell shell({path});
+    const auto visibleWindows = [] {
+        QStringList titles;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->windowType() == Qt::Window)
+                titles.append(widget->windowTitle());
+        }
+        titles.sort();
+        return titles;
+    };
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] { return !visibleWindows().filter(QStringLiteral("again.sqlite")).isEmpty(); }, std::chrono::seconds(20)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    const QStringList before = visibleWindows();
+    shell.delegate().openHandedOverFiles({path});
+    MorrowTest::pumpEvents(std::chrono::milliseconds(500));
+    EXPECT_EQ(visibleWindows().join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle().contains(QStringLiteral("again.sqlite")))
+            widget->close();
+    }
+    SQLiteDocument::waitForBackgroundWork(30000);
+}
+
 TEST(Desktop, AFileHandedOverComesToTheFront)
 {
     AnsweringDialogs dialogs;

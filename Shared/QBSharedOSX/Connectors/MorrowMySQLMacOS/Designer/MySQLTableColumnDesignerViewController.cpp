@@ -7,6 +7,7 @@
 #include <MorrowMySQLCore/Designer/MySQLAlterTableDropColumnAction.h>
 #include <MorrowMySQLCore/Designer/MySQLAlterColumnsLogic.h>
 
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 #include <QBCore/Grid/QBTableResources.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
