@@ -1056,7 +1056,9 @@ TEST_P(SQLiteDocumentWindowEditTest, AnEditOfACellAnotherProgramChangedIsNeverAp
             ASSERT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled(); }, 30s));
         }
         const QString before = sqlite(QStringLiteral("SELECT name FROM customers WHERE id = 1;"));
-        ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("Mine")));
+        // After a write-back the grid reads its rows again; the edit is taken
+        // once they are back.
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return model->setData(model->index(0, 1), QStringLiteral("Mine")); }, 30s));
         sqlite(QStringLiteral("UPDATE customers SET name = 'Theirs' WHERE id = 1;"));
         const bool applied = apply();
         if (!copyFirst) {
