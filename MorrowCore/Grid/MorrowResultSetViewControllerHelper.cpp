@@ -46,6 +46,11 @@ bool MorrowResultSetViewControllerHelper::supportsDefaultValues() const
     return true;
 }
 
+QString MorrowResultSetViewControllerHelper::readOnlyReason() const
+{
+    return QString();
+}
+
 QStringList MorrowResultSetViewControllerHelper::popupTitlesAtIndex(qint64) const
 {
     return {};

@@ -53,6 +53,9 @@ public:
     virtual void close();
     // New rows start with DEFAULT in every cell (NULL when false).
     virtual bool supportsDefaultValues() const;
+    // Why no cell of these results can be edited and no UPDATE be written
+    // for them, said where the user tries; empty where the connector edits rows.
+    virtual QString readOnlyReason() const;
     // The display titles of a pick-list column.
     virtual QStringList popupTitlesAtIndex(qint64 columnIndex) const;
     // The value to store for what the grid's editor gave.

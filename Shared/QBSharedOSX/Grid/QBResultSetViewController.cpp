@@ -13,6 +13,7 @@
 #include <MorrowCore/Grid/QBResultGridSort.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Preferences/QBNumberFormatter.h>
+#include <MorrowHelpers/Controls/Toasts/ToastManager.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
@@ -905,7 +906,15 @@ void QBResultSetViewController::resultTableViewHandleApplyAction(QBResultsTableV
 
 bool QBResultSetViewController::resultTableViewShouldEditCell(QBResultsTableView*, qint64 row, qint64 column)
 {
-    return row >= 0 && column >= 0 && editController()->shouldEditTableColumn(quint64(row), quint64(column));
+    if (row < 0 || column < 0)
+        return false;
+    if (editController()->shouldEditTableColumn(quint64(row), quint64(column)))
+        return true;
+    // Results no grid edit reaches say so where the user tries to edit.
+    const QString reason = m_helper ? m_helper->readOnlyReason() : QString();
+    if (!reason.isEmpty())
+        ToastManager::sharedInstance().showToastInWindow(window(), QStringLiteral("Read-only"), reason);
+    return false;
 }
 
 #include "moc_QBResultSetViewController.cpp"

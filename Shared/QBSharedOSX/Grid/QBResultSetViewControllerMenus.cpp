@@ -316,10 +316,18 @@ void QBResultSetViewController::resultTableViewWillShowMenu(QBResultsTableView* 
         setItemEnabled(contextMenuItem(field), hasRows);
     setItemEnabled(contextMenuItem(QStringLiteral("exportSelectedRowsMenuItem")), !rulerSelectedLineNumbers().empty());
     setItemEnabled(contextMenuItem(QStringLiteral("exportFullResultSetMenuItem")), hasRows && finished);
+    // Results whose rows no statement writes back: no UPDATE to copy, and
+    // the greyed row items say why.
+    const QString readOnly = m_helper ? m_helper->readOnlyReason() : QString();
+    contextMenuItem(QStringLiteral("copyAsUpdateMenuItem"))->setVisible(readOnly.isEmpty());
+    if (tools().menu)
+        tools().menu->setToolTipsVisible(!readOnly.isEmpty());
     for (const QString& field : {QStringLiteral("editRowMenuItem"), QStringLiteral("deleteRowMenuItem"),
-                                 QStringLiteral("duplicateRowMenuItem"), QStringLiteral("insertRowMenuItem")})
+                                 QStringLiteral("duplicateRowMenuItem"), QStringLiteral("insertRowMenuItem")}) {
         setItemEnabled(contextMenuItem(field), false);
-    if (!m_targetTablePath.isEmpty() && finished) {
+        contextMenuItem(field)->setToolTip(readOnly);
+    }
+    if (!m_targetTablePath.isEmpty() && finished && readOnly.isEmpty()) {
         setItemEnabled(contextMenuItem(QStringLiteral("insertRowMenuItem")), true);
         if (anySelected) {
             for (const QString& field : {QStringLiteral("duplicateRowMenuItem"), QStringLiteral("deleteRowMenuItem"),

@@ -19,6 +19,8 @@
 #include <QBSharedOSX/Grid/QBSearchTableViewController.h>
 
 #include <MorrowCore/Grid/MorrowDummyResultSetViewControllerHelper.h>
+#include <MorrowHelpers/Controls/Toasts/ToastManager.h>
+#include <MorrowHelpers/Controls/Toasts/ToastView.h>
 #include <MorrowCore/Grid/QBSpreadsheetSelectionHelper.h>
 
 #include <MorrowCore/Export/CSVExporter.h>
@@ -658,4 +660,46 @@ TEST(QBGridPopoverTests, CountsRecordsAndShowsFailures)
     EXPECT_NE(failing.recordCountTextField()->text(), QStringLiteral("0 records."));
     EXPECT_TRUE(failing.recordCountTextField()->text().contains(QStringLiteral("nope")))
         << qPrintable(failing.recordCountTextField()->text());
+}
+
+namespace {
+
+// Results that no grid edit writes back, as a document database's are.
+class ReadOnlyResultsHelper : public MorrowDummyResultSetViewControllerHelper {
+public:
+    using MorrowDummyResultSetViewControllerHelper::MorrowDummyResultSetViewControllerHelper;
+    QString readOnlyReason() const override { return QStringLiteral("These rows are read-only here."); }
+};
+
+} // namespace
+
+// Where the results cannot be edited, the grid says so where the user tries
+// (an edit of a cell, the greyed row items) and offers no UPDATE to copy.
+TEST(QBGridMenuTests, ResultsThatCannotBeEditedSaySoAndCopyNoUpdate)
+{
+    auto set = makeResultSet({QStringLiteral("a"), QStringLiteral("b")}, {{1, 2}, {3, 4}}, true);
+    auto grid = showGrid(set);
+    grid->setResultSetHelper(std::make_shared<ReadOnlyResultsHelper>(nullptr));
+    grid->setTargetTablePath({QStringLiteral("t")});
+    QBResultsTableView* table = grid->resultsTableView();
+    table->selectRowIndexes({0});
+    grid->resultTableViewWillShowMenu(table);
+    EXPECT_FALSE(grid->contextMenuItem(QStringLiteral("copyAsUpdateMenuItem"))->isVisible());
+    EXPECT_TRUE(grid->contextMenuItem(QStringLiteral("copyAsInsertMenuItem"))->isVisible());
+    for (const QString& item : {QStringLiteral("editRowMenuItem"), QStringLiteral("deleteRowMenuItem"),
+                                QStringLiteral("duplicateRowMenuItem"), QStringLiteral("insertRowMenuItem")}) {
+        EXPECT_FALSE(grid->contextMenuItem(item)->isEnabled()) << item.toStdString();
+        EXPECT_EQ(grid->contextMenuItem(item)->toolTip(), QStringLiteral("These rows are read-only here.")) << item.toStdString();
+    }
+
+    const qsizetype before = ToastManager::sharedInstance().activeToasts().size();
+    EXPECT_FALSE(grid->resultTableViewShouldEditCell(table, 0, 1));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return ToastManager::sharedInstance().activeToasts().size() > before; }));
+    EXPECT_EQ(ToastManager::sharedInstance().activeToasts().last()->hostingView()->message(),
+              QStringLiteral("These rows are read-only here."));
+
+    // Editable results keep their UPDATE.
+    grid->setResultSetHelper(std::make_shared<MorrowDummyResultSetViewControllerHelper>(nullptr));
+    grid->resultTableViewWillShowMenu(table);
+    EXPECT_TRUE(grid->contextMenuItem(QStringLiteral("copyAsUpdateMenuItem"))->isVisible());
 }

@@ -51,6 +51,12 @@ std::shared_ptr<MorrowQueryLoader> MongoDBResultSetViewControllerHelper::createQ
     return nullptr;
 }
 
+QString MongoDBResultSetViewControllerHelper::readOnlyReason() const
+{
+    return QStringLiteral("MongoDB documents are read-only in the grid: change them with a command in the query "
+                          "editor, such as updateOne.");
+}
+
 QString MongoDBResultSetViewControllerHelper::updateQueryForTablePath(const QStringList&, const QString&,
                                                                       const QString&) const
 {

@@ -16,6 +16,7 @@ public:
     MongoDBResultSetViewControllerHelper(std::shared_ptr<MorrowDBC> dbc, ColumnConverter columnConverter);
 
     void beginLoadingPrimaryKeys(const QStringList& tablePath) override;
+    QString readOnlyReason() const override;
     qint64 dataTypeForTableColumn(const QString& columnIdentifier, const QVariant& value) const override;
     qint64 dataTypeForTableColumnIndex(qint64 columnIndex, const QVariant& value) const override;
     std::shared_ptr<MorrowQueryLoader> createQueryLoaderForDeleteFromTablePath(const QStringList& tablePath,
