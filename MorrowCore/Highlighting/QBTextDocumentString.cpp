@@ -1,7 +1,8 @@
 #include "Highlighting/QBTextDocumentString.h"
 
 #include <QMetaObject>
-#include <QTextCursor>
+#include <QStringView>
+#include <QTextBlock>
 #include <QVariant>
 #include <QTextDocument>
 
@@ -57,11 +58,27 @@ QString substring(const QTextDocument* document, QBRange range)
     const qint64 end = std::min(range.end(), total);
     if (range.location == 0 && end == total)
         return string(document);
-    QTextCursor cursor(const_cast<QTextDocument*>(document));
-    cursor.setPosition(int(range.location));
-    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
-    QString text = cursor.selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
+    // Read block by block: a text cursor placed at a position lays out and
+    // shapes its line to find its x, which a read of the text never needs.
+    QString text;
+    text.reserve(end - range.location);
+    qint64 position = range.location;
+    for (QTextBlock block = document->findBlock(int(position)); block.isValid() && position < end;
+         block = block.next()) {
+        const qint64 blockStart = block.position();
+        const QString line = block.text();
+        const qint64 lineEnd = blockStart + line.size();
+        if (position < lineEnd) {
+            const qint64 taken = std::min(end, lineEnd) - position;
+            text += QStringView(line).mid(position - blockStart, taken);
+            position += taken;
+        }
+        // The break after every block but the last reads as a line feed.
+        if (position < end && position == lineEnd && block.next().isValid()) {
+            text += u'\n';
+            ++position;
+        }
+    }
     return text;
 }
 
