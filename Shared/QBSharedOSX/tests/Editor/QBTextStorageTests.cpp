@@ -1,6 +1,10 @@
+#include "Editor/QBTextLineIndex.h"
 #include "Editor/QBTextStorage.h"
 
+#include <QTextCharFormat>
 #include <QTextCursor>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -39,4 +43,51 @@ TEST(QBTextStorageTest, KeepsItsLineIndexThroughEdits)
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText();
     EXPECT_EQ(storage.lineIndex().lineCount(), 1);
+}
+
+// Edits at the end of the text, where the document counts its final block
+// break in the change, keep the index as a fresh reading of the text has it.
+TEST(QBTextStorageTest, EditsAtTheEndKeepTheLineIndex)
+{
+    QBTextStorage storage;
+    storage.setPlainText(QStringLiteral("select 1;\nselect 2;"));
+    QTextCursor cursor(&storage);
+    const auto matchesAFreshReading = [&storage] {
+        const QBTextLineIndex fresh(storage.string());
+        if (storage.lineIndex().lineCount() != fresh.lineCount() || storage.lineIndex().length() != fresh.length())
+            return false;
+        for (qint64 line = 0; line < fresh.lineCount(); ++line) {
+            if (storage.lineIndex().firstCharacterOfLine(line) != fresh.firstCharacterOfLine(line))
+                return false;
+        }
+        return true;
+    };
+    const std::function<void()> edits[] = {
+        [&] { cursor.movePosition(QTextCursor::End); cursor.insertBlock(); },
+        [&] { cursor.movePosition(QTextCursor::End); cursor.insertText(QStringLiteral("x")); },
+        [&] { cursor.movePosition(QTextCursor::End); cursor.insertText(QStringLiteral("\n\n")); },
+        [&] {
+            cursor.movePosition(QTextCursor::End);
+            cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 3);
+            cursor.removeSelectedText();
+        },
+        [&] {
+            QTextCharFormat bold;
+            bold.setFontWeight(QFont::Bold);
+            cursor.movePosition(QTextCursor::End);
+            cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 2);
+            cursor.mergeCharFormat(bold);
+        },
+        [&] {
+            cursor.movePosition(QTextCursor::End);
+            cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 4);
+            cursor.insertText(QStringLiteral("two\nlines"));
+        },
+    };
+    int step = 0;
+    for (const auto& edit : edits) {
+        edit();
+        EXPECT_TRUE(matchesAFreshReading()) << step << ": " << storage.string().toStdString();
+        ++step;
+    }
 }
