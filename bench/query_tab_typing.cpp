@@ -4,8 +4,9 @@
 // included). Two tabs side by side, one with a 3 MB script shaped like a
 // pg_dump (settings, CREATE TABLEs, INSERT lines, functions, constraints and
 // indexes) and one with a 2-line script: 200 letters typed at the end of
-// each, 100 PageDowns and 100 Downs from the top of each, and 100 moves of
-// the middle line down, pair by pair in one run. Targets: the 3 MB figures
+// each, 100 PageDowns and 100 Downs from the top of each, 100 Rights from
+// the middle, 100 Returns at the end, and 100 moves of the middle line down,
+// pair by pair in one run. Targets: the 3 MB figures
 // within 1.5 times the small ones, under 2 ms a key. In the 2-line script a
 // movement key has nothing to scroll and soon nothing to move, so its figure
 // is that of a key that repaints little; the 3 MB figure of a movement key is
@@ -161,11 +162,11 @@ struct Tab {
         }
         return BenchSupport::secondsSince(start);
     }
-    double keys(int count, Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    double keys(int count, Qt::Key pressed, Qt::KeyboardModifiers modifiers, const QString& text)
     {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < count; ++i)
-            key(pressed, QString(), modifiers);
+            key(pressed, text, modifiers);
         return BenchSupport::secondsSince(start);
     }
     // The caret at a fraction of the text's length, shown.
@@ -214,7 +215,8 @@ void TypeLettersAtEnd(benchmark::State& state)
 }
 
 // Presses of a key from a point of each script (a fraction of its length).
-void pressKeys(benchmark::State& state, Qt::Key pressed, Qt::KeyboardModifiers modifiers, double fraction)
+void pressKeys(benchmark::State& state, Qt::Key pressed, Qt::KeyboardModifiers modifiers, double fraction,
+               const QString& text = QString())
 {
     setPreferences();
     Tab large(dumpScript(LargeScriptLength));
@@ -224,8 +226,8 @@ void pressKeys(benchmark::State& state, Qt::Key pressed, Qt::KeyboardModifiers m
     for (auto _ : state) {
         large.caretAt(fraction);
         small.caretAt(fraction);
-        const double l = large.keys(KeysPressed, pressed, modifiers);
-        const double s = small.keys(KeysPressed, pressed, modifiers);
+        const double l = large.keys(KeysPressed, pressed, modifiers, text);
+        const double s = small.keys(KeysPressed, pressed, modifiers, text);
         state.SetIterationTime(l);
         largeSeconds += l;
         smallSeconds += s;
@@ -243,6 +245,17 @@ void DownFromTop(benchmark::State& state)
     pressKeys(state, Qt::Key_Down, Qt::NoModifier, 0);
 }
 
+void RightFromMiddle(benchmark::State& state)
+{
+    pressKeys(state, Qt::Key_Right, Qt::NoModifier, 0.5);
+}
+
+// Return at the end: a new line indented as the one above.
+void ReturnsAtEnd(benchmark::State& state)
+{
+    pressKeys(state, Qt::Key_Return, Qt::NoModifier, 1, QStringLiteral("\r"));
+}
+
 // Alt+Down: the caret's line moved down past the next one.
 void MoveLineDownFromMiddle(benchmark::State& state)
 {
@@ -254,6 +267,8 @@ void MoveLineDownFromMiddle(benchmark::State& state)
 BENCHMARK(TypeLettersAtEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(PageDownFromTop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(DownFromTop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(RightFromMiddle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ReturnsAtEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(MoveLineDownFromMiddle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char** argv)
