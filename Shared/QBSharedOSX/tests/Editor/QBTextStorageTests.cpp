@@ -4,6 +4,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,84 @@ TEST(QBTextStorageTest, WordMovesStopAtDots)
     EXPECT_EQ(storage.nextWordFromIndex(0, true), 6);
     EXPECT_EQ(storage.nextWordFromIndex(6, true), 7);
     EXPECT_EQ(storage.nextWordFromIndex(7, false), 6);
+}
+
+namespace {
+
+// Word moves and double-clicks as the storage made them from the whole text.
+qint64 textStorageWholeTextWordMove(QBTextStorage& storage, qint64 index, bool forward)
+{
+    const qint64 total = storage.length();
+    const qint64 from = std::clamp<qint64>(index, 0, total);
+    QTextCursor cursor(&storage);
+    cursor.setPosition(int(from));
+    cursor.movePosition(forward ? QTextCursor::NextWord : QTextCursor::PreviousWord);
+    const qint64 base = cursor.position();
+    const QString text = storage.string();
+    if (forward) {
+        const qint64 dot = text.indexOf(u'.', from);
+        if (dot >= 0 && base >= dot)
+            return dot == from ? (from + 1 >= total ? from : from + 1) : dot;
+        return base;
+    }
+    const qint64 dot = from > 0 ? text.lastIndexOf(u'.', from - 1) : -1;
+    if (dot >= 0 && base <= dot)
+        return dot + 1 == from && from != 0 ? dot : dot + 1;
+    return base;
+}
+
+QBRange textStorageWholeTextDoubleClick(QBTextStorage& storage, qint64 index)
+{
+    QTextCursor cursor(&storage);
+    cursor.setPosition(int(std::clamp<qint64>(index, 0, storage.length())));
+    cursor.select(QTextCursor::WordUnderCursor);
+    const QBRange word{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    const QString text = storage.string();
+    if (index >= 0 && index < text.size() && text.at(index) == u'.')
+        return QBRange{index, 1};
+    if (index < word.location || index >= word.end())
+        return word;
+    qint64 start = word.location;
+    for (qint64 i = index - 1; i >= word.location; --i) {
+        if (text.at(i) == u'.') {
+            start = i + 1;
+            break;
+        }
+    }
+    qint64 end = word.end();
+    for (qint64 i = index + 1; i < word.end(); ++i) {
+        if (text.at(i) == u'.') {
+            end = i;
+            break;
+        }
+    }
+    return QBRange{start, end - start};
+}
+
+} // namespace
+
+// Reading only the text a word move or a double-click can reach answers as
+// reading the whole text did, at every index of texts with dots, line
+// breaks, runs of dots and a dot at either end.
+TEST(QBTextStorageTest, WordMovesAndDoubleClicksReadOnlyWhatTheyReach)
+{
+    const QString texts[] = {
+        QStringLiteral("select s.t.c from x.y where a.b = 1;"),
+        QStringLiteral(".lead\nmid..dle\n\ntrail."),
+        QStringLiteral("no dots at all\nhere"),
+        QStringLiteral("a.b\n.\n..\nc"),
+    };
+    for (const QString& text : texts) {
+        QBTextStorage storage;
+        storage.setPlainText(text);
+        for (qint64 index = -1; index <= storage.length() + 1; ++index) {
+            for (const bool forward : {true, false})
+                EXPECT_EQ(storage.nextWordFromIndex(index, forward), textStorageWholeTextWordMove(storage, index, forward))
+                    << text.toStdString() << " at " << index << (forward ? " forward" : " backward");
+            EXPECT_EQ(storage.doubleClickAtIndex(index), textStorageWholeTextDoubleClick(storage, index))
+                << text.toStdString() << " at " << index;
+        }
+    }
 }
 
 TEST(QBTextStorageTest, KeepsItsLineIndexThroughEdits)
