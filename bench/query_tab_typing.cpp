@@ -3,14 +3,15 @@
 // the view has painted what the key changed (the colouring pass it queued
 // included). Two tabs side by side, one with a 3 MB script shaped like a
 // pg_dump (settings, CREATE TABLEs, INSERT lines, functions, constraints and
-// indexes) and one with a 2-line script: 200 letters typed at the end of
-// each, 100 PageDowns and 100 Downs from the top of each, 100 Rights from
-// the middle, 100 Returns at the end, and 100 moves of the middle line down,
-// pair by pair in one run. Targets: the 3 MB figures
-// within 1.5 times the small ones, under 2 ms a key. In the 2-line script a
-// movement key has nothing to scroll and soon nothing to move, so its figure
-// is that of a key that repaints little; the 3 MB figure of a movement key is
-// that of a screen of new lines laid out and painted.
+// indexes) and one with a 2-line script, pair by pair in one run: 200
+// letters typed at the end of each; 100 PageDowns and 100 Downs from the
+// top; 100 Rights from the middle; 100 Returns and 100 closing brackets at
+// the end; 100 moves of the middle line down. Targets: the 3 MB figures
+// within 1.5 times the small ones, under 2 ms a key. The 2-line script shows
+// no scroll bars and has nothing to scroll, and a movement key soon has
+// nothing to move in it, so its figure is that of a key that repaints
+// little; the 3 MB figure of a movement key is that of a screen of new lines
+// laid out and painted, with both scroll bars.
 #include "BenchSupport.h"
 #include "CompletionConnection.h"
 
@@ -256,6 +257,12 @@ void ReturnsAtEnd(benchmark::State& state)
     pressKeys(state, Qt::Key_Return, Qt::NoModifier, 1, QStringLiteral("\r"));
 }
 
+// ')' at the end: the bracket it closes is looked for and flashed.
+void CloseBracketsAtEnd(benchmark::State& state)
+{
+    pressKeys(state, Qt::Key_ParenRight, Qt::NoModifier, 1, QStringLiteral(")"));
+}
+
 // Alt+Down: the caret's line moved down past the next one.
 void MoveLineDownFromMiddle(benchmark::State& state)
 {
@@ -269,6 +276,7 @@ BENCHMARK(PageDownFromTop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 BENCHMARK(DownFromTop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(RightFromMiddle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ReturnsAtEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(CloseBracketsAtEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(MoveLineDownFromMiddle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char** argv)
