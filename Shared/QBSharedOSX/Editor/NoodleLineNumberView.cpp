@@ -83,8 +83,10 @@ void NoodleLineNumberView::setClientView(QPlainTextEdit* client)
         });
     };
     m_connections.append(connect(client, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int) { update(); }));
+    // Only a thickness that changed lays the view out again: laying it out
+    // sizes the text's viewport anew, which repaints both scroll bars.
     m_connections.append(connect(client, &QPlainTextEdit::textChanged, this, [this]() {
-        recomputeThickness();
+        adoptRequiredThickness();
         update();
     }));
     m_connections.append(connect(client->verticalScrollBar(), &QScrollBar::valueChanged, this, redisplay));
