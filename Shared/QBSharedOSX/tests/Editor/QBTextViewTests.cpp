@@ -178,6 +178,26 @@ TEST_F(QBTextViewTest, TheGutterFollowsTheDigitsOfTheLineCountAndOtherEditsLeave
     EXPECT_EQ(thicknessChanges.count(), 2);
 }
 
+// Each line's row in the gutter is the row of the caret at the line's first
+// character: lines that start a block, lines after a line separator inside
+// one, wrapped lines, an empty last line.
+TEST_F(QBTextViewTest, TheGutterRowOfALineIsThatOfTheCaretAtItsStart)
+{
+    view->setLineWrap(true);
+    view->setString(QStringLiteral("select 1;\n") + QString(300, u'w') + QStringLiteral("\nleft") +
+                    QChar(QChar::LineSeparator) + QStringLiteral("right\n\nend\n"));
+    settle();
+    NoodleLineNumberView* gutter = view->lineNumberView();
+    ASSERT_EQ(gutter->lineCount(), 7);
+    for (qint64 line = 0; line < gutter->lineCount(); ++line) {
+        QTextCursor cursor(view->document());
+        cursor.setPosition(int(view->customTextStorage()->lineIndex().firstCharacterOfLine(line)));
+        const QRect caret = view->cursorRect(cursor);
+        EXPECT_EQ(gutter->wholeLineRectForLine(line), QRectF(0, caret.top(), gutter->width(), caret.height())) << line;
+    }
+    EXPECT_EQ(gutter->wholeLineRectForLine(7), QRectF());
+}
+
 TEST_F(QBTextViewTest, OccurrencesOfTheSelectionAreMarked)
 {
     // The first letter is compared exactly, the rest ignoring case.
