@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QStringView>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QVariant>
 #include <QTextDocument>
 
@@ -60,17 +61,27 @@ QString substring(const QTextDocument* document, QBRange range)
         return string(document);
     // Read block by block: a text cursor placed at a position lays out and
     // shapes its line to find its x, which a read of the text never needs.
+    // A short part of a long line is the exception: copying the whole line
+    // for it would cost what the line is long, so a cursor reads it.
+    constexpr qint64 longLine = 4096;
     QString text;
     text.reserve(end - range.location);
     qint64 position = range.location;
     for (QTextBlock block = document->findBlock(int(position)); block.isValid() && position < end;
          block = block.next()) {
         const qint64 blockStart = block.position();
-        const QString line = block.text();
-        const qint64 lineEnd = blockStart + line.size();
+        const qint64 lineLength = std::max(block.length() - 1, 0);
+        const qint64 lineEnd = blockStart + lineLength;
         if (position < lineEnd) {
             const qint64 taken = std::min(end, lineEnd) - position;
-            text += QStringView(line).mid(position - blockStart, taken);
+            if (lineLength > longLine && taken * 4 < lineLength) {
+                QTextCursor cursor(block);
+                cursor.setPosition(int(position));
+                cursor.setPosition(int(position + taken), QTextCursor::KeepAnchor);
+                text += cursor.selectedText();
+            } else {
+                text += QStringView(block.text()).mid(position - blockStart, taken);
+            }
             position += taken;
         }
         // The break after every block but the last reads as a line feed.

@@ -52,6 +52,35 @@ TEST(QBTextDocumentStringTest, EveryRangeReadsAsThatPartOfTheWholeText)
     }
 }
 
+// Parts of long lines, within one and across the breaks around it, read as
+// those parts of the whole text.
+TEST(QBTextDocumentStringTest, PartsOfLongLinesReadAsThePartsOfTheWholeText)
+{
+    QString longLine;
+    for (int i = 0; longLine.size() < 20000; ++i)
+        longLine += QStringLiteral("(%1, 'v%1'),").arg(i);
+    const QString text = QStringLiteral("INSERT INTO t VALUES\n") + longLine + QStringLiteral("\n") + longLine +
+                         QStringLiteral(";\nend");
+    const auto document = documentStringTestDocument(text);
+    const QString whole = QBTextDocumentString::string(document.get());
+    ASSERT_EQ(whole, text);
+    const qint64 second = 21 + longLine.size() + 1;
+    const QBRange ranges[] = {
+        {21, 10},
+        {21 + 5000, 300},
+        {second - 3, 8},
+        {second - 2, 2},
+        {second + 19990, 40},
+        {21 + 100, 6000},
+        {15, longLine.size()},
+        {second + longLine.size() - 2, 10},
+        {10, 2 * longLine.size()},
+    };
+    for (const QBRange& range : ranges)
+        EXPECT_EQ(QBTextDocumentString::substring(document.get(), range), whole.mid(range.location, range.length))
+            << range.location << " " << range.length;
+}
+
 // Reading a part of the text lays out none of its lines: the highlighters
 // read every entry they colour, and a line laid out for a read is shaped
 // for nothing.
