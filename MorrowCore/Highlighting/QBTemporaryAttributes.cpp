@@ -98,6 +98,7 @@ void QBTemporaryAttributes::removeAllAttributes()
             setBlockFormats(block, {});
     }
     endEditing();
+    m_laidProperties.clear();
 }
 
 QTextCharFormat QBTemporaryAttributes::attributesAtIndex(qint64 index) const
@@ -130,6 +131,14 @@ void QBTemporaryAttributes::modify(Operation operation, const QTextCharFormat& f
     const qint64 end = std::min(range.end(), textLength);
     if (range.location >= end)
         return;
+    if (operation == Operation::Remove) {
+        if (!m_laidProperties.contains(property))
+            return;
+    } else {
+        const QMap<int, QVariant> properties = format.properties();
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+            m_laidProperties.insert(it.key());
+    }
     beginEditing();
     for (QTextBlock block = m_document->findBlock(int(range.location)); block.isValid() && block.position() < end;
          block = block.next()) {
@@ -194,6 +203,9 @@ void QBTemporaryAttributes::modify(Operation operation, const QTextCharFormat& f
         setBlockFormats(block, normalized(next));
     }
     endEditing();
+    // Removed from the whole text, the property is gone from every overlay.
+    if (operation == Operation::Remove && range.location == 0 && end == textLength)
+        m_laidProperties.remove(property);
 }
 
 void QBTemporaryAttributes::setBlockFormats(const QTextBlock& block, const QList<FormatRange>& formats)

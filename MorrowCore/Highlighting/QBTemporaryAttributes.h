@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -65,4 +66,7 @@ private:
     bool m_applying = false;
     bool m_lost = false;
     int m_blockCount = 1;
+    // The properties an overlay may hold: a removal of any other has nothing
+    // to find, so clearing marks that were never laid costs nothing.
+    QSet<int> m_laidProperties;
 };

@@ -1,6 +1,8 @@
 #include "Highlighting/QBTextDocumentString.h"
 
 #include <QMetaObject>
+#include <QStringView>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QVariant>
 #include <QTextDocument>
@@ -57,11 +59,37 @@ QString substring(const QTextDocument* document, QBRange range)
     const qint64 end = std::min(range.end(), total);
     if (range.location == 0 && end == total)
         return string(document);
-    QTextCursor cursor(const_cast<QTextDocument*>(document));
-    cursor.setPosition(int(range.location));
-    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
-    QString text = cursor.selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
+    // Read block by block: a text cursor placed at a position lays out and
+    // shapes its line to find its x, which a read of the text never needs.
+    // A short part of a long line is the exception: copying the whole line
+    // for it would cost what the line is long, so a cursor reads it.
+    constexpr qint64 longLine = 4096;
+    QString text;
+    text.reserve(end - range.location);
+    qint64 position = range.location;
+    for (QTextBlock block = document->findBlock(int(position)); block.isValid() && position < end;
+         block = block.next()) {
+        const qint64 blockStart = block.position();
+        const qint64 lineLength = std::max(block.length() - 1, 0);
+        const qint64 lineEnd = blockStart + lineLength;
+        if (position < lineEnd) {
+            const qint64 taken = std::min(end, lineEnd) - position;
+            if (lineLength > longLine && taken * 4 < lineLength) {
+                QTextCursor cursor(block);
+                cursor.setPosition(int(position));
+                cursor.setPosition(int(position + taken), QTextCursor::KeepAnchor);
+                text += cursor.selectedText();
+            } else {
+                text += QStringView(block.text()).mid(position - blockStart, taken);
+            }
+            position += taken;
+        }
+        // The break after every block but the last reads as a line feed.
+        if (position < end && position == lineEnd && block.next().isValid()) {
+            text += u'\n';
+            ++position;
+        }
+    }
     return text;
 }
 

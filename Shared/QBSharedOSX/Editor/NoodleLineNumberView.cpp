@@ -83,8 +83,10 @@ void NoodleLineNumberView::setClientView(QPlainTextEdit* client)
         });
     };
     m_connections.append(connect(client, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int) { update(); }));
+    // Only a thickness that changed lays the view out again: laying it out
+    // sizes the text's viewport anew, which repaints both scroll bars.
     m_connections.append(connect(client, &QPlainTextEdit::textChanged, this, [this]() {
-        recomputeThickness();
+        adoptRequiredThickness();
         update();
     }));
     m_connections.append(connect(client->verticalScrollBar(), &QScrollBar::valueChanged, this, redisplay));
@@ -245,8 +247,13 @@ QRectF NoodleLineNumberView::wholeLineRectForLine(qint64 line) const
     const qint64 first = lineIndex().firstCharacterOfLine(line);
     if (first == QBNotFound)
         return QRectF();
-    QTextCursor cursor(m_client->document());
-    cursor.setPosition(int(std::min(first, QBTextDocumentString::length(m_client->document()))));
+    const qint64 position = std::min(first, QBTextDocumentString::length(m_client->document()));
+    // A cursor made on a block stands at its start without working out its x
+    // (which lays out and shapes the line): most lines start a block.
+    const QTextBlock block = m_client->document()->findBlock(int(position));
+    QTextCursor cursor = block.isValid() ? QTextCursor(block) : QTextCursor(m_client->document());
+    if (cursor.position() != position)
+        cursor.setPosition(int(position));
     // The row's top and height, from the client's viewport (aligned with the gutter).
     const QRect caret = m_client->cursorRect(cursor);
     return QRectF(0, caret.top(), width(), caret.height());

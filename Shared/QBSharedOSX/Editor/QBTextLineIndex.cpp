@@ -33,6 +33,14 @@ void QBTextLineIndex::rebuild(const QString& text)
 void QBTextLineIndex::update(qint64 position, qint64 removed, qint64 added, qint64 newLength,
                              const std::function<QString(QBRange)>& substring)
 {
+    // A document counts its final block break in a change that reaches it
+    // (Return at the end reads as the break removed and added again): that
+    // break is no character of the text.
+    if (removed > 0 && added > 0 && position + removed == m_length + 1 &&
+        m_length - (removed - 1) + (added - 1) == newLength) {
+        --removed;
+        --added;
+    }
     if (position < 0 || removed < 0 || added < 0 || position > m_length || position + removed > m_length ||
         m_length - removed + added != newLength) {
         rebuild(substring(QBRange{0, newLength}));

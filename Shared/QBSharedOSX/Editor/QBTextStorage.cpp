@@ -11,17 +11,18 @@
 
 namespace {
 
-QChar safeCharacterAt(const QString& text, qint64 index, const char* caller)
+QChar safeCharacterAt(const QTextDocument* document, qint64 index, const char* caller)
 {
-    if (index < 0 || index >= text.size()) {
+    const qint64 length = QBTextDocumentString::length(document);
+    if (index < 0 || index >= length) {
         QBLog(
             QStringLiteral("safeCharacterAtIndex outside of range (%1 length: %2). Called from %3")
                 .arg(index)
-                .arg(text.size())
+                .arg(length)
                 .arg(QLatin1String(caller)));
         return QChar(0);
     }
-    return text.at(index);
+    return QBTextDocumentString::substring(document, QBRange{index, 1}).at(0);
 }
 
 } // namespace
@@ -64,22 +65,26 @@ QBRange QBTextStorage::baseWordRangeAtIndex(qint64 index) const
 QBRange QBTextStorage::doubleClickAtIndex(qint64 index) const
 {
     const QBRange word = baseWordRangeAtIndex(index);
-    const QString text = string();
-    if (safeCharacterAt(text, index, "QBTextStorage:doubleClickAtIndex:") == u'.')
+    if (safeCharacterAt(this, index, "QBTextStorage:doubleClickAtIndex:") == u'.')
         return QBRange{index, 1};
     // An index outside the word has no dotted part to look for.
     if (index < word.location || index >= word.end())
         return word;
+    // The word's own text is all the search reads.
+    const QString text = QBTextDocumentString::substring(this, word);
+    const auto at = [&text, &word](qint64 i) {
+        return i - word.location < text.size() ? text.at(i - word.location) : QChar();
+    };
     qint64 start = word.location;
     for (qint64 i = index - 1; i >= word.location; --i) {
-        if (text.at(i) == u'.') {
+        if (at(i) == u'.') {
             start = i + 1;
             break;
         }
     }
     qint64 end = word.end();
     for (qint64 i = index + 1; i < word.end(); ++i) {
-        if (text.at(i) == u'.') {
+        if (at(i) == u'.') {
             end = i;
             break;
         }
@@ -95,9 +100,12 @@ qint64 QBTextStorage::nextWordFromIndex(qint64 index, bool forward) const
     cursor.setPosition(int(from));
     cursor.movePosition(forward ? QTextCursor::NextWord : QTextCursor::PreviousWord);
     const qint64 base = cursor.position();
-    const QString text = string();
+    // Only a dot between the index and the platform's stop matters: the text
+    // between them is read, not the whole text.
     if (forward) {
-        const qint64 dot = text.indexOf(u'.', from);
+        const QString between = QBTextDocumentString::substring(this, QBRange{from, base - from + 1});
+        const qint64 found = between.indexOf(u'.');
+        const qint64 dot = found >= 0 ? from + found : -1;
         if (dot >= 0 && base >= dot) {
             if (dot == from)
                 return from + 1 >= total ? from : from + 1;
@@ -105,7 +113,10 @@ qint64 QBTextStorage::nextWordFromIndex(qint64 index, bool forward) const
         }
         return base;
     }
-    const qint64 dot = from > 0 ? text.lastIndexOf(u'.', from - 1) : -1;
+    const qint64 start = std::max<qint64>(base, 0);
+    const QString between = from > 0 ? QBTextDocumentString::substring(this, QBRange{start, from - start}) : QString();
+    const qint64 found = between.lastIndexOf(u'.');
+    const qint64 dot = found >= 0 ? start + found : -1;
     if (dot >= 0 && base <= dot) {
         if (dot + 1 == from && from != 0)
             return dot;

@@ -14,6 +14,7 @@
 #include <MorrowCore/Preferences/QBKeyboardShortcut.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Text/QBStyledText.h>
+#include <QBNXMultiCursorTextView/View/QBNXDocumentTextSource.h>
 
 #include "Editor/Completion/QBTextViewCompletionRules.h"
 
@@ -464,7 +465,8 @@ void QBTextView::drawFlash(QPainter& painter)
     QTextCursor cursor(document());
     cursor.setPosition(int(m_lastFlashedIndex));
     const QRect caret = cursorRect(cursor);
-    const QString character = string().mid(m_lastFlashedIndex, 1);
+    // The one character, read in place: this paints with every frame of the flash.
+    const QString character(QChar(QBNXDocumentTextSource(document()).at(m_lastFlashedIndex)));
     const QFontMetricsF metrics(font());
     // The find indicator: the character in black on a yellow bubble.
     const QRectF box(caret.left() - 1.5, caret.top(), metrics.horizontalAdvance(character) + 3, caret.height());

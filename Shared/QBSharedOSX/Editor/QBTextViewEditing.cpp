@@ -24,6 +24,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Text/QBStyledText.h>
+#include <QBNXMultiCursorTextView/View/QBNXDocumentTextSource.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -432,18 +433,18 @@ void QBTextView::setEditorShortcuts(EditorCommand command, const QList<QKeySeque
     m_editorShortcuts[size_t(command)] = shortcuts;
 }
 
+// One character read in place: these run on every key, and a copy of a
+// long script would cost what the script is long.
 QChar QBTextView::nextCharacter() const
 {
-    const QString text = string();
     const qint64 caret = selectedRange().location;
-    return caret < text.size() ? text.at(caret) : QChar();
+    return caret >= 0 && caret < textLength() ? QChar(QBNXDocumentTextSource(document()).at(caret)) : QChar();
 }
 
 QChar QBTextView::lastCharacter() const
 {
-    const QString text = string();
     const qint64 caret = selectedRange().location;
-    return caret > 0 && caret <= text.size() ? text.at(caret - 1) : QChar();
+    return caret > 0 && caret <= textLength() ? QChar(QBNXDocumentTextSource(document()).at(caret - 1)) : QChar();
 }
 
 qint64 QBTextView::findPartner(QChar bracket, qint64 position, bool right)
@@ -518,13 +519,13 @@ void QBTextView::insertBracket(const QString& opening, const QString& closing)
 
 void QBTextView::insertAutoIndent()
 {
-    const QString text = string();
+    // The line before the caret's, read from the document's lines (each
+    // block is a line) rather than from a copy of the whole text.
     const qint64 caret = selectedRange().location;
-    const qint64 lineFeed = caret > 0 ? text.lastIndexOf(u'\n', caret - 1) : -1;
-    if (lineFeed < 0)
+    const QTextBlock caretLine = document()->findBlock(int(std::clamp<qint64>(caret, 0, textLength())));
+    if (caret <= 0 || !caretLine.isValid() || !caretLine.previous().isValid())
         return;
-    const qint64 previousStart = lineFeed > 0 ? text.lastIndexOf(u'\n', lineFeed - 1) + 1 : 0;
-    QString previous = text.mid(previousStart, lineFeed - previousStart);
+    QString previous = caretLine.previous().text();
     previous.remove(u'\r');
     static const QRegularExpression leading(QStringLiteral("^(\\s*)"));
     const QRegularExpressionMatch match = leading.match(previous);
@@ -543,7 +544,7 @@ void QBTextView::insertAutoIndent()
         return;
     replaceUndoable({selection.location, selection.length}, indent);
     const qint64 after = selection.location + indent.size();
-    if (nextCharacter() == u'}' || (after < textLength() && string().at(after) == u'}')) {
+    if (nextCharacter() == u'}' || (after < textLength() && QBNXDocumentTextSource(document()).at(after) == u'}')) {
         const QString closingLine = QStringLiteral("\n") + whitespace;
         if (shouldChangeTextInRange(QBNXRange{after, 0}, closingLine)) {
             replaceUndoable({after, 0}, closingLine);

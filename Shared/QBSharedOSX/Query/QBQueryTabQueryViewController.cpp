@@ -64,7 +64,7 @@ void QBQueryTabQueryViewController::scrollRangeToVisible()
     if (!editor)
         return;
     const QBNXRange selection = editor->selectedRange();
-    const qint64 length = editor->string().size();
+    const qint64 length = editor->textLength();
     if (selection.location + selection.length == length) {
         // Trailing empty lines too: the document's end.
         editor->verticalScrollBar()->setValue(editor->verticalScrollBar()->maximum());

@@ -761,7 +761,7 @@ void QBQueryTabViewController::updateEntireQuerySelectionRange()
     QBTextView* editor = queryTextView();
     if (!editor)
         return;
-    if (editor->string().size() <= QBQueryTabSupport::kLargeTextLimit) {
+    if (editor->textLength() <= QBQueryTabSupport::kLargeTextLimit) {
         queryForSelectionRange(QBRange{QBNotFound, QBNotFound}, QBNotFound);
     } else {
         QBLog(QStringLiteral("updateEntireQuerySelectionRange is disabled (large text)."));
@@ -780,7 +780,7 @@ void QBQueryTabViewController::textViewDidChangeSelection()
     QBTextView* editor = queryTextView();
     if (!editor)
         return;
-    const qint64 length = editor->string().size();
+    const qint64 length = editor->textLength();
     if (length > 0 && length <= QBQueryTabSupport::kLargeTextLimit) {
         const QBRange edited = editor->lastEditedRange();
         queryForSelectionRange(edited, editor->selectedRange().location);

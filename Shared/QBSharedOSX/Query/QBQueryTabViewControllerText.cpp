@@ -28,6 +28,7 @@
 #include <MorrowCore/Theme/CoderTheme.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Connections/MorrowQueryLoaderFinishedDelegate.h>
+#include <QBNXMultiCursorTextView/View/QBNXDocumentTextSource.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
@@ -472,7 +473,11 @@ void QBQueryTabViewController::textDidChange()
     m_editedSinceLastAliasHighlight = true;
     TabModel* model = tabModel();
     // Pending grid changes keep the mark whatever the text.
-    const bool clean = editor->string() == m_cleanQueryText && (!document() || document()->pendingGridEdits().isEmpty());
+    // Compared in place: a copy of a long script per key would cost what the script is long.
+    const QBRange edited = editor->lastEditedRange();
+    const bool clean = QBNXDocumentTextSource(editor->document())
+                           .equals(m_cleanQueryText, edited.location == QBNotFound ? 0 : edited.location) &&
+                       (!document() || document()->pendingGridEdits().isEmpty());
     const QString title = model ? model->title() : QString();
     const bool marked = TabModel::hasEditedMark(title);
     if (model && clean && marked) {

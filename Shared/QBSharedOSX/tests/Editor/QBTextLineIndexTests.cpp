@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 TEST(QBTextLineIndexTest, CountsEveryKindOfLineBreak)
@@ -46,5 +48,40 @@ TEST(QBTextLineIndexTest, EditsGiveTheSameIndexAsReadingTheTextAgain)
         ASSERT_EQ(index.lineCount(), fresh.lineCount()) << step;
         for (qint64 line = 0; line < fresh.lineCount(); ++line)
             ASSERT_EQ(index.firstCharacterOfLine(line), fresh.firstCharacterOfLine(line)) << step;
+    }
+}
+
+// A document counts its final block break in a change at its end (Return at
+// the end is the break removed and added, then a character added): the index
+// takes such a change as the edit it is, reading only the lines around it.
+TEST(QBTextLineIndexTest, AChangeCountingTheFinalBreakReadsOnlyAroundIt)
+{
+    const QString start = QStringLiteral("SELECT 1;\n").repeated(100) + QStringLiteral("last");
+    const struct {
+        qint64 position; // from the end of the text
+        qint64 removed;  // the final break included
+        QString added;   // the final break not included: it is added back
+    } cases[] = {
+        {0, 1, QString()},
+        {0, 1, QStringLiteral("\n")},
+        {1, 2, QStringLiteral("x")},
+        {4, 5, QStringLiteral("a\r\nb\n")},
+        {4, 5, QString()},
+    };
+    for (const auto& c : cases) {
+        QString text = start;
+        QBTextLineIndex index(text);
+        const qint64 position = text.size() - c.position;
+        text.replace(position, c.removed - 1, c.added);
+        qint64 longestRead = 0;
+        index.update(position, c.removed, c.added.size() + 1, text.size(), [&](QBRange range) {
+            longestRead = std::max(longestRead, range.length);
+            return text.mid(range.location, range.length);
+        });
+        const QBTextLineIndex fresh(text);
+        ASSERT_EQ(index.lineCount(), fresh.lineCount()) << c.position << " " << c.added.toStdString();
+        for (qint64 line = 0; line < fresh.lineCount(); ++line)
+            ASSERT_EQ(index.firstCharacterOfLine(line), fresh.firstCharacterOfLine(line)) << line;
+        EXPECT_LT(longestRead, 40) << c.position << " " << c.added.toStdString();
     }
 }

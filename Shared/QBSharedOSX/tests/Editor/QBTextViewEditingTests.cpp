@@ -486,6 +486,48 @@ TEST_F(EditorBehaviourTest, ReturnKeepsTheIndentAltReturnDoesNotAndCtrlReturnIsN
     }
 }
 
+// Return takes the indent of the line above the caret's, wherever that line
+// is, one more after an opening brace, and puts a closing brace that follows
+// on a line of its own; the first line has no line above.
+TEST_F(EditorBehaviourTest, ReturnIndentsFromTheLineAboveAnywhereInTheText)
+{
+    const struct {
+        QString text;
+        qint64 caret;
+        QString expected;
+        qint64 caretAfter;
+    } cases[] = {
+        {QStringLiteral("x\n\tselect\ny"), 9, QStringLiteral("x\n\tselect\n\t\ny"), 11},
+        {QStringLiteral("  a {}"), 5, QStringLiteral("  a {\n  \t\n  }"), 9},
+        {QStringLiteral("\n\n  b"), 5, QStringLiteral("\n\n  b\n  "), 8},
+        {QStringLiteral("  first"), 0, QStringLiteral("\n  first"), 1},
+        {QStringLiteral("one\n   two"), 4, QStringLiteral("one\n\n   two"), 5},
+    };
+    for (const auto& entry : cases) {
+        setText(entry.text, entry.caret);
+        key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_EQ(view->string(), entry.expected) << entry.text.toStdString();
+        EXPECT_EQ(caret(), entry.caretAfter) << entry.text.toStdString();
+    }
+}
+
+// The characters beside the caret, a line break read as a line feed; none
+// before the start or after the end.
+TEST_F(EditorBehaviourTest, TheCharactersBesideTheCaret)
+{
+    setText(QStringLiteral("a\nb"), 0);
+    EXPECT_EQ(view->lastCharacter(), QChar());
+    EXPECT_EQ(view->nextCharacter(), QChar(u'a'));
+    view->setSelectedRange(QBNXRange{1, 0});
+    EXPECT_EQ(view->nextCharacter(), QChar(u'\n'));
+    view->setSelectedRange(QBNXRange{2, 0});
+    EXPECT_EQ(view->lastCharacter(), QChar(u'\n'));
+    EXPECT_EQ(view->nextCharacter(), QChar(u'b'));
+    view->setSelectedRange(QBNXRange{3, 0});
+    EXPECT_EQ(view->lastCharacter(), QChar(u'b'));
+    EXPECT_EQ(view->nextCharacter(), QChar());
+}
+
 TEST_F(EditorBehaviourTest, FormatReplacesTheTextAsOneUndoableEdit)
 {
     FormattingMenuDelegate menuDelegate;

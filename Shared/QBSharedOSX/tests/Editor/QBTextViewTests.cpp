@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
@@ -138,6 +139,63 @@ TEST_F(QBTextViewTest, TheTextKeepsAMarginAfterTheLineNumbersWhenScrolledSideway
     for (const auto& [number, rect] : gutter->drawnNumbers())
         EXPECT_LE(gutter->x() + rect.right() + 5 + QBTextView::gutterTextMargin, view->viewport()->x() + 0.5)
             << number.toStdString();
+}
+
+// The gutter widens when the line count takes another digit and narrows
+// when it gives one back; an edit that keeps the digits says no change of
+// thickness, so nothing is laid out again (laying the view out sizes the
+// text's viewport anew, which repaints both scroll bars on every key).
+TEST_F(QBTextViewTest, TheGutterFollowsTheDigitsOfTheLineCountAndOtherEditsLeaveTheLayoutAlone)
+{
+    view->setLineWrap(false);
+    view->setString(QStringLiteral("select 1;\n").repeated(8) + QString(300, u'x'));
+    view->setSelectedRange(QBNXRange{view->textLength(), 0});
+    view->setFocus();
+    settle();
+    ASSERT_EQ(view->lineNumberView()->lineCount(), 9);
+    const int narrow = view->viewport()->x();
+    const auto press = [this](Qt::Key key, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(view.get(), &event);
+        settle();
+    };
+    QSignalSpy thicknessChanges(view->lineNumberView(), &NoodleLineNumberView::requiredThicknessChanged);
+    press(Qt::Key_A, QStringLiteral("a"));
+    press(Qt::Key_B, QStringLiteral("b"));
+    press(Qt::Key_Backspace, QString());
+    EXPECT_EQ(thicknessChanges.count(), 0);
+    EXPECT_EQ(view->viewport()->x(), narrow);
+
+    press(Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_EQ(view->lineNumberView()->lineCount(), 10);
+    const int wide = view->viewport()->x();
+    EXPECT_GT(wide, narrow);
+    EXPECT_GE(wide - view->lineNumberView()->x() - int(view->lineNumberView()->ruleThickness()),
+              QBTextView::gutterTextMargin);
+    press(Qt::Key_Backspace, QString());
+    ASSERT_EQ(view->lineNumberView()->lineCount(), 9);
+    EXPECT_EQ(view->viewport()->x(), narrow);
+    EXPECT_EQ(thicknessChanges.count(), 2);
+}
+
+// Each line's row in the gutter is the row of the caret at the line's first
+// character: lines that start a block, lines after a line separator inside
+// one, wrapped lines, an empty last line.
+TEST_F(QBTextViewTest, TheGutterRowOfALineIsThatOfTheCaretAtItsStart)
+{
+    view->setLineWrap(true);
+    view->setString(QStringLiteral("select 1;\n") + QString(300, u'w') + QStringLiteral("\nleft") +
+                    QChar(QChar::LineSeparator) + QStringLiteral("right\n\nend\n"));
+    settle();
+    NoodleLineNumberView* gutter = view->lineNumberView();
+    ASSERT_EQ(gutter->lineCount(), 7);
+    for (qint64 line = 0; line < gutter->lineCount(); ++line) {
+        QTextCursor cursor(view->document());
+        cursor.setPosition(int(view->customTextStorage()->lineIndex().firstCharacterOfLine(line)));
+        const QRect caret = view->cursorRect(cursor);
+        EXPECT_EQ(gutter->wholeLineRectForLine(line), QRectF(0, caret.top(), gutter->width(), caret.height())) << line;
+    }
+    EXPECT_EQ(gutter->wholeLineRectForLine(7), QRectF());
 }
 
 TEST_F(QBTextViewTest, OccurrencesOfTheSelectionAreMarked)

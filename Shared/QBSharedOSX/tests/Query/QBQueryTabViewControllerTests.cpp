@@ -6,6 +6,7 @@
 #include "Query/QBQueryTabViewController.h"
 #include "Query/QueryTabViewControllerDelegate.h"
 #include "Sheets/QBProgressWindowController.h"
+#include "Tabs/TabModel.h"
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Favorites/QBFavoriteQuery.h>
@@ -28,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -489,4 +491,51 @@ TEST_F(QueryTab, ALongScriptIsFormattedUnderAProgressSheetOnTheTabsWindow)
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
     const auto* sheet = tab->window()->findChild<QBProgressWindowController*>(QStringLiteral("formatQueryProgress"));
     EXPECT_TRUE(!sheet || !sheet->isVisible());
+}
+
+// The tab's mark says whether the text differs from the one it was given,
+// edit by edit: back to the same text the mark goes, wherever the edits were
+// and whatever the length on the way.
+TEST_F(QueryTab, TheEditedMarkFollowsWhetherTheTextIsTheCleanOne)
+{
+    TabModel model;
+    model.setTitle(QStringLiteral("Query 1"));
+    tab->setTabModel(&model);
+    const QString clean = QStringLiteral("select 1;\nselect 22;\nselect 333;\n");
+    tab->setQueryText(clean);
+    QBTextView* editor = tab->queryTextView();
+    ASSERT_NE(editor, nullptr);
+    struct Edit {
+        qint64 location;
+        qint64 length;
+        QString text;
+        bool marked;
+    };
+    const Edit edits[] = {
+        {clean.size(), 0, QStringLiteral("x"), true},
+        {clean.size(), 1, QString(), false},
+        // The same length: one character changed, then changed back.
+        {7, 1, QStringLiteral("4"), true},
+        {7, 1, QStringLiteral("1"), false},
+        // The last two lines swapped, then swapped back.
+        {10, 23, QStringLiteral("select 333;\nselect 22;\n"), true},
+        {10, 23, QStringLiteral("select 22;\nselect 333;\n"), false},
+        // A line break turned into a space and back.
+        {9, 1, QStringLiteral(" "), true},
+        {9, 1, QStringLiteral("\n"), false},
+        // A difference far from the last edit, which itself changes nothing.
+        {0, 1, QStringLiteral("S"), true},
+        {28, 1, QStringLiteral("3"), true},
+        {0, 1, QStringLiteral("s"), false},
+    };
+    for (const Edit& edit : edits) {
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(int(edit.location));
+        cursor.setPosition(int(edit.location + edit.length), QTextCursor::KeepAnchor);
+        cursor.insertText(edit.text);
+        EXPECT_EQ(TabModel::hasEditedMark(model.title()), edit.marked)
+            << edit.location << " " << edit.text.toStdString() << ": " << editor->string().toStdString();
+    }
+    EXPECT_EQ(editor->string(), clean);
+    tab->setTabModel(nullptr);
 }

@@ -1,0 +1,293 @@
+// Typing in the SQL editor of a query tab, as a user's keys go: each key
+// press and release goes through the widget, then the event loop runs until
+// the view has painted what the key changed (the colouring pass it queued
+// included). Two tabs side by side, one with a 3 MB script shaped like a
+// pg_dump (settings, CREATE TABLEs, INSERT lines, functions, constraints and
+// indexes) and one with a 2-line script, pair by pair in one run: 200
+// letters typed at the end of each; 100 PageDowns and 100 Downs from the
+// top; 100 Rights from the middle; 100 Returns and 100 closing brackets at
+// the end; 100 moves of the middle line down. Targets: the 3 MB figures
+// within 1.5 times the small ones, under 2 ms a key. The 2-line script shows
+// no scroll bars and has nothing to scroll, and a movement key soon has
+// nothing to move in it, so its figure is that of a key that repaints
+// little; the 3 MB figure of a movement key is that of a screen of new lines
+// laid out and painted, with both scroll bars.
+#include "BenchSupport.h"
+#include "CompletionConnection.h"
+
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+
+constexpr qsizetype LargeScriptLength = 3 * 1024 * 1024;
+constexpr int LettersTyped = 200;
+constexpr int KeysPressed = 100;
+
+// A plain-format dump of a shop database, repeated until it reaches the length.
+QString dumpScript(qsizetype length)
+{
+    QString text;
+    text.reserve(length + 4096);
+    text += QStringLiteral(
+        "--\n-- PostgreSQL database dump\n--\n\n"
+        "SET statement_timeout = 0;\nSET lock_timeout = 0;\nSET client_encoding = 'UTF8';\n"
+        "SET standard_conforming_strings = on;\n"
+        "SELECT pg_catalog.set_config('search_path', '', false);\nSET check_function_bodies = false;\n\n");
+    for (int table = 0; text.size() < length; ++table) {
+        text += QStringLiteral(
+                    "--\n-- Name: orders_%1; Type: TABLE; Schema: public; Owner: shop\n--\n\n"
+                    "CREATE TABLE public.orders_%1 (\n    id integer NOT NULL,\n    customer_id integer NOT NULL,\n"
+                    "    placed_at timestamp without time zone DEFAULT now() NOT NULL,\n"
+                    "    total numeric(12,2) DEFAULT 0 NOT NULL,\n    status character varying(20) DEFAULT 'new'::character varying,\n"
+                    "    note text\n);\n\n"
+                    "ALTER TABLE public.orders_%1 OWNER TO shop;\n\n"
+                    "CREATE FUNCTION public.orders_%1_total(p_customer integer) RETURNS numeric\n"
+                    "    LANGUAGE plpgsql STABLE\n    AS $$\nDECLARE\n    result numeric := 0;\nBEGIN\n"
+                    "    SELECT COALESCE(SUM(total), 0) INTO result FROM public.orders_%1 WHERE customer_id = p_customer;\n"
+                    "    -- cancelled orders count too\n    RETURN result;\nEND;\n$$;\n\n")
+                    .arg(table);
+        for (int row = 0; row < 200; ++row) {
+            text += QStringLiteral("INSERT INTO public.orders_%1 (id, customer_id, placed_at, total, status, note) VALUES "
+                                   "(%2, %3, '2024-03-%4 10:%5:00', %6.95, 'shipped', 'left at the door, \"back\" gate');\n")
+                        .arg(table)
+                        .arg(row + 1)
+                        .arg(row % 97 + 1)
+                        .arg(row % 28 + 1, 2, 10, QLatin1Char('0'))
+                        .arg(row % 60, 2, 10, QLatin1Char('0'))
+                        .arg(row * 3 % 500);
+        }
+        text += QStringLiteral("\n\nALTER TABLE ONLY public.orders_%1\n    ADD CONSTRAINT orders_%1_pkey PRIMARY KEY (id);\n\n"
+                               "CREATE INDEX orders_%1_customer ON public.orders_%1 USING btree (customer_id);\n\n")
+                    .arg(table);
+    }
+    text += QStringLiteral("--\n-- PostgreSQL database dump complete\n--\n\n");
+    return text;
+}
+
+QString smallScript()
+{
+    return QStringLiteral("SELECT id, total FROM public.orders_1\nWHERE customer_id = 42;\n");
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+    qint64 paints = 0;
+};
+
+// A query tab in a window of its own, on a placeholder connection with an
+// in-memory completion cache, holding the script; shown, laid out, coloured.
+struct Tab {
+    std::shared_ptr<CompletionBench::BenchDBC> dbc;
+    QWidget window;
+    QBQueryTabViewController* tab = nullptr;
+    PaintCounter counter;
+
+    explicit Tab(const QString& script)
+    {
+        dbc = CompletionBench::makeConnection(2, 50, 6, [](int schema, int table) {
+            return QStringLiteral("orders_%1_%2").arg(schema).arg(table);
+        });
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        tab = new QBQueryTabViewController(&window);
+        layout->addWidget(tab);
+        window.resize(1280, 800);
+        tab->loadViewIfNeeded();
+        tab->setDbc(dbc);
+        tab->setQueryText(script);
+        window.show();
+        QBTextView* view = editor();
+        view->viewport()->installEventFilter(&counter);
+        view->setFocus();
+        settle();
+    }
+    ~Tab()
+    {
+        editor()->viewport()->removeEventFilter(&counter);
+        tab->cleanup();
+    }
+    QBTextView* editor() const { return tab->queryTextView(); }
+
+    // Runs the event loop until a pass of it paints nothing more: the key's
+    // own repaint and the one of the colouring pass it queued are done.
+    void untilPainted()
+    {
+        for (int pass = 0;; ++pass) {
+            const qint64 before = counter.paints;
+            QApplication::processEvents();
+            if (counter.paints == before && pass >= 1)
+                return;
+        }
+    }
+    // Everything the opening queued, timers included.
+    void settle()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 400)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    void key(Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QBTextView* view = editor();
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(view, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(view, &release);
+        untilPainted();
+    }
+    // Seconds for the keys.
+    double typeLetters(int count)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < count; ++i) {
+            const char16_t letter = u'a' + char16_t(i % 26);
+            key(Qt::Key(Qt::Key_A + i % 26), QString(QChar(letter)));
+        }
+        return BenchSupport::secondsSince(start);
+    }
+    double keys(int count, Qt::Key pressed, Qt::KeyboardModifiers modifiers, const QString& text)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < count; ++i)
+            key(pressed, text, modifiers);
+        return BenchSupport::secondsSince(start);
+    }
+    // The caret at a fraction of the text's length, shown.
+    void caretAt(double fraction)
+    {
+        QBTextView* view = editor();
+        view->setSelectedRange(QBNXRange{qint64(double(view->textLength()) * fraction), 0});
+        view->ensureCursorVisible();
+        settle();
+    }
+};
+
+void setPreferences()
+{
+    // As a user's preferences have them by default, colouring and line numbers on.
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    preferences.setEnableSyntaxHighlighting(true);
+    preferences.setShowLineNumbers(true);
+}
+
+void report(benchmark::State& state, double large, double small, int keys)
+{
+    state.counters["large_ms_per_key"] = large * 1000.0 / keys;
+    state.counters["small_ms_per_key"] = small * 1000.0 / keys;
+    state.counters["ratio_large_vs_small"] = small > 0 ? large / small : 0;
+}
+
+void TypeLettersAtEnd(benchmark::State& state)
+{
+    setPreferences();
+    Tab large(dumpScript(LargeScriptLength));
+    Tab small(smallScript());
+    double largeSeconds = 0;
+    double smallSeconds = 0;
+    for (auto _ : state) {
+        large.caretAt(1);
+        small.caretAt(1);
+        const double l = large.typeLetters(LettersTyped);
+        const double s = small.typeLetters(LettersTyped);
+        state.SetIterationTime(l);
+        largeSeconds += l;
+        smallSeconds += s;
+    }
+    report(state, largeSeconds, smallSeconds, LettersTyped * int(state.iterations()));
+    state.counters["length"] = double(large.editor()->textLength());
+}
+
+// Presses of a key from a point of each script (a fraction of its length).
+void pressKeys(benchmark::State& state, Qt::Key pressed, Qt::KeyboardModifiers modifiers, double fraction,
+               const QString& text = QString())
+{
+    setPreferences();
+    Tab large(dumpScript(LargeScriptLength));
+    Tab small(smallScript());
+    double largeSeconds = 0;
+    double smallSeconds = 0;
+    for (auto _ : state) {
+        large.caretAt(fraction);
+        small.caretAt(fraction);
+        const double l = large.keys(KeysPressed, pressed, modifiers, text);
+        const double s = small.keys(KeysPressed, pressed, modifiers, text);
+        state.SetIterationTime(l);
+        largeSeconds += l;
+        smallSeconds += s;
+    }
+    report(state, largeSeconds, smallSeconds, KeysPressed * int(state.iterations()));
+}
+
+void PageDownFromTop(benchmark::State& state)
+{
+    pressKeys(state, Qt::Key_PageDown, Qt::NoModifier, 0);
+}
+
+void DownFromTop(benchmark::State& state)
+{
+    pressKeys(state, Qt::Key_Down, Qt::NoModifier, 0);
+}
+
+void RightFromMiddle(benchmark::State& state)
+{
+    pressKeys(state, Qt::Key_Right, Qt::NoModifier, 0.5);
+}
+
+// Return at the end: a new line indented as the one above.
+void ReturnsAtEnd(benchmark::State& state)
+{
+    pressKeys(state, Qt::Key_Return, Qt::NoModifier, 1, QStringLiteral("\r"));
+}
+
+// ')' at the end: the bracket it closes is looked for and flashed.
+void CloseBracketsAtEnd(benchmark::State& state)
+{
+    pressKeys(state, Qt::Key_ParenRight, Qt::NoModifier, 1, QStringLiteral(")"));
+}
+
+// Alt+Down: the caret's line moved down past the next one.
+void MoveLineDownFromMiddle(benchmark::State& state)
+{
+    pressKeys(state, Qt::Key_Down, Qt::AltModifier, 0.5);
+}
+
+} // namespace
+
+BENCHMARK(TypeLettersAtEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(PageDownFromTop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(DownFromTop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(RightFromMiddle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ReturnsAtEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(CloseBracketsAtEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(MoveLineDownFromMiddle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The tabs' recovery files and settings stay out of the user's folders.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    QApplication application(argc, argv);
+    return BenchSupport::runBenchmarks(argc, argv);
+}
