@@ -49,6 +49,9 @@
 #include <memory>
 #include <mutex>
 
+// The launch's update check waits at most this long for a first window.
+constexpr int kLaunchUpdateCheckLatestMs = 5000;
+
 // The program's resources live in a static library: they are linked in only
 // when named.
 static void initializeResources()
@@ -295,7 +298,8 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& files)
     applicationPreferencesChanged();
     startMainThreadWatchdog();
     configureAnalytics();
-    checkForUpdatesAtLaunch();
+    // The update check once the first window has painted.
+    m_launchUpdateCheckWaiting = true;
     m_launchFiles = files;
     // The files and windows open at the next turn of the event loop: a pause
     // here would only wait for an interface to settle, and a file given on
@@ -442,6 +446,11 @@ void AppDelegate::openAtLaunch()
             keepInFrontOfConnectionSheets(opened, restored);
         MorrowAppStateHelper::sharedInstance().markRestored();
         m_postLaunchDone = true;
+        // A launch that shows no main window still checks, a little later.
+        QTimer::singleShot(kLaunchUpdateCheckLatestMs, this, [this] {
+            if (std::exchange(m_launchUpdateCheckWaiting, false))
+                checkForUpdatesAtLaunch();
+        });
         Q_EMIT launchFinished();
     };
     if (restore)
