@@ -15,6 +15,7 @@
 #include <optional>
 
 class GCDTimer;
+class QKeyEvent;
 class QMimeData;
 class QTextDocument;
 class QBNXTextSource;
@@ -31,6 +32,8 @@ class QBNXMULTICURSORTEXTVIEW_EXPORT QBNXMultiCursorTextView : public QPlainText
     Q_OBJECT
 
 public:
+    // Redo's keys: the platform's and Ctrl+Y.
+    static bool isRedoKey(const QKeyEvent& event);
     explicit QBNXMultiCursorTextView(QWidget* parent = nullptr);
     ~QBNXMultiCursorTextView() override;
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -20,11 +21,33 @@ QBNXRange spanBetween(qint64 a, qint64 b)
 
 } // namespace
 
+namespace {
+
+// Ctrl+D is Delete in Qt's X11 key table; in the desktop's editors it is a
+// command (Kate comments, VS Code selects the next match), never a delete.
+bool isCtrlD(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_D && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+} // namespace
+
+bool QBNXMultiCursorTextView::isRedoKey(const QKeyEvent& event)
+{
+    return event.matches(QKeySequence::Redo)
+           || (event.key() == Qt::Key_Y && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
+}
+
 bool QBNXMultiCursorTextView::event(QEvent* event)
 {
     // The view's own chords win over shortcuts elsewhere in the window.
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Left to the window's command for it.
+        if (isCtrlD(*key)) {
+            event->ignore();
+            return false;
+        }
         if (m_keyBindings.commandFor(*key) || (key->key() == Qt::Key_Escape && hasMultipleInsertions())) {
             event->accept();
             return true;
@@ -38,6 +61,25 @@ void QBNXMultiCursorTextView::keyPressEvent(QKeyEvent* event)
     connectDocument();
     if (const std::optional<QBNXKeyBindings::Command> command = m_keyBindings.commandFor(*event)) {
         runKeyCommand(*command);
+        event->accept();
+        return;
+    }
+    if (isCtrlD(*event)) {
+        event->ignore();
+        return;
+    }
+    // Ctrl+Y redoes, as in the desktop's other editors (beside Ctrl+Shift+Z).
+    if (isRedoKey(*event)) {
+        if (!isReadOnly())
+            redo();
+        event->accept();
+        return;
+    }
+    // Shift+F10 opens the context menu at the caret, as the Menu key does.
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        const QPoint at = cursorRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, viewport()->mapTo(this, at), viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(this, &menu);
         event->accept();
         return;
     }
@@ -82,7 +124,17 @@ void QBNXMultiCursorTextView::keyPressEvent(QKeyEvent* event)
         return;
     }
     const int revision = document()->revision();
+    // A line or page move without Shift ends the selection, also where the
+    // caret cannot go further (after Select All it is on the last line):
+    // the next key typed must not replace what was selected.
+    const bool plainMove = event->matches(QKeySequence::MoveToNextLine) || event->matches(QKeySequence::MoveToPreviousLine)
+                           || event->matches(QKeySequence::MoveToNextPage) || event->matches(QKeySequence::MoveToPreviousPage);
     QPlainTextEdit::keyPressEvent(event);
+    if (plainMove && textCursor().hasSelection()) {
+        QTextCursor cursor = textCursor();
+        cursor.clearSelection();
+        setTextCursor(cursor);
+    }
     if (document()->revision() != revision)
         didChangeText();
 }

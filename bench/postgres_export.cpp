@@ -20,6 +20,10 @@
 //                           --inserts of the same database (ratio_vs_dump);
 //   BM_WholeDatabaseBulkScript  the same in batches, beside pg_dump
 //                           --rows-per-insert=1000.
+//   BM_ShapedDatabaseScript a database shaped like the samples people move
+//                           (16 tables, two partitioned ones, 28 sequences,
+//                           7 views, about 46,000 rows), beside pg_dump
+//                           --inserts, where the cost of each object shows.
 // Needs the PostgreSQL test server (MORROW_TEST_PG, started by scripts/bench).
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
@@ -180,8 +184,6 @@ struct Fixture {
     }
 };
 
-const QString kDatabase = QStringLiteral("postgres_export_db_") + QUuid::createUuid().toString(QUuid::Id128);
-
 // The whole database through the export window: every object, structure and rows.
 bool wholeDatabaseScript(const std::shared_ptr<PostgresDatabaseConnectionDetails>& dbc, const QString& target, bool bulk)
 {
@@ -206,47 +208,90 @@ bool wholeDatabaseScript(const std::shared_ptr<PostgresDatabaseConnectionDetails
     return completed;
 }
 
-// A database of several tables of mixed types, about 50,000 rows, and
-// pg_dump's times for it.
+// A few tables of mixed types, about 50,000 rows.
+const char* const kMixedDatabase =
+    "CREATE TYPE state AS ENUM ('new', 'paid', 'sent');"
+    "CREATE TABLE customer (id serial PRIMARY KEY, name text NOT NULL, email varchar(80) UNIQUE, active boolean,"
+    " joined timestamptz, credit numeric(12,2));"
+    "INSERT INTO customer (name, email, active, joined, credit) SELECT 'customer ' || i || ' O''Brien', 'c' || i || '@example.com',"
+    " i % 3 = 0, timestamptz '2024-01-01 00:00:00+00' + i * interval '17 minutes', i * 1.25 FROM generate_series(1, 10000) AS i;"
+    "CREATE TABLE orders (id bigserial PRIMARY KEY, customer integer REFERENCES customer (id), placed date, state state,"
+    " total numeric(14,4), note text);"
+    "INSERT INTO orders (customer, placed, state, total, note) SELECT 1 + i % 10000, date '2024-01-01' + i % 700,"
+    " (ARRAY['new', 'paid', 'sent'])[1 + i % 3]::state, i / 7.0, CASE WHEN i % 5 = 0 THEN NULL ELSE 'note \\ ' || i END"
+    " FROM generate_series(1, 20000) AS i;"
+    "CREATE TABLE line (order_id bigint REFERENCES orders (id), n integer, sku uuid, qty real, data jsonb, raw bytea,"
+    " PRIMARY KEY (order_id, n));"
+    "INSERT INTO line SELECT 1 + i / 2, i % 2, md5(i::text)::uuid, i / 3.0, jsonb_build_object('i', i, 'tag', 'x' || i),"
+    " decode(md5(i::text), 'hex') FROM generate_series(1, 15000) AS i;"
+    "CREATE TABLE payment (id integer, paid date, amount numeric(10,2), PRIMARY KEY (id, paid)) PARTITION BY RANGE (paid);"
+    "CREATE TABLE payment_2024 PARTITION OF payment FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');"
+    "CREATE TABLE payment_2025 PARTITION OF payment FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');"
+    "INSERT INTO payment SELECT i, date '2024-01-01' + i % 700, i * 0.5 FROM generate_series(1, 5000) AS i;"
+    "CREATE VIEW open_orders AS SELECT id, customer, total FROM orders WHERE state <> 'sent';";
+
+// Shaped like the sample databases people move: sixteen tables chained by
+// foreign keys, each with its serial, an index and about 2,500 rows; two
+// partitioned tables of three partitions with keys and an index made on one
+// partition; a dozen sequences no table uses; seven views; about 46,000 rows.
+const char* const kShapedDatabase = R"sql(
+DO $$
+BEGIN
+  FOR i IN 1..16 LOOP
+    EXECUTE format('CREATE TABLE t%s (id serial PRIMARY KEY, parent integer%s, name text NOT NULL, amount numeric(10,2), at timestamptz, flag boolean)',
+                   lpad(i::text, 2, '0'), CASE WHEN i > 1 THEN format(' REFERENCES t%s (id)', lpad((i - 1)::text, 2, '0')) ELSE '' END);
+    EXECUTE format('CREATE INDEX t%s_parent ON t%s (parent)', lpad(i::text, 2, '0'), lpad(i::text, 2, '0'));
+    EXECUTE format('INSERT INTO t%s (parent, name, amount, at, flag) SELECT %s, ''row '' || g || '' of %s'', g * 0.25, '
+                   'timestamptz ''2024-01-01 00:00:00+00'' + g * interval ''7 minutes'', g %% 2 = 0 FROM generate_series(1, 2500) AS g',
+                   lpad(i::text, 2, '0'), CASE WHEN i > 1 THEN '1 + g % 2500' ELSE 'NULL' END, i);
+  END LOOP;
+  FOR i IN 1..12 LOOP
+    EXECUTE format('CREATE SEQUENCE free_%s START %s', lpad(i::text, 2, '0'), i * 100);
+    PERFORM setval(format('free_%s', lpad(i::text, 2, '0')), i * 1000);
+  END LOOP;
+  FOR i IN 1..7 LOOP
+    EXECUTE format('CREATE VIEW v%s AS SELECT t.id, t.name, p.name AS parent_name FROM t%s t LEFT JOIN t%s p ON p.id = t.parent WHERE t.flag',
+                   i, lpad((i + 1)::text, 2, '0'), lpad(i::text, 2, '0'));
+  END LOOP;
+END
+$$;
+CREATE TABLE rental (id integer, rented date NOT NULL, customer integer, PRIMARY KEY (id, rented)) PARTITION BY RANGE (rented);
+CREATE TABLE rental_2023 PARTITION OF rental FOR VALUES FROM ('2023-01-01') TO ('2024-01-01');
+CREATE TABLE rental_2024 PARTITION OF rental FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');
+CREATE TABLE rental_2025 PARTITION OF rental FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');
+INSERT INTO rental SELECT g, date '2023-01-01' + g % 1000, 1 + g % 2500 FROM generate_series(1, 3000) AS g;
+CREATE TABLE payment (id integer, paid date NOT NULL, rental integer, amount numeric(8,2)) PARTITION BY RANGE (paid);
+CREATE TABLE payment_2023 PARTITION OF payment FOR VALUES FROM ('2023-01-01') TO ('2024-01-01');
+CREATE TABLE payment_2024 PARTITION OF payment FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');
+CREATE TABLE payment_2025 PARTITION OF payment FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');
+INSERT INTO payment SELECT g, date '2023-01-01' + g % 1000, 1 + g % 2500, g * 0.99 FROM generate_series(1, 3000) AS g;
+ALTER TABLE payment_2024 ADD PRIMARY KEY (id);
+ALTER TABLE payment_2024 ADD CONSTRAINT payment_2024_customer FOREIGN KEY (rental) REFERENCES t01 (id);
+CREATE INDEX payment_2024_rental ON payment_2024 (rental);
+)sql";
+
+// A database made by the SQL, and pg_dump's times for it.
 struct DatabaseFixture {
     QTemporaryDir dir;
+    QString database;
     std::shared_ptr<PostgresDatabaseConnectionDetails> dbc;
     double dumpSeconds = 0;
     double bulkDumpSeconds = 0;
     bool ready = false;
 
-    DatabaseFixture()
+    explicit DatabaseFixture(const char* setup)
+        : database(QStringLiteral("postgres_export_db_") + QUuid::createUuid().toString(QUuid::Id128))
     {
         if (address().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pg_dump")).isEmpty()
-            || !psql(QStringLiteral("CREATE DATABASE %1").arg(kDatabase)))
+            || !psql(QStringLiteral("CREATE DATABASE %1").arg(database)))
             return;
         ready = true;
-        if (!psql(QStringLiteral(
-                      "CREATE TYPE state AS ENUM ('new', 'paid', 'sent');"
-                      "CREATE TABLE customer (id serial PRIMARY KEY, name text NOT NULL, email varchar(80) UNIQUE, active boolean,"
-                      " joined timestamptz, credit numeric(12,2));"
-                      "INSERT INTO customer (name, email, active, joined, credit) SELECT 'customer ' || i || ' O''Brien', 'c' || i || '@example.com',"
-                      " i % 3 = 0, timestamptz '2024-01-01 00:00:00+00' + i * interval '17 minutes', i * 1.25 FROM generate_series(1, 10000) AS i;"
-                      "CREATE TABLE orders (id bigserial PRIMARY KEY, customer integer REFERENCES customer (id), placed date, state state,"
-                      " total numeric(14,4), note text);"
-                      "INSERT INTO orders (customer, placed, state, total, note) SELECT 1 + i % 10000, date '2024-01-01' + i % 700,"
-                      " (ARRAY['new', 'paid', 'sent'])[1 + i % 3]::state, i / 7.0, CASE WHEN i % 5 = 0 THEN NULL ELSE 'note \\ ' || i END"
-                      " FROM generate_series(1, 20000) AS i;"
-                      "CREATE TABLE line (order_id bigint REFERENCES orders (id), n integer, sku uuid, qty real, data jsonb, raw bytea,"
-                      " PRIMARY KEY (order_id, n));"
-                      "INSERT INTO line SELECT 1 + i / 2, i % 2, md5(i::text)::uuid, i / 3.0, jsonb_build_object('i', i, 'tag', 'x' || i),"
-                      " decode(md5(i::text), 'hex') FROM generate_series(1, 15000) AS i;"
-                      "CREATE TABLE payment (id integer, paid date, amount numeric(10,2), PRIMARY KEY (id, paid)) PARTITION BY RANGE (paid);"
-                      "CREATE TABLE payment_2024 PARTITION OF payment FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');"
-                      "CREATE TABLE payment_2025 PARTITION OF payment FOR VALUES FROM ('2025-01-01') TO ('2026-01-01');"
-                      "INSERT INTO payment SELECT i, date '2024-01-01' + i % 700, i * 0.5 FROM generate_series(1, 5000) AS i;"
-                      "CREATE VIEW open_orders AS SELECT id, customer, total FROM orders WHERE state <> 'sent';"),
-                  kDatabase))
+        if (!psql(QString::fromUtf8(setup), database))
             return;
-        dbc = details(kDatabase);
+        dbc = details(database);
         const QString target = dir.filePath(QStringLiteral("dump.sql"));
         const auto dumpDatabase = [&](const QString& rows) {
-            return run(QStringLiteral("pg_dump"), {rows, QStringLiteral("--file=") + target}, kDatabase);
+            return run(QStringLiteral("pg_dump"), {rows, QStringLiteral("--file=") + target}, database);
         };
         dumpSeconds = bestOfThree(target, [&] { return dumpDatabase(QStringLiteral("--inserts")); });
         bulkDumpSeconds = bestOfThree(target, [&] { return dumpDatabase(QStringLiteral("--rows-per-insert=1000")); });
@@ -261,27 +306,27 @@ struct DatabaseFixture {
             MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
         dbc.reset();
         if (ready)
-            psql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDatabase));
+            psql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database));
         ready = false;
     }
 };
 
-std::unique_ptr<DatabaseFixture>& databaseFixtureInstance()
+std::unique_ptr<DatabaseFixture>& databaseFixtureInstance(bool shaped)
 {
-    static std::unique_ptr<DatabaseFixture> instance;
-    return instance;
+    static std::unique_ptr<DatabaseFixture> instances[2];
+    return instances[shaped ? 1 : 0];
 }
 
-DatabaseFixture& databaseFixture()
+DatabaseFixture& databaseFixture(bool shaped)
 {
-    if (!databaseFixtureInstance())
-        databaseFixtureInstance() = std::make_unique<DatabaseFixture>();
-    return *databaseFixtureInstance();
+    if (!databaseFixtureInstance(shaped))
+        databaseFixtureInstance(shaped) = std::make_unique<DatabaseFixture>(shaped ? kShapedDatabase : kMixedDatabase);
+    return *databaseFixtureInstance(shaped);
 }
 
-void measureWholeDatabase(benchmark::State& state, bool bulk)
+void measureWholeDatabase(benchmark::State& state, bool bulk, bool shaped = false)
 {
-    DatabaseFixture& data = databaseFixture();
+    DatabaseFixture& data = databaseFixture(shaped);
     if (!data.ready || !data.dbc) {
         state.SkipWithError("MORROW_TEST_PG, psql or pg_dump is missing; scripts/bench starts the PostgreSQL test server");
         return;
@@ -301,6 +346,11 @@ void measureWholeDatabase(benchmark::State& state, bool bulk)
     state.counters["dump_s"] = dumpSeconds;
     state.counters["ratio_vs_dump"] = dumpSeconds / (seconds / double(state.iterations()));
     state.counters["file_MB"] = double(QFile(target).size()) / 1e6;
+}
+
+void BM_ShapedDatabaseScript(benchmark::State& state)
+{
+    measureWholeDatabase(state, false, true);
 }
 
 void BM_WholeDatabaseScript(benchmark::State& state)
@@ -455,6 +505,7 @@ BENCHMARK(BM_InsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 BENCHMARK(BM_BulkInsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_WholeDatabaseScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_WholeDatabaseBulkScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ShapedDatabaseScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CSVHeldRowsThenJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)
@@ -464,9 +515,11 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     registerMorrowPostgresCore();
     const int status = BenchSupport::runBenchmarks(argc, argv);
-    if (databaseFixtureInstance())
-        databaseFixtureInstance()->tearDown();
-    databaseFixtureInstance().reset();
+    for (const bool shaped : {false, true}) {
+        if (databaseFixtureInstance(shaped))
+            databaseFixtureInstance(shaped)->tearDown();
+        databaseFixtureInstance(shaped).reset();
+    }
     if (fixtureInstance())
         fixtureInstance()->tearDown();
     fixtureInstance().reset();

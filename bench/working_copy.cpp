@@ -11,6 +11,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // N rows of about 100 bytes each.
@@ -83,6 +87,57 @@ void unchangedSinceTaken(benchmark::State& state)
     state.counters["rows"] = double(state.range(0));
 }
 BENCHMARK(unchangedSinceTaken)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The first edit of a document: its working copy is taken from the user's
+// file, the edit made there and written back, while another program
+// commits a row to the file 0 (quiet), 2 or 10 times a second. Goal: every
+// edit written (failed 0) and each within a second, beside the quiet case.
+void firstEditBesideAWriter(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString user = makeDatabase(folder, 300000);
+    const int perSecond = int(state.range(0));
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> commits{0};
+    std::thread writer;
+    if (perSecond > 0) {
+        writer = std::thread([&] {
+            sqlite3* db = nullptr;
+            sqlite3_open(user.toUtf8().constData(), &db);
+            sqlite3_busy_timeout(db, 5000);
+            while (!stop.load()) {
+                if (sqlite3_exec(db, "INSERT INTO items (name) VALUES ('theirs')", nullptr, nullptr, nullptr) == SQLITE_OK)
+                    ++commits;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000 / perSecond));
+            }
+            sqlite3_close(db);
+        });
+    }
+    qint64 failed = 0;
+    int edit = 0;
+    for (auto _ : state) {
+        const QString copy = folder.filePath(QStringLiteral("copy%1.sqlite").arg(edit));
+        SQLiteUserFileGuard guard(user);
+        bool written = guard.takeCopy(copy);
+        if (written) {
+            sqlite3* db = nullptr;
+            sqlite3_open(copy.toUtf8().constData(), &db);
+            const QByteArray sql = "UPDATE items SET note = 'mine " + QByteArray::number(edit) + "' WHERE id = 1";
+            written = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(db);
+        }
+        written = written && guard.writeBack(copy, false) == SQLiteUserFileGuard::WriteResult::Written;
+        failed += written ? 0 : 1;
+        ++edit;
+    }
+    stop = true;
+    if (writer.joinable())
+        writer.join();
+    state.counters["failed"] = double(failed);
+    state.counters["commits"] = double(commits.load());
+    state.counters["writerHz"] = double(perSecond);
+}
+BENCHMARK(firstEditBesideAWriter)->Arg(0)->Arg(2)->Arg(10)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

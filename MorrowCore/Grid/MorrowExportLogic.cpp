@@ -25,6 +25,16 @@ QString MorrowExportLogic::exportNotes(QBError*)
     return QString();
 }
 
+QString MorrowExportLogic::copyLimitations() const
+{
+    return exportLimitations();
+}
+
+QString MorrowExportLogic::copyNotes(QBError* error)
+{
+    return exportNotes(error);
+}
+
 std::shared_ptr<MorrowExportSnapshot> MorrowExportLogic::openSnapshot(QBError*)
 {
     return nullptr;

@@ -30,6 +30,10 @@ public:
     // limitations (objects that need what it does not carry), read from the
     // server on a worker thread before a run; empty when nothing.
     virtual QString exportNotes(QBError* error);
+    // The same for a copy of the database (Duplicate Database), which holds
+    // no script: by default the export's texts.
+    virtual QString copyLimitations() const;
+    virtual QString copyNotes(QBError* error);
     // The view a run reads every table in, opened when the run starts; null
     // (the base) when each table is read on its own.
     virtual std::shared_ptr<MorrowExportSnapshot> openSnapshot(QBError* error);

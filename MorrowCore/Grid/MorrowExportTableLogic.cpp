@@ -226,7 +226,7 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
             rowCount = inserts.rows();
         };
         if (rawCells) {
-            SQLInsertByteStream inserts(escapedPath, names, bulk);
+            SQLInsertByteStream inserts(escapedPath, names, bulk, insertOverriding());
             bool first = true;
             streamRows(inserts, [&](SQLInsertByteStream& row) {
                 if (!std::exchange(first, false) && !rows->currentRowCells(cells.data()))
@@ -245,7 +245,7 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
                 }
             });
         } else {
-            SQLInsertTextStream inserts(escapedPath, names, bulk);
+            SQLInsertTextStream inserts(escapedPath, names, bulk, insertOverriding());
             streamRows(inserts, [&](SQLInsertTextStream& row) {
                 for (quint64 column = 0; column < columnCount; ++column)
                     row.addValue(valueLiteral(*escaper, rows->objectForColumnIndex(column)));

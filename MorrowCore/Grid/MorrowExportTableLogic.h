@@ -64,6 +64,10 @@ protected:
     // rows, the one a table's export to a file reads. Its columns are those
     // the INSERTs name. Nothing, with the error, when it cannot be made.
     virtual std::optional<QString> rowsQuery(MorrowDatabaseClient& client, const QString& escapedPath, QBError* error) const;
+    // Written between the column list and VALUES of every INSERT, asked
+    // once rowsQuery has run on the client that reads the rows; empty (the
+    // base) for none.
+    virtual QString insertOverriding() const { return QString(); }
     // The literal of one value of an INSERT; nothing for NULL.
     virtual std::optional<QString> valueLiteral(const MorrowEscapingProtocol& escaper, const QVariant& value) const;
     // For a UTF-8 script from a cursor that hands its cells over as bytes:

@@ -17,12 +17,14 @@ void setInsertStreamText(std::string& target, const QString& text)
 } // namespace
 
 template <typename Text>
-SQLInsertStream<Text>::SQLInsertStream(const QString& tableName, const QStringList& escapedNames, bool batched)
+SQLInsertStream<Text>::SQLInsertStream(const QString& tableName, const QStringList& escapedNames, bool batched,
+                                       const QString& overriding)
     : m_batched(batched)
 {
     const QString table = tableName.isEmpty() ? QStringLiteral("<TABLE>") : tableName;
-    setInsertStreamText(m_statementHead, QStringLiteral("INSERT INTO %1 (%2) VALUES%3")
+    setInsertStreamText(m_statementHead, QStringLiteral("INSERT INTO %1 (%2) %3VALUES%4")
                                        .arg(table, escapedNames.join(QStringLiteral(", ")),
+                                            overriding.isEmpty() ? QString() : overriding + u' ',
                                             batched ? QStringLiteral("\r\n") : QStringLiteral(" ")));
 }
 

@@ -19,7 +19,11 @@
 template <typename Text>
 class MORROWCORE_EXPORT SQLInsertStream {
 public:
-    SQLInsertStream(const QString& tableName, const QStringList& escapedNames, bool batched);
+    // overriding, when not empty, goes between the column list and VALUES
+    // (PostgreSQL's OVERRIDING SYSTEM VALUE for identity columns that take
+    // no value of their own otherwise).
+    SQLInsertStream(const QString& tableName, const QStringList& escapedNames, bool batched,
+                    const QString& overriding = QString());
 
     // One row: its values' literals in column order (nothing for NULL),
     // each added by addValue, or written after valueText, between beginRow

@@ -7,6 +7,7 @@
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBSleepWakeMonitor.h>
 #include "Pool/MorrowConnectionEntry.h"
+#include "Pool/MorrowPoolPin.h"
 #include "Pool/MorrowQueryExecutionSettings.h"
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/SSH/QBSSHTunnelPool.h>
@@ -549,6 +550,22 @@ bool MorrowDatabaseConnectionPool::executeQuery(const MorrowPoolBlock& block, co
                                                    QStringLiteral("No connection details specified.")));
         return false;
     }
+    // A session this thread holds for the details takes the run (see MorrowPoolPin).
+    if (options.clientUUID.isEmpty()) {
+        if (const MorrowPoolPin::Runner runner = MorrowPoolPin::runnerFor(poolKey(*dbc))) {
+            // Counted as every run is, and refused alike while the application quits.
+            const PoolRunCount count;
+            if (!count.counted()) {
+                QBSetError(error, QBError::withDescription(QBApplicationIdentifier + QStringLiteral(".databaseconnectionpool.draining"),
+                                                           0, QStringLiteral("The application is quitting.")));
+                return false;
+            }
+            QBError runError;
+            runner(block, &runError);
+            QBSetError(error, runError);
+            return runError.isNull();
+        }
+    }
     const RunOutcome first = runMainRoad(block, dbc, error, options.allowPooled, options.isUserQuery,
                                          options.clientUUID, options.sshDelegate);
     // Only a lost connection before any statement reached the server makes a
@@ -576,6 +593,18 @@ MorrowDatabaseConnectionPool::connectionWithDetails(const std::shared_ptr<Morrow
         return nullptr;
     client->setPoolId(poolState().generation.load());
     client->connect(error, sshDelegate);
+    return client;
+}
+
+std::shared_ptr<MorrowDatabaseClient> MorrowDatabaseConnectionPool::takeIdleConnection(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    const QString key = dbc ? poolKey(*dbc) : QString();
+    if (key.isEmpty())
+        return nullptr;
+    ClientPointer client = takeIdleClient(key);
+    // The pool forgets it: the caller keeps it.
+    if (client)
+        finishUse(client.get());
     return client;
 }
 

@@ -58,6 +58,9 @@ public:
     static std::shared_ptr<MorrowDatabaseClient>
     connectionWithDetails(const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
                           const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate);
+    // An idle connected client of the details, taken out of the pool for the
+    // caller to keep (and disconnect or give back); null when none is idle.
+    static std::shared_ptr<MorrowDatabaseClient> takeIdleConnection(const std::shared_ptr<MorrowDBC>& dbc);
     // Gives a client back after use.
     static void releaseConnection(const std::shared_ptr<MorrowDatabaseClient>& client,
                                   const std::shared_ptr<MorrowDBC>& dbc, bool isUserQuery);

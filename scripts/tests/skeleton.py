@@ -20,10 +20,19 @@ or a second way is caught at the change that adds it.
   scripts/tests/skeleton.py --write-allowed    rewrite the list's entries from
                                                the tree (after a merge; read
                                                the diff before committing it)
+  scripts/tests/skeleton.py --jobs N           the per-file readers in N
+                                               processes (default up to 4)
+
+Every file is read once; the passes over its text (comments dropped,
+literals emptied) are made once and shared by the readers, and a reader's
+pattern runs only on a text holding one of its words.
 """
 import argparse
 import collections
+import functools
+import multiprocessing
 import os
+import pickle
 import re
 import sys
 
@@ -64,11 +73,14 @@ def library_sources(root, tests=False):
         yield from sources(root, top, tests)
 
 
+@functools.lru_cache(maxsize=None)
 def read(path):
+    # Every reader reads the same files: each is read once.
     with open(path, encoding="utf-8", errors="replace") as handle:
         return handle.read()
 
 
+@functools.lru_cache(maxsize=None)
 def without_comments(text):
     text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
     return re.sub(r"//[^\n]*", "", text)
@@ -114,9 +126,19 @@ def connector_rules(root, found):
             if not path.endswith(".h"):
                 continue
             stem = os.path.basename(path)[:-2]
-            for match in re.finditer(r"^class\s+[A-Z0-9_]+_EXPORT\s+(\w+)\b(?!\s*;)", read(path), re.M):
-                if match.group(1) != stem:
-                    found.add("public-class-file", f"{rel(root, path)} {match.group(1)}")
+            text = without_strings(without_comments(read(path)))
+            classes = list(scoped_classes(text))
+            owner_body = next((body for namespaces, name, _, body in classes if name == stem and not any(namespaces)), None)
+            for namespaces, defined, exported, body in classes:
+                if not exported or defined == stem or None in namespaces:
+                    continue
+                # A value or an interface of the header's class, which names it, may share its file.
+                rest = owner_body if owner_body is not None else text.replace(body, "")
+                named = defined.startswith(stem) or re.search(r"\b" + re.escape(defined) + r"\b", rest) is not None
+                members = class_members(body)
+                if named and (is_interface(members) or is_value(defined, members)):
+                    continue
+                found.add("public-class-file", f"{rel(root, path)} " + "::".join([n for n in namespaces if n] + [defined]))
 
 
 README = "MorrowCore/Client/README.md"
@@ -192,6 +214,7 @@ def skeleton_table_rule(root, found):
 
 
 # Names defined at file scope, for the rule that two files of a library never share one.
+@functools.lru_cache(maxsize=None)
 def without_strings(text):
     """The text with its string and character literals emptied."""
     text = re.sub(r'R"(\w*)\((?:.|\n)*?\)\1"', '""', text)
@@ -201,6 +224,8 @@ def without_strings(text):
 
 def anonymous_namespaces(text):
     """Yields (prefix, body) for each anonymous namespace, with the named namespaces around it."""
+    if not re.search(r"namespace\s*\{", text):
+        return
     stack = []  # (name or None, depth, where its body starts)
     depth = 0
     token = re.compile(r"\bnamespace\s+(\w+(?:::\w+)*)?\s*\{|[{}]")
@@ -218,21 +243,38 @@ def anonymous_namespaces(text):
                     yield prefix, text[start:m.start()]
             depth -= 1
 
+BRACE = re.compile(r"[{}]")
+
+
+class _Blanked:
+    """NOT_LINE_BREAK.sub(" ", text): the text with every character but its line breaks made a space."""
+    @staticmethod
+    def sub(_, text):
+        if "\n" not in text:
+            return " " * len(text)
+        return "\n".join(" " * len(line) for line in text.split("\n"))
+
+
+NOT_LINE_BREAK = _Blanked()
+
+
 def at_own_depth(body):
     """The body's text at its own depth (nested braces blanked)."""
-    out, depth = [], 0
-    for ch in body:
-        if ch == "{":
+    out, depth, last = [], 0, 0
+    for m in BRACE.finditer(body):
+        segment = body[last:m.start()]
+        out.append(segment if depth == 0 else NOT_LINE_BREAK.sub(" ", segment))
+        if m.group(0) == "{":
             depth += 1
             if depth == 1:
                 out.append("{")
-            continue
-        if ch == "}":
+        else:
             depth -= 1
             if depth == 0:
                 out.append("}")
-            continue
-        out.append(ch if depth == 0 else (ch if ch == "\n" else " "))
+        last = m.end()
+    segment = body[last:]
+    out.append(segment if depth == 0 else NOT_LINE_BREAK.sub(" ", segment))
     return "".join(out)
 
 
@@ -245,6 +287,10 @@ NAME_FORMS = [
     # a variable or constant
     re.compile(r"^(?:static\s+|inline\s+|thread_local\s+)*(?:const\s+|constexpr\s+)(?:[\w:<>,*& ]+?)\s+(\w+)\s*(?:\[[^\]]*\]\s*)?[=({;]", re.M),
     re.compile(r"^(?:static\s+)?(?:std::|Q)\w+(?:<[^;{}()]*>)?\s+(\w+)\s*[=({;]", re.M),
+    # a plain variable of any type, const or not (int, bool, a pointer, a class's own type)
+    re.compile(r"^(?:static\s+|inline\s+|thread_local\s+)*(?!(?:return|using|typedef|namespace|extern|friend|template|class"
+               r"|struct|enum|union|goto|delete|throw)\b)[A-Za-z_][\w:]*(?:<[^;{}()]*>)?(?:\s*[*&]+\s*|\s+)(\w+)\s*"
+               r"(?:\[[^\]]*\]\s*)?(?:=(?!=)|\{|;)", re.M),
 ]
 ENUMERATORS = re.compile(r"^enum\s+(?!class\b|struct\b)(?:\w+\s*)?(?::\s*\w+\s*)?\{([^}]*)\}", re.M)
 
@@ -273,9 +319,13 @@ def file_scope_names(text):
     for m in NAME_FORMS[4].finditer(flat):
         if not re.match(r"\s*(?:extern|inline)\b", m.group(0)):
             found.add(m.group(1))
-    for m in re.finditer(r"^static\s+(?:inline\s+|const\s+|constexpr\s+)*[\w:<>,*& ]+?\b(\w+)\s*(?:\(|=|\[|\{)", flat, re.M):
+    for m in re.finditer(r"^static\s+(?:inline\s+|const\s+|constexpr\s+)*[\w:<>,*& ]+?\b(\w+)\s*(?:\(|=|\[|\{|;)", flat, re.M):
         found.add(m.group(1))
     return found
+
+
+def file_scope_names_of(path):
+    return sorted(file_scope_names(read(path)))
 
 
 def file_scope_rule(root, found):
@@ -286,13 +336,16 @@ def file_scope_rule(root, found):
             owners = collections.defaultdict(list)
             if not os.path.isdir(os.path.join(root, unit)):
                 continue
+            paths = []
             for path in sources(root, unit, tests=tests):
                 name = rel(root, path)
                 # QBShared's Connectors/ are libraries of their own.
                 if not path.endswith(".cpp") or (library == QBSHARED and name.startswith(CONNECTORS + "/")):
                     continue
-                for defined in file_scope_names(read(path)):
-                    owners[defined].append(name)
+                paths.append(path)
+            for path, names in zip(paths, per_file(file_scope_names_of, ((path,) for path in paths))):
+                for defined in names:
+                    owners[defined].append(rel(root, path))
             for defined, files in sorted(owners.items()):
                 if len(files) > 1:
                     found.add("file-scope-name-twice", f"{unit}: {defined}", ", ".join(files))
@@ -448,7 +501,7 @@ def file_pair_rules(root, found):
         owner_body = next((body for namespaces, name, _, body in classes if name == stem and not any(namespaces)), None)
         pair = None
         for namespaces, name, exported, body in classes:
-            if name == stem or None in namespaces or stem in namespaces or "::" in name:
+            if name == stem or None in namespaces or "::" in name:
                 continue
             if pair is None:
                 pair = family(header)
@@ -466,7 +519,12 @@ def file_pair_rules(root, found):
             why = "exported" if exported else "named in " + ", ".join(sorted(outside)[:3])
             found.add("public-class-file", f"{header} {qualified}", why)
 
-    for name in sorted(n for n in shared if n.endswith(".cpp")):
+    # A split file's own folder, in QBShared's folders and in its connectors alike.
+    for name in words:
+        if name.startswith(CONNECTORS + "/") and "/tests/" not in name and name.endswith(".h"):
+            stems_by_folder[os.path.dirname(name)].add(os.path.basename(name)[:-2])
+    split_files = [name for name in words if name.startswith(QBSHARED + "/") and "/tests/" not in name]
+    for name in sorted(n for n in split_files if n.endswith(".cpp")):
         folder, stem = os.path.dirname(name), os.path.basename(name)[:-4]
         if stem in stems_by_folder[folder]:
             continue
@@ -478,7 +536,9 @@ def file_pair_rules(root, found):
         for namespaces, defined, _, _ in scoped_classes(text):
             if None not in namespaces and not defined.startswith(owner + "::"):
                 found.add("split-implementation", name, f"defines the class {defined}, which is not {owner}'s")
-        flat = re.sub(r"(?m)^([\w:<>,*& \t]*[\w>*&])[ \t]*\n(?=[\w:~]+\s*\()", lambda m: m.group(1) + " ", at_own_depth(text))
+        # Functions at file depth and in named namespaces; an anonymous namespace's are the file's own helpers.
+        flat = re.sub(r"(?m)^([\w:<>,*& \t]*[\w>*&])[ \t]*\n(?=[\w:~]+\s*\()", lambda m: m.group(1) + " ",
+                      namespaces_opened(text, anonymous=False))
         for m in re.finditer(r"^(?!static\b)(?:[\w:<>,*&~]+[ \t*&]+)*([~\w]+(?:::[~\w]+)*)\s*\([^;{}]*\)[^;{}]*\{", flat, re.M):
             qualified = m.group(1)
             if qualified.split("::")[0] in ("if", "for", "while", "switch", "return", "namespace") or qualified == "namespace":
@@ -547,15 +607,16 @@ def moc_rule(root, found):
 # A string literal as a Qt call takes it.
 LITERAL = r'(?:QStringLiteral\(\s*|QString\(\s*|QLatin1String\(\s*|QLatin1StringView\(\s*|u8?)?"'
 
+# The images namespaces, the one place each library loads its images.
+IMAGE_HOMES = ("Shared/QBSharedOSX/Controls/QBSharedImages.", "Shared/QBSharedOSX/ConnectionWindow/MorrowConnectionWindowImages.",
+               "Shared/QBSharedOSX/Designer/MorrowDesignerImages.")
+
 FORMS = [
     # qDebug() and the categorised qCDebug() alike; the logger's own call
     # reached through any reference to it.
-    ("logging", re.compile(r"\bqC?(Debug|Warning|Info|Critical)\s*\(|(\.|->)\s*logMessage\s*\("),
-     ("QBCore/Logging/",)),
-    # A function or lambda whose whole body hands its text to the logger.
-    ("logging-wrapper",
-     re.compile(r"(\b\w+|\[[^\]]*\])\s*\(\s*const\s+QString\s*&\s*(\w+)\s*\)\s*(const\s*)?(->\s*void\s*)?\{\s*"
-                r"(QBLog\s*\(\s*\2\s*\)|QBLogHelper::sharedInstance\(\)\s*\.\s*logMessage\s*\(\s*\2\s*\))\s*;\s*\}"),
+    # Text written to the standard error stream by hand is logging too.
+    ("logging", re.compile(r"\bqC?(Debug|Warning|Info|Critical)\s*\(|(\.|->)\s*logMessage\s*\("
+                           r"|\bQTextStream\b(\s*\w+)?\s*[({]\s*(::)?stderr\b|\bstd\s*::\s*c(err|log)\b"),
      ("QBCore/Logging/",)),
     ("accent-folding", re.compile(r"\.normalized\(\s*QString::NormalizationForm_K?D\b"),
      ("QBCore/Extensions/StringDiacriticFolding.",)),
@@ -567,13 +628,38 @@ FORMS = [
     # A temporary, a named variable, a member's initialiser, a file added or loaded.
     ("image-outside-images",
      re.compile(r"\bQ(Pixmap|Icon)\b(\s*[*&]?\s*\w+)?\s*[({]\s*" + LITERAL + r":/|(\.|->)\s*(addFile|load)\s*\(\s*" + LITERAL + r":/"),
-     ("Shared/QBSharedOSX/Controls/QBSharedImages.", "Shared/QBSharedOSX/ConnectionWindow/MorrowConnectionWindowImages.",
-      "Shared/QBSharedOSX/Designer/MorrowDesignerImages.")),
+     IMAGE_HOMES),
     ("pool-start-uncarried", re.compile(r"(\.|->)start\(\s*\[[^\]]*\]\s*(\([^)]*\))?\s*(mutable\s*)?\{"),
      ("QBCore/Concurrency/QBHandedOver.h",)),
-    ("named-query-filled-by-hand", re.compile(r'\.replace\(\s*' + LITERAL + r'\{[A-Z_]+\}"'), (),
-     (CONNECTORS + "/", "MorrowCore/")),
+    # "{NAME}", "{%1}" (filled with .arg), or "{" + name + "}" in a loop.
+    ("named-query-filled-by-hand",
+     re.compile(r'\.replace\(\s*' + LITERAL + r'\{(?:[A-Z_]+\}|%\d+\})?"'),
+     ("MorrowCore/Client/MorrowNamedQuery.",), (CONNECTORS + "/", "MorrowCore/")),
+    ("number-ordered-by-double",
+     re.compile(r"\.toDouble\(\)\s*(?:<=>|<=|>=|<|>)\s*[\w.:\->\[\]()]*?\.toDouble\(\)"),
+     ("QBCore/Extensions/VariantIsNumber.",)),
+    # An error handed back as a text, where the style gives a QBError*.
+    ("error-string-out-parameter", re.compile(r"[(,]\s*QString\s*\*\s*\w*[Ee]rror\w*\s*(?:=\s*nullptr\s*)?[,)]"), ()),
+
 ]
+
+
+# Words one of which a text holds wherever the rule's pattern can match: the
+# pattern runs only on those texts (a literal search is many times faster).
+FORM_WORDS = {
+    "logging": ("qDebug", "qWarning", "qInfo", "qCritical", "qCDebug", "qCWarning", "qCInfo", "qCCritical", "logMessage",
+                "stderr", "cerr", "clog"),
+    "accent-folding": ("normalized",),
+    "settings-outside-defaults": ("QSettings",),
+    "string-helper-outside-qbcore": ("QBString", "QBIs"),
+    "document-cast": ("Document",),
+    "image-outside-images": (":/",),
+    "pool-start-uncarried": ("start",),
+    "named-query-filled-by-hand": ("replace",),
+    "number-ordered-by-double": ("toDouble",),
+    "error-string-out-parameter": ("QString",),
+
+}
 
 
 def call_arguments(text, start, opening="(", closing=")"):
@@ -608,6 +694,7 @@ CODE_TOKEN = re.compile(r"""//[^\n]*|/\*.*?\*/|R"([^()\\ \n]{0,16})\((?:.|\n)*?\
                         re.S)
 
 
+@functools.lru_cache(maxsize=None)
 def code_only(text):
     """The text as the compiler reads its code: comments dropped, string and
     character literals emptied, every line break kept (so a "//" or "/*"
@@ -620,7 +707,7 @@ def code_only(text):
 
 
 # The dialogs only the provider makes (STYLE.md, "Asking the user").
-DIALOG = r"(?:::\s*)?Q(?:FileDialog|MessageBox|InputDialog|ColorDialog|FontDialog|PrintDialog)\b"
+DIALOG = r"(?:::\s*)?Q(?:FileDialog|MessageBox|InputDialog|ColorDialog|FontDialog|PrintDialog|ErrorMessage)\b"
 DIALOG_MADE = re.compile(
     r"\bnew\s+" + DIALOG +                                    # new QMessageBox(...), auto* box = new ...
     r"|\b(?:public|protected|private)\s+" + DIALOG +          # a class of one's own over it
@@ -632,7 +719,9 @@ DIALOG_MADE = re.compile(
 
 def dialogs_outside_provider(name, code, found):
     # Alerts and panels go through QBDialogProvider::shared(), which tests replace.
-    if name.startswith("Shared/QBSharedOSX/Dialogs/"):
+    if name.startswith("Shared/QBSharedOSX/Dialogs/QBDialogProvider."):
+        return
+    if "Dialog" not in code and "MessageBox" not in code and "ErrorMessage" not in code:
         return
     code = re.sub(r"^[ \t]*#[^\n]*", "", code, flags=re.M)
     for match in DIALOG_MADE.finditer(code):
@@ -643,12 +732,28 @@ def dialogs_outside_provider(name, code, found):
 APPLICATION = re.compile(r"\s*(?:::\s*)?(?:qApp|qGuiApp|Q(?:Core|Gui)?Application\s*::\s*instance\s*\(\s*\))\s*$")
 
 
-def deferrals(name, code, found):
+QUEUED = re.compile(r"\s*(?:::\s*)?Qt\s*::\s*(?:ConnectionType\s*::\s*)?QueuedConnection\s*")
+
+
+def pointer_names(code):
+    """The names the text declares as raw pointers to a widget (a member,
+    a local, a parameter), and its members held as raw pointers."""
+    widget = r"\b\w*(?:Widget|View|ViewController|Window|WindowController|Button|Label|Edit|Sheet|Panel|Menu|Dialog|Bar|Box)"
+    raw = set(re.findall(widget + r"\s*\*\s*(?:const\s+)?(\w+)\s*(?=[;=,){\[])", code))
+    raw |= set(re.findall(r"\b[A-Z]\w*\s*\*\s*(m_\w+)\s*(?=[;={])", code))
+    # A name the file also holds as a guard (QPointer, weak_ptr, shared_ptr) is read as the guard.
+    guard = r"(?:QPointer|std::weak_ptr|std::shared_ptr|QSharedPointer|QWeakPointer)\s*<"
+    guarded = set(re.findall(r"\b" + guard + r"[^;]*?>\s*(\w+)", code))
+    guarded |= set(re.findall(r"\bauto\s+(\w+)\s*=\s*" + guard, code))
+    return raw - guarded
+
+
+def deferrals(name, code, found, pointers=frozenset()):
     # Deferring is QTimer::singleShot(ms, context, block): without the context
     # (or with the application, which outlives everything) the block still
     # runs when what it touches is gone. Returning to the main thread is
     # fc_executeOnMainThread; QBDispatch alone queues onto the application.
-    for match in re.finditer(r"\bQTimer\s*::\s*singleShot\s*\(", code):
+    for match in re.finditer(r"\bQTimer\s*::\s*singleShot\s*\(", code) if "singleShot" in code else ():
         arguments = top_level_arguments(call_arguments(code, match.end() - 1))
         if len(arguments) > 2 and re.fullmatch(r"\s*(?:::\s*)?Qt\s*::\s*(?:TimerType\s*::\s*)?\w+Timer\s*", arguments[1]):
             arguments = arguments[:1] + arguments[2:]  # the timer type leaves the context where it was
@@ -660,23 +765,44 @@ def deferrals(name, code, found):
     # The block-only return to the main thread is for blocks that touch no
     # object that may go; one that captures this takes a QPointer context
     # (a block that copies a QPointer in and tests it is its own guard).
-    for match in re.finditer(r"\bfc_executeOnMainThread\s*\(", code):
+    # A block captures such an object by this, by a default capture (which
+    # takes this where the block uses a member), or by a raw pointer (a
+    # widget, a member copied in).
+    for match in re.finditer(r"\bfc_executeOnMainThread\s*\(", code) if "fc_executeOnMainThread" in code else ():
         arguments = top_level_arguments(call_arguments(code, match.end() - 1))
-        if len(arguments) == 1 and re.match(r"\s*\[[^\]]*\bthis\b", arguments[0]):
-            found.add("main-thread-without-context", name, "fc_executeOnMainThread(" + " ".join(arguments[0].split())[:40])
+        capture = re.match(r"\s*\[([^\]]*)\]", arguments[0]) if len(arguments) == 1 else None
+        if not capture:
+            continue
+        for item in capture.group(1).split(","):
+            item = item.strip()
+            value = item.split("=", 1)[-1].strip() if "=" in item[1:] else item.lstrip("&")
+            root = re.match(r"[*&]?\s*(?:std\s*::\s*move\s*\(\s*)?(\w+)", value)
+            # A default capture takes this where the block names a member or this.
+            default = item in ("=", "&") and re.search(r"\bthis\b|(?<![.>\w])m_\w+", arguments[0][capture.end():])
+            if default or (root and (root.group(1) == "this" or root.group(1) in pointers)):
+                found.add("main-thread-without-context", name, "fc_executeOnMainThread([" + capture.group(1).strip()[:40] + "]")
+                break
     if name.startswith("QBCore/Platform/QBDispatch."):
         return
-    for match in re.finditer(r"\bQMetaObject\s*::\s*invokeMethod\s*\(", code):
+    for match in re.finditer(r"\bQMetaObject\s*::\s*invokeMethod\s*\(", code) if "invokeMethod" in code else ():
         arguments = top_level_arguments(call_arguments(code, match.end() - 1))
         if APPLICATION.match(arguments[0]):
             found.add("main-thread-through-app", name, "QMetaObject::invokeMethod(" + arguments[0].strip() + ", ...)")
-        if any(re.fullmatch(r"\s*(?:::\s*)?Qt\s*::\s*(?:ConnectionType\s*::\s*)?QueuedConnection\s*", a) for a in arguments):
+        if any(QUEUED.fullmatch(a) for a in arguments):
             found.add("queued-invoke", name, "QMetaObject::invokeMethod(..., Qt::QueuedConnection)")
+    # A queued connection from an object to itself is a deferral spelt as a signal.
+    for match in re.finditer(r"\bconnect\s*\(", code) if "QueuedConnection" in code else ():
+        arguments = [" ".join(a.split()) for a in top_level_arguments(call_arguments(code, match.end() - 1))]
+        if len(arguments) >= 4 and any(QUEUED.fullmatch(a) for a in arguments[3:]) \
+                and arguments[0] and arguments[0] == arguments[2]:
+            found.add("queued-invoke", name, f"connect({arguments[0]}, ..., {arguments[2]}, ..., Qt::QueuedConnection)")
 
 
 def file_scope_using_namespace(name, code, found):
     # A using-directive outside every function and class reaches, in a unity
     # batch, the files after it; inside a namespace block it is still there.
+    if "using" not in code:
+        return
     stack = []
     token = re.compile(r'\bnamespace\s+(?:\w+(?:\s*::\s*\w+)*\s*)?\{|\bextern\s+""\s*\{|\busing\s+namespace\b|[{}]')
     for m in token.finditer(code):
@@ -704,7 +830,7 @@ def number_type_tests(name, code, found):
     # Whether a value is a number is QBVariant's question: a switch that gives
     # two number types one answer, or a condition that compares a value's type
     # with two of them, asks it by hand.
-    if name.startswith("QBCore/Extensions/VariantIsNumber."):
+    if name.startswith("QBCore/Extensions/VariantIsNumber.") or ("QMetaType" not in code and "QVariant" not in code):
         return
     for match in re.finditer(r"\bswitch\s*\(", code):
         condition = call_arguments(code, match.end() - 1)
@@ -727,7 +853,7 @@ def number_type_tests(name, code, found):
 def errors_set_by_hand(name, code, found):
     # An error goes back through QBSetError(error, value): a caller's pointer
     # is never written through by hand, tested first or not.
-    if name.startswith("QBCore/Platform/QBError."):
+    if name.startswith("QBCore/Platform/QBError.") or "QBError" not in code:
         return
     pointers = set(re.findall(r"\bQBError\s*\*\s*(\w+)", code))
     target = r"\(?\s*\*\s*(" + "|".join(sorted(pointers)) + r")\s*\)?" if pointers else r"(?!)()"
@@ -759,27 +885,19 @@ PLACEHOLDER = re.compile(r"%(\d+)")
 TEXT_ARGUMENT = re.compile(NAME_ARGUMENT.pattern + r"|localizedDescription|[Ee]rror|[Mm]essage|\bview\b|\btype\b")
 
 
+CODE_COMMENT = re.compile(STRING_LITERAL.pattern + r'|//[^\n]*|/\*.*?(?:\*/|\Z)', re.S)
+
+
+@functools.lru_cache(maxsize=None)
 def without_code_comments(text):
     """The text without its comments, string literals kept as they are
     (without_comments takes a "/*" inside a literal for a comment)."""
-    kept, index = [], 0
-    while index < len(text):
-        literal = STRING_LITERAL.match(text, index) if text[index] == '"' else None
-        if literal:
-            kept.append(literal.group(0))
-            index = literal.end()
-        elif text.startswith("//", index):
-            end = text.find("\n", index)
-            index = len(text) if end < 0 else end
-        elif text.startswith("/*", index):
-            end = text.find("*/", index + 2)
-            end = len(text) if end < 0 else end + 2
-            kept.append("\n" * text.count("\n", index, end))
-            index = end
-        else:
-            kept.append(text[index])
-            index += 1
-    return "".join(kept)
+    def kept(match):
+        token = match.group(0)
+        if token[0] == '"':
+            return token
+        return "\n" * token.count("\n")
+    return CODE_COMMENT.sub(kept, text)
 
 
 def skips_comment_helper(argument, text):
@@ -826,27 +944,247 @@ def comment_texts(name, text, found):
                 found.add("comment-text-unescaped", name, literal + ".arg(" + arguments[index].strip().splitlines()[0])
 
 
-def form_rules(root, found):
-    for path in library_sources(root):
-        name = rel(root, path)
+# Wrappers: a body that only hands its one parameter on, found by the body
+# first (its brace is a literal a search finds fast), then the signature
+# that ends where the body starts.
+WRAPPERS = [
+    # A function or lambda whose whole body hands its text to the logger.
+    ("logging-wrapper", ("QBCore/Logging/",), "QBLog",
+     re.compile(r"\{\s*(?:QBLog\s*\(\s*(\w+)\s*\)|QBLogHelper::sharedInstance\(\)\s*\.\s*logMessage\s*\(\s*(\w+)\s*\))\s*;\s*\}"),
+     r"(\b\w+|\[[^\]]*\])\s*\(\s*const\s+QString\s*&\s*{0}\s*\)\s*(const\s*)?(->\s*void\s*)?\Z"),
+    # A named function whose whole body is one call of a Qt string's own, without arguments.
+    ("qt-call-wrapper", (), "return",
+     re.compile(r"\{\s*return\s+(\w+)\s*\.\s*\w+\s*\(\s*\)\s*;\s*\}"),
+     r"(?m)^[\w:<>,*& \t]*?\b(?!operator\b)\w+\s*\(\s*(?:const\s+)?(?:QString|QStringList|QByteArray|QStringView)\s*&?\s*{0}\s*\)"
+     r"\s*(?:const\s*)?(?:noexcept\s*)?\Z"),
+]
+
+
+def wrappers(name, text, found):
+    for rule, homes, word, body, signature in WRAPPERS:
+        if word not in text or any(name.startswith(home) for home in homes):
+            continue
+        for match in body.finditer(text):
+            parameter = match.group(1) or (match.group(2) if match.re.groups > 1 else None)
+            before = text[max(0, match.start() - 300):match.start()]
+            head = re.search(signature.format(re.escape(parameter)), before)
+            if head:
+                found.add(rule, name, (head.group(0).lstrip() + match.group(0)).splitlines()[0])
+
+
+def theme_icons_without_fallback(name, code, found):
+    # A theme icon is QIcon::fromTheme(name, fallback); the name alone only
+    # where the call is guarded by QIcon::hasThemeIcon, or its result is
+    # held and tested with isNull() to be replaced.
+    if "fromTheme" not in code:
+        return
+    for match in re.finditer(r"\bQIcon\s*::\s*fromTheme\s*\(", code):
+        arguments = call_arguments(code, match.end() - 1)
+        if len(top_level_arguments(arguments)) > 1:
+            continue
+        before = code[max(code.rfind(";", 0, match.start()), code.rfind("}", 0, match.start())) + 1:match.start()]
+        if "hasThemeIcon" in before:
+            continue
+        # (held also where it is the fallback of a held call)
+        held = re.search(r"(\w+)\s*=\s*(?:QIcon\s*::\s*fromTheme\s*\([^;]*,\s*)?$", before)
+        if held and re.search(r"\b" + held.group(1) + r"\s*\.\s*isNull\s*\(", code[match.end():]):
+            continue
+        # (the literals are emptied here: the line tells where)
+        line = code.count("\n", 0, match.start()) + 1
+        found.add("theme-icon-without-fallback", name, f"line {line}: QIcon::fromTheme(" + " ".join(arguments.split())[:40] + ")")
+
+
+def number_type_sets(name, code, found):
+    # A list of number types (a QSet of type ids asked contains()) asks
+    # whether a value is a number by hand, as a switch over them does.
+    if name.startswith("QBCore/Extensions/VariantIsNumber.") or "QMetaType" not in code and "QVariant" not in code:
+        return
+    item = r"(?:\w+\s*(?:<\s*\w+\s*>)?\s*\(\s*)?" + NUMBER_TYPE + r"\s*\)?"
+    for match in re.finditer(r"\{\s*(?:" + item + r"\s*,\s*)+" + item + r"\s*,?\s*\}", code):
+        kinds = re.findall(NUMBER_TYPE, match.group(0))
+        if any(kind != "Bool" for kind in kinds):
+            found.add("number-type-set", name, "{" + ", ".join(kinds) + "}")
+
+
+def named_work_started(name, code, found):
+    # Work named first and started after is still pool.start(lambda).
+    if name.startswith("QBCore/Concurrency/QBHandedOver.") or "start" not in code:
+        return
+    for lambda_name in set(re.findall(r"\b(?:auto|std::function\s*<[^;]*?>)\s*(\w+)\s*=\s*\[", code)):
+        for match in re.finditer(r"(?:\.|->)\s*start\s*\(\s*(?:std::move\s*\(\s*)?" + lambda_name + r"\b\s*\)?\s*[,)]", code):
+            found.add("pool-start-uncarried", name, " ".join(match.group(0).split()))
+
+
+def image_path_constants(name, text, found):
+    # A resource path held first in a constant (or a variable) and then
+    # loaded into an image is the same load as the literal in place.
+    if any(name.startswith(home) for home in IMAGE_HOMES) or ":/" not in text:
+        return
+    held = set(re.findall(r"\b(\w+)\s*(?:\[\s*\]\s*)?(?:=\s*|[({]\s*)" + LITERAL + r":/", text))
+    for constant in sorted(held):
+        use = r"\s*(?:QString(?:::fromLatin1|::fromUtf8)?\s*\(\s*|QLatin1String\s*\(\s*)?" + constant + r"\b(?!\s*\()"
+        pattern = r"\bQ(?:Pixmap|Icon)\b(?:\s*[*&]?\s*\w+)?\s*[({]" + use + r"|(?:\.|->)\s*(?:addFile|load)\s*\(" + use
+        for match in re.finditer(pattern, text):
+            found.add("image-outside-images", name, " ".join(match.group(0).split()))
+
+
+def qbstring_helpers(root):
+    """The names of QBCore's string helpers: the functions of the QBString
+    namespace and the exported QBIs… functions."""
+    names = set()
+    for path in sources(root, "QBCore"):
+        if not path.endswith(".h"):
+            continue
         code = code_only(read(path))
-        dialogs_outside_provider(name, code, found)
-        deferrals(name, code, found)
-        file_scope_using_namespace(name, code, found)
-        number_type_tests(name, code, found)
-        errors_set_by_hand(name, code, found)
-        chained_name_args(name, without_comments(read(path)), found)
-        comment_texts(name, without_code_comments(read(path)), found)
-        text = None
-        for rule, pattern, homes, *only in FORMS:
-            if any(name.startswith(home) for home in homes):
-                continue
-            if only and not any(name.startswith(folder) for folder in only[0]):
-                continue
-            if text is None:
-                text = without_comments(read(path))
-            for match in pattern.finditer(text):
-                found.add(rule, name, match.group(0).splitlines()[0])
+        for match in re.finditer(r"\bnamespace\s+QBString\s*\{", code):
+            body = at_own_depth(call_arguments(code, match.end() - 1, "{", "}"))
+            for statement in body.split(";"):
+                declared = re.match(r"\s*(?:\w+_EXPORT\s+)?(?:[\w:<>,]+[\s*&]+)+(\w+)\s*\(", statement)
+                if declared:
+                    names.add(declared.group(1))
+        names.update(re.findall(r"_EXPORT\s+[\w:<>*& ]+?\b(QBIs\w+)\s*\(", code))
+    return frozenset(names)
+
+
+@functools.lru_cache(maxsize=None)
+def helpers_called(helpers):
+    return re.compile(r"\b(?:" + "|".join(sorted(helpers)) + r")\s*[(=]")
+
+
+def string_helper_copies(name, code, found, helpers):
+    # A library above QBCore calls QBCore's string helper; it keeps no copy
+    # of its own under the helper's name (a free function or a named lambda).
+    if name.startswith("QBCore/") or not helpers or not helpers_called(helpers).search(code):
+        return
+    names = "|".join(sorted(helpers))
+    # Definitions at any namespace depth: a named namespace's braces kept open.
+    for match in re.finditer(r"(?m)^[ \t]*(?:static\s+|inline\s+)*(?:[\w:<>,]+[ \t*&]+)+(" + names + r")\s*\(\s*(?:const\s+)?(?:QString|QStringView)\b[^;{}]*\)\s*(?:noexcept\s*)?\{",
+                             namespaces_opened(code)):
+        found.add("string-helper-copy", name, match.group(1))
+    for match in re.finditer(r"\bauto\s+(" + names + r")\s*=\s*\[[^\]]*\]\s*\(\s*(?:const\s+)?(?:QString|QStringView)\b", code):
+        found.add("string-helper-copy", name, match.group(1))
+
+
+def namespaces_opened(code, anonymous=True):
+    """The text at namespace depth: the bodies of named namespace blocks
+    (and of anonymous ones where anonymous) kept as if at file depth, every
+    other block's inside blanked (its own braces kept)."""
+    out, stack, last = [], [], 0
+    token = re.compile(r"\bnamespace\s*(\w+(?:::\w+)*)?\s*\{|[{}]")
+    for m in token.finditer(code):
+        segment = code[last:m.start()]
+        shown = all(stack)
+        out.append(segment if shown else NOT_LINE_BREAK.sub(" ", segment))
+        word = m.group(0)
+        if word.startswith("namespace"):
+            opened = shown and (anonymous or m.group(1) is not None)
+            stack.append(opened)
+            out.append(" " * len(word) if opened else NOT_LINE_BREAK.sub(" ", word))
+        elif word == "{":
+            out.append("{" if shown else " ")
+            stack.append(False)
+        else:
+            closing = stack.pop() if stack else True
+            out.append(" " if closing or not all(stack) else "}")
+        last = m.end()
+    segment = code[last:]
+    out.append(segment if all(stack) else NOT_LINE_BREAK.sub(" ", segment))
+    return "".join(out)
+
+
+STATEMENT_RUN = re.compile(r"(?:\.|->)\s*(?:executeQuery|executeNonQuery|executeQueryDetails|performQueryBlock)\s*\(")
+
+
+def clients_for_one_statement(name, code, found):
+    # A client of one's own keeps one session across statements; one
+    # statement runs through the pool (executeQuery with its options).
+    if name.startswith("MorrowCore/Pool/") or "createNewClient" not in code:
+        return
+    for match in re.finditer(r"(?:\.|->)\s*createNewClient\s*\(\s*\)", code):
+        # The rest of the block the client is made in.
+        depth, end = 0, len(code)
+        for brace in BRACE.finditer(code, match.end()):
+            depth += 1 if brace.group(0) == "{" else -1
+            if depth < 0:
+                end = brace.start()
+                break
+        block = code[match.end():end]
+        runs = STATEMENT_RUN.findall(block)
+        if len(runs) == 1 and "beginTransaction" not in block:
+            found.add("client-for-one-statement", name, "createNewClient() for one " + runs[0].strip(".->( \t"))
+
+
+class Recorded:
+    """A Findings that keeps its calls, to be replayed into the one Findings
+    of the run (a worker process's findings travel back as these)."""
+    def __init__(self):
+        self.calls = []
+
+    def add(self, rule, item, detail=""):
+        self.calls.append((rule, item, detail))
+
+
+JOBS = 1
+
+
+def per_file(function, arguments):
+    """function(*each) over the arguments, in JOBS worker processes where
+    there are several (the files are read apart from one another)."""
+    arguments = list(arguments)
+    if JOBS > 1 and len(arguments) > 100:
+        try:
+            context = multiprocessing.get_context("fork")
+        except ValueError:
+            context = None
+        if context is not None:
+            try:
+                with context.Pool(JOBS) as pool:
+                    return pool.starmap(function, arguments, chunksize=max(1, len(arguments) // (JOBS * 8)))
+            except (pickle.PicklingError, AttributeError):
+                pass  # run as another program's module (a profiler's): the workers cannot name the function
+    return [function(*each) for each in arguments]
+
+
+def form_rules(root, found):
+    helpers = qbstring_helpers(root)
+    for calls in per_file(forms_of_file, ((root, path, helpers) for path in library_sources(root))):
+        for call in calls:
+            found.add(*call)
+
+
+def forms_of_file(root, path, helpers):
+    found = Recorded()
+    name = rel(root, path)
+    code = code_only(read(path))
+    dialogs_outside_provider(name, code, found)
+    pointers = frozenset()
+    if "fc_executeOnMainThread" in code:
+        header = path[:-4] + ".h" if path.endswith(".cpp") else None
+        pointers = pointer_names(code + (code_only(read(header)) if header and os.path.exists(header) else ""))
+    deferrals(name, code, found, pointers)
+    theme_icons_without_fallback(name, code, found)
+    number_type_sets(name, code, found)
+    named_work_started(name, code, found)
+    image_path_constants(name, without_comments(read(path)), found)
+    string_helper_copies(name, code, found, helpers)
+    clients_for_one_statement(name, code, found)
+    file_scope_using_namespace(name, code, found)
+    number_type_tests(name, code, found)
+    errors_set_by_hand(name, code, found)
+    chained_name_args(name, without_comments(read(path)), found)
+    comment_texts(name, without_code_comments(read(path)), found)
+    text = without_comments(read(path))
+    wrappers(name, text, found)
+    for rule, pattern, homes, *only in FORMS:
+        if any(name.startswith(home) for home in homes):
+            continue
+        if only and not any(name.startswith(folder) for folder in only[0]):
+            continue
+        if not any(word in text for word in FORM_WORDS[rule]):
+            continue
+        for match in pattern.finditer(text):
+            found.add(rule, name, match.group(0).splitlines()[0])
+    return found.calls
 
 
 def libraries(root):
@@ -968,11 +1306,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(HERE)))
     parser.add_argument("--write-allowed", action="store_true")
+    parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1),
+                        help="worker processes for the per-file readers (1: none)")
     parser.add_argument("--expect", action="store_true",
                         help="the findings must be exactly those of the root's expected.txt")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
-    global ALLOWED_FILE
+    global ALLOWED_FILE, JOBS
+    JOBS = max(1, args.jobs)
     if args.expect:
         ALLOWED_FILE = os.path.join(root, "expected.txt")
 

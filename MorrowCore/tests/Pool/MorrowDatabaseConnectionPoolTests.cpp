@@ -7,6 +7,7 @@
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBSleepWakeMonitor.h>
 #include "Pool/MorrowDatabaseConnectionPool.h"
+#include "Pool/MorrowPoolPin.h"
 
 #include <QSet>
 #include <QThread>
@@ -580,4 +581,68 @@ TEST(MorrowDatabaseConnectionPoolConcurrency, ReleasesNeverDisconnectAClientInUs
         runOnThread(dbc, [&](const auto& client, QBError*) { next = client; }, tab);
         EXPECT_NE(next, used);
     }
+}
+
+// While a thread pins a session of the details, its pooled runs of them go to
+// the pin's runner; another thread's runs and another database's go to the
+// pool as ever; dropping the pin ends it. An idle client taken
+// out of the pool is the caller's: the next run makes its own.
+TEST(MorrowDatabaseConnectionPoolTests, APinnedThreadRunsOnItsOwnSessionAndATakenClientLeavesThePool)
+{
+    const auto dbc = ScriptedDBC::make(uniqueId());
+    const PoolRun filed = runPooled(dbc);
+    ASSERT_TRUE(filed.answer);
+    const std::shared_ptr<MorrowDatabaseClient> taken = Pool::takeIdleConnection(dbc);
+    EXPECT_EQ(taken, filed.client);
+    EXPECT_EQ(Pool::idleConnectionCount(*dbc), 0);
+    EXPECT_EQ(Pool::takeIdleConnection(dbc), nullptr);
+
+    const auto other = std::static_pointer_cast<ScriptedDBC>(dbc->copyWithZone());
+    other->setDatabase(QStringLiteral("archive"));
+    runOnWorker([&] {
+        int pinnedRuns = 0;
+        {
+            const MorrowPoolPin pin(dbc, [&](const MorrowPoolBlock& block, QBError* error) {
+                ++pinnedRuns;
+                block(taken, error);
+            });
+            std::shared_ptr<MorrowDatabaseClient> seen;
+            QBError error;
+            EXPECT_TRUE(Pool::executeQuery([&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) { seen = client; },
+                                           QStringLiteral("pinned"), dbc, &error));
+            EXPECT_EQ(seen, taken);
+            // A failed block's error reaches the caller.
+            EXPECT_FALSE(Pool::executeQuery(
+                [](const std::shared_ptr<MorrowDatabaseClient>&, QBError* blockError) {
+                    QBSetError(blockError, QBError::withDescription(QStringLiteral("test"), 7, QStringLiteral("failed")));
+                },
+                QStringLiteral("pinned"), dbc, &error));
+            EXPECT_EQ(error.code(), 7);
+            EXPECT_EQ(pinnedRuns, 2);
+            // While the application quits, a pinned run is refused as any other.
+            Pool::beginDraining();
+            error = QBError();
+            EXPECT_FALSE(Pool::executeQuery([](const std::shared_ptr<MorrowDatabaseClient>&, QBError*) {}, QStringLiteral("pinned"), dbc, &error));
+            Pool::endDraining();
+            EXPECT_FALSE(error.isNull());
+            EXPECT_EQ(pinnedRuns, 2);
+            // Another database's runs and another thread's are the pool's.
+            EXPECT_NE(runPooled(other).client, taken);
+            std::shared_ptr<MorrowDatabaseClient> elsewhere;
+            std::thread([&] {
+                QBError threadError;
+                Pool::executeQuery([&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) { elsewhere = client; },
+                                   QStringLiteral("other thread"), dbc, &threadError);
+            }).join();
+            EXPECT_NE(elsewhere, taken);
+            EXPECT_EQ(pinnedRuns, 2);
+        }
+        std::shared_ptr<MorrowDatabaseClient> after;
+        QBError error;
+        Pool::executeQuery([&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) { after = client; },
+                           QStringLiteral("unpinned"), dbc, &error);
+        EXPECT_NE(after, taken);
+        EXPECT_EQ(pinnedRuns, 2);
+    });
+    taken->disconnect();
 }

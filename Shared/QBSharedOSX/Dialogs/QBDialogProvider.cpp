@@ -3,12 +3,17 @@
 #include "Windows/QBWindowTitle.h"
 
 #include <MorrowHelpers/Utilities/MorrowFileNameIconProvider.h>
+#include <MorrowHelpers/Utilities/MorrowHeldFiles.h>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -16,6 +21,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QSpacerItem>
+#include <QToolButton>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +29,28 @@
 namespace {
 
 std::atomic<QBDialogProvider*> installed{nullptr};
+
+// Qt's box presses a button when its access key is typed without Alt: a
+// word typed into what the user took for the editor ("delete") would answer
+// Don't Save on its first letter. Here access keys need Alt, as in the
+// desktop's other toolkits; Return, Escape, Space on the focused button and
+// Ctrl+C keep their meaning.
+class AltKeyMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const Qt::KeyboardModifiers chord = Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
+        const QString text = event->text();
+        if (!(event->modifiers() & chord) && !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace()) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
 
 QMessageBox::Icon iconFor(QBAlert::Style style)
 {
@@ -72,13 +100,70 @@ void insertAccessoryView(QFileDialog* dialog, QWidget* view)
     dialog->setMinimumHeight(height);
 }
 
+// The "…" beside the print dialog's file name opens the platform's panel,
+// which reads each file it lists to show its type: the locks SQLite holds
+// on a database of the folder would end. The program's own panel, which
+// goes by names alone, takes its place, and a file this process holds open
+// is not taken as the file to print into.
+void choosePrintFileByName(QPrintDialog* dialog)
+{
+    auto* browse = dialog->findChild<QToolButton*>(QStringLiteral("fileBrowser"));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    if (!browse || !name || !printers)
+        return;
+    // A name typed by hand: Qt's own check opens the file before it prints
+    // into it, so a file this process holds open cannot be accepted at all.
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+            const auto check = [name, printers, ok] {
+                const bool toFile = printers->currentIndex() == printers->count() - 1;
+                const bool held = toFile && !name->text().isEmpty() && MorrowHeldFiles::isHeldOpen(name->text());
+                ok->setEnabled(!held);
+                ok->setToolTip(held ? MorrowHeldFiles::refusalText(name->text()) : QString());
+            };
+            QObject::connect(name, &QLineEdit::textChanged, ok, check);
+            QObject::connect(printers, &QComboBox::currentIndexChanged, ok, check);
+            check();
+        }
+    }
+    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(browse, &QAbstractButton::clicked, dialog, [dialog, name, printers] {
+        const QFileInfo current(name->text());
+        auto* panel = MorrowFileNameIconProvider::makeFileDialog(dialog, QPrintDialog::tr("Print To File ..."),
+                                                                 current.absolutePath());
+        panel->setAcceptMode(QFileDialog::AcceptSave);
+        panel->setFileMode(QFileDialog::AnyFile);
+        panel->setOption(QFileDialog::DontConfirmOverwrite, true);
+        panel->setWindowModality(Qt::WindowModal);
+        if (!current.fileName().isEmpty())
+            panel->selectFile(current.fileName());
+        QObject::connect(panel, &QFileDialog::finished, dialog, [dialog, panel, name, printers](int result) {
+            const QStringList chosen = panel->selectedFiles();
+            if (result != QDialog::Accepted || chosen.isEmpty() || chosen.first().isEmpty())
+                return;
+            if (MorrowHeldFiles::isHeldOpen(chosen.first())) {
+                QBAlert refusal;
+                refusal.messageText = QPrintDialog::tr("The file cannot be printed into.");
+                refusal.informativeText = MorrowHeldFiles::refusalText(chosen.first());
+                QBDialogProvider::shared().beginAlert(dialog, refusal, {});
+                return;
+            }
+            name->setText(chosen.first());
+            // The last entry prints to a PDF file.
+            printers->setCurrentIndex(printers->count() - 1);
+        });
+        panel->open();
+    });
+}
+
 } // namespace
 
 QBDialogProvider::~QBDialogProvider() = default;
 
 void QBDialogProvider::beginAlert(QWidget* parent, const QBAlert& alert, AlertCompletion completion)
 {
-    auto* box = new QMessageBox(iconFor(alert.style), QString(), alert.messageText, QMessageBox::NoButton, parent);
+    auto* box = new AltKeyMessageBox(iconFor(alert.style), QString(), alert.messageText, QMessageBox::NoButton, parent);
     box->setInformativeText(alert.informativeText);
     // The box is as wide as its message: after a short one the informative
     // text would wrap into a narrow column of a few words a line. A label
@@ -126,6 +211,10 @@ void QBDialogProvider::beginAlert(QWidget* parent, const QBAlert& alert, AlertCo
             completion(QBAlertFirstButtonReturn + static_cast<int>(index < 0 ? added.size() - 1 : index));
     });
     box->open();
+    // In front with the keyboard's focus, so Return and Escape answer it
+    // even when another window of the program was in front.
+    box->raise();
+    box->activateWindow();
 }
 
 QStringList QBDialogProvider::withAccessKeys(const QStringList& buttons)
@@ -197,8 +286,20 @@ void QBDialogProvider::beginSavePanel(QWidget* parent, const QBSavePanelOptions&
     if (filters.isEmpty() || options.allowsOtherFileTypes)
         nameFilters.append(QFileDialog::tr("All files (*)"));
     dialog->setNameFilters(options.nameFilters.isEmpty() ? nameFilters : options.nameFilters);
+    // A name typed without an extension takes the chosen filter's ("ro-copy"
+    // under "Scripts (*.sql)" is "ro-copy.sql"); "All files" adds none.
+    const auto suffixOf = [](const QString& filter) {
+        static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+        const QRegularExpressionMatch match = pattern.match(filter);
+        return match.hasMatch() ? match.captured(1) : QString();
+    };
     if (!options.allowsOtherFileTypes && !options.allowedExtensions.isEmpty())
         dialog->setDefaultSuffix(options.allowedExtensions.first());
+    else
+        dialog->setDefaultSuffix(suffixOf(dialog->selectedNameFilter()));
+    if (options.allowsOtherFileTypes)
+        QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                         [dialog, suffixOf](const QString& filter) { dialog->setDefaultSuffix(suffixOf(filter)); });
     // A bare name is one in the given folder: a native panel reads it
     // against the working folder otherwise.
     const QString name = options.nameFieldValue;
@@ -248,6 +349,7 @@ void QBDialogProvider::beginPrintDialog(QWidget* parent, QPrinter* printer, Prin
 {
     auto* dialog = new QPrintDialog(printer, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    choosePrintFileByName(dialog);
     dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     QObject::connect(dialog, &QDialog::finished, dialog,
                      [completion](int result) { completion(result == QDialog::Accepted); });

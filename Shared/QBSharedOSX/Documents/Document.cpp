@@ -551,8 +551,15 @@ void Document::openConnectionDialogWithBlock(std::function<void(const std::share
     QPointer<QBWindowController> controller = sheet.controller;
     auto connected = sheet.connectedToDBC;
     sheet.controller->beginSheetModalForWindow(window, [self, controller, connected](int code) {
-        if (code != QBModalResponseOK || !self)
+        if (!self)
             return;
+        // Closed without connecting (Escape at a start): the keyboard goes
+        // back to the script in front, not to nowhere.
+        if (code != QBModalResponseOK) {
+            if (TabViewController* tab = self->m_mainTabController->selectedTabViewController())
+                tab->focusQuery();
+            return;
+        }
         std::shared_ptr<MorrowDBC> dbc = connected ? connected() : nullptr;
         QBLog(QStringLiteral("openConnectionDialogWithBlock: going to call openDBC. connectionWindowController.dbc: %1. (test: %2)")
                   .arg(dbc ? dbc->connectionId() : QStringLiteral("<nil>"))

@@ -115,7 +115,8 @@ QString MorrowAppStateHelper::stateFilePath() const
 {
     if (!m_stateFilePath.isEmpty())
         return m_stateFilePath;
-    return QDir(TabRecoveryFiles::recoverPathBaseDirectory()).filePath(QStringLiteral("AppRecovery.json"));
+    const QString folder = TabRecoveryFiles::recoverPathBaseDirectory();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("AppRecovery.json"));
 }
 
 void MorrowAppStateHelper::setStateFilePath(const QString& path)
@@ -231,6 +232,9 @@ void MorrowAppStateHelper::clearRecoveryFolder()
 {
     QBLog(QStringLiteral("MorrowAppStateHelper:clearRecoverFolder"));
     const QString folder = TabRecoveryFiles::recoverPathBaseDirectory();
+    // A folder refused (a link, another user's) is never moved.
+    if (folder.isEmpty())
+        return;
     const QDir dir(folder);
     if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         return;

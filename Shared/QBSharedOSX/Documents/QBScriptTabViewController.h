@@ -18,6 +18,7 @@ public:
     void setQueryText(const QString& text) override;
     void focusQuery() override;
     QPlainTextEdit* textView() const { return m_textView; }
+    QPlainTextEdit* queryEditor() const override { return m_textView; }
 
 private:
     QPlainTextEdit* m_textView;

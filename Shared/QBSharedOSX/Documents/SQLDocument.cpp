@@ -18,19 +18,29 @@
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMetaObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QUuid>
 
 #include <atomic>
+#include <deque>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -71,6 +81,83 @@ QString orNil(const QUrl& url)
     return url.isEmpty() ? QStringLiteral("<nil>") : url.toString();
 }
 
+QByteArray sha256Of(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+}
+
+// Restore questions waiting for the one shown, and the document showing it
+// (null when none is shown, or its document went without an answer).
+std::deque<std::function<void()>>& waitingRecoveryQuestions()
+{
+    static std::deque<std::function<void()>> waiting;
+    return waiting;
+}
+
+QPointer<SQLDocument>& recoveryQuestionAsker()
+{
+    static QPointer<SQLDocument> asker;
+    return asker;
+}
+
+// The recovery copy and the record beside it go together.
+void removeRecoveryCopyAt(const QString& copy)
+{
+    if (copy.isEmpty())
+        return;
+    if (QFileInfo::exists(copy) && !QFile::remove(copy))
+        QBLog(QStringLiteral("Could not delete the recovery copy %1.").arg(copy));
+    QFile::remove(SQLDocument::recoveryRecordPathFor(copy));
+}
+
+// The editor keeps "\n" between lines whatever the file had.
+QString withEditorLineEnds(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+// Keeps the keys typed into the editor while its file is read and gives
+// them to it in order once the text is in, so a user who types as soon as
+// the tab appears loses nothing and types into the file's text.
+class LoadingKeyHolder : public QObject {
+public:
+    LoadingKeyHolder(QWidget* editor, QObject* parent)
+        : QObject(parent)
+        , m_editor(editor)
+    {
+        editor->installEventFilter(this);
+    }
+
+    void replay()
+    {
+        if (!m_editor)
+            return;
+        m_editor->removeEventFilter(this);
+        for (const std::unique_ptr<QEvent>& event : m_events) {
+            if (!m_editor)
+                break;
+            QCoreApplication::sendEvent(m_editor, event.get());
+        }
+        m_events.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched != m_editor || (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod))
+            return false;
+        m_events.emplace_back(event->clone());
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_editor;
+    std::vector<std::unique_ptr<QEvent>> m_events;
+};
+
 } // namespace
 
 SQLDocument::SQLDocument(QObject* parent)
@@ -95,8 +182,18 @@ SQLDocument::SQLDocument(QObject* parent)
         if (!autosave(&error))
             QBLog(QStringLiteral("Autosave failed: %1").arg(error.localizedDescription()));
     });
+    // Another program may have changed or deleted the file while the user
+    // was in it.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                checkFileOnDisk();
+        });
     const QString name = QStringLiteral("Temp-%1.sql").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    m_autosaveURL = QUrl::fromLocalFile(QDir(TabRecoveryFiles::recoverPathBaseDirectory()).filePath(name));
+    // Without a usable folder there is no copy, never one beside the program.
+    const QString folder = TabRecoveryFiles::recoverPathBaseDirectory();
+    if (!folder.isEmpty())
+        m_autosaveURL = QUrl::fromLocalFile(QDir(folder).filePath(name));
 }
 
 SQLDocument::~SQLDocument() = default;
@@ -193,8 +290,11 @@ void SQLDocument::setFileURL(const QUrl& url)
     if (!previousCopy.isEmpty() && previousCopy != copy && QFileInfo::exists(previousCopy)) {
         if (!copy.isEmpty())
             QFile::remove(copy);
+        QFile::remove(recoveryRecordPathFor(copy));
         if (copy.isEmpty() || !QFile::rename(previousCopy, copy))
             QBLog(QStringLiteral("The recovery copy %1 stays where it was.").arg(previousCopy));
+        else
+            QFile::rename(recoveryRecordPathFor(previousCopy), recoveryRecordPathFor(copy));
     }
     // A Save As or a rename: the next launch restores the tab from the file
     // it names now.
@@ -205,6 +305,9 @@ void SQLDocument::setFileURL(const QUrl& url)
 
 bool SQLDocument::isDocumentEdited() const
 {
+    // The file is gone: the tab holds the only copy of its text.
+    if (m_fileDeleted && tabViewController() && !tabViewController()->currentQuery().isEmpty())
+        return true;
     if (!TabDocument::isDocumentEdited())
         return false;
     if (!fileURL().isEmpty())
@@ -223,39 +326,188 @@ QString SQLDocument::recoveryCopyPath() const
     return path.isEmpty() ? QString() : recoveryCopyPathFor(path);
 }
 
-void SQLDocument::removeRecoveryCopy() const
+QString SQLDocument::recoveryRecordPathFor(const QString& copyPath)
 {
-    const QString copy = recoveryCopyPath();
-    if (!copy.isEmpty() && QFileInfo::exists(copy) && !QFile::remove(copy))
-        QBLog(QStringLiteral("Could not delete the recovery copy %1.").arg(copy));
+    if (copyPath.isEmpty())
+        return QString();
+    const QFileInfo copy(copyPath);
+    return copy.dir().filePath(copy.completeBaseName() + QStringLiteral(".origin"));
 }
 
-void SQLDocument::offerRecoveredText(const QString& recovered)
+void SQLDocument::removeRecoveryCopy() const
+{
+    removeRecoveryCopyAt(recoveryCopyPath());
+}
+
+QByteArray SQLDocument::recoveryRecord() const
+{
+    // Restored text made from an older file keeps that file's record: a
+    // second unclean end still knows the file changed under it.
+    if (m_restoredOverOutsideChange && !m_restoredRecord.isEmpty())
+        return m_restoredRecord;
+    QJsonObject record;
+    if (m_fileState && !m_fileDigest.isEmpty()) {
+        record.insert(QStringLiteral("size"), double(m_fileState->size));
+        record.insert(QStringLiteral("modified"), m_fileState->modified.toUTC().toString(Qt::ISODateWithMs));
+        record.insert(QStringLiteral("sha256"), QString::fromLatin1(m_fileDigest));
+    } else {
+        record.insert(QStringLiteral("missing"), true);
+    }
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+void SQLDocument::offerRecoveredText(const QString& recovered, RecordedFile file, const QByteArray& record)
 {
     m_offeringRecoveredText = true;
+    // One question at a time, however many scripts a start restores: the
+    // others wait for the answer to the one shown.
+    QPointer<SQLDocument> self(this);
+    waitingRecoveryQuestions().push_back([self, recovered, file, record] {
+        if (!self || self->isClosed()) {
+            askNextRecoveryQuestion();
+            return;
+        }
+        self->askAboutRecoveredText(recovered, file, record);
+    });
+    if (!recoveryQuestionAsker())
+        askNextRecoveryQuestion();
+}
+
+void SQLDocument::askNextRecoveryQuestion()
+{
+    recoveryQuestionAsker() = nullptr;
+    if (waitingRecoveryQuestions().empty())
+        return;
+    const std::function<void()> ask = waitingRecoveryQuestions().front();
+    waitingRecoveryQuestions().pop_front();
+    ask();
+}
+
+void SQLDocument::askAboutRecoveredText(const QString& recovered, RecordedFile file, const QByteArray& record)
+{
+    recoveryQuestionAsker() = this;
+    // In front of every other window, with the keyboard's focus: over the
+    // Connections window too, which a start may show modal over the main
+    // window (a question under it could only be reached with the mouse).
+    QWidget* parent = windowForSheet();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        parent = modal;
+    if (parent) {
+        parent->raise();
+        parent->activateWindow();
+    }
     QBAlert alert;
     alert.messageText = tr("“%1” has changes that were not saved when Morrow Bench last ended.")
                             .arg(QFileInfo(fileURL().toLocalFile()).fileName());
-    alert.informativeText = tr("The file is as you last saved it. Restore Changes puts the recovered text in the "
-                               "editor, where you can review and save it; Discard Changes deletes the recovered text.");
+    const QString choices = tr("Restore Changes puts the recovered text in the editor, where you can review and save "
+                               "it; Discard Changes deletes the recovered text.");
+    switch (file) {
+    case RecordedFile::Unchanged:
+        alert.informativeText = tr("The file is as you last saved it. %1").arg(choices);
+        break;
+    case RecordedFile::Changed:
+        alert.informativeText = tr("Another program changed the file after these changes were made: the editor shows "
+                                   "the file as it is now. %1 Saving restored text asks before it writes over the other "
+                                   "program's change.")
+                                    .arg(choices);
+        break;
+    case RecordedFile::Unknown:
+        alert.informativeText = tr("Morrow Bench cannot tell whether another program changed the file since. %1 Saving "
+                                   "restored text asks before it writes over the file.")
+                                    .arg(choices);
+        break;
+    }
     alert.buttons = {tr("Restore Changes"), tr("Discard Changes")};
     // Escape keeps the recovered text: nothing is lost without a choice.
     alert.cancelButton = 0;
+    alert.destructiveButton = 1;
     QPointer<SQLDocument> self(this);
-    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, recovered](int response) {
+    QBDialogProvider::shared().beginAlert(parent, alert, [self, recovered, file, record](int response) {
+        // The next question once this answer has done its work.
+        const auto next = qScopeGuard([] { askNextRecoveryQuestion(); });
         if (!self)
             return;
         self->m_offeringRecoveredText = false;
+        // The user goes on typing in the script the question was about.
+        const auto focus = qScopeGuard([self] {
+            if (self && self->tabViewController())
+                if (QPlainTextEdit* editor = self->tabViewController()->queryEditor())
+                    editor->setFocus(Qt::OtherFocusReason);
+        });
         if (response == QBAlertSecondButtonReturn) {
             self->removeRecoveryCopy();
+            self->releaseHeldKeys();
             return;
         }
         if (!self->tabViewController())
             return;
+        if (file != RecordedFile::Unchanged) {
+            self->m_restoredOverOutsideChange = true;
+            self->m_restoredRecord = record;
+        }
         // The recovered text is unsaved work until it is saved or discarded:
         // the tab and the close and quit questions count it as such.
         self->tabViewController()->replaceQueryTextAsEdit(recovered);
+        self->releaseHeldKeys();
+        self->updateFileStatus();
     });
+}
+
+void SQLDocument::releaseHeldKeys()
+{
+    if (auto* holder = static_cast<LoadingKeyHolder*>(m_heldKeys)) {
+        m_heldKeys = nullptr;
+        holder->replay();
+        holder->deleteLater();
+    }
+}
+
+QString SQLDocument::closeQuestionInformativeText() const
+{
+    if (m_fileDeleted)
+        return tr("Another program deleted the file: this tab holds the only copy of its text, which is lost if you "
+                  "don’t save it.");
+    return TabDocument::closeQuestionInformativeText();
+}
+
+void SQLDocument::updateFileStatus()
+{
+    TabViewController* tab = tabViewController();
+    if (!tab || fileURL().isEmpty())
+        return;
+    QString notice;
+    if (!m_recoveryProblem.isEmpty())
+        notice = tr("No recovery copy is kept: %1").arg(m_recoveryProblem);
+    else if (m_fileDeleted)
+        notice = tr("Deleted by another program: Save writes it again");
+    else if (m_restoredOverOutsideChange || (isDocumentEdited() && fileChangedElsewhere()))
+        notice = tr("Changed by another program: Save asks first");
+    tab->setFileStatus(QStringLiteral("%1 · %2").arg(m_fileFormat.encodingName(), m_fileFormat.lineEndName()), notice);
+}
+
+void SQLDocument::checkFileOnDisk()
+{
+    const QString path = fileURL().toLocalFile();
+    if (path.isEmpty() || !m_hasLoaded || m_loading || m_offeringRecoveredText || isClosed() || !tabViewController())
+        return;
+    const bool wasDeleted = m_fileDeleted;
+    m_fileDeleted = !QFileInfo::exists(path);
+    if (m_fileDeleted != wasDeleted) {
+        QBLog(m_fileDeleted ? QStringLiteral("%1 was deleted by another program.").arg(path)
+                            : QStringLiteral("%1 is back.").arg(path));
+        if (TabModel* model = tabViewController()->tabModel())
+            model->setIsEdited(isDocumentEdited());
+        // The tab's title shows the mark of unsaved work.
+        updateEditedMark();
+        Q_EMIT editedChanged();
+    }
+    if (m_fileDeleted || (!wasDeleted && !fileChangedElsewhere()) || isDocumentEdited()) {
+        // Unsaved text stays: the next save asks before it writes over the change.
+        updateFileStatus();
+        Q_EMIT fileChecked();
+        return;
+    }
+    loadFromFile(LoadKind::OutsideChange);
 }
 
 void SQLDocument::saveDocument()
@@ -268,6 +520,9 @@ void SQLDocument::saveDocument()
 
 void SQLDocument::canCloseDocument(const std::function<void(bool shouldClose)>& answer)
 {
+    // Deleted while the window had the focus: the question must know.
+    if (m_hasLoaded && !m_fileDeleted && !fileURL().isEmpty() && !QFileInfo::exists(fileURL().toLocalFile()))
+        checkFileOnDisk();
     if (fileURL().isEmpty() && (!tabViewController() || tabViewController()->currentQuery().isEmpty())) {
         QBLog(QStringLiteral("canCloseDocumentWithDelegate setting NSChangeCleared to empty."));
         updateChangeCount(ChangeType::Cleared);
@@ -277,7 +532,7 @@ void SQLDocument::canCloseDocument(const std::function<void(bool shouldClose)>& 
 
 QByteArray SQLDocument::dataOfType(const QString&) const
 {
-    return tabViewController() ? tabViewController()->currentQuery().toUtf8() : QByteArray();
+    return tabViewController() ? m_fileFormat.encode(tabViewController()->currentQuery()) : QByteArray();
 }
 
 bool SQLDocument::writeSafelyToURL(const QUrl& url, const QString& typeName, SaveOperation operation, QBError* error)
@@ -304,13 +559,25 @@ bool SQLDocument::writeSafelyToURL(const QUrl& url, const QString& typeName, Sav
     const QString path = target.toLocalFile();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    const QByteArray data = dataOfType(typeName);
+    bool representable = true;
+    const QByteArray data =
+        tabViewController() ? m_fileFormat.encode(tabViewController()->currentQuery(), &representable) : QByteArray();
     bool success = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    // A character the file's encoding lacks: the text went out as UTF-8,
+    // which holds every character, and the file is UTF-8 from now on.
+    if (success && !representable) {
+        QBLog(QStringLiteral("The script has characters %1 lacks; it was written as UTF-8.").arg(m_fileFormat.encodingName()));
+        m_fileFormat.encoding = ScriptFileFormat::Encoding::Utf8;
+        m_fileFormat.byteOrderMark = false;
+    }
     QBLog(QStringLiteral("writeSafelyToURL - finished super writeSafelyToURL. Success: %1")
               .arg(success ? QStringLiteral("YES") : QStringLiteral("NO")));
     // The file as this document left it, for the next write in place.
-    if (success && (target == fileURL() || operation == SaveOperation::SaveAs))
+    if (success && (target == fileURL() || operation == SaveOperation::SaveAs)) {
         m_fileState = fileStateOf(path);
+        m_fileDigest = sha256Of(data);
+        m_fileDeleted = false;
+    }
     if (!success) {
         const QString description = file.errorString().isEmpty() ? QStringLiteral("(unknown error)") : file.errorString();
         QBLog(QStringLiteral("Had an error saving to file: %1").arg(description));
@@ -340,14 +607,23 @@ bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* e
     QBLog(QStringLiteral("Calling saveToUrl: %1, type: %2 saveOperation: %3").arg(orNil(url), typeName()).arg(int(operation)));
     // The text is in the file now: the copy kept for it has served its purpose.
     const QString previousCopy = recoveryCopyPath();
-    if (!writeSafelyToURL(url, typeName(), operation, error))
+    // Saving a text that is the file's as it was read writes nothing: the
+    // file stays byte for byte as it is, with its time.
+    const bool unchanged = operation == SaveOperation::Save && url == fileURL() && !m_fileDeleted
+                           && !m_restoredOverOutsideChange && tabViewController()
+                           && tabViewController()->currentQuery() == m_savedText && !fileChangedElsewhere()
+                           && QFileInfo::exists(url.toLocalFile()) && MorrowAppStateHelper::sharedInstance().hasRestoredState();
+    if (unchanged)
+        QBLog(QStringLiteral("%1 is unchanged; it is not written.").arg(url.toLocalFile()));
+    else if (!writeSafelyToURL(url, typeName(), operation, error))
         return false;
     if (operation == SaveOperation::Save || operation == SaveOperation::SaveAs) {
         if (tabViewController())
             tabViewController()->endTypingRun();
-        if (!previousCopy.isEmpty())
-            QFile::remove(previousCopy);
-        QFile::remove(recoveryCopyPathFor(url.toLocalFile()));
+        removeRecoveryCopyAt(previousCopy);
+        removeRecoveryCopyAt(recoveryCopyPathFor(url.toLocalFile()));
+        m_restoredOverOutsideChange = false;
+        m_restoredRecord.clear();
     }
     m_savedText = tabViewController() ? tabViewController()->currentQuery() : QString();
     if (operation == SaveOperation::SaveAs && !url.isEmpty()) {
@@ -365,6 +641,7 @@ bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* e
     }
     if (auto* queryTab = qobject_cast<QBQueryTabViewController*>(tabViewController()))
         queryTab->markCurrentQueryAsClean();
+    updateFileStatus();
     return true;
 }
 
@@ -374,7 +651,7 @@ void SQLDocument::saveWithCompletion(const std::function<void(bool saved)>& comp
         saveDocumentAs(completion);
         return;
     }
-    if (fileChangedElsewhere()) {
+    if (fileChangedElsewhere() || m_restoredOverOutsideChange) {
         askAboutOutsideChange(completion);
         return;
     }
@@ -408,6 +685,7 @@ void SQLDocument::askAboutOutsideChange(const std::function<void(bool saved)>& c
                                "with yours.");
     alert.buttons = {tr("Save Mine Elsewhere…"), tr("Overwrite Theirs"), tr("Cancel")};
     alert.cancelButton = 2;
+    alert.destructiveButton = 1;
     QPointer<SQLDocument> self(this);
     QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, path, completion](int response) {
         if (!self) {
@@ -421,6 +699,7 @@ void SQLDocument::askAboutOutsideChange(const std::function<void(bool saved)>& c
         } else if (response == QBAlertSecondButtonReturn) {
             // The user chose: the file as it is now is the one written over.
             self->m_fileState = fileStateOf(path);
+            self->m_restoredOverOutsideChange = false;
             self->TabDocument::saveWithCompletion(completion);
         } else if (completion) {
             completion(false);
@@ -479,7 +758,7 @@ bool SQLDocument::autosave(QBError* error)
 {
     if (!autosavesInPlace())
         return true;
-    const bool edited = TabDocument::isDocumentEdited();
+    const bool edited = TabDocument::isDocumentEdited() || isDocumentEdited();
     if (fileURL().isEmpty()) {
         if (!edited)
             return true;
@@ -500,10 +779,25 @@ bool SQLDocument::autosave(QBError* error)
         return false;
     }
     QString message;
-    if (!TabRecoveryFiles::writePrivateFile(recoveryCopyPath(), dataOfType(typeName()), &message)) {
+    QBError folderError;
+    const QString copy = TabRecoveryFiles::recoveryCopyPathFor(fileURL().toLocalFile(), &folderError);
+    if (copy.isEmpty())
+        message = folderError.localizedDescription();
+    // The record first: a copy is never without the file it was made from.
+    // The copy itself is the editor's text in UTF-8, whatever the file's form.
+    const QString text = tabViewController() ? tabViewController()->currentQuery() : QString();
+    if (copy.isEmpty() || !TabRecoveryFiles::writePrivateFile(recoveryRecordPathFor(copy), recoveryRecord(), &message)
+        || !TabRecoveryFiles::writePrivateFile(copy, text.toUtf8(), &message)) {
         QBLog(QStringLiteral("Could not write the recovery copy of %1: %2").arg(fileURL().toLocalFile(), message));
         QBSetError(error, QBError::withDescription(QStringLiteral("NSCocoaErrorDomain"), 512, message));
+        // Said in the tab: the text is not kept anywhere but here until saved.
+        m_recoveryProblem = message;
+        updateFileStatus();
         return false;
+    }
+    if (!m_recoveryProblem.isEmpty()) {
+        m_recoveryProblem.clear();
+        updateFileStatus();
     }
     return true;
 }
@@ -520,6 +814,11 @@ void SQLDocument::close()
 {
     if (isClosed())
         return;
+    if (recoveryQuestionAsker() == this)
+        fc_executeOnMainThread([] {
+            if (!recoveryQuestionAsker() || recoveryQuestionAsker()->isClosed())
+                askNextRecoveryQuestion();
+        });
     m_autosaveTimer->stop();
     if (tabViewController())
         tabViewController()->cleanup();
@@ -535,42 +834,111 @@ void SQLDocument::close()
 
 void SQLDocument::loadQueryFromFileIfNeeded()
 {
+    loadFromFile(m_hasLoaded ? LoadKind::Reload : LoadKind::Open);
+}
+
+void SQLDocument::loadFromFile(LoadKind kind)
+{
     const QString path = fileURL().toLocalFile();
     if (path.isEmpty())
         return;
+    m_loading = true;
+    if (kind == LoadKind::Open && !m_heldKeys && tabViewController()) {
+        if (QPlainTextEdit* editor = tabViewController()->queryEditor())
+            m_heldKeys = new LoadingKeyHolder(editor, this);
+    }
     QPointer<SQLDocument> self(this);
-    const QString copy = recoveryCopyPath();
-    QBDispatch::globalQueue()->async([self, path, copy] {
+    const QString copy = kind == LoadKind::OutsideChange ? QString() : recoveryCopyPath();
+    QBDispatch::globalQueue()->async([self, kind, path, copy] {
         // Taken before the read: a change made while reading shows later as
         // a change, never as the text read.
         const std::optional<FileState> state = fileStateOf(path);
         QString text;
         QString errorMessage;
-        const bool read = readScriptFile(path, &text, &errorMessage);
+        QByteArray bytes;
+        ScriptFileFormat format;
+        const bool read = readScriptFile(path, &text, &errorMessage, &bytes, &format);
+        const QByteArray digest = read ? sha256Of(bytes) : QByteArray();
         QString recovered;
         QString recoveryError;
-        const bool hasCopy = QFileInfo::exists(copy) && readScriptFile(copy, &recovered, &recoveryError);
-        fc_executeOnMainThread([self, read, text, errorMessage, state, hasCopy, recovered] {
+        const bool hasCopy = !copy.isEmpty() && QFileInfo::exists(copy) && readScriptFile(copy, &recovered, &recoveryError);
+        // What the copy's record says of the file read now.
+        QByteArray record;
+        RecordedFile recorded = RecordedFile::Unknown;
+        if (hasCopy) {
+            QFile recordFile(recoveryRecordPathFor(copy));
+            if (recordFile.open(QIODevice::ReadOnly))
+                record = recordFile.read(64 * 1024);
+            const QJsonObject fields = QJsonDocument::fromJson(record).object();
+            const QString digestWas = fields.value(QStringLiteral("sha256")).toString();
+            if (!digestWas.isEmpty() && read)
+                recorded = digestWas.toLatin1() == digest ? RecordedFile::Unchanged : RecordedFile::Changed;
+            else if (fields.value(QStringLiteral("missing")).toBool())
+                recorded = RecordedFile::Changed;
+        }
+        fc_executeOnMainThread([self, kind, read, text, errorMessage, state, digest, format, hasCopy, recovered, recorded,
+                                record] {
             if (!self || !self->tabViewController())
                 return;
-            if (read)
+            self->m_loading = false;
+            TabViewController* tab = self->tabViewController();
+            if (kind == LoadKind::OutsideChange) {
+                // Typed into meanwhile, or the same bytes with a new time:
+                // nothing to read again.
+                if (!read || self->isDocumentEdited() || digest == self->m_fileDigest) {
+                    if (read && digest == self->m_fileDigest)
+                        self->m_fileState = state;
+                    self->updateFileStatus();
+                    Q_EMIT self->fileChecked();
+                    return;
+                }
+                QBLog(QStringLiteral("%1 was changed by another program; the tab reads it again.")
+                          .arg(self->fileURL().toLocalFile()));
+            }
+            // A file opened for the first time starts at its first line; one
+            // read again keeps the caret where it was.
+            const qint64 caret = kind == LoadKind::Open ? 0 : tab->caretPosition();
+            if (read) {
                 self->m_fileState = state;
-            self->m_savedText = read ? text : QString();
-            self->tabViewController()->setQueryText(read ? text : QStringLiteral("-- %1").arg(SQLEscaper::commentText(errorMessage)));
+                self->m_fileDigest = digest;
+                self->m_fileFormat = format;
+                self->m_fileDeleted = false;
+            }
+            self->m_savedText = read ? withEditorLineEnds(text) : QString();
+            tab->setQueryText(read ? text : QStringLiteral("-- %1").arg(SQLEscaper::commentText(errorMessage)));
+            if (read)
+                self->m_savedText = tab->currentQuery();
             // The text as loaded is the bottom of the undo history: undoing
             // never goes back to the empty tab it replaced.
-            self->tabViewController()->clearUndoHistory();
+            tab->clearUndoHistory();
             self->updateChangeCount(ChangeType::Cleared);
-            if (hasCopy && read && recovered == text)
+            if (auto* queryTab = qobject_cast<QBQueryTabViewController*>(tab))
+                queryTab->markCurrentQueryAsClean();
+            if (TabModel* model = tab->tabModel())
+                model->setIsEdited(self->isDocumentEdited());
+            tab->setCaretPosition(caret);
+            self->m_hasLoaded = true;
+            self->updateFileStatus();
+            if (kind == LoadKind::OutsideChange) {
+                Q_EMIT self->fileChecked();
+                return;
+            }
+            if (hasCopy && read && withEditorLineEnds(recovered) == self->m_savedText) {
                 self->removeRecoveryCopy();
-            else if (hasCopy)
-                self->offerRecoveredText(recovered);
+                self->releaseHeldKeys();
+            } else if (hasCopy) {
+                // The keys typed meanwhile go in after the answer.
+                self->offerRecoveredText(recovered, recorded, record);
+            } else {
+                self->releaseHeldKeys();
+            }
             Q_EMIT self->queryLoaded();
         });
     });
 }
 
-bool SQLDocument::readScriptFile(const QString& path, QString* text, QString* errorMessage, QByteArray* bytes)
+bool SQLDocument::readScriptFile(const QString& path, QString* text, QString* errorMessage, QByteArray* bytes,
+                                 ScriptFileFormat* format)
 {
     const QFileInfo info(path);
     // Only regular files: a FIFO or a device would never end.
@@ -592,13 +960,7 @@ bool SQLDocument::readScriptFile(const QString& path, QString* text, QString* er
         *errorMessage = QStringLiteral("%1 is larger than %2 MB.").arg(path).arg(maximumScriptSize / (1024 * 1024));
         return false;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = utf8.decode(data);
-    if (utf8.hasError()) {
-        QStringDecoder windows1252("windows-1252");
-        decoded = windows1252.isValid() ? QString(windows1252.decode(data)) : QString::fromLatin1(data);
-    }
-    *text = decoded;
+    *text = ScriptFileFormat::decode(data, format);
     if (bytes)
         *bytes = data;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Documents/ScriptFileFormat.h>
 #include <QBSharedOSX/Tabs/TabDocument.h>
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class QBError;
+class QObject;
 class QTimer;
 
 // The document of an SQL query tab: an untitled script or a ".sql" file.
@@ -63,7 +65,21 @@ public:
     static QString recoveryCopyPathFor(const QString& filePath);
     // The copy of this document's file; empty for an untitled script.
     QString recoveryCopyPath() const;
-    // The tab's text as UTF-8.
+    // Beside each recovery copy, the record of the file its text was made
+    // from (size, time, SHA-256), so a later start can tell whether another
+    // program changed the file since.
+    static QString recoveryRecordPathFor(const QString& copyPath);
+    // The form the file was read in (encoding, BOM, line ends), which every
+    // save keeps.
+    ScriptFileFormat fileFormat() const { return m_fileFormat; }
+    // Another program deleted the file after it was read: the tab's text is
+    // its only copy, unsaved work until it is saved.
+    bool isFileDeleted() const { return m_fileDeleted; }
+    // Looks at the file again, as when the application becomes active: a
+    // deletion is said in the tab, and a tab without unsaved text whose file
+    // another program changed reads it again (fileChecked follows).
+    void checkFileOnDisk();
+    // The tab's text in the file's form.
     QByteArray dataOfType(const QString& typeName) const;
     // Changes with every edit of the text, and is never the same for two
     // documents: a copy taken at one revision is the text until it moves.
@@ -72,6 +88,7 @@ public:
     bool writeSafelyToURL(const QUrl& url, const QString& typeName, SaveOperation operation, QBError* error);
     bool saveToFile(QString* errorMessage) override;
     bool canSaveAs() const override { return true; }
+    void saveElsewhere(const std::function<void(bool saved)>& completion) override { saveDocumentAs(completion); }
     // Without a file: asks where through the save panel, then saves there.
     void saveWithCompletion(const std::function<void(bool saved)>& completion) override;
     // Asks where through the save panel (proposing the given name, else
@@ -105,12 +122,18 @@ public:
     void loadQueryFromFileIfNeeded() override;
     void reloadDocumentFromFile() { loadQueryFromFileIfNeeded(); }
     // Reads a regular file of at most maximumScriptSize bytes as UTF-8, else
-    // Windows-1252. Runs on any thread.
-    static bool readScriptFile(const QString& path, QString* text, QString* errorMessage, QByteArray* bytes = nullptr);
+    // Windows-1252, else Latin-1 (see ScriptFileFormat). Runs on any thread.
+    static bool readScriptFile(const QString& path, QString* text, QString* errorMessage, QByteArray* bytes = nullptr,
+                               ScriptFileFormat* format = nullptr);
 
 Q_SIGNALS:
     // The file's text reached the tab (or its error was put there).
     void queryLoaded();
+    // A check of the file on disk has reached the tab.
+    void fileChecked();
+
+protected:
+    QString closeQuestionInformativeText() const override;
 
 private:
     // What the document last saw of its file; another writer's change
@@ -121,13 +144,26 @@ private:
         bool operator==(const FileState&) const = default;
     };
     static std::optional<FileState> fileStateOf(const QString& path);
+    // What a recovery copy's record says of the file now.
+    enum class RecordedFile { Unchanged, Changed, Unknown };
+    // Reads the file on a worker: at an open (offering a recovery copy), at
+    // an explicit reload, or after an outside change to a clean tab.
+    enum class LoadKind { Open, Reload, OutsideChange };
+    void loadFromFile(LoadKind kind);
+    // The record written beside the recovery copy.
+    QByteArray recoveryRecord() const;
+    void updateFileStatus();
+    // Gives the keys typed while the file was read to the editor.
+    void releaseHeldKeys();
     // Save Mine Elsewhere, Overwrite Theirs or Cancel, before a write over
     // another program's change.
     void askAboutOutsideChange(const std::function<void(bool saved)>& completion);
     void removeRecoveryCopy() const;
     // Restore Changes or Discard Changes, for a recovery copy found when the
     // file opened whose text is not the file's.
-    void offerRecoveredText(const QString& recovered);
+    void offerRecoveredText(const QString& recovered, RecordedFile file, const QByteArray& record);
+    void askAboutRecoveredText(const QString& recovered, RecordedFile file, const QByteArray& record);
+    static void askNextRecoveryQuestion();
     void queryTextDidChange();
 
     QTimer* m_autosaveTimer;
@@ -139,4 +175,19 @@ private:
     bool m_ignoreNextSetFileURL = false;
     QString m_savedText;
     quint64 m_editRevision;
+    ScriptFileFormat m_fileFormat;
+    // SHA-256 of the file as this document last read or wrote it.
+    QByteArray m_fileDigest;
+    bool m_hasLoaded = false;
+    bool m_fileDeleted = false;
+    bool m_loading = false;
+    // Restored text made from an older state of the file than the one on
+    // disk: the next save asks as for an outside change, and a recovery copy
+    // keeps the older record.
+    bool m_restoredOverOutsideChange = false;
+    QByteArray m_restoredRecord;
+    // Why the last recovery copy could not be written; empty when it was.
+    QString m_recoveryProblem;
+    // Keys typed while the file is read, replayed once its text is in.
+    QObject* m_heldKeys = nullptr;
 };

@@ -67,6 +67,16 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
         connect(option.button, &QToolButton::toggled, this, [this] { updateCount(); });
     }
     m_status->setForegroundRole(QPalette::PlaceholderText);
+    // Room for the longest status from the start: a longer one never cuts
+    // itself off in a bar sized for a shorter one.
+    {
+        const QFontMetrics metrics = m_status->fontMetrics();
+        int widest = 0;
+        for (const QString& text : {tr("Invalid expression"), tr("Not found"), tr("%1 of %2").arg(99999).arg(99999),
+                                    tr("%1 matches").arg(99999)})
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        m_status->setMinimumWidth(widest + 2);
+    }
     m_replaceField->setPlaceholderText(tr("Replace"));
     m_replaceField->setClearButtonEnabled(true);
     m_replace->setText(tr("Replace"));
@@ -133,7 +143,22 @@ void QBTextFindBar::hideBar()
 {
     hide();
     m_status->clear();
+    m_view->setTopInset(0);
     m_view->setFocus(Qt::OtherFocusReason);
+}
+
+bool QBTextFindBar::useSelection()
+{
+    const QBNXRange selection = m_view->selectedRange();
+    if (selection.length <= 0)
+        return false;
+    const QString selected = m_view->string().mid(selection.location, selection.length);
+    // Several lines are a block of text, not a search.
+    if (selected.contains(u'\n') || selected.contains(QChar::ParagraphSeparator) || selected.contains(u'\r'))
+        return false;
+    // Under regular expressions the search is for the text itself.
+    m_field->setText(m_regularExpression->isChecked() ? QRegularExpression::escape(selected) : selected);
+    return true;
 }
 
 QRegularExpression QBTextFindBar::expression() const
@@ -220,6 +245,13 @@ QString QBTextFindBar::replacementFor(const QRegularExpressionMatch& match) cons
 
 void QBTextFindBar::updateCount()
 {
+    updateCountText();
+    if (isVisible())
+        place();
+}
+
+void QBTextFindBar::updateCountText()
+{
     if (m_field->text().isEmpty()) {
         m_status->clear();
         return;
@@ -276,13 +308,9 @@ bool QBTextFindBar::findNext(bool backwards)
 
 void QBTextFindBar::findAgain(bool backwards)
 {
-    if (m_field->text().isEmpty()) {
-        const QBNXRange selection = m_view->selectedRange();
-        if (selection.length <= 0) {
-            showBar(false);
-            return;
-        }
-        m_field->setText(m_view->string().mid(selection.location, selection.length));
+    if (m_field->text().isEmpty() && !useSelection()) {
+        showBar(false);
+        return;
     }
     findNext(backwards);
 }
@@ -337,6 +365,8 @@ void QBTextFindBar::place()
     const int width = std::min(sizeHint().width(), std::max(0, m_view->width() - scrollBar - 8));
     resize(width, sizeHint().height());
     move(std::max(0, m_view->width() - scrollBar - width - 4), 4);
+    // The text starts below the bar, so the bar covers none of it.
+    m_view->setTopInset(height() + 8);
 }
 
 QList<QWidget*> QBTextFindBar::tabOrder() const
@@ -389,7 +419,10 @@ void QBTextFindBar::keyPressEvent(QKeyEvent* event)
         hideBar();
         return;
     }
-    QFrame::keyPressEvent(event);
+    // The bar lies over the text, a child of its view: a key its controls
+    // leave (a letter or Ctrl+A typed while a button has the focus) would go
+    // on to the view and edit the script. Keys on the bar stay on the bar.
+    event->accept();
 }
 
 #include "moc_QBTextFindBar.cpp"

@@ -51,6 +51,10 @@ public:
     // Selects the next (or previous) match from the selection; false, with a
     // beep and "Not found", when the text holds none.
     bool findNext(bool backwards = false);
+    // The selection as the search: exactly its text, escaped under regular
+    // expressions. False, leaving the field, for no selection or one over
+    // several lines.
+    bool useSelection();
     // Find Next and Find Previous of the Edit menu: with nothing to look for
     // yet, the selection becomes the search (else the bar opens for one).
     void findAgain(bool backwards);
@@ -82,6 +86,7 @@ private:
     std::optional<QRegularExpressionMatch> matchAt(QBNXRange range) const;
     // "3 of 12", "12 matches" or "Not found" for the search field's text.
     void updateCount();
+    void updateCountText();
 
     QBTextView* m_view;
     QLineEdit* m_field;

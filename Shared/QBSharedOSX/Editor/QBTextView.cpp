@@ -274,6 +274,16 @@ bool QBTextView::lineNumbersVisible() const
     return m_lineNumbersShown && m_lineNumberView && !m_lineNumberView->isHidden();
 }
 
+void QBTextView::setTopInset(int inset)
+{
+    if (m_topInset == inset)
+        return;
+    m_topInset = inset;
+    if (!m_lineNumberView)
+        setViewportMargins(0, m_topInset, 0, 0);
+    layoutGutter();
+}
+
 void QBTextView::layoutGutter()
 {
     if (!m_lineNumberView)
@@ -282,10 +292,10 @@ void QBTextView::layoutGutter()
     // so the text never runs up against them.
     m_lineNumberView->setTrailingMargin(gutterTextMargin);
     const int thickness = m_lineNumbersShown ? int(m_lineNumberView->ruleThickness()) + gutterTextMargin : 0;
-    setViewportMargins(thickness, 0, 0, 0);
+    setViewportMargins(thickness, m_topInset, 0, 0);
     m_lineNumberView->setVisible(m_lineNumbersShown);
     const QRect contents = contentsRect();
-    m_lineNumberView->setGeometry(contents.left(), contents.top(), thickness, viewport()->height());
+    m_lineNumberView->setGeometry(contents.left(), contents.top() + m_topInset, thickness, viewport()->height());
 }
 
 void QBTextView::setLineWrap(bool lineWrap)

@@ -206,6 +206,8 @@ public:
     void setFindBarSearchField(QLineEdit* field);
     // The view's own find bar, made by the first find when no host gave a field.
     QBTextFindBar* findBar() const;
+    // Keeps room above the text, so a bar over its top covers none of it.
+    void setTopInset(int inset);
 
     // The application menu's commands, as the responder chain delivers them.
     Q_INVOKABLE void onShiftLeft(const QVariant& sender);
@@ -334,6 +336,8 @@ private:
     void flashCharacter(qint64 index);
     qint64 findPartner(QChar bracket, qint64 position, bool right);
     void showFindBar(bool replacing);
+    // Formats the range (the selection, or the whole text) as Format Query does.
+    void formatRange(QBNXRange range, bool partial);
     void replaceUndoable(QBRange range, const QString& string);
     using CompletionsBlock = std::function<void(const std::optional<QList<QBAutocompleteEntryPtr>>&, const QString&, QBRange)>;
     void getCompletions(const CompletionsBlock& block);
@@ -380,6 +384,8 @@ private:
     QPointer<QBCursorButton> m_scrollToTopButton;
     bool m_lineWrap = true;
     bool m_lineNumbersShown = true;
+    // Room above the text (the find bar's, while it shows).
+    int m_topInset = 0;
     QBTextViewPreferencesDelegate* m_preferencesDelegate = nullptr;
     std::shared_ptr<QBSyntaxHighlighter> m_syntaxHighlighter;
     QBRange m_selectedQueryRange{QBNotFound, 0};

@@ -205,11 +205,16 @@ void QBTextView::showFindBar(bool replacing)
             m_findBar = new QBTextFindBar(this);
         m_findBarSearchField = m_findBar->searchField();
     }
-    const QBNXRange selection = selectedRange();
-    if (selection.length > 0 && m_findBarSearchField)
-        m_findBarSearchField->setText(string().mid(selection.location, selection.length));
-    if (m_findBar && m_findBarSearchField == m_findBar->searchField())
+    if (m_findBar && m_findBarSearchField == m_findBar->searchField()) {
+        m_findBar->useSelection();
         m_findBar->showBar(replacing);
+        return;
+    }
+    // A host's own field takes a selection of one line as it is.
+    const QBNXRange selection = selectedRange();
+    const QString selected = string().mid(selection.location, selection.length);
+    if (selection.length > 0 && m_findBarSearchField && !selected.contains(u'\n'))
+        m_findBarSearchField->setText(selected);
 }
 
 void QBTextView::findAgain(bool backwards)

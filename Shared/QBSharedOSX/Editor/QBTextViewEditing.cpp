@@ -1,6 +1,7 @@
 // The SQL editor's commands: paste and copy, line prefixes, case changes,
 // formatting, bracket and quote handling, keyword case while typing, the
 // context menu and file drops.
+#include "Dialogs/QBDialogProvider.h"
 #include "Editor/JSONHighlighter.h"
 #include "Editor/QBBlockWordMatcher.h"
 #include "Editor/QBGoToLineWindowController.h"
@@ -275,6 +276,32 @@ void QBTextView::onFormatQuery()
     const QBNXRange selection = selectedRange();
     const bool partial = selection.length > 0;
     const QBNXRange range = partial ? selection : QBNXRange{0, textLength()};
+    // Nothing selected in a script of several lines: the whole script would
+    // change at one key, so the user says so first.
+    const QString whole = string();
+    if (!partial && whole.trimmed().contains(u'\n')) {
+        QBAlert alert;
+        alert.messageText = tr("Format the whole script?");
+        alert.informativeText = tr("Nothing is selected, so every statement of the script is formatted. Select a "
+                                   "statement to format only it; Undo gives the script back as it was.");
+        alert.buttons = {tr("Format Script"), tr("Cancel")};
+        alert.cancelButton = 1;
+        const QPointer<QBTextView> self(this);
+        const quint64 revision = quint64(document()->revision());
+        QBDialogProvider::shared().beginAlert(window(), alert, [self, revision](int response) {
+            // Typed into meanwhile: the question was about another text.
+            if (self && response == QBAlertFirstButtonReturn && quint64(self->document()->revision()) == revision)
+                self->formatRange(QBNXRange{0, self->textLength()}, false);
+        });
+        return;
+    }
+    formatRange(range, partial);
+}
+
+void QBTextView::formatRange(QBNXRange range, bool partial)
+{
+    if (!m_menuDelegate || isReadOnly() || m_formatProgress)
+        return;
     const QString text = string().mid(range.location, range.length);
     const QBTextViewMenuHelperDelegate::FormatJob job = m_menuDelegate->formatQueryJob();
     if (!job || text.size() < formatInBackgroundLength) {
@@ -811,6 +838,14 @@ bool QBTextView::processKeyDown(QKeyEvent* event)
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && selectedRange().length > 0 &&
         !isAutocompleteWindowVisible() && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
         toggleLinePrefix(tabString(), (modifiers & Qt::ShiftModifier) || event->key() == Qt::Key_Backtab ? 0 : 1);
+        return true;
+    }
+    // Escape drops a selection first, as in the desktop's other editors, so
+    // the next key typed does not replace it.
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier && textCursor().hasSelection()) {
+        QTextCursor cursor = textCursor();
+        cursor.clearSelection();
+        setTextCursor(cursor);
         return true;
     }
     // Escape, as on the original platform, and Ctrl+Space, as everywhere on this one.

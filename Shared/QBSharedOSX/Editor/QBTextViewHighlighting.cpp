@@ -460,7 +460,7 @@ void QBTextView::mouseDoubleClickEvent(QMouseEvent* event)
 void QBTextView::keyPressEvent(QKeyEvent* event)
 {
     const bool undoKey = event->matches(QKeySequence::Undo);
-    if ((undoKey || event->matches(QKeySequence::Redo)) && !isReadOnly()) {
+    if ((undoKey || isRedoKey(*event)) && !isReadOnly()) {
         undoKey ? undo() : redo();
         event->accept();
         return;

@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -102,7 +103,18 @@ void MorrowExportObjectsWindowController::buildWindow()
 
     m_exportLimitationsTextField = new QLabel(this);
     m_exportLimitationsTextField->setWordWrap(true);
+    m_exportLimitationsTextField->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_exportLimitationsTextField->hide();
+    // However long the notice, the options keep their room: past a few
+    // lines it scrolls.
+    m_exportLimitationsScrollArea = new QScrollArea(this);
+    m_exportLimitationsScrollArea->setWidget(m_exportLimitationsTextField);
+    m_exportLimitationsScrollArea->setWidgetResizable(true);
+    m_exportLimitationsScrollArea->setFrameShape(QFrame::NoFrame);
+    m_exportLimitationsScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_exportLimitationsScrollArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_exportLimitationsScrollArea->setMaximumHeight(fontMetrics().lineSpacing() * 6 + 4);
+    m_exportLimitationsScrollArea->hide();
 
     m_objectPickerOutlineView = new QTreeView(this);
     m_objectPickerOutlineView->setModel(m_model);
@@ -188,7 +200,7 @@ void MorrowExportObjectsWindowController::buildWindow()
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(12);
     layout->addWidget(m_exportedFromTextField);
-    layout->addWidget(m_exportLimitationsTextField);
+    layout->addWidget(m_exportLimitationsScrollArea);
     layout->addLayout(middle, 1);
     layout->addLayout(buttons);
     resize(760, 520);
@@ -221,6 +233,7 @@ void MorrowExportObjectsWindowController::loadWindow()
     const QString limitations = logic ? logic->exportLimitations() : QString();
     m_exportLimitationsTextField->setText(limitations);
     m_exportLimitationsTextField->setVisible(!limitations.isEmpty());
+    m_exportLimitationsScrollArea->setVisible(!limitations.isEmpty());
     loadDatabaseExportables();
 }
 
@@ -319,6 +332,7 @@ void MorrowExportObjectsWindowController::loadDatabaseExportables()
                 const QString limitations = self->m_exportLimitationsTextField->text();
                 self->m_exportLimitationsTextField->setText(limitations.isEmpty() ? notes : limitations + QStringLiteral("\n\n") + notes);
                 self->m_exportLimitationsTextField->show();
+                self->m_exportLimitationsScrollArea->show();
             }
             self->m_objectPickerOutlienViewProgressIndicator->hide();
             self->m_nextButton->setEnabled(true);

@@ -28,6 +28,7 @@ class QCheckBox;
 class QComboBox;
 class QIODevice;
 class QLabel;
+class QScrollArea;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -108,6 +109,8 @@ public:
     QLabel* exportedFromTextField() const { return m_exportedFromTextField; }
     // What the connection's scripts leave out, shown above the list when they leave out anything.
     QLabel* exportLimitationsTextField() const { return m_exportLimitationsTextField; }
+    // The notice's frame: a few lines high at most, it scrolls a longer notice.
+    QScrollArea* exportLimitationsScrollArea() const { return m_exportLimitationsScrollArea; }
     QCheckBox* includeDropTablesButton() const { return m_includeDropTablesButton; }
     QCheckBox* includeCreateTablesButton() const { return m_includeCreateTablesButton; }
     QCheckBox* includeInsertsButton() const { return m_includeInsertsButton; }
@@ -155,6 +158,7 @@ private:
     QTreeView* m_objectPickerOutlineView = nullptr;
     QLabel* m_exportedFromTextField = nullptr;
     QLabel* m_exportLimitationsTextField = nullptr;
+    QScrollArea* m_exportLimitationsScrollArea = nullptr;
     QCheckBox* m_includeDropTablesButton = nullptr;
     QCheckBox* m_includeCreateTablesButton = nullptr;
     QCheckBox* m_includeInsertsButton = nullptr;

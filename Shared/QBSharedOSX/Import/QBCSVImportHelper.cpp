@@ -12,6 +12,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowCore/Import/QBDatabaseImportHelper.h>
+#include <MorrowHelpers/Utilities/MorrowHeldFiles.h>
 #include <QBCore/CSV/QBCSVParser.h>
 #include <QBCore/CSV/QBCSVParserDelegate.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
@@ -1281,6 +1282,19 @@ void QBCSVImportHelper::chooseFile(const QBOpenPanelOptions& panel, const Finish
         if (paths.isEmpty()) {
             if (finishedBlock)
                 finishedBlock(false, QString(), QBError());
+            return;
+        }
+        // Reading a file this process holds open (a database of a window,
+        // its log) would end SQLite's locks on it.
+        if (MorrowHeldFiles::isHeldOpen(paths.first())) {
+            const QBError refused = importError(MorrowHeldFiles::refusalText(paths.first()));
+            QBAlert alert;
+            alert.messageText = tr("The file cannot be imported.");
+            alert.informativeText = refused.localizedDescription();
+            alert.style = QBAlert::Style::Critical;
+            QBDialogProvider::shared().beginAlert(self->m_parentWindow, alert, {});
+            if (finishedBlock)
+                finishedBlock(false, QString(), refused);
             return;
         }
         self->m_sourceName = QFileInfo(paths.first()).completeBaseName();

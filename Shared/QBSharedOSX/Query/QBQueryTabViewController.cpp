@@ -183,6 +183,14 @@ void QBQueryTabViewController::loadView()
     m_recordCountTextField->setAlignment(Qt::AlignCenter);
     statusLayout->addWidget(m_recordCountTextField);
     statusLayout->addStretch(1);
+    m_fileNoticeLabel = new QLabel(statusBar);
+    m_fileNoticeLabel->setObjectName(QStringLiteral("fileNoticeLabel"));
+    m_fileNoticeLabel->hide();
+    statusLayout->addWidget(m_fileNoticeLabel);
+    m_fileFormatLabel = new QLabel(statusBar);
+    m_fileFormatLabel->setObjectName(QStringLiteral("fileFormatLabel"));
+    m_fileFormatLabel->hide();
+    statusLayout->addWidget(m_fileFormatLabel);
     layout->addWidget(statusBar);
 
     m_queryViewController = new QBQueryTabQueryViewController(m_queryView);
@@ -343,6 +351,30 @@ QBTextView* QBQueryTabViewController::queryTextView() const
     return m_queryViewController ? m_queryViewController->queryTextView() : nullptr;
 }
 
+QPlainTextEdit* QBQueryTabViewController::queryEditor() const
+{
+    return queryTextView();
+}
+
+void QBQueryTabViewController::setCaretPosition(qint64 position)
+{
+    QBTextView* editor = queryTextView();
+    if (!editor)
+        return;
+    const QBNXRange caret{std::clamp<qint64>(position, 0, editor->string().size()), 0};
+    editor->setSelectedRange(caret);
+    editor->scrollRangeToVisible(caret);
+}
+
+void QBQueryTabViewController::setFileStatus(const QString& format, const QString& notice)
+{
+    loadViewIfNeeded();
+    m_fileFormatLabel->setText(format);
+    m_fileFormatLabel->setVisible(!format.isEmpty());
+    m_fileNoticeLabel->setText(notice);
+    m_fileNoticeLabel->setVisible(!notice.isEmpty());
+}
+
 void QBQueryTabViewController::setMenuItem(QAction* item, const QString& title, const QString& shortcutDisplay)
 {
     // The shortcut shows in the menu's key column; the application's menu
@@ -420,9 +452,16 @@ QString QBQueryTabViewController::currentQuery() const
 
 void QBQueryTabViewController::focusQuery()
 {
+    // At once, so the first keys typed after a tab opens reach its editor;
+    // again on the next turn, once the tab is shown, unless the user has
+    // moved to a widget of the tab meanwhile.
+    doFocusQuery();
     QPointer<QBQueryTabViewController> self(this);
-    QTimer::singleShot(250, this, [self] {
-        if (self)
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || !self->isAncestorOf(focused))
             self->doFocusQuery();
     });
 }

@@ -94,6 +94,9 @@ public:
     void endTypingRun() override;
     void setCurrentQuery(const QString& text) { setQueryText(text); }
     void focusQuery() override;
+    QPlainTextEdit* queryEditor() const override;
+    void setCaretPosition(qint64 position) override;
+    void setFileStatus(const QString& format, const QString& notice) override;
     void doFocusQuery();
     bool isQueryFirstResponder() const;
     bool hasResults() const;
@@ -332,6 +335,9 @@ private:
     QWidget* m_resultsView = nullptr;
     QLabel* m_recordCountTextField = nullptr;
     QLabel* m_statusIcon = nullptr;
+    // The file's form and what another program did to it.
+    QLabel* m_fileNoticeLabel = nullptr;
+    QLabel* m_fileFormatLabel = nullptr;
     QPushButton* m_serverAndDatabasePopupButton = nullptr;
     QToolButton* m_executeButton = nullptr;
     QToolButton* m_historyButton = nullptr;
@@ -368,6 +374,8 @@ private:
     // Whether the last finished run reached it, and how it ended.
     bool m_runReachedRowLimit = false;
     bool m_lastRunFailed = false;
+    // The editor's text revision when the last run began.
+    int m_runTextRevision = -1;
     // A grid's apply or delete changed rows since the last run finished.
     bool m_rowsChangedSinceRun = false;
     // The status text of the last finished run with the rows its sets hold now.

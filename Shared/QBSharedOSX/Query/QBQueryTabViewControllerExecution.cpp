@@ -157,6 +157,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
         m_serverDelegate->queryTabViewControllerModifyExecuteMenuString(this, QStringLiteral("Cancel query"));
     updateExecuteButtonTitle();
     editor->setErrorRanges(std::nullopt);
+    m_runTextRevision = editor->document()->revision();
     if (delegate() && tabModel())
         delegate()->tabStartedProcess(tabModel());
     setStatus(QString(), false);
@@ -256,8 +257,15 @@ void QBQueryTabViewController::queryExecutionFinished(const QBError& error, bool
         if (delegate() && tabModel())
             delegate()->tabSetWarning(tabModel(), error.localizedDescription());
         // The words the client found in the failed statement; none clears the marks.
-        if (QBTextView* editor = queryTextView())
-            editor->setErrorRanges(MorrowQueryErrorRanges(error));
+        if (QBTextView* editor = queryTextView()) {
+            const std::optional<QList<QBRange>> ranges = MorrowQueryErrorRanges(error);
+            editor->setErrorRanges(ranges);
+            // The caret goes to the error, as a compiler's error list takes
+            // it, unless the user typed while the statement ran.
+            if (ranges && !ranges->isEmpty() && editor->document()->revision() == m_runTextRevision
+                && ranges->first().location >= 0 && ranges->first().location <= editor->string().size())
+                setCaretPosition(ranges->first().location);
+        }
     }
     const quint64 rows = m_resultSetHelper ? m_resultSetHelper->totalResultCount() : 0;
     m_lastRunFailed = failed;

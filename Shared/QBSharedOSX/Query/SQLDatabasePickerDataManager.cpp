@@ -8,8 +8,10 @@
 #include <MorrowHelpers/Controls/DatabasePicker/SQLDatabasePickerBridge.h>
 #include <QBCore/Logging/QBLogHelper.h>
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,8 +25,8 @@ namespace {
 QIcon pickerIconFor(const MorrowDBC& dbc)
 {
     if (!dbc.rootConnectionPickerTitle().isEmpty())
-        return QIcon::fromTheme(QStringLiteral("drive-harddisk"));
-    return QIcon::fromTheme(QStringLiteral("network-server"));
+        return QIcon::fromTheme(QStringLiteral("drive-harddisk"), QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon));
+    return QIcon::fromTheme(QStringLiteral("network-server"), QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon));
 }
 
 } // namespace

@@ -183,7 +183,7 @@ void TabDocument::canCloseDocument(const std::function<void(bool shouldClose)>& 
     const bool canSave = (fileURL().isValid() && !fileURL().isEmpty()) || canSaveAs();
     QBAlert alert;
     alert.messageText = tr("Do you want to save the changes made to the document “%1”?").arg(tabTitleWithoutEditedMark());
-    alert.informativeText = tr("Your changes will be lost if you don’t save them.");
+    alert.informativeText = closeQuestionInformativeText();
     alert.buttons = canSave ? QStringList{tr("Save"), tr("Cancel"), tr("Don’t Save")}
                             : QStringList{tr("Cancel"), tr("Don’t Save")};
     alert.cancelButton = canSave ? 1 : 0;
@@ -208,6 +208,11 @@ void TabDocument::canCloseDocument(const std::function<void(bool shouldClose)>& 
     });
 }
 
+QString TabDocument::closeQuestionInformativeText() const
+{
+    return tr("Your changes will be lost if you don’t save them.");
+}
+
 void TabDocument::saveWithCompletion(const std::function<void(bool saved)>& completion)
 {
     QString error;
@@ -220,8 +225,32 @@ void TabDocument::saveWithCompletion(const std::function<void(bool saved)>& comp
     failed.style = QBAlert::Style::Critical;
     failed.messageText = tr("The document could not be saved.");
     failed.informativeText = error;
-    failed.buttons = {tr("OK")};
-    QBDialogProvider::shared().beginAlert(windowForSheet(), failed, {});
+    if (!canSaveAs()) {
+        failed.buttons = {tr("OK")};
+        QBDialogProvider::shared().beginAlert(windowForSheet(), failed, {});
+        if (completion)
+            completion(false);
+        return;
+    }
+    // A file that cannot be written (read-only, a folder gone) keeps its
+    // text: the way on is another file.
+    failed.informativeText = error.isEmpty() ? tr("You can save it to another file.")
+                                             : tr("%1 You can save it to another file.").arg(error);
+    failed.buttons = {tr("Save As…"), tr("Cancel")};
+    failed.cancelButton = 1;
+    QPointer<TabDocument> self(this);
+    QBDialogProvider::shared().beginAlert(windowForSheet(), failed, [self, completion](int response) {
+        if (self && response == QBAlertFirstButtonReturn) {
+            self->saveElsewhere(completion);
+            return;
+        }
+        if (completion)
+            completion(false);
+    });
+}
+
+void TabDocument::saveElsewhere(const std::function<void(bool saved)>& completion)
+{
     if (completion)
         completion(false);
 }

@@ -95,6 +95,9 @@ public:
     virtual void saveWithCompletion(const std::function<void(bool saved)>& completion);
     // Whether a document without a file can be saved to one the user picks.
     virtual bool canSaveAs() const { return false; }
+    // Asks for another file and saves there (where canSaveAs); offered when
+    // a save fails.
+    virtual void saveElsewhere(const std::function<void(bool saved)>& completion);
     // Ends the document: detaches it from its window.
     virtual void close();
     bool isClosed() const { return m_closed; }
@@ -106,6 +109,10 @@ public:
 Q_SIGNALS:
     void editedChanged();
     void fileURLChanged();
+
+protected:
+    // The close question's second line: what not saving loses.
+    virtual QString closeQuestionInformativeText() const;
 
 private:
     QPointer<QObject> m_parentDocument;

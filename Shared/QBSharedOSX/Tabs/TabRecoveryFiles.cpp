@@ -1,5 +1,9 @@
 #include "TabRecoveryFiles.h"
 
+#include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBTemporaryDirectory.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -8,13 +12,10 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kPrivateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 QString& recoveryFolderOverride()
 {
@@ -30,28 +31,27 @@ QString& stateFolderOverride()
 
 // The folder a test chose, else the name in the location; made private to
 // the user when missing, and made private when it is the user's own folder
-// but others may read it (an older version, a copied profile).
-QString privateFolder(const QString& chosen, QStandardPaths::StandardLocation location, const QString& name)
+// but others may read it (an older version, a copied profile). A link, a
+// file or another user's folder in its place is refused, as the temporary
+// folder's is: empty, with the reason logged and given.
+QString privateFolder(const QString& chosen, QStandardPaths::StandardLocation location, const QString& name,
+                      QBError* error)
 {
     const QString path = chosen.isEmpty() ? QDir(QStandardPaths::writableLocation(location)).filePath(name) : chosen;
-    if (!QFileInfo::exists(path)) {
-        if (QDir().mkpath(path))
-            QFile::setPermissions(path, kPrivateFolder);
-        return path;
+    QBError refused;
+    if (!QBTemporaryDirectory::makePrivateFolder(path, &refused)) {
+        QBLog(refused.localizedDescription());
+        QBSetError(error, refused);
+        return QString();
     }
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
-    if (::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
-        && (info.st_mode & 077) != 0)
-        ::chmod(native.constData(), 0700);
     return path;
 }
 
 } // namespace
 
-QString TabRecoveryFiles::recoverPathBaseDirectory()
+QString TabRecoveryFiles::recoverPathBaseDirectory(QBError* error)
 {
-    return privateFolder(recoveryFolderOverride(), QStandardPaths::AppDataLocation, QStringLiteral("Recovery"));
+    return privateFolder(recoveryFolderOverride(), QStandardPaths::AppDataLocation, QStringLiteral("Recovery"), error);
 }
 
 void TabRecoveryFiles::setRecoverPathBaseDirectory(const QString& path)
@@ -59,9 +59,9 @@ void TabRecoveryFiles::setRecoverPathBaseDirectory(const QString& path)
     recoveryFolderOverride() = path;
 }
 
-QString TabRecoveryFiles::stateDirectory()
+QString TabRecoveryFiles::stateDirectory(QBError* error)
 {
-    return privateFolder(stateFolderOverride(), QStandardPaths::AppLocalDataLocation, QStringLiteral("state"));
+    return privateFolder(stateFolderOverride(), QStandardPaths::AppLocalDataLocation, QStringLiteral("state"), error);
 }
 
 void TabRecoveryFiles::setStateDirectory(const QString& path)
@@ -69,20 +69,24 @@ void TabRecoveryFiles::setStateDirectory(const QString& path)
     stateFolderOverride() = path;
 }
 
-QString TabRecoveryFiles::recoveryCopyPathFor(const QString& filePath)
+QString TabRecoveryFiles::recoveryCopyPathFor(const QString& filePath, QBError* error)
 {
+    const QString folder = stateDirectory(error);
+    if (folder.isEmpty())
+        return QString();
     // The file itself, however it was reached: through a link or another
     // spelling of its folder it is still one script with one copy.
     const QFileInfo file(filePath);
     const QString canonical = file.canonicalFilePath();
     const QByteArray key = (canonical.isEmpty() ? file.absoluteFilePath() : canonical).toUtf8();
     const QString digest = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
-    return QDir(stateDirectory()).filePath(QStringLiteral("Recovered-%1.sql").arg(digest));
+    return QDir(folder).filePath(QStringLiteral("Recovered-%1.sql").arg(digest));
 }
 
 QString TabRecoveryFiles::tabRecoveryPath(const QString& tabIdentifier)
 {
-    return QDir(recoverPathBaseDirectory()).filePath(QStringLiteral("%1.tab").arg(tabIdentifier));
+    const QString folder = recoverPathBaseDirectory();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("%1.tab").arg(tabIdentifier));
 }
 
 bool TabRecoveryFiles::isValidTabIdentifier(const QString& identifier)
@@ -93,6 +97,11 @@ bool TabRecoveryFiles::isValidTabIdentifier(const QString& identifier)
 
 bool TabRecoveryFiles::writePrivateFile(const QString& path, const QByteArray& data, QString* errorMessage)
 {
+    if (path.isEmpty()) {
+        if (errorMessage)
+            *errorMessage = QStringLiteral("The program's private folder cannot be used.");
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (errorMessage)

@@ -5,7 +5,12 @@
 #include "Tabs/TabProtocol.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextCursor>
 #include <QUuid>
+
+#include <algorithm>
 
 TabViewController::TabViewController(QWidget* parent)
     : QBViewController(parent)
@@ -60,6 +65,23 @@ QString TabViewController::tabIdentifier() const
 void TabViewController::setTabIdentifier(const QString& identifier)
 {
     m_tabIdentifier = identifier;
+}
+
+qint64 TabViewController::caretPosition() const
+{
+    const QPlainTextEdit* editor = queryEditor();
+    return editor ? editor->textCursor().position() : 0;
+}
+
+void TabViewController::setCaretPosition(qint64 position)
+{
+    QPlainTextEdit* editor = queryEditor();
+    if (!editor)
+        return;
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(int(std::clamp<qint64>(position, 0, editor->document()->characterCount() - 1)));
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
 }
 
 void TabViewController::setProcessing(bool processing)

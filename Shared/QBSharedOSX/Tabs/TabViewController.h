@@ -10,6 +10,7 @@
 #include <memory>
 
 class MorrowDBC;
+class QPlainTextEdit;
 class TabDocument;
 class TabModel;
 class TabProtocol;
@@ -64,6 +65,19 @@ public:
     // The text was saved: the next change typed is an undo step of its own.
     virtual void endTypingRun() {}
     virtual void focusQuery() {}
+    // The editor of a query tab's text; null for other tabs.
+    virtual QPlainTextEdit* queryEditor() const { return nullptr; }
+    // The caret's place in the text, and putting it there (no selection),
+    // scrolled into view.
+    virtual qint64 caretPosition() const;
+    virtual void setCaretPosition(qint64 position);
+    // What the tab's status bar says of its file: its form ("UTF-8 · CRLF")
+    // and a notice (deleted or changed by another program), each empty for none.
+    virtual void setFileStatus(const QString& format, const QString& notice)
+    {
+        Q_UNUSED(format);
+        Q_UNUSED(notice);
+    }
     virtual void setServerDelegate(QObject*) {}
 
     // Commands routed to the selected tab.

@@ -84,6 +84,8 @@ void QBDatabaseTreeContextHelper::confirmDuplicateDatabase(const QVariant& sende
         m_duplicateDatabaseWindowController->deleteLater();
     auto* sheet = new QBDuplicateDatabaseWindowController(dbc->database());
     m_duplicateDatabaseWindowController = sheet;
+    if (const std::shared_ptr<MorrowExportLogic> logic = dbc->createExportLogicHelper())
+        sheet->setNotice(logic->copyLimitations());
     QPointer<QBDatabaseTreeContextHelper> weakSelf(this);
     QPointer<QBDuplicateDatabaseWindowController> weakSheet(sheet);
     sheet->beginSheetModalForWindow(targetWindow(), [weakSelf, weakSheet, dbc](int returnCode) {
@@ -219,7 +221,7 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
         QString notes;
         if (const std::shared_ptr<MorrowExportLogic> logic = dbc->createExportLogicHelper()) {
             QBError notesError;
-            notes = logic->exportNotes(&notesError);
+            notes = logic->copyNotes(&notesError);
             if (!notesError.isNull())
                 QBLog(QStringLiteral("Duplicate could not read what it leaves out: %1").arg(notesError.localizedDescription()));
             settings = logic->settingsForRun(settings);

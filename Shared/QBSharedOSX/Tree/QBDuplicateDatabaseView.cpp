@@ -22,6 +22,7 @@ QBDuplicateDatabaseView::QBDuplicateDatabaseView(const QString& sourceDatabaseNa
     , m_includeDataToggle(new QCheckBox(QStringLiteral("Include data"), this))
     , m_cancelButton(new QPushButton(QStringLiteral("Cancel"), this))
     , m_duplicateButton(new QPushButton(QStringLiteral("Duplicate"), this))
+    , m_noticeLabel(new QLabel(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
@@ -49,6 +50,11 @@ QBDuplicateDatabaseView::QBDuplicateDatabaseView(const QString& sourceDatabaseNa
 
     m_includeDataToggle->setChecked(true);
     layout->addWidget(m_includeDataToggle);
+
+    m_noticeLabel->setTextFormat(Qt::PlainText);
+    m_noticeLabel->setWordWrap(true);
+    m_noticeLabel->hide();
+    layout->addWidget(m_noticeLabel);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -131,3 +137,9 @@ void QBDuplicateDatabaseView::cancel()
 }
 
 #include "moc_QBDuplicateDatabaseView.cpp"
+
+void QBDuplicateDatabaseView::setNotice(const QString& text)
+{
+    m_noticeLabel->setText(text);
+    m_noticeLabel->setVisible(!text.isEmpty());
+}

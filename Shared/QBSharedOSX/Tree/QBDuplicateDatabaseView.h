@@ -7,6 +7,7 @@
 #include <optional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -43,6 +44,9 @@ public:
     QCheckBox* includeDataToggle() const { return m_includeDataToggle; }
     QPushButton* duplicateButton() const { return m_duplicateButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
+    // What the copy will not carry, said before it runs; hidden when empty.
+    void setNotice(const QString& text);
+    QLabel* noticeLabel() const { return m_noticeLabel; }
 
 private:
     void showError(const QString& message);
@@ -54,4 +58,5 @@ private:
     QCheckBox* m_includeDataToggle;
     QPushButton* m_cancelButton;
     QPushButton* m_duplicateButton;
+    QLabel* m_noticeLabel;
 };

@@ -41,3 +41,9 @@ void QBDuplicateDatabaseWindowController::onAccept(const QString& databaseName, 
 }
 
 #include "moc_QBDuplicateDatabaseWindowController.cpp"
+
+void QBDuplicateDatabaseWindowController::setNotice(const QString& text)
+{
+    m_view->setNotice(text);
+    resize(sizeHint().expandedTo(QSize(400, 160)));
+}

@@ -27,6 +27,8 @@ public:
     void setUserEnteredDatabaseName(const QString& value) { m_userEnteredDatabaseName = value; }
     bool includeData() const { return m_includeData; }
     void setIncludeData(bool value) { m_includeData = value; }
+    // What the copy will not carry, shown below the form.
+    void setNotice(const QString& text);
     QBDuplicateDatabaseView* view() const { return m_view; }
 
     void onCancel() override;

@@ -10,7 +10,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QMessageBox>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -73,6 +76,26 @@ void QBWindowController::sizeBeforeShowing()
 void QBWindowController::beginSheetModalForWindow(QWidget* parent, CompletionHandler completionHandler)
 {
     QWidget* parentWindow = parent ? parent->window() : nullptr;
+    // A question the window asks already (a restore question at a start) is
+    // answered first: a sheet shown over it would hide it from the keyboard.
+    if (parentWindow) {
+        for (QMessageBox* question : parentWindow->findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly)) {
+            if (!question->isVisible())
+                continue;
+            // The window that opens the sheet has just come to the front: the
+            // question goes back in front of it, with the keyboard.
+            question->raise();
+            question->activateWindow();
+            const QPointer<QWidget> guard(parentWindow);
+            connect(question, &QDialog::finished, this, [this, guard, completionHandler] {
+                QTimer::singleShot(0, this, [this, guard, completionHandler] {
+                    if (guard)
+                        beginSheetModalForWindow(guard, completionHandler);
+                });
+            });
+            return;
+        }
+    }
     m_centeredWindow = false;
     m_isSheet = true;
     m_windowHadClosed.store(false);

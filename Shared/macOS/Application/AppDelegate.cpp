@@ -2,6 +2,7 @@
 
 #include "Application/MorrowSampleDatabase.h"
 #include "Connectors/MorrowServerConnectors.h"
+#include "Desktop/MorrowContextMenuKey.h"
 #include "Documents/MorrowDocumentController.h"
 #include "Logging/MorrowFileLogger.h"
 #include "Logging/MorrowLogHelperDelegateCrashReporter.h"
@@ -45,6 +46,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <mutex>
@@ -270,6 +272,7 @@ void AppDelegate::applicationWillFinishLaunching()
         }
     }
     QBLogHelper::sharedInstance().setEnabled(!MorrowApplicationPreferences::sharedInstance().disableFeedback());
+    MorrowContextMenuKey::install();
 }
 
 void AppDelegate::applicationDidFinishLaunching(const QStringList& files)
@@ -392,11 +395,19 @@ void AppDelegate::openHandedOverFiles(const QStringList& files)
     MorrowDocumentController* controller = m_documentController;
     if (!controller)
         return;
-    controller->applicationShouldHandleReopen(!controller->documents().isEmpty());
     QList<QWidget*> shownBefore;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->isVisible())
             shownBefore.append(widget);
+    }
+    // A start without files asks for a window as a reopen does; one with
+    // files opens them (an SQLite file in a window of its own, already open
+    // or not) and makes no empty main window beside them.
+    if (files.isEmpty()) {
+        const bool windowShown = std::any_of(shownBefore.cbegin(), shownBefore.cend(), [](const QWidget* widget) {
+            return widget->isWindow() && widget->windowType() == Qt::Window;
+        });
+        controller->applicationShouldHandleReopen(windowShown || !controller->documents().isEmpty());
     }
     controller->openFiles(files, true);
     // A window of its own (an SQLite file), else the window whose tab took it.

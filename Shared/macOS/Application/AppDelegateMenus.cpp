@@ -354,24 +354,51 @@ void AppDelegate::updateMenuItemShortcuts()
     };
     for (const auto& row : table)
         setMenuItem(row.item, row.shortcut);
-    // Ctrl+/ toggles a line comment in most editors of this desktop (and
-    // Ctrl+- zooms out in many): it is offered beside the key of the settings,
-    // unless the user gave it to another command or took the key away.
-    const QKeySequence slash(Qt::CTRL | Qt::Key_Slash);
-    QAction* comment = m_items.commentUncommentQueryMenuItem;
-    const bool slashTaken = std::any_of(std::begin(table), std::end(table), [&](const auto& row) {
-        return row.item && row.item != comment && row.item->shortcuts().contains(slash);
-    });
-    if (comment && !comment->shortcut().isEmpty() && !slashTaken && comment->shortcut() != slash)
-        comment->setShortcuts({comment->shortcut(), slash});
     // As the query tab's run menu: the execution style shows one secondary
     // run item, with the secondary shortcut; style 0 shows neither.
     const qint64 style = MorrowApplicationPreferences::sharedInstance().queryExecutionStyle();
     m_items.executeAllQueriesMenuItem->setVisible(style == 1);
-    m_items.executeCurrentQueryMenuItem->setVisible(style == 2);
     const QBKeyboardShortcut& secondary = shortcuts.queryExecuteSecondaryMenuKeyboardShortcut();
     setMenuItem(m_items.executeAllQueriesMenuItem, style == 1 ? std::optional(secondary) : std::nullopt);
     setMenuItem(m_items.executeCurrentQueryMenuItem, style == 2 ? std::optional(secondary) : std::nullopt);
+    // The keys of this desktop's editors (Kate, VS Code), offered beside the
+    // keys of the settings, each unless the user gave it to another command:
+    // Ctrl+/ and Ctrl+D comment lines, Ctrl+Page Up/Down and Ctrl+(Shift+)Tab
+    // go through the tabs, Ctrl+Return runs the statement at the caret (so
+    // its item shows whatever the execution style).
+    const QList<QAction*> bound = {m_items.connectMenuItem,       m_items.executeQueryMenuItem,
+                                   m_items.commentUncommentQueryMenuItem, m_items.formatQueryMenuItem,
+                                   m_items.hideShowResultsMenuItem, m_items.toggleResultsMessagesMenuItem,
+                                   m_items.previousTabMenuItem,   m_items.nextTabMenuItem,
+                                   m_items.findColumnMenuItem,    m_items.makeUppercaseMenuItem,
+                                   m_items.makeLowercaseMenuItem, m_items.focusDatabaseTreeMenuItem,
+                                   m_items.focusDatabaseTreeSearchMenuItem, m_items.executeAllQueriesMenuItem,
+                                   m_items.executeCurrentQueryMenuItem, m_items.addCaretAboveMenuItem,
+                                   m_items.addCaretBelowMenuItem};
+    const auto offer = [&bound](QAction* item, const QList<QKeySequence>& keys, bool needsOwnKey) {
+        if (!item || (needsOwnKey && item->shortcut().isEmpty()))
+            return;
+        QList<QKeySequence> all = item->shortcuts();
+        for (const QKeySequence& key : keys) {
+            const bool taken = std::any_of(bound.begin(), bound.end(), [&](const QAction* other) {
+                return other && other != item && other->shortcuts().contains(key);
+            });
+            if (!taken && !all.contains(key))
+                all.append(key);
+        }
+        item->setShortcuts(all);
+    };
+    // Ctrl+- zooms out in many programs: the comment keys are offered only
+    // while the command keeps a key of its own.
+    offer(m_items.commentUncommentQueryMenuItem, {QKeySequence(Qt::CTRL | Qt::Key_Slash), QKeySequence(Qt::CTRL | Qt::Key_D)},
+          true);
+    offer(m_items.previousTabMenuItem,
+          {QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)}, false);
+    offer(m_items.nextTabMenuItem, {QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+          false);
+    m_items.executeCurrentQueryMenuItem->setVisible(true);
+    offer(m_items.executeCurrentQueryMenuItem,
+          {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Enter)}, false);
 }
 
 void AppDelegate::configureGlobalShortcuts()

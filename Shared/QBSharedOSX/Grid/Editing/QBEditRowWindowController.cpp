@@ -35,6 +35,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStringDecoder>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QUrl>
@@ -128,8 +129,8 @@ void QBEditRowWindowController::buildInterface()
 
     m_detailsView = new QWidget(this);
     m_tabBar = new QTabBar(m_detailsView);
-    m_tabBar->addTab(QIcon::fromTheme(QStringLiteral("document-preview")), QStringLiteral("Raw"));
-    m_tabBar->addTab(QIcon::fromTheme(QStringLiteral("text-x-generic")), QStringLiteral("Hex"));
+    m_tabBar->addTab(QIcon::fromTheme(QStringLiteral("document-preview"), style()->standardIcon(QStyle::SP_FileDialogContentsView)), QStringLiteral("Raw"));
+    m_tabBar->addTab(QIcon::fromTheme(QStringLiteral("text-x-generic"), style()->standardIcon(QStyle::SP_FileIcon)), QStringLiteral("Hex"));
     for (int index = 0; index < 2; ++index)
         m_tabBar->setTabToolTip(index, m_tabBar->tabText(index));
     m_horizontalResizer = new QBHorizontalResizer(m_detailsView);

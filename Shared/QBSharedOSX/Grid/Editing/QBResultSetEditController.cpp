@@ -906,6 +906,13 @@ void QBResultSetEditController::resultsGridChangesViewControllerDidCancel(QBResu
     if (!m_updateHelper)
         return;
     const auto& set = m_grid->resultSet();
+    // The grid is reading its rows again: nothing shown is left to restore.
+    if (!set) {
+        m_updateHelper->clear();
+        hideChangesViewController();
+        updateChangesLabel();
+        return;
+    }
     for (const QBResultSetUpdateValueEntry& entry : m_updateHelper->entries())
         set->updateColumn(entry.column(), entry.row(), entry.origionalValue());
     const std::set<quint64> inserted = m_updateHelper->insertRowsIndexSet();
@@ -1068,6 +1075,14 @@ void QBResultSetEditController::handleRecordsUpdatedSuccessfully(const QList<QVa
     if (!m_updateHelper)
         return;
     const auto& set = m_grid->resultSet();
+    // The grid is reading its rows again (the file changed under it): the
+    // rows it reads hold what was applied.
+    if (!set) {
+        m_updateHelper->clear();
+        hideChangesViewController();
+        updateChangesLabel();
+        return;
+    }
     for (const QBResultSetUpdateValueEntry& entry : m_updateHelper->entries())
         set->updateColumn(entry.column(), entry.row(), entry.updatedValue());
     // The INSERTs run latest row first, so the records come in that order:

@@ -5,8 +5,11 @@
 
 #include "MorrowTestSupport.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -214,4 +217,106 @@ TEST(QBDialogProvider, ASavePanelProposesTheNameInTheGivenFolder)
     EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
     EXPECT_EQ(panel->selectedFiles().value(0), QDir(folder.path()).filePath(QStringLiteral("ours (mine).sql")));
     panel->reject();
+}
+
+// A letter typed without Alt into an alert (a word meant for the editor)
+// presses no button, on every question whose buttons lose work; Alt and the
+// underlined letter still do, as do Return and Escape.
+TEST(QBDialogProvider, ABareLetterPressesNoButtonOfAQuestion)
+{
+    const struct {
+        const char* name;
+        QStringList buttons;
+        int cancel;
+        int destructive;
+        int defaultButton;
+        Qt::Key accessKey;
+    } questions[] = {
+        {"close the tab", {QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Don’t Save")}, 1, 2, -1, Qt::Key_D},
+        {"close an untitled tab", {QStringLiteral("Cancel"), QStringLiteral("Don’t Save")}, 0, 1, -1, Qt::Key_D},
+        {"close the window", {QStringLiteral("Close window"), QStringLiteral("Review"), QStringLiteral("Cancel")}, 2, 0, 1, Qt::Key_C},
+        {"close the tabs", {QStringLiteral("Close 2 tabs"), QStringLiteral("Review"), QStringLiteral("Cancel")}, 2, 0, 1, Qt::Key_C},
+        {"quit", {QStringLiteral("Exit"), QStringLiteral("Review"), QStringLiteral("Cancel")}, 2, 0, 1, Qt::Key_E},
+        {"recovered text", {QStringLiteral("Restore Changes"), QStringLiteral("Discard Changes")}, 0, 1, -1, Qt::Key_D},
+        {"outside change",
+         {QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Overwrite Theirs"), QStringLiteral("Cancel")},
+         2,
+         1,
+         -1,
+         Qt::Key_O},
+    };
+    for (const auto& question : questions) {
+        SCOPED_TRACE(question.name);
+        QBAlert alert;
+        alert.messageText = QString::fromLatin1(question.name);
+        alert.buttons = question.buttons;
+        alert.cancelButton = question.cancel;
+        alert.destructiveButton = question.destructive;
+        alert.defaultButton = question.defaultButton;
+        int answer = 0;
+        QBDialogProvider::shared().beginAlert(nullptr, alert, [&](int response) { answer = response; });
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(MorrowTest::waitUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* shown = qobject_cast<QMessageBox*>(widget);
+                if (shown && shown->isVisible() && shown->text() == alert.messageText)
+                    box = shown;
+            }
+            return box != nullptr;
+        }));
+        box->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+        QTest::keyClicks(box, QStringLiteral("delete discard exit close overwrite review save 0123456789"));
+        QTest::keyClicks(box->focusWidget() ? box->focusWidget() : box, QStringLiteral("drcosex"));
+        MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+        EXPECT_EQ(answer, 0);
+        ASSERT_TRUE(box->isVisible());
+        QTest::keyClick(box, question.accessKey, Qt::AltModifier);
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return answer != 0; }));
+        EXPECT_EQ(answer, QBAlertFirstButtonReturn + question.destructive);
+    }
+}
+
+// A name typed without an extension takes the chosen filter's: "ro-copy"
+// under "Scripts (*.sql)" saves "ro-copy.sql"; under "All files" it stays.
+TEST(QBDialogProvider, ASavePanelAddsTheChosenFiltersExtension)
+{
+    QTemporaryDir folder;
+    std::unique_ptr<QWidget> host(makeHostWindow());
+    host->show();
+    for (const bool allFiles : {false, true}) {
+        SCOPED_TRACE(allFiles ? "all files" : "scripts");
+        QBSavePanelOptions options;
+        options.directory = folder.path();
+        options.nameFieldValue = QStringLiteral("ro-copy");
+        options.allowedExtensions = {QStringLiteral("sql")};
+        options.allowsOtherFileTypes = true;
+        QString answer;
+        bool answered = false;
+        QBDialogProvider::shared().beginSavePanel(host.get(), options, [&](const QString& path) {
+            answer = path;
+            answered = true;
+        });
+        QFileDialog* panel = nullptr;
+        ASSERT_TRUE(MorrowTest::waitUntil([&] {
+            panel = host->findChild<QFileDialog*>();
+            return panel && panel->isVisible();
+        }));
+        if (allFiles) {
+            auto* types = panel->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_TRUE(types);
+            // As the user picks it from the list.
+            const int index = types->findText(QStringLiteral("All files (*)"));
+            types->setCurrentIndex(index);
+            Q_EMIT types->activated(index);
+            Q_EMIT types->textActivated(types->itemText(index));
+            ASSERT_EQ(panel->selectedNameFilter(), QStringLiteral("All files (*)"));
+            EXPECT_EQ(panel->defaultSuffix(), QString());
+        }
+        panel->selectFile(QDir(folder.path()).filePath(QStringLiteral("ro-copy")));
+        static_cast<QDialog*>(panel)->accept();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return answered; }));
+        EXPECT_EQ(QFileInfo(answer).fileName().toStdString(), allFiles ? "ro-copy" : "ro-copy.sql");
+        MorrowTest::waitUntil([&] { return !host->findChild<QFileDialog*>(); });
+    }
 }

@@ -25,6 +25,7 @@
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/NoSQL/QBNoSQLFilter.h>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QBCore/Extensions/ColorDarkLight.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
@@ -783,4 +784,28 @@ TEST(Document, ADocumentTabComesBackWithItsCollectionAndForm)
     // A closed tab leaves no state behind.
     tab->close();
     EXPECT_FALSE(QFileInfo::exists(TabRecoveryFiles::tabRecoveryPath(identifier)));
+}
+
+// The connection sheet of a start closed without connecting (Escape) gives
+// the keyboard back to the script in front, not to no widget at all.
+TEST(Document, ClosingTheConnectionSheetLeavesTheEditorFocused)
+{
+    RecordingDialogProvider dialogs;
+    SheetFactory factory;
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    QSignalSpy shown(document, &Document::connectionSheetShown);
+    ASSERT_TRUE(shown.wait(20000));
+    SQLDocument* script = document->addQueryTabWithText(QStringLiteral("select 1;"), QStringLiteral("first.sql"), nullptr, QString());
+    ASSERT_TRUE(script && script->tabViewController());
+    // The sheet had the keyboard: the window's focus is nowhere in the tab.
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    document->window()->setFocus();
+    ASSERT_NE(document->window()->focusWidget(), static_cast<QWidget*>(script->tabViewController()->queryEditor()));
+    ASSERT_EQ(dialogs.sheets.size(), 1);
+    auto* sheet = qobject_cast<QBWindowController*>(dialogs.sheets.first().data());
+    ASSERT_TRUE(sheet);
+    sheet->endSheetWithReturnCode(QBModalResponseCancel);
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] { return document->window()->focusWidget() == static_cast<QWidget*>(script->tabViewController()->queryEditor()); }));
 }

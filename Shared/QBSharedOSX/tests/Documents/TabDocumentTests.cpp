@@ -16,20 +16,26 @@
 
 #include <QBCore/Platform/QBError.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -643,4 +649,446 @@ TEST(TabDocuments, NoSQLAndDesignerDocumentsHaveNoFileForm)
     EXPECT_TRUE(designer.readFromData(QByteArray("anything"), QStringLiteral("TableDesignerDocument"), nullptr));
     EXPECT_FALSE(TableDesignerDocument::autosavesInPlace());
     EXPECT_EQ(designer.tablePath(), (QStringList{QStringLiteral("main"), QStringLiteral("orders")}));
+}
+
+// The close question of a query tab, as the program shows it: a word typed
+// at it ("delete") answers nothing, so the tab and its unsaved text stay;
+// Alt and the underlined letter still answer.
+TEST_F(SQLDocumentTest, AWordTypedAtTheCloseQuestionClosesNothing)
+{
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    const auto resetFactory = qScopeGuard([] { SQLDocument::setTabFactory({}); });
+    const QString path = m_folder.filePath(QStringLiteral("typed.sql"));
+    SQLDocument* document = openRecoveryTestScript(m_tabs, path, "select 1;");
+    ASSERT_TRUE(document);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
+    ASSERT_TRUE(tab && tab->queryTextView());
+    tab->queryTextView()->setSelectedRange(QBNXRange{0, 0});
+    QTest::keyClicks(tab->queryTextView(), QStringLiteral("-- mine "));
+    ASSERT_TRUE(document->isDocumentEdited());
+    QBError error;
+    ASSERT_TRUE(document->autosave(&error));
+    m_tabs.closeTab();
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* shown = qobject_cast<QMessageBox*>(widget);
+            if (shown && shown->isVisible())
+                box = shown;
+        }
+        return box != nullptr;
+    }));
+    box->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    QTest::keyClicks(box, QStringLiteral("delete"));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(m_tabs.numberOfTabs(), 1);
+    EXPECT_TRUE(QFileInfo::exists(document->recoveryCopyPath()));
+    QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_tabs.numberOfTabs() == 0; }));
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 1;"));
+}
+
+namespace {
+
+// A query tab as the program makes one, for the tests of files kept as read.
+class QueryTabFileTest : public SQLDocumentTest {
+protected:
+    void SetUp() override
+    {
+        SQLDocumentTest::SetUp();
+        SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    }
+    void TearDown() override
+    {
+        RecordingDialogProvider dialogs;
+        dialogs.response = QBAlertFirstButtonReturn + 2; // Don't Save
+        m_tabs.closeAllTabs();
+        SQLDocument::setTabFactory({});
+        SQLDocumentTest::TearDown();
+    }
+    static QBTextView* editorOf(SQLDocument* document)
+    {
+        auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
+        return tab ? tab->queryTextView() : nullptr;
+    }
+    static QString statusOf(SQLDocument* document, const char* name)
+    {
+        auto* label = document->tabViewController()->findChild<QLabel*>(QString::fromLatin1(name));
+        return label && !label->isHidden() ? label->text() : QString();
+    }
+};
+
+} // namespace
+
+// A file is saved in the form it was read in: line ends, byte-order mark and
+// encoding. Saving it unchanged writes nothing; typing and undoing leaves it
+// unchanged; an edit changes only the bytes typed. The tab's status bar says
+// the form, and the caret starts at the first line.
+TEST_F(QueryTabFileTest, AFileIsSavedInTheFormItWasReadIn)
+{
+    const struct {
+        const char* name;
+        QByteArray contents;
+        QByteArray edited;
+        QString status;
+    } files[] = {
+        {"crlf.sql", "select 1;\r\nselect 2;\r\n", "-select 1;\r\nselect 2;\r\n", QStringLiteral("UTF-8 · CRLF")},
+        {"bom.sql", "\xEF\xBB\xBFselect 'é';\nselect 2;\n", "\xEF\xBB\xBF-select 'é';\nselect 2;\n",
+         QStringLiteral("UTF-8 with BOM · LF")},
+        {"latin1.sql", "select 'caf\xE9';\r\nselect '\xE0 la';\r\n", "-select 'caf\xE9';\r\nselect '\xE0 la';\r\n",
+         QStringLiteral("Windows-1252 · CRLF")},
+        {"plain.sql", "select 1;\nselect 2;", "-select 1;\nselect 2;", QStringLiteral("UTF-8 · LF")},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = m_folder.filePath(QString::fromLatin1(file.name));
+        SQLDocument* document = openRecoveryTestScript(m_tabs, path, file.contents);
+        ASSERT_TRUE(document);
+        QBTextView* editor = editorOf(document);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(document->tabViewController()->caretPosition(), 0);
+        EXPECT_EQ(statusOf(document, "fileFormatLabel"), file.status);
+        EXPECT_FALSE(document->isDocumentEdited());
+        // Saved unchanged: not written at all, so not even its time moves.
+        const QDateTime written = QDateTime::currentDateTime().addSecs(-3600);
+        {
+            QFile touch(path);
+            ASSERT_TRUE(touch.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(touch.setFileTime(written, QFileDevice::FileModificationTime));
+        }
+        // Only its time changed: the tab takes the new time, reads nothing.
+        QSignalSpy checked(document, &SQLDocument::fileChecked);
+        document->checkFileOnDisk();
+        ASSERT_TRUE(checked.count() > 0 || checked.wait(10000));
+        document->customSaveDocument();
+        EXPECT_EQ(MorrowTest::fileContents(path), file.contents);
+        EXPECT_EQ(QFileInfo(path).lastModified(), written);
+        // Typed and undone: the text is the file's again.
+        QTest::keyClicks(editor, QStringLiteral("x"));
+        EXPECT_TRUE(document->isDocumentEdited());
+        editor->undo();
+        EXPECT_FALSE(document->isDocumentEdited());
+        EXPECT_FALSE(document->tabViewController()->tabModel()->isEdited());
+        // An edit writes the file in its own form.
+        QTest::keyClicks(editor, QStringLiteral("-"));
+        document->customSaveDocument();
+        EXPECT_EQ(MorrowTest::fileContents(path), file.edited);
+        EXPECT_EQ(statusOf(document, "fileFormatLabel"), file.status);
+        m_tabs.closeAllTabs();
+    }
+}
+
+// A character the file's encoding lacks is not lost: the file becomes UTF-8.
+TEST_F(QueryTabFileTest, ACharacterTheEncodingLacksIsWrittenAsUTF8)
+{
+    const QString path = m_folder.filePath(QStringLiteral("latin1.sql"));
+    SQLDocument* document = openRecoveryTestScript(m_tabs, path, "select 'caf\xE9';\n");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->fileFormat().encoding, ScriptFileFormat::Encoding::Windows1252);
+    editorOf(document)->setSelectedRange(QBNXRange{0, 0});
+    QTest::keyClicks(editorOf(document), QStringLiteral("-- "));
+    QTest::sendKeyEvent(QTest::Click, editorOf(document), Qt::Key_unknown, QStringLiteral("☃"), Qt::NoModifier);
+    QTest::keyClicks(editorOf(document), QStringLiteral(" "));
+    document->customSaveDocument();
+    EXPECT_EQ(MorrowTest::fileContents(path), QStringLiteral("-- ☃ select 'café';\n").toUtf8());
+    EXPECT_EQ(statusOf(document, "fileFormatLabel"), QStringLiteral("UTF-8 · LF"));
+}
+
+// Keys typed while the file is still being read go into its text, where
+// they would have gone had it been there already.
+TEST_F(QueryTabFileTest, KeysTypedWhileTheFileIsReadAreKept)
+{
+    const QString path = m_folder.filePath(QStringLiteral("early.sql"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("select 1;\n");
+    }
+    QBError error;
+    SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+    ASSERT_TRUE(document);
+    QSignalSpy loaded(document, &SQLDocument::queryLoaded);
+    m_tabs.addTabForDocument(document);
+    ASSERT_EQ(loaded.count(), 0);
+    QTest::keyClicks(editorOf(document), QStringLiteral("-- first "));
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(document->tabViewController()->currentQuery(), QStringLiteral("-- first select 1;\n"));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 1;\n"));
+}
+
+// A clean tab whose file another program changed reads it again (keeping
+// the caret's place); a tab with unsaved text keeps it, and its save asks.
+TEST_F(QueryTabFileTest, ACleanTabReadsItsFileAgainAfterAnOutsideChange)
+{
+    const QString path = m_folder.filePath(QStringLiteral("outside.sql"));
+    SQLDocument* document = openRecoveryTestScript(m_tabs, path, "select 1;\nselect 2;\n");
+    ASSERT_TRUE(document);
+    document->tabViewController()->setCaretPosition(10);
+    const auto rewrite = [&](const QByteArray& contents) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+        file.close();
+        // A second apart at least, as file times may be coarse.
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    };
+    rewrite("select 'theirs';\nselect 2;\n");
+    QSignalSpy checked(document, &SQLDocument::fileChecked);
+    document->checkFileOnDisk();
+    ASSERT_TRUE(checked.count() > 0 || checked.wait(10000));
+    EXPECT_EQ(document->tabViewController()->currentQuery(), QStringLiteral("select 'theirs';\nselect 2;\n"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(document->tabViewController()->caretPosition(), 10);
+
+    // Unsaved text is never replaced.
+    QTest::keyClicks(editorOf(document), QStringLiteral("x"));
+    rewrite("select 'theirs again';\n");
+    checked.clear();
+    document->checkFileOnDisk();
+    ASSERT_TRUE(checked.count() > 0 || checked.wait(10000));
+    EXPECT_EQ(document->tabViewController()->currentQuery(), QStringLiteral("select 'thxeirs';\nselect 2;\n"));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_FALSE(statusOf(document, "fileNoticeLabel").isEmpty());
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertFirstButtonReturn + 2; // Cancel
+    document->customSaveDocument();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("“outside.sql” was changed by another program."));
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 'theirs again';\n"));
+}
+
+// A file another program deleted: the tab says so, its text is unsaved
+// work, and closing it asks; Save writes the file again.
+TEST_F(QueryTabFileTest, ADeletedFileIsSaidAndItsTabAsksBeforeClosing)
+{
+    const QString path = m_folder.filePath(QStringLiteral("gone.sql"));
+    SQLDocument* document = openRecoveryTestScript(m_tabs, path, "select 'only copy';\n");
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(QFile::remove(path));
+    // Ctrl+W before the window lost the focus: the close still asks.
+    {
+        RecordingDialogProvider dialogs;
+        dialogs.response = QBAlertSecondButtonReturn; // Cancel
+        m_tabs.closeTab();
+        ASSERT_EQ(dialogs.alerts.size(), 1);
+        EXPECT_EQ(m_tabs.numberOfTabs(), 1);
+    }
+    document->checkFileOnDisk();
+    EXPECT_TRUE(document->isFileDeleted());
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->tabViewController()->tabModel()->isEdited());
+    EXPECT_TRUE(TabModel::hasEditedMark(document->tabViewController()->tabModel()->title()));
+    EXPECT_TRUE(statusOf(document, "fileNoticeLabel").startsWith(QStringLiteral("Deleted by another program")));
+
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertSecondButtonReturn; // Cancel
+    m_tabs.closeTab();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.startsWith(QStringLiteral("Another program deleted the file")))
+        << dialogs.alerts[0].informativeText.toStdString();
+    EXPECT_EQ(dialogs.alerts[0].destructiveButton, 2);
+    EXPECT_EQ(m_tabs.numberOfTabs(), 1);
+
+    dialogs.response = QBAlertFirstButtonReturn; // Save
+    m_tabs.closeTab();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_tabs.numberOfTabs() == 0; }));
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 'only copy';\n"));
+}
+
+// Killed after an autosave, then another program rewrites the file before
+// the next start: the question says so, and saving the restored text asks
+// before it writes over the other program's lines.
+TEST_F(QueryTabFileTest, AfterACrashAnOutsideChangeIsSaidAndTheFirstSaveAsks)
+{
+    const QString path = m_folder.filePath(QStringLiteral("crash2.sql"));
+    MorrowTest::ChildProcess child;
+    child.setEnvironment({QStringLiteral("GTEST_TOTAL_SHARDS=1"), QStringLiteral("GTEST_SHARD_INDEX=0"),
+                          QStringLiteral("MORROW_RECOVERY_CHILD_FILE=%1").arg(path),
+                          QStringLiteral("MORROW_RECOVERY_CHILD_STATE=%1").arg(m_folder.filePath(QStringLiteral("state"))),
+                          QStringLiteral("MORROW_RECOVERY_CHILD_RECOVERY=%1").arg(m_folder.filePath(QStringLiteral("child")))});
+    ASSERT_TRUE(child.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--gtest_also_run_disabled_tests"),
+                             QStringLiteral("--gtest_filter=SQLDocumentRecoveryChild.DISABLED_EditsAScriptAndWaitsToBeKilled")}));
+    QByteArray output;
+    for (int i = 0; i < 120 && !output.contains("autosaved"); ++i) {
+        if (child.waitForReadyRead(std::chrono::seconds(1)))
+            output += child.readAllStandardOutput();
+        ASSERT_TRUE(child.isRunning() || output.contains("autosaved")) << output.toStdString();
+    }
+    ASSERT_TRUE(output.contains("autosaved")) << output.toStdString() << child.readAllStandardError().toStdString();
+    child.kill();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("select 'their lines';");
+    }
+
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertFirstButtonReturn; // Restore Changes
+    QBError error;
+    SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+    ASSERT_TRUE(document);
+    QSignalSpy loaded(document, &SQLDocument::queryLoaded);
+    m_tabs.addTabForDocument(document);
+    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.startsWith(QStringLiteral("Another program changed the file")))
+        << dialogs.alerts[0].informativeText.toStdString();
+    EXPECT_EQ(document->tabViewController()->currentQuery(), QStringLiteral("select 'typed before the end';"));
+    EXPECT_EQ(statusOf(document, "fileNoticeLabel"), QStringLiteral("Changed by another program: Save asks first"));
+    // Undo goes back to the file as it is now.
+    editorOf(document)->undo();
+    EXPECT_EQ(document->tabViewController()->currentQuery(), QStringLiteral("select 'their lines';"));
+    editorOf(document)->redo();
+
+    dialogs.response = QBAlertFirstButtonReturn + 2; // Cancel
+    document->customSaveDocument();
+    ASSERT_EQ(dialogs.alerts.size(), 2);
+    EXPECT_EQ(dialogs.alerts[1].messageText, QStringLiteral("“crash2.sql” was changed by another program."));
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 'their lines';"));
+    // Another unclean end keeps the older record: the next start still knows.
+    ASSERT_TRUE(document->autosave(&error));
+    EXPECT_FALSE(MorrowTest::fileContents(SQLDocument::recoveryRecordPathFor(document->recoveryCopyPath())).isEmpty());
+    dialogs.response = QBAlertSecondButtonReturn; // Overwrite Theirs
+    document->customSaveDocument();
+    ASSERT_EQ(dialogs.alerts.size(), 3);
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("select 'typed before the end';"));
+    EXPECT_FALSE(QFileInfo::exists(document->recoveryCopyPath()));
+    EXPECT_FALSE(QFileInfo::exists(SQLDocument::recoveryRecordPathFor(document->recoveryCopyPath())));
+}
+
+// A state folder that is a link, or another user's folder, is refused as the
+// temporary folder refuses one: no recovery copy goes there (nor beside the
+// program), the autosave fails with the reason and the tab says so.
+TEST_F(QueryTabFileTest, AStateFolderThatIsALinkOrAnotherUsersIsRefused)
+{
+    const QString elsewhere = m_folder.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString linked = m_folder.filePath(QStringLiteral("linked-state"));
+    ASSERT_TRUE(QFile::link(elsewhere, linked));
+    const QString foreign = m_folder.filePath(QStringLiteral("foreign-state"));
+    ASSERT_TRUE(QDir().mkpath(foreign));
+    const bool canGiveAway = ::geteuid() == 0 && ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0;
+    const struct {
+        const char* name;
+        QString folder;
+        QString reason;
+    } folders[] = {
+        {"a link", linked, QStringLiteral("it is not a folder")},
+        {"another user's", foreign, QStringLiteral("it belongs to another user")},
+    };
+    const QString path = m_folder.filePath(QStringLiteral("kept.sql"));
+    SQLDocument* document = openRecoveryTestScript(m_tabs, path, "select 1;");
+    ASSERT_TRUE(document);
+    for (const auto& row : folders) {
+        SCOPED_TRACE(row.name);
+        if (row.folder == foreign && !canGiveAway)
+            continue;
+        TabRecoveryFiles::setStateDirectory(row.folder);
+        QBError folderError;
+        EXPECT_TRUE(TabRecoveryFiles::stateDirectory(&folderError).isEmpty());
+        EXPECT_TRUE(folderError.localizedDescription().contains(row.reason)) << folderError.localizedDescription().toStdString();
+        EXPECT_TRUE(SQLDocument::recoveryCopyPathFor(path).isEmpty());
+        QTest::keyClicks(editorOf(document), QStringLiteral("x"));
+        QBError error;
+        EXPECT_FALSE(document->autosave(&error));
+        EXPECT_TRUE(error.localizedDescription().contains(row.reason)) << error.localizedDescription().toStdString();
+        EXPECT_TRUE(statusOf(document, "fileNoticeLabel").startsWith(QStringLiteral("No recovery copy is kept")));
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+        EXPECT_TRUE(QDir(foreign).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("Recovered-")
+                                                                    + QFileInfo(path).fileName())));
+    }
+    // A usable folder again: the copy is kept and the notice goes.
+    TabRecoveryFiles::setStateDirectory(m_folder.filePath(QStringLiteral("state")));
+    QBError error;
+    EXPECT_TRUE(document->autosave(&error)) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(document->recoveryCopyPath()));
+    EXPECT_TRUE(statusOf(document, "fileNoticeLabel").isEmpty());
+}
+
+// A start that restores several scripts with recovered text asks about one
+// at a time, each question in front with the focus, where Escape and Return
+// answer; after the last answer the editor has the focus.
+TEST_F(QueryTabFileTest, RestoreQuestionsComeOneAtATimeAndLeaveTheEditorFocused)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(&m_tabs);
+    // The tabs are the fixture's: the window must not delete them.
+    const auto takeBack = qScopeGuard([&] {
+        layout->removeWidget(&m_tabs);
+        m_tabs.setParent(nullptr);
+    });
+    window.resize(900, 600);
+    window.show();
+    const QString first = m_folder.filePath(QStringLiteral("first.sql"));
+    const QString second = m_folder.filePath(QStringLiteral("second.sql"));
+    ASSERT_TRUE(TabRecoveryFiles::writePrivateFile(SQLDocument::recoveryCopyPathFor(first), "select 'first unsaved';"));
+    ASSERT_TRUE(TabRecoveryFiles::writePrivateFile(SQLDocument::recoveryCopyPathFor(second), "select 'second unsaved';"));
+    const auto shownBoxes = [] {
+        QList<QMessageBox*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                boxes.append(box);
+        }
+        return boxes;
+    };
+    SQLDocument* a = openRecoveryTestScript(m_tabs, first, "select 1;");
+    SQLDocument* b = openRecoveryTestScript(m_tabs, second, "select 2;");
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !shownBoxes().isEmpty(); }));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+    QList<QMessageBox*> boxes = shownBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("first.sql")));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(boxes[0]));
+    // Escape keeps the recovered text.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : boxes[0], Qt::Key_Escape);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        const QList<QMessageBox*> now = shownBoxes();
+        return now.size() == 1 && now[0]->text().contains(QStringLiteral("second.sql"));
+    }));
+    EXPECT_EQ(a->tabViewController()->currentQuery(), QStringLiteral("select 'first unsaved';"));
+    boxes = shownBoxes();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(boxes[0]));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : boxes[0], Qt::Key_Return);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return shownBoxes().isEmpty(); }));
+    EXPECT_EQ(b->tabViewController()->currentQuery(), QStringLiteral("select 'second unsaved';"));
+    // The window's focus, which the keyboard reaches as the window is active again.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return window.focusWidget() == b->tabViewController()->queryEditor(); }))
+        << (window.focusWidget() ? window.focusWidget()->metaObject()->className() : "no focus");
+}
+
+// A save that fails (the file's folder cannot be written) keeps the text and
+// offers Save As, which writes another file and makes it the tab's.
+TEST_F(QueryTabFileTest, ASaveThatFailsOffersSaveAs)
+{
+    const QString folder = m_folder.filePath(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("ro.sql"));
+    SQLDocument* document = openRecoveryTestScript(m_tabs, path, "select 1;");
+    ASSERT_TRUE(document);
+    QTest::keyClicks(editorOf(document), QStringLiteral("x"));
+    // A file where the folder was: nothing can be written there, not even by root.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertFirstButtonReturn; // Save As…
+    dialogs.saveAnswer = m_folder.filePath(QStringLiteral("ro-copy.sql"));
+    document->customSaveDocument();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("The document could not be saved."));
+    EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{QStringLiteral("Save As…"), QStringLiteral("Cancel")}));
+    ASSERT_EQ(dialogs.savePanels.size(), 1);
+    EXPECT_EQ(MorrowTest::fileContents(dialogs.saveAnswer), QByteArray("xselect 1;"));
+    EXPECT_EQ(document->fileURL(), QUrl::fromLocalFile(dialogs.saveAnswer));
+    EXPECT_FALSE(document->isDocumentEdited());
 }

@@ -515,6 +515,9 @@ TEST_F(EditorBehaviourTest, FormatWorksOnTheSelectionWhenThereIsOne)
 
 TEST_F(EditorBehaviourTest, FormatRecoloursTheReplacedText)
 {
+    // The whole script is formatted: the question first is answered Format Script.
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertFirstButtonReturn;
     FormattingMenuDelegate menuDelegate;
     view->setMenuDelegate(&menuDelegate);
     const QString before = QStringLiteral("select 'from' x;\n").repeated(10);
@@ -543,6 +546,9 @@ TEST_F(EditorBehaviourTest, FormatRecoloursTheReplacedText)
 
 TEST_F(EditorBehaviourTest, ALongScriptIsFormattedOnAWorkerUnderAProgressSheet)
 {
+    // The whole script is formatted: the question first is answered Format Script.
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertFirstButtonReturn;
     FormattingMenuDelegate menuDelegate;
     menuDelegate.background = true;
     view->setMenuDelegate(&menuDelegate);
@@ -567,6 +573,9 @@ TEST_F(EditorBehaviourTest, ALongScriptIsFormattedOnAWorkerUnderAProgressSheet)
 
 TEST_F(EditorBehaviourTest, CancellingALongFormatKeepsTheText)
 {
+    // The whole script is formatted: the question first is answered Format Script.
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertFirstButtonReturn;
     FormattingMenuDelegate menuDelegate;
     menuDelegate.background = true;
     menuDelegate.untilCancelled = true;
@@ -595,6 +604,9 @@ TEST_F(EditorBehaviourTest, CancellingALongFormatKeepsTheText)
 
 TEST_F(EditorBehaviourTest, TextTypedDuringALongFormatIsKept)
 {
+    // The whole script is formatted: the question first is answered Format Script.
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertFirstButtonReturn;
     FormattingMenuDelegate menuDelegate;
     menuDelegate.background = true;
     view->setMenuDelegate(&menuDelegate);
@@ -1329,4 +1341,29 @@ TEST(QBTextViewCompletionsWindowTest, JoinSuggestionsAreColouredWordByWord)
     entry.setText(QStringLiteral("a.b /* x */"));
     const QBStyledText plain = QBTextViewCompletionsWindow::highlightJoinString(entry);
     EXPECT_EQ(plain.attributesAtIndex(2).foreground().color(), theme->columnNameColor());
+}
+
+// Format Query with nothing selected in a script of several lines asks
+// first; Cancel leaves the script, and a one-line script formats at once.
+TEST_F(EditorBehaviourTest, FormattingAWholeScriptAsksFirst)
+{
+    FormattingMenuDelegate menuDelegate;
+    view->setMenuDelegate(&menuDelegate);
+    RecordingDialogProvider dialogs;
+    const QString script = QStringLiteral("select 1;\nselect 2;\n");
+    setText(script, 0);
+    dialogs.response = QBAlertSecondButtonReturn; // Cancel
+    view->onFormatQuery();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("Format the whole script?"));
+    EXPECT_EQ(dialogs.alerts[0].cancelButton, 1);
+    EXPECT_EQ(view->string(), script);
+    dialogs.response = QBAlertFirstButtonReturn; // Format Script
+    view->onFormatQuery();
+    EXPECT_EQ(view->string(), script.toUpper());
+    setText(QStringLiteral("select 3"), 0);
+    view->onFormatQuery();
+    EXPECT_EQ(dialogs.alerts.size(), 2);
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT 3"));
+    view->setMenuDelegate(nullptr);
 }

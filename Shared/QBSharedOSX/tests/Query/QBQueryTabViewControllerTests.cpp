@@ -268,6 +268,8 @@ TEST_F(QueryTab, AFailedRunMarksTheFailingWordAndWarns)
         const qint64 at = c.text.indexOf(c.marked);
         const qint64 length = c.marked.indexOf(u' ');
         EXPECT_EQ(MorrowMarkedErrorRanges(tab->queryTextView()->document()), (QList<QBRange>{{at, length}}));
+        // The caret is taken to the error.
+        EXPECT_EQ(tab->queryTextView()->selectedRange(), (QBNXRange{at, 0}));
         EXPECT_TRUE(tab->statusText().startsWith(c.status)) << tab->statusText().toStdString();
         EXPECT_TRUE(warningShown());
         EXPECT_EQ(tab->queryTabResultsViewController()->selectedTabIndex(), c.frontTab);
@@ -471,7 +473,10 @@ TEST_F(QueryTab, ALongScriptIsFormattedUnderAProgressSheetOnTheTabsWindow)
     QBTextView* editor = tab->queryTextView();
     ASSERT_NE(editor, nullptr);
     QSignalSpy formatted(editor, &QBTextView::queryFormatted);
+    dialogs.response = QBAlertFirstButtonReturn; // Format Script
     tab->onFormatQuery(QVariant());
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("Format the whole script?"));
     EXPECT_EQ(editor->string(), script) << "formatted on a worker, not at once";
     EXPECT_NE(tab->window()->findChild<QBProgressWindowController*>(QStringLiteral("formatQueryProgress")), nullptr);
     ASSERT_TRUE(formatted.count() > 0 || formatted.wait(60000));

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
 #include <QThread>
@@ -243,3 +244,23 @@ TEST(QBFlatWindow, IsBorderlessAndAnswersTheWindowCommands)
 }
 
 #include "QBWindowControllerTests.moc"
+
+// A sheet begun while its window asks a question (a restore question at a
+// start) waits for the answer: over the question it would hide it from the
+// keyboard.
+TEST_F(QBWindowControllerTest, ASheetWaitsForTheQuestionItsWindowAsks)
+{
+    auto* question = new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("Restore the changes?"),
+                                     QMessageBox::Ok | QMessageBox::Cancel, host.get());
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setWindowModality(Qt::WindowModal);
+    question->open();
+    SampleSheet sheet;
+    sheet.beginSheetModalForWindow(host.get(), nullptr);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(100));
+    EXPECT_TRUE(dialogs.sheets.isEmpty());
+    EXPECT_TRUE(question->isVisible());
+    question->done(QMessageBox::Cancel);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return dialogs.sheets.size() == 1; }));
+    EXPECT_EQ(dialogs.sheets.first(), &sheet);
+}

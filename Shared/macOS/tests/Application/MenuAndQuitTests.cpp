@@ -483,8 +483,9 @@ TEST(Menus, TheSQLiteDocumentWindowCarriesTheMenuAndItsShortcutsWorkThere)
     ASSERT_EQ(grids.size(), 1);
     EXPECT_EQ(grids.first()->resultSet()->numberOfRows(), 1u);
 
-    // Ctrl+Return is no run key by default: it runs nothing and, though the
-    // document's editor indents, breaks no line. Bound to the run item, it runs.
+    // Ctrl+Return runs the statement at the caret by default, as in the
+    // desktop's other SQL editors, and, though the document's editor indents,
+    // breaks no line. Bound to the run item instead, it runs that.
     MorrowShortcutPreferences& shortcuts = MorrowApplicationPreferences::sharedInstance().shortcutPreferences();
     struct RestoreRunKey {
         MorrowShortcutPreferences& shortcuts;
@@ -508,10 +509,12 @@ TEST(Menus, TheSQLiteDocumentWindowCarriesTheMenuAndItsShortcutsWorkThere)
         const qsizetype runs = finished.count();
         QTest::keyClick(query->queryTextView(), Qt::Key_Return, Qt::ControlModifier);
         EXPECT_EQ(query->currentQuery(), QStringLiteral("SELECT x FROM t")) << bound;
-        if (bound)
-            EXPECT_TRUE(finished.count() > runs || finished.wait(20000));
-        else
-            EXPECT_FALSE(finished.wait(300));
+        EXPECT_TRUE(finished.count() > runs || finished.wait(20000)) << bound;
+        if (!bound) {
+            EXPECT_TRUE(items.executeCurrentQueryMenuItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+        } else {
+            EXPECT_FALSE(items.executeCurrentQueryMenuItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+        }
     }
 
     window->close();
@@ -1070,6 +1073,43 @@ TEST(Quit, CtrlQReachesQuitFromASheetAndFromAWindowWithoutTheMenu)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::activeWindow() == &settings; }));
     QTest::keyClick(&settings, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(shell.terminations, 1);
+}
+
+// A second start given a file that is open in a window of its own brings
+// that window forward and makes no empty main window beside it.
+TEST(Desktop, AFileHandedOverAgainOpensNoOtherWindow)
+{
+    AnsweringDialogs dialogs;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("again.sqlite"));
+    {
+        SQLiteDatabase db(path);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")));
+    }
+    // Started with the file: its window is the only one.
+    LaunchedShell shell({path});
+    const auto visibleWindows = [] {
+        QStringList titles;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->windowType() == Qt::Window)
+                titles.append(widget->windowTitle());
+        }
+        titles.sort();
+        return titles;
+    };
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] { return !visibleWindows().filter(QStringLiteral("again.sqlite")).isEmpty(); }, std::chrono::seconds(20)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    const QStringList before = visibleWindows();
+    shell.delegate().openHandedOverFiles({path});
+    MorrowTest::pumpEvents(std::chrono::milliseconds(500));
+    EXPECT_EQ(visibleWindows().join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle().contains(QStringLiteral("again.sqlite")))
+            widget->close();
+    }
+    SQLiteDocument::waitForBackgroundWork(30000);
 }
 
 TEST(Desktop, AFileHandedOverComesToTheFront)

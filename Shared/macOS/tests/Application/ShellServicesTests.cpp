@@ -172,9 +172,19 @@ TEST(ShellMenus, TheEditMenuReachesTheFocusedEditor)
         ASSERT_TRUE(row.item);
         EXPECT_EQ(row.item->shortcut(), row.shortcut) << qPrintable(row.item->text());
     }
-    // Ctrl+/ comments lines as the settings' Ctrl+- does.
+    // Ctrl+/ and Ctrl+D comment lines as the settings' Ctrl+- does.
     EXPECT_EQ(items.commentUncommentQueryMenuItem->shortcuts(),
-              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::Key_Slash)}));
+              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::Key_Slash),
+                                   QKeySequence(Qt::CTRL | Qt::Key_D)}));
+    // The tab keys of the desktop's editors go beside the settings' keys, and
+    // Ctrl+Return runs the statement at the caret whatever the execution style.
+    EXPECT_TRUE(items.previousTabMenuItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_PageUp)));
+    EXPECT_TRUE(items.previousTabMenuItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)));
+    EXPECT_TRUE(items.nextTabMenuItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_PageDown)));
+    EXPECT_TRUE(items.nextTabMenuItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Tab)));
+    ASSERT_TRUE(items.executeCurrentQueryMenuItem);
+    EXPECT_TRUE(items.executeCurrentQueryMenuItem->isVisible());
+    EXPECT_TRUE(items.executeCurrentQueryMenuItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Return)));
     // Find Next and Previous answer this desktop's two keys each.
     ASSERT_TRUE(items.findNextMenuItem && items.findPreviousMenuItem);
     EXPECT_EQ(items.findNextMenuItem->shortcuts(),

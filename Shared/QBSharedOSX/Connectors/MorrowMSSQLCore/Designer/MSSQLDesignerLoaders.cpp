@@ -2,6 +2,7 @@
 #include "Designer/MSSQLDesignerTexts.h"
 
 #include "Designer/MSSQLAlterTableLogic.h"
+#include "Designer/MSSQLDesignerTexts.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>

@@ -35,7 +35,26 @@ QString MySQLExportLogic::exportLimitations() const
         "they exist. It is no full backup of the server.");
 }
 
+QString MySQLExportLogic::copyLimitations() const
+{
+    return QStringLiteral(
+        "The copy holds every table (columns, keys, indexes and triggers), their rows, and the views, functions and "
+        "procedures. It leaves out events, users and privileges, the history of system-versioned tables (their current "
+        "rows are copied), and the objects of other databases: a view using one of those is made only where they exist.");
+}
+
 QString MySQLExportLogic::exportNotes(QBError* error)
+{
+    return notesFor(QStringLiteral("the script"), error);
+}
+
+QString MySQLExportLogic::copyNotes(QBError* error)
+{
+    return notesFor(QStringLiteral("the copy"), error);
+}
+
+// What the database holds that the script or copy (the carrier) does not.
+QString MySQLExportLogic::notesFor(const QString& carrier, QBError* error)
 {
     QStringList notes;
     QStringList lines;
@@ -46,9 +65,9 @@ QString MySQLExportLogic::exportNotes(QBError* error)
         lines.append(QStringLiteral("%1 (uses %2)").arg(use.view.join(u'.'), objects.join(QStringLiteral(", "))));
     }
     if (!lines.isEmpty())
-        notes.append(QStringLiteral("These views use objects of other databases, which the script does not carry, and are made "
-                                    "only where those exist: %1.")
-                         .arg(lines.join(QStringLiteral("; "))));
+        notes.append(QStringLiteral("These views use objects of other databases, which %1 does not carry, and are made "
+                                    "only where those exist: %2.")
+                         .arg(carrier, lines.join(QStringLiteral("; "))));
     // A default naming a sequence of this database names the copy's own
     // (the table's script leaves the database out); one of another
     // database still takes its values from there.
@@ -69,9 +88,9 @@ QString MySQLExportLogic::exportNotes(QBError* error)
         },
         &defaultsError);
     if (!defaults.isEmpty())
-        notes.append(QStringLiteral("These columns take their defaults from sequences of other databases, which the script "
-                                    "does not carry, so a copy goes on taking its ids from there: %1.")
-                         .arg(defaults.join(QStringLiteral("; "))));
+        notes.append(QStringLiteral("These columns take their defaults from sequences of other databases, which %1 "
+                                    "does not carry, so a copy goes on taking its ids from there: %2.")
+                         .arg(carrier, defaults.join(QStringLiteral("; "))));
     QStringList versioned;
     QBError versionedError;
     MySQLScript::forEachRowOfNamedQuery(

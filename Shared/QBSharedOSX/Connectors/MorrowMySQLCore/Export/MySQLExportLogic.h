@@ -20,8 +20,13 @@ public:
     QString exportLimitations() const override;
     // The views using objects of other databases, with those objects.
     QString exportNotes(QBError* error) override;
+    QString copyLimitations() const override;
+    QString copyNotes(QBError* error) override;
     // One session in one consistent snapshot (MySQLExportSnapshot).
     std::shared_ptr<MorrowExportSnapshot> openSnapshot(QBError* error) override;
+
+private:
+    QString notesFor(const QString& carrier, QBError* error);
 };
 
 // What the library's files of this concern share.

@@ -7,6 +7,7 @@
 #include <MorrowMySQLCore/Designer/MySQLAlterTableDropColumnAction.h>
 #include <MorrowMySQLCore/Designer/MySQLAlterColumnsLogic.h>
 
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 #include <QBCore/Grid/QBTableResources.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -14,6 +15,7 @@
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/Text/QBStyledText.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerImages.h>
 #include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
@@ -110,7 +112,8 @@ void MySQLTableColumnDesignerViewController::loadView()
         if (identifier == QLatin1String("Comment") && role == Qt::ToolTipRole)
             return objectValue(row, identifier);
         if (identifier == QLatin1String("Comment") && role == Qt::DecorationRole)
-            return QIcon::fromTheme(QStringLiteral("document-edit"));
+            return QIcon::fromTheme(QStringLiteral("document-edit"),
+                                    MorrowDesignerImages::imageNamed(QStringLiteral("TableDesigner-Comment")));
         return QVariant();
     });
     m_gridModel->setCommitFunction([this](int row, const QString& identifier, const QVariant& value) {

@@ -9,6 +9,7 @@
 
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Designer/MorrowDesignerImages.h>
 #include <QBSharedOSX/Grid/Editing/QBTextEditorWindowController.h>
 
 #include <QApplication>
@@ -43,7 +44,8 @@ void MySQLTableIndexDesignerViewController::loadView()
                      return objectValue(row, identifier);
                  if (identifier == QLatin1String("Comment") && role == Qt::DecorationRole && currentIndex(row)
                      && !mySQLIsPrimaryIndexName(currentIndex(row)->indexName))
-                     return QIcon::fromTheme(QStringLiteral("document-edit"));
+                     return QIcon::fromTheme(QStringLiteral("document-edit"),
+                                             MorrowDesignerImages::imageNamed(QStringLiteral("TableDesigner-Comment")));
                  return QVariant();
              },
              tr("index"), tr("No indexes"));

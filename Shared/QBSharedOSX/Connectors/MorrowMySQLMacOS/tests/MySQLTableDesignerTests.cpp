@@ -34,6 +34,7 @@
 #include <QBSharedOSX/Editor/QBTextView.h>
 
 #include <QComboBox>
+#include <QIcon>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMimeData>
@@ -326,6 +327,34 @@ TEST(MySQLTableDesignerFrame, NewTableStartsWithOneKeyColumnAndLoadsCountOnce)
     EXPECT_EQ(strip.started, 2);
     EXPECT_EQ(frame.tableForeignKeyDesignerViewController()->foreignKeyTabView()->currentIndex(), 0)
         << "a new table's keys go into its CREATE script";
+}
+
+TEST(MySQLTableDesignerFrame, TheCommentCellHasItsImageWhereTheDesktopThemeHasNone)
+{
+    DesignerDialogs dialogs;
+    RecordingDesigner designer;
+    designer.newTable = true;
+    RecordingTabStrip strip;
+    QObject stripObject;
+    TabModel model;
+    MySQLTableDesignerViewController frame;
+    const auto details = offlineDetails();
+    details->setCommentsEnabled(1);
+    frame.setDbc(details);
+    frame.setTable({QStringLiteral("fresh")});
+    frame.setDesignerDelegate(&designer);
+    frame.setDelegate(&strip, &stripObject);
+    frame.setTabModel(&model);
+    frame.initialize();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return frame.actionCounter() == 0 && strip.finished == 1; }));
+    MorrowDesignerGridModel* grid = frame.tableColumnDesignerViewController()->gridModel();
+    const int comment = grid->columnOf(QStringLiteral("Comment"));
+    ASSERT_GE(comment, 0);
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeName(QStringLiteral("morrow-no-such-theme"));
+    const QIcon icon = grid->data(grid->index(0, comment), Qt::DecorationRole).value<QIcon>();
+    QIcon::setThemeName(themeName);
+    EXPECT_FALSE(icon.isNull());
 }
 
 TEST(MySQLTableDesignerFrame, AMySQL4ServerHasNoTriggersAndNoAutoIncrement)

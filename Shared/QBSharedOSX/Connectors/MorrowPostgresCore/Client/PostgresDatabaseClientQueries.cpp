@@ -387,6 +387,32 @@ QBError PostgresDatabaseClient::processErrorDetails(const QBError& error, const 
         }
     }
 
+    // The server numbers the lines of the statement it got; the user reads
+    // the editor's (psql names the file's line too). Each "LINE n:" becomes
+    // the editor's line, and the caret line under it moves with the longer
+    // prefix so it still points at the failing character.
+    {
+        QStringList lines = description.split(u'\n');
+        for (qsizetype index = 0; index < lines.size(); ++index) {
+            const QString& text = lines.at(index);
+            if (!text.startsWith(QStringLiteral("LINE ")))
+                continue;
+            const qsizetype colon = text.indexOf(u':');
+            bool ok = false;
+            const qint64 n = colon < 0 ? 0 : text.mid(5, colon - 5).toLongLong(&ok);
+            if (!ok || n <= 0)
+                continue;
+            const QString number = QString::number(details.editorLineOfLine(quint64(n), queryString));
+            const qsizetype grown = number.size() - (colon - 5);
+            lines[index] = QStringLiteral("LINE ") + number + text.mid(colon);
+            if (grown > 0 && index + 1 < lines.size() && lines.at(index + 1).trimmed().startsWith(u'^'))
+                lines[index + 1].prepend(QString(grown, u' '));
+            else if (grown < 0 && index + 1 < lines.size() && lines.at(index + 1).startsWith(QString(-grown, u' ')))
+                lines[index + 1].remove(0, -grown);
+        }
+        description = lines.join(u'\n');
+    }
+
     QBError processed = QBError::withDescription(error.domain(), error.code(), description, info);
     if (range)
         MorrowHighlightErrorHelper::highlightRangeInStatement(&processed, *range, queryString, details.queryRange().location);

@@ -21,6 +21,10 @@ public:
     QString exportLimitations() const override;
     // The views written as comments, with what each needs.
     QString exportNotes(QBError* error) override;
+    QString copyLimitations() const override;
+    // Every object of the database the copy leaves out, by name and kind,
+    // with the views it leaves out and what each needs.
+    QString copyNotes(QBError* error) override;
     std::shared_ptr<MorrowExportSnapshot> openSnapshot(QBError* error) override;
 };
 

@@ -18,6 +18,26 @@
 
 #include <algorithm>
 
+namespace {
+
+// The session settings the script makes, restored at its end in this order
+// (the encoding last, once nothing more is read in the script's).
+constexpr const char* schemaCreationSettings[] = {"client_min_messages", "check_function_bodies",
+                                                  "standard_conforming_strings", "client_encoding"};
+
+// A type's or domain's CREATE statement that a second load of the script
+// passes over when the type is there already (the tables that use it are
+// dropped and made again after it), in a quote no text of the statement ends.
+QString schemaCreationGuarded(const QString& statement)
+{
+    QString tag = QStringLiteral("$morrow$");
+    for (int attempt = 1; statement.contains(tag); ++attempt)
+        tag = QStringLiteral("$morrow%1$").arg(attempt);
+    return QStringLiteral("DO %1BEGIN %2 EXCEPTION WHEN duplicate_object THEN NULL; END%1;").arg(tag, statement);
+}
+
+} // namespace
+
 PostgresExportSchemaCreationLogic::PostgresExportSchemaCreationLogic(std::shared_ptr<MorrowDBC> dbc)
     : m_dbc(std::move(dbc))
 {
@@ -25,16 +45,32 @@ PostgresExportSchemaCreationLogic::PostgresExportSchemaCreationLogic(std::shared
 
 QString PostgresExportSchemaCreationLogic::scriptPrologue() const
 {
-    // The script is UTF-8 and its literals take backslashes as they stand.
-    return QStringLiteral("SET client_encoding = 'UTF8';\r\n"
+    // The settings the session had are kept for the end of the script; the
+    // script is UTF-8 and its literals take backslashes as they stand.
+    QStringList saves;
+    for (const char* setting : schemaCreationSettings)
+        saves.append(QStringLiteral("pg_catalog.set_config('morrow.%1', pg_catalog.current_setting('%1'), false)")
+                         .arg(QLatin1String(setting)));
+    return QStringLiteral("SELECT %1;\r\n"
+                          "SET client_encoding = 'UTF8';\r\n"
                           "SET standard_conforming_strings = on;\r\n"
                           "SET check_function_bodies = false;\r\n"
-                          "SET client_min_messages = warning;\r\n\r\n");
+                          "SET client_min_messages = warning;\r\n\r\n")
+        .arg(saves.join(QStringLiteral(", ")));
 }
 
 QString PostgresExportSchemaCreationLogic::scriptEpilogue() const
 {
-    return QStringLiteral("RESET client_min_messages;\r\nRESET check_function_bodies;\r\n");
+    // Every setting the prologue made goes back to what the session had
+    // before (a value it set itself too, which RESET would lose).
+    QStringList restores;
+    QString resets;
+    for (const char* setting : schemaCreationSettings) {
+        restores.append(QStringLiteral("pg_catalog.set_config('%1', pg_catalog.current_setting('morrow.%1'), false)")
+                            .arg(QLatin1String(setting)));
+        resets += QStringLiteral("RESET morrow.%1;\r\n").arg(QLatin1String(setting));
+    }
+    return QStringLiteral("SELECT %1;\r\n").arg(restores.join(QStringLiteral(", "))) + resets;
 }
 
 void PostgresExportSchemaCreationLogic::schemaCreationStringFromEntries(const QList<MorrowExportableEntryPtr>& entries,
@@ -98,7 +134,11 @@ QString PostgresExportSchemaCreationLogic::schemaCreationText(const QList<Morrow
                 const QString schema = rows->stringForColumnIndex(0).value_or(QString());
                 if (!schemas.contains(schema))
                     schemas.append(schema);
-                types.append(rows->stringForColumnIndex(2).value_or(QString()));
+                // The extensions the types come from, the collations the
+                // columns use (both made only when missing), then the types,
+                // each after those it is made of.
+                const QString statement = rows->stringForColumnIndex(2).value_or(QString());
+                types.append(rows->stringForColumnIndex(3) == QStringLiteral("2") ? schemaCreationGuarded(statement) : statement);
             }
         },
         QStringLiteral("PostgresExportSchemaCreationLogic:schemaCreationStringFromEntries"), m_dbc, &queryError);

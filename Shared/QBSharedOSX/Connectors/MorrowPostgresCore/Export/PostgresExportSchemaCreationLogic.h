@@ -7,9 +7,12 @@
 
 class QBError;
 
-// Ahead of the objects: every schema of the chosen objects but public, and
-// the enums, domains and composite types the chosen tables' columns use,
-// each after the types it is made of.
+// Ahead of the objects: every schema of the chosen objects but public, the
+// extensions (CREATE EXTENSION IF NOT EXISTS) whose types, default
+// functions and operator classes the chosen tables use, the collations of
+// their columns, and the enums, domains, composite and range types the chosen
+// tables' columns use, each after the types it is made of and each passed
+// over by a second load.
 class MORROWPOSTGRESCORE_EXPORT PostgresExportSchemaCreationLogic : public MorrowExportSchemaCreationLogic {
 public:
     explicit PostgresExportSchemaCreationLogic(std::shared_ptr<MorrowDBC> dbc = nullptr);

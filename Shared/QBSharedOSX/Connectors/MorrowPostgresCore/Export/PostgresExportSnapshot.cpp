@@ -6,66 +6,129 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/Pool/MorrowPoolPin.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QScopeGuard>
 
-namespace {
-
-const QString kBegin = QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-
-} // namespace
-
-PostgresExportSnapshot::PostgresExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::shared_ptr<MorrowDatabaseClient> holder,
-                                               QString snapshotId)
-    : m_dbc(std::move(dbc)), m_holder(std::move(holder)), m_snapshotId(std::move(snapshotId))
+PostgresExportSnapshot::PostgresExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::shared_ptr<MorrowDatabaseClient> holder)
+    : m_dbc(std::move(dbc)), m_holder(std::move(holder))
 {
+    if (m_holder)
+        m_pin = std::make_unique<MorrowPoolPin>(m_dbc, [this](const MorrowPoolBlock& block, QBError* error) { readOnHolder(block, error); });
+}
+
+std::shared_ptr<PostgresExportSnapshot> PostgresExportSnapshot::failed(const QBError& error)
+{
+    std::shared_ptr<PostgresExportSnapshot> snapshot(new PostgresExportSnapshot(nullptr, nullptr));
+    snapshot->m_openError = QBError::withDescription(
+        QStringLiteral("PostgresExportSnapshot"), 1,
+        QStringLiteral("The export could not open the one snapshot its tables are read in, so no table was read: %1")
+            .arg(error.localizedDescription()));
+    return snapshot;
 }
 
 std::shared_ptr<PostgresExportSnapshot> PostgresExportSnapshot::open(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
     QBError openError;
-    const std::shared_ptr<MorrowDatabaseClient> holder =
-        MorrowDatabaseConnectionPool::connectionWithDetails(dbc, &openError, nullptr);
-    if (!holder || !openError.isNull()) {
+    std::shared_ptr<MorrowDatabaseClient> holder = MorrowDatabaseConnectionPool::takeIdleConnection(dbc);
+    if (!holder) {
+        holder = MorrowDatabaseConnectionPool::connectionWithDetails(dbc, &openError, nullptr);
+        if (!holder || !openError.isNull()) {
+            if (holder)
+                holder->disconnect();
+            QBSetError(error, openError);
+            return nullptr;
+        }
+    }
+    // The snapshot is taken by the transaction's first statement: now. The
+    // transaction reads only, so one savepoint serves every read: a failed
+    // one rolls back to it and loses nothing the others did.
+    if (!holder->executeNonQuery(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), &openError)
+        || !holder->executeNonQuery(QStringLiteral("SELECT 1"), &openError)
+        || !holder->executeNonQuery(QStringLiteral("SAVEPOINT morrow_export_read"), &openError)) {
+        holder->disconnect();
         QBSetError(error, openError);
         return nullptr;
     }
-    auto dropHolder = qScopeGuard([&] { holder->disconnect(); });
-    if (!holder->executeNonQuery(kBegin, &openError)) {
-        QBSetError(error, openError);
-        return nullptr;
-    }
-    const auto rows = PostgresScript::run(*holder, QStringLiteral("SELECT pg_catalog.pg_export_snapshot()"), &openError);
-    const std::optional<QString> id = rows && rows->next(&openError) ? rows->stringForColumnIndex(0) : std::nullopt;
-    if (!id || id->isEmpty()) {
-        QBSetError(error, openError.isNull() ? QBError::withDescription(QStringLiteral("PostgresExportSnapshot"), 1,
-                                                                        QStringLiteral("The server shared no snapshot."))
-                                             : openError);
-        return nullptr;
-    }
-    dropHolder.dismiss();
-    return std::shared_ptr<PostgresExportSnapshot>(new PostgresExportSnapshot(dbc, holder, *id));
+    return std::shared_ptr<PostgresExportSnapshot>(new PostgresExportSnapshot(dbc, holder));
 }
 
 PostgresExportSnapshot::~PostgresExportSnapshot()
 {
+    m_pin.reset();
+    if (!m_holder)
+        return;
     m_holder->executeNonQuery(QStringLiteral("COMMIT"), nullptr);
     m_holder->disconnect();
 }
 
-bool PostgresExportSnapshot::read(const ReadBlock& block, const QString& queryIdentifier, QBError* error)
+bool PostgresExportSnapshot::readOnHolder(const ReadBlock& block, QBError* error)
 {
-    return MorrowDatabaseConnectionPool::executeQuery(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            if (!client->executeNonQuery(kBegin, blockError))
-                return;
-            const auto finish = qScopeGuard([&] { client->executeNonQuery(QStringLiteral("COMMIT"), nullptr); });
-            // The identifier is the server's own text of digits and dashes.
-            if (!client->executeNonQuery(QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(QBEscapeSqlLiteral(m_snapshotId)),
-                                         blockError))
-                return;
-            block(client, blockError);
-        },
-        queryIdentifier, m_dbc, error);
+    if (!m_holder) {
+        QBSetError(error, m_openError);
+        return false;
+    }
+    QBError readError;
+    block(m_holder, &readError);
+    // A failed read leaves the transaction usable for the next one (the
+    // savepoint stays after a rollback to it).
+    if (!readError.isNull())
+        m_holder->executeNonQuery(QStringLiteral("ROLLBACK TO SAVEPOINT morrow_export_read"), nullptr);
+    QBSetError(error, readError);
+    return readError.isNull();
+}
+
+bool PostgresExportSnapshot::read(const ReadBlock& block, const QString&, QBError* error)
+{
+    return readOnHolder(block, error);
+}
+
+QList<PostgresExportViewLogic::LeftOut> PostgresExportSnapshot::leftOutViews(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
+{
+    if (!m_holder)
+        return PostgresExportViewLogic::leftOutViews(dbc, error);
+    if (!m_leftOutViews) {
+        QBError readError;
+        QList<PostgresExportViewLogic::LeftOut> views = PostgresExportViewLogic::leftOutViews(dbc, &readError);
+        if (!readError.isNull()) {
+            QBSetError(error, readError);
+            return views;
+        }
+        m_leftOutViews = std::move(views);
+    }
+    return *m_leftOutViews;
+}
+
+std::optional<QList<QStringList>> PostgresExportSnapshot::tableRows(const QString& queryTitle, const QStringList& tablePath,
+                                                                    QBError* error)
+{
+    if (!m_holder)
+        return std::nullopt;
+    auto cached = m_tableRows.constFind(queryTitle);
+    if (cached == m_tableRows.cend()) {
+        QBError readError;
+        const auto sql = MorrowNamedQuery::filledQuery(m_dbc, queryTitle, {}, &readError);
+        QHash<QPair<QString, QString>, QList<QStringList>> byTable;
+        if (sql)
+            readOnHolder(
+                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                    const auto rows = PostgresScript::run(*client, *sql, blockError);
+                    const quint64 columns = rows ? quint64(rows->columnNames().size()) : 0;
+                    while (rows && rows->next(blockError)) {
+                        QStringList row;
+                        for (quint64 column = 2; column < columns; ++column)
+                            row.append(rows->stringForColumnIndex(column).value_or(QString()));
+                        byTable[{rows->stringForColumnIndex(0).value_or(QString()), rows->stringForColumnIndex(1).value_or(QString())}]
+                            .append(row);
+                    }
+                },
+                &readError);
+        if (!readError.isNull()) {
+            QBSetError(error, readError);
+            return std::nullopt;
+        }
+        cached = m_tableRows.insert(queryTitle, byTable);
+    }
+    return cached->value({tablePath.value(0), tablePath.value(tablePath.size() - 1)});
 }

@@ -1,26 +1,59 @@
 #pragma once
 
 #include "MorrowPostgresCoreExport.h"
+#include <MorrowPostgresCore/Export/PostgresExportViewLogic.h>
 #include <MorrowCore/Grid/MorrowExportSnapshot.h>
+#include <QBCore/Platform/QBError.h>
+
+#include <QHash>
+#include <QPair>
+#include <QStringList>
+
+#include <optional>
+
+#include <memory>
 
 class MorrowDBC;
+class MorrowPoolPin;
 
-// The server's own shared snapshot: a connection of its own holds a
-// repeatable-read transaction open for the run and exports its snapshot;
-// every read joins it on a pooled connection (SET TRANSACTION SNAPSHOT), so
-// the tables are read as of one moment wherever they are read.
+// One session holds a repeatable-read transaction open for the whole run,
+// and every read of the run is made on it, as the dump tool does: the rows
+// of the tables, and the catalogue reads of the run's thread, which the pool
+// hands to it while the snapshot lives (MorrowPoolPin). A failed read rolls
+// back to a savepoint taken when the transaction began, so it leaves the
+// snapshot to the next (the transaction reads only: nothing is lost). The
+// session is the details' idle pooled one when there is one, so a role the
+// server allows one session still gets its snapshot.
 class MORROWPOSTGRESCORE_EXPORT PostgresExportSnapshot : public MorrowExportSnapshot {
 public:
-    // Null, with the error, when the server has no snapshot to share.
+    // Null, with the error, when no session could open the transaction.
     static std::shared_ptr<PostgresExportSnapshot> open(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    // A snapshot that could not be opened: every read fails with the error,
+    // so a run never reads its tables each in a transaction of its own
+    // without saying so (its rows would not agree with one another).
+    static std::shared_ptr<PostgresExportSnapshot> failed(const QBError& error);
     ~PostgresExportSnapshot() override;
     bool read(const ReadBlock& block, const QString& queryIdentifier, QBError* error) override;
-    const QString& snapshotId() const { return m_snapshotId; }
+    // The views the run writes as comments, read once in the snapshot (which
+    // gives every later view the same answer).
+    QList<PostgresExportViewLogic::LeftOut> leftOutViews(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    // The rows for one table of a catalogue query over every table of the
+    // database, read once a run in the snapshot (one query in place of one a
+    // table): the query's first two columns name the table (schema, name),
+    // the others are the row. Nothing, with the error, when it could not be
+    // read; nothing without one when the snapshot has no session.
+    std::optional<QList<QStringList>> tableRows(const QString& queryTitle, const QStringList& tablePath, QBError* error);
 
 private:
-    PostgresExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::shared_ptr<MorrowDatabaseClient> holder, QString snapshotId);
+    PostgresExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::shared_ptr<MorrowDatabaseClient> holder);
+    // The block on the holder; false with the error when it failed, the
+    // transaction rolled back to its savepoint.
+    bool readOnHolder(const ReadBlock& block, QBError* error);
 
     std::shared_ptr<MorrowDBC> m_dbc;
     std::shared_ptr<MorrowDatabaseClient> m_holder;
-    QString m_snapshotId;
+    std::unique_ptr<MorrowPoolPin> m_pin;
+    std::optional<QList<PostgresExportViewLogic::LeftOut>> m_leftOutViews;
+    QBError m_openError;
+    QHash<QString, QHash<QPair<QString, QString>, QList<QStringList>>> m_tableRows;
 };

@@ -1,5 +1,6 @@
 #include "Export/PostgresExportTableLogic.h"
 #include "Export/PostgresExportSequenceLogic.h"
+#include "Export/PostgresExportSnapshot.h"
 
 #include "Connection/PostgresDatabaseConnectionDetails.h"
 #include "Scripts/PostgresScriptObjectQueryLoaders.h"
@@ -63,20 +64,32 @@ QString PostgresExportTableLogic::createStatement(QStringList& postScriptStateme
     if (!sql)
         return create;
     QStringList partitions;
+    QStringList partitionKeys;
     QBError partitionsError;
-    MorrowDatabaseConnectionPool::executeQuery(
-        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            const auto rows = PostgresScript::run(*client, *sql, blockError);
-            while (rows && rows->next(blockError))
-                partitions.append(rows->stringForColumnIndex(0).value_or(QString()));
-        },
-        QStringLiteral("PostgresExportTableLogic:partitions"), m_dbc, &partitionsError);
+    // The partitions, then the foreign keys made on one of them alone, which
+    // follow every table as the table's own do.
+    const auto file = [&](const QString& kind, const QString& statement) {
+        (kind == QStringLiteral("f") ? partitionKeys : partitions).append(statement);
+    };
+    if (const auto rows = runTableRows(QStringLiteral("Export_AllPartitions"), &partitionsError)) {
+        for (const QStringList& row : *rows)
+            file(row.value(0), row.value(1));
+    } else if (partitionsError.isNull()) {
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                const auto rows = PostgresScript::run(*client, *sql, blockError);
+                while (rows && rows->next(blockError))
+                    file(rows->stringForColumnIndex(0).value_or(QString()), rows->stringForColumnIndex(1).value_or(QString()));
+            },
+            QStringLiteral("PostgresExportTableLogic:partitions"), m_dbc, &partitionsError);
+    }
     if (!partitionsError.isNull()) {
         QBSetError(error, partitionsError);
         return create + QStringLiteral("\r\n\r\n-- The partitions of %1 could not be read. Error: %2\r\n")
                             .arg(SQLEscaper::commentText(m_tablePath.join(u'.')),
                                  SQLEscaper::commentText(partitionsError.localizedDescription()));
     }
+    postScriptStatements.append(partitionKeys);
     if (partitions.isEmpty())
         return create;
     return create + QStringLiteral("\r\n\r\n") + partitions.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
@@ -140,17 +153,16 @@ QString PostgresExportTableLogic::afterRowsStatements(QBError* error)
         {{QStringLiteral("ESCAPED_TABLE_PATH_TEXT"), MorrowQueryTemplateValue::literal(escapedPath)}}, &fillError);
     QStringList statements;
     QBError readError = fillError;
-    if (sql) {
+    if (const auto rows = runTableRows(QStringLiteral("Export_AllIndexesAndConstraints"), &readError)) {
+        for (const QStringList& row : *rows)
+            statements.append(row.value(0));
+    } else if (sql && readError.isNull()) {
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
                 const auto rows = PostgresScript::run(*client, *sql, blockError);
-                while (rows && rows->next(blockError)) {
-                    const QString statement = rows->stringForColumnIndex(1).value_or(QString());
-                    // Constraints come as clauses of the table; indexes whole.
-                    statements.append(rows->stringForColumnIndex(0) == QStringLiteral("1")
-                                          ? QStringLiteral("ALTER TABLE %1 %2;").arg(escapedPath, statement)
-                                          : statement + u';');
-                }
+                // The table's, then those made on one partition alone.
+                while (rows && rows->next(blockError))
+                    statements.append(rows->stringForColumnIndex(0).value_or(QString()));
             },
             QStringLiteral("PostgresExportTableLogic:indexesAndConstraints"), m_dbc, &readError);
     }
@@ -184,12 +196,16 @@ std::optional<QString> PostgresExportTableLogic::rowsQuery(MorrowDatabaseClient&
     QString kind;
     QStringList columns;
     bool generated = false;
+    m_overridesIdentity = false;
     while (rows->next(error)) {
         kind = rows->stringForColumnIndex(0).value_or(QString());
-        if (!rows->stringForColumnIndex(2).value_or(QString()).isEmpty())
+        if (!rows->stringForColumnIndex(2).value_or(QString()).isEmpty()) {
             generated = true;
-        else if (const std::optional<QString> name = rows->stringForColumnIndex(1))
+        } else if (const std::optional<QString> name = rows->stringForColumnIndex(1)) {
             columns.append(escaper->escapeObject(*name));
+            if (rows->stringForColumnIndex(3) == QStringLiteral("a"))
+                m_overridesIdentity = true;
+        }
     }
     if (error && !error->isNull())
         return std::nullopt;
@@ -199,6 +215,18 @@ std::optional<QString> PostgresExportTableLogic::rowsQuery(MorrowDatabaseClient&
     return QStringLiteral("SELECT %1 FROM %2")
         .arg(generated ? columns.join(QStringLiteral(", ")) : QStringLiteral("*"),
              kind == QStringLiteral("p") ? escapedPath : rowsSource(escapedPath));
+}
+
+std::optional<QList<QStringList>> PostgresExportTableLogic::runTableRows(const QString& queryTitle, QBError* error) const
+{
+    const auto snapshot =
+        m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    return snapshot ? snapshot->tableRows(queryTitle, m_tablePath, error) : std::nullopt;
+}
+
+QString PostgresExportTableLogic::insertOverriding() const
+{
+    return m_overridesIdentity ? QStringLiteral("OVERRIDING SYSTEM VALUE") : QString();
 }
 
 QString PostgresExportTableLogic::snapshotStatement() const

@@ -14,8 +14,9 @@ class QBError;
 // CREATE, its unique, check and exclusion constraints and its other indexes
 // follow its rows, and its foreign keys and the current values of its
 // sequences go to the post-script. Its own rows only: a child table is a table of its own in the
-// script. A partitioned table is written with its partitions and its rows
-// are those of all of them, inserted through it.
+// script. A partitioned table is written with its partitions (with the keys,
+// constraints and indexes made on one partition alone) and its rows are
+// those of all of them, inserted through it.
 class MORROWPOSTGRESCORE_EXPORT PostgresExportTableLogic : public MorrowExportTableLogic {
 public:
     PostgresExportTableLogic(const QStringList& tablePath, std::shared_ptr<MorrowExportObjectSettings> settings,
@@ -30,8 +31,18 @@ protected:
     QString createStatement(QStringList& postScriptStatements, QBError* error) override;
     QString snapshotStatement() const override;
     QString afterRowsStatements(QBError* error) override;
+    // OVERRIDING SYSTEM VALUE for a table with a GENERATED ALWAYS identity,
+    // whose values would be refused otherwise.
+    QString insertOverriding() const override;
 
 private:
     // The table's own rows, without those of the tables that inherit from it.
     static QString rowsSource(const QString& escapedPath);
+    // The table's rows of a catalogue query over every table, read once a
+    // run in its snapshot; nothing when the run has none (or, with the
+    // error, when it failed), and the table's own query is run instead.
+    std::optional<QList<QStringList>> runTableRows(const QString& queryTitle, QBError* error) const;
+
+    // Set by rowsQuery: a column the INSERTs name is an identity ALWAYS.
+    mutable bool m_overridesIdentity = false;
 };

@@ -1,4 +1,5 @@
 #include "Export/PostgresExportViewLogic.h"
+#include "Export/PostgresExportSnapshot.h"
 
 #include "Connection/PostgresDatabaseConnectionDetails.h"
 #include "Scripts/PostgresScriptCreateViewQueryLoader.h"
@@ -20,16 +21,16 @@
 #include <algorithm>
 
 PostgresExportViewLogic::PostgresExportViewLogic(const QStringList& viewPath, ProgressBlock progressBlock,
-                                                 std::shared_ptr<MorrowDBC> dbc)
-    : m_viewPath(viewPath), m_progressBlock(std::move(progressBlock)), m_dbc(std::move(dbc))
+                                                 std::shared_ptr<MorrowDBC> dbc, std::shared_ptr<MorrowExportObjectSettings> settings)
+    : m_viewPath(viewPath), m_progressBlock(std::move(progressBlock)), m_dbc(std::move(dbc)), m_exportSettings(std::move(settings))
 {
 }
 
 MorrowExportObjectLogic::Factory PostgresExportViewLogic::factory()
 {
-    return [](const QStringList& path, const std::shared_ptr<MorrowExportObjectSettings>&,
+    return [](const QStringList& path, const std::shared_ptr<MorrowExportObjectSettings>& settings,
               const ProgressBlock& progressBlock, const std::shared_ptr<MorrowDBC>& dbc) {
-        return std::make_shared<PostgresExportViewLogic>(path, progressBlock, dbc);
+        return std::make_shared<PostgresExportViewLogic>(path, progressBlock, dbc, settings);
     };
 }
 
@@ -60,7 +61,8 @@ bool PostgresExportViewLogic::doExport(QIODevice* fileHandle, QStringConverter::
     const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
     const QStringList path{m_viewPath.value(0), m_viewPath.isEmpty() ? QString() : m_viewPath.last()};
     QBError leftOutError;
-    const QList<LeftOut> leftOut = leftOutViews(m_dbc, &leftOutError);
+    const auto snapshot = m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    const QList<LeftOut> leftOut = snapshot ? snapshot->leftOutViews(m_dbc, &leftOutError) : leftOutViews(m_dbc, &leftOutError);
     const auto found = std::find_if(leftOut.cbegin(), leftOut.cend(), [&](const LeftOut& view) { return view.path == path; });
     MorrowExportScriptWriter out(fileHandle, encoding, QStringLiteral("PostgresExportViewLogic"));
     if (found != leftOut.cend()) {

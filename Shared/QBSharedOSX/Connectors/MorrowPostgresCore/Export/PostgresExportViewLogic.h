@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+class MorrowExportObjectSettings;
 class QBError;
 
 // One view, always dropped and created again, whatever the settings. A view
@@ -24,7 +25,10 @@ public:
     // Every view of the database that is written as a comment.
     static QList<LeftOut> leftOutViews(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
 
-    PostgresExportViewLogic(const QStringList& viewPath, ProgressBlock progressBlock, std::shared_ptr<MorrowDBC> dbc);
+    // With the run's settings, the views left out are read once a run (in
+    // its snapshot) rather than once a view.
+    PostgresExportViewLogic(const QStringList& viewPath, ProgressBlock progressBlock, std::shared_ptr<MorrowDBC> dbc,
+                            std::shared_ptr<MorrowExportObjectSettings> settings = nullptr);
     static Factory factory();
     bool doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding, QStringList& postScriptStatements,
                   QBError* error = nullptr) override;
@@ -33,4 +37,5 @@ private:
     QStringList m_viewPath;
     ProgressBlock m_progressBlock;
     std::shared_ptr<MorrowDBC> m_dbc;
+    std::shared_ptr<MorrowExportObjectSettings> m_exportSettings;
 };

@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
+
 #include <sqlite3.h>
 
 namespace {
@@ -54,7 +57,82 @@ Affinity sqliteAffinity(const QString& declared)
     return Affinity::Numeric;
 }
 
+// A decimal's value as sign, significant digits and exponent ("-5e-1" for
+// -0.50), so that two spellings of one value compare equal; empty for what
+// is no plain decimal (NaN, Infinity).
+QString sqliteDecimalKey(const QString& text)
+{
+    QString mantissa = text.trimmed();
+    qint64 exponent = 0;
+    const qsizetype e = mantissa.indexOf(u'e', 0, Qt::CaseInsensitive);
+    if (e >= 0) {
+        bool ok = false;
+        exponent = mantissa.mid(e + 1).toLongLong(&ok);
+        if (!ok)
+            return QString();
+        mantissa.truncate(e);
+    }
+    QString sign;
+    if (mantissa.startsWith(u'-') || mantissa.startsWith(u'+')) {
+        if (mantissa.startsWith(u'-'))
+            sign = QStringLiteral("-");
+        mantissa.remove(0, 1);
+    }
+    const qsizetype point = mantissa.indexOf(u'.');
+    if (point >= 0) {
+        exponent -= mantissa.size() - point - 1;
+        mantissa.remove(point, 1);
+    }
+    if (mantissa.isEmpty() || !std::all_of(mantissa.cbegin(), mantissa.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return QString();
+    qsizetype first = 0;
+    while (first < mantissa.size() && mantissa.at(first) == u'0')
+        ++first;
+    mantissa.remove(0, first);
+    if (mantissa.isEmpty())
+        return QStringLiteral("0");
+    while (mantissa.endsWith(u'0')) {
+        mantissa.chop(1);
+        ++exponent;
+    }
+    return sign + mantissa + u'e' + QString::number(exponent);
+}
+
 } // namespace
+
+PostgresSQLiteExporter::NumericBinding PostgresSQLiteExporter::numericBinding(const QString& decimalText, qint64* integer)
+{
+    const QString key = sqliteDecimalKey(decimalText);
+    if (key.isEmpty())
+        return NumericBinding::Text;
+    // A whole number (3.0000000000 too) that 64 bits hold.
+    const qsizetype e = key.lastIndexOf(u'e');
+    const qint64 exponent = e < 0 ? 0 : key.mid(e + 1).toLongLong();
+    if (key == QStringLiteral("0") || (exponent >= 0 && exponent <= 19)) {
+        bool fits = false;
+        const QString digits = key.left(e) + QString(qsizetype(exponent), u'0');
+        const qint64 whole = key == QStringLiteral("0") ? 0 : digits.toLongLong(&fits);
+        if (fits || key == QStringLiteral("0")) {
+            if (integer)
+                *integer = whole;
+            return NumericBinding::Integer;
+        }
+    }
+    bool ok = false;
+    const double value = decimalText.trimmed().toDouble(&ok);
+    // SQLite gives a real back with 15 significant digits.
+    if (ok && std::isfinite(value) && sqliteDecimalKey(QString::number(value, 'g', 15)) == key)
+        return NumericBinding::Real;
+    return NumericBinding::Text;
+}
+
+QString PostgresSQLiteExporter::limitations()
+{
+    return QStringLiteral("The SQLite file holds every table with its columns, NOT NULL, primary keys and rows. It leaves out "
+                          "foreign keys, unique and check constraints, indexes, defaults, sequences, views, functions, "
+                          "triggers and comments. Numbers wider than 15 digits that a real would round are kept as text, "
+                          "and times with a time zone are written in UTC.");
+}
 
 QString PostgresSQLiteExporter::sqliteDeclaredType(const PostgresColumn& column)
 {
@@ -67,6 +145,17 @@ QString PostgresSQLiteExporter::sqliteDeclaredType(const PostgresColumn& column)
         return affinity == Affinity::Integer || affinity == Affinity::Numeric ? column.dataType : QStringLiteral("integer");
     if (kind == QLatin1String("real"))
         return affinity == Affinity::Real ? column.dataType : QStringLiteral("real");
+    if (kind == QLatin1String("numeric"))
+        return affinity == Affinity::Numeric || affinity == Affinity::Integer || affinity == Affinity::Real
+                   ? column.dataType
+                   : QStringLiteral("numeric");
+    if (kind == QLatin1String("wide numeric")) {
+        // The server's name with a word that takes SQLite's affinity away.
+        QString blob = column.dataType;
+        const qsizetype open = blob.indexOf(u'(');
+        blob.insert(open < 0 ? blob.size() : open, QStringLiteral(" blob"));
+        return sqliteAffinity(blob) == Affinity::Blob ? blob : QStringLiteral("blob");
+    }
     // No affinity changes a blob.
     if (kind.isEmpty() || kind == QLatin1String("bytes") || affinity == Affinity::Text)
         return column.dataType;
@@ -181,7 +270,16 @@ bool PostgresSQLiteExporter::exportTable(const PostgresSchemaAndTable& table, bo
     QStringList names;
     QStringList placeholders;
     for (const PostgresColumn& column : table.columns) {
-        names.append(escaper->escapeObject(column.columnName));
+        const QString name = escaper->escapeObject(column.columnName);
+        // In UTC with a Z, which SQLite's date functions read; the server's
+        // text for infinity and years before 1.
+        if (column.valueKind == QLatin1String("timestamptz"))
+            names.append(QStringLiteral("CASE WHEN pg_catalog.isfinite(%1) AND %1 >= '0001-01-01 00:00:00+00'::pg_catalog.timestamptz "
+                                        "THEN pg_catalog.rtrim(pg_catalog.rtrim(pg_catalog.to_char(%1 AT TIME ZONE 'UTC', "
+                                        "'YYYY-MM-DD HH24:MI:SS.US'), '0'), '.') || 'Z' ELSE %1::pg_catalog.text END")
+                             .arg(name));
+        else
+            names.append(name);
         placeholders.append(QStringLiteral("?%1").arg(placeholders.size() + 1));
     }
     const QString select = QStringLiteral("SELECT %1 FROM %2.%3")
@@ -229,10 +327,23 @@ bool PostgresSQLiteExporter::exportTable(const PostgresSchemaAndTable& table, bo
                     } else if (value.metaType().id() == QMetaType::LongLong) {
                         result = sqlite3_bind_int64(statement, parameter, value.toLongLong());
                     } else if (value.metaType() == QMetaType::fromType<QBDecimal>()) {
-                        // The decimal text keeps every digit.
-                        text = QBVariant::numberText(value).value_or(QString()).toUtf8();
-                        result = sqlite3_bind_text(statement, parameter, text.constData(), int(text.size()),
-                                                   SQLITE_TRANSIENT);
+                        // A number where SQLite keeps every digit of it, so it compares
+                        // and sorts as one; the decimal text where it would not.
+                        const QString decimal = QBVariant::numberText(value).value_or(QString());
+                        qint64 whole = 0;
+                        switch (numericBinding(decimal, &whole)) {
+                        case NumericBinding::Integer:
+                            result = sqlite3_bind_int64(statement, parameter, whole);
+                            break;
+                        case NumericBinding::Real:
+                            result = sqlite3_bind_double(statement, parameter, decimal.trimmed().toDouble());
+                            break;
+                        case NumericBinding::Text:
+                            text = decimal.toUtf8();
+                            result = sqlite3_bind_text(statement, parameter, text.constData(), int(text.size()),
+                                                       SQLITE_TRANSIENT);
+                            break;
+                        }
                     } else if (types.value(column).toLongLong() == byteaTypeId
                                && value.toString().startsWith(QLatin1String("\\x"))) {
                         // bytea arrives as its hex text: the file gets the bytes.

@@ -37,8 +37,19 @@ public:
     static QString sqliteCreateTable(const PostgresSchemaAndTable& table, const QString& tableName);
     // The column's declared type in the file: the server's type name when
     // SQLite's affinity for it keeps the values as sent, else a plain type
-    // of the values' kind ("text" for a numeric or a bit string).
+    // of the values' kind ("text" for a bit string). A numeric of at most 15
+    // declared digits keeps a type of numeric affinity, which holds its
+    // values exactly as numbers; a wider or unbounded one gets a type of no
+    // affinity ("numeric blob(30,10)"), so each value stays as it was bound.
     static QString sqliteDeclaredType(const PostgresColumn& column);
+    // How a numeric value goes into the file: a number where SQLite gives it
+    // back digit for digit (an integer of 64 bits, or a real whose 15
+    // significant digits are the value's), else its decimal text.
+    // An integer's value goes to integer when given.
+    enum class NumericBinding { Integer, Real, Text };
+    static NumericBinding numericBinding(const QString& decimalText, qint64* integer = nullptr);
+    // What the file leaves out of the database, said before the export.
+    static QString limitations();
     // A name as a standard SQL identifier: in double quotes, inner ones doubled.
     static QString quoteSQLiteName(const QString& name);
 

@@ -23,56 +23,85 @@ using Value = MorrowQueryTemplateValue;
 
 namespace {
 
-// The CREATE SEQUENCE statement of a nextval default's sequence, with the
-// OWNED BY statement that follows the table when the sequence belongs to a
-// column of this table (an inherited column's belongs to the parent);
-// nothing when the text names no sequence of the database.
+// The CREATE SEQUENCE statement of a sequence a default of the table uses,
+// with the OWNED BY statement that follows the table when the sequence
+// belongs to a column of this table (an inherited column's belongs to the
+// parent).
 struct TableScriptSequence {
     QString create;
     QString ownedBy;
 };
 
-std::optional<TableScriptSequence> tableScriptSequence(MorrowDatabaseClient& client, const PostgresDetailsPointer& dbc,
-                                                     const QString& sequenceText, const QStringList& tablePath)
+// The sequences of the oids (the catalogue's, digits only), in that order;
+// oids the catalogue no longer knows are left out.
+QList<TableScriptSequence> tableScriptSequences(MorrowDatabaseClient& client, const PostgresDetailsPointer& dbc,
+                                                const QStringList& sequenceOids, const QStringList& tablePath, QBError* error)
 {
+    QList<TableScriptSequence> found;
+    if (sequenceOids.isEmpty())
+        return found;
     const auto escaper = PostgresScript::escaper(dbc);
-    QBError error;
-    const auto ownerQuery = MorrowNamedQuery::filledQuery(
-        dbc, QStringLiteral("Sequence_FindByText"), {{QStringLiteral("SEQUENCE_TEXT"), Value::literal(sequenceText)}},
-        &error);
-    if (!ownerQuery)
-        return std::nullopt;
-    auto owner = PostgresScript::run(client, *ownerQuery, &error);
-    if (!owner || !owner->next(&error))
-        return std::nullopt;
-    const QString schema = PostgresScriptTableQueryLoaders::tableScriptText(*owner, QStringLiteral("sequence_schema"));
-    const QString name = PostgresScriptTableQueryLoaders::tableScriptText(*owner, QStringLiteral("sequence_name"));
-    const bool ownedHere = PostgresScriptTableQueryLoaders::tableScriptText(*owner, QStringLiteral("owner_schema")) == tablePath.value(0)
-                           && PostgresScriptTableQueryLoaders::tableScriptText(*owner, QStringLiteral("owner_table")) == tablePath.value(tablePath.size() - 1);
-    const QString ownerColumn = PostgresScriptTableQueryLoaders::tableScriptText(*owner, QStringLiteral("owner_column"));
-    // The client runs one statement at a time: each cursor goes before the next.
-    owner.reset();
-    if (schema.isEmpty() || name.isEmpty())
-        return std::nullopt;
-    const QString escapedPath = escaper->escapeObject(schema) + u'.' + escaper->escapeObject(name);
+    const auto query = MorrowNamedQuery::filledQuery(
+        dbc, QStringLiteral("Sequence_ForScript"),
+        {{QStringLiteral("SEQUENCE_OIDS"),
+          Value::clause(QStringLiteral("ARRAY[%1]::pg_catalog.oid[]").arg(sequenceOids.join(u',')))}},
+        error);
+    const auto rows = query ? PostgresScript::run(client, *query, error) : nullptr;
+    QHash<QString, TableScriptSequence> byOid;
+    while (rows && rows->next(error)) {
+        const auto text = [&](const char* column) {
+            return PostgresScriptTableQueryLoaders::tableScriptText(*rows, QString::fromLatin1(column));
+        };
+        const QString escapedPath = escaper->escapeObject(text("sequence_schema")) + u'.' + escaper->escapeObject(text("sequence_name"));
+        TableScriptSequence statements;
+        statements.create = QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1%2;\r\n")
+                                .arg(escapedPath, PostgresScript::sequenceOptionClauses(*rows));
+        const bool ownedHere = text("owner_schema") == tablePath.value(0) && text("owner_table") == tablePath.value(tablePath.size() - 1);
+        if (ownedHere && !text("owner_column").isEmpty())
+            statements.ownedBy = QStringLiteral("ALTER SEQUENCE %1 OWNED BY %2;\r\n")
+                                     .arg(escapedPath, escaper->escapeObject(tablePath.value(0)) + u'.'
+                                                           + escaper->escapeObject(tablePath.value(tablePath.size() - 1)) + u'.'
+                                                           + escaper->escapeObject(text("owner_column")));
+        byOid.insert(text("sequence_oid"), statements);
+    }
+    for (const QString& oid : sequenceOids)
+        if (const auto statements = byOid.constFind(oid); statements != byOid.cend())
+            found.append(*statements);
+    return found;
+}
 
-    TableScriptSequence statements;
-    statements.create = QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(escapedPath);
-    QBError optionsError;
-    const auto optionsQuery = MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Sequence_Options"),
-                                                         {{QStringLiteral("SEQUENCE_SCHEMA"), Value::literal(schema)},
-                                                          {QStringLiteral("SEQUENCE_NAME"), Value::literal(name)}},
-                                                         &optionsError);
-    const auto options = optionsQuery ? PostgresScript::run(client, *optionsQuery, &optionsError) : nullptr;
-    if (options && options->next(&optionsError))
-        statements.create += PostgresScript::sequenceOptionClauses(*options);
-    statements.create += QStringLiteral(";\r\n");
-    if (ownedHere && !ownerColumn.isEmpty())
-        statements.ownedBy = QStringLiteral("ALTER SEQUENCE %1 OWNED BY %2;\r\n")
-                                 .arg(escapedPath, escaper->escapeObject(tablePath.value(0)) + u'.'
-                                                       + escaper->escapeObject(tablePath.value(tablePath.size() - 1)) + u'.'
-                                                       + escaper->escapeObject(ownerColumn));
-    return statements;
+// The identity clause of a column as the dump tool writes it: its kind and
+// its sequence whole (name, start, step, bounds, cache, cycling), so the
+// copy's sequence is the original's under the same name.
+QString tableScriptIdentity(DatabaseResultSet& identity, const MorrowEscapingProtocol& escaper)
+{
+    const QString kind = identity.stringForColumnIndex(1).value_or(QString()).trimmed();
+    if (kind.isEmpty())
+        return QString();
+    QString clause = kind == QStringLiteral("a") ? QStringLiteral("GENERATED ALWAYS AS IDENTITY")
+                                                 : QStringLiteral("GENERATED BY DEFAULT AS IDENTITY");
+    const auto text = [&](const char* column) {
+        return PostgresScriptTableQueryLoaders::tableScriptText(identity, QString::fromLatin1(column));
+    };
+    const QString start = identity.stringForColumnIndex(2).value_or(QString());
+    const QString increment = identity.stringForColumnIndex(3).value_or(QString());
+    if (text("sequence_name").isEmpty() || start.isEmpty() || increment.isEmpty())
+        return clause;
+    clause += QStringLiteral(" (SEQUENCE NAME %1 START WITH %2 INCREMENT BY %3 MINVALUE %4 MAXVALUE %5 CACHE %6%7)")
+                  .arg(escaper.escapeObject(text("sequence_schema")) + u'.' + escaper.escapeObject(text("sequence_name")), start,
+                       increment, text("min_value"), text("max_value"), text("cache_size"),
+                       identity.boolForColumn(QStringLiteral("cycle")).toBool() ? QStringLiteral(" CYCLE") : QStringLiteral(" NO CYCLE"));
+    return clause;
+}
+
+// The catalogue's oids of a comma-separated list, digits only.
+QStringList tableScriptOids(const QString& list)
+{
+    QStringList oids;
+    for (const QString& oid : list.split(u',', Qt::SkipEmptyParts))
+        if (std::all_of(oid.cbegin(), oid.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
+            oids.append(oid);
+    return oids;
 }
 } // namespace
 
@@ -122,28 +151,31 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
         &queryError);
     const auto identityQuery =
         MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Table_ListIncrementColumns"), values, &queryError);
-    const auto partitionQuery =
-        MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Table_GetPartionedBy"), values, &queryError);
-    if (!definitionQuery || !identityQuery || !partitionQuery) {
+    const auto optionsQuery = MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Table_ScriptOptions"), values, &queryError);
+    const auto foreignKeysQuery =
+        MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Table_ForeignKeysForScript"), values, &queryError);
+    if (!definitionQuery || !identityQuery || !optionsQuery || !foreignKeysQuery) {
         QBSetError(error, queryError);
         return PostgresScript::failureText(QStringLiteral("table"), queryError);
     }
 
     QString script;
+    QStringList statements;
     QBError poolError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             script.clear();
+            statements.clear();
             QHash<QString, QString> identityClauses;
             QString partition;
+            QString persistence;
+            QString storageOptions;
+            QString keyName;
             if (!redshift) {
                 QBError ownError;
                 auto identities = PostgresScript::run(*client, *identityQuery, &ownError);
                 while (identities && identities->next(&ownError)) {
-                    const QString clause = PostgresScript::identityClause(
-                        identities->stringForColumnIndex(1).value_or(QString()),
-                        identities->stringForColumnIndex(2).value_or(QString()),
-                        identities->stringForColumnIndex(3).value_or(QString()), true);
+                    const QString clause = tableScriptIdentity(*identities, *escaper);
                     const QString column = identities->stringForColumnIndex(0).value_or(QString());
                     if (clause.isEmpty())
                         identityClauses.remove(column);
@@ -151,10 +183,25 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                         identityClauses.insert(column, clause);
                 }
                 identities.reset();
-                auto partitions = PostgresScript::run(*client, *partitionQuery, &ownError);
-                while (partitions && partitions->next(&ownError))
-                    partition = PostgresScriptTableQueryLoaders::tableScriptText(*partitions, QStringLiteral("partition_key_definition"));
-                partitions.reset();
+                auto options = PostgresScript::run(*client, *optionsQuery, &ownError);
+                while (options && options->next(&ownError)) {
+                    partition = PostgresScriptTableQueryLoaders::tableScriptText(*options, QStringLiteral("partition_key_definition"));
+                    persistence = PostgresScriptTableQueryLoaders::tableScriptText(*options, QStringLiteral("persistence"));
+                    storageOptions = PostgresScriptTableQueryLoaders::tableScriptText(*options, QStringLiteral("storage_options"));
+                    keyName = PostgresScriptTableQueryLoaders::tableScriptText(*options, QStringLiteral("pk_name"));
+                }
+                options.reset();
+                // The keys whole, as the server states them (deferral, MATCH
+                // FULL, NOT VALID), in the order of their names.
+                auto keys = PostgresScript::run(*client, *foreignKeysQuery, blockError);
+                if (!keys)
+                    return;
+                while (keys->next(blockError))
+                    statements.append(QStringLiteral("ALTER TABLE IF EXISTS %1\r\n\tADD CONSTRAINT %2 %3;\r\n")
+                                          .arg(escapedPath, escaper->escapeObject(keys->stringForColumnIndex(0).value_or(QString())),
+                                               keys->stringForColumnIndex(1).value_or(QString())));
+                if (blockError && !blockError->isNull())
+                    return;
             }
 
             auto definition = PostgresScript::run(*client, *definitionQuery, blockError);
@@ -165,9 +212,8 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                 return;
             }
             std::map<qint64, QString> keyColumns;
-            // Sequence text to the plain name of the first column using it, in
-            // the order met.
-            QList<std::pair<QString, QString>> sequences;
+            // The oids of the sequences the defaults use, in the order met.
+            QStringList sequences;
             QStringList columnLines;
             while (true) {
                 QBError nextError;
@@ -190,14 +236,16 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                 // A stored generated column's expression is no default: it may
                 // name other columns, and the column takes no value of its own.
                 const bool generated = PostgresScriptTableQueryLoaders::tableScriptText(*definition, QStringLiteral("generated_kind")) == QStringLiteral("s");
-                if (identity == identityClauses.cend() && !defaultValue.isEmpty() && !generated) {
-                    const auto sequenceText = QBExtractNextvalRegclassText(defaultValue);
-                    const bool known = sequenceText && std::any_of(sequences.cbegin(), sequences.cend(),
-                                                                   [&](const auto& entry) { return entry.first == *sequenceText; });
-                    if (sequenceText && !sequenceText->isEmpty() && !known)
-                        sequences.append({*sequenceText, name});
-                }
+                // The sequences come from the catalogue's record of what the
+                // default uses: its text quotes names in ways no pattern reads.
+                if (identity == identityClauses.cend() && !defaultValue.isEmpty() && !generated)
+                    for (const QString& oid : tableScriptOids(PostgresScriptTableQueryLoaders::tableScriptText(*definition, QStringLiteral("default_sequences"))))
+                        if (!sequences.contains(oid))
+                            sequences.append(oid);
                 QString line = QStringLiteral("\t%1 %2").arg(escapedName, PostgresScriptTableQueryLoaders::tableScriptText(*definition, QStringLiteral("column_type")));
+                const QString collation = PostgresScriptTableQueryLoaders::tableScriptText(*definition, QStringLiteral("column_collation"));
+                if (!collation.isEmpty())
+                    line += QStringLiteral(" COLLATE ") + collation;
                 if (identity != identityClauses.cend())
                     line += u' ' + *identity;
                 else if (generated)
@@ -212,28 +260,39 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
             definition.reset();
             script = QStringLiteral("BEGIN;\r\n\r\n");
             QString ownedBy;
-            for (const auto& sequence : std::as_const(sequences)) {
-                const auto statements = tableScriptSequence(*client, dbc, sequence.first, tablePath);
-                if (!statements)
-                    continue;
-                script += statements->create;
-                ownedBy += statements->ownedBy;
+            QBError sequencesError;
+            const QList<TableScriptSequence> sequenceStatements = tableScriptSequences(*client, dbc, sequences, tablePath, &sequencesError);
+            if (!sequencesError.isNull()) {
+                // A table whose default names a sequence the script lacks does not load.
+                QBSetError(blockError, sequencesError);
+                script = PostgresScript::failureText(QStringLiteral("table"), sequencesError);
+                return;
+            }
+            for (const TableScriptSequence& statements : sequenceStatements) {
+                script += statements.create;
+                ownedBy += statements.ownedBy;
             }
             if (!sequences.isEmpty())
                 script += QStringLiteral("\r\n");
-            script += QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 (\r\n%3")
-                          .arg(escaper->escapeObject(schema), escapedTableName, columnLines.join(QStringLiteral(",\r\n")));
+            script += QStringLiteral("CREATE %1TABLE IF NOT EXISTS %2.%3 (\r\n%4")
+                          .arg(persistence == QStringLiteral("u") ? QStringLiteral("UNLOGGED ") : QString(),
+                               escaper->escapeObject(schema), escapedTableName, columnLines.join(QStringLiteral(",\r\n")));
             if (!keyColumns.empty()) {
                 QStringList names;
                 for (const auto& [position, name] : keyColumns)
                     names.append(name);
-                script += QStringLiteral(",\r\n\tPRIMARY KEY(%1)").arg(names.join(u','));
+                script += QStringLiteral(",\r\n\t%1PRIMARY KEY(%2)")
+                              .arg(keyName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(escaper->escapeObject(keyName)),
+                                   names.join(u','));
             }
             if (!script.endsWith(QStringLiteral("\r\n")))
                 script += QStringLiteral("\r\n");
             script += u')';
             if (!partition.isEmpty())
                 script += QStringLiteral(" PARTITION BY ") + partition;
+            // The server's own words of the storage parameters, each value quoted.
+            if (!storageOptions.isEmpty())
+                script += QStringLiteral(" WITH (%1)").arg(storageOptions);
             script += QStringLiteral(";\r\n\r\n");
             if (!ownedBy.isEmpty())
                 script += ownedBy + QStringLiteral("\r\n");
@@ -247,11 +306,12 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                                       *definitionQuery);
         return script;
     }
-    QStringList statements;
-    QBError ignored;
-    for (const auto& key : PostgresAlterForeignKeysLogic(tablePath, dbc).loadForeignKeys(&ignored))
-        statements.append(QStringLiteral("ALTER TABLE IF EXISTS %1\r\n\t%2")
-                              .arg(escapedPath, PostgresAlterForeignKeysLogic::creationQueryForForeignKey(*key, tablePath, dbc)));
+    if (redshift) {
+        QBError ignored;
+        for (const auto& key : PostgresAlterForeignKeysLogic(tablePath, dbc).loadForeignKeys(&ignored))
+            statements.append(QStringLiteral("ALTER TABLE IF EXISTS %1\r\n\t%2")
+                                  .arg(escapedPath, PostgresAlterForeignKeysLogic::creationQueryForForeignKey(*key, tablePath, dbc)));
+    }
     if (foreignKeyStatements)
         *foreignKeyStatements = statements;
     return script;

@@ -48,7 +48,9 @@ struct PostgresColumn {
     bool isNullable = false;
     bool isPrimaryKey = false;
     // What its values are, domains read as their base type: "integer",
-    // "real", "boolean", "bytes" or "text"; empty when not known.
+    // "real", "boolean", "bytes", "numeric" (of a declared precision of at
+    // most 15 digits), "wide numeric" (more, or none declared),
+    // "timestamptz" or "text"; empty when not known.
     QString valueKind;
 };
 

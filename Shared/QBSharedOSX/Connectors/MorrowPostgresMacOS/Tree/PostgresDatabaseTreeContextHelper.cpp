@@ -40,6 +40,7 @@
 #include <QBSharedOSX/Grid/QBGridFileServices.h>
 
 #include <QApplication>
+#include <QLabel>
 
 namespace {
 
@@ -190,16 +191,24 @@ void PostgresDatabaseTreeContextHelper::exportDatabaseAsSQLite(const QVariant&)
     if (!entry || !entry->dbc())
         return;
     const std::shared_ptr<MorrowDBC> dbc = entry->dbc();
+    const QPointer<PostgresDatabaseTreeContextHelper> self(this);
+    QBDialogProvider::shared().beginSavePanel(targetWindow(), sqliteSavePanelOptions(*dbc), [self, dbc](const QString& path) {
+        if (self && !path.isEmpty())
+            self->beginExportDatabaseAsSQLite(dbc, path);
+    });
+}
+
+QBSavePanelOptions PostgresDatabaseTreeContextHelper::sqliteSavePanelOptions(const MorrowDBC& dbc)
+{
     QBSavePanelOptions options;
     options.title = QStringLiteral("Save database");
     options.allowedExtensions = {QStringLiteral("sqlite")};
     options.nameFilters = {QStringLiteral("SQLite databases (*.sqlite)"), QStringLiteral("All files (*)")};
-    options.nameFieldValue = dbc->database() + QStringLiteral(".sqlite");
-    const QPointer<PostgresDatabaseTreeContextHelper> self(this);
-    QBDialogProvider::shared().beginSavePanel(targetWindow(), options, [self, dbc](const QString& path) {
-        if (self && !path.isEmpty())
-            self->beginExportDatabaseAsSQLite(dbc, path);
-    });
+    options.nameFieldValue = dbc.database() + QStringLiteral(".sqlite");
+    auto* note = new QLabel(PostgresSQLiteExporter::limitations());
+    note->setWordWrap(true);
+    options.accessoryView = note;
+    return options;
 }
 
 void PostgresDatabaseTreeContextHelper::beginExportDatabaseAsSQLite(const std::shared_ptr<MorrowDBC>& dbc, const QString& path)

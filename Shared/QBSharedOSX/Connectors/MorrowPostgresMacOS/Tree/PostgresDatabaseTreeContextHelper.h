@@ -5,6 +5,7 @@
 #include <MorrowPostgresMacOS/Designer/PostgresCreateTableWindowController.h>
 #include <MorrowPostgresMacOS/Operations/PostgresRenameTableWindowController.h>
 #include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 
 #include <QPointer>
@@ -48,6 +49,9 @@ public:
     void beginRenameTable(const std::shared_ptr<class PostgresDatabaseTreeEntryDatabaseTable>& entry);
     // The SQLite export of the selected entry's database into the file.
     void beginExportDatabaseAsSQLite(const std::shared_ptr<MorrowDBC>& dbc, const QString& path);
+    // The save panel of the SQLite export, which says below its controls
+    // what the file leaves out (the panel owns that text's label).
+    static QBSavePanelOptions sqliteSavePanelOptions(const MorrowDBC& dbc);
     // The rename's statement (schema, old and new names escaped).
     static QString renameTableStatement(const MorrowDBC& dbc, const QString& schema, const QString& oldName,
                                         const QString& newName);

@@ -50,6 +50,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLabel>
+#include <QBSharedOSX/Tree/QBDuplicateDatabaseView.h>
+#include <QBSharedOSX/Tree/QBDuplicateDatabaseWindowController.h>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -524,6 +526,37 @@ TEST_F(PostgresTreeActionsTest, TheSQLiteExportWritesAFileAndShowsItOnlyAfterSuc
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished.size() == 2; }, std::chrono::seconds(30)));
     EXPECT_EQ(m_dialogs.alerts.size(), 1);
     EXPECT_EQ(files.revealed.size(), 1);
+}
+
+// Duplicate Database says on its sheet, before it runs, what the copy
+// leaves out, in the words of a copy.
+TEST_F(PostgresTreeActionsTest, DuplicateSaysBeforeItRunsWhatTheCopyLeavesOut)
+{
+    const auto entry = actionsTable(m_dbc, QStringLiteral("public"), QStringLiteral("orders"), PostgresTableType::table);
+    m_helper->confirmDuplicateDatabase(QVariant::fromValue(QBDatabaseTreeEntryPointer(entry)));
+    QBDuplicateDatabaseWindowController* sheet = m_helper->duplicateDatabaseWindowController();
+    ASSERT_TRUE(sheet);
+    const auto* notice = sheet->findChild<QBDuplicateDatabaseView*>()->noticeLabel();
+    EXPECT_FALSE(notice->isHidden());
+    for (const char* word : {"triggers", "functions", "aggregates", "materialized views", "names each object"})
+        EXPECT_TRUE(notice->text().contains(QLatin1String(word))) << word << "\n" << notice->text().toStdString();
+    for (const char* word : {"script", "comments:"})
+        EXPECT_FALSE(notice->text().contains(QLatin1String(word))) << word;
+    sheet->onCancel();
+}
+
+// The save panel says what the file leaves out before the export runs.
+TEST(PostgresTreeActions, TheSQLiteSavePanelSaysWhatTheFileLeavesOut)
+{
+    PostgresDatabaseConnectionDetails dbc;
+    dbc.setDatabase(QStringLiteral("shop"));
+    const QBSavePanelOptions options = PostgresDatabaseTreeContextHelper::sqliteSavePanelOptions(dbc);
+    const std::unique_ptr<QWidget> accessory(options.accessoryView);
+    const auto* note = qobject_cast<const QLabel*>(accessory.get());
+    ASSERT_TRUE(note);
+    for (const char* word : {"foreign keys", "indexes", "views", "defaults"})
+        EXPECT_TRUE(note->text().contains(QLatin1String(word))) << word;
+    EXPECT_EQ(options.nameFieldValue, QStringLiteral("shop.sqlite"));
 }
 
 TEST_F(PostgresTreeActionsTest, ATablesCSVIsWrittenAsItsRowsComeWithTheBytesOfTheRowsHeld)

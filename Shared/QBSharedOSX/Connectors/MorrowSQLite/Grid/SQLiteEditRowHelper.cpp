@@ -7,6 +7,7 @@
 #include "Connection/SQLiteDatabaseConnectionHelper.h"
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Grid/SQLiteRowLocator.h"
+#include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/Extensions/StringDiacriticFolding.h>
@@ -35,6 +36,21 @@ QString literalFor(const QVariant& value)
     if (isQBDefaultValue(value))
         return QStringLiteral("DEFAULT");
     return SQLiteTableManager::prepareObjectForInsertStatement(value);
+}
+
+// The condition that a column still holds the value the grid read; empty
+// for a value whose form the grid may have changed.
+QString unchangedCondition(const QString& escapedName, const QVariant& initial)
+{
+    if (isAbsentOrNull(initial))
+        return QStringLiteral("%1 IS NULL").arg(escapedName);
+    const QString literal = SQLiteTableManager::prepareObjectForInsertStatement(initial);
+    if (QBVariant::isNumber(initial) || initial.metaType().id() == QMetaType::QString)
+        return QStringLiteral("%1 IS %2").arg(escapedName, literal);
+    // Text that is not valid UTF-8 reads as bytes: compared as bytes.
+    if (initial.metaType().id() == QMetaType::QByteArray)
+        return QStringLiteral("CAST(%1 AS BLOB) IS %2").arg(escapedName, literal);
+    return QString();
 }
 
 } // namespace
@@ -157,8 +173,16 @@ QString SQLiteEditRowHelper::generateUpdate()
             else
                 conditions.append(QStringLiteral("%1 = %2").arg(name, escaping->escapeColumnValue(initial)));
         }
-        if (column->hasBeenModified())
+        if (column->hasBeenModified()) {
             assignments.append(QStringLiteral("%1 = %2").arg(name, literalFor(column->columnCurrentValue())));
+            // The cell still holds what the grid showed: a value another
+            // program wrote since is never overwritten unseen (no row then
+            // matches, and the edit stays pending with the reason).
+            if (hasKey && !column->isPrimaryKey()) {
+                if (const QString unchanged = unchangedCondition(name, column->initialColumnValue()); !unchanged.isEmpty())
+                    conditions.append(unchanged);
+            }
+        }
     }
     const QString escapedTable = escaping->escapeObject(tableName());
     QString whereClause = conditions.join(QStringLiteral(" AND "));

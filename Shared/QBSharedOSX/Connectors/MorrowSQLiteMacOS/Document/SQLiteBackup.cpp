@@ -1,5 +1,6 @@
 #include "SQLiteBackup.h"
 
+#include <MorrowHelpers/Utilities/MorrowHeldFiles.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QDeadlineTimer>
@@ -103,6 +104,19 @@ bool runBackup(sqlite3* source, sqlite3* destination, const QString& destination
     return true;
 }
 
+// An SQLite file, or one SQLite may be about to make one of (empty, or
+// with a log beside it). Only for a file this process does not hold open.
+bool looksLikeDatabase(const QString& path)
+{
+    if (QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-journal")))
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(16);
+    return header.isEmpty() || header == QByteArray("SQLite format 3", 16);
+}
+
 } // namespace
 
 bool SQLiteBackup::copyDatabase(const QString& sourcePath, const QString& destinationPath, QBError* error)
@@ -135,6 +149,19 @@ bool SQLiteBackup::copyDatabase(sqlite3* source, const QString& destinationPath,
 bool SQLiteBackup::exportDatabase(const QString& sourcePath, const QString& destinationPath, QBError* error)
 {
     const QFileInfo target(destinationPath);
+    // A database this process holds (the file the copy came from above all):
+    // SQLite's locks on it would end with any other descriptor of it.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (MorrowHeldFiles::isHeldOpen(destinationPath + QLatin1String(suffix))) {
+            QBSetError(error, makeError(EBUSY, MorrowHeldFiles::refusalText(destinationPath)));
+            return false;
+        }
+    }
+    // Another program may hold an existing database open: a new file renamed
+    // over it would leave that program writing into a log beside a file it
+    // no longer has. Its content is replaced through SQLite, under its locks.
+    if (target.exists() && !target.isDir() && looksLikeDatabase(destinationPath))
+        return writeDatabase(sourcePath, destinationPath, error);
     const QString temporary = target.dir().filePath(
         QStringLiteral(".%1.%2.partial").arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
     if (!copyDatabase(sourcePath, temporary, error))

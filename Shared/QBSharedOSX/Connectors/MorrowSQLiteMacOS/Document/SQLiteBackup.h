@@ -33,7 +33,9 @@ public:
 
     // A new database at destinationPath with the content of sourcePath,
     // written under a temporary name beside it and renamed into place, so a
-    // failure leaves whatever was there whole.
+    // failure leaves whatever was there whole. An existing database there
+    // is written through SQLite instead (another program may hold it open),
+    // and a file this process holds open is refused.
     static bool exportDatabase(const QString& sourcePath, const QString& destinationPath, QBError* error = nullptr);
 
     // Whether a descriptor of this process still holds the database's "-wal"

@@ -2,6 +2,7 @@
 
 #include "SQLiteBackup.h"
 
+#include <MorrowHelpers/Utilities/MorrowHeldFiles.h>
 #include <MorrowSQLite/Escaping/SQLiteEscaper.h>
 #include <QBCore/Platform/QBError.h>
 
@@ -211,6 +212,17 @@ struct MergeApply {
     QHash<QString, KeyRun> keyRuns;
     // Some of this side's rows were moved to other keys.
     bool movedAny = false;
+    // Integers this side's new and changed rows hold in columns that may
+    // refer to another row's key by value (no declared reference says what
+    // they refer to, and they are not the row's own rowid key): a key one
+    // of them holds does not move, since that row may mean it.
+    QHash<qint64, QString> heldByValue;
+    // This side's new rows the file already held as they are (both added
+    // the same row): the file's row is as much theirs as this side's.
+    QSet<QString> sameAdded;
+    // A moved key reaches a row of the file that this side cannot tell
+    // from the other writer's: asked about instead.
+    QList<SQLiteWriteConflict> ambiguous;
 
     // A table's primary key columns in a schema, quoted and joined ("id" or
     // "a", "b"); empty without one.
@@ -365,6 +377,77 @@ bool mergeSameChange(sqlite3_changeset_iter* iterator, int columnCount)
     return true;
 }
 
+// A row of a changeset as "table\nkey values", to recognise it later.
+QString mergeRowIdentity(const QString& table, sqlite3_changeset_iter* iterator, const unsigned char* keyFlags,
+                         int columnCount)
+{
+    QStringList parts{table.toLower()};
+    for (int column = 0; column < columnCount; ++column) {
+        if (!keyFlags[column])
+            continue;
+        sqlite3_value* value = nullptr;
+        sqlite3changeset_new(iterator, column, &value);
+        parts.append(mergeValueText(value));
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+// The integers this side's changes hold in columns that may refer to a key
+// by value: every column of a new or changed row but the row's own rowid
+// key and the columns of a declared reference (those say what they refer
+// to, and moved keys follow them). The value names where it is held.
+QHash<qint64, QString> mergeHeldByValue(sqlite3* db, int size, void* bytes)
+{
+    QHash<qint64, QString> held;
+    QHash<QString, QSet<int>> skipped;
+    const auto skippedColumns = [db, &skipped](const QString& table) -> const QSet<int>& {
+        if (const auto found = skipped.constFind(table); found != skipped.cend())
+            return *found;
+        QSet<int> columns;
+        QStringList names;
+        int rc = SQLITE_OK;
+        MergeStatement info(db, QStringLiteral("SELECT cid, name, pk, upper(type), (SELECT count(*) FROM pragma_table_info(?1, "
+                                               "'morrow_work') WHERE pk > 0) FROM pragma_table_info(?1, 'morrow_work')"),
+                            &rc);
+        info.bind(1, table);
+        QHash<QString, int> byName;
+        while (rc == SQLITE_OK && sqlite3_step(info.statement) == SQLITE_ROW) {
+            const int cid = sqlite3_column_int(info.statement, 0);
+            byName.insert(info.text(1).toLower(), cid);
+            if (sqlite3_column_int(info.statement, 2) > 0 && sqlite3_column_int(info.statement, 4) == 1
+                && info.text(3) == QLatin1String("INTEGER"))
+                columns.insert(cid);
+        }
+        MergeStatement references(db, QStringLiteral("SELECT \"from\" FROM pragma_foreign_key_list(?1, 'morrow_work')"), &rc);
+        references.bind(1, table);
+        while (rc == SQLITE_OK && sqlite3_step(references.statement) == SQLITE_ROW)
+            columns.insert(byName.value(references.text(0).toLower(), -1));
+        return *skipped.insert(table, columns);
+    };
+    sqlite3_changeset_iter* iterator = nullptr;
+    if (sqlite3changeset_start(&iterator, size, bytes) != SQLITE_OK)
+        return held;
+    while (sqlite3changeset_next(iterator) == SQLITE_ROW) {
+        const char* name = nullptr;
+        int columns = 0;
+        int operation = 0;
+        sqlite3changeset_op(iterator, &name, &columns, &operation, nullptr);
+        if (operation == SQLITE_DELETE)
+            continue;
+        const QString table = QString::fromUtf8(name);
+        const QSet<int>& skip = skippedColumns(table);
+        for (int column = 0; column < columns; ++column) {
+            sqlite3_value* value = nullptr;
+            if (skip.contains(column) || sqlite3changeset_new(iterator, column, &value) != SQLITE_OK || !value
+                || sqlite3_value_type(value) != SQLITE_INTEGER)
+                continue;
+            held.insert(sqlite3_value_int64(value), table);
+        }
+    }
+    sqlite3changeset_finalize(iterator);
+    return held;
+}
+
 // Only conflicts on rows the other writer touched come here: the rest of
 // the changeset applies as it is.
 int mergeOnConflict(void* context, int kind, sqlite3_changeset_iter* iterator)
@@ -386,8 +469,11 @@ int mergeOnConflict(void* context, int kind, sqlite3_changeset_iter* iterator)
     // Both made the same change, or added the same row: nothing to choose between.
     if (((kind == SQLITE_CHANGESET_DATA && operation == SQLITE_UPDATE)
          || (kind == SQLITE_CHANGESET_CONFLICT && operation == SQLITE_INSERT))
-        && mergeSameChange(iterator, columnCount))
+        && mergeSameChange(iterator, columnCount)) {
+        if (operation == SQLITE_INSERT)
+            apply->sameAdded.insert(mergeRowIdentity(QString::fromUtf8(tableName), iterator, keyFlags, columnCount));
         return SQLITE_CHANGESET_OMIT;
+    }
     const QString table = QString::fromUtf8(tableName);
     // Both added a row and SQLite chose the same next key on each side: this
     // side's row is another row, and takes the file's next key instead.
@@ -399,7 +485,7 @@ int mergeOnConflict(void* context, int kind, sqlite3_changeset_iter* iterator)
                 sqlite3changeset_new(iterator, column, &key);
         }
         if (key && sqlite3_value_type(key) == SQLITE_INTEGER && sqlite3_value_int64(key) >= run.first
-            && sqlite3_value_int64(key) <= run.last) {
+            && sqlite3_value_int64(key) <= run.last && !apply->heldByValue.contains(sqlite3_value_int64(key))) {
             apply->moved.append({table, run.column, std::shared_ptr<sqlite3_value>(sqlite3_value_dup(key), sqlite3_value_free)});
             return SQLITE_CHANGESET_OMIT;
         }
@@ -572,11 +658,39 @@ bool mergeFollowMove(sqlite3* db, MergeApply& apply, const QString& table, const
         const QString column = mergeName(reference.column);
         const QString mine = QStringLiteral("SELECT %1 FROM %2.%3 WHERE %4 = ?1 EXCEPT SELECT %1 FROM %5.%3 WHERE %4 = ?1")
                                  .arg(key, work, child, column, QLatin1String(mergeBaseName));
-        for (const QString& schema : {QStringLiteral("main"), QString(work)}) {
-            if (!run(QStringLiteral("UPDATE %1.%2 SET %3 = ?2 WHERE %3 = ?1 AND (%4) IN (%5)")
-                         .arg(schema, child, column, key, mine)))
-                return false;
+        // In the file, only the rows this side wrote: each as the copy holds
+        // it, whole. A row both added alike cannot be told from theirs.
+        QStringList same;
+        for (const QString& name : apply.columnsOf(reference.table))
+            same.append(QStringLiteral("w.%1 IS %2.%1").arg(mergeName(name), child));
+        const QString ownRow = QStringLiteral("EXISTS (SELECT 1 FROM %1.%2 AS w WHERE %3)")
+                                   .arg(work, child, same.join(QStringLiteral(" AND ")));
+        {
+            int rc = SQLITE_OK;
+            MergeStatement shared(db,
+                                  QStringLiteral("SELECT %1 FROM %2.%3 WHERE %4 = ?1 AND (%5) IN (%6)")
+                                      .arg(key, work, child, column, key, mine),
+                                  &rc);
+            sqlite3_bind_int64(shared.statement, 1, from);
+            while (rc == SQLITE_OK && sqlite3_step(shared.statement) == SQLITE_ROW) {
+                QStringList parts{reference.table.toLower()};
+                QStringList keyText;
+                for (int i = 0; i < sqlite3_column_count(shared.statement); ++i) {
+                    parts.append(mergeValueText(sqlite3_column_value(shared.statement, i)));
+                    keyText.append(QStringLiteral("%1 = %2").arg(QString::fromUtf8(sqlite3_column_name(shared.statement, i)),
+                                                                 mergeValueText(sqlite3_column_value(shared.statement, i))));
+                }
+                if (apply.sameAdded.contains(parts.join(QLatin1Char('\n'))))
+                    apply.ambiguous.append({SQLiteWriteConflict::Kind::BothAdded, reference.table,
+                                            keyText.join(QStringLiteral(", "))});
+            }
         }
+        if (!apply.ambiguous.isEmpty())
+            return true;
+        if (!run(QStringLiteral("UPDATE main.%1 SET %2 = ?2 WHERE %2 = ?1 AND (%3) IN (%4) AND %5")
+                     .arg(child, column, key, mine, ownRow))
+            || !run(QStringLiteral("UPDATE %1.%2 SET %3 = ?2 WHERE %3 = ?1 AND (%4) IN (%5)").arg(work, child, column, key, mine)))
+            return false;
     }
     if (!run(QStringLiteral("UPDATE %1.%2 SET %3 = ?2 WHERE %3 = ?1").arg(work, mergeName(table), mergeName(keyColumn))))
         return false;
@@ -587,6 +701,88 @@ bool mergeFollowMove(sqlite3* db, MergeApply& apply, const QString& table, const
         && !run(QStringLiteral("UPDATE %1.sqlite_sequence SET seq = ?2 WHERE name = ?3 AND seq < ?2").arg(work)))
         return false;
     apply.movedAny = true;
+    return true;
+}
+
+// The file's AUTOINCREMENT sequences before this side's rows go in, by table (lower case).
+QHash<QString, qint64> mergeFileSequences(sqlite3* db)
+{
+    QHash<QString, qint64> sequences;
+    int rc = SQLITE_OK;
+    MergeStatement exists(db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE name = 'sqlite_sequence'"), &rc);
+    if (rc != SQLITE_OK || sqlite3_step(exists.statement) != SQLITE_ROW)
+        return sequences;
+    MergeStatement query(db, QStringLiteral("SELECT name, seq FROM main.sqlite_sequence"), &rc);
+    while (rc == SQLITE_OK && sqlite3_step(query.statement) == SQLITE_ROW)
+        sequences.insert(query.text(0).toLower(), sqlite3_column_int64(query.statement, 1));
+    return sequences;
+}
+
+// An AUTOINCREMENT table never hands out a key twice: this side's new rows
+// whose keys SQLite chose here, which the file's sequence had passed
+// already (the other writer added rows under them, and may have deleted
+// them since), take keys the file chooses instead, as a row whose key the
+// other writer holds does. One that this side's rows may hold by value is
+// asked about.
+bool mergeKeepSequences(sqlite3* db, MergeApply& apply, const QHash<QString, qint64>& sequences,
+                        QList<SQLiteWriteConflict>* unsettled, QBError* error)
+{
+    for (auto it = sequences.cbegin(); it != sequences.cend(); ++it) {
+        QString table;
+        {
+            int rc = SQLITE_OK;
+            MergeStatement name(db, QStringLiteral("SELECT name FROM morrow_work.sqlite_master WHERE type = 'table' AND lower(name) = ?1"),
+                                &rc);
+            name.bind(1, it.key());
+            if (rc != SQLITE_OK || sqlite3_step(name.statement) != SQLITE_ROW)
+                continue;
+            table = name.text(0);
+        }
+        const MergeApply::KeyRun run = apply.keyRunOf(table);
+        const qint64 last = qMin(run.last, it.value());
+        if (run.column.isEmpty() || last < run.first)
+            continue;
+        QSet<qint64> moving;
+        for (const MergeApply::Moved& row : std::as_const(apply.moved)) {
+            if (row.table.compare(table, Qt::CaseInsensitive) == 0)
+                moving.insert(sqlite3_value_int64(row.key.get()));
+        }
+        int rc = SQLITE_OK;
+        MergeStatement keys(db,
+                            QStringLiteral("SELECT %1 FROM morrow_work.%2 WHERE %1 BETWEEN ?1 AND ?2 ORDER BY %1")
+                                .arg(mergeName(run.column), mergeName(table)),
+                            &rc);
+        sqlite3_bind_int64(keys.statement, 1, run.first);
+        sqlite3_bind_int64(keys.statement, 2, last);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(keys.statement)) == SQLITE_ROW) {
+            const qint64 key = sqlite3_column_int64(keys.statement, 0);
+            rc = SQLITE_OK;
+            if (moving.contains(key))
+                continue;
+            const QString keyText = QStringLiteral("%1 = %2").arg(run.column, QString::number(key));
+            if (apply.heldByValue.contains(key)) {
+                unsettled->append({SQLiteWriteConflict::Kind::BothAdded, table, keyText});
+                continue;
+            }
+            MergeStatement remove(db, QStringLiteral("DELETE FROM main.%1 WHERE %2 = ?1").arg(mergeName(table), mergeName(run.column)),
+                                  &rc);
+            if (rc == SQLITE_OK) {
+                sqlite3_bind_int64(remove.statement, 1, key);
+                rc = sqlite3_step(remove.statement);
+            }
+            if (rc != SQLITE_DONE) {
+                QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("A new row of “%1” could not be written").arg(table)));
+                return false;
+            }
+            rc = SQLITE_OK;
+            sqlite3_value* value = sqlite3_value_dup(sqlite3_column_value(keys.statement, 0));
+            apply.moved.append({table, run.column, std::shared_ptr<sqlite3_value>(value, sqlite3_value_free)});
+        }
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+            QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The new rows of “%1” could not be read").arg(table)));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -622,6 +818,102 @@ bool mergeAddMoved(sqlite3* db, MergeApply& apply, QStringList* movedRows, QBErr
         if (movedRows) {
             movedRows->append(QStringLiteral("%1 (%2 %3 → %4)")
                                   .arg(row.table, row.keyColumn, mergeValueText(row.key.get()), QString::number(key)));
+        }
+    }
+    return true;
+}
+
+// What the schema declares for this side's deleted rows: their children
+// under a reference ON DELETE CASCADE go with them, in the file, the copy
+// and its base alike, and so on down. A child the other writer added since
+// the copy was taken is not deleted unasked.
+bool mergeCascadeDeletes(sqlite3* db, MergeApply& apply, int size, void* bytes, QBError* error)
+{
+    struct Deleted {
+        QString table;
+        QHash<QString, std::shared_ptr<sqlite3_value>> values; // by lower-case column name
+    };
+    QList<Deleted> queue;
+    {
+        sqlite3_changeset_iter* iterator = nullptr;
+        if (sqlite3changeset_start(&iterator, size, bytes) != SQLITE_OK)
+            return true;
+        while (sqlite3changeset_next(iterator) == SQLITE_ROW) {
+            const char* name = nullptr;
+            int columns = 0;
+            int operation = 0;
+            sqlite3changeset_op(iterator, &name, &columns, &operation, nullptr);
+            if (operation != SQLITE_DELETE)
+                continue;
+            Deleted row{QString::fromUtf8(name), {}};
+            const QStringList names = apply.columnsOf(row.table);
+            for (int column = 0; column < columns; ++column) {
+                sqlite3_value* value = nullptr;
+                if (sqlite3changeset_old(iterator, column, &value) == SQLITE_OK && value)
+                    row.values.insert(names.value(column).toLower(),
+                                      std::shared_ptr<sqlite3_value>(sqlite3_value_dup(value), sqlite3_value_free));
+            }
+            queue.append(row);
+        }
+        sqlite3changeset_finalize(iterator);
+    }
+    const auto fail = [db, error](int rc, const QString& table) {
+        QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The rows of “%1” that go with a deleted row could not be deleted").arg(table)));
+        return false;
+    };
+    for (qsizetype next = 0; next < queue.size(); ++next) {
+        const Deleted parent = queue.at(next);
+        int rc = SQLITE_OK;
+        MergeStatement references(db,
+                                  QStringLiteral("SELECT m.name, f.\"from\", coalesce(f.\"to\", (SELECT name FROM pragma_table_info(?1, 'main') "
+                                                 "WHERE pk = 1)) FROM main.sqlite_master AS m, pragma_foreign_key_list(m.name, 'main') AS f "
+                                                 "WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE AND upper(f.on_delete) = 'CASCADE' "
+                                                 "AND (SELECT count(*) FROM pragma_foreign_key_list(m.name, 'main') AS g WHERE g.id = f.id) = 1"),
+                                  &rc);
+        references.bind(1, parent.table);
+        while (rc == SQLITE_OK && sqlite3_step(references.statement) == SQLITE_ROW) {
+            const QString child = references.text(0);
+            const QString column = mergeName(references.text(1));
+            const auto value = parent.values.value(references.text(2).toLower());
+            if (!value)
+                continue;
+            const QString key = apply.keyOf(child, "main");
+            if (key.isEmpty())
+                continue;
+            const QString table = mergeName(child);
+            // Their new children stay: the check of the references after
+            // the changes asks about each (it would refer to nothing).
+            int childRc = SQLITE_OK;
+            // The rest go, and their own children after them.
+            const QStringList names = apply.columnsOf(child);
+            MergeStatement going(db, QStringLiteral("SELECT * FROM main.%1 WHERE %2 IS ?1 AND (%3) IN (SELECT %3 FROM %4.%1)")
+                                         .arg(table, column, key, QLatin1String(mergeBaseName)),
+                                 &childRc);
+            if (childRc == SQLITE_OK)
+                childRc = sqlite3_bind_value(going.statement, 1, value.get());
+            while (childRc == SQLITE_OK && sqlite3_step(going.statement) == SQLITE_ROW) {
+                Deleted row{child, {}};
+                for (int i = 0; i < sqlite3_column_count(going.statement); ++i)
+                    row.values.insert(names.value(i).toLower(),
+                                      std::shared_ptr<sqlite3_value>(sqlite3_value_dup(sqlite3_column_value(going.statement, i)),
+                                                                     sqlite3_value_free));
+                queue.append(row);
+            }
+            for (const QString& schema : {QStringLiteral("main"), QString::fromLatin1(mergeWorkName)}) {
+                MergeStatement remove(db,
+                                      QStringLiteral("DELETE FROM %1.%2 WHERE %3 IS ?1 AND (%4) IN (SELECT %4 FROM %5.%2)")
+                                          .arg(schema, table, column, key, QLatin1String(mergeBaseName)),
+                                      &childRc);
+                if (childRc == SQLITE_OK)
+                    childRc = sqlite3_bind_value(remove.statement, 1, value.get());
+                if (childRc == SQLITE_OK)
+                    childRc = sqlite3_step(remove.statement);
+                if (childRc != SQLITE_DONE)
+                    return fail(childRc, child);
+                childRc = SQLITE_OK;
+                if (sqlite3_changes(db) > 0)
+                    apply.movedAny = true;
+            }
         }
     }
     return true;
@@ -882,6 +1174,8 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         rollback();
         return Outcome::Failed;
     }
+    context.heldByValue = mergeHeldByValue(userFile, changeset.size, changeset.bytes);
+    const QHash<QString, qint64> sequences = mergeFileSequences(userFile);
     // What overwriting cannot settle: a unique value or a reference of the file broken.
     QList<SQLiteWriteConflict> unsettled;
     int rc = sqlite3changeset_apply(userFile, changeset.size, changeset.bytes, nullptr, mergeOnConflict, &context);
@@ -891,7 +1185,17 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     }
     QStringList moved;
     const bool writes = rc == SQLITE_OK && (overwriteOthers || found.isEmpty()) && unsettled.isEmpty();
+    if (writes && !mergeKeepSequences(userFile, context, sequences, &unsettled, error)) {
+        rollback();
+        return Outcome::Failed;
+    }
     if (writes && !mergeAddMoved(userFile, context, &moved, error)) {
+        rollback();
+        return Outcome::Failed;
+    }
+    if (writes)
+        unsettled.append(context.ambiguous);
+    if (writes && !mergeCascadeDeletes(userFile, context, changeset.size, changeset.bytes, error)) {
         rollback();
         return Outcome::Failed;
     }
@@ -927,11 +1231,21 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         return Outcome::Failed;
     }
     if (rc != SQLITE_OK || (!found.isEmpty() && !overwriteOthers)) {
+        // What went wrong is read before the rollback, whose own message
+        // ("no transaction is active" after SQLite rolled back by itself,
+        // as it does on a full disk) would take its place.
+        // When SQLite ended the transaction itself, the connection's last
+        // message is that of the extension's clean-up after it: the code
+        // the apply answered says what failed.
+        const QBError failure = sqlite3_get_autocommit(userFile)
+                                    ? mergeError(rc, QStringLiteral("The changes could not be written: %1")
+                                                         .arg(QString::fromUtf8(sqlite3_errstr(rc))))
+                                    : mergeSQLiteError(userFile, rc, QStringLiteral("The changes could not be written"));
         rollback();
         if (conflicts)
             conflicts->append(found);
         if (rc != SQLITE_OK && !(rc == SQLITE_ABORT && overwriteOthers)) {
-            QBSetError(error, mergeSQLiteError(userFile, rc, QStringLiteral("The changes could not be written")));
+            QBSetError(error, failure);
             return Outcome::Failed;
         }
         if (rc == SQLITE_ABORT) {
@@ -979,6 +1293,175 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
             QFile::remove(workingCopyPath + suffix);
     }
     return Outcome::Applied;
+}
+
+QStringList SQLiteChangeMerge::othersChanges(sqlite3* userFile, const QString& workingCopyPath)
+{
+    QStringList changes;
+    const QString base = basePath(workingCopyPath);
+    if (!QFile::exists(base))
+        return changes;
+    MergeAttachments attached{userFile};
+    QBError ignored;
+    if (!(attached.base = mergeAttach(userFile, base, mergeBaseName, &ignored)))
+        return changes;
+    const auto count = [userFile](const QString& sql, qint64* value) {
+        int rc = SQLITE_OK;
+        MergeStatement query(userFile, sql, &rc);
+        if (rc != SQLITE_OK || sqlite3_step(query.statement) != SQLITE_ROW)
+            return false;
+        *value = sqlite3_column_int64(query.statement, 0);
+        return true;
+    };
+    const auto plural = [](qint64 n, const char* what) {
+        return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(what)).arg(n == 1 ? QString() : QStringLiteral("s"));
+    };
+    // One read of both: the file as of this moment.
+    sqlite3_exec(userFile, "BEGIN", nullptr, nullptr, nullptr);
+    QSet<QString> inBase;
+    {
+        int rc = SQLITE_OK;
+        MergeStatement tables(userFile, QStringLiteral("SELECT name FROM morrow_base.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"), &rc);
+        while (rc == SQLITE_OK && sqlite3_step(tables.statement) == SQLITE_ROW)
+            inBase.insert(tables.text(0));
+    }
+    QStringList names;
+    {
+        int rc = SQLITE_OK;
+        MergeStatement tables(userFile, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                                       "AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name COLLATE NOCASE"),
+                              &rc);
+        while (rc == SQLITE_OK && sqlite3_step(tables.statement) == SQLITE_ROW)
+            names.append(tables.text(0));
+    }
+    for (const QString& table : std::as_const(names)) {
+        const QString name = mergeName(table);
+        const QString label = QStringLiteral("“%1”").arg(table);
+        qint64 rows = 0;
+        if (!inBase.contains(table)) {
+            count(QStringLiteral("SELECT count(*) FROM main.%1").arg(name), &rows);
+            changes.append(QStringLiteral("%1 (a new table, %2)").arg(label, plural(rows, "row")));
+            continue;
+        }
+        inBase.remove(table);
+        qint64 added = 0;
+        qint64 deleted = 0;
+        qint64 changed = 0;
+        const bool counted =
+            count(QStringLiteral("SELECT count(*) FROM main.%1 WHERE rowid NOT IN (SELECT rowid FROM morrow_base.%1)").arg(name), &added)
+            && count(QStringLiteral("SELECT count(*) FROM morrow_base.%1 WHERE rowid NOT IN (SELECT rowid FROM main.%1)").arg(name), &deleted)
+            && count(QStringLiteral("SELECT count(*) FROM (SELECT rowid, * FROM main.%1 EXCEPT SELECT rowid, * FROM morrow_base.%1) "
+                                    "WHERE rowid IN (SELECT rowid FROM morrow_base.%1)")
+                         .arg(name),
+                     &changed);
+        if (!counted) {
+            // Its columns changed, or it has no rowid to compare by.
+            qint64 differ = 0;
+            if (!count(QStringLiteral("SELECT EXISTS (SELECT * FROM main.%1 EXCEPT SELECT * FROM morrow_base.%1) OR "
+                                      "EXISTS (SELECT * FROM morrow_base.%1 EXCEPT SELECT * FROM main.%1)")
+                           .arg(name),
+                       &differ)
+                || differ)
+                changes.append(QStringLiteral("%1 (its structure or rows)").arg(label));
+            continue;
+        }
+        QStringList parts;
+        if (added)
+            parts.append(plural(added, "row") + QStringLiteral(" added"));
+        if (changed)
+            parts.append(plural(changed, "row") + QStringLiteral(" changed"));
+        if (deleted)
+            parts.append(plural(deleted, "row") + QStringLiteral(" deleted"));
+        if (!parts.isEmpty())
+            changes.append(QStringLiteral("%1 (%2)").arg(label, parts.join(QStringLiteral(", "))));
+    }
+    QStringList gone(inBase.cbegin(), inBase.cend());
+    gone.sort(Qt::CaseInsensitive);
+    for (const QString& table : std::as_const(gone))
+        changes.append(QStringLiteral("“%1” (deleted)").arg(table));
+    sqlite3_exec(userFile, "COMMIT", nullptr, nullptr, nullptr);
+    return changes;
+}
+
+bool SQLiteChangeMerge::fileHoldsChanges(const QString& userFilePath, const QString& workingCopyPath)
+{
+    const QString base = basePath(workingCopyPath);
+    if (!QFile::exists(base) || !QFile::exists(userFilePath) || MorrowHeldFiles::isHeldOpen(userFilePath))
+        return false;
+    sqlite3* db = SQLiteBackup::openConnection(userFilePath, false);
+    if (!db)
+        return false;
+    bool holds = false;
+    {
+        MergeAttachments attached{db};
+        QBError ignored;
+        QMap<QString, QString> workSchema;
+        QMap<QString, QString> baseSchema;
+        QList<MergeTable> tables;
+        MergeSession session;
+        MergeChangeset changeset;
+        if ((attached.work = mergeAttach(db, workingCopyPath, mergeWorkName, &ignored))
+            && (attached.base = mergeAttach(db, base, mergeBaseName, &ignored))
+            && mergeSchema(db, mergeWorkName, &workSchema, &ignored) && mergeSchema(db, mergeBaseName, &baseSchema, &ignored)
+            && mergeSchemaDifferences(baseSchema, workSchema).isEmpty() && mergeTables(db, &tables, &ignored)) {
+            QStringList keyed;
+            for (const MergeTable& table : std::as_const(tables)) {
+                if (table.hasKey)
+                    keyed.append(table.name);
+            }
+            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_changeset_iter* iterator = nullptr;
+            if (mergeDiff(db, keyed, &session, &changeset, &ignored)
+                && sqlite3changeset_start(&iterator, changeset.size, changeset.bytes) == SQLITE_OK) {
+                holds = true;
+                while (holds && sqlite3changeset_next(iterator) == SQLITE_ROW) {
+                    const char* name = nullptr;
+                    int columns = 0;
+                    int operation = 0;
+                    sqlite3changeset_op(iterator, &name, &columns, &operation, nullptr);
+                    unsigned char* keyFlags = nullptr;
+                    sqlite3changeset_pk(iterator, &keyFlags, &columns);
+                    MergeApply lookup;
+                    lookup.db = db;
+                    const QStringList names = lookup.columnsOf(QString::fromUtf8(name));
+                    // The row as this side left it: its key, and every value it wrote.
+                    QStringList terms;
+                    std::vector<sqlite3_value*> values;
+                    for (int column = 0; column < columns; ++column) {
+                        sqlite3_value* value = nullptr;
+                        if (operation == SQLITE_DELETE) {
+                            if (keyFlags[column])
+                                sqlite3changeset_old(iterator, column, &value);
+                        } else if (sqlite3changeset_new(iterator, column, &value) != SQLITE_OK || !value) {
+                            if (keyFlags[column])
+                                sqlite3changeset_old(iterator, column, &value);
+                        }
+                        if (!value)
+                            continue;
+                        terms.append(QStringLiteral("%1 IS ?%2").arg(mergeName(names.value(column)), QString::number(values.size() + 1)));
+                        values.push_back(value);
+                    }
+                    int rc = SQLITE_OK;
+                    MergeStatement row(db,
+                                       QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.%1 WHERE %2)")
+                                           .arg(mergeName(QString::fromUtf8(name)), terms.join(QStringLiteral(" AND "))),
+                                       &rc);
+                    for (int i = 0; rc == SQLITE_OK && i < int(values.size()); ++i)
+                        rc = sqlite3_bind_value(row.statement, i + 1, values[size_t(i)]);
+                    if (rc != SQLITE_OK || sqlite3_step(row.statement) != SQLITE_ROW) {
+                        holds = false;
+                        break;
+                    }
+                    const bool found = sqlite3_column_int(row.statement, 0) != 0;
+                    holds = operation == SQLITE_DELETE ? !found : found;
+                }
+                sqlite3changeset_finalize(iterator);
+            }
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        }
+    }
+    sqlite3_close_v2(db);
+    return holds;
 }
 
 QString SQLiteChangeMerge::describe(const SQLiteWriteConflict& conflict)

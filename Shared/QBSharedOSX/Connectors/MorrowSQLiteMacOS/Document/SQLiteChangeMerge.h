@@ -73,6 +73,18 @@ public:
     static Outcome apply(sqlite3* userFile, const QString& workingCopyPath, bool overwriteOthers,
                          QList<SQLiteWriteConflict>* conflicts, QStringList* movedRows, QBError* error = nullptr);
 
+    // What another writer changed in the file since the working copy's base,
+    // table by table, in the words of a question: "“orders” (3 rows added,
+    // 1 changed)", "“audit” (a new table, 12 rows)". Overwriting the whole
+    // file with the copy loses all of it.
+    static QStringList othersChanges(sqlite3* userFile, const QString& workingCopyPath);
+
+    // Whether the file at userFilePath holds every change the working copy
+    // made since its base (a write-back that was cut short after its commit);
+    // false when one is missing or it cannot tell. Never for a file this
+    // process holds open: closing the connection would end SQLite's locks.
+    static bool fileHoldsChanges(const QString& userFilePath, const QString& workingCopyPath);
+
     // The base becomes the working copy as it is now (after the copy was
     // written whole).
     static bool resetBase(const QString& workingCopyPath, QBError* error = nullptr);

@@ -24,6 +24,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowHelpers/Utilities/MorrowHeldFiles.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
@@ -223,11 +224,12 @@ SQLiteDocument* SQLiteDocument::openDocumentWithURL(const QUrl& url, QObject* pa
     }
     // The working copies' folder (its lock file is flushed to disk) is made
     // while the window is built, not after it.
-    runInBackground([] {
-        SQLiteTempDatabaseHandler::start();
-        fc_executeOnMainThread([] { tellAboutUnfinishedWriteBacks(); });
-    });
     auto* document = new SQLiteDocument(parent);
+    const QPointer<SQLiteDocument> opening = document;
+    runInBackground([opening] {
+        SQLiteTempDatabaseHandler::start();
+        fc_executeOnMainThread([opening] { tellAboutUnfinishedWriteBacks(opening); });
+    });
     document->readFromURL(url);
     if (windowFactory())
         windowFactory()(document);
@@ -393,7 +395,7 @@ void SQLiteDocument::openAccessFile()
         QString convertedPath;
         if (converted && !helper.mdbURL().isEmpty()) {
             const QString written = helper.mdbURL().toLocalFile();
-            const QString copyPath = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath();
+            const QString copyPath = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath(&error);
             if (!copyPath.isEmpty() && SQLiteBackup::copyDatabase(written, copyPath, &error))
                 convertedPath = copyPath;
             else
@@ -510,11 +512,14 @@ static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath,
         const bool read = SQLiteFileCoordinator::readAccessURL(
             url,
             [&](const QUrl& readURL) {
-                const QString copyPath = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath();
+                QBError pathError;
+                const QString copyPath = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath(&pathError);
                 if (copyPath.isEmpty()) {
-                    // The application is ending: no new working copies.
-                    copyError = QBError::withDescription(SQLiteBackup::errorDomain, ECANCELED,
-                                                         QStringLiteral("The application is quitting."));
+                    // No private folder, or the application is ending: no new working copies.
+                    copyError = !pathError.isNull()
+                                    ? pathError
+                                    : QBError::withDescription(SQLiteBackup::errorDomain, ECANCELED,
+                                                               QStringLiteral("The application is quitting."));
                     return;
                 }
                 const QString sourcePath = readURL.toLocalFile();
@@ -838,6 +843,15 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
         return;
     }
     m_saveInFlight = true;
+    // A write-back that takes long waits for another program's lock: said.
+    const quint64 run = ++m_writeBackRun;
+    {
+        QPointer<SQLiteDocument> waiting = this;
+        QTimer::singleShot(waitingForFileAfterMs, this, [waiting, run] {
+            if (waiting && waiting->m_saveInFlight && waiting->m_writeBackRun == run)
+                waiting->setWaitingForFile(true);
+        });
+    }
     // Our own write must not look like another program's.
     m_watcherPausedForSave = m_sqliteFileWatcher && !m_sqliteFileWatcher->paused();
     if (m_watcherPausedForSave)
@@ -901,6 +915,7 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
                 // a reader's or a writer's transaction to end.
                 if (isSQLiteBusy(error) && self->m_busyRetries < busyWriteBackRetries && !self->m_quitWithoutQuestions) {
                     ++self->m_busyRetries;
+                    self->setWaitingForFile(true);
                     QBLog(QStringLiteral("%1 is busy; the changes are written again shortly.").arg(self->userFilePath()));
                     QTimer::singleShot(busyWriteBackRetryMs, self, [self] {
                         if (self)
@@ -914,13 +929,14 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
                 break;
             case SQLiteUserFileGuard::WriteResult::ChangedByOthers:
                 self->m_busyRetries = 0;
+                self->setWaitingForFile(false);
                 if (self->m_quitWithoutQuestions) {
                     // Nobody to ask: neither file is overwritten; the work is kept aside.
                     self->finishWriteBack(false, QBError::withDescription(SQLiteBackup::errorDomain, EAGAIN,
                                                                           QStringLiteral("The file was changed by another program.")));
                     self->settleWriteBacks(false);
                 } else {
-                    self->askAboutOutsideChange(report.conflicts);
+                    self->askAboutOutsideChange(report.conflicts, report.othersLost);
                 }
                 break;
             }
@@ -928,8 +944,21 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
     });
 }
 
+void SQLiteDocument::setWaitingForFile(bool waiting)
+{
+    if (m_waitingForFile == waiting)
+        return;
+    m_waitingForFile = waiting;
+    QBLog(waiting ? QStringLiteral("The changes wait for %1: another program holds it.").arg(userFilePath())
+                  : QStringLiteral("The changes no longer wait for %1.").arg(userFilePath()));
+    if (m_hooks)
+        m_hooks->updateTitle();
+    Q_EMIT waitingForFileChanged(waiting);
+}
+
 void SQLiteDocument::finishWriteBack(bool saved, const QBError& error)
 {
+    setWaitingForFile(false);
     // The watcher takes the new state, so this write never reloads.
     syncFileModificationDate();
     if (saved) {
@@ -982,21 +1011,35 @@ void SQLiteDocument::settleWriteBacks(bool saved)
     deleteIfReleasedAndSettled();
 }
 
-void SQLiteDocument::tellAboutUnfinishedWriteBacks()
+void SQLiteDocument::tellAboutUnfinishedWriteBacks(const QPointer<SQLiteDocument>& opening, int tries)
 {
+    // A window still being built would come up over the alert.
+    constexpr int waitMs = 200;
+    constexpr int waits = 50;
+    if (opening && opening->window() && !opening->window()->isVisible() && tries < waits) {
+        // Gone with the document: what it would tell waits for the next opening.
+        QTimer::singleShot(waitMs, opening.data(), [opening, tries] { tellAboutUnfinishedWriteBacks(opening, tries + 1); });
+        return;
+    }
+    QWidget* parent = opening && opening->window() ? opening->window() : QApplication::activeWindow();
     for (const SQLiteTempDatabaseHandler::UnfinishedWriteBack& unfinished : SQLiteTempDatabaseHandler::takeUnfinishedWriteBacks()) {
         QBAlert alert;
         alert.style = QBAlert::Style::Warning;
         alert.messageText = QStringLiteral("A write-back of “%1” did not finish.").arg(QFileInfo(unfinished.userFile).fileName());
         alert.informativeText =
-            QStringLiteral("When Morrow Bench last ended, changes made to “%1” were still being written to it, and the "
-                           "file may lack them. This window’s working copy holds them and was kept at “%2”. Open it to "
-                           "see your changes and save them where you want.")
-                .arg(unfinished.userFile, unfinished.keptCopy);
+            unfinished.fileHoldsChanges
+                ? QStringLiteral("When Morrow Bench last ended, it was finishing a write of changes to “%1”. The file "
+                                 "holds them: the write had reached it. The working copy was kept at “%2” in case you "
+                                 "want to compare.")
+                      .arg(unfinished.userFile, unfinished.keptCopy)
+                : QStringLiteral("When Morrow Bench last ended, changes made to “%1” were still being written to it, and "
+                                 "the file may lack some or all of them. The window’s working copy holds them and was "
+                                 "kept at “%2”. Open it to see your changes and save them where you want.")
+                      .arg(unfinished.userFile, unfinished.keptCopy);
         alert.buttons = {QStringLiteral("Open the Kept Copy"), QStringLiteral("Not Now")};
         alert.cancelButton = 1;
         const QString kept = unfinished.keptCopy;
-        QBDialogProvider::shared().beginAlert(QApplication::activeWindow(), alert, [kept](int response) {
+        QBDialogProvider::shared().beginAlert(parent, alert, [kept](int response) {
             if (response == QBAlertFirstButtonReturn)
                 openDocumentWithURL(QUrl::fromLocalFile(kept));
         });
@@ -1018,7 +1061,7 @@ void SQLiteDocument::tellAboutMovedRows(const QStringList& movedRows)
     QBDialogProvider::shared().beginAlert(windowForSheet(), alert, {});
 }
 
-void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts)
+void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts, const QStringList& othersLost)
 {
     m_askingAboutOutsideChange = true;
     QBLog(QStringLiteral("%1 was changed by another program; the changes made here are not written.").arg(userFilePath()));
@@ -1092,6 +1135,10 @@ void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& con
                            "overwrite the whole file with this window's copy and lose the changes of %2, or reload "
                            "the file and lose yours.")
                 .arg(what, other);
+        // Said before the choice: what of theirs the whole copy would replace.
+        if (!othersLost.isEmpty())
+            alert.informativeText += QStringLiteral("\n\nOverwriting loses what %1 wrote since this window took its copy: %2.")
+                                         .arg(other, listed(othersLost));
     } else {
         alert.informativeText =
             QStringLiteral("This window and %1 both changed %2 %3. This window shows its own version of %4; the file "
@@ -1179,6 +1226,39 @@ void SQLiteDocument::reloadDiscardingChanges()
         reloadDatabase();
 }
 
+bool SQLiteDocument::loadExtension(const QString& path, QBError* error)
+{
+    for (const QString& held : {path, QFileInfo(path).canonicalFilePath()}) {
+        if (!held.isEmpty() && MorrowHeldFiles::isHeldOpen(held)) {
+            QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, EBUSY, MorrowHeldFiles::refusalText(path)));
+            return false;
+        }
+    }
+    if (!m_dbc) {
+        QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, ENOENT,
+                                                   QStringLiteral("The database is not open.")));
+        return false;
+    }
+    // A private in-memory database: the extension's own answer, before any
+    // connection of the document depends on it.
+    SQLiteDatabase trial{QString()};
+    QBError loadError;
+    const bool loaded = trial.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate)
+                        && trial.loadExtension(path, &loadError);
+    trial.close();
+    if (!loaded) {
+        QBSetError(error, QBError::withDescription(
+                              SQLiteBackup::errorDomain, loadError.code(),
+                              QStringLiteral("The extension “%1” could not be loaded: %2")
+                                  .arg(QFileInfo(path).fileName(),
+                                       loadError.localizedDescription().isEmpty() ? QStringLiteral("unknown error")
+                                                                                  : loadError.localizedDescription())));
+        return false;
+    }
+    m_dbc->loadExtention(QUrl::fromLocalFile(path));
+    return true;
+}
+
 void SQLiteDocument::saveCopyAs(const QString& path, const std::function<void(bool, const QBError&)>& completion)
 {
     const QString tempPath = m_tempDatabasePath;
@@ -1186,6 +1266,17 @@ void SQLiteDocument::saveCopyAs(const QString& path, const std::function<void(bo
         if (completion)
             completion(false, QBError::withDescription(SQLiteBackup::errorDomain, ENOENT,
                                                        QStringLiteral("The database is not open.")));
+        return;
+    }
+    // Saving elsewhere onto the file itself would replace the database that
+    // another program holds open, under it.
+    if (MorrowHeldFiles::isSameFile(path, userFilePath())) {
+        if (completion)
+            completion(false, QBError::withDescription(
+                                  SQLiteBackup::errorDomain, EEXIST,
+                                  QStringLiteral("“%1” is the file this window shows. Choose another name: the "
+                                                 "changes are saved as a new database beside it.")
+                                      .arg(QFileInfo(path).fileName())));
         return;
     }
     QPointer<SQLiteDocument> self = this;

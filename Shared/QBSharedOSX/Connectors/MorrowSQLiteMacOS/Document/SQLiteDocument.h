@@ -147,6 +147,11 @@ public:
     bool hasUnsavedChanges() const { return m_changeGeneration != m_savedGeneration; }
     // Nothing is being written or waits to be, and no question is open.
     bool isSettled() const;
+    // A write-back has waited a while for the file (another program holds
+    // its write lock): what the window shows is not in the file yet.
+    bool isWaitingForFile() const { return m_waitingForFile; }
+    // Said while a write-back waits this long.
+    static constexpr int waitingForFileAfterMs = 1000;
     // The user's answers to a file another program changed under unsaved changes.
     static constexpr int outsideChangeSaveElsewhere = 1000;
     static constexpr int outsideChangeOverwrite = 1001;
@@ -224,6 +229,12 @@ public:
     void enableForeignKeysIfRequired();
     void applicationPreferencesChanged();
 
+    // Loads the extension into every later connection to the working copy,
+    // once it loaded into a connection of its own (so a failure is said
+    // here). A file this process holds open (the database itself, its
+    // companions) is refused: loading it would end SQLite's locks on it.
+    bool loadExtension(const QString& path, QBError* error);
+
     // Posts the SQLite change notification for the working copy (debounced
     // by the core); it records the change here and writes the copy back.
     void postChangeNotification(bool needsSchemaReload, const QString& source);
@@ -287,6 +298,8 @@ Q_SIGNALS:
     void outsideChangeDetected(bool hadUnsavedChanges);
     // Nothing left to write and no question open.
     void settled();
+    // isWaitingForFile changed.
+    void waitingForFileChanged(bool waiting);
     void documentClosed();
 
 private:
@@ -315,10 +328,14 @@ private:
     void scheduleTreeRedraw();
     void scheduleWriteBack(const std::function<void(bool saved)>& completion = {}, bool overwriteOthers = false);
     void finishWriteBack(bool saved, const QBError& error);
+    void setWaitingForFile(bool waiting);
     void settleWriteBacks(bool saved);
-    void askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts);
+    // othersLost: what overwriting with the whole copy would lose of theirs.
+    void askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts, const QStringList& othersLost = {});
     // Copies of ended instances whose write-back did not finish, offered.
-    static void tellAboutUnfinishedWriteBacks();
+    // Shown on the window of the document being opened once it is shown
+    // (in front of it), else on the active window.
+    static void tellAboutUnfinishedWriteBacks(const QPointer<SQLiteDocument>& opening, int tries = 0);
     // Rows added here that the file took under other keys, said in the window.
     void tellAboutMovedRows(const QStringList& movedRows);
     void answerOutsideChange(int response);
@@ -374,6 +391,9 @@ private:
     bool m_saveInFlight = false;
     bool m_reportedSaveError = false;
     bool m_watcherPausedForSave = false;
+    bool m_waitingForFile = false;
+    // Counts the write-backs started, so a late timer knows its own.
+    quint64 m_writeBackRun = 0;
     // Write-backs tried again in a row because the file was busy.
     int m_busyRetries = 0;
     // A write-back kept another writer's rows that the working copy lacks.

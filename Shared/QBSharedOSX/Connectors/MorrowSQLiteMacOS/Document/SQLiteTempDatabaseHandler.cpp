@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -150,10 +151,12 @@ void rescueUnfinishedWriteBacks(const QString& folder)
             QBLog(QStringLiteral("Failed to keep %1 at %2").arg(copy, kept));
             continue;
         }
-        QBLog(QStringLiteral("A write-back of %1 did not finish; its working copy is kept at %2.").arg(userFile, kept));
+        const bool holds = SQLiteChangeMerge::fileHoldsChanges(userFile, kept);
+        QBLog(QStringLiteral("A write-back of %1 did not finish%2; its working copy is kept at %3.")
+                  .arg(userFile, holds ? QStringLiteral(" after its commit") : QString(), kept));
         Registry& r = registry();
         std::lock_guard guard(r.mutex);
-        r.unfinished.append({userFile, kept});
+        r.unfinished.append({userFile, kept, holds});
     }
 }
 
@@ -254,7 +257,7 @@ QString SQLiteTempDatabaseHandler::instanceFolder()
     return instanceFolderLocked(r);
 }
 
-QString SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath()
+QString SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath(QBError* error)
 {
     ensureStarted();
     Registry& r = registry();
@@ -264,7 +267,17 @@ QString SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath()
     QString folder = instanceFolderLocked(r);
     if (folder.isEmpty()) {
         // Still private: the per-user temporary folder.
-        folder = QBTemporaryDirectory::path();
+        QBError folderError;
+        folder = QBTemporaryDirectory::path(&folderError);
+        if (folder.isEmpty()) {
+            // Never a name relative to the current folder: the copy holds the user's data.
+            QBLog(QStringLiteral("No private folder for a working copy: %1").arg(folderError.localizedDescription()));
+            QBSetError(error, QBError::withDescription(
+                                  QStringLiteral("SQLiteTempDatabaseHandler"), EACCES,
+                                  QStringLiteral("No private folder could be made for the working copy: %1")
+                                      .arg(folderError.localizedDescription())));
+            return QString();
+        }
     }
     const QString name = QStringLiteral("%1.sqlite").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     const QString path = QDir(folder).filePath(name);

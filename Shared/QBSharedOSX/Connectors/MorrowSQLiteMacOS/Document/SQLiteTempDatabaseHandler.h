@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+class QBError;
+
 // The process-wide registry of the SQLite documents' working copies. They
 // live in a private (0700) folder of this running instance under the
 // application's cache folder ("databases/<instance>"), guarded by a lock
@@ -32,8 +34,10 @@ public:
     static void start();
 
     // A new working-copy path, entered in the set in use; empty once the
-    // termination clean-up ran (nothing new is made after it).
-    static QString generateUniqueTempDatabasePath();
+    // termination clean-up ran (nothing new is made after it), and empty
+    // with the error when neither this instance's folder nor the per-user
+    // temporary folder can be made private.
+    static QString generateUniqueTempDatabasePath(QBError* error = nullptr);
     // A working copy made elsewhere (a converted Access file) is in use too.
     static void addActiveTempPath(const QString& path);
     // Removes the copy with its "-wal" and "-shm" and drops it from the set.
@@ -64,6 +68,8 @@ public:
     struct UnfinishedWriteBack {
         QString userFile;
         QString keptCopy;
+        // The write-back had committed: the file holds the copy's changes.
+        bool fileHoldsChanges = false;
     };
     static QList<UnfinishedWriteBack> takeUnfinishedWriteBacks();
     static inline const QString writeBackMarkSuffix = QStringLiteral("-writing");

@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 
@@ -128,29 +130,41 @@ bool SQLiteUserFileGuard::takeCopy(const QString& copyPath, QBError* error)
     std::lock_guard guard(m_mutex);
     if (!openLocked(error) || !identityOf(&m_identity, error))
         return false;
-    // The version read before and after the copy: equal, no commit came in
-    // between, so the copy holds exactly that state.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        qint64 before = 0;
-        qint64 after = 0;
-        if (!dataVersionLocked(&before, error) || !SQLiteBackup::copyDatabase(m_db, copyPath, error)
-            || !dataVersionLocked(&after, error))
-            return false;
-        if (before == after) {
-            // Nobody uses the copy yet: its base is the same state.
-            if (!SQLiteChangeMerge::resetBase(copyPath, error))
-                return false;
-            m_dataVersion = after;
-            m_taken = true;
-            m_copyTaken = true;
-            m_copyTime = QDateTime::currentMSecsSinceEpoch();
-            return true;
-        }
+    // One read transaction of this connection: the version and the copy
+    // (the backup reads inside the transaction it finds open) are of the
+    // same state, however often another program commits meanwhile; its
+    // later commits are what the next write-back finds new.
+    const auto fail = [this, error](int rc) {
+        QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, rc,
+                                                   QStringLiteral("The database “%1” could not be read: %2")
+                                                       .arg(QFileInfo(m_path).fileName(), QString::fromUtf8(sqlite3_errmsg(m_db)))));
+        return false;
+    };
+    int rc = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc);
+    const auto end = [this] { sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); };
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW) {
+        fail(rc);
+        end();
+        return false;
     }
-    QBSetError(error, QBError::withDescription(SQLiteBackup::errorDomain, SQLITE_BUSY,
-                                               QStringLiteral("The database “%1” kept changing while it was copied.")
-                                                   .arg(QFileInfo(m_path).fileName())));
-    return false;
+    qint64 version = 0;
+    const bool copied = dataVersionLocked(&version, error) && SQLiteBackup::copyDatabase(m_db, copyPath, error);
+    end();
+    // Nobody uses the copy yet: its base is the same state.
+    if (!copied || !SQLiteChangeMerge::resetBase(copyPath, error))
+        return false;
+    m_dataVersion = version;
+    m_taken = true;
+    m_copyTaken = true;
+    m_copyTime = QDateTime::currentMSecsSinceEpoch();
+    return true;
 }
 
 bool SQLiteUserFileGuard::unchangedLocked(QBError* error)
@@ -225,6 +239,10 @@ SQLiteUserFileGuard::WriteResult SQLiteUserFileGuard::writeBack(const QString& w
     case SQLiteChangeMerge::Outcome::Applied:
         return takeVersion() ? WriteResult::Written : WriteResult::Failed;
     case SQLiteChangeMerge::Outcome::Conflicts:
+        if (std::any_of(out.conflicts.cbegin(), out.conflicts.cend(), [](const SQLiteWriteConflict& conflict) {
+                return conflict.kind == SQLiteWriteConflict::Kind::Schema;
+            }))
+            out.othersLost = SQLiteChangeMerge::othersChanges(m_db, workingCopyPath);
         return WriteResult::ChangedByOthers;
     case SQLiteChangeMerge::Outcome::Failed:
         return WriteResult::Failed;
@@ -243,6 +261,7 @@ SQLiteUserFileGuard::WriteResult SQLiteUserFileGuard::writeBack(const QString& w
         if (!unchanged) {
             if (out.conflicts.isEmpty())
                 out.conflicts.append({SQLiteWriteConflict::Kind::Schema, QString(), QString()});
+            out.othersLost = SQLiteChangeMerge::othersChanges(m_db, workingCopyPath);
             return WriteResult::ChangedByOthers;
         }
         // Nobody else's to overwrite.

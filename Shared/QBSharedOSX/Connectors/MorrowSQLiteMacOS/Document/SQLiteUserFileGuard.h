@@ -33,6 +33,9 @@ public:
         // This side's new rows that took the file's next key, because the
         // other writer's new rows took the one they had here.
         QStringList movedRows;
+        // Where the changes could not travel as rows: what the other writer
+        // changed since the copy, which overwriting with the whole copy loses.
+        QStringList othersLost;
     };
 
     explicit SQLiteUserFileGuard(const QString& path);

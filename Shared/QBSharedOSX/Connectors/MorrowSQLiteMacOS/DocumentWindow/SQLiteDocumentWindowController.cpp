@@ -253,7 +253,10 @@ void SQLiteDocumentWindowController::updateUI()
 
 void SQLiteDocumentWindowController::updateTitle()
 {
-    setWindowTitle(documentTitleString());
+    // Edits the window shows that the file does not hold yet are said.
+    setWindowTitle(m_document && m_document->isWaitingForFile()
+                       ? QStringLiteral("%1 — waiting to write: another program holds the file").arg(documentTitleString())
+                       : documentTitleString());
     if (m_tabViewController && m_tabViewController->toolbarViewController())
         m_tabViewController->toolbarViewController()->updateDocumentTitle();
 }
@@ -585,8 +588,14 @@ void SQLiteDocumentWindowController::onLoadExtension(const QVariant&)
     QBDialogProvider::shared().beginOpenPanel(this, options, [self](const QStringList& paths) {
         if (!self || !self->m_document || paths.isEmpty())
             return;
-        if (const auto dbc = self->m_document->dbcSQLite())
-            dbc->loadExtention(QUrl::fromLocalFile(paths.first()));
+        QBError error;
+        if (self->m_document->loadExtension(paths.first(), &error))
+            return;
+        QBAlert alert;
+        alert.messageText = QStringLiteral("The extension was not loaded.");
+        alert.informativeText = error.localizedDescription();
+        alert.style = QBAlert::Style::Critical;
+        QBDialogProvider::shared().beginAlert(self, alert, {});
     });
 }
 

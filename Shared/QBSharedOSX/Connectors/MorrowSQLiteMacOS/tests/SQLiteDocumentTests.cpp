@@ -25,10 +25,14 @@
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Import/QBCSVImportHelper.h>
+#include <MorrowHelpers/Utilities/MorrowFileNameIconProvider.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -38,18 +42,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -369,6 +380,214 @@ TEST_F(SQLiteDocumentTest, NothingButSQLiteOpensTheFileSoItsLocksAndTheLogStay)
     MorrowTest::pumpEvents(600ms);
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; SELECT group_concat(name) FROM t;")),
               QStringLiteral("ok\nann,bob"));
+}
+
+// The print dialog's own "…" beside the file name opens a panel of its
+// own: it lists the folder by names alone too, so SQLite's locks stay.
+TEST_F(SQLiteDocumentTest, ThePrintDialogsFilePanelKeepsTheLocksOfADatabaseInItsFolder)
+{
+    const QString path = m_folder.filePath(QStringLiteral("printed.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+                                    "INSERT INTO t (name) VALUES ('ann');"));
+    SQLiteDocument* document = open(path);
+    ASSERT_TRUE(document->dbc());
+    const QStringList files{path, path + QStringLiteral("-shm")};
+    const QStringList held = locksHeldOn(files);
+    ASSERT_FALSE(held.filter(QStringLiteral("printed.sqlite ")).isEmpty()) << held.join(QLatin1Char('\n')).toStdString();
+
+    QPrinter printer;
+    printer.setOutputFileName(m_folder.filePath(QStringLiteral("out.pdf")));
+    QBDialogProvider panels;
+    bool answered = false;
+    panels.beginPrintDialog(nullptr, &printer, [&](bool) { answered = true; });
+    QPrintDialog* print = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<QPrintDialog*>(widget); found && found->isVisible())
+            print = found;
+    }
+    ASSERT_TRUE(print);
+    auto* browse = print->findChild<QToolButton*>(QStringLiteral("fileBrowser"));
+    ASSERT_TRUE(browse);
+    browse->click();
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                    panel = found;
+            }
+            return panel != nullptr;
+        },
+        10s));
+    EXPECT_EQ(panel->iconProvider(), &MorrowFileNameIconProvider::shared());
+    panel->setDirectory(m_folder.path());
+    auto* model = panel->findChild<QFileSystemModel*>();
+    ASSERT_TRUE(model);
+    const QStringList listed{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            return std::all_of(listed.cbegin(), listed.cend(), [&](const QString& file) {
+                const QModelIndex index = model->index(file);
+                return index.isValid() && !model->type(index).isEmpty()
+                       && !model->data(index, Qt::DecorationRole).value<QIcon>().isNull();
+            });
+        },
+        30s));
+    EXPECT_EQ(locksHeldOn(files).join(QLatin1Char('\n')), held.join(QLatin1Char('\n')));
+
+    // The file chosen there becomes the one printed into; the database itself is refused.
+    panel->selectFile(m_folder.filePath(QStringLiteral("chosen.pdf")));
+    static_cast<QDialog*>(panel)->accept();
+    auto* name = print->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return name->text() == m_folder.filePath(QStringLiteral("chosen.pdf")); }, 10s));
+    // Typed by hand, the database itself cannot be accepted: Qt's check would open it.
+    auto* buttons = print->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok));
+    EXPECT_TRUE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    name->setText(path);
+    EXPECT_FALSE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    name->setText(m_folder.filePath(QStringLiteral("chosen.pdf")));
+    EXPECT_TRUE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    print->reject();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return answered; }, 10s));
+    EXPECT_EQ(locksHeldOn(files).join(QLatin1Char('\n')), held.join(QLatin1Char('\n')));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+}
+
+// Save Mine Elsewhere onto the open file itself would rename a new file over
+// the database another program holds: refused, and the work stays. Onto
+// another database that a program holds, the content goes in through
+// SQLite (the file stays the same file, and that program's view whole);
+// a database this process holds is refused.
+TEST_F(SQLiteDocumentTest, SavingMineElsewhereNeverReplacesADatabaseAConnectionHolds)
+{
+    const QString path = m_folder.filePath(QStringLiteral("held.sqlite"));
+    SQLiteShell shell(path);
+    ASSERT_TRUE(shell.started()) << "the sqlite3 shell is needed";
+    shell.run(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT);"
+                             "INSERT INTO users (name) VALUES ('ann'), ('bob');"));
+    const auto inodeOf = [](const QString& file) {
+        struct stat info = {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? quint64(info.st_ino) : quint64(0);
+    };
+    const quint64 inode = inodeOf(path);
+    SQLiteDocument* document = open(path);
+    int outside = 0;
+    QObject counting;
+    QObject::connect(document, &SQLiteDocument::outsideChangeDetected, &counting, [&outside](bool) { ++outside; });
+    changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'mine 2' WHERE id = 2"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0 && document->isSettled(); }, 60s));
+    shell.run(QStringLiteral("UPDATE users SET name = 'theirs' WHERE id = 1;"));
+    const int alertsBefore = m_dialogs.alerts.size();
+    m_dialogs.answer = SQLiteDocument::outsideChangeSaveElsewhere;
+    m_dialogs.saveAnswer = path;
+    changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'mine' WHERE id = 1"));
+    // The question, then the refusal; the work stays unsaved.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && m_dialogs.alerts.size() >= alertsBefore + 2; }, 60s));
+    MorrowTest::pumpEvents(500ms);
+    ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 2);
+    EXPECT_TRUE(QString(m_dialogs.alerts.last().messageText + m_dialogs.alerts.last().informativeText)
+                    .contains(QStringLiteral("is the file this window shows")))
+        << m_dialogs.alerts.last().messageText.toStdString() << m_dialogs.alerts.last().informativeText.toStdString();
+    EXPECT_EQ(inodeOf(path), inode);
+    EXPECT_TRUE(document->hasUnsavedChanges());
+    EXPECT_EQ(SQLiteUITest::rows(SQLiteDeferredCopy::pathToRead(document->tempDatabasePath()),
+                                 QStringLiteral("SELECT name FROM users WHERE id = 1")),
+              QStringList{QStringLiteral("mine")});
+    // The other program's later commits still reach the file it holds.
+    EXPECT_EQ(shell.run(QStringLiteral("INSERT INTO users (name) VALUES ('later'); PRAGMA integrity_check;")),
+              QStringLiteral("ok"));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; SELECT group_concat(name) FROM users;")),
+              QStringLiteral("ok\ntheirs,mine 2,later"));
+
+    // Another database a program holds open: written through SQLite.
+    const QString other = m_folder.filePath(QStringLiteral("other.sqlite"));
+    SQLiteShell otherShell(other);
+    otherShell.run(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE old (x); INSERT INTO old VALUES (1);"));
+    const quint64 otherInode = inodeOf(other);
+    std::optional<bool> saved;
+    QBError error;
+    document->saveCopyAs(other, [&](bool ok, const QBError& saveError) {
+        saved = ok;
+        error = saveError;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return saved.has_value(); }, 60s));
+    EXPECT_TRUE(*saved) << error.localizedDescription().toStdString();
+    EXPECT_EQ(inodeOf(other), otherInode);
+    EXPECT_EQ(otherShell.run(QStringLiteral("PRAGMA integrity_check; SELECT group_concat(name) FROM users;")),
+              QStringLiteral("ok\nmine,mine 2"));
+
+    // A database this process holds open.
+    const QString ours = m_folder.filePath(QStringLiteral("ours.sqlite"));
+    SQLiteDatabase holder(ours);
+    ASSERT_TRUE(holder.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+    ASSERT_TRUE(holder.executeUpdate(QStringLiteral("CREATE TABLE kept (x)")));
+    const quint64 oursInode = inodeOf(ours);
+    saved.reset();
+    document->saveCopyAs(ours, [&](bool ok, const QBError& saveError) {
+        saved = ok;
+        error = saveError;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return saved.has_value(); }, 60s));
+    EXPECT_FALSE(*saved);
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("is open in this program")));
+    EXPECT_EQ(inodeOf(ours), oursInode);
+    EXPECT_EQ(SQLiteUITest::rows(ours, QStringLiteral("SELECT name FROM sqlite_schema")), QStringList{QStringLiteral("kept")});
+    // The work still waits; closing asks again, and this time it is dropped.
+    m_dialogs.answer = SQLiteDocument::outsideChangeReload;
+}
+
+// An extension or an import given the open database (or its log) would open
+// and close the file: refused, the locks stay; an extension that fails to
+// load says so.
+TEST_F(SQLiteDocumentTest, AnExtensionOrImportGivenTheOpenFileIsRefusedAndAFailedLoadIsSaid)
+{
+    const QString path = m_folder.filePath(QStringLiteral("loaded.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+                                    "INSERT INTO t (name) VALUES ('ann');"));
+    SQLiteDocument* document = open(path);
+    ASSERT_TRUE(document->dbc());
+    const QStringList files{path, path + QStringLiteral("-shm")};
+    const QStringList held = locksHeldOn(files);
+    ASSERT_FALSE(held.isEmpty());
+    for (const QString& given : QStringList{path, path + QStringLiteral("-shm"), path + QStringLiteral("-wal")}) {
+        SCOPED_TRACE(given.toStdString());
+        QBError error;
+        EXPECT_FALSE(document->loadExtension(given, &error));
+        EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("is open in this program")))
+            << error.localizedDescription().toStdString();
+        EXPECT_EQ(locksHeldOn(files).join(QLatin1Char('\n')), held.join(QLatin1Char('\n')));
+    }
+    const QString notAnExtension = m_folder.filePath(QStringLiteral("not an extension.so"));
+    {
+        QFile file(notAnExtension);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("text");
+    }
+    QBError error;
+    EXPECT_FALSE(document->loadExtension(notAnExtension, &error));
+    EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("The extension “not an extension.so” could not be loaded: ")))
+        << error.localizedDescription().toStdString();
+    EXPECT_FALSE(document->dbcSQLite()->extensionsToUse().has_value());
+
+    // Every import reads its file through the same panel.
+    QBCSVImportHelper importer(document->dbc(), nullptr);
+    m_dialogs.openAnswer = {path};
+    const int alertsBefore = m_dialogs.alerts.size();
+    std::optional<bool> imported;
+    QBError importError;
+    importer.showJSONImportDialogDefaultTablePath(std::nullopt, [&](bool success, const QString&, const QBError& failed) {
+        imported = success;
+        importError = failed;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return imported.has_value(); }, 10s));
+    EXPECT_FALSE(*imported);
+    EXPECT_TRUE(importError.localizedDescription().contains(QStringLiteral("is open in this program")));
+    ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
+    EXPECT_EQ(m_dialogs.alerts.last().messageText, QStringLiteral("The file cannot be imported."));
+    EXPECT_EQ(locksHeldOn(files).join(QLatin1Char('\n')), held.join(QLatin1Char('\n')));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; SELECT count(*) FROM t;")), QStringLiteral("ok\n1"));
 }
 
 TEST_F(SQLiteDocumentTest, TheWorkingCopyIsMadeByTheFirstChangeAndReadingNeverWaitsForIt)
@@ -1448,6 +1667,9 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
     const QString parents = QStringLiteral("SELECT coalesce((SELECT group_concat(id || v, ',') FROM (SELECT * FROM parent ORDER BY id)), '') "
                                            "|| '|' || coalesce((SELECT group_concat(id || '>' || parent, ',') FROM "
                                            "(SELECT * FROM child ORDER BY id)), '');");
+    const QString cascades = QStringLiteral("SELECT coalesce((SELECT group_concat(id, ',') FROM (SELECT * FROM cparent ORDER BY id)), '') "
+                                            "|| '|' || coalesce((SELECT group_concat(id || '>' || parent, ',') FROM "
+                                            "(SELECT * FROM cchild ORDER BY id)), '');");
     const QString uniques = QStringLiteral("SELECT group_concat(id || ':' || a || ':' || b, ',') FROM (SELECT * FROM u ORDER BY id);");
     const QString x = QStringLiteral("1:x:y,2:p:q");
     const QList<Case> cases{
@@ -1509,6 +1731,14 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
          {{Kind::BrokenReference, QStringLiteral("child"), QStringLiteral("id = 1"), QStringLiteral("parent")}}, x, x, {},
          {{Kind::BrokenReference, QStringLiteral("child"), QStringLiteral("id = 1"), QStringLiteral("parent")}}, parents,
          QStringLiteral("1p|1>1")},
+        // The schema's ON DELETE CASCADE: my delete takes the children the copy knew, not their new one unasked.
+        {"a cascading parent I deleted", QStringLiteral("DELETE FROM cparent WHERE id = 1;"), QString(), Result::Written, {}, x, QString(),
+         {}, {}, cascades, QStringLiteral("2|3>2")},
+        {"a cascading parent I deleted that their new row refers to", QStringLiteral("DELETE FROM cparent WHERE id = 1;"),
+         QStringLiteral("INSERT INTO cchild VALUES (9, 1);"), Result::ChangedByOthers,
+         {{Kind::BrokenReference, QStringLiteral("cchild"), QStringLiteral("id = 9"), QStringLiteral("cparent")}}, x, x, {},
+         {{Kind::BrokenReference, QStringLiteral("cchild"), QStringLiteral("id = 9"), QStringLiteral("cparent")}}, cascades,
+         QStringLiteral("1,2|1>1,2>1,3>2,9>1")},
         {"my new row that refers to a parent they deleted", QStringLiteral("INSERT INTO child VALUES (5, 1);"),
          QStringLiteral("DELETE FROM parent WHERE id = 1;"), Result::ChangedByOthers,
          {{Kind::BrokenReference, QStringLiteral("child"), QStringLiteral("id = 5"), QStringLiteral("parent")}}, x, x, {},
@@ -1540,6 +1770,9 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
                                         "CREATE TABLE child (id INTEGER PRIMARY KEY, parent REFERENCES parent (id));"
                                         "CREATE TABLE pair (id INTEGER PRIMARY KEY, v, UNIQUE (id, v));"
                                         "CREATE TABLE pairs (id INTEGER PRIMARY KEY, p, v, FOREIGN KEY (p, v) REFERENCES pair (id, v));"
+                                        "CREATE TABLE cparent (id INTEGER PRIMARY KEY); INSERT INTO cparent VALUES (1), (2);"
+                                        "CREATE TABLE cchild (id INTEGER PRIMARY KEY, parent REFERENCES cparent (id) ON DELETE CASCADE);"
+                                        "INSERT INTO cchild VALUES (1, 1), (2, 1), (3, 2);"
                                         "CREATE TABLE u (id INTEGER PRIMARY KEY, a UNIQUE, b); "
                                         "INSERT INTO u VALUES (1, 'x', 'y'), (2, 'p', 'q');"));
         SQLiteUserFileGuard guard(path);
@@ -1584,6 +1817,239 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
         EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT b FROM t WHERE id = 2;")),
                   last.contains(QStringLiteral("2:")) ? QStringLiteral("later") : QString());
     }
+}
+
+// A key this side's new row took, which the other program's new row took
+// too, moves on only where every row of this side that may mean it follows:
+// the rows this side wrote through a declared reference (never the other
+// program's row of the same key), in either order of the tables; a key held
+// by value in a column no reference explains, or a row both added alike
+// that names it, is asked about. With the child table made first too.
+TEST(SQLiteUserFileGuardTest, AMovedKeyIsFollowedOnlyByThisSidesRows)
+{
+    using Kind = SQLiteWriteConflict::Kind;
+    using Result = SQLiteUserFileGuard::WriteResult;
+    struct Case {
+        const char* name;
+        QString mine;
+        QString theirs;
+        Result result;
+        QList<SQLiteWriteConflict> conflicts;
+        QString file; // orders | lines afterwards
+        QStringList moved = {};
+    };
+    const QString both = QStringLiteral("INSERT INTO orders (v) VALUES ('%1'); INSERT INTO lines (order_id, what) VALUES (6, '%1');");
+    const QList<Case> cases{
+        {"both add an order and a line naming it", both.arg(QStringLiteral("m")), both.arg(QStringLiteral("t")), Result::Written, {},
+         QStringLiteral("1a,2a,3a,4a,5a,6t,7m|9>5a,10>6t:t,11>7m:m"),
+         {QStringLiteral("lines (id 10 → 11)"), QStringLiteral("orders (id 6 → 7)")}},
+        {"a line holding the key by value",
+         QStringLiteral("INSERT INTO orders (v) VALUES ('m'); INSERT INTO notes (order_no, what) VALUES (6, 'm');"),
+         QStringLiteral("INSERT INTO orders (v) VALUES ('t');"), Result::ChangedByOthers,
+         {{Kind::BothAdded, QStringLiteral("orders"), QStringLiteral("id = 6")}}, QStringLiteral("1a,2a,3a,4a,5a,6t|9>5a")},
+        {"a line both added alike naming the key",
+         QStringLiteral("INSERT INTO orders (v) VALUES ('m'); INSERT INTO lines (order_id, what) VALUES (6, 'same');"),
+         QStringLiteral("INSERT INTO orders (v) VALUES ('t'); INSERT INTO lines (order_id, what) VALUES (6, 'same');"),
+         Result::ChangedByOthers, {{Kind::BothAdded, QStringLiteral("lines"), QStringLiteral("id = 10")}},
+         QStringLiteral("1a,2a,3a,4a,5a,6t|9>5a,10>6t:same")},
+    };
+    const QString orders = QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, v);"
+                                          "INSERT INTO orders (v) VALUES ('a'), ('a'), ('a'), ('a'), ('a');");
+    const QString lines = QStringLiteral("CREATE TABLE lines (id INTEGER PRIMARY KEY, order_id INTEGER REFERENCES orders (id), what);"
+                                         "CREATE TABLE notes (id INTEGER PRIMARY KEY, order_no INTEGER, what);");
+    const QString query = QStringLiteral("SELECT (SELECT group_concat(id || v, ',') FROM (SELECT * FROM orders ORDER BY id)) || '|' || "
+                                         "(SELECT group_concat(l.id || '>' || l.order_id || coalesce(o.v, '?') || "
+                                         "CASE WHEN l.id > 9 THEN ':' || l.what ELSE '' END, ',') FROM "
+                                         "(SELECT * FROM lines ORDER BY id) AS l LEFT JOIN orders AS o ON o.id = l.order_id);");
+    for (const bool childFirst : {false, true}) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(test.name) + (childFirst ? " (child table first)" : ""));
+            QTemporaryDir folder;
+            const QString path = folder.filePath(QStringLiteral("user.sqlite"));
+            const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+            sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL;") + (childFirst ? lines + orders : orders + lines)
+                                 + QStringLiteral("INSERT INTO lines VALUES (9, 5, 'a');"));
+            SQLiteUserFileGuard guard(path);
+            ASSERT_TRUE(guard.takeCopy(copy));
+            sqliteOnce(copy, test.mine);
+            sqliteOnce(path, test.theirs);
+            SQLiteUserFileGuard::WriteReport report;
+            QBError error;
+            ASSERT_EQ(guard.writeBack(copy, false, &report, &error), test.result) << error.localizedDescription().toStdString();
+            EXPECT_EQ(report.conflicts, test.conflicts);
+            QStringList moved = report.movedRows;
+            moved.sort();
+            EXPECT_EQ(moved.join(QLatin1Char(';')).toStdString(), test.moved.join(QLatin1Char(';')).toStdString());
+            EXPECT_EQ(sqliteOnce(path, query).toStdString(), test.file.toStdString());
+            EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; PRAGMA foreign_key_check;")), QStringLiteral("ok"));
+        }
+    }
+}
+
+// Another program commits many times a second: the copy is taken inside one
+// read transaction of the file, so it is of one state whatever commits come
+// meanwhile, and the edit made on it is written back with theirs kept.
+TEST(SQLiteUserFileGuardTest, ACopyIsTakenWhileAnotherProgramKeepsCommitting)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("busy.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);"
+                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                                    "INSERT INTO t (v) SELECT printf('%0100d', i) FROM n;"));
+    // A real sqlite3 committing a row about every 20 ms for as long as the test needs.
+    MorrowTest::ChildProcess writer;
+    ASSERT_TRUE(writer.start(QStringLiteral("sh"),
+                             {QStringLiteral("-c"),
+                              QStringLiteral("for i in $(seq 1500); do echo \"INSERT INTO t (v) VALUES ('theirs');\"; sleep 0.02; done "
+                                             "| sqlite3 -batch -cmd '.timeout 5000' \"$0\""),
+                              path}));
+    writer.closeWriteChannel();
+    QThread::msleep(300);
+    for (int edit = 0; edit < 5; ++edit) {
+        SCOPED_TRACE(edit);
+        const QString copy = folder.filePath(QStringLiteral("copy%1.sqlite").arg(edit));
+        SQLiteUserFileGuard guard(path);
+        QBError error;
+        ASSERT_TRUE(guard.takeCopy(copy, &error)) << error.localizedDescription().toStdString();
+        sqliteOnce(copy, QStringLiteral("UPDATE t SET v = 'mine %1' WHERE id = 1;").arg(edit));
+        SQLiteUserFileGuard::WriteReport report;
+        ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
+            << error.localizedDescription().toStdString();
+        EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT v FROM t WHERE id = 1;")), QStringLiteral("mine %1").arg(edit));
+    }
+    writer.kill();
+    writer.waitForFinished(10s);
+    EXPECT_NE(sqliteOnce(path, QStringLiteral("SELECT count(*) FROM t WHERE v = 'theirs';")), QStringLiteral("0"));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+}
+
+// A file that cannot grow (a full disk; here a page limit of the writing
+// connection): the write-back fails and says why, not with the message of
+// the rollback that SQLite already made, and the file keeps what it held.
+TEST(SQLiteChangeMergeTest, AFullFileSaysWhatFailed)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("full.sqlite"));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    sqliteOnce(path, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v BLOB); INSERT INTO t (v) VALUES (x'00');"));
+    ASSERT_TRUE(SQLiteBackup::copyDatabase(path, copy));
+    ASSERT_TRUE(SQLiteChangeMerge::resetBase(copy));
+    sqliteOnce(copy, QStringLiteral("INSERT INTO t (v) VALUES (zeroblob(200000));"));
+    sqlite3* db = SQLiteBackup::openConnection(path, true);
+    ASSERT_TRUE(db);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA max_page_count = 3", nullptr, nullptr, nullptr), SQLITE_OK);
+    QList<SQLiteWriteConflict> conflicts;
+    QStringList moved;
+    QBError error;
+    EXPECT_EQ(SQLiteChangeMerge::apply(db, copy, false, &conflicts, &moved, &error), SQLiteChangeMerge::Outcome::Failed);
+    sqlite3_close_v2(db);
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("full"))) << error.localizedDescription().toStdString();
+    EXPECT_FALSE(error.localizedDescription().contains(QStringLiteral("cannot rollback")));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; SELECT count(*) FROM t;")), QStringLiteral("ok\n1"));
+}
+
+// The other program added a row to an AUTOINCREMENT table and deleted it:
+// the key SQLite chose for this side's new row is one the file handed out
+// already, so the row takes the file's next key and the promise holds.
+TEST(SQLiteUserFileGuardTest, AnAutoincrementKeyTheFileHandedOutIsNeverUsedAgain)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sequence.sqlite"));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE a (id INTEGER PRIMARY KEY AUTOINCREMENT, v);"
+                                    "INSERT INTO a (v) VALUES ('x'), ('x'), ('x'), ('x'), ('x');"));
+    SQLiteUserFileGuard guard(path);
+    ASSERT_TRUE(guard.takeCopy(copy));
+    sqliteOnce(copy, QStringLiteral("INSERT INTO a (v) VALUES ('mine');"));
+    sqliteOnce(path, QStringLiteral("INSERT INTO a (v) VALUES ('theirs'); DELETE FROM a WHERE v = 'theirs';"));
+    SQLiteUserFileGuard::WriteReport report;
+    QBError error;
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(report.movedRows.join(QLatin1Char(';')).toStdString(), "a (id 6 → 7)");
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(id || v) FROM (SELECT * FROM a WHERE id > 5 ORDER BY id);"
+                                              "SELECT seq FROM sqlite_sequence WHERE name = 'a';")),
+              QStringLiteral("7mine\n7"));
+    // The copy follows: the row is edited where it went.
+    sqliteOnce(copy, QStringLiteral("UPDATE a SET v = 'again' WHERE v = 'mine';"));
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(id || v) FROM (SELECT * FROM a WHERE id > 5 ORDER BY id);")),
+              QStringLiteral("7again"));
+}
+
+// A change of the structure cannot travel as rows, so overwriting writes the
+// whole copy: the question names, table by table, what of the other
+// program's that loses, before the user chooses.
+TEST(SQLiteUserFileGuardTest, AWholeCopyOverTheirsNamesWhatItLoses)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("whole.sqlite"));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, v);"
+                                    "CREATE TABLE other (id INTEGER PRIMARY KEY, v); CREATE TABLE old (v);"
+                                    "INSERT INTO t (v) VALUES ('a'), ('b'); INSERT INTO other (v) VALUES ('a'), ('b'), ('c');"));
+    SQLiteUserFileGuard guard(path);
+    ASSERT_TRUE(guard.takeCopy(copy));
+    sqliteOnce(copy, QStringLiteral("ALTER TABLE t ADD COLUMN mine;"));
+    sqliteOnce(path, QStringLiteral("INSERT INTO other (v) VALUES ('d'), ('e'); UPDATE other SET v = 'x' WHERE id = 1;"
+                                    "DELETE FROM other WHERE id = 2; CREATE TABLE audit (v); INSERT INTO audit VALUES (1);"
+                                    "DROP TABLE old;"));
+    SQLiteUserFileGuard::WriteReport report;
+    QBError error;
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::ChangedByOthers)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(report.othersLost.join(QLatin1Char(';')).toStdString(),
+              "“audit” (a new table, 1 row);“other” (2 rows added, 1 row changed, 1 row deleted);“old” (deleted)");
+}
+
+// The question after a structure change over the other program's rows says
+// what Overwrite Theirs would lose of theirs.
+TEST_F(SQLiteDocumentTest, TheQuestionAfterAStructureChangeSaysWhatOverwritingLoses)
+{
+    const QString path = makeUsers(QStringLiteral("structure.sqlite"));
+    SQLiteDocument* document = open(path);
+    int outside = 0;
+    QObject counting;
+    QObject::connect(document, &SQLiteDocument::outsideChangeDetected, &counting, [&outside](bool) { ++outside; });
+    changeFromQueryTab(document, QStringLiteral("UPDATE users SET name = 'ann 2' WHERE id = 1"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0 && document->isSettled(); }, 60s));
+    sqliteOnce(path, QStringLiteral("INSERT INTO users (name) VALUES ('theirs'); CREATE TABLE audit (v); INSERT INTO audit VALUES (1);"));
+    const int alertsBefore = m_dialogs.alerts.size();
+    m_dialogs.answer = SQLiteDocument::outsideChangeReload;
+    ASSERT_TRUE(execute(document->dbc(), QStringLiteral("ALTER TABLE users ADD COLUMN mine")));
+    SQLiteChangeNotification::postChangeNotificationForDBC(document->dbcSQLite(), true, QStringLiteral("SQLiteDocumentTests"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && document->isSettled(); }, 60s));
+    ASSERT_GT(m_dialogs.alerts.size(), alertsBefore);
+    EXPECT_TRUE(m_dialogs.alerts.at(alertsBefore).informativeText.endsWith(
+        QStringLiteral("Overwriting loses what the other program wrote since this window took its copy: “audit” (a new "
+                       "table, 1 row), “users” (1 row added).")))
+        << m_dialogs.alerts.at(alertsBefore).informativeText.toStdString();
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(name) FROM users;")), QStringLiteral("ann 2,bob,theirs"));
+}
+
+// Another program holds the file's write lock: the edit waits in the
+// working copy, the document says so (the window's title shows it), and
+// once the lock goes the edit is written and the sign goes with it.
+TEST_F(SQLiteDocumentTest, AnEditWaitingForAnotherProgramsLockIsSaidUntilItIsWritten)
+{
+    const QString path = m_folder.filePath(QStringLiteral("locked.sqlite"));
+    SQLiteShell shell(path);
+    ASSERT_TRUE(shell.started()) << "the sqlite3 shell is needed";
+    shell.run(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT); INSERT INTO t (v) VALUES ('a');"));
+    SQLiteDocument* document = open(path);
+    QList<bool> signs;
+    QObject watching;
+    QObject::connect(document, &SQLiteDocument::waitingForFileChanged, &watching, [&signs](bool waiting) { signs.append(waiting); });
+    shell.run(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO t (v) VALUES ('theirs');"));
+    changeFromQueryTab(document, QStringLiteral("UPDATE t SET v = 'mine' WHERE id = 1"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isWaitingForFile(); }, 30s));
+    EXPECT_TRUE(document->hasUnsavedChanges());
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT v FROM t WHERE id = 1;")), QStringLiteral("a"));
+    shell.run(QStringLiteral("COMMIT;"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !document->isWaitingForFile() && document->isSettled(); }, 60s));
+    EXPECT_EQ(signs, (QList<bool>{true, false}));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(v) FROM t;")), QStringLiteral("mine,theirs"));
 }
 
 TEST_F(SQLiteDocumentTest, ReadingTheFileAgainReopensTheDatabase)
@@ -1749,6 +2215,81 @@ TEST_F(SQLiteTempDatabaseHandlerTest, AWriteBackThatDidNotFinishLeavesItsCopyToT
     EXPECT_TRUE(SQLiteTempDatabaseHandler::takeUnfinishedWriteBacks().isEmpty());
     QFile::remove(kept);
     QFile::remove(SQLiteChangeMerge::basePath(kept));
+}
+
+// A write-back of an earlier run cut short: the next opening says so on the
+// window it opens, once that window is shown (so the alert is in front of
+// it), and says whether the file holds the changes (the cut came after the
+// commit) or may lack them.
+TEST_F(SQLiteTempDatabaseHandlerTest, AnUnfinishedWriteBackIsToldInFrontOfTheOpenedWindowAndSaysWhetherTheFileHoldsIt)
+{
+    registerMorrowSQLiteCore();
+    registerMorrowSQLiteUI();
+    SQLiteUITest::Dialogs dialogs;
+    dialogs.answer = QBAlertSecondButtonReturn;
+    struct Case {
+        const char* name;
+        bool committed;
+        QString text;
+    };
+    for (const Case& test : {Case{"cut before the commit", false, QStringLiteral("may lack some or all of them")},
+                             Case{"cut after the commit", true, QStringLiteral("The file holds them")}}) {
+        SCOPED_TRACE(test.name);
+        SQLiteTempDatabaseHandler::setRootFolderForTesting(m_root);
+        const QString dead = QDir(m_root).filePath(QStringLiteral("CRASHED"));
+        ASSERT_TRUE(QDir().mkpath(dead));
+        const QString copy = QDir(dead).filePath(QStringLiteral("COPY.sqlite"));
+        const QString userFile = m_folder.filePath(QStringLiteral("orders %1.sqlite").arg(test.committed));
+        sqliteOnce(userFile, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'old');%1")
+                                 .arg(test.committed ? QStringLiteral("UPDATE t SET name = 'mine' WHERE id = 1;") : QString()));
+        sqliteOnce(copy, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'mine');"));
+        sqliteOnce(SQLiteChangeMerge::basePath(copy),
+                   QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'old');"));
+        SQLiteTempDatabaseHandler::beginWriteBack(copy, userFile);
+        lockByEndedProcess(dead);
+        const int before = dialogs.alerts.size();
+        QPointer<SQLiteDocument> document = SQLiteDocument::openDocumentWithURL(QUrl::fromLocalFile(userFile));
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return dialogs.alerts.size() > before; }, 30s));
+        const QBAlert told = dialogs.alerts.at(before);
+        EXPECT_TRUE(told.informativeText.contains(test.text)) << told.informativeText.toStdString();
+        ASSERT_TRUE(dialogs.alertParents.at(before));
+        EXPECT_EQ(dialogs.alertParents.at(before).data(), document->window());
+        EXPECT_TRUE(document->window() && document->window()->isVisible());
+        for (const auto& unfinished : SQLiteTempDatabaseHandler::takeUnfinishedWriteBacks())
+            Q_UNUSED(unfinished);
+        if (document && document->window())
+            document->window()->close();
+        MorrowTest::waitUntil([&] { return !SQLiteDocument::documentForFile(userFile); }, 30s);
+        SQLiteDocument::waitForBackgroundWork(30000);
+        MorrowTest::pumpEvents(300ms);
+        SQLiteTempDatabaseHandler::applicationWillTerminate();
+    }
+}
+
+// Neither this instance's folder nor the per-user temporary folder can be
+// made (a file stands where each should be): no working-copy path is
+// given, and never one relative to the current folder.
+TEST_F(SQLiteTempDatabaseHandlerTest, NoWorkingCopyPathWithoutAPrivateFolder)
+{
+    const QString blocker = m_folder.filePath(QStringLiteral("a file"));
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    SQLiteTempDatabaseHandler::setRootFolderForTesting(QDir(blocker).filePath(QStringLiteral("databases")));
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(blocker));
+    QBError error;
+    const QString path = SQLiteTempDatabaseHandler::generateUniqueTempDatabasePath(&error);
+    if (temporary.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", temporary);
+    EXPECT_EQ(path, QString());
+    EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("No private folder could be made for the working copy")))
+        << error.localizedDescription().toStdString();
+    EXPECT_TRUE(SQLiteTempDatabaseHandler::activeTempPaths().isEmpty());
 }
 
 TEST_F(SQLiteTempDatabaseHandlerTest, RemovalReasons)

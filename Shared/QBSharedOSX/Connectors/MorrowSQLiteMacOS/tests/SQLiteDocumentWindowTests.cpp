@@ -996,3 +996,91 @@ TEST_F(SQLiteDocumentWindowTest, AWindowWhoseLastWriteBackFailsStaysUntilTheUser
     EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT value FROM single")),
               (QStringList{QStringLiteral("only"), QStringLiteral("late")}));
 }
+
+// A file that does not load as an extension (here the database itself,
+// which is refused before anything opens it) is said, not only logged.
+TEST_F(SQLiteDocumentWindowTest, LoadExtensionSaysWhyAFileWasNotLoaded)
+{
+    SQLiteUITest::Dialogs dialogs;
+    ASSERT_TRUE(open());
+    dialogs.openAnswer = {m_path};
+    m_window->onLoadExtension(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }, 10s));
+    EXPECT_EQ(dialogs.alerts.last().messageText, QStringLiteral("The extension was not loaded."));
+    EXPECT_FALSE(dialogs.alerts.last().informativeText.isEmpty());
+    EXPECT_FALSE(m_window->document()->dbcSQLite()->extensionsToUse().has_value());
+}
+
+// Another program changes a cell the grid shows edited, before Apply. With
+// no working copy yet, the copy taken at Apply already holds theirs: the
+// edit names the value it replaces, so it matches no row and stays pending
+// with the reason. With a copy taken before, the write-back meets theirs
+// and asks. Either way their value stays in the file.
+class SQLiteDocumentWindowEditTest : public SQLiteDocumentWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SQLiteDocumentWindowEditTest, AnEditOfACellAnotherProgramChangedIsNeverAppliedOverTheirs)
+{
+    SQLiteUITest::Dialogs dialogs;
+    {
+        const bool copyFirst = GetParam();
+        dialogs.answer = SQLiteDocument::outsideChangeReload;
+        SQLiteDocumentWindowController* window = open();
+        ASSERT_NE(window, nullptr);
+        SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+        window->databaseTreeViewController()->selectTableNamed(QStringLiteral("customers"));
+        window->onData(QVariant());
+        ASSERT_TRUE(waitForRows(data, 10));
+        QBResultSetViewController* grid = data->resultSetViewController();
+        QBResultSetEditController* editing = grid->editController();
+        QAbstractItemModel* model = grid->tableModel();
+        const auto sqlite = [&](const QString& sql) {
+            MorrowTest::ChildProcess process;
+            EXPECT_TRUE(process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-cmd"),
+                                                                   QStringLiteral(".timeout 5000"), m_path, sql}));
+            process.closeWriteChannel();
+            process.waitForFinished(10s);
+            return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        };
+        const auto apply = [&] {
+            std::optional<bool> applied;
+            editing->applyPendingChanges([&](bool done) { applied = done; });
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return applied.has_value(); }, 30s));
+            return applied.value_or(false);
+        };
+        if (copyFirst) {
+            ASSERT_TRUE(model->setData(model->index(4, 1), QStringLiteral("Astrid L")));
+            ASSERT_TRUE(apply());
+            ASSERT_TRUE(MorrowTest::waitUntil(
+                [&] { return sqlite(QStringLiteral("SELECT name FROM customers WHERE id = 5;")) == QStringLiteral("Astrid L"); },
+                30s));
+            ASSERT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled(); }, 30s));
+        }
+        const QString before = sqlite(QStringLiteral("SELECT name FROM customers WHERE id = 1;"));
+        // After a write-back the grid reads its rows again; the edit is taken
+        // once they are back.
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return model->setData(model->index(0, 1), QStringLiteral("Mine")); }, 30s));
+        sqlite(QStringLiteral("UPDATE customers SET name = 'Theirs' WHERE id = 1;"));
+        const bool applied = apply();
+        if (!copyFirst) {
+            EXPECT_FALSE(applied);
+            ASSERT_FALSE(dialogs.alerts.isEmpty());
+            EXPECT_TRUE(dialogs.alerts.last().informativeText.contains(QStringLiteral("No row matched")))
+                << dialogs.alerts.last().informativeText.toStdString();
+            EXPECT_EQ(editing->pendingChangeCount(), 1u);
+        } else {
+            ASSERT_TRUE(MorrowTest::waitUntil(
+                [&] {
+                    return std::any_of(dialogs.alerts.cbegin(), dialogs.alerts.cend(), [](const QBAlert& alert) {
+                        return alert.messageText.contains(QStringLiteral("was changed by another program"));
+                    });
+                },
+                30s));
+        }
+        MorrowTest::pumpEvents(1s);
+        EXPECT_EQ(before, QStringLiteral("Ada"));
+        EXPECT_EQ(sqlite(QStringLiteral("SELECT name FROM customers WHERE id = 1;")), QStringLiteral("Theirs"));
+        editing->discardPendingChanges();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWorkingCopy, SQLiteDocumentWindowEditTest, ::testing::Bool());

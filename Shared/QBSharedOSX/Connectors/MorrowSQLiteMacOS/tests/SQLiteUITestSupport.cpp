@@ -45,9 +45,10 @@ Dialogs::~Dialogs()
     QBDialogProvider::setShared(nullptr);
 }
 
-void Dialogs::beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion)
+void Dialogs::beginAlert(QWidget* parent, const QBAlert& alert, AlertCompletion completion)
 {
     alerts.append(alert);
+    alertParents.append(parent);
     delete alert.accessoryView;
     alerts.last().accessoryView = nullptr;
     if (answerAlerts && completion)

@@ -6,6 +6,7 @@
 #include "MorrowEditorScreenshotTheme.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -32,6 +33,8 @@ public:
     void beginSheet(QWidget* parent, QDialog* sheet) override;
 
     QList<QBAlert> alerts;
+    // The window each alert was shown on.
+    QList<QPointer<QWidget>> alertParents;
     // The button every alert is answered with; with answerAlerts off, the
     // last alert's completion waits in pending instead.
     int answer = QBAlertFirstButtonReturn;

@@ -1,5 +1,6 @@
 #include "Designer/SnowflakeEditForeignKeyWindowController.h"
 
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>

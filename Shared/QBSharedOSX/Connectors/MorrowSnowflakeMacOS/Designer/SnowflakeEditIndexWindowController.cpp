@@ -1,5 +1,6 @@
 #include "Designer/SnowflakeEditIndexWindowController.h"
 
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeColumnModel.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeIndexColumnEntry.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeIndexModel.h>

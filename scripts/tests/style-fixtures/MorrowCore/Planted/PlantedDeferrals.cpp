@@ -20,3 +20,16 @@ void PlantedDeferrals::finished()
         show(rows);
     });
 }
+
+void PlantedDeferrals::shown()
+{
+    // A queued connection from an object to itself is a deferral too.
+    QObject::connect(this, &PlantedDeferrals::changed, this, &PlantedDeferrals::refresh, Qt::QueuedConnection);
+    connect(m_model, &QAbstractItemModel::modelReset,
+            m_model, &QAbstractItemModel::layoutChanged, Qt::QueuedConnection);
+    // Main-thread blocks alone that capture a widget, a member, or this by default.
+    QTableView* view = m_table;
+    fc_executeOnMainThread([view] { view->reset(); });
+    fc_executeOnMainThread([table = m_table, rows = m_rows] { table->setEnabled(!rows.isEmpty()); });
+    fc_executeOnMainThread([=] { show(m_rows); });
+}

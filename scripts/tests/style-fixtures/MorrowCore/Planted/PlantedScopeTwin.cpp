@@ -9,3 +9,9 @@ QString plantedQuoted(const QString& name)
 } // namespace
 
 constexpr int kPlantedLimit = 20;
+
+namespace {
+int plantedCounter;
+}
+
+static QStringList* plantedCache = nullptr;

@@ -135,17 +135,18 @@ TEST_F(PostgresClient, AnErrorMarksItsWordAndStopsTheRun)
         QString word;
         QString lineText;
     } cases[] = {
-        {QStringLiteral("SELECT 1,\n  2 FRMO pg_class"), QStringLiteral("pg_class"), QStringLiteral("LINE 2:")},
-        {QStringLiteral("SELECT 'é', 'ü' AS x,\n  nosuchcolumn"), QStringLiteral("nosuchcolumn"), QStringLiteral("LINE 2:")},
+        {QStringLiteral("SELECT 1,\n  2 FRMO pg_class"), QStringLiteral("pg_class"), QStringLiteral("LINE 11:")},
+        {QStringLiteral("SELECT 'é', 'ü' AS x,\n  nosuchcolumn"), QStringLiteral("nosuchcolumn"), QStringLiteral("LINE 11:")},
         {QStringLiteral("SELECT ") + QString(200, u'1') + QStringLiteral(" + 1 ") + QString(200, u' ')
              + QStringLiteral("+ nosuchcolumn"),
-         QStringLiteral("nosuchcolumn"), QStringLiteral("LINE 1:")},
+         QStringLiteral("nosuchcolumn"), QStringLiteral("LINE 10:")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement.toStdString());
         const TabRun failed = run(*m_client, {c.statement, QStringLiteral("SELECT 1")}, 9);
         ASSERT_FALSE(failed.error.isNull());
-        // The server's own LINE text, with its caret under the failing word.
+        // The server's LINE text with the editor's line (the statement starts
+        // on the tenth), its caret still under the failing word.
         EXPECT_TRUE(failed.error.localizedDescription().contains(c.lineText))
             << failed.error.localizedDescription().toStdString();
         EXPECT_TRUE(postgresCaretPointsAt(failed.error.localizedDescription(), c.word))
@@ -159,7 +160,7 @@ TEST_F(PostgresClient, AnErrorMarksItsWordAndStopsTheRun)
 }
 
 // The server counts the blank lines in front of a statement as lines of it;
-// its text stays as written and the link tells the editor's line.
+// its LINE is told as the editor's, and the link names the statement's line.
 TEST_F(PostgresClient, AnErrorAfterBlankLinesNamesItsEditorLine)
 {
     const QString editor = QStringLiteral("SELECT 1;\n\n\nSELECT\n  nosuchcolumn;\nSELECT 3;");
@@ -176,6 +177,8 @@ TEST_F(PostgresClient, AnErrorAfterBlankLinesNamesItsEditorLine)
     EXPECT_TRUE(postgresCaretPointsAt(error.localizedDescription(), QStringLiteral("nosuchcolumn")))
         << error.localizedDescription().toStdString();
     EXPECT_FALSE(error.localizedDescription().contains(QStringLiteral("LINE: ")));
+    // Its LINE is the editor's, the fifth, as psql names the file's line.
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("LINE 5:"))) << error.localizedDescription().toStdString();
     // The message's link names the statement's first line in the editor, the fourth.
     ASSERT_FALSE(holder->resultSets().isEmpty());
     EXPECT_EQ(holder->resultSets().last()->calculatedLineNumber() + 1, 4u);

@@ -2,10 +2,13 @@
 // an SQLite file.
 #include "Export/PostgresExportTableLogic.h"
 #include "Export/PostgresExportViewLogic.h"
+#include "Export/PostgresExportSnapshot.h"
 #include "Export/PostgresSQLiteExporter.h"
 #include "PostgresTestSupport.h"
 
 #include "MorrowTestSupport.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <QBCore/Platform/QBError.h>
 
@@ -153,7 +156,7 @@ TEST(PostgresSQLiteExport, CopiesEveryTableIntoAFile)
     EXPECT_EQ(sqlite(path, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     EXPECT_EQ(sqlite(path, QStringLiteral("SELECT name FROM sqlite_master ORDER BY name")), QStringLiteral("Orders\nlines"));
     EXPECT_EQ(sqlite(path, QStringLiteral("SELECT note, big, typeof(big), price, typeof(price), hex(raw), typeof(raw) FROM Orders")),
-              QStringLiteral("it's|3000000000|integer|1.25|text|00FF|blob"));
+              QStringLiteral("it's|3000000000|integer|1.25|real|00FF|blob"));
     EXPECT_EQ(sqlite(path, QStringLiteral("SELECT \"notnull\", pk FROM pragma_table_info('Orders') WHERE name = 'note' OR name = 'id'")),
               QStringLiteral("1|1\n1|0"));
     EXPECT_EQ(sqlite(path, QStringLiteral("SELECT id, quote(\"odd \"\"name\"\" x\") FROM lines ORDER BY id")),
@@ -161,7 +164,7 @@ TEST(PostgresSQLiteExport, CopiesEveryTableIntoAFile)
 
     // Every value arrives as the server sent it: numbers beyond a double's
     // digits, bit strings and text domains named like number types stay text,
-    // truth is 1 and 0, floats are reals.
+    // numbers a real holds exactly are reals, truth is 1 and 0, floats are reals.
     ASSERT_EQ(database.exec(QStringLiteral(
                   "CREATE DOMAIN mint AS text; CREATE TABLE public.kinds (big numeric(40,10), bits bit(4), vary varbit, "
                   "yes boolean, ratio float8, code mint, doc json, tiny smallint); INSERT INTO public.kinds VALUES "
@@ -173,7 +176,7 @@ TEST(PostgresSQLiteExport, CopiesEveryTableIntoAFile)
     EXPECT_EQ(sqlite(path, QStringLiteral("SELECT big, typeof(big), bits, typeof(bits), vary, yes, typeof(yes), ratio, "
                                           "typeof(ratio), code, typeof(code), doc, typeof(doc), tiny FROM kinds ORDER BY yes DESC")),
               QStringLiteral("123456789012345678901234567890.0123456789|text|0101|text|001|1|integer|0.5|real|007|text|123|text|7\n"
-                             "-0.5000000000|text|1000|text||0|integer|-2.0|real|1e3|text|[1]|text|"));
+                             "-0.5|real|1000|text||0|integer|-2.0|real|1e3|text|[1]|text|"));
 
     // Two schemas: every table is named schema_table.
     ASSERT_EQ(database.exec(QStringLiteral("CREATE TABLE sales.\"my table\" (n integer)")), QString());
@@ -187,4 +190,136 @@ TEST(PostgresSQLiteExport, CopiesEveryTableIntoAFile)
     unreachable->setPort(1);
     PostgresSQLiteExporter failing(folder.filePath(QStringLiteral("none.sqlite")), unreachable);
     EXPECT_TRUE(failing.exportWithProgressBlock(nullptr).has_value());
+}
+
+// The copy in SQLite answers as the server does: amounts compare, sort and
+// add up as numbers, a numeric of 30 digits keeps every digit, and times
+// with a time zone are read by SQLite's date functions.
+TEST(PostgresSQLiteExport, TheFileAnswersQueriesAsTheServerDoes)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase database(QStringLiteral("morrow_sqlite_answers"));
+    ASSERT_EQ(database.exec(QStringLiteral(
+                  "CREATE TABLE payment (id integer PRIMARY KEY, amount numeric(5,2), exact numeric(30,10), plain numeric, paid timestamptz); "
+                  "INSERT INTO payment VALUES (1, 4.99, 12345678901234567890.0123456789, 2.5, '2024-03-01 12:00:00+05'), "
+                  "(2, 9.99, -0.5, 10, '1999-12-31 23:59:59.5-08'), (3, 11.99, 3, 123456789012345678901234567890, NULL), "
+                  "(4, 0.99, 0.1, NULL, 'infinity'), (5, 5.00, 0, 0.25, '2025-06-30 23:00:00.123456+00')"))
+                  .toStdString(),
+              "");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("answers.sqlite"));
+    PostgresSQLiteExporter exporter(path, database.details());
+    const auto failure = exporter.exportWithProgressBlock(nullptr);
+    ASSERT_FALSE(failure.has_value()) << failure->localizedDescription().toStdString();
+
+    // Each question, as the server answers it and as the file does.
+    const struct {
+        const char* server;
+        const char* file;
+    } questions[] = {
+        {"SELECT max(amount)::text FROM payment", "SELECT max(amount) FROM payment"},
+        {"SELECT count(*)::text FROM payment WHERE amount > 5", "SELECT count(*) FROM payment WHERE amount > 5"},
+        {"SELECT sum(amount)::text FROM payment", "SELECT printf('%.2f', sum(amount)) FROM payment"},
+        {"SELECT string_agg(id::text, ',' ORDER BY amount) FROM payment", "SELECT group_concat(id, ',') FROM (SELECT id FROM payment ORDER BY amount)"},
+        {"SELECT string_agg(id::text, ',' ORDER BY exact) FROM payment", "SELECT group_concat(id, ',') FROM (SELECT id FROM payment ORDER BY exact)"},
+        {"SELECT string_agg(id::text, ',' ORDER BY plain NULLS FIRST) FROM payment",
+         "SELECT group_concat(id, ',') FROM (SELECT id FROM payment ORDER BY plain)"},
+        {"SELECT string_agg(trim_scale(exact)::text, '|' ORDER BY id) FROM payment",
+         "SELECT group_concat(CAST(exact AS TEXT), '|') FROM (SELECT exact FROM payment ORDER BY id)"},
+        {"SELECT string_agg(trim_scale(plain)::text, '|' ORDER BY id) FROM payment",
+         "SELECT group_concat(CAST(plain AS TEXT), '|') FROM (SELECT plain FROM payment ORDER BY id)"},
+        {"SELECT string_agg(to_char(paid AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS'), '|' ORDER BY id) FROM payment WHERE isfinite(paid)",
+         "SELECT group_concat(datetime(paid), '|') FROM (SELECT paid FROM payment WHERE datetime(paid) IS NOT NULL ORDER BY id)"},
+        {"SELECT count(*)::text FROM payment WHERE paid > '2000-01-01 00:00:00+00' AND isfinite(paid)",
+         "SELECT count(*) FROM payment WHERE julianday(paid) > julianday('2000-01-01 00:00:00Z')"},
+    };
+    for (const auto& question : questions) {
+        const QStringList server = database.column(QString::fromUtf8(question.server));
+        ASSERT_EQ(server.size(), 1) << question.server;
+        EXPECT_EQ(sqlite(path, QString::fromUtf8(question.file)).toStdString(), server.first().toStdString()) << question.file;
+    }
+    // The file says what it holds: numbers where they are exact, the wide
+    // numeric's declared type takes no affinity that would round it.
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT typeof(amount), typeof(exact), typeof(plain) FROM payment WHERE id = 3")),
+              QStringLiteral("real|integer|text"));
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT name, type FROM pragma_table_info('payment') WHERE name IN ('amount', 'exact', 'plain')")),
+              QStringLiteral("amount|numeric(5,2)\nexact|numeric blob(30,10)\nplain|numeric blob"));
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT paid FROM payment WHERE id IN (1, 4, 5) ORDER BY id")),
+              QStringLiteral("2024-03-01 07:00:00Z\ninfinity\n2025-06-30 23:00:00.123456Z"));
+    EXPECT_TRUE(PostgresSQLiteExporter::limitations().contains(QLatin1String("foreign keys")));
+}
+
+TEST(PostgresSQLiteExport, NumbersGoInAsNumbersOnlyWhereSQLiteKeepsTheirDigits)
+{
+    using Binding = PostgresSQLiteExporter::NumericBinding;
+    const std::pair<const char*, Binding> cases[] = {
+        {"0", Binding::Integer},
+        {"-42", Binding::Integer},
+        {"9223372036854775807", Binding::Integer},
+        {"9223372036854775808", Binding::Text},
+        {"123456789012345678901234567890", Binding::Text},
+        {"1e20", Binding::Real},
+        {"9.99", Binding::Real},
+        {"-0.5000000000", Binding::Real},
+        {"0.1", Binding::Real},
+        {"123456789012345", Binding::Integer},
+        {"3.0000000000", Binding::Integer},
+        {"-1.5e3", Binding::Integer},
+        {"0.000", Binding::Integer},
+        {"1234567890.12345", Binding::Real},
+        {"1234567890.123456", Binding::Text},
+        {"0.000000000000000000001", Binding::Real},
+        {"12345678901234567890.0123456789", Binding::Text},
+        {"NaN", Binding::Text},
+        {"Infinity", Binding::Text},
+        {"", Binding::Text},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(PostgresSQLiteExporter::numericBinding(QString::fromLatin1(text)), expected) << text;
+}
+
+// A snapshot that could not be opened reads nothing: each table says why, and
+// no table is read in a transaction of its own.
+TEST(PostgresExportSnapshot, OneThatCouldNotBeOpenedFailsEveryRead)
+{
+    const auto snapshot = PostgresExportSnapshot::failed(QBError::withDescription(QStringLiteral("test"), 1, QStringLiteral("too many connections")));
+    bool ran = false;
+    QBError error;
+    EXPECT_FALSE(snapshot->read([&](const std::shared_ptr<MorrowDatabaseClient>&, QBError*) { ran = true; }, QStringLiteral("test"), &error));
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("too many connections"))) << error.localizedDescription().toStdString();
+}
+
+// A read that fails inside the snapshot leaves it to the next read, which
+// still sees the database as of the moment it was opened.
+TEST(PostgresExportSnapshot, AFailedReadLeavesTheSnapshotToTheNext)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase database(QStringLiteral("morrow_snapshot_reads"));
+    ASSERT_EQ(database.exec(QStringLiteral("CREATE TABLE t (v integer); INSERT INTO t VALUES (1)")).toStdString(), "");
+    QBError error;
+    const auto snapshot = PostgresExportSnapshot::open(database.details(), &error);
+    ASSERT_TRUE(snapshot) << error.localizedDescription().toStdString();
+    ASSERT_EQ(database.exec(QStringLiteral("INSERT INTO t VALUES (2)")).toStdString(), "");
+    const auto count = [&](const QString& sql, QBError* readError) {
+        QString seen;
+        snapshot->read(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                QBError runError;
+                const auto rows = client->executeQuery(sql, &runError);
+                if (rows && runError.isNull() && rows->next(&runError))
+                    seen = rows->stringForColumnIndex(0).value_or(QString());
+                QBSetError(blockError, runError);
+            },
+            QStringLiteral("test"), readError);
+        return seen;
+    };
+    QBError failed;
+    count(QStringLiteral("SELECT 1 / 0"), &failed);
+    EXPECT_FALSE(failed.isNull());
+    for (int read = 0; read < 2; ++read) {
+        QBError readError;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM t"), &readError).toStdString(), "1");
+        EXPECT_TRUE(readError.isNull()) << readError.localizedDescription().toStdString();
+    }
 }

@@ -81,11 +81,23 @@ TEST_F(SQLiteEditRowHelperTest, EditOfAKeyedRowAddressesTheKeyAndChangesThatRow)
     modify(helper, QStringLiteral("name"), QStringLiteral("O'Brien"));
     EXPECT_EQ(helper->generateUpdate(), QStringLiteral("UPDATE") + CRLF + u'\t' + QStringLiteral("t") + CRLF +
                                             QStringLiteral("SET") + CRLF + QStringLiteral("\tname = 'O''Brien'") +
-                                            CRLF + QStringLiteral("WHERE") + CRLF + QStringLiteral("\tid = 1;"));
+                                            CRLF + QStringLiteral("WHERE") + CRLF + QStringLiteral("\tid = 1 AND name IS 'a';"));
     QBError error;
     EXPECT_TRUE(helper->applyChanges(&error)) << error.localizedDescription().toStdString();
     EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT name FROM t ORDER BY id")),
               (QStringList{QStringLiteral("O'Brien"), QStringLiteral("b")}));
+
+    // A cell another writer changed since the grid read it is not overwritten.
+    const auto stale = helperFor(QStringLiteral("t"), QVariantMap{{QStringLiteral("id"), 2},
+                                                                  {QStringLiteral("name"), QStringLiteral("b")},
+                                                                  {QStringLiteral("note"), QBNull()}});
+    ASSERT_TRUE(stale);
+    SQLiteTest::rows(path, QStringLiteral("UPDATE t SET name = 'theirs' WHERE id = 2 RETURNING id"));
+    modify(stale, QStringLiteral("name"), QStringLiteral("mine"));
+    error = QBError();
+    EXPECT_FALSE(stale->applyChanges(&error));
+    EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("No row was changed.")));
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT name FROM t WHERE id = 2")), QStringList{QStringLiteral("theirs")});
 }
 
 TEST_F(SQLiteEditRowHelperTest, KeylessEditChangesOneOfTwoIdenticalRows)
@@ -134,16 +146,19 @@ TEST_F(SQLiteEditRowHelperTest, UpdateThatChangesNoRowOrSeveralRowsFailsAndChang
     EXPECT_EQ(error.domain(), QStringLiteral("SQLiteEditRowHelper"));
     EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("No row was changed.")));
 
-    // NULL is allowed twice in a text primary key, so the key matches two rows.
+    // NULL is allowed twice in a text primary key, so the key (and the
+    // value the edit replaces) matches two rows.
+    SQLiteTest::rows(path, QStringLiteral("INSERT INTO p VALUES (NULL, 1) RETURNING v"));
     const auto twice =
         helperFor(QStringLiteral("p"), QVariantMap{{QStringLiteral("code"), QBNull()}, {QStringLiteral("v"), 1}});
     ASSERT_TRUE(twice);
     modify(twice, QStringLiteral("v"), 7);
-    EXPECT_TRUE(twice->generateUpdate().endsWith(QStringLiteral("\tcode IS NULL;")));
+    EXPECT_TRUE(twice->generateUpdate().endsWith(QStringLiteral("\tcode IS NULL AND v IS 1;")));
     error = QBError();
     EXPECT_FALSE(twice->applyChanges(&error));
     EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("2 rows")));
-    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT v FROM p ORDER BY v")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT v FROM p ORDER BY v")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}));
 
     // A failing statement hands back SQLite's error.
     const auto broken = helperFor(QStringLiteral("t"), QVariantMap{{QStringLiteral("id"), 1}});

@@ -24,3 +24,12 @@ int plantedPanelExtrasHeight(const PlantedPanel& panel)
 {
     return panel.height();
 }
+
+namespace PlantedPanelExtrasNames {
+
+int plantedPanelExtrasDepth()
+{
+    return 3;
+}
+
+} // namespace PlantedPanelExtrasNames

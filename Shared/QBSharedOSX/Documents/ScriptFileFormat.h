@@ -1,0 +1,33 @@
+#pragma once
+
+#include "QBSharedExport.h"
+
+#include <QByteArray>
+#include <QString>
+
+// How a script file was written: its encoding, whether it starts with a
+// byte-order mark and whether its lines end in CR LF. A script is read into
+// the editor with "\n" line ends and no mark, and written back in the form
+// it was read in, so a file the user saves keeps every byte the user did
+// not change.
+class QBSHARED_EXPORT ScriptFileFormat {
+public:
+    enum class Encoding { Utf8, Windows1252, Latin1 };
+
+    // The text of the file's bytes, and the form they were in: UTF-8 when
+    // they are valid UTF-8, else Windows-1252 when that gives the bytes back
+    // on writing, else Latin-1 (which always does).
+    static QString decode(const QByteArray& data, ScriptFileFormat* format);
+    // The editor's text in this form. A text the encoding cannot hold is
+    // written as UTF-8 (so no character is lost) and representable says so.
+    QByteArray encode(const QString& text, bool* representable = nullptr) const;
+    // What the status bar shows: "UTF-8", "UTF-8 with BOM", "Windows-1252",
+    // "Latin-1", then "LF" or "CRLF".
+    QString encodingName() const;
+    QString lineEndName() const;
+
+    Encoding encoding = Encoding::Utf8;
+    bool byteOrderMark = false;
+    bool crlf = false;
+    bool operator==(const ScriptFileFormat&) const = default;
+};

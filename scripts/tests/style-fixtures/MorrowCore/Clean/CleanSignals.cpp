@@ -1,0 +1,7 @@
+#include "CleanSignals.h"
+
+void CleanSignals::refresh()
+{
+}
+
+#include "moc_CleanSignals.cpp"

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QTableView;
+
+class PlantedDeferrals {
+public:
+    void start();
+    void finished();
+    void shown();
+
+private:
+    QTableView* m_table = nullptr;
+    QStringList m_rows;
+};

@@ -1,0 +1,2 @@
+// An include that climbs.
+#include "../Clean/CleanSignals.h"

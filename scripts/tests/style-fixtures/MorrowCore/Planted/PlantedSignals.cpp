@@ -1,0 +1,5 @@
+#include "PlantedSignals.h"
+
+void PlantedSignals::refresh()
+{
+}

@@ -1,0 +1,5 @@
+#include "MorrowCleanRegistration.h"
+
+void registerMorrowClean()
+{
+}

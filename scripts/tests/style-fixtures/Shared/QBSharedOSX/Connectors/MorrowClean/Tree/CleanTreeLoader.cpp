@@ -1,0 +1,6 @@
+#include "Tree/CleanTreeLoader.h"
+
+CleanTreeLoader::CleanTreeLoader(const CleanTreeLoaderOptions& options)
+    : m_options(options)
+{
+}

@@ -1,0 +1,3 @@
+#pragma once
+
+// A folder the skeleton does not have.

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QBSharedOSX/CycleA/PlantedCycleA.h>
+
+class PlantedCycleB {
+    PlantedCycleA* m_other = nullptr;
+};

@@ -1,0 +1,9 @@
+#include "PlantedDocumentCast.h"
+
+void plantedDocumentCast(QObject* owner)
+{
+    if (auto* document = qobject_cast<Document*>(owner))
+        document->save();
+    if (auto* sqlDocument = qobject_cast<SQLDocument*>(owner))
+        sqlDocument->save();
+}

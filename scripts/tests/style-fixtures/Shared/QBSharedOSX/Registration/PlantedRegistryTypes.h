@@ -1,0 +1,3 @@
+#pragma once
+
+enum class PlantedRegistryKind { Server, File };
