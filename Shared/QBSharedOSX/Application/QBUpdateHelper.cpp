@@ -18,7 +18,6 @@
 
 QBUpdateHelper::QBUpdateHelper(QObject* parent)
     : QObject(parent),
-      m_network(new QNetworkAccessManager(this)),
       m_listURL(QStringLiteral("https://updates.morrowbench.app/versions.json")),
       m_updateHost(QStringLiteral("updates.morrowbench.app")),
       m_releaseNotesURL(QStringLiteral("https://updates.morrowbench.app/releasenotes.html")),
@@ -64,9 +63,11 @@ void QBUpdateHelper::checkForUpdate(FinishedBlock finished)
         return;
     }
     QNetworkRequest request(m_listURL);
-    request.setSslConfiguration(m_ssl);
+    request.setSslConfiguration(m_ssl ? *m_ssl : QSslConfiguration::defaultConfiguration());
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
     QNetworkReply* reply = m_network->get(request);
     // The reply finishes on this object's (the main) thread, so the fields
     // are only ever set there.

@@ -71,7 +71,9 @@ private:
     QString m_updateHost;
     QUrl m_releaseNotesURL;
     int m_timeoutMs = 30000;
-    QSslConfiguration m_ssl = QSslConfiguration::defaultConfiguration();
+    // Made at the first check, as the network manager is: the system's TLS
+    // configuration (when none is set) costs a start milliseconds.
+    std::optional<QSslConfiguration> m_ssl;
     QString m_bundleIdentifier;
     QString m_localBuild;
     QBUserDefaults* m_defaults = nullptr;

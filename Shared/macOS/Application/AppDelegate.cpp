@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "Application/MorrowSampleDatabase.h"
+#include "Connectors/MorrowServerConnectors.h"
 #include "Desktop/MorrowContextMenuKey.h"
 #include "Documents/MorrowDocumentController.h"
 #include "Logging/MorrowFileLogger.h"
@@ -14,19 +15,6 @@
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationSeperator.h>
 #include <MorrowHelpers/Controls/About/QBNXAboutWindowController.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
-#include <MorrowClickHouseCore/MorrowClickHouseCoreRegistration.h>
-#include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
-#include <MorrowMySQLMacOS/MorrowMySQLMacOSRegistration.h>
-#include <MorrowMSSQLCore/Client/MSSQLClient.h>
-#include <MorrowMSSQLCore/MorrowMSSQLCoreRegistration.h>
-#include <MorrowMSSQLMacOS/MorrowMSSQLMacOSRegistration.h>
-#include <MorrowMongoDBCore/MorrowMongoDBCoreRegistration.h>
-#include <MorrowMongoDBMacOS/MorrowMongoDBMacOSRegistration.h>
-#include <MorrowOracle/MorrowOracleRegistration.h>
-#include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
-#include <MorrowSnowflakeMacOS/MorrowSnowflakeMacOSRegistration.h>
-#include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
-#include <MorrowPostgresMacOS/MorrowPostgresMacOSRegistration.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <MorrowSQLiteMacOS/Document/SQLiteDocument.h>
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
@@ -62,6 +50,9 @@
 #include <csignal>
 #include <memory>
 #include <mutex>
+
+// The launch's update check waits at most this long for a first window.
+constexpr int kLaunchUpdateCheckLatestMs = 5000;
 
 // The program's resources live in a static library: they are linked in only
 // when named.
@@ -156,21 +147,15 @@ void AppDelegate::registerDefaults(QBUserDefaults& defaults, const QString& reso
 
 QList<MorrowConnectionRegistrationObjectPtr> AppDelegate::connectionRegistrations()
 {
-    // The other connectors take their places before the separator, in the
-    // order MySQL / MariaDB, Microsoft SQL Server, Oracle, PostgreSQL /
-    // Redshift, Snowflake, ClickHouse (Beta), once their libraries
-    // have every window the start-up check requires.
-    return {
-        mySQLConnectionRegistration(),
-        mssqlConnectionRegistration(),
-        oracleConnectionRegistration(),
-        postgresConnectionRegistration(),
-        snowflakeConnectionRegistration(),
-        mongoDBConnectionRegistration(),
-        clickHouseConnectionRegistration(),
-        std::make_shared<MorrowConnectionRegistrationSeperator>(),
-        std::make_shared<SQLiteConnectionRegistrationObject>(),
-    };
+    // The server connectors in the order MySQL / MariaDB, Microsoft SQL
+    // Server, Oracle, PostgreSQL / Redshift, Snowflake, MongoDB, ClickHouse
+    // (Beta), each loaded when first needed; then SQLite, which is linked.
+    QList<MorrowConnectionRegistrationObjectPtr> entries;
+    for (const std::shared_ptr<MorrowLazyConnectionRegistration>& entry : MorrowServerConnectors::registrations())
+        entries.append(entry);
+    entries.append(std::make_shared<MorrowConnectionRegistrationSeperator>());
+    entries.append(std::make_shared<SQLiteConnectionRegistrationObject>());
+    return entries;
 }
 
 namespace {
@@ -181,10 +166,53 @@ QStringList& appInterfaceProblems()
     return problems;
 }
 
+std::mutex& appInterfaceProblemsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+void addInterfaceProblems(const QStringList& problems)
+{
+    std::lock_guard lock(appInterfaceProblemsMutex());
+    appInterfaceProblems().append(problems);
+}
+
+// SQL Server's driver keeps a dump of its own beside our logs when asked:
+// the connector is loaded for it.
+void enableFreeTDSLogging(const QString& logs)
+{
+    const std::shared_ptr<MorrowConnectorLibrary> library = MorrowServerConnectors::library(QStringLiteral("MSSQL"));
+    if (!library || !library->load())
+        return;
+    using PathOf = QString (*)(const QString&);
+    using Enable = bool (*)(const QString&);
+    auto pathOf = reinterpret_cast<PathOf>(library->resolve("_ZN11MSSQLClient14freeTDSLogPathERK7QString"));
+    auto enable = reinterpret_cast<Enable>(library->resolve("_ZN11MSSQLClient20enableFreeTDSLoggingERK7QString"));
+    if (pathOf && enable)
+        enable(pathOf(logs));
+}
+
+// A connector just loaded: the start-up check of its interface operations
+// (logged with the launch lines when they are written already), and the
+// search for its samples, which no start made.
+void connectorLoaded(const MorrowConnectorLibrary& library, const MorrowConnectionRegistrationObjectPtr& entry)
+{
+    const QStringList problems = MorrowInterfaceOperations::problemsOfRegistrations({entry});
+    addInterfaceProblems(problems);
+    for (const QString& problem : problems)
+        MorrowLog::systemLine(problem);
+    QBLog(QStringLiteral("Loaded the %1 connector.").arg(library.description().title));
+    const std::optional<MorrowSampleHelperClass> helper = entry->sampleHelperClass();
+    if (helper && helper->searchForSampleDatabases)
+        fc_executeOnMainThread([search = helper->searchForSampleDatabases] { search(); });
+}
+
 } // namespace
 
 QStringList AppDelegate::interfaceProblems()
 {
+    std::lock_guard lock(appInterfaceProblemsMutex());
     return appInterfaceProblems();
 }
 
@@ -197,21 +225,11 @@ void AppDelegate::initialize()
         registerDefaults(QBUserDefaults::standardUserDefaults());
         // SQL tabs are query tabs: the editor, its runs and their results.
         SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
-        // Each connector library in the registry's order, core before interface.
-        registerMorrowMySQLCore();
-        registerMorrowMySQLUI();
-        registerMorrowMSSQLCore();
-        registerMorrowMSSQLUI();
-        registerMorrowOracle();
+        // SQLite is linked; each server connector registers when first loaded.
         registerMorrowSQLiteCore();
         registerMorrowSQLiteUI();
-        registerMorrowPostgresCore();
-        registerMorrowPostgresUI();
-        registerMorrowSnowflakeCore();
-        registerMorrowSnowflakeUI();
-        registerMorrowMongoDBCore();
-        registerMorrowMongoDBUI();
-        registerMorrowClickHouseCore();
+        MorrowConnectorLibrary::setLoadedHandler(connectorLoaded);
+        MorrowServerConnectors::registerSavedConnectionStandIns();
         // SQLite files named on the command line open as documents of their own.
         MorrowDocumentController::setSQLiteDocumentOpener(
             [](const QUrl& url) { return SQLiteDocumentWindowController::openDocumentWithURL(url) != nullptr; });
@@ -229,9 +247,13 @@ void AppDelegate::initialize()
         installTreeActionWindows();
         MorrowRegistrationHelper::sharedInstance().registerConnections(connectionRegistrations());
         // A connector whose interface library left out a window or the tree is
-        // told now, by type and key, not when a user first reaches it.
-        appInterfaceProblems() = MorrowInterfaceOperations::problemsOfRegistrations(
-            MorrowRegistrationHelper::sharedInstance().getRegisteredConnections());
+        // told by type and key as soon as it is loaded, not when a user first
+        // reaches the window; SQLite now.
+        QList<MorrowConnectionRegistrationObjectPtr> linked = MorrowRegistrationHelper::sharedInstance().getRegisteredConnections();
+        linked.removeIf([](const MorrowConnectionRegistrationObjectPtr& entry) {
+            return std::dynamic_pointer_cast<MorrowLazyConnectionRegistration>(entry) != nullptr;
+        });
+        addInterfaceProblems(MorrowInterfaceOperations::problemsOfRegistrations(linked));
         Document::useConnectionWindowAsSheet();
         // The shortcut recorder of the Keyboard settings.
         KeyboardShortcutRecorderClasses::registerBuiltInRecorder();
@@ -279,7 +301,8 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& files)
     applicationPreferencesChanged();
     startMainThreadWatchdog();
     configureAnalytics();
-    checkForUpdatesAtLaunch();
+    // The update check once the first window has painted.
+    m_launchUpdateCheckWaiting = true;
     m_launchFiles = files;
     // The files and windows open at the next turn of the event loop: a pause
     // here would only wait for an interface to settle, and a file given on
@@ -317,9 +340,8 @@ void AppDelegate::initLogging()
         MorrowLog::systemLine(problem);
     MorrowLog::info(startupPathLine());
     delegate->cleanupLogFiles();
-    // SQL Server's driver keeps a dump of its own beside our logs when asked.
     if (MorrowApplicationPreferences::sharedInstance().enableFreeTDSLogging())
-        MSSQLClient::enableFreeTDSLogging(MSSQLClient::freeTDSLogPath(logs));
+        enableFreeTDSLogging(logs);
 }
 
 void AppDelegate::reportOSVersion()
@@ -435,6 +457,11 @@ void AppDelegate::openAtLaunch()
             keepInFrontOfConnectionSheets(opened, restored);
         MorrowAppStateHelper::sharedInstance().markRestored();
         m_postLaunchDone = true;
+        // A launch that shows no main window still checks, a little later.
+        QTimer::singleShot(kLaunchUpdateCheckLatestMs, this, [this] {
+            if (std::exchange(m_launchUpdateCheckWaiting, false))
+                checkForUpdatesAtLaunch();
+        });
         Q_EMIT launchFinished();
     };
     if (restore)

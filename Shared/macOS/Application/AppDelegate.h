@@ -178,7 +178,11 @@ public:
     // What a frozen main thread leaves behind, run on the watchdog's thread:
     // the last copy of the edited scripts, then the log written out.
     static void writeFreezeRecovery();
+    // Waits for the first main window's paint: the check's network manager
+    // and TLS set-up are nothing the window needs.
     void checkForUpdatesAtLaunch();
+    // The launch's update check is still waiting for that paint.
+    bool launchUpdateCheckWaiting() const { return m_launchUpdateCheckWaiting; }
     // The update helper's addresses and the running build, from this build's facts.
     static void configureUpdateHelper(QBUpdateHelper& helper);
     // The tree's import and default-query items open the windows that do them.
@@ -281,6 +285,7 @@ private:
     MorrowHotKeyMonitor* m_hotKeyMonitor = nullptr;
     QStringList m_launchFiles;
     bool m_postLaunchDone = false;
+    bool m_launchUpdateCheckWaiting = false;
     QString m_launchEndedEarly;
     bool m_active = false;
     Workspace m_workspace;

@@ -23,6 +23,8 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -60,6 +62,13 @@ bool isQuitKey(const QEvent* event, const QAction* quit)
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Paint && m_launchUpdateCheckWaiting && qobject_cast<QMainWindow*>(watched)) {
+        // After this paint, at the next turn of the event loop.
+        QTimer::singleShot(0, this, [this] {
+            if (std::exchange(m_launchUpdateCheckWaiting, false))
+                checkForUpdatesAtLaunch();
+        });
+    }
     if (m_offeringQuitKey || (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
         || !isQuitKey(event, m_items.quitMenuItem))
         return QObject::eventFilter(watched, event);

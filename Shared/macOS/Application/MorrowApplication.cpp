@@ -177,6 +177,7 @@ int runMorrowBench(int argc, char** argv)
     delegateOptions.screenshotMode = options.screenshot();
     AppDelegate delegate(delegateOptions);
     MorrowStartupClock startupClock;
+    startupClock.watchApplication();
     int screenshotExitCode = 1;
     if (options.screenshot())
         takeScreenshotWhenReady(delegate, QFileInfo(options.screenshotPath).absoluteFilePath(), &screenshotExitCode);
@@ -206,11 +207,6 @@ int runMorrowBench(int argc, char** argv)
     delegate.applicationDidFinishLaunching(options.files);
     if (!delegate.launchEndedEarly().isEmpty())
         printLine(stderr, QStringLiteral("morrow-bench: %1").arg(delegate.launchEndedEarly()));
-    QObject::connect(delegate.documentController(), &QBDocumentController::documentAdded, &delegate,
-                     [&startupClock](QObject* object) {
-                         if (auto* document = qobject_cast<Document*>(object))
-                             startupClock.watch(document->window());
-                     });
 
     const int loopResult = application.exec();
     const bool released = delegate.applicationWillTerminate();

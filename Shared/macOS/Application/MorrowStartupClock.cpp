@@ -2,8 +2,10 @@
 
 #include <QBCore/Logging/QBLogHelper.h>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QMainWindow>
 #include <QWidget>
 
 #include <ctime>
@@ -33,18 +35,19 @@ double MorrowStartupClock::secondsSinceProcessStart()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9 - ticks / double(perSecond);
 }
 
-void MorrowStartupClock::watch(QWidget* window)
+void MorrowStartupClock::watchApplication()
 {
-    if (window && !m_painted)
-        window->installEventFilter(this);
+    if (!m_painted && QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
 }
 
 bool MorrowStartupClock::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint && !m_painted) {
+    // A main window of either kind; not a prompt shown before one (the master password's).
+    if (event->type() == QEvent::Paint && !m_painted && qobject_cast<QMainWindow*>(watched)) {
         m_painted = true;
         m_seconds = secondsSinceProcessStart();
-        watched->removeEventFilter(this);
+        QCoreApplication::instance()->removeEventFilter(this);
         QBLog(
             QStringLiteral("First window painted %1 s after the process started.").arg(m_seconds, 0, 'f', 3));
         Q_EMIT firstPaint(m_seconds);

@@ -2,10 +2,8 @@
 
 #include <QObject>
 
-class QWidget;
-
 // Start-up time: from the moment the kernel started the process to the
-// first paint of a main window.
+// first paint of a main window, whichever window opens first.
 class MorrowStartupClock : public QObject {
     Q_OBJECT
 
@@ -14,8 +12,9 @@ public:
     static double secondsSinceProcessStart();
 
     // Logs "First window painted … after the process started." once, at the
-    // window's first paint.
-    void watch(QWidget* window);
+    // first paint of a main window of either kind (a connection's, an SQLite
+    // file's).
+    void watchApplication();
     bool hasPainted() const { return m_painted; }
     double startupSeconds() const { return m_seconds; }
 

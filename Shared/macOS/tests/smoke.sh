@@ -3,7 +3,9 @@
 #  1. a first start with --screenshot makes the sample database, renders the
 #     main window offscreen and writes a PNG; the log holds no warning;
 #  2. a running instance takes a file handed over by a second start, which
-#     ends at once; the running one ends cleanly on SIGTERM.
+#     ends at once; the running one ends cleanly on SIGTERM;
+#  3. a start with an SQLite file on its command line maps no server
+#     connector and none of their drivers' libraries.
 # Prints the start-up time (process start to first window painted).
 #   smoke.sh path/to/morrow-bench screenshots-folder
 set -euo pipefail
@@ -87,4 +89,28 @@ fi
 if grep -Eiq "warning|fatal|critical" "$logs"/*.log || grep -Eiq "warning|error|fatal|critical" "$home/first.err" "$home/second.err"; then
   fail "a warning was logged"
 fi
+
+# 3. The server connectors load when a user first needs one: a start with an
+#    SQLite file maps none of them, nor their drivers, once its window shows.
+painted="$(cat "$logs"/*.log | grep -c "First window painted" || true)"
+"$program" "$home/second.sqlite" >"$home/third.out" 2>"$home/third.err" &
+running=$!
+for _ in $(seq 1 600); do
+  [ "$(cat "$logs"/*.log | grep -c "First window painted" || true)" -gt "$painted" ] && break
+  kill -0 "$running" 2>/dev/null || fail "the start with a file ended early"
+  sleep 0.1
+done
+[ "$(cat "$logs"/*.log | grep -c "First window painted" || true)" -gt "$painted" ] || fail "the start with a file painted no window"
+servers='lib(pq|mariadb|sybdb|odbc|curl|mongoc-1\.0|bson-1\.0|Morrow(MySQL|MSSQL|Oracle|Postgres|Snowflake|MongoDB|ClickHouse)[A-Za-z]*)\.so'
+mapped="$(grep -Eo "$servers[^ ]*" "/proc/$running/maps" | sort -u || true)"
+[ -z "$mapped" ] || fail "a start with an SQLite file mapped server libraries: $mapped"
+grep -q "libMorrowSQLite.so" "/proc/$running/maps" || fail "the maps of the start with a file are not those of the program"
+kill -TERM "$running"
+for _ in $(seq 1 100); do
+  kill -0 "$running" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$running" 2>/dev/null && fail "the start with a file did not end on SIGTERM"
+wait "$running" || fail "the start with a file ended with an error"
+running=""
 echo "1 passed, 0 failed"

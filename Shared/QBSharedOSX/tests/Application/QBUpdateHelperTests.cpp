@@ -9,6 +9,7 @@
 #include "MorrowTestSupport.h"
 
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -190,4 +191,24 @@ TEST_F(UpdateHelperTest, FetchesOverVerifiedTlsAndTimesOut)
     helper.setUpdateListURL(QUrl(QStringLiteral("http://localhost:%1/versions.json").arg(server.serverPort())));
     outcome = check(helper);
     EXPECT_EQ(outcome.display, std::nullopt);
+}
+
+// The network manager (and the system's TLS set-up) cost a start
+// milliseconds: a helper makes them at its first check, not before.
+TEST_F(UpdateHelperTest, MakesItsNetworkManagerAtTheFirstCheck)
+{
+    QBUpdateHelper fresh;
+    fresh.setUserDefaults(defaults.get());
+    EXPECT_EQ(fresh.findChild<QNetworkAccessManager*>(), nullptr);
+    UpdateServer server(dir.path());
+    ASSERT_TRUE(server.ready());
+    server.body = versionList(QStringLiteral("250"), QStringLiteral("5.2"), kDownload);
+    fresh.setUpdateHost(QStringLiteral("localhost"));
+    fresh.setUpdateListURL(server.url(QStringLiteral("/versions.json")));
+    fresh.setSslConfiguration(server.trustingConfiguration());
+    bool called = false;
+    fresh.checkForUpdate([&](std::optional<QString>, double) { called = true; });
+    EXPECT_NE(fresh.findChild<QNetworkAccessManager*>(), nullptr);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return called; }, std::chrono::seconds(10)));
+    EXPECT_GE(server.requests, 1);
 }

@@ -1,5 +1,6 @@
 #include "Application/AppDelegate.h"
 #include "Application/MorrowSampleDatabase.h"
+#include "Connectors/MorrowServerConnectors.h"
 #include "Conformance/MorrowOverrideCheck.h"
 #include "Documents/MorrowDocumentController.h"
 #include "MorrowBenchTestSupport.h"
@@ -50,7 +51,9 @@ TEST(Launch, TheRegistryHoldsTheConnectorsInMenuOrderWithTheSeparatorBeforeSQLit
                                   QStringLiteral("ClickHouse (Beta)"),
                                   QStringLiteral("separator"), QStringLiteral("SQLite")}));
     EXPECT_EQ(MorrowRegistrationHelper::sharedInstance().getRegisteredConnections().size(), 9);
-    // Every registered type passes the start-up check of its interface operations.
+    // Every registered type passes the start-up check of its interface
+    // operations, the server connectors once they are loaded.
+    EXPECT_EQ(MorrowServerConnectors::loadAll(), QStringList());
     EXPECT_EQ(AppDelegate::interfaceProblems(), QStringList()) << AppDelegate::interfaceProblems().join(u'\n').toStdString();
 }
 

@@ -372,6 +372,10 @@ TEST(ShellUpdates, TheCheckRunsAtLaunchOnlyWhenTheUserAsksForIt)
         options.checkForUpdatesAtLaunch = [&] { ++checks; };
         Shell shell(options);
         shell.launch();
+        // Nothing of the check before the first window has painted.
+        EXPECT_EQ(checks, 0);
+        EXPECT_TRUE(shell.delegate().launchUpdateCheckWaiting());
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return !shell.delegate().launchUpdateCheckWaiting(); }));
         EXPECT_EQ(checks, automatic ? 1 : 0);
     }
     preferences.setAutomaticallyCheckForUpdates(saved);
