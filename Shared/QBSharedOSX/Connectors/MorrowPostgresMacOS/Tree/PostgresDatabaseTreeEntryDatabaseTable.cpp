@@ -192,7 +192,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabaseTable::loadNamedColumns
         &failure);
     if (!failure.isNull()) {
         if (operation == QLatin1String("loadColumnsForExternalTable"))
-            QBLog(QStringLiteral("loadColumnsForExternalTable failed (error %1).").arg(failure.code()));
+            QBLog(QStringLiteral("loadColumnsForExternalTable:error: -- %1").arg(failure.logSummary()));
         QBSetError(error, failure);
     }
     return columns;
