@@ -4,6 +4,7 @@
 #include "QBDatabaseTreeContextHelper.h"
 #include "QBDatabaseTreeSearchScope.h"
 #include "QBDatabaseTreeEntryErrorDetails.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -663,8 +664,8 @@ bool QBDatabaseTreeEntry::alterTableInDesigner()
     return true;
 }
 
-QAction* QBDatabaseTreeEntry::makeMenuItem(const QString& title, const QByteArray& action, const QVariant& representedObject,
-                                           QObject* parent, bool withTarget)
+QAction* QBDatabaseTreeEntry::makeResponderChainMenuItem(const QString& title, const QByteArray& action,
+                                                         const QVariant& representedObject, QObject* parent, bool withTarget)
 {
     auto* item = new QAction(title, parent);
     item->setProperty("action", action);

@@ -265,9 +265,10 @@ protected:
     virtual bool poolExecuteQuery(const QueryBlock& block, const QString& queryIdentifier,
                                   const std::shared_ptr<MorrowDBC>& dbc, QBError* error, bool allowPooled,
                                   const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate);
-    // A menu item whose target is the context helper (the responder chain when there is none).
-    QAction* makeMenuItem(const QString& title, const QByteArray& action, const QVariant& representedObject,
-                          QObject* parent, bool withTarget = true);
+    // A menu item sent by the action's name along the window's responder
+    // chain, to the context helper first when withTarget and there is one.
+    QAction* makeResponderChainMenuItem(const QString& title, const QByteArray& action, const QVariant& representedObject,
+                                        QObject* parent, bool withTarget = true);
     // A menu item that calls the context helper's handler with the represented
     // object when the tree's routing performs it; unanswered when the helper
     // is not a Helper.
@@ -306,11 +307,3 @@ private:
 };
 
 Q_DECLARE_METATYPE(QBDatabaseTreeEntryPointer)
-
-// What a menu item made with a handler calls, with its represented object,
-// when the tree's routing performs it.
-struct QBDatabaseTreeMenuHandler {
-    std::function<void(const QVariant& sender)> call;
-};
-
-Q_DECLARE_METATYPE(QBDatabaseTreeMenuHandler)

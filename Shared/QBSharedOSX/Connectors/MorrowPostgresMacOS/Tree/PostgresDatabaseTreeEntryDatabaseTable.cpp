@@ -30,6 +30,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QAction>
 #include <QApplication>
@@ -299,7 +300,7 @@ QMenu* PostgresDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
         made->addMenu(createExportMenuItem(made));
         made->addSeparator();
         made->addAction(refreshMenuItem(made));
-        PostgresDatabaseTree::disableUnansweredItems(made);
+        QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
         return made;
     }
     const bool readOnly = PostgresDatabaseTree::isReadOnly(dbc());
@@ -373,7 +374,7 @@ QMenu* PostgresDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
     made->addAction(menuItemForSetDefaultQuery(made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 
