@@ -26,7 +26,7 @@
 #include <QBSharedOSX/Documents/NoSQLDocument.h>
 #include <QBSharedOSX/Query/QBNoSQLTabViewController.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>

@@ -19,7 +19,7 @@
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/MorrowFilterEditorViewController.h>
 #include <QBSharedOSX/Grid/QBFilterTableViewController.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <QBSharedOSX/Grid/QBResultSetTableModel.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>

@@ -14,7 +14,7 @@
 #include <QBSharedOSX/Grid/Editing/QBSQLStatementRunner.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
