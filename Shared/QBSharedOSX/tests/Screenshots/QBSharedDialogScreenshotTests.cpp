@@ -4,7 +4,7 @@
 #include "Bezels/QBHighlightBezelWindowController.h"
 #include "Bezels/QBSearchWrappedBezelController.h"
 #include "Dialogs/AlertBlocks.h"
-#include "Dialogs/MorrowRenameTabWindowController.h"
+#include "Windows/MorrowRenameTabWindowController.h"
 #include "Dialogs/QBCommentEditorViewController.h"
 #include "Dialogs/QBCommentEditorTextView.h"
 #include "Popover/QBResizablePopover.h"
