@@ -11,7 +11,7 @@
 
 #include "MorrowGridKeysRecorder.h"
 #include "MorrowTestSupport.h"
-#include <QBSharedOSX/Grid/Editing/QBSQLStatementRunner.h>
+#include <MorrowCore/Grid/QBSQLStatementRunner.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Dialogs/QBGridFileServices.h>
