@@ -46,7 +46,7 @@ void QBNoSQLRun::execute()
         return;
     QBLog(QStringLiteral("QueryViewController is going to begin executing user query."));
     const std::shared_ptr<MorrowDBC> copy = request.tabDbc->copyWithZone();
-    const auto prompts = QBQueryTabPromptDelegate::delegateForRun(copy, request.tab);
+    const auto prompts = std::make_shared<QBQueryTabPromptDelegate>();
     MorrowDatabaseConnectionPool::executeQuery(
         [this](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) { runOnClient(client, error); },
         QStringLiteral("NoSQL user query"), copy, &m_outcome.error,

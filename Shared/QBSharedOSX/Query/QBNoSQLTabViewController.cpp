@@ -377,7 +377,6 @@ void QBNoSQLTabViewController::onExecute(const QVariant&)
     const bool expanding = !m_queryTabResultsViewController->areResultsVisible();
 
     QBNoSQLRun::Request request;
-    request.tab = this;
     request.state = m_runState;
     request.tabDbc = dbc();
     request.filter = m_filterViewController->getFilter();

@@ -160,7 +160,7 @@ void QBQueryRun::execute()
             request.tabDbc->setClientUUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
         const QString uuid = request.tabDbc->clientUUID();
         QBLog(QStringLiteral("QueryViewController is going to begin executing user query. ClientUUID: %1").arg(uuid));
-        prompts = QBQueryTabPromptDelegate::delegateForRun(copy, request.tab);
+        prompts = std::make_shared<QBQueryTabPromptDelegate>();
         m_outcome.executionError = QBError();
         MorrowDatabaseConnectionPool::executeQuery(
             [this](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) { runOnClient(client, error); },
