@@ -52,6 +52,7 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>

@@ -3,7 +3,7 @@
 
 #include "ConnectionWindow/MorrowConnectionWindowImages.h"
 #include "Dialogs/QBDialogProvider.h"
-#include "Grid/QBGridFileServices.h"
+#include "Dialogs/QBGridFileServices.h"
 
 #include <MorrowCore/Connections/MorrowConnectionGroup.h>
 #include <MorrowCore/Connections/MorrowConnectionGroupHelper.h>

@@ -3,7 +3,7 @@
 #include "TableDesignerDelegate.h"
 
 #include <MorrowCore/Theme/CoderTheme.h>
-#include <QBSharedOSX/Dialogs/QBCommentEditorViewController.h>
+#include <QBSharedOSX/Windows/QBCommentEditorViewController.h>
 #include <QBSharedOSX/Designer/QBDesignerCommentPopover.h>
 
 #include <QAbstractItemView>

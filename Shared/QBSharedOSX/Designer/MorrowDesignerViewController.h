@@ -1,8 +1,8 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include <QBSharedOSX/Dialogs/QBCommentEditorTextView.h>
-#include <QBSharedOSX/Dialogs/QBCommentEditorViewController.h>
+#include <QBSharedOSX/Windows/QBCommentEditorTextView.h>
+#include <QBSharedOSX/Windows/QBCommentEditorViewController.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
 #include <QBSharedOSX/Designer/QBDesignerCommentPopover.h>
 

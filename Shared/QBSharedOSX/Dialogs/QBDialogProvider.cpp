@@ -1,6 +1,6 @@
 #include "QBDialogProvider.h"
 
-#include "Windows/QBWindowTitle.h"
+#include "Dialogs/QBWindowTitle.h"
 
 #include <MorrowHelpers/Utilities/MorrowFileNameIconProvider.h>
 #include <MorrowHelpers/Utilities/MorrowHeldFiles.h>

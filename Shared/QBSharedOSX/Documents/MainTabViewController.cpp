@@ -1,7 +1,7 @@
 #include "MainTabViewController.h"
 
 #include "Controls/QBSharedImages.h"
-#include "Dialogs/MorrowRenameTabWindowController.h"
+#include "Windows/MorrowRenameTabWindowController.h"
 #include "Dialogs/QBDialogProvider.h"
 #include "Documents/MainTabViewDelegate.h"
 #include "Documents/MorrowAppStateHelper.h"

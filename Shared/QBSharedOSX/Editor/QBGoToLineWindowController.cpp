@@ -1,6 +1,6 @@
 #include "Editor/QBGoToLineWindowController.h"
 
-#include "Windows/QBWindowTitle.h"
+#include "Dialogs/QBWindowTitle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

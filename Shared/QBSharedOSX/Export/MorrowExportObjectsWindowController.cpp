@@ -3,7 +3,7 @@
 #include "Dialogs/QBDialogProvider.h"
 #include "Export/MorrowExportProgressWindowController.h"
 #include "Export/QBResultSetExportHelper.h"
-#include "Grid/QBGridFileServices.h"
+#include "Dialogs/QBGridFileServices.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>

@@ -144,7 +144,11 @@ QBProgressWindowController* MorrowTableExport::beginJSON(const QStringList& tabl
     run->m_jsonProgress = sheet;
     sheet->setLabelString(QStringLiteral("Loading data from %1. Please wait.").arg(tablePath.join(u'.')));
     sheet->beginSheetModalForWindow(window, nullptr);
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([run] { run->runJSON(); });
+    // The pool names the load after the helper that asked and its action.
+    const QString identifier = QStringLiteral("%1:%2").arg(
+        context ? QString::fromLatin1(context->metaObject()->className()) : QStringLiteral("QBDatabaseTreeContextHelper"),
+        QStringLiteral("exportTableAsJSON:"));
+    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([run, identifier] { run->runJSON(identifier); });
     return sheet;
 }
 
@@ -250,7 +254,7 @@ quint64 MorrowTableExport::countRows()
             QBLog((documents ? QStringLiteral("[Export CSV] NoSQL total rows: %1") : QStringLiteral("[Export CSV] Total rows: %1"))
                       .arg(count));
         },
-        QStringLiteral("MorrowTableExport:countRows"), m_dbc, &countError);
+        QStringLiteral("QBDatabaseTreeContextHelper:exportCSV:count"), m_dbc, &countError);
     // The count only feeds the progress texts: its failure leaves 0 and the export goes on.
     return countError.isNull() ? count : 0;
 }
@@ -315,7 +319,7 @@ void MorrowTableExport::exportGatheredDocumentsAsCSV(quint64 count, CSVExporter&
             std::lock_guard lock(m_runMutex);
             m_client.reset();
         },
-        QStringLiteral("MorrowTableExport:exportGatheredDocumentsAsCSV"), m_dbc, &loadError);
+        QStringLiteral("QBDatabaseTreeContextHelper:exportTableAsCSV:..."), m_dbc, &loadError);
     QBLog(QStringLiteral("[Export CSV] Connection pool returned. Took %1 seconds. Error: %2")
               .arg(m_timer.elapsedSeconds(), 0, 'f', 2)
               .arg(tableExportErrorText(loadError)));
@@ -398,7 +402,7 @@ void MorrowTableExport::exportStreamedRowsAsCSV(quint64 count, const std::shared
             self->finishCSV({fetchFailed ? Outcome::Result::LoadFailed : Outcome::Result::WriteFailed, 0, QString(), *error});
         });
     job->setMinimumDuration(0);
-    job->setQueryIdentifier(QStringLiteral("MorrowTableExport:exportStreamedRowsAsCSV"));
+    job->setQueryIdentifier(QStringLiteral("QBDatabaseTreeContextHelper:exportTableAsCSV:..."));
     {
         std::lock_guard lock(m_runMutex);
         m_job = job;
@@ -410,7 +414,7 @@ void MorrowTableExport::exportStreamedRowsAsCSV(quint64 count, const std::shared
     job->beginExport([self](double percent, const QString&) { self->writeProgress(percent); });
 }
 
-void MorrowTableExport::runJSON()
+void MorrowTableExport::runJSON(const QString& queryIdentifier)
 {
     auto holder = std::make_shared<QBDatabaseResultSetHelper>();
     QBError loadError;
@@ -419,7 +423,7 @@ void MorrowTableExport::runJSON()
             std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
             loadAllRows(client, target, nullptr, QString(), error);
         },
-        QStringLiteral("MorrowTableExport:runJSON"), m_dbc, &loadError);
+        queryIdentifier, m_dbc, &loadError);
     if (!loadError.isNull()) {
         finishJSON({Outcome::Result::LoadFailed, 0, QString(), loadError});
         return;
@@ -439,7 +443,7 @@ void MorrowTableExport::runJSON()
         const QByteArray bytes = json ? json->toUtf8() : QByteArray();
         written = json && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
         if (json && !written)
-            outcome.error = QBError::withDescription(QStringLiteral("MorrowTableExport"), 0, out.errorString());
+            outcome.error = QBError::withDescription(QStringLiteral("QBDatabaseTreeContextHelper"), 0, out.errorString());
     } else {
         JSONExporter exporter;
         written = exporter.exportData(

@@ -84,7 +84,7 @@ public:
 private:
     // The steps on the worker.
     void runCSV();
-    void runJSON();
+    void runJSON(const QString& queryIdentifier);
     // The rows, for the progress only: 0 when the count fails.
     quint64 countRows();
     void exportGatheredDocumentsAsCSV(quint64 count, CSVExporter& exporter);

@@ -1,7 +1,7 @@
 #include "Grid/MorrowPreviewImageWindowController.h"
 
 #include "Dialogs/QBDialogProvider.h"
-#include "Grid/QBGridFileServices.h"
+#include "Dialogs/QBGridFileServices.h"
 
 #include <QBCore/Grid/QBDataTypeDetector.h>
 #include <QBCore/Logging/QBLogHelper.h>

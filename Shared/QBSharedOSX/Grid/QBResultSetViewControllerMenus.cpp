@@ -4,7 +4,7 @@
 #include "Grid/Editing/QBResultSetEditController.h"
 #include "Export/QBExportCSVViewController.h"
 #include "Grid/MorrowPreviewImageWindowController.h"
-#include "Grid/QBGridFileServices.h"
+#include "Dialogs/QBGridFileServices.h"
 #include "Grid/QBResultGridTools.h"
 #include "Export/MorrowTransferNotice.h"
 #include "Export/QBResultSetExportHelper.h"

@@ -38,18 +38,18 @@ void QBNoSQLRun::start(const Request& request, std::function<void(const Outcome&
 
 void QBNoSQLRun::execute()
 {
-    QBQueryTabTrace trace("QBNoSQLRun", "execute", 2);
+    QBQueryTabTrace trace("QBNoSQLTabViewController", "doExecute:withFilter:dbcptr:", 2);
     const Request& request = m_request;
     Q_ASSERT_X(request.holder, "execute", "Result set helper cannot be nil");
     Q_ASSERT_X(request.tabDbc, "execute", "dbc cannot be nil.");
     if (!request.holder || !request.tabDbc)
         return;
-    QBLog(QStringLiteral("QBNoSQLRun is going to begin executing user query."));
+    QBLog(QStringLiteral("QueryViewController is going to begin executing user query."));
     const std::shared_ptr<MorrowDBC> copy = request.tabDbc->copyWithZone();
-    const auto prompts = QBQueryTabPromptDelegate::delegateForRun(copy, request.tab);
+    const auto prompts = std::make_shared<QBQueryTabPromptDelegate>();
     MorrowDatabaseConnectionPool::executeQuery(
         [this](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) { runOnClient(client, error); },
-        QStringLiteral("QBNoSQLRun:execute"), copy, &m_outcome.error,
+        QStringLiteral("NoSQL user query"), copy, &m_outcome.error,
         {.allowPooled = true, .isUserQuery = true, .clientUUID = {}, .sshDelegate = prompts});
     m_outcome.dbc = copy;
     if (!m_outcome.error.isNull() && request.holder->resultSets().isEmpty()) {
@@ -86,7 +86,7 @@ void QBNoSQLRun::runOnClient(const std::shared_ptr<MorrowDatabaseClient>& client
                 },
                 &clientError);
         },
-        QBApplicationIdentifier + QStringLiteral(".QBNoSQLRun.runOnClient"));
+        QBApplicationIdentifier + QStringLiteral(".QBNoSQLTabViewController.doExecute"));
     if (error && !clientError.isNull())
         QBSetError(error, clientError);
     QBLog(QStringLiteral("Finished executing query. Going to decrease power management."));
@@ -107,7 +107,7 @@ void QBNoSQLRun::countRows(const std::shared_ptr<QBNoSQLRunState>& state,
             if (rowsCounted)
                 rowsCounted(rows, seconds);
             if (timer.elapsedSeconds() > 0.25)
-                QBLog(QStringLiteral("QBNoSQLRun::countRows took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
+                QBLog(QStringLiteral("doUpdateResults took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));
             state->uiUpdateSemaphore->signal();
         });
     });

@@ -6,7 +6,6 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -38,8 +37,6 @@ public:
 
     // What the tab hands over, taken on the main thread.
     struct Request {
-        // What the connect prompts belong to (QBQueryTabPromptDelegate).
-        QPointer<QObject> tab;
         std::shared_ptr<QBNoSQLRunState> state;
         std::shared_ptr<MorrowDBC> tabDbc;
         QBNoSQLFilter filter;

@@ -363,7 +363,7 @@ void QBNoSQLTabViewController::onExecute(const QVariant&)
     m_queryTabResultsViewController->removeAllResultViews();
     m_queryTabResultsViewController->prepareForNewQuery();
     if (m_resultSetHelper) {
-        QBLog(QStringLiteral("QBNoSQLTabViewController is going to dealloc resultSet."));
+        QBLog(QStringLiteral("QueryTabViewController is going to dealloc resultSet."));
         // Freeing a large result's rows never costs the main thread.
         std::shared_ptr<QBDatabaseResultSetHelper> old = std::move(m_resultSetHelper);
         QBDispatch::globalQueue(QBDispatch::QualityOfService::Background)->async([old]() mutable { old.reset(); });
@@ -377,7 +377,6 @@ void QBNoSQLTabViewController::onExecute(const QVariant&)
     const bool expanding = !m_queryTabResultsViewController->areResultsVisible();
 
     QBNoSQLRun::Request request;
-    request.tab = this;
     request.state = m_runState;
     request.tabDbc = dbc();
     request.filter = m_filterViewController->getFilter();
@@ -548,7 +547,7 @@ std::optional<QStringList> QBNoSQLTabViewController::collectionsForDBC(const std
             if (auto* documents = dynamic_cast<MorrowNoSQLClient*>(client.get()))
                 collections = documents->listCollections(blockError).value_or(QStringList());
         },
-        QStringLiteral("QBNoSQLTabViewController:collectionsForDBC"), details, &error);
+        QStringLiteral("collectionsForDBC"), details, &error);
     return error.isNull() ? collections : QStringList();
 }
 
@@ -605,7 +604,7 @@ QStringList QBNoSQLTabViewController::columnsForCurrentlySelectedCollection()
             if (auto* documents = dynamic_cast<MorrowNoSQLClient*>(client.get()))
                 columns = documents->listColumnsInCollection(path, blockError).value_or(QStringList());
         },
-        QStringLiteral("QBNoSQLTabViewController:columnsForCurrentlySelectedCollection"), details, &error);
+        QStringLiteral("NoSQL:columnsForCurrentlySelectedCollection"), details, &error);
     return error.isNull() ? columns : QStringList();
 }
 

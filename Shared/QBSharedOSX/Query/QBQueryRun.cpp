@@ -115,7 +115,9 @@ void QBQueryRun::run()
 
 void QBQueryRun::execute()
 {
-    QBQueryTabTrace trace("QBQueryRun", "execute", 2);
+    QBQueryTabTrace trace(
+        "QBQueryTabViewController",
+        "doExecute:queryString:queryExecutionStyle:selectionRange:dbcptr:client:strongResultSetHelper:processError:", 2);
     const Request& request = m_request;
     Q_ASSERT_X(request.holder, "doExecute", "Result set helper cannot be nil");
     Q_ASSERT_X(request.tabDbc, "doExecute", "dbc cannot be nil.");
@@ -134,7 +136,7 @@ void QBQueryRun::execute()
         return;
     }
     const QString executedText = request.text.mid(executed.location, executed.length);
-    QBLogHelper::sharedInstance().logEvent(QStringLiteral("QBQueryRun"),
+    QBLogHelper::sharedInstance().logEvent(QStringLiteral("QBQueryTabViewController"),
                                            QVariantMap{{QStringLiteral("Action"), QStringLiteral("executeQuery")},
                                                        {QStringLiteral("ExecuteQuery-Length"), executedText.size()}});
     if (!request.holder->userSpecifiedQueryModifiers()) {
@@ -158,7 +160,7 @@ void QBQueryRun::execute()
             request.tabDbc->setClientUUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
         const QString uuid = request.tabDbc->clientUUID();
         QBLog(QStringLiteral("QueryViewController is going to begin executing user query. ClientUUID: %1").arg(uuid));
-        prompts = QBQueryTabPromptDelegate::delegateForRun(copy, request.tab);
+        prompts = std::make_shared<QBQueryTabPromptDelegate>();
         m_outcome.executionError = QBError();
         MorrowDatabaseConnectionPool::executeQuery(
             [this](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) { runOnClient(client, error); },
@@ -243,7 +245,7 @@ void QBQueryRun::runOnClient(const std::shared_ptr<MorrowDatabaseClient>& client
                 &clientError);
             QBLogHelper::sharedInstance().setCrashDetails(--runningQueries(), QStringLiteral("runningQueriesBlock"));
         },
-        QBApplicationIdentifier + QStringLiteral(".QBQueryRun.runOnClient"));
+        QBApplicationIdentifier + QStringLiteral(".QBQueryTabViewController.doExecute"));
     if (error && !clientError.isNull())
         *error = clientError;
     m_statementsSent += client->startedStatementCount() - sentBefore;

@@ -8,7 +8,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -57,8 +56,6 @@ public:
 
     // What the tab hands over, taken on the main thread.
     struct Request {
-        // What the connect prompts belong to (QBQueryTabPromptDelegate).
-        QPointer<QObject> tab;
         std::shared_ptr<QBQueryRunState> state;
         std::shared_ptr<MorrowDBC> tabDbc;
         QString text;

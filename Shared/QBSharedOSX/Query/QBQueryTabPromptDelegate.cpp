@@ -2,30 +2,6 @@
 
 #include <QBCore/Logging/QBLogHelper.h>
 
-namespace {
-
-QBQueryTabPromptDelegate::Factory& factory()
-{
-    static QBQueryTabPromptDelegate::Factory instance;
-    return instance;
-}
-
-} // namespace
-
-void QBQueryTabPromptDelegate::setFactory(Factory value)
-{
-    factory() = std::move(value);
-}
-
-std::shared_ptr<MorrowDatabaseClientDelegate> QBQueryTabPromptDelegate::delegateForRun(const std::shared_ptr<MorrowDBC>& dbc,
-                                                                                      const QPointer<QObject>& tab)
-{
-    if (factory())
-        if (auto delegate = factory()(dbc, tab))
-            return delegate;
-    return std::make_shared<QBQueryTabPromptDelegate>();
-}
-
 QBQueryTabPromptDelegate::QBQueryTabPromptDelegate() = default;
 QBQueryTabPromptDelegate::~QBQueryTabPromptDelegate() = default;
 

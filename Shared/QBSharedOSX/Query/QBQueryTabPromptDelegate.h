@@ -4,32 +4,19 @@
 
 #include <MorrowCore/Client/MorrowDatabaseClientDelegate.h>
 
-#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <mutex>
 
-class MorrowDBC;
 
-// Answers the questions of a client a query tab connects. Without a prompt
-// helper registered by the connection window, nobody can answer them: every
-// question is declined (an unknown or changed host key is not trusted, no
-// password is made up), and the question is kept so the run can say why it
-// failed.
+// Answers the questions of a client a query tab's run connects: nobody can
+// answer them there, so every question is declined (an unknown or changed
+// host key is not trusted, no password is made up), and the question is kept
+// so the run can say why it failed.
 class QBSHARED_EXPORT QBQueryTabPromptDelegate : public MorrowDatabaseClientDelegate {
 public:
-    // Makes the interactive helper for the details and the tab, whose
-    // window its sheets go to. Called on the run's worker: the tab pointer
-    // may be kept but only read on the main thread.
-    using Factory = std::function<std::shared_ptr<MorrowDatabaseClientDelegate>(const std::shared_ptr<MorrowDBC>& dbc,
-                                                                               const QPointer<QObject>& tab)>;
-    static void setFactory(Factory factory);
-    // The registered helper, or a declining one.
-    static std::shared_ptr<MorrowDatabaseClientDelegate> delegateForRun(const std::shared_ptr<MorrowDBC>& dbc,
-                                                                        const QPointer<QObject>& tab);
-
     QBQueryTabPromptDelegate();
     ~QBQueryTabPromptDelegate() override;
 

@@ -194,7 +194,6 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
     }
     const QBNXRange selected = editor->selectedRange();
     QBQueryRun::Request request;
-    request.tab = this;
     request.state = m_runState;
     request.tabDbc = TabViewController::dbc();
     request.text = text;

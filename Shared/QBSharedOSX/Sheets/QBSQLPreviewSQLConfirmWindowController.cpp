@@ -3,7 +3,7 @@
 #include "Controls/QBSharedImages.h"
 #include "Dialogs/QBDialogProvider.h"
 #include "Editor/QBTextView.h"
-#include "Grid/Editing/QBSQLStatementRunner.h"
+#include <MorrowCore/Grid/QBSQLStatementRunner.h>
 #include "Sheets/MorrowPreviewQueryModel.h"
 #include "Sheets/QBProgressWindowController.h"
 

@@ -101,11 +101,11 @@ QMenu* MorrowDatabaseTreeEntryAppUpdate::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     // No connection, so no context helper: the tree panel answers through the chain.
-    made->addAction(makeMenuItem(QCoreApplication::translate("MorrowDatabaseTreeEntryAppUpdate", "Download"), "appUpdateDownload",
+    made->addAction(makeResponderChainMenuItem(QCoreApplication::translate("MorrowDatabaseTreeEntryAppUpdate", "Download"), "appUpdateDownload",
                                  QVariant(), made, false));
-    made->addAction(makeMenuItem(QCoreApplication::translate("MorrowDatabaseTreeEntryAppUpdate", "Release notes"),
+    made->addAction(makeResponderChainMenuItem(QCoreApplication::translate("MorrowDatabaseTreeEntryAppUpdate", "Release notes"),
                                  "appUpdateViewChangeLog", QVariant(), made, false));
-    made->addAction(makeMenuItem(QCoreApplication::translate("MorrowDatabaseTreeEntryAppUpdate", "Hide"), "appUpdateHide",
+    made->addAction(makeResponderChainMenuItem(QCoreApplication::translate("MorrowDatabaseTreeEntryAppUpdate", "Hide"), "appUpdateHide",
                                  QVariant(), made, false));
     return made;
 }

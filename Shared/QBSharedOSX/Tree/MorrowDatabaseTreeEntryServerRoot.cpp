@@ -4,6 +4,7 @@
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
@@ -74,7 +75,7 @@ QMenu* MorrowDatabaseTreeEntryServerRoot::serverMenu(QWidget* parent, const Serv
         items.extra(made);
     if (items.refresh)
         made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -5,6 +5,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeQueryLoader.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -143,7 +144,7 @@ std::shared_ptr<QBQueryLoader> MorrowDatabaseTreeEntryTable::defaultActionQueryL
 void MorrowDatabaseTreeEntryTable::runDefaultAction()
 {
     if (std::shared_ptr<QBQueryLoader> loader = defaultActionQueryLoader())
-        sendToHelper(contextHelper(), "addAndExecuteQueryTabWithQueryLoader", QVariant::fromValue(loader));
+        QBDatabaseTreeMenuRouting::sendToHelper(contextHelper(), "addAndExecuteQueryTabWithQueryLoader", QVariant::fromValue(loader));
 }
 
 QAction* MorrowDatabaseTreeEntryTable::menuItemForRunCustomDefaultQuery(QObject* parent)
@@ -156,7 +157,7 @@ QAction* MorrowDatabaseTreeEntryTable::menuItemForRunCustomDefaultQuery(QObject*
                             parent);
     }
     // Nothing to run until a default query is set.
-    QAction* item = makeMenuItem(QStringLiteral("Run default query"), "onRunDefaultQueryMenuItem", QVariant(), parent, false);
+    QAction* item = makeResponderChainMenuItem(QStringLiteral("Run default query"), "onRunDefaultQueryMenuItem", QVariant(), parent, false);
     item->setEnabled(false);
     return item;
 }

@@ -47,10 +47,3 @@ void registerStandardTreeEntryClasses(const std::function<void(const QString&, Q
         [] { return QBDatabaseTreeEntry::create<QBDatabaseTreeEntryErrorDetails>(); });
 }
 
-void sendToHelper(QObject* helper, const char* action, const QVariant& sender)
-{
-    if (helper && QMetaObject::invokeMethod(helper, action, Q_ARG(QVariant, sender)))
-        return;
-    QBResponderChain::sendAction(action, sender);
-}
-

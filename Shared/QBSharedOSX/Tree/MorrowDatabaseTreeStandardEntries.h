@@ -20,10 +20,6 @@ class QBQueryLoader;
 // Adds the standard entry classes to the class table the tree state is read with.
 void registerStandardTreeEntryClasses(const std::function<void(const QString&, QBDatabaseTreeEntry::Factory)>& add);
 
-// Sends an action of a standard entry's menu to the entry's context helper,
-// else along the responder chain.
-void sendToHelper(QObject* helper, const char* action, const QVariant& sender);
-
 // A loader and the title of the tab it opens, riding on one menu item.
 class QBSHARED_EXPORT QBDatabaseTreeNewTableQueryLoaderModel {
 public:

@@ -8,7 +8,7 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Export/MorrowTransferNotice.h>
 #include <QBSharedOSX/Export/QBExportCSVViewController.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryTable.h>
 

@@ -4,6 +4,7 @@
 #include "QBDatabaseTreeContextHelper.h"
 #include "QBDatabaseTreeSearchScope.h"
 #include "QBDatabaseTreeEntryErrorDetails.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -36,14 +37,7 @@
 QBDatabaseTreeEntryProtocol::~QBDatabaseTreeEntryProtocol() = default;
 QBDatabaseTreeEntryServerProtocol::~QBDatabaseTreeEntryServerProtocol() = default;
 QBDatabaseTreeEntryDatbaseProtocol::~QBDatabaseTreeEntryDatbaseProtocol() = default;
-QBDatabaseTreeSearchProtocol::~QBDatabaseTreeSearchProtocol() = default;
 QBDatabaseTreeEntryHasSQLObjectTypeProtocol::~QBDatabaseTreeEntryHasSQLObjectTypeProtocol() = default;
-MorrowDatabaseTreeEntryAddsObjectProtocol::~MorrowDatabaseTreeEntryAddsObjectProtocol() = default;
-
-QBDatabaseTreeEntryPointer QBDatabaseTreeSearchProtocol::treeEntryForMetadataObject(const MorrowMetadataObject&)
-{
-    return nullptr;
-}
 
 namespace {
 
@@ -66,47 +60,7 @@ EntryClassRegistry& registry()
     return *registry;
 }
 
-// The platform's text form of a range: "{location, length}".
-QString treeRangeText(const QBRange& range)
-{
-    return QStringLiteral("{%1, %2}").arg(range.location).arg(range.length);
-}
-
-QBRange rangeFromText(const QString& text)
-{
-    static const QRegularExpression numbers(QStringLiteral("-?\\d+"));
-    QList<qint64> values;
-    for (auto match = numbers.globalMatch(text); match.hasNext() && values.size() < 2;)
-        values.append(match.next().captured().toLongLong());
-    return QBRange{values.value(0, 0), values.value(1, 0)};
-}
-
 } // namespace
-
-QVariantMap QBDatabaseTreeEntrySearchResult::dictionaryRepresentation() const
-{
-    QVariantList positions;
-    for (qint64 position : highlightFuzzyMatch)
-        positions.append(position);
-    return {{QStringLiteral("searchHighlightRange"), treeRangeText(highlightRange)},
-            {QStringLiteral("searchFuzzyMatch"), positions}};
-}
-
-std::shared_ptr<QBDatabaseTreeEntrySearchResult> QBDatabaseTreeEntrySearchResult::fromDictionary(const QVariantMap& dictionary)
-{
-    auto result = std::make_shared<QBDatabaseTreeEntrySearchResult>();
-    result->highlightRange = QBRange{0, 0};
-    if (dictionary.contains(QStringLiteral("searchHighlightRange")))
-        result->highlightRange = rangeFromText(dictionary.value(QStringLiteral("searchHighlightRange")).toString());
-    for (const QVariant& position : dictionary.value(QStringLiteral("searchFuzzyMatch")).toList())
-        result->highlightFuzzyMatch.append(position.toLongLong());
-    return result;
-}
-
-void DatabaseTreeDragDropEntry::setDbConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc)
-{
-    m_dbc = dbc ? dbc->copyWithZone() : nullptr;
-}
 
 QBDatabaseTreeEntry::QBDatabaseTreeEntry() = default;
 QBDatabaseTreeEntry::~QBDatabaseTreeEntry() = default;
@@ -663,8 +617,8 @@ bool QBDatabaseTreeEntry::alterTableInDesigner()
     return true;
 }
 
-QAction* QBDatabaseTreeEntry::makeMenuItem(const QString& title, const QByteArray& action, const QVariant& representedObject,
-                                           QObject* parent, bool withTarget)
+QAction* QBDatabaseTreeEntry::makeResponderChainMenuItem(const QString& title, const QByteArray& action,
+                                                         const QVariant& representedObject, QObject* parent, bool withTarget)
 {
     auto* item = new QAction(title, parent);
     item->setProperty("action", action);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryAddsObjectProtocol.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeEntrySearchResult.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeSearchProtocol.h>
 
 #include <QBCore/Platform/QBRange.h>
 
@@ -33,29 +36,6 @@ struct QBNotification;
 
 using QBDatabaseTreeEntryPointer = std::shared_ptr<QBDatabaseTreeEntry>;
 using QBDatabaseTreeEntryList = QList<QBDatabaseTreeEntryPointer>;
-
-// The decoration of a search hit: either a range of the display name or the
-// positions a fuzzy search matched.
-class QBSHARED_EXPORT QBDatabaseTreeEntrySearchResult {
-public:
-    quint64 sortOrder = 0;
-    QList<qint64> highlightFuzzyMatch;
-    QBRange highlightRange{QBNotFound, 0};
-
-    QVariantMap dictionaryRepresentation() const;
-    static std::shared_ptr<QBDatabaseTreeEntrySearchResult> fromDictionary(const QVariantMap& dictionary);
-};
-
-// What an entry offers to drag beyond its text.
-class QBSHARED_EXPORT DatabaseTreeDragDropEntry {
-public:
-    std::shared_ptr<MorrowDBC> dbConnectionDetails() const { return m_dbc; }
-    // Keeps a copy.
-    void setDbConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc);
-
-private:
-    std::shared_ptr<MorrowDBC> m_dbc;
-};
 
 // What an entry asks of the outline showing it. Entries call it from any
 // thread; the implementations move their work to the main thread.
@@ -90,31 +70,11 @@ public:
     virtual ~QBDatabaseTreeEntryDatbaseProtocol();
 };
 
-// Entries that copy their subtree reduced to the hits of a search.
-class QBSHARED_EXPORT QBDatabaseTreeSearchProtocol {
-public:
-    virtual ~QBDatabaseTreeSearchProtocol();
-    virtual QBDatabaseTreeEntryPointer copyWithSearchResults(const QString& text,
-                                                             const QList<std::shared_ptr<QBDatabaseTreeSearchScope>>& scope,
-                                                             qint32 searchType, bool ignoreCase) = 0;
-    // The entry standing for a metadata-store hit; null when not answered.
-    virtual QBDatabaseTreeEntryPointer treeEntryForMetadataObject(const MorrowMetadataObject& object);
-    // Whether treeEntryForMetadataObject is answered at all.
-    virtual bool answersTreeEntryForMetadataObject() const { return false; }
-};
-
 class QBSHARED_EXPORT QBDatabaseTreeEntryHasSQLObjectTypeProtocol {
 public:
     virtual ~QBDatabaseTreeEntryHasSQLObjectTypeProtocol();
     virtual qint32 SQLObjectType() const = 0;
     virtual QStringList SQLObjectPath() const = 0;
-};
-
-class QBSHARED_EXPORT MorrowDatabaseTreeEntryAddsObjectProtocol {
-public:
-    virtual ~MorrowDatabaseTreeEntryAddsObjectProtocol();
-    virtual QBDatabaseTreeEntryPointer addObject(const QStringList& path, qint32 objectType, bool* alreadyExists) = 0;
-    virtual bool objectExists(const QStringList& path, qint32 objectType) = 0;
 };
 
 // One node of the database tree. Entries are created, changed and read on the
@@ -198,7 +158,6 @@ public:
     virtual std::shared_ptr<QBDatabaseTreeSearchScope> searchScope();
     // Null when the entry offers no drag text.
     virtual std::optional<QString> dragDropString() const { return displayName(); }
-    virtual std::shared_ptr<DatabaseTreeDragDropEntry> dragDropEntry() const { return nullptr; }
 
     // Shared menu items; each belongs to the given parent.
     QAction* refreshMenuItem(QObject* parent);
@@ -265,9 +224,10 @@ protected:
     virtual bool poolExecuteQuery(const QueryBlock& block, const QString& queryIdentifier,
                                   const std::shared_ptr<MorrowDBC>& dbc, QBError* error, bool allowPooled,
                                   const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate);
-    // A menu item whose target is the context helper (the responder chain when there is none).
-    QAction* makeMenuItem(const QString& title, const QByteArray& action, const QVariant& representedObject,
-                          QObject* parent, bool withTarget = true);
+    // A menu item sent by the action's name along the window's responder
+    // chain, to the context helper first when withTarget and there is one.
+    QAction* makeResponderChainMenuItem(const QString& title, const QByteArray& action, const QVariant& representedObject,
+                                        QObject* parent, bool withTarget = true);
     // A menu item that calls the context helper's handler with the represented
     // object when the tree's routing performs it; unanswered when the helper
     // is not a Helper.
@@ -306,11 +266,3 @@ private:
 };
 
 Q_DECLARE_METATYPE(QBDatabaseTreeEntryPointer)
-
-// What a menu item made with a handler calls, with its represented object,
-// when the tree's routing performs it.
-struct QBDatabaseTreeMenuHandler {
-    std::function<void(const QVariant& sender)> call;
-};
-
-Q_DECLARE_METATYPE(QBDatabaseTreeMenuHandler)

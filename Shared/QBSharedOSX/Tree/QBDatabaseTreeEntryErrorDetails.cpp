@@ -4,6 +4,7 @@
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -66,12 +67,13 @@ QVariantMap QBDatabaseTreeEntryErrorDetails::dictionaryRepresentation() const
 
 void QBDatabaseTreeEntryErrorDetails::onDoubleClicked()
 {
-    sendToHelper(contextHelper(), "showErrorDetails", QVariant::fromValue(shared_from_this()));
+    QBDatabaseTreeMenuRouting::sendToHelper(contextHelper(), "showErrorDetails", QVariant::fromValue(shared_from_this()));
 }
 
 QMenu* QBDatabaseTreeEntryErrorDetails::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);
-    made->addAction(makeMenuItem(QObject::tr("Details"), "showErrorDetails", QVariant::fromValue(shared_from_this()), made, false));
+    made->addAction(
+        makeResponderChainMenuItem(QObject::tr("Details"), "showErrorDetails", QVariant::fromValue(shared_from_this()), made, false));
     return made;
 }

@@ -11,6 +11,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QAction>
@@ -110,32 +111,6 @@ void openScriptTab(QBDatabaseTreeEntry& entry, const std::shared_ptr<QBQueryLoad
         helper->addQueryTabWithQueryLoader(QVariant::fromValue(loader));
 }
 
-void disableUnansweredItems(QMenu* menu)
-{
-    if (!menu)
-        return;
-    for (QAction* item : menu->actions()) {
-        if (QMenu* submenu = item->menu()) {
-            disableUnansweredItems(submenu);
-            continue;
-        }
-        if (const QVariant handler = item->property("handler"); handler.isValid()) {
-            if (!handler.value<QBDatabaseTreeMenuHandler>().call)
-                item->setEnabled(false);
-            continue;
-        }
-        const QByteArray action = item->property("action").toByteArray();
-        if (action.isEmpty())
-            continue;
-        const QObject* target = item->property("target").value<QObject*>();
-        QWidget* window = menu->parentWidget() ? menu->parentWidget()->window() : nullptr;
-        const bool answered = (target && QBResponderChain::answers(target, action))
-                              || QBResponderChain::targetForAction(action, window) != nullptr;
-        if (!answered)
-            item->setEnabled(false);
-    }
-}
-
 QBDatabaseTreeEntryList entriesForRows(QBDatabaseTreeEntry& entry, const std::shared_ptr<MorrowDBC>& details, const QString& query,
                                        const QString& operation, const RowEntryMaker& make, QBError* error,
                                        const std::function<void()>& beginRun)
@@ -187,7 +162,7 @@ QMenu* queryAndRefreshMenu(QBDatabaseTreeEntry& entry, QWidget* parent)
     made->addAction(entry.newQueryMenuItem(made));
     made->addSeparator();
     made->addAction(entry.refreshMenuItem(made));
-    disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

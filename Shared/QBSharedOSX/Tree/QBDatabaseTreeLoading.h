@@ -88,8 +88,6 @@ QBSHARED_EXPORT void adoptChild(const QBDatabaseTreeEntryPointer& child, const Q
 QBSHARED_EXPORT QString orEmpty(const QString& text);
 // A new query tab of the entry's connection holding the loader's script.
 QBSHARED_EXPORT void openScriptTab(QBDatabaseTreeEntry& entry, const std::shared_ptr<QBQueryLoader>& loader);
-// Items whose action nothing answers yet stay in the menu, disabled.
-QBSHARED_EXPORT void disableUnansweredItems(QMenu* menu);
 // The detail line of a column hit of the metadata store: "PK" (keys only),
 // the hit's details and "null" or "not null", joined by ", ".
 QBSHARED_EXPORT QString metadataColumnDetails(const MorrowMetadataObject& column);

@@ -20,6 +20,7 @@
 #include <QBSharedOSX/QBSharedNotifications.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryServerRoot.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QAction>
 #include <QApplication>
@@ -31,40 +32,6 @@
 #include <QVBoxLayout>
 
 QBDatabaseTreeWrapperViewControllerDelegate::~QBDatabaseTreeWrapperViewControllerDelegate() = default;
-
-namespace QBDatabaseTreeMenuRouting {
-
-void performAction(QAction* item, QWidget* window)
-{
-    if (const auto handler = item->property("handler").value<QBDatabaseTreeMenuHandler>(); handler.call) {
-        handler.call(item->data());
-        return;
-    }
-    const QByteArray action = item->property("action").toByteArray();
-    if (action.isEmpty())
-        return;
-    if (auto* target = item->property("target").value<QObject*>()) {
-        if (QMetaObject::invokeMethod(target, action.constData(), Q_ARG(QVariant, item->data())))
-            return;
-    }
-    QBResponderChain::sendAction(action, item->data(), window);
-}
-
-void connectMenu(QMenu* menu, QWidget* window)
-{
-    if (!menu)
-        return;
-    QPointer<QWidget> weakWindow(window);
-    for (QAction* item : menu->actions()) {
-        if (QMenu* submenu = item->menu()) {
-            connectMenu(submenu, window);
-            continue;
-        }
-        QObject::connect(item, &QAction::triggered, item, [item, weakWindow] { performAction(item, weakWindow); });
-    }
-}
-
-} // namespace QBDatabaseTreeMenuRouting
 
 // What the entries hold as their delegate: any thread may call it, and it
 // carries each report to the wrapper on the main thread while the wrapper lives.

@@ -34,14 +34,6 @@ public:
     virtual void outlineViewBecameFirstReponder(QBOutlineView*) {}
 };
 
-// Sends the actions of a menu built by tree entries: an item made with a
-// handler calls it; otherwise to the item's target when it has one, else
-// along the responder chain of the window.
-namespace QBDatabaseTreeMenuRouting {
-QBSHARED_EXPORT void connectMenu(QMenu* menu, QWidget* window);
-QBSHARED_EXPORT void performAction(QAction* item, QWidget* window);
-} // namespace QBDatabaseTreeMenuRouting
-
 // The outline of the database tree: the model over the root entries, the
 // cells, and the delegate every shown entry reports to. Entries report from
 // any thread; every report is carried out on the main thread. The entries'

@@ -1,6 +1,6 @@
 #include "Grid/Editing/QBResultSetApplyWithoutPreview.h"
 
-#include "Grid/Editing/QBSQLStatementRunner.h"
+#include <MorrowCore/Grid/QBSQLStatementRunner.h>
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>

@@ -3,7 +3,7 @@
 #include "ConnectionWindowTestSupport.h"
 
 #include "ConnectionWindow/MorrowConnectionWindowController.h"
-#include "Grid/QBGridFileServices.h"
+#include "Dialogs/QBGridFileServices.h"
 
 #include <MorrowCore/Connections/MorrowConnectionGroupHelper.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>

@@ -12,7 +12,7 @@
 #include <QBSharedOSX/Designer/MorrowTableDesignerWindow.h>
 #include <QBSharedOSX/Designer/TableDesignerDelegate.h>
 #include <QBSharedOSX/Designer/QBTableViewTabWrap.h>
-#include <QBSharedOSX/Dialogs/QBCommentEditorViewController.h>
+#include <QBSharedOSX/Windows/QBCommentEditorViewController.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGridModel.h>
 #include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 

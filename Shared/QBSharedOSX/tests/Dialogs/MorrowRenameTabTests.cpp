@@ -1,5 +1,5 @@
-#include "Dialogs/MorrowRenameTabView.h"
-#include "Dialogs/MorrowRenameTabWindowController.h"
+#include "Windows/MorrowRenameTabView.h"
+#include "Windows/MorrowRenameTabWindowController.h"
 #include "QBSharedTestSupport.h"
 
 #include "MorrowTestSupport.h"

@@ -1,5 +1,5 @@
-#include "Dialogs/QBCommentEditorTextView.h"
-#include "Dialogs/QBCommentEditorViewController.h"
+#include "Windows/QBCommentEditorTextView.h"
+#include "Windows/QBCommentEditorViewController.h"
 
 #include "MorrowTestSupport.h"
 

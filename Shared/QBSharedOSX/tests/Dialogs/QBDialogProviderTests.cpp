@@ -1,6 +1,6 @@
 #include "Dialogs/QBDialogProvider.h"
 #include "Editor/QBGoToLineWindowController.h"
-#include "Windows/QBWindowTitle.h"
+#include "Dialogs/QBWindowTitle.h"
 #include "QBSharedTestSupport.h"
 
 #include "MorrowTestSupport.h"

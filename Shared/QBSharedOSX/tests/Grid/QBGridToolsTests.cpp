@@ -6,7 +6,7 @@
 #include <QBSharedOSX/Grid/MorrowPreviewImageWindowController.h>
 #include <QBSharedOSX/Export/QBExportCSVViewController.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/QBResultGridTools.h>
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>

@@ -3,6 +3,7 @@
 
 #include "MongoDBTestSupport.h"
 #include "MorrowTestSupport.h"
+#include "MorrowLogCapture.h"
 
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
@@ -32,6 +33,7 @@ TEST(QBNoSQLRun, RunsAndReportsWithoutATab)
     std::vector<quint64> counts;
     request.reports.rowsCounted = [&](quint64 rows, double) { counts.push_back(rows); };
 
+    const MorrowTest::LogCapture log;
     std::optional<QBNoSQLRun::Outcome> outcome;
     QBNoSQLRun::start(request, [&](const QBNoSQLRun::Outcome& finished) { outcome = finished; });
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return outcome.has_value(); }, std::chrono::seconds(30)));
@@ -51,4 +53,8 @@ TEST(QBNoSQLRun, RunsAndReportsWithoutATab)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !counts.empty() && counts.back() == 20u; }));
     // The run hands its client over in the state too, for a cancel.
     EXPECT_TRUE(request.state->currentClient());
+    // The run's log lines keep the names the document tab gave them.
+    EXPECT_EQ(log.count(QStringLiteral("QueryViewController is going to begin executing user query.")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("-- <Enter QBNoSQLTabViewController:doExecute:withFilter:dbcptr::2>")), 1)
+        << log.messages().join(u'\n').toStdString();
 }

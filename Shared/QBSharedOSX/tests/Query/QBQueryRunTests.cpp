@@ -7,9 +7,11 @@
 #include <QBCore/Platform/QBError.h>
 
 #include "MorrowTestSupport.h"
+#include "MorrowLogCapture.h"
 #include "Scripted/ScriptedClient.h"
 #include "ScriptedSQLDBC.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -95,6 +97,7 @@ TEST(QBQueryRun, RunsAndReportsWithoutATab)
     int resultReports = 0;
     request.reports.textRun = [&](const QString& ran) { textsRun.append(ran); };
     request.reports.resultSetsChanged = [&] { ++resultReports; };
+    const MorrowTest::LogCapture log;
 
     std::optional<QBQueryRun::Outcome> outcome;
     QBQueryRun::start(request, [&](const QBQueryRun::Outcome& finished) { outcome = finished; });
@@ -113,4 +116,18 @@ TEST(QBQueryRun, RunsAndReportsWithoutATab)
     EXPECT_FALSE(request.state->workerActive.load());
     // The run hands its client over in the state too, for a cancel.
     EXPECT_EQ(request.state->currentClient(), outcome->client);
+    // The run's trace, event and log lines keep the names the query tab gave them.
+    const auto events = log.events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const std::pair<QString, QVariantMap>& event) {
+        return event.first == QStringLiteral("QBQueryTabViewController")
+               && event.second.value(QStringLiteral("Action")) == QStringLiteral("executeQuery");
+    }));
+    const QStringList messages = log.messages();
+    EXPECT_TRUE(messages.contains(QStringLiteral(
+        "-- <Enter QBQueryTabViewController:doExecute:queryString:queryExecutionStyle:selectionRange:dbcptr:client:"
+        "strongResultSetHelper:processError::2>")))
+        << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& message) {
+        return message.startsWith(QStringLiteral("QueryViewController is going to begin executing user query. ClientUUID: "));
+    }));
 }

@@ -70,10 +70,8 @@ TEST(QBQueryTabSupport, StackingHeightsAndDividers)
 
 TEST(QBQueryTabPromptDelegate, DeclinesEveryQuestionAndSaysWhich)
 {
-    QBQueryTabPromptDelegate::setFactory({});
-    const auto delegate = QBQueryTabPromptDelegate::delegateForRun(nullptr, QPointer<QObject>());
-    auto* prompts = dynamic_cast<QBQueryTabPromptDelegate*>(delegate.get());
-    ASSERT_TRUE(prompts);
+    const auto delegate = std::make_shared<QBQueryTabPromptDelegate>();
+    QBQueryTabPromptDelegate* prompts = delegate.get();
     EXPECT_TRUE(prompts->declinedQuestion().isEmpty());
     EXPECT_EQ(prompts->explainError(QStringLiteral("Access denied")), QStringLiteral("Access denied"));
 

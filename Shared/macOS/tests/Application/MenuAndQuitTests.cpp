@@ -21,7 +21,7 @@
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 #include <QBSharedOSX/Tabs/TabModel.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>

@@ -3,6 +3,7 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -18,6 +19,6 @@ QMenu* ClickHouseColumnEntry::menu(QWidget* parent)
     made->addSeparator();
     made->addAction(makeMenuItem(QStringLiteral("Copy column name"), &QBDatabaseTreeContextHelper::onCopyDisplayToClipboard,
                                  QVariant::fromValue(shared_from_this()), made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }

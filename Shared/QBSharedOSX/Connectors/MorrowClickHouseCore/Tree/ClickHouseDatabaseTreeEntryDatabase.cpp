@@ -15,6 +15,7 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -42,7 +43,7 @@ QMenu* ClickHouseDatabaseTreeEntryDatabase::menu(QWidget* parent)
         made->addSeparator();
     }
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

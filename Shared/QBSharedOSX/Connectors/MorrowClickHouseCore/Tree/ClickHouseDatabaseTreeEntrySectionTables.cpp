@@ -6,6 +6,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -19,6 +20,6 @@ QMenu* ClickHouseDatabaseTreeEntrySectionTables::menu(QWidget* parent)
     }
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }

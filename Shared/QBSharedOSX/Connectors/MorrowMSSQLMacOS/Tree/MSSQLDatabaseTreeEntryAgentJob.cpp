@@ -5,6 +5,7 @@
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 #include <QVariant>
@@ -29,7 +30,7 @@ QMenu* MSSQLDatabaseTreeEntryAgentJob::menu(QWidget* parent)
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     made->addAction(makeMenuItem(QStringLiteral("Start job"), &MSSQLDatabaseTreeContextHelper::startSQLAgentJob, self, made));
     made->addAction(makeMenuItem(QStringLiteral("Stop job"), &MSSQLDatabaseTreeContextHelper::stopSQLAgentJob, self, made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -20,6 +20,7 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 #include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryTable.h>
@@ -250,7 +251,7 @@ QMenu* MSSQLDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
     tidySeparators(made);
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

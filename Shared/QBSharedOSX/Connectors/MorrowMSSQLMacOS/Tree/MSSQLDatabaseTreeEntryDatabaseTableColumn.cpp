@@ -10,6 +10,7 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryColumn.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -39,7 +40,7 @@ QMenu* MSSQLDatabaseTreeEntryDatabaseTableColumn::menu(QWidget* parent)
         made->addAction(makeMenuItem(QStringLiteral("Drop column..."),
                                      &MSSQLDatabaseTreeContextHelper::confirmDropColumn, QVariant::fromValue(shared_from_this()), made));
     }
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -5,6 +5,7 @@
 #include "Tree/MSSQLDatabaseTreeEntryServer.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -18,7 +19,7 @@ QMenu* MSSQLDatabaseTreeEntryFederation::menu(QWidget* parent)
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     made->addAction(makeMenuItem(QStringLiteral("Connect..."),
                                  &MSSQLDatabaseTreeContextHelper::connectToFederatedMember, QString(), made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

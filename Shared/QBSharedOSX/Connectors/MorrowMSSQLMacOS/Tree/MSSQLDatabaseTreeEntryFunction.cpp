@@ -8,6 +8,7 @@
 #include <MorrowMSSQLCore/Tree/MSSQLTreeLoaders.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -58,7 +59,7 @@ QMenu* MSSQLDatabaseTreeEntryFunction::menu(QWidget* parent)
         [path, details](QBError*) -> std::optional<QString> { return MSSQLScriptQueryLoaders::dropFunction(path, details); });
     add(QStringLiteral("DROP AND CREATE to"), QStringLiteral("DROP AND CREATE %1"),
         [path, details](QBError* error) { return MSSQLScriptQueryLoaders::dropAndCreateFunction(path, details, error); });
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -7,6 +7,7 @@
 #include <MorrowMSSQLCore/Tree/MSSQLTreeLoaders.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QMenu>
@@ -45,7 +46,7 @@ QMenu* MSSQLDatabaseTreeEntryProgrammabilityType::menu(QWidget* parent)
         return table ? MSSQLScriptQueryLoaders::dropAndCreateTableType(path, details, error)
                      : MSSQLScriptQueryLoaders::dropAndCreateType(path, details, false, error);
     });
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

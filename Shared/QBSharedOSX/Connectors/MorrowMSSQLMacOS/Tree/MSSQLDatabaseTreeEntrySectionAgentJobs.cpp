@@ -7,6 +7,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryAgentJob.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 #include <QVariant>
@@ -38,6 +39,6 @@ QMenu* MSSQLDatabaseTreeEntrySectionAgentJobs::menu(QWidget* parent)
                                  &MSSQLDatabaseTreeContextHelper::SQLAgentCreateJob, QVariant::fromValue(shared_from_this()), made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }

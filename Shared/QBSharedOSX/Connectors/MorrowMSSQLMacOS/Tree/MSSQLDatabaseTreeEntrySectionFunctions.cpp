@@ -9,6 +9,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QMenu>
@@ -46,6 +47,6 @@ QMenu* MSSQLDatabaseTreeEntrySectionFunctions::menu(QWidget* parent)
         made->addSeparator();
     }
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }

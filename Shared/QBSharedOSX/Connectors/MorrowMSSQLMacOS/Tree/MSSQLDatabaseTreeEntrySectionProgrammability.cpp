@@ -9,6 +9,7 @@
 #include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntrySectionTypes.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QMenu>
@@ -85,6 +86,6 @@ QMenu* MSSQLDatabaseTreeEntrySectionProgrammability::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     made->addAction(newQueryMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }

@@ -13,6 +13,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -51,6 +52,6 @@ QMenu* MSSQLDatabaseTreeEntrySectionTableTriggers::menu(QWidget* parent)
                                  QBDatabaseTreeLoading::storedQuery(dbc(), QStringLiteral("NewTrigger")).value_or(QString()), made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }

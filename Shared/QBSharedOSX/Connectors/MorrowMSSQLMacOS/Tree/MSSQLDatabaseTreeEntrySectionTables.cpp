@@ -12,6 +12,7 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 #include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
 
@@ -99,7 +100,7 @@ QMenu* MSSQLDatabaseTreeEntrySectionTables::menu(QWidget* parent)
         made->addMenu(importMenuItem(made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

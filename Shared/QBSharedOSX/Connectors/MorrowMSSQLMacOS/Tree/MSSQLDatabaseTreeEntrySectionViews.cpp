@@ -14,6 +14,7 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 #include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
 
@@ -69,6 +70,6 @@ QMenu* MSSQLDatabaseTreeEntrySectionViews::menu(QWidget* parent)
                                        exportMenu));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }

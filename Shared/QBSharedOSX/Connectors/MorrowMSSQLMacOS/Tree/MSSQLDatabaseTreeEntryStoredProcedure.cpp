@@ -14,6 +14,7 @@
 #include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryStoredProcedureParameter.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QMenu>
@@ -102,7 +103,7 @@ QMenu* MSSQLDatabaseTreeEntryStoredProcedure::menu(QWidget* parent)
         [path, details](QBError*) -> std::optional<QString> { return MSSQLScriptQueryLoaders::dropProcedure(path, details); });
     add(QStringLiteral("DROP and CREATE to"), QStringLiteral("DROP AND CREATE %1"),
         [path, details](QBError* error) { return MSSQLScriptQueryLoaders::dropAndCreateProcedure(path, details, error); });
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -8,6 +8,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -53,7 +54,7 @@ QMenu* MSSQLDatabaseTreeEntryTableConstraint::menu(QWidget* parent)
     MSSQLDatabaseTree::addStaticScriptItem(*this, script, QStringLiteral("DROP to"), QStringLiteral("DROP %1"), dropSQL());
     MSSQLDatabaseTree::addStaticScriptItem(*this, script, QStringLiteral("DROP and CREATE to"), QStringLiteral("DROP AND CREATE %1"),
                                            QStringLiteral("%1\r\n%2").arg(dropSQL(), createSQL()));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

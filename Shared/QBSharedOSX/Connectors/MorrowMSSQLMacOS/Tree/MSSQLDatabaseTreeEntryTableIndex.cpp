@@ -10,6 +10,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -40,7 +41,7 @@ QMenu* MSSQLDatabaseTreeEntryTableIndex::menu(QWidget* parent)
                                      [path, details](QBError*) -> std::optional<QString> { return MSSQLScriptQueryLoaders::dropIndex(path, details); });
     MSSQLDatabaseTree::addScriptItem(*this, script, QStringLiteral("DROP and CREATE to"), QStringLiteral("DROP AND CREATE %1"),
                                      [path, details](QBError* error) { return MSSQLScriptQueryLoaders::dropAndCreateIndex(path, details, error); });
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -11,6 +11,7 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -58,7 +59,7 @@ QMenu* MSSQLDatabaseTreeEntryTableTrigger::menu(QWidget* parent)
     MSSQLDatabaseTree::addStaticScriptItem(*this, script, QStringLiteral("DROP to"), QStringLiteral("DROP %1"), m_dropSQL);
     MSSQLDatabaseTree::addStaticScriptItem(*this, script, QStringLiteral("DROP and CREATE to"), QStringLiteral("DROP AND CREATE %1"),
                                            m_dropAndCreateSQL);
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

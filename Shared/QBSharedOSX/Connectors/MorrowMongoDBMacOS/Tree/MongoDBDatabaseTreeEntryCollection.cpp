@@ -17,6 +17,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
@@ -44,7 +45,7 @@ QMenu* MongoDBDatabaseTreeEntryCollection::menu(QWidget* parent)
                                        &QBDatabaseTreeContextHelper::exportTableAsJSON, m_collectionPath, exportMenu));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

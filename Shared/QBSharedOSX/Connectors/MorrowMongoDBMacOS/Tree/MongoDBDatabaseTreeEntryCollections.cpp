@@ -17,6 +17,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
@@ -30,7 +31,7 @@ QMenu* MongoDBDatabaseTreeEntryCollections::menu(QWidget* parent)
 {
     auto* made = new QMenu(QStringLiteral("Root"), parent);
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

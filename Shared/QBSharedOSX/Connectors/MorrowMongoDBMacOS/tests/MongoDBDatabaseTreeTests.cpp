@@ -26,9 +26,10 @@
 #include <QBSharedOSX/Documents/NoSQLDocument.h>
 #include <QBSharedOSX/Query/QBNoSQLTabViewController.h>
 #include <QBSharedOSX/Documents/SQLDocument.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>

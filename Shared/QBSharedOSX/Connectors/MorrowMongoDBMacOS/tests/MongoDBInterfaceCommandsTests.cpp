@@ -19,7 +19,7 @@
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/MorrowFilterEditorViewController.h>
 #include <QBSharedOSX/Grid/QBFilterTableViewController.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <QBSharedOSX/Grid/QBResultSetTableModel.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
@@ -29,6 +29,7 @@
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>

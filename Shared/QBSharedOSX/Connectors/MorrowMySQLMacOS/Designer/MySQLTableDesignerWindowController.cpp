@@ -16,7 +16,7 @@
 #include <QBCore/QBCoreConstants.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Grid/Editing/QBSQLStatementRunner.h>
+#include <MorrowCore/Grid/QBSQLStatementRunner.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
 #include <QHash>

@@ -29,6 +29,7 @@
 #include <QBCore/QBCoreConstants.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
 
@@ -119,7 +120,7 @@ QMenu* MySQLDatabaseTreeEntryDatabase::menu(QWidget* parent)
         made->addMenu(importMenuItem(made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -22,6 +22,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QAction>
 #include <QApplication>
@@ -201,7 +202,7 @@ QMenu* MySQLDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
     made->addAction(menuItemForSetDefaultQuery(made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -19,6 +19,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -53,7 +54,7 @@ QMenu* MySQLDatabaseTreeEntryDatabaseTableColumn::menu(QWidget* parent)
         made->addAction(makeMenuItem(QObject::tr("Drop column..."),
                                      &MySQLDatabaseTreeContextHelper::confirmDropColumn, self, made));
     }
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

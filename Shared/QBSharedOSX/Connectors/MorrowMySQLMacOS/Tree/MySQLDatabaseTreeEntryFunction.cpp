@@ -14,6 +14,7 @@
 #include <QBSharedOSX/Sheets/MorrowPreviewQueryModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -52,7 +53,7 @@ QMenu* MySQLDatabaseTreeEntryFunction::menu(QWidget* parent)
         made->addAction(makeMenuItem(QStringLiteral("Drop function"),
                                      &MySQLDatabaseTreeContextHelper::confirmDropFunction, QVariant::fromValue(shared_from_this()), made));
     }
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

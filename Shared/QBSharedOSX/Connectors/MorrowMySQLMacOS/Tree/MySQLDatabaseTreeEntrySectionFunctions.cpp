@@ -19,6 +19,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -53,6 +54,6 @@ QMenu* MySQLDatabaseTreeEntrySectionFunctions::menu(QWidget* parent)
     }
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }

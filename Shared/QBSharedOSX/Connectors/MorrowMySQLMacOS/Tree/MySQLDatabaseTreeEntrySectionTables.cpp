@@ -20,6 +20,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QAction>
 #include <QMenu>
@@ -122,6 +123,6 @@ QMenu* MySQLDatabaseTreeEntrySectionTables::menu(QWidget* parent)
         made->addMenu(importMenuItem(made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }

@@ -19,6 +19,7 @@
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -58,6 +59,6 @@ QMenu* MySQLDatabaseTreeEntrySectionViews::menu(QWidget* parent)
     }
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }

@@ -14,6 +14,7 @@
 #include <QBSharedOSX/Sheets/MorrowPreviewQueryModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -54,7 +55,7 @@ QMenu* MySQLDatabaseTreeEntryStoredProcedure::menu(QWidget* parent)
                                      &MySQLDatabaseTreeContextHelper::confirmDropProcedure, QVariant::fromValue(shared_from_this()),
                                      made));
     }
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

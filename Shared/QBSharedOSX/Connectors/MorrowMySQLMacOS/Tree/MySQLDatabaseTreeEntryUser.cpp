@@ -11,6 +11,7 @@
 #include <QBSharedOSX/Sheets/MorrowPreviewQueryModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -42,7 +43,7 @@ QMenu* MySQLDatabaseTreeEntryUser::menu(QWidget* parent)
         made->addAction(makeMenuItem(QStringLiteral("Drop user"),
                                      &QBDatabaseTreeContextHelper::onPreviewQuery, QVariant::fromValue(preview), made));
     }
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

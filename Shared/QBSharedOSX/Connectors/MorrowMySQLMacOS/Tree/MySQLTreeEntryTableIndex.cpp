@@ -19,6 +19,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -33,7 +34,7 @@ QMenu* MySQLTreeEntryTableIndex::menu(QWidget* parent)
     if (!QBDatabaseTreeLoading::isReadOnly(dbc()))
         made->addAction(makeMenuItem(QObject::tr("Drop index"),
                                      &MySQLDatabaseTreeContextHelper::confirmDropIndex, QVariant::fromValue(shared_from_this()), made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -13,6 +13,7 @@
 #include <QBSharedOSX/Sheets/MorrowPreviewQueryModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -55,7 +56,7 @@ QMenu* MySQLTreeEntryTriggerIndex::menu(QWidget* parent)
         made->addAction(makeMenuItem(QObject::tr("Drop trigger"),
                                      &MySQLDatabaseTreeContextHelper::confirmDropTrigger, QVariant::fromValue(shared_from_this()), made));
     }
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -12,7 +12,7 @@
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 #include <QBCore/Platform/QBError.h>
-#include <QBSharedOSX/Grid/Editing/QBSQLStatementRunner.h>
+#include <MorrowCore/Grid/QBSQLStatementRunner.h>
 #include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
 
 #include <QRegularExpression>

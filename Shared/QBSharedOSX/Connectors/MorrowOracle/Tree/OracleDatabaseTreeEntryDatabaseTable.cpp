@@ -20,6 +20,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryTable.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QAction>
 #include <QMenu>
@@ -172,7 +173,7 @@ QMenu* OracleDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
     made->addAction(menuItemForSetDefaultQuery(made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

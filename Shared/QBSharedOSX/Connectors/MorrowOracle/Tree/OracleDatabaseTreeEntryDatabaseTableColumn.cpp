@@ -7,6 +7,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryColumn.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QAction>
 #include <QMenu>
@@ -37,7 +38,7 @@ QMenu* OracleDatabaseTreeEntryDatabaseTableColumn::menu(QWidget* parent)
         drop->setEnabled(!m_tablePath.value_or(QStringList()).isEmpty() && !columnName().isEmpty());
         made->addAction(drop);
     }
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

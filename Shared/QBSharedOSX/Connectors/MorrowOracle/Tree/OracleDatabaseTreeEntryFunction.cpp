@@ -11,6 +11,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QAction>
@@ -82,7 +83,7 @@ QMenu* OracleDatabaseTreeEntryFunction::menu(QWidget* parent)
         drop->setEnabled(named);
         made->addAction(drop);
     }
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

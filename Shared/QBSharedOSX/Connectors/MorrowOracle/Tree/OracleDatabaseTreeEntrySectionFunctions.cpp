@@ -9,6 +9,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QMenu>
@@ -82,6 +83,6 @@ QMenu* OracleDatabaseTreeEntrySectionFunctions::menu(QWidget* parent)
     }
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }

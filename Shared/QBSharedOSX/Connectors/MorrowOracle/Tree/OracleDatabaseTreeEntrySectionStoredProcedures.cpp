@@ -11,6 +11,7 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeCatalogSection.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QMenu>
@@ -84,6 +85,6 @@ QMenu* OracleDatabaseTreeEntrySectionStoredProcedures::menu(QWidget* parent)
                                  made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }

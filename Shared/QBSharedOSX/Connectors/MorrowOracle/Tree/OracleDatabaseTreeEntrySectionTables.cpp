@@ -4,6 +4,7 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -39,6 +40,6 @@ QMenu* OracleDatabaseTreeEntrySectionTables::menu(QWidget* parent)
         made->addSeparator();
     }
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }

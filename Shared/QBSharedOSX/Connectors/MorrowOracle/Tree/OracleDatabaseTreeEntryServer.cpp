@@ -24,6 +24,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Timing/MachTimer.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryServerRoot.h>
@@ -249,7 +250,7 @@ QMenu* OracleDatabaseTreeEntryServer::menu(QWidget* parent)
     made->addSeparator();
     made->addAction(disconnectMenuItem(made));
     made->addAction(closeConnectionsMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -11,6 +11,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QAction>
@@ -76,7 +77,7 @@ QMenu* OracleDatabaseTreeEntryStoredProcedure::menu(QWidget* parent)
     addScriptItem(*this, script, QStringLiteral("DROP AND CREATE to"), QStringLiteral("DROP AND CREATE %1"),
                   std::make_shared<OracleScriptDropAndCreateStoredProcedureQueryLoader>(path(), details), named);
     made->addMenu(script);
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -6,6 +6,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchScope.h>
 
 #include <QAction>
@@ -31,6 +32,6 @@ QMenu* OracleObjectEntry::objectMenu(QWidget* parent, const QString& dropTitle, 
         addScriptItem(*this, script, QStringLiteral("DROP AND CREATE to"), QStringLiteral("DROP AND CREATE %1"), scripts->dropAndCreate, named);
         made->addMenu(script);
     }
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }

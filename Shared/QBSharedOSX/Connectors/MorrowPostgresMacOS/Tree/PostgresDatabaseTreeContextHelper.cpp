@@ -37,7 +37,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Grid/Editing/QBEditRowWindowController.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 
 #include <QApplication>
 #include <QLabel>

@@ -25,6 +25,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Extensions/StringCompareToVersion.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeSearchCopy.h>
 #include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
 
@@ -195,7 +196,7 @@ QMenu* PostgresDatabaseTreeEntryDatabase::menu(QWidget* parent)
     }
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -30,6 +30,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QAction>
 #include <QApplication>
@@ -192,7 +193,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntryDatabaseTable::loadNamedColumns
         &failure);
     if (!failure.isNull()) {
         if (operation == QLatin1String("loadColumnsForExternalTable"))
-            QBLog(QStringLiteral("loadColumnsForExternalTable failed (error %1).").arg(failure.code()));
+            QBLog(QStringLiteral("loadColumnsForExternalTable:error: -- %1").arg(failure.logSummary()));
         QBSetError(error, failure);
     }
     return columns;
@@ -299,7 +300,7 @@ QMenu* PostgresDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
         made->addMenu(createExportMenuItem(made));
         made->addSeparator();
         made->addAction(refreshMenuItem(made));
-        PostgresDatabaseTree::disableUnansweredItems(made);
+        QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
         return made;
     }
     const bool readOnly = PostgresDatabaseTree::isReadOnly(dbc());
@@ -373,7 +374,7 @@ QMenu* PostgresDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
     made->addAction(menuItemForSetDefaultQuery(made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -25,6 +25,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -93,7 +94,7 @@ QMenu* PostgresDatabaseTreeEntryDatabaseTableColumn::menu(QWidget* parent)
         made->addAction(makeMenuItem(QObject::tr("Drop column..."),
                                      &PostgresDatabaseTreeContextHelper::confirmDropColumn, self, made));
     }
-    PostgresDatabaseTree::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -3,6 +3,7 @@
 #include "Tree/PostgresDatabaseTreeContextHelper.h"
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <MorrowPostgresCore/Client/PostgresDatabaseClient.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
@@ -84,7 +85,7 @@ QMenu* PostgresDatabaseTreeEntryFunction::menu(QWidget* parent)
                                      : isAggregate() ? QStringLiteral("Drop Aggregate") : QStringLiteral("Drop Function"),
                                      &PostgresDatabaseTreeContextHelper::confirmDropFunction, QVariant::fromValue(shared_from_this()), made));
     }
-    PostgresDatabaseTree::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

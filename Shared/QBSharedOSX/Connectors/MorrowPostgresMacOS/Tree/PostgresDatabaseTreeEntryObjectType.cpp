@@ -3,6 +3,7 @@
 #include "Tree/PostgresDatabaseTreeContextHelper.h"
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTableColumn.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <MorrowPostgresCore/Client/PostgresDatabaseClient.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
@@ -145,7 +146,7 @@ QMenu* PostgresDatabaseTreeEntryObjectType::menu(QWidget* parent)
     }
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

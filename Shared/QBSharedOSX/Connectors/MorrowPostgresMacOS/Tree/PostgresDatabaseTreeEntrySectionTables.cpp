@@ -27,6 +27,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Export/MorrowExportObjectMapping.h>
 #include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -248,7 +249,7 @@ QMenu* PostgresDatabaseTreeEntrySectionTables::menu(QWidget* parent)
     made->addMenu(createExportMenuItem(made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

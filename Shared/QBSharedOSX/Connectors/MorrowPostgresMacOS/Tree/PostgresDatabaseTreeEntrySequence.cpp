@@ -3,6 +3,7 @@
 #include "Tree/PostgresDatabaseTreeContextHelper.h"
 #include "Tree/PostgresDatabaseTreeEntryDatabaseTable.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <MorrowPostgresCore/Client/PostgresDatabaseClient.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
@@ -59,7 +60,7 @@ QMenu* PostgresDatabaseTreeEntrySequence::menu(QWidget* parent)
                                      &PostgresDatabaseTreeContextHelper::confirmDropSequence, QVariant::fromValue(shared_from_this()), made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

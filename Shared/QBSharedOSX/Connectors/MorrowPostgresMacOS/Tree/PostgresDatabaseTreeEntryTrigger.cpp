@@ -2,6 +2,7 @@
 
 #include "Tree/PostgresDatabaseTreeEntryFunction.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/Escaping/PostgresEscaper.h>
@@ -72,7 +73,7 @@ QMenu* PostgresDatabaseTreeEntryTrigger::menu(QWidget* parent)
     made->addAction(newQueryMenuItem(made));
     made->addSeparator();
     made->addMenu(createScriptAsMenu(made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Tree/PostgresDatabaseTreeContextHelper.h"
 #include "Tree/PostgresDatabaseTreeSupport.h"
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 
@@ -23,7 +24,7 @@ QMenu* PostgresTreeEntryTableIndex::menu(QWidget* parent)
     if (!PostgresDatabaseTree::isReadOnly(dbc()))
         made->addAction(makeMenuItem(QObject::tr("Drop index"),
                                      &PostgresDatabaseTreeContextHelper::confirmDropIndex, QVariant::fromValue(shared_from_this()), made));
-    PostgresDatabaseTree::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -23,6 +23,7 @@
 #include "Tree/PostgresTreeEntrySectionTableIndexes.h"
 #include "Tree/PostgresTreeEntryTableIndex.h"
 
+#include "MorrowLogCapture.h"
 #include "MorrowTestSupport.h"
 #include "MorrowTreeTestSupport.h"
 #include <MorrowCore/Cache/MorrowDBCCache.h>
@@ -61,6 +62,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -957,6 +959,17 @@ TEST_F(PostgresTreeTest, ExternalTablesListFromTheCatalogueOfTheirServer)
     EXPECT_EQ(treeNames(quoted), (QStringList{QStringLiteral("day"), QStringLiteral("qty")}));
     EXPECT_EQ(treeDetailTexts(quoted), (QStringList{QStringLiteral("date"), QStringLiteral("int")}));
     EXPECT_FALSE(quoted->childTreeEntries()->first()->hasMenu());
+    // A catalogue that fails is logged by its error's summary, never its text.
+    ASSERT_TRUE(treeExec(external.name, {QStringLiteral("DROP VIEW public.svv_external_columns")}).isEmpty());
+    {
+        const MorrowTest::LogCapture log;
+        load(quoted, true);
+        const QStringList messages = log.messages();
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& message) {
+            return message.startsWith(QStringLiteral("loadColumnsForExternalTable:error: -- "))
+                   && !message.contains(QStringLiteral("svv_external_columns"));
+        })) << messages.join(u'\n').toStdString();
+    }
     EXPECT_EQ(treeMenuTitles(folder->menu(nullptr)), (QStringList{QStringLiteral("New query"), QStringLiteral("-"), QStringLiteral("Export>"),
                                                                   QStringLiteral("-"), QStringLiteral("Refresh")}));
 }

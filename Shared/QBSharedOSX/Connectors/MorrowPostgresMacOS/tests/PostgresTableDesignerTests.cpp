@@ -29,7 +29,7 @@
 #include <QBCore/Platform/QBNull.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
-#include <QBSharedOSX/Dialogs/QBCommentEditorTextView.h>
+#include <QBSharedOSX/Windows/QBCommentEditorTextView.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Tabs/TabProtocol.h>
 #include <QBSharedOSX/Documents/TableDesignerDocument.h>

@@ -38,7 +38,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 

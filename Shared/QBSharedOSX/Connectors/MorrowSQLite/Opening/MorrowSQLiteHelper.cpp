@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -59,9 +60,16 @@ std::optional<QByteArray> MorrowSQLiteHelper::readSQLiteHeader(const QUrl& url)
     }
     QByteArray data(headerSize, '\0');
     const int rc = file->pMethods->xRead(file, data.data(), headerSize, 0);
+    // A short read fills the rest with zeros: the file's size says how much came.
+    sqlite3_int64 fileSize = 0;
+    if (rc == SQLITE_IOERR_SHORT_READ && file->pMethods->xFileSize(file, &fileSize) != SQLITE_OK)
+        fileSize = 0;
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK) {
-        QBLog(QStringLiteral("readSQLiteHeader: myData.length is less than SQLITE_HEADER_SIZE (%1)").arg(headerSize));
+        const qint64 length = rc == SQLITE_IOERR_SHORT_READ ? std::clamp<qint64>(fileSize, 0, headerSize) : 0;
+        QBLog(QStringLiteral("readSQLiteHeader: myData.length (%1) is less than SQLITE_HEADER_SIZE (%2)")
+                  .arg(length)
+                  .arg(headerSize));
         return std::nullopt;
     }
     return data;

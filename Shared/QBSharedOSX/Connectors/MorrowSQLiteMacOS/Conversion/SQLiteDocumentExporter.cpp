@@ -20,7 +20,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Export/ExportImportViewController.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <QBSharedOSX/Export/QBTableExportProgressWindowController.h>
 #include <QBSharedOSX/Export/ExportPanelCSVViewController.h>
 #include <QBSharedOSX/Export/ExportPanelMySQLViewController.h>

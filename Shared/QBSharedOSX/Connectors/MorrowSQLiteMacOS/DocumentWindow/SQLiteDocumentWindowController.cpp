@@ -14,7 +14,7 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
 #include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>

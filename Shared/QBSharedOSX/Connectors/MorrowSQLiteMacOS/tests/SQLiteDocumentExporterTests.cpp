@@ -14,7 +14,7 @@
 #include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <QBSharedOSX/Export/ExportImportViewController.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 #include <QBSharedOSX/Export/ExportPanelCSVViewController.h>
 #include <QBSharedOSX/Export/ExportPanelMySQLViewController.h>

@@ -13,7 +13,7 @@
 #include <QBCore/QBCoreConstants.h>
 #include <QBSharedOSX/Designer/MorrowTabbedTableDesignerViewController.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
-#include <QBSharedOSX/Grid/Editing/QBSQLStatementRunner.h>
+#include <MorrowCore/Grid/QBSQLStatementRunner.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
 #include <QPushButton>

@@ -20,6 +20,7 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryTable.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 #include <QSet>
@@ -192,7 +193,7 @@ QMenu* SnowflakeDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
     made->addAction(menuItemForSetDefaultQuery(made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

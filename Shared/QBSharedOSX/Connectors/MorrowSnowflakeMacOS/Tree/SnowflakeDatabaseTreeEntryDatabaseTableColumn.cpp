@@ -9,6 +9,7 @@
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryColumn.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -39,7 +40,7 @@ QMenu* SnowflakeDatabaseTreeEntryDatabaseTableColumn::menu(QWidget* parent)
         made->addAction(makeMenuItem(QStringLiteral("Drop column..."),
                                      &SnowflakeDatabaseTreeContextHelper::confirmDropColumn, represented, made));
     }
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

@@ -15,6 +15,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QMenu>
 
@@ -95,7 +96,7 @@ QMenu* SnowflakeDatabaseTreeEntrySectionFunctions::menu(QWidget* parent)
     }
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

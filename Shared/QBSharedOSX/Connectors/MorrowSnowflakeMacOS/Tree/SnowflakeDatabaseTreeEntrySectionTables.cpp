@@ -14,6 +14,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeLoading.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeMenuRouting.h>
 
 #include <QElapsedTimer>
 #include <QMenu>
@@ -153,7 +154,7 @@ QMenu* SnowflakeDatabaseTreeEntrySectionTables::menu(QWidget* parent)
         made->addSeparator();
     }
     made->addAction(refreshMenuItem(made));
-    QBDatabaseTreeLoading::disableUnansweredItems(made);
+    QBDatabaseTreeMenuRouting::disableUnansweredItems(made);
     return made;
 }
 

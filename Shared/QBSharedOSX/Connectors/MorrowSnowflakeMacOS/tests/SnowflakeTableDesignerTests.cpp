@@ -26,7 +26,7 @@
 #include <QBSharedOSX/Designer/MorrowDesignerListPane.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Tabs/TabProtocol.h>
-#include <QBSharedOSX/Grid/Editing/QBSQLStatementRunner.h>
+#include <MorrowCore/Grid/QBSQLStatementRunner.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
 #include <QCheckBox>

@@ -11,10 +11,10 @@
 
 #include "MorrowGridKeysRecorder.h"
 #include "MorrowTestSupport.h"
-#include <QBSharedOSX/Grid/Editing/QBSQLStatementRunner.h>
+#include <MorrowCore/Grid/QBSQLStatementRunner.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>

@@ -2,6 +2,7 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
+#include "MorrowLogCapture.h"
 #include "Opening/MorrowSQLiteDocumentController.h"
 #include "SQLiteTestSupport.h"
 
@@ -121,6 +122,25 @@ TEST(MorrowSQLiteHelper, TheHeaderIsTheFirstHundredBytes)
     const auto header = MorrowSQLiteHelper::readSQLiteHeader(QUrl::fromLocalFile(writeHelperFile(folder, QStringLiteral("f"), bytes)));
     ASSERT_TRUE(header);
     EXPECT_EQ(*header, bytes.left(100));
+}
+
+TEST(MorrowSQLiteHelper, AShortHeaderIsLoggedWithTheBytesRead)
+{
+    const QTemporaryDir folder;
+    const QByteArray header("SQLite format 3", 16);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int read;
+    };
+    const std::vector<Case> cases{{"short.db", padded(header, 99), 99}, {"tiny.db", QByteArray("SQL"), 3}, {"empty.db", QByteArray(), 0}};
+    for (const Case& c : cases) {
+        const QUrl url = QUrl::fromLocalFile(writeHelperFile(folder, QString::fromLatin1(c.name), c.bytes));
+        const MorrowTest::LogCapture log;
+        EXPECT_FALSE(MorrowSQLiteHelper::readSQLiteHeader(url)) << c.name;
+        EXPECT_EQ(log.count(QStringLiteral("readSQLiteHeader: myData.length (%1) is less than SQLITE_HEADER_SIZE (100)").arg(c.read)), 1)
+            << c.name << log.messages().join(u'|').toStdString();
+    }
 }
 
 TEST_F(MorrowSQLiteHelperOpenTest, OpensTheFileInPlaceInTheFirstMainWindow)

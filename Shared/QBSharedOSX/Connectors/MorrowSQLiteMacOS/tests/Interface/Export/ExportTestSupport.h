@@ -4,7 +4,7 @@
 #include "QBSharedTestSupport.h"
 
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/Export/SQLiteExportObjectLogic.h>

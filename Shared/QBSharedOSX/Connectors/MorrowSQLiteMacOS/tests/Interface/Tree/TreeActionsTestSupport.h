@@ -4,7 +4,7 @@
 #include "Tree/TreeTestSupport.h"
 
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
-#include <QBSharedOSX/Grid/QBGridFileServices.h>
+#include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>

@@ -1,4 +1,4 @@
-#include "Windows/QBWindowTitle.h"
+#include "Dialogs/QBWindowTitle.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "Grid/QBGridFileServices.h"
+#include "Dialogs/QBGridFileServices.h"
 
 #include "Dialogs/QBDialogProvider.h"
 

@@ -1,6 +1,6 @@
 #include "MorrowRenameTabWindowController.h"
 
-#include "Dialogs/MorrowRenameTabView.h"
+#include "Windows/MorrowRenameTabView.h"
 
 #include <QVBoxLayout>
 

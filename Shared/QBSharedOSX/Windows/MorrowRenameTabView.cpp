@@ -1,6 +1,6 @@
 #include "MorrowRenameTabView.h"
 
-#include "Dialogs/MorrowRenameTabViewDelegate.h"
+#include "Windows/MorrowRenameTabViewDelegate.h"
 #include "Dialogs/QBDialogProvider.h"
 
 #include <QHBoxLayout>

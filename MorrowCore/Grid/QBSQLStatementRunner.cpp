@@ -1,4 +1,4 @@
-#include "Grid/Editing/QBSQLStatementRunner.h"
+#include "QBSQLStatementRunner.h"
 
 #include <MorrowCore/Client/MorrowChangedRowsClient.h>
 #include <MorrowCore/Client/MorrowDBC.h>

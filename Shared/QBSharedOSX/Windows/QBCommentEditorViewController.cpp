@@ -1,6 +1,6 @@
 #include "QBCommentEditorViewController.h"
 
-#include "Dialogs/QBCommentEditorTextView.h"
+#include "Windows/QBCommentEditorTextView.h"
 
 #include <QTextDocument>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include <QBSharedOSX/Dialogs/MorrowRenameTabViewDelegate.h>
+#include <QBSharedOSX/Windows/MorrowRenameTabViewDelegate.h>
 #include <QBSharedOSX/Windows/QBWindowController.h>
 
 class MorrowRenameTabView;

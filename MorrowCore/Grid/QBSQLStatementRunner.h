@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QBSharedExport.h"
+#include "MorrowCoreExport.h"
 
 #include <MorrowCore/Client/QBQueryDetails.h>
 
@@ -22,7 +22,7 @@ class QBError;
 // UPDATE and DELETE change exactly one row: that is checked inside the
 // transaction (which they then always get), and any other count rolls it
 // back with an error naming the statement.
-class QBSHARED_EXPORT QBSQLStatementRunner {
+class MORROWCORE_EXPORT QBSQLStatementRunner {
 public:
     // After each statement that ran without error: its text and the client.
     using StatementBlock = std::function<void(const QString& statement, const std::shared_ptr<MorrowDatabaseClient>& client)>;

@@ -1,0 +1,3 @@
+#include "MorrowDatabaseTreeEntryAddsObjectProtocol.h"
+
+MorrowDatabaseTreeEntryAddsObjectProtocol::~MorrowDatabaseTreeEntryAddsObjectProtocol() = default;
