@@ -17,10 +17,13 @@ namespace {
 const char* const kWatchingFrame = "morrowWatchingFrame";
 
 // Fits (and centres) a window again when the window manager's frame
-// arrives, then goes: a user's later move is the user's.
+// arrives, then goes: a user's later move is the user's. Until then the
+// frame was a guess; the geometry asked for is placed again with the real
+// one, so a window restored where it was saved stays there.
 class QBWindowFrameWatcher final : public QObject {
 public:
-    QBWindowFrameWatcher(QWidget* window, bool centre) : QObject(window), m_window(window), m_centre(centre)
+    QBWindowFrameWatcher(QWidget* window, bool centre, const QRect& requested)
+        : QObject(window), m_window(window), m_centre(centre), m_requested(requested)
     {
         window->installEventFilter(this);
     }
@@ -34,7 +37,7 @@ public:
             if (m_centre)
                 QBWindowPlacement::centerOnScreen(m_window);
             else
-                QBWindowPlacement::keepOnScreen(m_window);
+                QBWindowPlacement::keepOnScreen(m_window, m_requested);
             deleteLater();
         }
         return false;
@@ -43,10 +46,11 @@ public:
 private:
     QPointer<QWidget> m_window;
     bool m_centre;
+    QRect m_requested;
 };
 
 // Puts the window at the geometry, its frame's corner where the margins say.
-void placeWindow(QWidget* window, const QRect& fitted, const QMargins& margins, bool centre)
+void placeWindow(QWidget* window, const QRect& requested, const QRect& fitted, const QMargins& margins, bool centre)
 {
     if (fitted.size() != window->size()) {
         // The least size follows the room, or Qt keeps the window above it.
@@ -63,7 +67,7 @@ void placeWindow(QWidget* window, const QRect& fitted, const QMargins& margins, 
         window->move(frameCorner);
     if (window->frameGeometry() == window->geometry() && !window->property(kWatchingFrame).toBool()) {
         window->setProperty(kWatchingFrame, true);
-        new QBWindowFrameWatcher(window, centre);
+        new QBWindowFrameWatcher(window, centre, requested);
     }
 }
 
@@ -110,17 +114,23 @@ void QBWindowPlacement::centerOnScreen(QWidget* window)
     const QMargins margins = frameMargins(window);
     QRect wanted(QPoint(), window->size());
     wanted.moveCenter(available.marginsRemoved(margins).center());
-    placeWindow(window, fittedGeometry(wanted, margins, available, window->minimumSize()), margins, true);
+    placeWindow(window, wanted, fittedGeometry(wanted, margins, available, window->minimumSize()), margins, true);
 }
 
 void QBWindowPlacement::keepOnScreen(QWidget* window)
+{
+    if (window)
+        keepOnScreen(window, window->geometry());
+}
+
+void QBWindowPlacement::keepOnScreen(QWidget* window, const QRect& requested)
 {
     const QScreen* screen = window ? screenOf(window) : nullptr;
     if (!screen)
         return;
     const QMargins margins = frameMargins(window);
-    const QRect fitted = fittedGeometry(window->geometry(), margins, screen->availableGeometry(), window->minimumSize());
+    const QRect fitted = fittedGeometry(requested, margins, screen->availableGeometry(), window->minimumSize());
     if (fitted == window->geometry() && window->frameGeometry() != window->geometry())
         return;
-    placeWindow(window, fitted, margins, false);
+    placeWindow(window, requested, fitted, margins, false);
 }

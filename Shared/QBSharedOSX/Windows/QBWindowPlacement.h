@@ -34,5 +34,8 @@ QBSHARED_EXPORT void centerOnScreen(QWidget* window);
 // area, else shrinks it or moves it in just enough, title bar included;
 // once more when the window manager has framed it.
 QBSHARED_EXPORT void keepOnScreen(QWidget* window);
+// The same for the geometry asked for (the window's content, as saved):
+// once framed, the content goes back there, not where a guessed frame put it.
+QBSHARED_EXPORT void keepOnScreen(QWidget* window, const QRect& requested);
 
 } // namespace QBWindowPlacement
