@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -341,6 +342,10 @@ void SQLiteDatabaseTreeViewController::reloadData()
     if (!m_model)
         return;
     m_reloading = true;
+    // The entries are made anew (another reload of the schema may be under
+    // way, holding the state to restore): the selected one stays selected
+    // by its identifier.
+    const QString selected = itemIdentifier(currentlySelectedItem());
     // The filter applies to the groups' children only.
     for (const auto& group : {m_tablesListItem, m_viewsListItem, m_systemTableListItem}) {
         QBDatabaseTreeEntryList shown;
@@ -364,6 +369,19 @@ void SQLiteDatabaseTreeViewController::reloadData()
         const auto entry = m_model->entryForIndex(index);
         if (open.contains(QBString::foldedForSearch(itemIdentifier(entry))) && m_model->hasChildren(index))
             m_databaseOutlineView->expand(index);
+    }
+    if (!selected.isEmpty()) {
+        const QList<QModelIndex> rows = visibleIndexes();
+        for (int row = 0; row < rows.size(); ++row) {
+            if (itemIdentifier(m_model->entryForIndex(rows.at(row))).compare(selected, Qt::CaseInsensitive) == 0) {
+                QItemSelectionModel* selection = m_databaseOutlineView->selectionModel();
+                selection->blockSignals(true);
+                selection->select(rows.at(row), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                selection->setCurrentIndex(rows.at(row), QItemSelectionModel::NoUpdate);
+                selection->blockSignals(false);
+                break;
+            }
+        }
     }
     m_reloading = false;
 }

@@ -1011,6 +1011,44 @@ TEST_F(SQLiteDocumentWindowTest, LoadExtensionSaysWhyAFileWasNotLoaded)
     EXPECT_FALSE(m_window->document()->dbcSQLite()->extensionsToUse().has_value());
 }
 
+// Two reloads of the schema that overlap (one for an applied edit, one for
+// the write-back) hold one tree state between them: the one that ends first
+// restores it, and the rebuild of the other keeps the table selected, so the
+// Data tab keeps its rows.
+TEST_F(SQLiteDocumentWindowTest, OverlappingSchemaReloadsKeepTheSelectedTableAndItsRows)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("customers"));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 10));
+    const auto reloaded = [&] {
+        QList<std::shared_ptr<SQLiteTable>> tables;
+        QList<std::shared_ptr<SQLiteTable>> views;
+        for (const auto& table : window->document()->tables())
+            (table->isView() ? views : tables).append(table->copyTable());
+        window->setTables(tables, views, {});
+        window->reloadDatabaseTree();
+        window->restoreDatabaseTreeState();
+    };
+    window->storeDatabaseTreeState();
+    window->storeDatabaseTreeState();
+    reloaded();
+    reloaded();
+    const auto selected = std::dynamic_pointer_cast<MorrowSQLiteDatabaseTreeEntry>(
+        window->databaseTreeViewController()->currentlySelectedItem());
+    ASSERT_TRUE(selected && selected->table());
+    EXPECT_EQ(selected->table()->name(), QStringLiteral("customers"));
+    // A later reload stores the selection it finds, and restores it.
+    window->storeDatabaseTreeState();
+    reloaded();
+    MorrowTest::pumpEvents(200ms);
+    ASSERT_TRUE(data->table());
+    EXPECT_EQ(data->table()->name(), QStringLiteral("customers"));
+    EXPECT_TRUE(waitForRows(data, 10));
+}
+
 // Another program changes a cell the grid shows edited, before Apply. With
 // no working copy yet, the copy taken at Apply already holds theirs: the
 // edit names the value it replaces, so it matches no row and stays pending
