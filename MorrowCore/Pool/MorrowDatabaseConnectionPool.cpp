@@ -551,7 +551,7 @@ bool MorrowDatabaseConnectionPool::executeQuery(const MorrowPoolBlock& block, co
         return false;
     }
     // A session this thread holds for the details takes the run (see MorrowPoolPin).
-    if (options.clientUUID.isEmpty()) {
+    if (options.clientUUID.isEmpty() && MorrowPoolPin::anyPinned()) {
         if (const MorrowPoolPin::Runner runner = MorrowPoolPin::runnerFor(poolKey(*dbc))) {
             // Counted as every run is, and refused alike while the application quits.
             const PoolRunCount count;

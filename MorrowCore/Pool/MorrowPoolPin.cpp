@@ -2,6 +2,7 @@
 
 #include "Pool/MorrowDatabaseConnectionPool.h"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@ struct PoolPinEntry {
 };
 
 struct PoolPinTable {
+    std::atomic<int> live{0};
     std::mutex mutex;
     std::vector<PoolPinEntry> entries;
     quint64 nextId = 1;
@@ -38,6 +40,7 @@ MorrowPoolPin::MorrowPoolPin(const std::shared_ptr<MorrowDBC>& dbc, Runner runne
     const std::lock_guard lock(table.mutex);
     m_id = table.nextId++;
     table.entries.push_back({m_id, std::this_thread::get_id(), key, std::move(runner)});
+    table.live.fetch_add(1, std::memory_order_release);
 }
 
 MorrowPoolPin::~MorrowPoolPin()
@@ -47,6 +50,12 @@ MorrowPoolPin::~MorrowPoolPin()
     auto& table = poolPinTable();
     const std::lock_guard lock(table.mutex);
     std::erase_if(table.entries, [this](const PoolPinEntry& entry) { return entry.id == m_id; });
+    table.live.fetch_sub(1, std::memory_order_release);
+}
+
+bool MorrowPoolPin::anyPinned()
+{
+    return poolPinTable().live.load(std::memory_order_acquire) > 0;
 }
 
 MorrowPoolPin::Runner MorrowPoolPin::runnerFor(const QString& poolKey)

@@ -31,6 +31,9 @@ public:
     // The runner of the calling thread's innermost pin of the pool key; null
     // when there is none.
     static Runner runnerFor(const QString& poolKey);
+    // Whether any pin lives: the pool's every run asks, before it works out
+    // the details' pool key, which costs more than this.
+    static bool anyPinned();
 
 private:
     quint64 m_id = 0;
