@@ -8,8 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QBDuplicateDatabaseViewDelegate::~QBDuplicateDatabaseViewDelegate() = default;
 
@@ -53,8 +57,16 @@ QBDuplicateDatabaseView::QBDuplicateDatabaseView(const QString& sourceDatabaseNa
 
     m_noticeLabel->setTextFormat(Qt::PlainText);
     m_noticeLabel->setWordWrap(true);
-    m_noticeLabel->hide();
-    layout->addWidget(m_noticeLabel);
+    m_noticeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A window does not lay a wrapped text out by its width, so the notice
+    // gets a height of its own: its lines, past six it scrolls.
+    m_noticeScrollArea = new QScrollArea(this);
+    m_noticeScrollArea->setWidget(m_noticeLabel);
+    m_noticeScrollArea->setWidgetResizable(true);
+    m_noticeScrollArea->setFrameShape(QFrame::NoFrame);
+    m_noticeScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_noticeScrollArea->hide();
+    layout->addWidget(m_noticeScrollArea);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -141,5 +153,23 @@ void QBDuplicateDatabaseView::cancel()
 void QBDuplicateDatabaseView::setNotice(const QString& text)
 {
     m_noticeLabel->setText(text);
-    m_noticeLabel->setVisible(!text.isEmpty());
+    m_noticeScrollArea->setVisible(!text.isEmpty());
+    fitNoticeHeight();
+}
+
+void QBDuplicateDatabaseView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        fitNoticeHeight();
+}
+
+void QBDuplicateDatabaseView::fitNoticeHeight()
+{
+    if (m_noticeLabel->text().isEmpty())
+        return;
+    const QMargins margins = layout()->contentsMargins();
+    const int width = std::max(this->width(), minimumWidth()) - margins.left() - margins.right();
+    const int sixLines = fontMetrics().lineSpacing() * 6 + 4;
+    m_noticeScrollArea->setFixedHeight(std::min(m_noticeLabel->heightForWidth(width), sixLines));
 }

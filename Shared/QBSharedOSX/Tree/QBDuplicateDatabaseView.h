@@ -10,6 +10,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 // What the duplicate-database form tells its window.
 class QBSHARED_EXPORT QBDuplicateDatabaseViewDelegate {
@@ -48,8 +49,12 @@ public:
     void setNotice(const QString& text);
     QLabel* noticeLabel() const { return m_noticeLabel; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void showError(const QString& message);
+    void fitNoticeHeight();
 
     QString m_sourceDatabaseName;
     QBDuplicateDatabaseViewDelegate* m_viewDelegate;
@@ -59,4 +64,5 @@ private:
     QPushButton* m_cancelButton;
     QPushButton* m_duplicateButton;
     QLabel* m_noticeLabel;
+    QScrollArea* m_noticeScrollArea = nullptr;
 };

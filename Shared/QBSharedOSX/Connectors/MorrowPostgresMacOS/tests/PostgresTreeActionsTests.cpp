@@ -52,6 +52,7 @@
 #include <QLabel>
 #include <QBSharedOSX/Tree/QBDuplicateDatabaseView.h>
 #include <QBSharedOSX/Tree/QBDuplicateDatabaseWindowController.h>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -60,6 +61,8 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -542,6 +545,16 @@ TEST_F(PostgresTreeActionsTest, DuplicateSaysBeforeItRunsWhatTheCopyLeavesOut)
         EXPECT_TRUE(notice->text().contains(QLatin1String(word))) << word << "\n" << notice->text().toStdString();
     for (const char* word : {"script", "comments:"})
         EXPECT_FALSE(notice->text().contains(QLatin1String(word))) << word;
+
+    // However long the notice, the name field keeps its height and the
+    // notice shows its first lines whole.
+    sheet->show();
+    QCoreApplication::processEvents();
+    const auto* view = sheet->findChild<QBDuplicateDatabaseView*>();
+    EXPECT_GE(view->databaseNameField()->height(), view->databaseNameField()->sizeHint().height());
+    const int firstLines = std::min(notice->heightForWidth(notice->width()), notice->fontMetrics().lineSpacing() * 3);
+    EXPECT_GE(notice->parentWidget()->height(), firstLines);
+    EXPECT_LE(view->duplicateButton()->geometry().bottom(), view->height());
     sheet->onCancel();
 }
 
