@@ -238,6 +238,9 @@ void AppDelegate::onTerminate(const QVariant&)
                                 + where;
         alert.buttons = {tr("Apply"), tr("Discard"), tr("Cancel")};
         alert.cancelButton = 2;
+        // Return applies: Discard loses the edits, so it is never the default.
+        alert.defaultButton = 0;
+        alert.destructiveButton = 1;
         QList<QPointer<QBResultSetEditController>> held(grids.cbegin(), grids.cend());
         QBDialogProvider::shared().beginAlert(window, alert, [self, held](int response) {
             QList<QBResultSetEditController*> alive;

@@ -88,6 +88,7 @@ void QBPendingGridEdits::settle(const QList<QBResultSetEditController*>& grids, 
                                      closing);
     alert.buttons = {QStringLiteral("Apply"), QStringLiteral("Discard"), QStringLiteral("Cancel")};
     alert.cancelButton = 2;
+    alert.destructiveButton = 1;
     QList<QPointer<QBResultSetEditController>> held;
     for (QBResultSetEditController* grid : grids)
         held.append(grid);

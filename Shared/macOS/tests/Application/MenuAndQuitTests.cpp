@@ -750,6 +750,8 @@ TEST(Quit, APendingGridEditIsAppliedDiscardedOrKeptAsTheQuitIsAnswered)
         EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(QStringLiteral("“Grid.sql”")))
             << dialogs.alerts[0].informativeText.toStdString();
         EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{QStringLiteral("Apply"), QStringLiteral("Discard"), QStringLiteral("Cancel")}));
+        EXPECT_EQ(dialogs.alerts[0].defaultButton, 0);
+        EXPECT_EQ(dialogs.alerts[0].destructiveButton, 1);
         if (c.quits)
             EXPECT_TRUE(MorrowTest::waitUntil([&] { return shell.terminations == 1; }, std::chrono::seconds(20)));
         else
