@@ -123,6 +123,36 @@ void MorrowDesignerColumnPage::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
     m_dbc = dbc ? dbc->copyWithZone() : nullptr;
 }
 
+MorrowDesignerGridModel* MorrowDesignerColumnPage::makeColumnGridModel(const QList<MorrowDesignerGridColumn>& columns)
+{
+    auto* model = new MorrowDesignerGridModel(columns);
+    model->setRowCountFunction([this] { return numberOfColumnRows(); });
+    model->setValueFunction([this](int row, const QString& identifier, int role) { return objectValue(row, identifier, role); });
+    model->setCommitFunction(
+        [this](int row, const QString& identifier, const QVariant& value) { setObjectValue(row, identifier, value); });
+    model->setEditableFunction([this](int row, const QString& identifier) { return shouldEditCell(row, identifier); });
+    model->setEnabledFunction([this](int row, const QString& identifier) { return isCellEnabled(row, identifier); });
+    model->setItemsFunction([this](int row, const QString& identifier) { return cellChoices(row, identifier); });
+    return model;
+}
+
+void MorrowDesignerColumnPage::redrawGridRow(int row)
+{
+    if (!m_columnTableView)
+        return;
+    auto* model = m_columnTableView->gridModel();
+    Q_EMIT model->dataChanged(model->index(row, 0), model->index(row, model->columnCount() - 1));
+}
+
+void MorrowDesignerColumnPage::redrawGridCell(int row, const QString& identifier)
+{
+    const int column = gridColumnOf(identifier);
+    if (column < 0)
+        return;
+    const QModelIndex index = m_columnTableView->gridModel()->index(row, column);
+    Q_EMIT m_columnTableView->gridModel()->dataChanged(index, index);
+}
+
 int MorrowDesignerColumnPage::gridColumnOf(const QString& identifier) const
 {
     return m_columnTableView ? m_columnTableView->gridModel()->columnOf(identifier) : -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
 #include <QBSharedOSX/Designer/MorrowDesignerLoading.h>
 #include <QBSharedOSX/Designer/MorrowDesignerViewController.h>
 #include <QBSharedOSX/Designer/QBDesignerCommentPopover.h>
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -50,7 +52,50 @@ public:
     // The grid column of the identifier, -1 when it has none.
     int gridColumnOf(const QString& identifier) const;
 
+    // The column grid's cells, by row and column identifier: what the model
+    // of makeColumnGridModel asks of the page. A row is one column of the
+    // table.
+    virtual int numberOfColumnRows() const = 0;
+    virtual QVariant objectValue(int row, const QString& identifier, int role = Qt::DisplayRole) const = 0;
+    virtual void setObjectValue(int row, const QString& identifier, const QVariant& value) = 0;
+    virtual bool shouldEditCell(int row, const QString& identifier) const = 0;
+    virtual bool isCellEnabled(int row, const QString& identifier) const = 0;
+    // What a combo-box cell offers (the Type cell: the engine's types).
+    virtual QStringList cellChoices(int row, const QString& identifier) const = 0;
+
 protected:
+    // The column grid's model over the cells above, for installColumnGrid
+    // (or installColumnGridAboveButtons); a page adds the rest (icons,
+    // drops) to it.
+    MorrowDesignerGridModel* makeColumnGridModel(const QList<MorrowDesignerGridColumn>& columns);
+    // A row's column as the grid shows it: its edited copy when it has one,
+    // else the loaded model; null outside the rows.
+    template <typename Column>
+    static std::shared_ptr<Column> shownColumn(const QList<std::shared_ptr<Column>>& columns, int row)
+    {
+        if (row < 0 || row >= columns.size())
+            return nullptr;
+        const std::shared_ptr<Column>& base = columns.at(row);
+        return base->modifiedColumn() ? base->modifiedColumn() : base;
+    }
+    // The row's edited copy, made from the loaded model first; null outside
+    // the rows.
+    template <typename Column>
+    static std::shared_ptr<Column> editedColumn(const QList<std::shared_ptr<Column>>& columns, int row)
+    {
+        if (row < 0 || row >= columns.size())
+            return nullptr;
+        const std::shared_ptr<Column>& base = columns.at(row);
+        if (!base->modifiedColumn())
+            base->setModifiedColumn(base->copy());
+        return base->modifiedColumn();
+    }
+    // Every cell of the row drawn again (an edit may change the others).
+    void redrawGridRow(int row);
+    // The row's cell of the grid column drawn again (none when the grid has
+    // no such column).
+    void redrawGridCell(int row, const QString& identifier);
+
     // A default that is a value, not the null marker or nothing.
     static bool isDefaultValue(const QVariant& value);
     // The Default cell in the role: "<auto>" in grey for a value the server

@@ -1,9 +1,6 @@
 #include "MorrowTableExport.h"
 
 #include "QBResultSetExportHelper.h"
-#include "QBTableExportProgressWindowController.h"
-
-#include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -105,56 +102,40 @@ QString tableExportErrorText(const QBError& error)
 
 } // namespace
 
-MorrowTableExport::MorrowTableExport(const QStringList& tablePath, std::shared_ptr<MorrowDBC> dbc, const QString& file,
-                                     QObject* context, FinishedBlock finished)
-    : m_tablePath(tablePath)
-    , m_dbc(std::move(dbc))
-    , m_file(file)
-    , m_context(context)
+MorrowTableExport::MorrowTableExport(const Request& request, FinishedBlock finished)
+    : m_tablePath(request.tablePath)
+    , m_dbc(request.dbc)
+    , m_file(request.file)
+    , m_options(request.options)
+    , m_reports(request.reports)
     , m_finished(std::move(finished))
 {
 }
 
-QBTableExportProgressWindowController* MorrowTableExport::beginCSV(const QStringList& tablePath,
-                                                                   const std::shared_ptr<MorrowDBC>& dbc, const QString& file,
-                                                                   const CSVOptions& options, QWidget* window,
-                                                                   QObject* context, FinishedBlock finished)
+QString MorrowTableExport::startingLabel(const QStringList& tablePath)
 {
-    const auto run = std::make_shared<MorrowTableExport>(tablePath, dbc, file, context, std::move(finished));
-    run->m_options = options;
-    auto* sheet = new QBTableExportProgressWindowController(
-        QStringLiteral("Loading data from %1. Please wait.").arg(tablePath.join(u'.')));
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    run->m_csvSheet = sheet;
-    run->m_csvSheetContext = sheet;
-    run->m_cancelled = sheet->cancelled();
-    sheet->setCancelBlock([run] { run->cancel(); });
-    sheet->beginSheetModalForWindow(window, nullptr);
-    QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([run] { run->runCSV(); });
-    return sheet;
+    return QStringLiteral("Loading data from %1. Please wait.").arg(tablePath.join(u'.'));
 }
 
-QBProgressWindowController* MorrowTableExport::beginJSON(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc,
-                                                         const QString& file, QWidget* window, QObject* context,
-                                                         FinishedBlock finished)
+std::shared_ptr<MorrowTableExport> MorrowTableExport::start(const Request& request, FinishedBlock finished)
 {
-    const auto run = std::make_shared<MorrowTableExport>(tablePath, dbc, file, context, std::move(finished));
-    auto* sheet = new QBProgressWindowController;
-    run->m_jsonSheet = sheet;
-    run->m_jsonProgress = sheet;
-    sheet->setLabelString(QStringLiteral("Loading data from %1. Please wait.").arg(tablePath.join(u'.')));
-    sheet->beginSheetModalForWindow(window, nullptr);
+    const auto run = std::make_shared<MorrowTableExport>(request, std::move(finished));
+    if (request.format == Format::CSV) {
+        QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([run] { run->runCSV(); });
+        return run;
+    }
     // The pool names the load after the helper that asked and its action.
     const QString identifier = QStringLiteral("%1:%2").arg(
-        context ? QString::fromLatin1(context->metaObject()->className()) : QStringLiteral("QBDatabaseTreeContextHelper"),
+        request.requester.isEmpty() ? QStringLiteral("QBDatabaseTreeContextHelper") : request.requester,
         QStringLiteral("exportTableAsJSON:"));
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([run, identifier] { run->runJSON(identifier); });
-    return sheet;
+    return run;
 }
 
 void MorrowTableExport::cancel()
 {
     QBLog(QStringLiteral("[Export CSV] Cancelling active client query."));
+    m_cancelled.store(true);
     std::shared_ptr<MorrowDatabaseClient> client;
     std::shared_ptr<QBResultSetExportHelper> job;
     {
@@ -168,33 +149,29 @@ void MorrowTableExport::cancel()
         job->cancel();
 }
 
-void MorrowTableExport::finishCSV(const Outcome& outcome)
+void MorrowTableExport::finish(const Outcome& outcome)
 {
-    fc_executeOnMainThread(m_context, [self = shared_from_this(), outcome] {
-        if (self->m_csvSheet)
-            self->m_csvSheet->endSheetWithReturnCode(QBModalResponseCancel);
-        self->m_finished(outcome);
+    fc_executeOnMainThread([finished = m_finished, outcome] {
+        if (finished)
+            finished(outcome);
     });
 }
 
-void MorrowTableExport::finishJSON(const Outcome& outcome)
+void MorrowTableExport::reportRowsCounted(const QString& label) const
 {
-    fc_executeOnMainThread([self = shared_from_this(), outcome] {
-        if (self->m_jsonSheet) {
-            self->m_jsonSheet->endSheetWithReturnCode(QBModalResponseCancel);
-            self->m_jsonSheet->deleteLater();
-        }
-        if (self->m_context)
-            self->m_finished(outcome);
-    });
+    if (const auto rowsCounted = m_reports.rowsCounted)
+        fc_executeOnMainThread([rowsCounted, label] { rowsCounted(label); });
+}
+
+void MorrowTableExport::reportProgress(double percent, const QString& text) const
+{
+    if (const auto progress = m_reports.progress)
+        fc_executeOnMainThread([progress, percent, text] { progress(percent, text); });
 }
 
 void MorrowTableExport::writeProgress(double percent) const
 {
-    QPointer<QBTableExportProgressWindowController> sheet = m_csvSheet;
-    fc_executeOnMainThread(m_csvSheetContext, [sheet, percent] {
-        sheet->setProgress(percent, QStringLiteral("Exporting to CSV. %1% complete.").arg(percent, 0, 'f', 2));
-    });
+    reportProgress(percent, QStringLiteral("Exporting to CSV. %1% complete.").arg(percent, 0, 'f', 2));
 }
 
 void MorrowTableExport::loadAllRows(const std::shared_ptr<MorrowDatabaseClient>& client,
@@ -265,15 +242,10 @@ void MorrowTableExport::runCSV()
     QBLog(QStringLiteral("[Export CSV] Starting data load for path: %1").arg(joined));
 
     const quint64 count = countRows();
-    if (count > 0) {
-        QPointer<QBTableExportProgressWindowController> sheet = m_csvSheet;
-        fc_executeOnMainThread(m_csvSheetContext, [sheet, count, joined] {
-            sheet->setLabelString(QStringLiteral("Loading %1 rows from %2...").arg(tableExportGrouped(count), joined), false);
-            sheet->setProgress(0);
-        });
-    }
-    if (m_cancelled->load()) {
-        finishCSV({});
+    if (count > 0)
+        reportRowsCounted(QStringLiteral("Loading %1 rows from %2...").arg(tableExportGrouped(count), joined));
+    if (m_cancelled.load()) {
+        finish({});
         return;
     }
 
@@ -299,19 +271,14 @@ void MorrowTableExport::exportGatheredDocumentsAsCSV(quint64 count, CSVExporter&
                 m_client = client;
             }
             // A Cancel pressed before the client was known still stops it.
-            if (m_cancelled->load())
+            if (m_cancelled.load())
                 client->cancelCurrentQuery();
             std::function<void()> rowsBlock;
             if (count > 0) {
-                QPointer<QBTableExportProgressWindowController> sheet = m_csvSheet;
-                const QPointer<QObject> sheetContext = m_csvSheetContext;
-                rowsBlock = [holder, count, sheet, sheetContext] {
+                rowsBlock = [this, holder, count] {
                     const quint64 rows = holder->totalResultCount();
-                    const double percent = double(rows) / double(count) * 100.0;
-                    fc_executeOnMainThread(sheetContext, [sheet, rows, count, percent] {
-                        sheet->setProgress(percent, QStringLiteral("Loading rows: %1 of %2...")
-                                                        .arg(tableExportGrouped(rows), tableExportGrouped(count)));
-                    });
+                    reportProgress(double(rows) / double(count) * 100.0, QStringLiteral("Loading rows: %1 of %2...")
+                                                                            .arg(tableExportGrouped(rows), tableExportGrouped(count)));
                 };
             }
             std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
@@ -328,16 +295,15 @@ void MorrowTableExport::exportGatheredDocumentsAsCSV(quint64 count, CSVExporter&
     if (!loadError.isNull()) {
         outcome.result = Outcome::Result::LoadFailed;
         outcome.error = loadError;
-        finishCSV(outcome);
+        finish(outcome);
         return;
     }
     // Cancelled: nothing is written.
-    if (m_cancelled->load()) {
-        finishCSV(outcome);
+    if (m_cancelled.load()) {
+        finish(outcome);
         return;
     }
-    QPointer<QBTableExportProgressWindowController> sheet = m_csvSheet;
-    fc_executeOnMainThread(m_csvSheetContext, [sheet] { sheet->setProgress(0, QStringLiteral("Exporting to CSV. Please wait.")); });
+    reportProgress(0, QStringLiteral("Exporting to CSV. Please wait."));
     QBLog(QStringLiteral("Finished with %1 entries").arg(holder->totalResultCount()));
 
     const QBDatabaseResultSetPtr first = holder->resultSets().value(0);
@@ -353,7 +319,7 @@ void MorrowTableExport::exportGatheredDocumentsAsCSV(quint64 count, CSVExporter&
         outcome.rows = rows.size();
         outcome.file = m_file;
     }
-    finishCSV(outcome);
+    finish(outcome);
 }
 
 void MorrowTableExport::exportStreamedRowsAsCSV(quint64 count, const std::shared_ptr<CSVExporter>& exporter)
@@ -363,7 +329,7 @@ void MorrowTableExport::exportStreamedRowsAsCSV(quint64 count, const std::shared
     QBError loadError;
     const std::optional<QString> sql = m_dbc->queryLoaderForExportRows(m_tablePath)->loadQuery(&loadError);
     if (!sql) {
-        finishCSV({Outcome::Result::LoadFailed, 0, QString(), loadError});
+        finish({Outcome::Result::LoadFailed, 0, QString(), loadError});
         return;
     }
     QBLog(QStringLiteral("[Export CSV] Executing SQL query: %1").arg(*sql));
@@ -389,17 +355,17 @@ void MorrowTableExport::exportStreamedRowsAsCSV(quint64 count, const std::shared
                     rows = self->m_job->rowsWritten();
             }
             ended(QString());
-            self->finishCSV({Outcome::Result::Exported, rows, written, QBError()});
+            self->finish({Outcome::Result::Exported, rows, written, QBError()});
         },
         [self, ended](const std::optional<QBError>& error) {
             const bool fetchFailed = ended(error ? error->localizedDescription() : QStringLiteral("cancelled"));
             if (!error) {
-                self->finishCSV({});
+                self->finish({});
                 return;
             }
             if (!fetchFailed)
                 QBLog(QStringLiteral("CSV export failed: %1").arg(error->localizedDescription()));
-            self->finishCSV({fetchFailed ? Outcome::Result::LoadFailed : Outcome::Result::WriteFailed, 0, QString(), *error});
+            self->finish({fetchFailed ? Outcome::Result::LoadFailed : Outcome::Result::WriteFailed, 0, QString(), *error});
         });
     job->setMinimumDuration(0);
     job->setQueryIdentifier(QStringLiteral("QBDatabaseTreeContextHelper:exportTableAsCSV:..."));
@@ -408,7 +374,7 @@ void MorrowTableExport::exportStreamedRowsAsCSV(quint64 count, const std::shared
         m_job = job;
     }
     // A Cancel pressed before the job was known still stops it.
-    if (m_cancelled->load())
+    if (m_cancelled.load())
         job->cancel();
     QBPowerManagementHelper::sharedInstance().increase();
     job->beginExport([self](double percent, const QString&) { self->writeProgress(percent); });
@@ -425,11 +391,10 @@ void MorrowTableExport::runJSON(const QString& queryIdentifier)
         },
         queryIdentifier, m_dbc, &loadError);
     if (!loadError.isNull()) {
-        finishJSON({Outcome::Result::LoadFailed, 0, QString(), loadError});
+        finish({Outcome::Result::LoadFailed, 0, QString(), loadError});
         return;
     }
-    QBProgressWindowController* progress = m_jsonProgress;
-    progress->setProgress(0, QStringLiteral("Exporting to JSON. Please wait."));
+    reportProgress(0, QStringLiteral("Exporting to JSON. Please wait."));
     QBLog(QStringLiteral("Finished with %1 entries").arg(holder->totalResultCount()));
     const QBDatabaseResultSetPtr first = holder->resultSets().value(0);
     Outcome outcome;
@@ -448,8 +413,8 @@ void MorrowTableExport::runJSON(const QString& queryIdentifier)
         JSONExporter exporter;
         written = exporter.exportData(
             tableExportJSONRowsOf(first, m_dbc), first ? first->columnNames() : QStringList(), QUrl::fromLocalFile(m_file),
-            [progress](double percent, const std::optional<QString>&) {
-                progress->setProgress(percent, QStringLiteral("Exporting to JSON. %1% complete.").arg(percent, 0, 'f', 2));
+            [this](double percent, const std::optional<QString>&) {
+                reportProgress(percent, QStringLiteral("Exporting to JSON. %1% complete.").arg(percent, 0, 'f', 2));
             },
             &outcome.error);
     }
@@ -461,5 +426,5 @@ void MorrowTableExport::runJSON(const QString& queryIdentifier)
         outcome.rows = qint64(holder->totalResultCount());
         outcome.file = m_file;
     }
-    finishJSON(outcome);
+    finish(outcome);
 }

@@ -6,8 +6,6 @@
 #include <QBCore/Timing/MachTimer.h>
 
 #include <QChar>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -21,20 +19,18 @@ class MorrowDBC;
 class MorrowDatabaseClient;
 class QBDatabaseResultSetHelper;
 class QBNumberFormatter;
-class QBProgressWindowController;
 class QBResultSetExportHelper;
-class QBTableExportProgressWindowController;
-class QWidget;
 
 // A whole table's export, or a document store's collection's, to a CSV or
-// JSON file the user chose, behind its progress sheet. On a shared worker it
-// counts the rows for the progress, reads them with the statements of the
-// details' export loaders (a document store: its count command and a
-// document filter) and writes the file; the outcome goes to the finished
-// block on the main thread, after the sheet ended, while the context lives.
+// JSON file the user chose. On a shared worker it counts the rows for the
+// progress, reads them with the statements of the details' export loaders
+// (a document store: its count command and a document filter) and writes
+// the file. It reads nothing of a window: it is handed what it needs at its
+// start and reports through the callbacks it was given, the outcome at its
+// end, all on the main thread.
 //
 // A table's CSV rows are written while they are fetched, into a file put in
-// place only once it is whole; Cancel stops the loading statement and
+// place only once it is whole; a cancel stops the loading statement and
 // nothing is written. A collection's documents are gathered before they are
 // written (their fields may differ from one document to the next), and so
 // are the rows of a JSON export.
@@ -47,11 +43,38 @@ public:
         bool nullAsBlankString = false;
         std::shared_ptr<QBNumberFormatter> numberFormatter;
     };
+    enum class Format { CSV, JSON };
+
+    // How the export tells whoever started it how far it got, each on the
+    // main thread; an empty one is not called.
+    struct Reports {
+        // The rows were counted (a CSV export whose count found some): the
+        // label to show, with the progress back at 0.
+        std::function<void(const QString& label)> rowsCounted;
+        // How far the load or the write is, in percent, and the text to show.
+        std::function<void(double percent, const QString& text)> progress;
+    };
+
+    // What the export is handed, taken on the main thread.
+    struct Request {
+        QStringList tablePath;
+        std::shared_ptr<MorrowDBC> dbc;
+        QString file;
+        Format format = Format::CSV;
+        // Read by a CSV export.
+        CSVOptions options;
+        // Who asked, by class name: the pool names a JSON load after it
+        // ("<requester>:exportTableAsJSON:"); when empty, the tree's context
+        // helper.
+        QString requester;
+        Reports reports;
+    };
+
     // How an export ended.
     struct Outcome {
         enum class Result {
             Exported,
-            // Cancelled by the user: nothing was written.
+            // Cancelled: nothing was written.
             Cancelled,
             // Reading the rows failed.
             LoadFailed,
@@ -67,19 +90,19 @@ public:
     };
     using FinishedBlock = std::function<void(const Outcome& outcome)>;
 
-    // Both show their sheet on the window and start the worker; main
-    // thread. The CSV sheet deletes itself when it closes; the JSON sheet,
-    // which the worker reports to directly, is deleted once the worker is
-    // done with it.
-    static QBTableExportProgressWindowController* beginCSV(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc,
-                                                           const QString& file, const CSVOptions& options, QWidget* window,
-                                                           QObject* context, FinishedBlock finished);
-    static QBProgressWindowController* beginJSON(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc,
-                                                 const QString& file, QWidget* window, QObject* context, FinishedBlock finished);
+    // The label a progress shows before the export has counted anything.
+    static QString startingLabel(const QStringList& tablePath);
 
-    // Made by beginCSV and beginJSON.
-    MorrowTableExport(const QStringList& tablePath, std::shared_ptr<MorrowDBC> dbc, const QString& file, QObject* context,
-                      FinishedBlock finished);
+    // Starts the export on a shared worker; finished gets its outcome on the
+    // main thread, once. The export returned is what cancel reaches.
+    static std::shared_ptr<MorrowTableExport> start(const Request& request, FinishedBlock finished);
+
+    // Stops the loading client's statement or the job streaming the rows;
+    // the export then ends Cancelled. Main thread.
+    void cancel();
+
+    // Made by start.
+    MorrowTableExport(const Request& request, FinishedBlock finished);
 
 private:
     // The steps on the worker.
@@ -94,36 +117,27 @@ private:
     // the log lines of each step.
     void loadAllRows(const std::shared_ptr<MorrowDatabaseClient>& client, std::shared_ptr<QBDatabaseResultSetHelper>& holder,
                      const std::function<void()>& rowsBlock, const QString& logPrefix, QBError* error);
+    // The reports, on the main thread.
+    void reportRowsCounted(const QString& label) const;
+    void reportProgress(double percent, const QString& text) const;
     void writeProgress(double percent) const;
-    // The CSV sheet ends with the context, the JSON sheet without it.
-    void finishCSV(const Outcome& outcome);
-    void finishJSON(const Outcome& outcome);
-    // Cancel from the sheet: the loading client's statement or the
-    // streaming job. Main thread.
-    void cancel();
+    // The outcome to the finished block, on the main thread.
+    void finish(const Outcome& outcome);
 
     const QStringList m_tablePath;
     const std::shared_ptr<MorrowDBC> m_dbc;
     const QString m_file;
-    const QPointer<QObject> m_context;
+    const CSVOptions m_options;
+    const Reports m_reports;
     const FinishedBlock m_finished;
-    CSVOptions m_options;
     // Started when the export is made; its log lines say how long it took.
     const MachTimer m_timer;
 
-    // Made on the main thread: the context of the blocks that update the sheet.
-    QPointer<QBTableExportProgressWindowController> m_csvSheet;
-    QPointer<QObject> m_csvSheetContext;
-    std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<bool> m_cancelled{false};
     // What Cancel reaches: the loading client of a document store (never
     // kept alive from here), or the job streaming a table's rows into the
     // file, held here until it ends.
     std::mutex m_runMutex;
     std::weak_ptr<MorrowDatabaseClient> m_client;
     std::shared_ptr<QBResultSetExportHelper> m_job;
-
-    QPointer<QBProgressWindowController> m_jsonSheet;
-    // The JSON sheet outlives the worker (finishJSON deletes it on the main
-    // thread) and its setters accept any thread: no guard is read for it.
-    QBProgressWindowController* m_jsonProgress = nullptr;
 };

@@ -2,8 +2,8 @@
 
 #include "Query/QBNoSQLRunState.h"
 #include "Query/QBQueryRun.h"
-#include "Query/QBQueryTabPromptDelegate.h"
-#include "Query/QBQueryTabTrace.h"
+#include "Query/QBDecliningPromptDelegate.h"
+#include "Query/QBStepTrace.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -38,7 +38,7 @@ void QBNoSQLRun::start(const Request& request, std::function<void(const Outcome&
 
 void QBNoSQLRun::execute()
 {
-    QBQueryTabTrace trace("QBNoSQLTabViewController", "doExecute:withFilter:dbcptr:", 2);
+    QBStepTrace trace("QBNoSQLTabViewController", "doExecute:withFilter:dbcptr:", 2);
     const Request& request = m_request;
     Q_ASSERT_X(request.holder, "execute", "Result set helper cannot be nil");
     Q_ASSERT_X(request.tabDbc, "execute", "dbc cannot be nil.");
@@ -46,7 +46,7 @@ void QBNoSQLRun::execute()
         return;
     QBLog(QStringLiteral("QueryViewController is going to begin executing user query."));
     const std::shared_ptr<MorrowDBC> copy = request.tabDbc->copyWithZone();
-    const auto prompts = std::make_shared<QBQueryTabPromptDelegate>();
+    const auto prompts = std::make_shared<QBDecliningPromptDelegate>();
     MorrowDatabaseConnectionPool::executeQuery(
         [this](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) { runOnClient(client, error); },
         QStringLiteral("NoSQL user query"), copy, &m_outcome.error,

@@ -1,5 +1,6 @@
 #include "QBNoSQLTabViewController.h"
 
+#include "Query/QBQueryStatusTexts.h"
 #include "Controls/QBSharedImages.h"
 #include "Dialogs/QBDialogProvider.h"
 #include "Tabs/TabRecoveryFiles.h"
@@ -11,7 +12,7 @@
 #include "Query/QBNoSQLRun.h"
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabSupport.h"
-#include "Query/QBQueryTabTrace.h"
+#include "Query/QBStepTrace.h"
 #include "Tree/QBDatabaseTreeViewController.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -316,7 +317,7 @@ void QBNoSQLTabViewController::showAlert(const QString& message, const QString& 
 
 void QBNoSQLTabViewController::onExecute(const QVariant&)
 {
-    QBQueryTabTrace trace("QBNoSQLTabViewController", "onExecute:", 1);
+    QBStepTrace trace("QBNoSQLTabViewController", "onExecute:", 1);
     loadViewIfNeeded();
     if (!dbc()) {
         showAlert(QStringLiteral("No connection selected"),
@@ -418,7 +419,7 @@ QBNoSQLTabViewController::recordCountReport(const std::shared_ptr<QBDatabaseResu
             return;
         const std::shared_ptr<QBNoSQLRunState>& state = tab->m_runState;
         if (state->isRunning.load())
-            tab->setRecordCountText(QBQueryTabSupport::runningStatusText(1, 1, rows, seconds), false);
+            tab->setRecordCountText(QBQueryStatusTexts::runningStatusText(1, 1, rows, seconds), false);
         if (rows != state->lastResultSetCount.load()) {
             state->lastResultSetCount = rows;
             ++tab->m_gridRefreshCount;
@@ -437,7 +438,7 @@ void QBNoSQLTabViewController::queryExecutionFinished(const QBError& error, cons
     }
     const quint64 rows = m_resultSetHelper ? m_resultSetHelper->totalResultCount() : 0;
     setRecordCountText(
-        QBQueryTabSupport::finishedStatusText(1, failed, rows, m_runState->secondsSinceStart()), failed);
+        QBQueryStatusTexts::finishedStatusText(1, failed, rows, m_runState->secondsSinceStart()), failed);
     const bool holderHasResults = hasResults();
     if (!holderHasResults)
         m_queryTabResultsViewController->selectTab(1);

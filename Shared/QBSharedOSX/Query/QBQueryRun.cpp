@@ -1,8 +1,9 @@
 #include "Query/QBQueryRun.h"
 
-#include "Query/QBQueryTabPromptDelegate.h"
+#include "Query/QBDecliningPromptDelegate.h"
 #include "Query/QBQueryRunState.h"
-#include "Query/QBQueryTabTrace.h"
+#include "Query/QBQueryTabSupport.h"
+#include "Query/QBStepTrace.h"
 
 #include <MorrowCore/Autocomplete/QBTTAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -105,7 +106,7 @@ void QBQueryRun::run()
     }
     execute();
     m_request.holder->stopQueryTimer();
-    m_outcome.count = QBQueryTabSupport::countRun(m_outcome.statements, *m_request.holder,
+    m_outcome.count = QBQueryRunCount::count(m_outcome.statements, *m_request.holder,
                                                   !m_outcome.executionError.isNull());
     QBLog(QStringLiteral("Finished execution %1").arg(
         m_outcome.executionError.isNull()
@@ -115,7 +116,7 @@ void QBQueryRun::run()
 
 void QBQueryRun::execute()
 {
-    QBQueryTabTrace trace(
+    QBStepTrace trace(
         "QBQueryTabViewController",
         "doExecute:queryString:queryExecutionStyle:selectionRange:dbcptr:client:strongResultSetHelper:processError:", 2);
     const Request& request = m_request;
@@ -160,7 +161,7 @@ void QBQueryRun::execute()
             request.tabDbc->setClientUUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
         const QString uuid = request.tabDbc->clientUUID();
         QBLog(QStringLiteral("QueryViewController is going to begin executing user query. ClientUUID: %1").arg(uuid));
-        prompts = std::make_shared<QBQueryTabPromptDelegate>();
+        prompts = std::make_shared<QBDecliningPromptDelegate>();
         m_outcome.executionError = QBError();
         MorrowDatabaseConnectionPool::executeQuery(
             [this](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) { runOnClient(client, error); },
@@ -188,7 +189,7 @@ void QBQueryRun::execute()
     // 4. A failure without a result set gets one that says why.
     if (!m_outcome.executionError.isNull()) {
         // A declined prompt explains a failed connect better than the driver does.
-        if (auto declining = std::dynamic_pointer_cast<QBQueryTabPromptDelegate>(prompts))
+        if (auto declining = std::dynamic_pointer_cast<QBDecliningPromptDelegate>(prompts))
             m_outcome.executionError = QBError::withDescription(
                 m_outcome.executionError.domain(), m_outcome.executionError.code(),
                 declining->explainError(m_outcome.executionError.localizedDescription()),

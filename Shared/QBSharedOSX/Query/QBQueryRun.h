@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
-#include <QBSharedOSX/Query/QBQueryTabSupport.h>
+#include <QBSharedOSX/Query/QBQueryRunCount.h>
 
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBRange.h>
@@ -75,7 +75,7 @@ public:
         QBError processError;
         QList<std::shared_ptr<QBQueryDetails>> statements;
         // What ran, and where a failed run stopped.
-        QBQueryTabSupport::RunCount count;
+        QBQueryRunCount count;
     };
 
     // Code of the processing error of a run whose tab's previous run did not

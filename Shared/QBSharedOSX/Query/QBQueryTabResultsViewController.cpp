@@ -1,5 +1,6 @@
 #include "Query/QBQueryTabResultsViewController.h"
 
+#include "Query/QBResultStacking.h"
 #include "Controls/QBHorizontalResizer.h"
 #include "Controls/QBQuerySplitView.h"
 #include "Grid/Editing/QBResultSetEditController.h"

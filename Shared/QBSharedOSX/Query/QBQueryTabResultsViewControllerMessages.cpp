@@ -1,5 +1,6 @@
 #include "Query/QBQueryTabResultsViewController.h"
 
+#include "Query/QBResultStacking.h"
 #include "Controls/QBQuerySplitView.h"
 #include "Grid/QBResultSetViewController.h"
 #include "Query/QBQueryTabResultsViewControllerDelegate.h"

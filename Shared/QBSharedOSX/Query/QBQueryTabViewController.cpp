@@ -1,5 +1,6 @@
 #include "Query/QBQueryTabViewController.h"
 
+#include "Query/QBQueryStatusTexts.h"
 #include "Tree/QBDatabaseTreeViewController.h"
 #include "Tabs/TabModel.h"
 #include "Tabs/TabProtocol.h"
@@ -642,7 +643,7 @@ void QBQueryTabViewController::cleanup()
 
 QString QBQueryTabViewController::runButtonTitleWithShortcut(const QString& title) const
 {
-    return QBQueryTabSupport::runButtonTitleWithShortcut(
+    return QBQueryStatusTexts::runButtonTitleWithShortcut(
         title, MorrowApplicationPreferences::sharedInstance().shortcutPreferences().queryMenuKeyboardShortcut().shortcutDisplay());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QBSharedExport.h"
+#include <QBSharedOSX/Query/QBQueryRunCount.h>
 #include <QBSharedOSX/Controls/QBQuerySplitView.h>
 #include <QBSharedOSX/Tabs/TabViewController.h>
 #include <QBSharedOSX/Editor/QBTextViewMenuHelperDelegate.h>
@@ -9,7 +10,6 @@
 #include <QBSharedOSX/Query/QBQueryHistoryViewController.h>
 #include <QBSharedOSX/Query/QBQueryRun.h>
 #include <QBSharedOSX/Query/QBQueryRunState.h>
-#include <QBSharedOSX/Query/QBQueryTabSupport.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewControllerDelegate.h>
 
 #include <MorrowHelpers/ResultSet/QBSpecifiedQueryModifiers.h>
@@ -381,7 +381,7 @@ private:
     // The status text of the last finished run with the rows its sets hold now.
     QString currentFinishedStatusText() const;
     // What the last finished run ran, and where it stopped.
-    QBQueryTabSupport::RunCount m_finishedRunCount;
+    QBQueryRunCount m_finishedRunCount;
     bool m_isRunning = false;
     // A server-side sort waits for the next turn of the event loop to run.
     bool m_customSortPending = false;

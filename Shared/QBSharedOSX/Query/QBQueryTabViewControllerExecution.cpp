@@ -1,5 +1,6 @@
 #include "Query/QBQueryTabViewController.h"
 
+#include "Query/QBQueryStatusTexts.h"
 #include "QBSharedNotifications.h"
 #include "Dialogs/QBDialogProvider.h"
 #include "Tabs/TabModel.h"
@@ -10,7 +11,7 @@
 #include "Query/QBQueryRun.h"
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabSupport.h"
-#include "Query/QBQueryTabTrace.h"
+#include "Query/QBStepTrace.h"
 #include "Query/QueryTabViewControllerDelegate.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -104,7 +105,7 @@ void QBQueryTabViewController::updateJsonResultsPane(const std::shared_ptr<Morro
 
 void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifiedQueryModifiersPtr& modifiers)
 {
-    QBQueryTabTrace trace("QBQueryTabViewController", "startQueryExecution:userSpecifiedQueryModifiers:", 1);
+    QBStepTrace trace("QBQueryTabViewController", "startQueryExecution:userSpecifiedQueryModifiers:", 1);
     loadViewIfNeeded();
     if (style == 2)
         style = 0;
@@ -274,7 +275,7 @@ void QBQueryTabViewController::queryExecutionFinished(const QBError& error, bool
     // Counted are the statements that ran; where a failed run stopped goes
     // with the messages.
     const QString text = currentFinishedStatusText();
-    m_queryTabResultsViewController->setRunStoppedText(QBQueryTabSupport::stoppedText(m_finishedRunCount));
+    m_queryTabResultsViewController->setRunStoppedText(m_finishedRunCount.stoppedText());
     setStatus(text, failed);
     m_recordSetTextFieldBackup = text;
     const bool holderHasResults = m_resultSetHelper && m_resultSetHelper->hasResults();
@@ -304,7 +305,7 @@ QString QBQueryTabViewController::currentFinishedStatusText() const
         for (const auto& set : m_resultSetHelper->resultSets())
             rows += set ? set->numberOfRows() : 0;
     }
-    return QBQueryTabSupport::finishedStatusText(m_finishedRunCount.run, m_lastRunFailed, rows, seconds,
+    return QBQueryStatusTexts::finishedStatusText(m_finishedRunCount.run, m_lastRunFailed, rows, seconds,
                                                  m_runReachedRowLimit ? m_runRowLimit : 0);
 }
 
@@ -350,7 +351,7 @@ void QBQueryTabViewController::updateResultTimer()
         m_runState->currentQueryIndex.compare_exchange_strong(expected, 1);
         index = 1;
     }
-    setStatus(QBQueryTabSupport::runningStatusText(index, m_runState->totalQueriesToExecute.load(),
+    setStatus(QBQueryStatusTexts::runningStatusText(index, m_runState->totalQueriesToExecute.load(),
                                                    m_resultSetHelper->totalResultCount(),
                                                    m_resultSetHelper->elapsedSeconds()),
               false);

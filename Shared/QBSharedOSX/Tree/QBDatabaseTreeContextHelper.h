@@ -93,47 +93,50 @@ public:
     QWidget* targetWindow() const;
 
     // Forwarded to the tree panel.
-    Q_INVOKABLE void refreshDatabaseTreeItem(const QVariant& sender);
-    Q_INVOKABLE void executeQueryTab(const QVariant& sender);
+    void refreshDatabaseTreeItem(const QVariant& sender);
+    void executeQueryTab(const QVariant& sender);
     void executeQueryTab(const QVariant& sender, const QString& tabTitle);
-    Q_INVOKABLE void addQueryTab(const QVariant& sender);
-    Q_INVOKABLE void addNoSQLTab(const QVariant& sender);
-    Q_INVOKABLE void addAndExecuteNoSQLTab(const QVariant& sender);
-    Q_INVOKABLE void addQueryTabWithQueryLoader(const QVariant& sender);
+    void addQueryTab(const QVariant& sender);
+    void addNoSQLTab(const QVariant& sender);
+    void addAndExecuteNoSQLTab(const QVariant& sender);
+    void addQueryTabWithQueryLoader(const QVariant& sender);
+    // Also sent by name, to the helper or along the responder chain
+    // (QBDatabaseTreeMenuRouting::sendToHelper), so invokable; so are the
+    // error details and the default query's run below.
     Q_INVOKABLE void addAndExecuteQueryTabWithQueryLoader(const QVariant& sender);
-    Q_INVOKABLE void exportQueryToFileWithQueryLoader(const QVariant& sender);
-    Q_INVOKABLE void exportQueryToClipboardWithQueryLoader(const QVariant& sender);
-    Q_INVOKABLE void openConnectionDialog(const QVariant& sender);
-    Q_INVOKABLE void disconnectFromServer(const QVariant& sender);
+    void exportQueryToFileWithQueryLoader(const QVariant& sender);
+    void exportQueryToClipboardWithQueryLoader(const QVariant& sender);
+    void openConnectionDialog(const QVariant& sender);
+    void disconnectFromServer(const QVariant& sender);
     Q_INVOKABLE void showErrorDetails(const QVariant& sender);
     Q_INVOKABLE void onRunDefaultQueryMenuItem(const QVariant& sender);
     // Opens the designer of the sender's table (a tree entry, or the
     // selection); an engine without a designer leaves it.
-    Q_INVOKABLE virtual void alterTable(const QVariant& sender) { Q_UNUSED(sender) }
+    virtual void alterTable(const QVariant& sender) { Q_UNUSED(sender) }
     // Opens the engine's Create Database sheet; an engine that offers no
     // "Create database..." item leaves it.
     virtual void openCreateDatabaseDialog(const QVariant& sender) { Q_UNUSED(sender) }
 
     // Actions of their own.
-    Q_INVOKABLE void closeOpenConnections(const QVariant& sender);
-    Q_INVOKABLE void onPreviewQuery(const QVariant& sender);
-    Q_INVOKABLE void onDuplicateTable(const QVariant& sender);
-    Q_INVOKABLE void onCopyDisplayToClipboard(const QVariant& sender);
-    Q_INVOKABLE void confirmTruncateTable(const QVariant& sender);
-    Q_INVOKABLE void confirmDeleteDatabase(const QVariant& sender);
+    void closeOpenConnections(const QVariant& sender);
+    void onPreviewQuery(const QVariant& sender);
+    void onDuplicateTable(const QVariant& sender);
+    void onCopyDisplayToClipboard(const QVariant& sender);
+    void confirmTruncateTable(const QVariant& sender);
+    void confirmDeleteDatabase(const QVariant& sender);
     void showConfirmDeleteDatabase(const std::shared_ptr<MorrowDBC>& dbc);
-    Q_INVOKABLE void confirmRenameDatabase(const QVariant& sender);
+    void confirmRenameDatabase(const QVariant& sender);
     // The rename alert's answer: the button (1000 Rename) and the typed name.
     void renameDatabaseAnswered(const std::shared_ptr<MorrowDBC>& dbc, int response, const QString& typedName);
     void showConfirmRenameDatabase(const std::shared_ptr<MorrowDBC>& dbc, const QString& newName);
-    Q_INVOKABLE void onSetDefaultQueryMenuItem(const QVariant& sender);
+    void onSetDefaultQueryMenuItem(const QVariant& sender);
 
     // Table export and import.
-    Q_INVOKABLE void exportTableAsCSV(const QVariant& sender);
-    Q_INVOKABLE void exportTableAsJSON(const QVariant& sender);
-    Q_INVOKABLE void importFromCSV(const QVariant& sender);
-    Q_INVOKABLE void importFromJSON(const QVariant& sender);
-    Q_INVOKABLE void importFromSQL(const QVariant& sender);
+    void exportTableAsCSV(const QVariant& sender);
+    void exportTableAsJSON(const QVariant& sender);
+    void importFromCSV(const QVariant& sender);
+    void importFromJSON(const QVariant& sender);
+    void importFromSQL(const QVariant& sender);
     // The steps after the panels, for a chosen file.
     using CSVOptions = MorrowTableExport::CSVOptions;
     void beginExportTableAsCSV(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc, const QString& path,
@@ -144,11 +147,11 @@ public:
     // Export of objects as an SQL script: the sender is a
     // MorrowExportWizardDefaultSelectionObject; the window lists the objects
     // of the selected entry's connection that exportObjectMappers covers.
-    Q_INVOKABLE void exportObjects(const QVariant& sender);
+    void exportObjects(const QVariant& sender);
     QBWindowController* exportObjectsWindowController() const { return m_exportObjectsWindowController; }
 
     // Duplicate database.
-    Q_INVOKABLE void confirmDuplicateDatabase(const QVariant& sender);
+    void confirmDuplicateDatabase(const QVariant& sender);
     void performDuplicateDatabase(const std::shared_ptr<MorrowDBC>& dbc, const QString& newName, bool includeData);
     // The first mapping whose type matches (both cut to the shorter length, ignoring case); null when none.
     static const MorrowExportObjectMapping* mappingForObjectType(const QList<MorrowExportObjectMapping>& mappings,

@@ -8,6 +8,7 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Export/MorrowTransferNotice.h>
 #include <QBSharedOSX/Export/QBExportCSVViewController.h>
+#include <QBSharedOSX/Export/QBTableExportProgressWindowController.h>
 #include <QBSharedOSX/Dialogs/QBGridFileServices.h>
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryTable.h>
@@ -86,11 +87,34 @@ void QBDatabaseTreeContextHelper::exportTableAsCSV(const QVariant& sender)
 void QBDatabaseTreeContextHelper::beginExportTableAsCSV(const QStringList& path, const std::shared_ptr<MorrowDBC>& dbc,
                                                         const QString& file, const CSVOptions& options)
 {
-    m_exportProgressWindowController =
-        MorrowTableExport::beginCSV(path, dbc, file, options, targetWindow(), this, [this](const MorrowTableExport::Outcome& outcome) {
-            showTableExportOutcome(outcome);
-            Q_EMIT backgroundActionFinished(QStringLiteral("exportTableAsCSV:"));
-        });
+    // The sheet deletes itself when it closes.
+    auto* sheet = new QBTableExportProgressWindowController(MorrowTableExport::startingLabel(path));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_exportProgressWindowController = sheet;
+    const QPointer<QBTableExportProgressWindowController> shown(sheet);
+    MorrowTableExport::Request request{path, dbc, file, MorrowTableExport::Format::CSV, options, QString(), {}};
+    request.reports.rowsCounted = [shown](const QString& label) {
+        if (!shown)
+            return;
+        shown->setLabelString(label, false);
+        shown->setProgress(0);
+    };
+    request.reports.progress = [shown](double percent, const QString& text) {
+        if (shown)
+            shown->setProgress(percent, text);
+    };
+    sheet->beginSheetModalForWindow(targetWindow(), nullptr);
+    const QPointer<QBDatabaseTreeContextHelper> self(this);
+    const auto run = MorrowTableExport::start(request, [self, shown](const MorrowTableExport::Outcome& outcome) {
+        // The sheet ends, and the outcome shows, while the helper lives.
+        if (!self)
+            return;
+        if (shown)
+            shown->endSheetWithReturnCode(QBModalResponseCancel);
+        self->showTableExportOutcome(outcome);
+        Q_EMIT self->backgroundActionFinished(QStringLiteral("exportTableAsCSV:"));
+    });
+    sheet->setCancelBlock([run] { run->cancel(); });
 }
 
 void QBDatabaseTreeContextHelper::exportTableAsJSON(const QVariant& sender)
@@ -113,11 +137,29 @@ void QBDatabaseTreeContextHelper::exportTableAsJSON(const QVariant& sender)
 void QBDatabaseTreeContextHelper::beginExportTableAsJSON(const QStringList& path, const std::shared_ptr<MorrowDBC>& dbc,
                                                          const QString& file)
 {
-    m_progressWindowController =
-        MorrowTableExport::beginJSON(path, dbc, file, targetWindow(), this, [this](const MorrowTableExport::Outcome& outcome) {
-            showTableExportOutcome(outcome);
-            Q_EMIT backgroundActionFinished(QStringLiteral("exportTableAsJSON:"));
-        });
+    auto* sheet = new QBProgressWindowController;
+    m_progressWindowController = sheet;
+    const QPointer<QBProgressWindowController> shown(sheet);
+    sheet->setLabelString(MorrowTableExport::startingLabel(path));
+    sheet->beginSheetModalForWindow(targetWindow(), nullptr);
+    MorrowTableExport::Request request{path, dbc, file, MorrowTableExport::Format::JSON, {},
+                                       QString::fromLatin1(metaObject()->className()), {}};
+    request.reports.progress = [shown](double percent, const QString& text) {
+        if (shown)
+            shown->setProgress(percent, text);
+    };
+    const QPointer<QBDatabaseTreeContextHelper> self(this);
+    MorrowTableExport::start(request, [self, shown](const MorrowTableExport::Outcome& outcome) {
+        // The sheet ends, and is deleted, whether or not the helper lives.
+        if (shown) {
+            shown->endSheetWithReturnCode(QBModalResponseCancel);
+            shown->deleteLater();
+        }
+        if (!self)
+            return;
+        self->showTableExportOutcome(outcome);
+        Q_EMIT self->backgroundActionFinished(QStringLiteral("exportTableAsJSON:"));
+    });
 }
 
 void QBDatabaseTreeContextHelper::showTableExportOutcome(const MorrowTableExport::Outcome& outcome)

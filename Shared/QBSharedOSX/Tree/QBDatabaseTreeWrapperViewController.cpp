@@ -472,6 +472,10 @@ QObject* QBDatabaseTreeWrapperViewController::databaseTreeContextHelperForEntry(
     }
     if (!m_databaseTreeViewController)
         return nullptr;
+    const MorrowDBC& details = *entry->dbc();
+    QPointer<QBDatabaseTreeContextHelper>& kept = m_contextHelpers[std::type_index(typeid(details))];
+    if (kept)
+        return kept;
     // The connector's own helper when it has one, else the actions every engine shares.
     const auto make = entry->dbc()->classOperation(QBSharedDBCOperations::createDatabaseTreeContextHelper);
     QBDatabaseTreeContextHelper* helper = make ? make(*entry->dbc(), m_databaseTreeViewController) : nullptr;
@@ -479,6 +483,7 @@ QObject* QBDatabaseTreeWrapperViewController::databaseTreeContextHelperForEntry(
         helper = new QBDatabaseTreeContextHelper(m_databaseTreeViewController);
     if (!helper->parent())
         helper->setParent(m_databaseTreeViewController);
+    kept = helper;
     return helper;
 }
 

@@ -6,14 +6,18 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 
 class MorrowDBC;
+class QBDatabaseTreeContextHelper;
 class QBDatabaseTreeModel;
 class QBDatabaseTreeViewController;
 class QMenu;
@@ -100,6 +104,8 @@ public:
     void databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer& entry);
     void databaseTreeAddEntry(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryPointer& parent);
     void databaseTreeRemoveEntry(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryPointer& parent);
+    // The panel's helper of the entry's kind (the connector's own, else the
+    // shared one), made when an entry of that kind first asks.
     QObject* databaseTreeContextHelperForEntry(const QBDatabaseTreeEntryPointer& entry);
 
     // Pops the row's menu up under its icon (the context button).
@@ -135,6 +141,9 @@ private:
     bool windowShowsSheet() const;
 
     QBDatabaseTreeViewController* m_databaseTreeViewController;
+    // One context helper per kind, keyed by the class of the details that
+    // chose it; each owned by the panel.
+    std::unordered_map<std::type_index, QPointer<QBDatabaseTreeContextHelper>> m_contextHelpers;
     QBOutlineView* m_outline;
     QBDatabaseTreeModel* m_model;
     QString m_databaseConnectionDetailsDescription;

@@ -1,5 +1,7 @@
-#include "Query/QBQueryTabPromptDelegate.h"
+#include "Query/QBDecliningPromptDelegate.h"
+#include "Query/QBQueryStatusTexts.h"
 #include "Query/QBQueryTabSupport.h"
+#include "Query/QBResultStacking.h"
 
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
@@ -10,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-TEST(QBQueryTabSupport, StatusTextsOfRunningAndFinishedRuns)
+TEST(QBQueryStatusTexts, StatusTextsOfRunningAndFinishedRuns)
 {
-    using namespace QBQueryTabSupport;
+    using namespace QBQueryStatusTexts;
     EXPECT_EQ(finishedStatusText(0, false, 0, 0), QStringLiteral("Finished 0 queries with 0 records. 0.000 seconds."));
     EXPECT_EQ(finishedStatusText(1, false, 1, 1.5), QStringLiteral("Finished with 1 record. 1.500 seconds."));
     EXPECT_EQ(finishedStatusText(1, true, 0, 0), QStringLiteral("Finished with error. 0 records. 0.000 seconds."));
@@ -31,6 +33,7 @@ TEST(QBQueryTabSupport, StatusTextsOfRunningAndFinishedRuns)
 TEST(QBQueryTabSupport, RunButtonTitleAndSpecialTexts)
 {
     using namespace QBQueryTabSupport;
+    using QBQueryStatusTexts::runButtonTitleWithShortcut;
     EXPECT_EQ(runButtonTitleWithShortcut(QStringLiteral("Run all"), QString()), QStringLiteral("Run all"));
     EXPECT_EQ(runButtonTitleWithShortcut(QStringLiteral("Run all"), QStringLiteral("  \n")), QStringLiteral("Run all"));
     EXPECT_EQ(runButtonTitleWithShortcut(QStringLiteral("Cancel"), QStringLiteral(" Ctrl+Return ")),
@@ -45,7 +48,7 @@ TEST(QBQueryTabSupport, RunButtonTitleAndSpecialTexts)
     EXPECT_FALSE(QBIsStringEqualCaseInsensitive(QStringLiteral("Straße"), QStringLiteral("STRASSE")));
 }
 
-TEST(QBQueryTabSupport, StackingHeightsAndDividers)
+TEST(QBResultStacking, StackingHeightsAndDividers)
 {
     using namespace QBResultStacking;
     QList<double> heights;
@@ -68,10 +71,10 @@ TEST(QBQueryTabSupport, StackingHeightsAndDividers)
     EXPECT_TRUE(heights.isEmpty());
 }
 
-TEST(QBQueryTabPromptDelegate, DeclinesEveryQuestionAndSaysWhich)
+TEST(QBDecliningPromptDelegate, DeclinesEveryQuestionAndSaysWhich)
 {
-    const auto delegate = std::make_shared<QBQueryTabPromptDelegate>();
-    QBQueryTabPromptDelegate* prompts = delegate.get();
+    const auto delegate = std::make_shared<QBDecliningPromptDelegate>();
+    QBDecliningPromptDelegate* prompts = delegate.get();
     EXPECT_TRUE(prompts->declinedQuestion().isEmpty());
     EXPECT_EQ(prompts->explainError(QStringLiteral("Access denied")), QStringLiteral("Access denied"));
 

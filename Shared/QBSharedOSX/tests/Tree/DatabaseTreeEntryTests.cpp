@@ -444,8 +444,8 @@ private:
 
 } // namespace
 
-// The key that opens a table's designer and the menu item's action by name
-// both reach the connector's override.
+// The key that opens a table's designer and the menu item's handler, reached
+// through the shared helper's type, both reach the connector's override.
 TEST(DatabaseTreeEntry, AlterTableReachesTheConnectorsHelper)
 {
     TreeEntryAlterRecorder helper(nullptr);
@@ -455,7 +455,8 @@ TEST(DatabaseTreeEntry, AlterTableReachesTheConnectorsHelper)
     const auto delegate = std::make_shared<TreeEntryHelperDelegate>(&helper);
     table->setDelegate(delegate);
     EXPECT_TRUE(table->alterTableInDesigner());
-    QMetaObject::invokeMethod(&helper, "alterTable", Q_ARG(QVariant, QVariant::fromValue(QBDatabaseTreeEntryPointer(table))));
+    QBDatabaseTreeContextHelper& shared = helper;
+    shared.alterTable(QVariant::fromValue(QBDatabaseTreeEntryPointer(table)));
     ASSERT_EQ(helper.altered.size(), 2);
     EXPECT_EQ(helper.altered.at(0), table);
     EXPECT_EQ(helper.altered.at(1), table);

@@ -54,14 +54,7 @@ void MSSQLTableColumnDesignerViewController::loadView()
         {kMSSQLGridNullable, QStringLiteral("Nullable"), MorrowDesignerCellKind::Check, 70},
         {kMSSQLGridIdentity, QStringLiteral("Identity"), MorrowDesignerCellKind::IconText, 200},
     };
-    auto* model = new MorrowDesignerGridModel(gridColumns);
-    model->setRowCountFunction([this] { return int(m_columns.size()); });
-    model->setValueFunction([this](int row, const QString& identifier, int role) { return objectValue(row, identifier, role); });
-    model->setCommitFunction(
-        [this](int row, const QString& identifier, const QVariant& value) { setObjectValue(row, identifier, value); });
-    model->setEditableFunction([this](int row, const QString& identifier) { return shouldEditCell(row, identifier); });
-    model->setEnabledFunction([this](int row, const QString& identifier) { return isCellEnabled(row, identifier); });
-    model->setItemsFunction([](int, const QString&) { return SQLTableColumn::mssqlDataTypes(); });
+    auto* model = makeColumnGridModel(gridColumns);
     model->setIconFunction([this](int row, const QString& identifier) -> QIcon {
         if (identifier == kMSSQLGridIdentity && offersIdentity(row))
             return MorrowDesignerImages::imageNamed(QStringLiteral("SQLServerIdentityCell"));
@@ -116,6 +109,16 @@ void MSSQLTableColumnDesignerViewController::initialize()
         });
 }
 
+int MSSQLTableColumnDesignerViewController::numberOfColumnRows() const
+{
+    return int(m_columns.size());
+}
+
+QStringList MSSQLTableColumnDesignerViewController::cellChoices(int, const QString&) const
+{
+    return SQLTableColumn::mssqlDataTypes();
+}
+
 void MSSQLTableColumnDesignerViewController::updateSegments()
 {
     if (m_loading || m_loadFailed)
@@ -126,20 +129,12 @@ void MSSQLTableColumnDesignerViewController::updateSegments()
 
 std::shared_ptr<MSSQLColumnModel> MSSQLTableColumnDesignerViewController::editCopy(int row) const
 {
-    if (row < 0 || row >= m_columns.size())
-        return nullptr;
-    const auto& base = m_columns.at(row);
-    if (!base->modifiedColumn())
-        base->setModifiedColumn(base->copy());
-    return base->modifiedColumn();
+    return editedColumn(m_columns, row);
 }
 
 std::shared_ptr<MSSQLColumnModel> MSSQLTableColumnDesignerViewController::shown(int row) const
 {
-    if (row < 0 || row >= m_columns.size())
-        return nullptr;
-    const auto& base = m_columns.at(row);
-    return base->modifiedColumn() ? base->modifiedColumn() : base;
+    return shownColumn(m_columns, row);
 }
 
 bool MSSQLTableColumnDesignerViewController::offersIdentity(int row) const
@@ -244,21 +239,13 @@ void MSSQLTableColumnDesignerViewController::setObjectValue(int row, const QStri
     if (typeEdited)
         copy->updateColumnType(dispayForColumnDataType(type));
     recordAlter(m_columns.at(row));
-    redrawRow(row);
+    redrawGridRow(row);
 }
 
 void MSSQLTableColumnDesignerViewController::recordAlter(const std::shared_ptr<MSSQLColumnModel>& base)
 {
     if (m_designerDelegate)
         m_designerDelegate->addAction(std::make_shared<MSSQLAlterTableAlterColumnAction>(m_tablePath, base, m_dbc));
-}
-
-void MSSQLTableColumnDesignerViewController::redrawRow(int row)
-{
-    if (!m_columnTableView)
-        return;
-    auto* model = m_columnTableView->gridModel();
-    Q_EMIT model->dataChanged(model->index(row, 0), model->index(row, model->columnCount() - 1));
 }
 
 void MSSQLTableColumnDesignerViewController::addNewColumn()
@@ -334,7 +321,7 @@ void MSSQLTableColumnDesignerViewController::onEditIdentity(int row, int column)
         [this, copy, base, row](MorrowDesignerIdentityEditor* editor) {
             copy->identity = static_cast<MSSQLIdentityEditorViewController*>(editor)->identity();
             recordAlter(base);
-            redrawRow(row);
+            redrawGridRow(row);
         });
 }
 

@@ -29,10 +29,12 @@ public:
     bool loadFailed() const { return m_loadFailed; }
     const QList<std::shared_ptr<MSSQLColumnModel>>& columns() const { return m_columns; }
 
-    QVariant objectValue(int row, const QString& identifier, int role = Qt::DisplayRole) const;
-    void setObjectValue(int row, const QString& identifier, const QVariant& value);
-    bool isCellEnabled(int row, const QString& identifier) const;
-    bool shouldEditCell(int row, const QString& identifier) const;
+    int numberOfColumnRows() const override;
+    QVariant objectValue(int row, const QString& identifier, int role = Qt::DisplayRole) const override;
+    void setObjectValue(int row, const QString& identifier, const QVariant& value) override;
+    bool isCellEnabled(int row, const QString& identifier) const override;
+    bool shouldEditCell(int row, const QString& identifier) const override;
+    QStringList cellChoices(int row, const QString& identifier) const override;
     // Whether the identity icon is offered for the row.
     bool offersIdentity(int row) const;
 
@@ -58,7 +60,6 @@ private:
     std::shared_ptr<MSSQLColumnModel> editCopy(int row) const;
     std::shared_ptr<MSSQLColumnModel> shown(int row) const;
     void recordAlter(const std::shared_ptr<MSSQLColumnModel>& base);
-    void redrawRow(int row);
     void updateSegments();
 
     QList<std::shared_ptr<MSSQLColumnModel>> m_columns;

@@ -27,23 +27,23 @@ public:
     explicit MSSQLDatabaseTreeContextHelper(QBDatabaseTreeViewController* databaseTreeViewController, QObject* parent = nullptr);
     ~MSSQLDatabaseTreeContextHelper() override;
 
-    Q_INVOKABLE void addNewTable(const QVariant& sender);
+    void addNewTable(const QVariant& sender);
     void alterTable(const QVariant& sender) override;
-    Q_INVOKABLE void renameTable(const QVariant& sender);
-    Q_INVOKABLE void confirmDropTable(const QVariant& sender);
-    Q_INVOKABLE void confirmDropView(const QVariant& sender);
-    Q_INVOKABLE void confirmDropColumn(const QVariant& sender);
-    Q_INVOKABLE void confirmDropIndex(const QVariant& sender);
-    Q_INVOKABLE void confirmDropProcedure(const QVariant& sender);
-    Q_INVOKABLE void confirmDropFunction(const QVariant& sender);
-    Q_INVOKABLE void displayInsertDialog(const QVariant& sender);
-    Q_INVOKABLE void exportDatabaseAsMSSQL(const QVariant& sender);
+    void renameTable(const QVariant& sender);
+    void confirmDropTable(const QVariant& sender);
+    void confirmDropView(const QVariant& sender);
+    void confirmDropColumn(const QVariant& sender);
+    void confirmDropIndex(const QVariant& sender);
+    void confirmDropProcedure(const QVariant& sender);
+    void confirmDropFunction(const QVariant& sender);
+    void displayInsertDialog(const QVariant& sender);
+    void exportDatabaseAsMSSQL(const QVariant& sender);
     void openCreateDatabaseDialog(const QVariant& sender) override;
-    Q_INVOKABLE void executeStoredProcedure(const QVariant& sender);
-    Q_INVOKABLE void connectToFederatedMember(const QVariant& sender);
-    Q_INVOKABLE void SQLAgentCreateJob(const QVariant& sender);
-    Q_INVOKABLE void startSQLAgentJob(const QVariant& sender);
-    Q_INVOKABLE void stopSQLAgentJob(const QVariant& sender);
+    void executeStoredProcedure(const QVariant& sender);
+    void connectToFederatedMember(const QVariant& sender);
+    void SQLAgentCreateJob(const QVariant& sender);
+    void startSQLAgentJob(const QVariant& sender);
+    void stopSQLAgentJob(const QVariant& sender);
 
     // Types, tables, views, procedures and functions, in the order a script
     // recreates them (also when a database is duplicated).

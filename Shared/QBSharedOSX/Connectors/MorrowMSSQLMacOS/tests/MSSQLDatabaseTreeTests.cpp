@@ -1265,10 +1265,10 @@ TEST_F(MSSQLDatabaseTreeTest, TheAgentFolderListsJobsThatStartAndStopAndAzureDat
     QBDatabaseTreeViewController panel;
     auto helper = std::make_unique<MSSQLDatabaseTreeContextHelper>(&panel, &panel);
     m_fixture.server.clearRecords();
-    for (const char* action : {"startSQLAgentJob", "stopSQLAgentJob"}) {
+    for (const auto action : {&MSSQLDatabaseTreeContextHelper::startSQLAgentJob, &MSSQLDatabaseTreeContextHelper::stopSQLAgentJob}) {
         QSignalSpy finished(helper.get(), &QBDatabaseTreeContextHelper::backgroundActionFinished);
-        QMetaObject::invokeMethod(helper.get(), action, Q_ARG(QVariant, QVariant::fromValue(QBDatabaseTreeEntryPointer(job))));
-        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20))) << action;
+        (helper.get()->*action)(QVariant::fromValue(QBDatabaseTreeEntryPointer(job)));
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !finished.isEmpty(); }, std::chrono::seconds(20)));
     }
     EXPECT_EQ(m_fixture.batchesLike(QStringLiteral("sp_st")).join(u'|').toStdString(),
               "EXEC msdb.dbo.sp_start_job @job_id = N'6F9619FF-8B86-D011-B42D-00C04FC964FF';|"

@@ -96,44 +96,8 @@ MySQLTableColumnDesignerViewController::~MySQLTableColumnDesignerViewController(
 
 void MySQLTableColumnDesignerViewController::loadView()
 {
-    m_gridModel = new MorrowDesignerGridModel({});
-    m_gridModel->setRowCountFunction([this] { return int(m_columns.size()); });
-    m_gridModel->setValueFunction([this](int row, const QString& identifier, int role) -> QVariant {
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return objectValue(row, identifier);
-        if (identifier == QLatin1String("Default") && role == Qt::ForegroundRole) {
-            if (isDefaultPlaceholder(row))
-                return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
-            const Column current = currentColumn(row);
-            const QBStyledText& marker = QBTableResources::nullAttributedString();
-            if (current && objectValue(row, identifier).toString() == marker.string() && marker.length() > 0)
-                return marker.attributesAtIndex(0).foreground();
-        }
-        if (identifier == QLatin1String("Comment") && role == Qt::ToolTipRole)
-            return objectValue(row, identifier);
-        if (identifier == QLatin1String("Comment") && role == Qt::DecorationRole)
-            return QIcon::fromTheme(QStringLiteral("document-edit"),
-                                    MorrowDesignerImages::imageNamed(QStringLiteral("TableDesigner-Comment")));
-        return QVariant();
-    });
-    m_gridModel->setCommitFunction([this](int row, const QString& identifier, const QVariant& value) {
-        setObjectValue(value, row, identifier);
-        // A change may enable or disable other cells of the row.
-        Q_EMIT m_gridModel->dataChanged(m_gridModel->index(row, 0), m_gridModel->index(row, m_gridModel->columnCount() - 1));
-    });
+    m_gridModel = makeColumnGridModel({});
     m_gridModel->setIgnoresUnchangedText(true);
-    m_gridModel->setEnabledFunction([this](int row, const QString& identifier) { return isCellEnabled(row, identifier); });
-    m_gridModel->setEditableFunction([this](int row, const QString& identifier) {
-        const Column current = currentColumn(row);
-        if (!current)
-            return false;
-        if (identifier == QLatin1String("Default"))
-            return !current->isAutoIncrement();
-        if (identifier == QLatin1String("Unsigned") || identifier == QLatin1String("Zerofill"))
-            return current->allowsUnsigned();
-        return identifier != QLatin1String("Comment");
-    });
-    m_gridModel->setItemsFunction([this](int row, const QString& identifier) { return cellChoices(row, identifier); });
     m_gridModel->setRowDragType(columnDragType());
     m_gridModel->setDropFunction([this](int source, int target) { moveColumn(source, target); });
 
@@ -267,18 +231,12 @@ void MySQLTableColumnDesignerViewController::selectRow(int row)
 
 MySQLTableColumnDesignerViewController::Column MySQLTableColumnDesignerViewController::currentColumn(int row) const
 {
-    if (row < 0 || row >= m_columns.size())
-        return nullptr;
-    const Column& column = m_columns.at(row);
-    return column->modifiedColumn() ? column->modifiedColumn() : column;
+    return shownColumn(m_columns, row);
 }
 
 MySQLTableColumnDesignerViewController::Column MySQLTableColumnDesignerViewController::ensureModified(int row)
 {
-    const Column& column = m_columns.at(row);
-    if (!column->modifiedColumn())
-        column->setModifiedColumn(column->copy());
-    return column->modifiedColumn();
+    return editedColumn(m_columns, row);
 }
 
 bool MySQLTableColumnDesignerViewController::isColumnTypeText(const QString& type)
@@ -298,7 +256,32 @@ bool MySQLTableColumnDesignerViewController::isDefaultPlaceholder(int row) const
         || (shown == kEmptyString && current->columnDefault().typeId() == QMetaType::QString);
 }
 
-QVariant MySQLTableColumnDesignerViewController::objectValue(int row, const QString& identifier) const
+int MySQLTableColumnDesignerViewController::numberOfColumnRows() const
+{
+    return int(m_columns.size());
+}
+
+QVariant MySQLTableColumnDesignerViewController::objectValue(int row, const QString& identifier, int role) const
+{
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return cellText(row, identifier);
+    if (identifier == QLatin1String("Default") && role == Qt::ForegroundRole) {
+        if (isDefaultPlaceholder(row))
+            return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+        const Column current = currentColumn(row);
+        const QBStyledText& marker = QBTableResources::nullAttributedString();
+        if (current && cellText(row, identifier).toString() == marker.string() && marker.length() > 0)
+            return marker.attributesAtIndex(0).foreground();
+    }
+    if (identifier == QLatin1String("Comment") && role == Qt::ToolTipRole)
+        return cellText(row, identifier);
+    if (identifier == QLatin1String("Comment") && role == Qt::DecorationRole)
+        return QIcon::fromTheme(QStringLiteral("document-edit"),
+                                MorrowDesignerImages::imageNamed(QStringLiteral("TableDesigner-Comment")));
+    return QVariant();
+}
+
+QVariant MySQLTableColumnDesignerViewController::cellText(int row, const QString& identifier) const
 {
     const Column current = currentColumn(row);
     if (!current)
@@ -379,11 +362,11 @@ QStringList MySQLTableColumnDesignerViewController::cellChoices(int row, const Q
     return {};
 }
 
-bool MySQLTableColumnDesignerViewController::shouldEditTableColumn(int row, const QString& identifier)
+bool MySQLTableColumnDesignerViewController::shouldEditCell(int row, const QString& identifier) const
 {
-    if (row < 0 || row >= m_columns.size())
+    const Column current = currentColumn(row);
+    if (!current)
         return false;
-    const Column current = ensureModified(row);
     if (identifier == QLatin1String("Default"))
         return !current->isAutoIncrement();
     if (identifier == QLatin1String("Unsigned") || identifier == QLatin1String("Zerofill"))
@@ -391,7 +374,7 @@ bool MySQLTableColumnDesignerViewController::shouldEditTableColumn(int row, cons
     return identifier != QLatin1String("Comment");
 }
 
-void MySQLTableColumnDesignerViewController::setObjectValue(const QVariant& value, int row, const QString& identifier)
+void MySQLTableColumnDesignerViewController::setObjectValue(int row, const QString& identifier, const QVariant& value)
 {
     if (row < 0 || row >= m_columns.size())
         return;
@@ -445,11 +428,8 @@ void MySQLTableColumnDesignerViewController::setObjectValue(const QVariant& valu
         current->setComment(value.toString());
     }
     sendAlterAction(m_columns.at(row));
-    if (identifier == QLatin1String("Nullable")) {
-        const QModelIndex cell = m_gridModel->index(row, m_gridModel->columnOf(QStringLiteral("Default")));
-        if (cell.isValid())
-            Q_EMIT m_gridModel->dataChanged(cell, cell);
-    }
+    // A change may enable or disable other cells of the row.
+    redrawGridRow(row);
 }
 
 void MySQLTableColumnDesignerViewController::sendAlterAction(const Column& column)

@@ -56,14 +56,17 @@ public:
     // --- Cells ---
     // The current state of the row: its edited copy, else the model.
     Column currentColumn(int row) const;
-    QVariant objectValue(int row, const QString& identifier) const;
+    int numberOfColumnRows() const override;
+    // The cell's text in the display and edit roles; the Default cell's
+    // colour, the Comment cell's tool tip and icon in theirs.
+    QVariant objectValue(int row, const QString& identifier, int role = Qt::DisplayRole) const override;
     // Whether the Default cell shows its text in grey ("<auto>", "no default", "empty string").
     bool isDefaultPlaceholder(int row) const;
-    bool isCellEnabled(int row, const QString& identifier) const;
-    QStringList cellChoices(int row, const QString& identifier) const;
-    // Gives the row its edited copy first.
-    bool shouldEditTableColumn(int row, const QString& identifier);
-    void setObjectValue(const QVariant& value, int row, const QString& identifier);
+    bool isCellEnabled(int row, const QString& identifier) const override;
+    QStringList cellChoices(int row, const QString& identifier) const override;
+    bool shouldEditCell(int row, const QString& identifier) const override;
+    // Edits the row's copy (made first) and redraws the row.
+    void setObjectValue(int row, const QString& identifier, const QVariant& value) override;
 
     // --- Drag and drop ---
     // Null unless exactly one row is dragged.
@@ -82,6 +85,7 @@ protected:
 
 private:
     void buildGridColumns(bool withAutoIncrement, bool withComment);
+    QVariant cellText(int row, const QString& identifier) const;
     Column ensureModified(int row);
     void sendAlterAction(const Column& column);
     void updateSegments();

@@ -22,21 +22,21 @@ public:
     explicit MySQLDatabaseTreeContextHelper(QBDatabaseTreeViewController* databaseTreeViewController);
     ~MySQLDatabaseTreeContextHelper() override;
 
-    Q_INVOKABLE void addNewTable(const QVariant& sender);
+    void addNewTable(const QVariant& sender);
     void alterTable(const QVariant& sender) override;
-    Q_INVOKABLE void renameTable(const QVariant& sender);
+    void renameTable(const QVariant& sender);
     // The database sheet for the selected entry's connection; the entry
     // reloads after the statement ran.
     void openCreateDatabaseDialog(const QVariant& sender) override;
-    Q_INVOKABLE void openAlterDatabaseDialog(const QVariant& sender);
-    Q_INVOKABLE void renameColumn(const QVariant& sender);
-    Q_INVOKABLE void confirmDropTable(const QVariant& sender);
-    Q_INVOKABLE void confirmDropColumn(const QVariant& sender);
-    Q_INVOKABLE void confirmDropProcedure(const QVariant& sender);
-    Q_INVOKABLE void confirmDropFunction(const QVariant& sender);
-    Q_INVOKABLE void confirmDropIndex(const QVariant& sender);
-    Q_INVOKABLE void confirmDropTrigger(const QVariant& sender);
-    Q_INVOKABLE void exportDatabaseAsMySQL(const QVariant& sender);
+    void openAlterDatabaseDialog(const QVariant& sender);
+    void renameColumn(const QVariant& sender);
+    void confirmDropTable(const QVariant& sender);
+    void confirmDropColumn(const QVariant& sender);
+    void confirmDropProcedure(const QVariant& sender);
+    void confirmDropFunction(const QVariant& sender);
+    void confirmDropIndex(const QVariant& sender);
+    void confirmDropTrigger(const QVariant& sender);
+    void exportDatabaseAsMySQL(const QVariant& sender);
 
     // Tables, views, functions and procedures, scripted by the MySQL exporters.
     QList<MorrowExportObjectMapping> exportMappersForDuplicateDatabase() const override;

@@ -1014,7 +1014,7 @@ TEST_F(MySQLDatabaseTreeServer, TheDesignersSaveShowsTheNewTableAndItsAddedColum
         window.windowDidLoad();
         MySQLTableDesignerViewController* frame = window.tableDesignerViewController();
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return frame->actionCounter() == 0 && frame->columnModels().size() == 1; }));
-        frame->tableColumnDesignerViewController()->setObjectValue(QStringLiteral("id"), 0, QStringLiteral("Field"));
+        frame->tableColumnDesignerViewController()->setObjectValue(0, QStringLiteral("Field"), QStringLiteral("id"));
         save(window);
     }
     MorrowTest::waitUntil([&] { return childNames(tables).contains(QStringLiteral("Gamma")); });
@@ -1030,7 +1030,7 @@ TEST_F(MySQLDatabaseTreeServer, TheDesignersSaveShowsTheNewTableAndItsAddedColum
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return frame->actionCounter() == 0 && columns->columns().size() == 1; }));
         columns->selectRow(0);
         columns->addNewColumn();
-        columns->setObjectValue(QStringLiteral("note"), 1, QStringLiteral("Field"));
+        columns->setObjectValue(1, QStringLiteral("Field"), QStringLiteral("note"));
         save(window);
     }
     MorrowTest::waitUntil([&] { return childNames(gamma).contains(QStringLiteral("note")); });

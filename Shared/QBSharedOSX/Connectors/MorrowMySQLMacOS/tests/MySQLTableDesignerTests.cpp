@@ -181,25 +181,25 @@ TEST_F(MySQLColumnDesignerTest, KeyAutoIncrementAndNullableRules)
     EXPECT_EQ(defaultShown(0), QStringLiteral("<auto>"));
     EXPECT_TRUE(page()->isDefaultPlaceholder(0));
 
-    page()->setObjectValue(false, 0, QStringLiteral("Primary"));
+    page()->setObjectValue(0, QStringLiteral("Primary"), false);
     EXPECT_FALSE(page()->currentColumn(0)->isAutoIncrement());
     EXPECT_FALSE(page()->columns().at(0)->modifiedColumn() == nullptr);
     EXPECT_TRUE(page()->columns().at(0)->isAutoIncrement()) << "the loaded model keeps the loaded values";
     EXPECT_TRUE(page()->isCellEnabled(1, autoIncrement));
 
     EXPECT_EQ(page()->cellChoices(2, QStringLiteral("Default")), (QStringList{QStringLiteral("empty string"), QStringLiteral("null")}));
-    page()->setObjectValue(false, 2, QStringLiteral("Nullable"));
+    page()->setObjectValue(2, QStringLiteral("Nullable"), false);
     EXPECT_FALSE(page()->currentColumn(2)->columnDefault().isValid());
     EXPECT_EQ(defaultShown(2), QStringLiteral("no default"));
     EXPECT_EQ(page()->cellChoices(2, QStringLiteral("Default")),
               (QStringList{QStringLiteral("no default"), QStringLiteral("empty string")}));
-    page()->setObjectValue(QStringLiteral("empty string"), 2, QStringLiteral("Default"));
+    page()->setObjectValue(2, QStringLiteral("Default"), QStringLiteral("empty string"));
     EXPECT_EQ(page()->currentColumn(2)->columnDefault().toString(), QStringLiteral("''"));
     EXPECT_EQ(defaultShown(2), QStringLiteral("empty string"));
     // Each edit reports the row's own model again.
     EXPECT_EQ(designer.actions.size(), 3);
 
-    page()->setObjectValue(QStringLiteral("x"), 2, QStringLiteral("Nonsense"));
+    page()->setObjectValue(2, QStringLiteral("Nonsense"), QStringLiteral("x"));
     EXPECT_EQ(designer.actions.size(), 3);
 
     // Through the grid: an editor closed without a change is no edit; a check box is.
@@ -237,7 +237,7 @@ TEST_F(MySQLColumnDesignerTest, TypeChanges)
         test.column->setIsUnsigned(true);
         test.column->setIsZerofill(true);
         load({test.column});
-        page()->setObjectValue(test.newType, 0, QStringLiteral("Type"));
+        page()->setObjectValue(0, QStringLiteral("Type"), test.newType);
         const Column current = page()->currentColumn(0);
         SCOPED_TRACE(test.newType.toStdString());
         EXPECT_EQ(current->columnType(), test.newType);
@@ -623,9 +623,9 @@ TEST_F(MySQLDesignerWindowTest, SaveFollowsWhetherAnythingWouldChange)
     open(false, {designerColumn(QStringLiteral("id"), QStringLiteral("int"), {}, true),
                  designerColumn(QStringLiteral("name"), QStringLiteral("varchar"), QStringLiteral("40"))});
     EXPECT_FALSE(window->saveButton()->isEnabled());
-    page()->setObjectValue(QStringLiteral("title"), 1, QStringLiteral("Field"));
+    page()->setObjectValue(1, QStringLiteral("Field"), QStringLiteral("title"));
     EXPECT_TRUE(window->saveButton()->isEnabled());
-    page()->setObjectValue(QStringLiteral("name"), 1, QStringLiteral("Field"));
+    page()->setObjectValue(1, QStringLiteral("Field"), QStringLiteral("name"));
     EXPECT_FALSE(window->saveButton()->isEnabled());
 
     open(true, {designerColumn(QStringLiteral("c"), QStringLiteral("VarChar"))});
@@ -672,7 +672,7 @@ TEST_F(MySQLDesignerWindowTest, NewColumnsTakeTheirPlaceAndACancelledPreviewKeep
     page()->addNewColumn();
     page()->selectRow(1);
     page()->addNewColumn();
-    page()->setObjectValue(QStringLiteral("second"), 1, QStringLiteral("Field"));
+    page()->setObjectValue(1, QStringLiteral("Field"), QStringLiteral("second"));
     window->positionNewColumns();
     const auto columns = page()->columns();
     ASSERT_EQ(columns.size(), 3);
@@ -770,23 +770,23 @@ TEST(MySQLTableDesignerServer, CreateThenAlterThroughThePreview)
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return frame->actionCounter() == 0 && frame->columnModels().size() == 1; }));
         EXPECT_TRUE(window.saveButton()->isEnabled());
         MySQLTableColumnDesignerViewController* columns = frame->tableColumnDesignerViewController();
-        columns->setObjectValue(QStringLiteral("id"), 0, QStringLiteral("Field"));
+        columns->setObjectValue(0, QStringLiteral("Field"), QStringLiteral("id"));
         const auto addColumn = [&](const QString& name, const QString& type, bool key) {
             columns->selectRow(int(columns->columns().size()) - 1);
             columns->addNewColumn();
             const int row = int(columns->columns().size()) - 1;
-            columns->setObjectValue(name, row, QStringLiteral("Field"));
-            columns->setObjectValue(type, row, QStringLiteral("Type"));
+            columns->setObjectValue(row, QStringLiteral("Field"), name);
+            columns->setObjectValue(row, QStringLiteral("Type"), type);
             if (key)
-                columns->setObjectValue(true, row, QStringLiteral("Primary"));
+                columns->setObjectValue(row, QStringLiteral("Primary"), true);
             else
-                columns->setObjectValue(true, row, QStringLiteral("Nullable"));
+                columns->setObjectValue(row, QStringLiteral("Nullable"), true);
         };
         addColumn(QStringLiteral("code"), QStringLiteral("INT"), true);
         addColumn(QStringLiteral("parent_id"), QStringLiteral("INT"), false);
         addColumn(QStringLiteral("title"), QStringLiteral("VARCHAR(40)"), false);
         addColumn(QStringLiteral("note"), QStringLiteral("TEXT"), false);
-        columns->setObjectValue(false, 0, QStringLiteral("AutoIncrement"));
+        columns->setObjectValue(0, QStringLiteral("AutoIncrement"), false);
 
         MySQLTableIndexDesignerViewController* indexes = frame->tableIndexDesignerViewController();
         indexes->addNewIndex();
@@ -852,12 +852,12 @@ TEST(MySQLTableDesignerServer, CreateThenAlterThroughThePreview)
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return frame->actionCounter() == 0 && columns->columns().size() == 5; }));
         EXPECT_FALSE(window.saveButton()->isEnabled());
         // Rename title and move it to the front, add a column after code, drop note.
-        columns->setObjectValue(QStringLiteral("headline"), 3, QStringLiteral("Field"));
+        columns->setObjectValue(3, QStringLiteral("Field"), QStringLiteral("headline"));
         std::unique_ptr<QMimeData> drag(columns->writeRows({3}));
         ASSERT_TRUE(columns->acceptDrop(drag.get(), 0));
         columns->selectRow(2);
         columns->addNewColumn();
-        columns->setObjectValue(QStringLiteral("added"), 3, QStringLiteral("Field"));
+        columns->setObjectValue(3, QStringLiteral("Field"), QStringLiteral("added"));
         const int note = designerIndexOf(designerCurrentNames(columns->columns()), QStringLiteral("note"));
         columns->selectRow(note);
         columns->handleDeleteColumn();
@@ -1143,8 +1143,8 @@ TEST_P(MySQLTableDesignerScreenshot, PagesAndSheets)
     shoot(*triggers->editTriggerWindowController(), QStringLiteral("edit-trigger"));
     triggers->editTriggerWindowController()->onCancel();
 
-    columns->setObjectValue(QStringLiteral("state"), 2, QStringLiteral("Field"));
-    columns->setObjectValue(QStringLiteral("datetime"), 3, QStringLiteral("Type"));
+    columns->setObjectValue(2, QStringLiteral("Field"), QStringLiteral("state"));
+    columns->setObjectValue(3, QStringLiteral("Type"), QStringLiteral("datetime"));
     const MorrowTest::EditorScreenshotTheme editorTheme(GetParam(), false);
     window.onAccept();
     QBSQLPreviewSQLConfirmWindowController* preview = window.sqlConfirmWindow();

@@ -16,17 +16,17 @@ public:
     explicit OracleDatabaseTreeContextHelper(QBDatabaseTreeViewController* databaseTreeViewController, QObject* parent = nullptr);
     ~OracleDatabaseTreeContextHelper() override;
 
-    Q_INVOKABLE void confirmDropTable(const QVariant& sender);
-    Q_INVOKABLE void confirmDropView(const QVariant& sender);
-    Q_INVOKABLE void confirmDropColumn(const QVariant& sender);
-    Q_INVOKABLE void confirmDropProcedure(const QVariant& sender);
-    Q_INVOKABLE void confirmDropFunction(const QVariant& sender);
-    Q_INVOKABLE void confirmDropTrigger(const QVariant& sender);
-    Q_INVOKABLE void confirmDropForeignKey(const QVariant& sender);
-    Q_INVOKABLE void confirmDropIndex(const QVariant& sender);
-    Q_INVOKABLE void confirmDropType(const QVariant& sender);
+    void confirmDropTable(const QVariant& sender);
+    void confirmDropView(const QVariant& sender);
+    void confirmDropColumn(const QVariant& sender);
+    void confirmDropProcedure(const QVariant& sender);
+    void confirmDropFunction(const QVariant& sender);
+    void confirmDropTrigger(const QVariant& sender);
+    void confirmDropForeignKey(const QVariant& sender);
+    void confirmDropIndex(const QVariant& sender);
+    void confirmDropType(const QVariant& sender);
     // Nothing to do: Oracle compiles a unit when it is created.
-    Q_INVOKABLE void compileProcedure(const QVariant&) {}
+    void compileProcedure(const QVariant&) {}
 
 private:
     // The drop of a node that leaves only its own panel.

@@ -62,14 +62,7 @@ void PostgresTableColumnDesignerViewController::loadView()
         {kColumnGridNullable, QStringLiteral("Nullable"), MorrowDesignerCellKind::Check, 70},
         {kColumnGridIdentity, QStringLiteral("Identity"), MorrowDesignerCellKind::IconText, 200},
     };
-    auto* model = new MorrowDesignerGridModel(gridColumns);
-    model->setRowCountFunction([this] { return int(m_columns.size()); });
-    model->setValueFunction([this](int row, const QString& identifier, int role) { return objectValue(row, identifier, role); });
-    model->setCommitFunction(
-        [this](int row, const QString& identifier, const QVariant& value) { setObjectValue(row, identifier, value); });
-    model->setEditableFunction([this](int row, const QString& identifier) { return shouldEditCell(row, identifier); });
-    model->setEnabledFunction([this](int row, const QString& identifier) { return isCellEnabled(row, identifier); });
-    model->setItemsFunction([](int, const QString&) { return PostgresColumnModel::allDataTypes(); });
+    auto* model = makeColumnGridModel(gridColumns);
     model->setIconFunction([this](int row, const QString& identifier) -> QIcon {
         if (identifier == kColumnGridComment)
             return MorrowDesignerImages::imageNamed(QStringLiteral("TableEditorCommentCell"));
@@ -112,6 +105,16 @@ void PostgresTableColumnDesignerViewController::initialize()
         });
 }
 
+int PostgresTableColumnDesignerViewController::numberOfColumnRows() const
+{
+    return int(m_columns.size());
+}
+
+QStringList PostgresTableColumnDesignerViewController::cellChoices(int, const QString&) const
+{
+    return PostgresColumnModel::allDataTypes();
+}
+
 void PostgresTableColumnDesignerViewController::updateSegments()
 {
     if (m_loading)
@@ -122,20 +125,12 @@ void PostgresTableColumnDesignerViewController::updateSegments()
 
 std::shared_ptr<PostgresColumnModel> PostgresTableColumnDesignerViewController::editCopy(int row) const
 {
-    if (row < 0 || row >= m_columns.size())
-        return nullptr;
-    const auto& base = m_columns.at(row);
-    if (!base->modifiedColumn())
-        base->setModifiedColumn(base->copy());
-    return base->modifiedColumn();
+    return editedColumn(m_columns, row);
 }
 
 std::shared_ptr<PostgresColumnModel> PostgresTableColumnDesignerViewController::shown(int row) const
 {
-    if (row < 0 || row >= m_columns.size())
-        return nullptr;
-    const auto& base = m_columns.at(row);
-    return base->modifiedColumn() ? base->modifiedColumn() : base;
+    return shownColumn(m_columns, row);
 }
 
 QVariant PostgresTableColumnDesignerViewController::objectValue(int row, const QString& identifier, int role) const
@@ -266,24 +261,15 @@ void PostgresTableColumnDesignerViewController::setObjectValue(int row, const QS
     else
         copy->setColumnType(type);
     recordAlter(m_columns.at(row));
-    redrawCell(row, identifier);
+    redrawGridCell(row, identifier);
     for (const QString& other : std::as_const(redraw))
-        redrawCell(row, other);
+        redrawGridCell(row, other);
 }
 
 void PostgresTableColumnDesignerViewController::recordAlter(const std::shared_ptr<PostgresColumnModel>& base)
 {
     if (m_designerDelegate)
         m_designerDelegate->addAction(std::make_shared<PostgresAlterTableAlterColumnAction>(m_tablePath, base, m_dbc));
-}
-
-void PostgresTableColumnDesignerViewController::redrawCell(int row, const QString& identifier)
-{
-    const int column = gridColumnOf(identifier);
-    if (!m_columnTableView || column < 0)
-        return;
-    const QModelIndex index = m_columnTableView->gridModel()->index(row, column);
-    Q_EMIT m_columnTableView->gridModel()->dataChanged(index, index);
 }
 
 void PostgresTableColumnDesignerViewController::addNewColumn()
@@ -347,7 +333,7 @@ void PostgresTableColumnDesignerViewController::onEditComment(int row, int colum
             return;
         copy->setComment(comment);
         self->recordAlter(base);
-        self->redrawCell(row, kColumnGridComment);
+        self->redrawGridCell(row, kColumnGridComment);
     });
 }
 
@@ -367,7 +353,7 @@ void PostgresTableColumnDesignerViewController::onEditIdentity(int row, int colu
         [this, copy, base, row](MorrowDesignerIdentityEditor* editor) {
             copy->setColumnIdentity(static_cast<PostgresIdentityEditorViewController*>(editor)->identity().value_or(QString()));
             recordAlter(base);
-            redrawCell(row, kColumnGridIdentity);
+            redrawGridCell(row, kColumnGridIdentity);
         });
 }
 

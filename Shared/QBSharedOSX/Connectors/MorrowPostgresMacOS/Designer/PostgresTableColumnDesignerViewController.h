@@ -30,10 +30,12 @@ public:
     const QList<std::shared_ptr<PostgresColumnModel>>& columns() const { return m_columns; }
 
     // The grid's questions and answers, by row and column identifier.
-    QVariant objectValue(int row, const QString& identifier, int role = Qt::DisplayRole) const;
-    void setObjectValue(int row, const QString& identifier, const QVariant& value);
-    bool isCellEnabled(int row, const QString& identifier) const;
-    bool shouldEditCell(int row, const QString& identifier) const;
+    int numberOfColumnRows() const override;
+    QVariant objectValue(int row, const QString& identifier, int role = Qt::DisplayRole) const override;
+    void setObjectValue(int row, const QString& identifier, const QVariant& value) override;
+    bool isCellEnabled(int row, const QString& identifier) const override;
+    bool shouldEditCell(int row, const QString& identifier) const override;
+    QStringList cellChoices(int row, const QString& identifier) const override;
 
     void addNewColumn();
     void handleDeleteColumn();
@@ -53,7 +55,6 @@ private:
     std::shared_ptr<PostgresColumnModel> editCopy(int row) const;
     std::shared_ptr<PostgresColumnModel> shown(int row) const;
     void recordAlter(const std::shared_ptr<PostgresColumnModel>& base);
-    void redrawCell(int row, const QString& identifier);
     void updateSegments();
 
     QList<std::shared_ptr<PostgresColumnModel>> m_columns;

@@ -25,20 +25,20 @@ public:
     explicit PostgresDatabaseTreeContextHelper(QBDatabaseTreeViewController* databaseTreeViewController);
     ~PostgresDatabaseTreeContextHelper() override;
 
-    Q_INVOKABLE void addNewTable(const QVariant& sender);
+    void addNewTable(const QVariant& sender);
     void alterTable(const QVariant& sender) override;
-    Q_INVOKABLE void renameTable(const QVariant& sender);
-    Q_INVOKABLE void displayInsertDialog(const QVariant& sender);
+    void renameTable(const QVariant& sender);
+    void displayInsertDialog(const QVariant& sender);
     void openCreateDatabaseDialog(const QVariant& sender) override;
-    Q_INVOKABLE void exportDatabaseAsPostgreSQL(const QVariant& sender);
-    Q_INVOKABLE void exportDatabaseAsSQLite(const QVariant& sender);
-    Q_INVOKABLE void confirmDropDatabase(const QVariant& sender);
-    Q_INVOKABLE void confirmDropTable(const QVariant& sender);
-    Q_INVOKABLE void confirmDropColumn(const QVariant& sender);
-    Q_INVOKABLE void confirmDropFunction(const QVariant& sender);
-    Q_INVOKABLE void confirmDropSequence(const QVariant& sender);
-    Q_INVOKABLE void confirmDropType(const QVariant& sender);
-    Q_INVOKABLE void confirmDropIndex(const QVariant& sender);
+    void exportDatabaseAsPostgreSQL(const QVariant& sender);
+    void exportDatabaseAsSQLite(const QVariant& sender);
+    void confirmDropDatabase(const QVariant& sender);
+    void confirmDropTable(const QVariant& sender);
+    void confirmDropColumn(const QVariant& sender);
+    void confirmDropFunction(const QVariant& sender);
+    void confirmDropSequence(const QVariant& sender);
+    void confirmDropType(const QVariant& sender);
+    void confirmDropIndex(const QVariant& sender);
 
     // Tables and views, scripted by the PostgreSQL exporters (also when a database is duplicated).
     QList<MorrowExportObjectMapping> exportMappersForDuplicateDatabase() const override;

@@ -422,11 +422,15 @@ TEST_F(PostgresTreeActionsTest, DropsRunTheirScriptOnlyWhenAcceptedAndLeaveTheTr
     auto index = QBDatabaseTreeEntry::create<PostgresTreeEntryTableIndex>();
     index->setSchema(QStringLiteral("public"));
     index->setIndexName(QStringLiteral("orders_note"));
-    const QList<std::pair<QBDatabaseTreeEntryPointer, const char*>> drops{
-        {function, "confirmDropFunction"}, {procedure, "confirmDropFunction"}, {aggregate, "confirmDropFunction"},
-        {sequence, "confirmDropSequence"},
-        {type, "confirmDropType"}, {index, "confirmDropIndex"}};
-    for (const auto& [entry, action] : drops) {
+    using Drop = void (PostgresDatabaseTreeContextHelper::*)(const QVariant&);
+    const QList<std::pair<QBDatabaseTreeEntryPointer, Drop>> drops{
+        {function, &PostgresDatabaseTreeContextHelper::confirmDropFunction},
+        {procedure, &PostgresDatabaseTreeContextHelper::confirmDropFunction},
+        {aggregate, &PostgresDatabaseTreeContextHelper::confirmDropFunction},
+        {sequence, &PostgresDatabaseTreeContextHelper::confirmDropSequence},
+        {type, &PostgresDatabaseTreeContextHelper::confirmDropType},
+        {index, &PostgresDatabaseTreeContextHelper::confirmDropIndex}};
+    for (const auto& [entry, drop] : drops) {
         entry->setDbc(m_dbc);
         entry->setParent(parent);
     }
@@ -434,9 +438,9 @@ TEST_F(PostgresTreeActionsTest, DropsRunTheirScriptOnlyWhenAcceptedAndLeaveTheTr
     for (const auto& drop : drops)
         children.append(drop.first);
     parent->setChildTreeEntries(children);
-    for (const auto& [entry, action] : drops) {
-        QMetaObject::invokeMethod(m_helper.get(), action, Q_ARG(QVariant, QVariant::fromValue(entry)));
-        ASSERT_TRUE(actionsRunPreview(*m_helper, true)) << action;
+    for (const auto& [entry, drop] : drops) {
+        (m_helper.get()->*drop)(QVariant::fromValue(entry));
+        ASSERT_TRUE(actionsRunPreview(*m_helper, true)) << entry->displayName().toStdString();
     }
     EXPECT_TRUE(parent->childTreeEntries()->isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(proname || ':' || pronargs, ',' ORDER BY 1) FROM pg_proc "

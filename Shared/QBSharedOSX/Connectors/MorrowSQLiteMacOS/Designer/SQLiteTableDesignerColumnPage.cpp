@@ -46,17 +46,8 @@ void SQLiteTableDesignerColumnPage::loadView()
         {QStringLiteral("Default"), tr("Default"), MorrowDesignerCellKind::Text},
         {QStringLiteral("Unique"), tr("Unique"), MorrowDesignerCellKind::Check, fit(QStringLiteral("Unique"), 24), true},
     };
-    auto* model = new MorrowDesignerGridModel(columns);
+    auto* model = makeColumnGridModel(columns);
     SQLiteTableDesignerWindowController* designer = m_designer;
-    model->setRowCountFunction([designer] { return designer->table() ? int(designer->table()->columns().size()) : 0; });
-    model->setValueFunction([this](int row, const QString& identifier, int role) { return cellValue(row, identifier, role); });
-    model->setCommitFunction([designer, model](int row, const QString& identifier, const QVariant& value) {
-        designer->setObjectValue(value, row, identifier);
-        model->reload();
-    });
-    model->setEditableFunction([designer](int row, const QString& identifier) { return designer->shouldEditCell(row, identifier); });
-    model->setEnabledFunction([designer](int row, const QString& identifier) { return designer->isCellEnabled(row, identifier); });
-    model->setItemsFunction([](int, const QString&) { return SQLiteDesignerColumnTypes::suggestedColumnTypes(); });
     model->setDropFunction([designer](int from, int to) { designer->moveRow(from, to); });
 
     const QStringList tips{tr("Add Column"), tr("Remove Column"), tr("Move Up"), tr("Move Down")};
@@ -79,7 +70,33 @@ void SQLiteTableDesignerColumnPage::loadView()
     header->setSectionResizeMode(model->columnOf(QStringLiteral("Default")), QHeaderView::Stretch);
 }
 
-QVariant SQLiteTableDesignerColumnPage::cellValue(int row, const QString& identifier, int role) const
+int SQLiteTableDesignerColumnPage::numberOfColumnRows() const
+{
+    return m_designer->table() ? int(m_designer->table()->columns().size()) : 0;
+}
+
+void SQLiteTableDesignerColumnPage::setObjectValue(int row, const QString& identifier, const QVariant& value)
+{
+    m_designer->setObjectValue(value, row, identifier);
+    columnModel()->reload();
+}
+
+bool SQLiteTableDesignerColumnPage::shouldEditCell(int row, const QString& identifier) const
+{
+    return m_designer->shouldEditCell(row, identifier);
+}
+
+bool SQLiteTableDesignerColumnPage::isCellEnabled(int row, const QString& identifier) const
+{
+    return m_designer->isCellEnabled(row, identifier);
+}
+
+QStringList SQLiteTableDesignerColumnPage::cellChoices(int, const QString&) const
+{
+    return SQLiteDesignerColumnTypes::suggestedColumnTypes();
+}
+
+QVariant SQLiteTableDesignerColumnPage::objectValue(int row, const QString& identifier, int role) const
 {
     const QVariant value = m_designer->objectValue(row, identifier);
     if (columnModel()->kindAt(columnModel()->columnOf(identifier)) == MorrowDesignerCellKind::Check)

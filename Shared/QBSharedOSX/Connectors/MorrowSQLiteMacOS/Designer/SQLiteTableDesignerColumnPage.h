@@ -19,13 +19,20 @@ public:
 
     MorrowDesignerGridModel* columnModel() const;
 
+    int numberOfColumnRows() const override;
+    // What the sheet's value is in the grid's roles: check boxes by their
+    // state only, the NULL marker of a column without default in its style.
+    QVariant objectValue(int row, const QString& identifier, int role = Qt::DisplayRole) const override;
+    // The sheet's value, then the grid read again.
+    void setObjectValue(int row, const QString& identifier, const QVariant& value) override;
+    bool shouldEditCell(int row, const QString& identifier) const override;
+    bool isCellEnabled(int row, const QString& identifier) const override;
+    QStringList cellChoices(int row, const QString& identifier) const override;
+
 protected:
     void loadView() override;
 
 private:
-    // What the sheet's value is in the grid's roles: check boxes by their
-    // state only, the NULL marker of a column without default in its style.
-    QVariant cellValue(int row, const QString& identifier, int role) const;
 
     SQLiteTableDesignerWindowController* m_designer;
     QWidget* m_options;

@@ -25,13 +25,13 @@ public:
     explicit SQLiteDatabaseTreeContextHelper(QBDatabaseTreeViewController* databaseTreeViewController);
     ~SQLiteDatabaseTreeContextHelper() override;
 
-    Q_INVOKABLE void confirmDropTable(const QVariant& sender);
-    Q_INVOKABLE void confirmTruncateTable(const QVariant& sender);
-    Q_INVOKABLE void addNewTable(const QVariant& sender);
+    void confirmDropTable(const QVariant& sender);
+    void confirmTruncateTable(const QVariant& sender);
+    void addNewTable(const QVariant& sender);
     void alterTable(const QVariant& sender) override;
-    Q_INVOKABLE void onCopyDisplayToClipboard(const QVariant& sender);
+    void onCopyDisplayToClipboard(const QVariant& sender);
     // A virtual table over a UTF-8 copy of a CSV file the user picks.
-    Q_INVOKABLE void onNewVirtualCSVTable(const QVariant& sender);
+    void onNewVirtualCSVTable(const QVariant& sender);
     // Tables and views, scripted by the SQLite exporters.
     QList<MorrowExportObjectMapping> exportObjectMappers() const override;
 

@@ -81,7 +81,7 @@ const QStringList& SnowflakeTableColumnDesignerViewController::snowflakeDataType
 
 void SnowflakeTableColumnDesignerViewController::loadView()
 {
-    auto* model = new MorrowDesignerGridModel({
+    auto* model = makeColumnGridModel({
         {kSnowflakeGridPrimary, QStringLiteral("Key"), MorrowDesignerCellKind::Check, 40},
         {kSnowflakeGridAutoIncrement, QStringLiteral("AI"), MorrowDesignerCellKind::Check, 40},
         {kSnowflakeGridField, QStringLiteral("Field"), MorrowDesignerCellKind::Text, 220},
@@ -89,13 +89,6 @@ void SnowflakeTableColumnDesignerViewController::loadView()
         {kSnowflakeGridDefault, QStringLiteral("Default"), MorrowDesignerCellKind::Text, 200},
         {kSnowflakeGridNullable, QStringLiteral("Nullable"), MorrowDesignerCellKind::Check, 70},
     });
-    model->setRowCountFunction([this] { return int(m_columns.size()); });
-    model->setValueFunction([this](int row, const QString& identifier, int role) { return objectValue(row, identifier, role); });
-    model->setCommitFunction(
-        [this](int row, const QString& identifier, const QVariant& value) { setObjectValue(row, identifier, value); });
-    model->setEditableFunction([this](int row, const QString& identifier) { return shouldEditCell(row, identifier); });
-    model->setEnabledFunction([this](int row, const QString& identifier) { return isCellEnabled(row, identifier); });
-    model->setItemsFunction([](int, const QString&) { return snowflakeDataTypes(); });
     model->setDropFunction([this](int source, int target) { moveRow(source, target); });
     model->setRowDragType(QBApplicationIdentifier + QStringLiteral(".Snowflakecolumndragdrop"));
     installColumnGrid(model, {QStringLiteral("+"), QStringLiteral("−"), QStringLiteral("↻")},
@@ -121,6 +114,16 @@ void SnowflakeTableColumnDesignerViewController::initialize()
             columnTableView()->setEnabled(true);
             updateSegments();
         });
+}
+
+int SnowflakeTableColumnDesignerViewController::numberOfColumnRows() const
+{
+    return int(m_columns.size());
+}
+
+QStringList SnowflakeTableColumnDesignerViewController::cellChoices(int, const QString&) const
+{
+    return snowflakeDataTypes();
 }
 
 void SnowflakeTableColumnDesignerViewController::updateSegments()
@@ -240,15 +243,10 @@ void SnowflakeTableColumnDesignerViewController::setObjectValue(int row, const Q
     edited->isAutoIncrement = autoIncrement;
     edited->isPrimaryKey = primary;
     recordAction(base, false);
-    MorrowDesignerGridModel* model = columnTableView()->gridModel();
-    if (nullableTurnedOff) {
-        const QModelIndex cell = model->index(row, model->columnOf(kSnowflakeGridNullable));
-        Q_EMIT model->dataChanged(cell, cell);
-    }
-    if (isSnowflakeGridColumn(identifier, kSnowflakeGridNullable)) {
-        const QModelIndex cell = model->index(row, model->columnOf(kSnowflakeGridDefault));
-        Q_EMIT model->dataChanged(cell, cell);
-    }
+    if (nullableTurnedOff)
+        redrawGridCell(row, kSnowflakeGridNullable);
+    if (isSnowflakeGridColumn(identifier, kSnowflakeGridNullable))
+        redrawGridCell(row, kSnowflakeGridDefault);
 }
 
 bool SnowflakeTableColumnDesignerViewController::isCellEnabled(int row, const QString& identifier) const

@@ -30,10 +30,12 @@ public:
     void initialize();
     const QList<std::shared_ptr<SnowflakeColumnModel>>& columns() const { return m_columns; }
 
-    QVariant objectValue(int row, const QString& identifier, int role = Qt::DisplayRole) const;
-    void setObjectValue(int row, const QString& identifier, const QVariant& value);
-    bool isCellEnabled(int row, const QString& identifier) const;
-    bool shouldEditCell(int row, const QString& identifier) const;
+    int numberOfColumnRows() const override;
+    QVariant objectValue(int row, const QString& identifier, int role = Qt::DisplayRole) const override;
+    void setObjectValue(int row, const QString& identifier, const QVariant& value) override;
+    bool isCellEnabled(int row, const QString& identifier) const override;
+    bool shouldEditCell(int row, const QString& identifier) const override;
+    QStringList cellChoices(int row, const QString& identifier) const override;
 
     void onColumnSegmentedControl(int segment);
     void addNewColumn();

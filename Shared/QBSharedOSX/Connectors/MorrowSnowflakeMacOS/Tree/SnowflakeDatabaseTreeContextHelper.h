@@ -21,15 +21,15 @@ public:
     explicit SnowflakeDatabaseTreeContextHelper(QBDatabaseTreeViewController* databaseTreeViewController, QObject* parent = nullptr);
     ~SnowflakeDatabaseTreeContextHelper() override;
 
-    Q_INVOKABLE void newStoredProcedure(const QVariant& sender = QVariant());
-    Q_INVOKABLE void addNewTable(const QVariant& sender);
+    void newStoredProcedure(const QVariant& sender = QVariant());
+    void addNewTable(const QVariant& sender);
     void alterTable(const QVariant& sender) override;
-    Q_INVOKABLE void renameTable(const QVariant& sender);
-    Q_INVOKABLE void displayInsertDialog(const QVariant& sender);
+    void renameTable(const QVariant& sender);
+    void displayInsertDialog(const QVariant& sender);
     void openCreateDatabaseDialog(const QVariant& sender) override;
-    Q_INVOKABLE void confirmDropTable(const QVariant& sender);
-    Q_INVOKABLE void confirmDropView(const QVariant& sender);
-    Q_INVOKABLE void confirmDropColumn(const QVariant& sender);
+    void confirmDropTable(const QVariant& sender);
+    void confirmDropView(const QVariant& sender);
+    void confirmDropColumn(const QVariant& sender);
 
     // The actions on an entry other than the selection.
     void newStoredProcedureFor(const QBDatabaseTreeEntryPointer& entry);

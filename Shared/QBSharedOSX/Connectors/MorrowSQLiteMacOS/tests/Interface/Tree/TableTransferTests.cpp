@@ -1,6 +1,7 @@
 // Table export to CSV and JSON and the imports of the tree's context helper.
 #include "Tree/TreeActionsTestSupport.h"
 
+#include <QBSharedOSX/Export/MorrowTableExport.h>
 #include <QBSharedOSX/Export/QBTableExportProgressWindowController.h>
 #include <MorrowHelpers/Controls/Toasts/ToastManager.h>
 #include <MorrowHelpers/Controls/Toasts/ToastView.h>
@@ -12,9 +13,12 @@
 #include "Scripted/ScriptedResultSet.h"
 
 #include <QElapsedTimer>
+#include <optional>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QLabel>
 
@@ -126,6 +130,77 @@ protected:
 };
 
 } // namespace
+
+// The export alone, with no window, sheet or helper: what it reports on the
+// way and how it ends.
+TEST(MorrowTableExport, RunsAndReportsWithoutAWindow)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const struct {
+        MorrowTableExport::Format format;
+        QString file;
+        QString firstLabel;
+        QString progressStart;
+    } cases[] = {
+        {MorrowTableExport::Format::CSV, QStringLiteral("rows.csv"), QStringLiteral("Loading 3 rows from shop.orders..."),
+         QStringLiteral("Exporting to CSV. ")},
+        {MorrowTableExport::Format::JSON, QStringLiteral("rows.json"), QString(), QStringLiteral("Exporting to JSON. ")},
+    };
+    for (const auto& item : cases) {
+        auto dbc = std::make_shared<ExportDetails>();
+        dbc->setConnectionId(QStringLiteral("export-alone-%1").arg(item.file));
+        dbc->count = 3;
+        MorrowTableExport::Request request;
+        request.tablePath = {QStringLiteral("shop"), QStringLiteral("orders")};
+        request.dbc = dbc;
+        request.file = scratch.filePath(item.file);
+        request.format = item.format;
+        QStringList labels;
+        QStringList progress;
+        request.reports.rowsCounted = [&](const QString& label) { labels.append(label); };
+        request.reports.progress = [&](double, const QString& text) { progress.append(text); };
+        std::optional<MorrowTableExport::Outcome> outcome;
+        int finished = 0;
+        MorrowTableExport::start(request, [&](const MorrowTableExport::Outcome& ended) {
+            outcome = ended;
+            ++finished;
+        });
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return outcome.has_value(); })) << item.file.toStdString();
+        EXPECT_EQ(outcome->result, MorrowTableExport::Outcome::Result::Exported) << outcome->error.localizedDescription().toStdString();
+        EXPECT_EQ(outcome->rows, 3);
+        EXPECT_EQ(outcome->file, request.file);
+        EXPECT_EQ(labels, item.firstLabel.isEmpty() ? QStringList() : QStringList{item.firstLabel});
+        ASSERT_FALSE(progress.isEmpty()) << item.file.toStdString();
+        for (const QString& text : std::as_const(progress))
+            EXPECT_TRUE(text.startsWith(item.progressStart)) << text.toStdString();
+        QFile written(request.file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        if (item.format == MorrowTableExport::Format::CSV)
+            EXPECT_EQ(bytes.count("\r\n"), 4) << bytes.toStdString();
+        else
+            EXPECT_EQ(QJsonDocument::fromJson(bytes).array().size(), 3) << bytes.toStdString();
+        QTest::qWait(20);
+        EXPECT_EQ(finished, 1);
+    }
+
+    // A cancel while the rows load ends it with no file written.
+    auto slow = std::make_shared<ExportDetails>();
+    slow->setConnectionId(QStringLiteral("export-alone-cancelled"));
+    slow->rows = QStringLiteral("ROWS 100000 SLOW 2");
+    MorrowTableExport::Request request;
+    request.tablePath = {QStringLiteral("orders")};
+    request.dbc = slow;
+    request.file = scratch.filePath(QStringLiteral("cancelled.csv"));
+    std::optional<MorrowTableExport::Outcome> outcome;
+    const auto run = MorrowTableExport::start(request, [&](const MorrowTableExport::Outcome& ended) { outcome = ended; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return slow->server()->statementsRun.load() >= 1; }));
+    run->cancel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_NE(outcome->result, MorrowTableExport::Outcome::Result::Exported);
+    EXPECT_FALSE(QFileInfo::exists(request.file));
+}
 
 TEST_F(TableTransfer, CSVWritesNullAsAnEmptyFieldOnlyWhenAsked)
 {

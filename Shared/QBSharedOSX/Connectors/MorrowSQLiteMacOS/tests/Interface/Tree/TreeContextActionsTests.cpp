@@ -1,6 +1,7 @@
 // The tree's context actions: generated scripts, the confirm-by-name sheet,
 // rename, closing pooled connections, copying names and default queries.
 #include "Tree/TreeActionsTestSupport.h"
+#include "Tree/SQLiteDatabaseTreeContextHelper.h"
 
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 #include <QBSharedOSX/Tree/QBConfirmActionByNameWindowController.h>
@@ -191,4 +192,60 @@ TEST_F(TreeContextActions, TheTreeMakesOneDefaultHelperPerEntryOwnedByThePanel)
     ASSERT_NE(qobject_cast<QBDatabaseTreeContextHelper*>(made), nullptr);
     EXPECT_EQ(made->parent(), &panel);
     EXPECT_EQ(root->contextHelper(), made);
+}
+
+// A panel keeps one helper per kind: the entries of one connector share it,
+// another connector's entries have their own, another panel has its own. The
+// shared helper acts on the entry it is given, or the one selected, never on
+// the one it served before.
+TEST_F(TreeContextActions, ThePanelKeepsOneHelperPerKindThatActsOnEachEntry)
+{
+    auto scripted = ScriptedDBC::make(QStringLiteral("helper-kinds"));
+    auto root = QBDatabaseTreeEntry::create<SearchableRoot>();
+    root->setDbc(scripted);
+    auto orders = tableEntry({QStringLiteral("main"), QStringLiteral("orders")}, scripted);
+    auto people = tableEntry({QStringLiteral("main"), QStringLiteral("people")}, scripted);
+    auto file = tableEntry({QStringLiteral("main"), QStringLiteral("t")}, openDatabase(QStringLiteral("CREATE TABLE t(a);")));
+    showAndSelect(root, {orders, people, file}, orders);
+
+    auto* shared = qobject_cast<QBDatabaseTreeContextHelper*>(orders->contextHelper());
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(people->contextHelper(), shared);
+    EXPECT_EQ(root->contextHelper(), shared);
+    QObject* own = file->contextHelper();
+    EXPECT_NE(qobject_cast<SQLiteDatabaseTreeContextHelper*>(own), nullptr);
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(own->parent(), &panel);
+
+    shared->onCopyDisplayToClipboard(QVariant());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("main.orders"));
+    QBDatabaseTreeWrapperViewController& wrapper = *panel.treeWrapperViewController();
+    wrapper.databaseOutlineView()->selectionModel()->select(wrapper.treeModel()->indexForEntry(people.get()),
+                                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    shared->onCopyDisplayToClipboard(QVariant());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("main.people"));
+
+    QList<QStringList> shownFor;
+    QBDatabaseTreeContextHelper::setSetDefaultQueryWindowFactory([&shownFor](const QStringList& objectPath, const std::shared_ptr<MorrowDBC>&) {
+        shownFor.append(objectPath);
+        return new QBWindowController;
+    });
+    for (const auto& entry : {orders, people}) {
+        delete shared->setDefaultQueryWindowController();
+        shared->onSetDefaultQueryMenuItem(QVariant::fromValue<QBDatabaseTreeEntryPointer>(entry));
+    }
+    QBDatabaseTreeContextHelper::setSetDefaultQueryWindowFactory(nullptr);
+    EXPECT_EQ(shownFor, (QList<QStringList>{{QStringLiteral("main"), QStringLiteral("orders")},
+                                            {QStringLiteral("main"), QStringLiteral("people")}}));
+    delete shared->setDefaultQueryWindowController();
+
+    // Another panel showing entries of the same kind makes its own.
+    QBDatabaseTreeViewController otherPanel;
+    auto otherRoot = QBDatabaseTreeEntry::create<SearchableRoot>();
+    otherRoot->setDbc(scripted);
+    otherRoot->setDelegate(otherPanel.treeWrapperViewController()->entryDelegate(), true);
+    QObject* other = otherRoot->contextHelper();
+    ASSERT_NE(qobject_cast<QBDatabaseTreeContextHelper*>(other), nullptr);
+    EXPECT_NE(other, shared);
+    EXPECT_EQ(other->parent(), &otherPanel);
 }

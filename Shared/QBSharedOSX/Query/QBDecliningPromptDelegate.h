@@ -11,14 +11,14 @@
 #include <mutex>
 
 
-// Answers the questions of a client a query tab's run connects: nobody can
+// Answers the questions of a client a run connects: nobody can
 // answer them there, so every question is declined (an unknown or changed
 // host key is not trusted, no password is made up), and the question is kept
 // so the run can say why it failed.
-class QBSHARED_EXPORT QBQueryTabPromptDelegate : public MorrowDatabaseClientDelegate {
+class QBSHARED_EXPORT QBDecliningPromptDelegate : public MorrowDatabaseClientDelegate {
 public:
-    QBQueryTabPromptDelegate();
-    ~QBQueryTabPromptDelegate() override;
+    QBDecliningPromptDelegate();
+    ~QBDecliningPromptDelegate() override;
 
     // What was declined, for the run's error; empty when nothing was asked.
     QString declinedQuestion() const;

@@ -1,24 +1,24 @@
-#include "Query/QBQueryTabPromptDelegate.h"
+#include "Query/QBDecliningPromptDelegate.h"
 
 #include <QBCore/Logging/QBLogHelper.h>
 
-QBQueryTabPromptDelegate::QBQueryTabPromptDelegate() = default;
-QBQueryTabPromptDelegate::~QBQueryTabPromptDelegate() = default;
+QBDecliningPromptDelegate::QBDecliningPromptDelegate() = default;
+QBDecliningPromptDelegate::~QBDecliningPromptDelegate() = default;
 
-void QBQueryTabPromptDelegate::note(const QString& question)
+void QBDecliningPromptDelegate::note(const QString& question)
 {
-    QBLog(QStringLiteral("QBQueryTabPromptDelegate declined: %1").arg(question));
+    QBLog(QStringLiteral("QBDecliningPromptDelegate declined: %1").arg(question));
     std::lock_guard lock(m_mutex);
     m_declined = question;
 }
 
-QString QBQueryTabPromptDelegate::declinedQuestion() const
+QString QBDecliningPromptDelegate::declinedQuestion() const
 {
     std::lock_guard lock(m_mutex);
     return m_declined;
 }
 
-QString QBQueryTabPromptDelegate::explainError(const QString& errorText) const
+QString QBDecliningPromptDelegate::explainError(const QString& errorText) const
 {
     const QString question = declinedQuestion();
     if (question.isEmpty())
@@ -29,7 +29,7 @@ QString QBQueryTabPromptDelegate::explainError(const QString& errorText) const
     return QStringLiteral("%1 %2").arg(text, question).trimmed();
 }
 
-std::optional<QString> QBQueryTabPromptDelegate::databaseClientRequestNewPassword(MorrowDatabaseClient&, bool* cancelled)
+std::optional<QString> QBDecliningPromptDelegate::databaseClientRequestNewPassword(MorrowDatabaseClient&, bool* cancelled)
 {
     note(QStringLiteral("The server asks for a new password, which can only be given in the connection window."));
     if (cancelled)
@@ -37,7 +37,7 @@ std::optional<QString> QBQueryTabPromptDelegate::databaseClientRequestNewPasswor
     return std::nullopt;
 }
 
-bool QBQueryTabPromptDelegate::sshTunnelRequestPasswordForUser(QBChilkatSSHTunnelHelper&, const QString& user,
+bool QBDecliningPromptDelegate::sshTunnelRequestPasswordForUser(QBChilkatSSHTunnelHelper&, const QString& user,
                                                                std::function<void(std::optional<QString>)> completion)
 {
     note(QStringLiteral("No SSH password is saved for %1; connect from the connection window to enter it.").arg(user));
@@ -45,7 +45,7 @@ bool QBQueryTabPromptDelegate::sshTunnelRequestPasswordForUser(QBChilkatSSHTunne
     return true;
 }
 
-bool QBQueryTabPromptDelegate::sshTunnelRequestKeyboardAuthWithPrompts(
+bool QBDecliningPromptDelegate::sshTunnelRequestKeyboardAuthWithPrompts(
     QBChilkatSSHTunnelHelper&, const QStringList&, std::function<void(qint64, QStringList)> completion)
 {
     note(QStringLiteral("The SSH server asks questions that can only be answered in the connection window."));
@@ -53,7 +53,7 @@ bool QBQueryTabPromptDelegate::sshTunnelRequestKeyboardAuthWithPrompts(
     return true;
 }
 
-bool QBQueryTabPromptDelegate::sshTunnelVerifyHostFingerprint(QBChilkatSSHTunnelHelper&, const QString&,
+bool QBDecliningPromptDelegate::sshTunnelVerifyHostFingerprint(QBChilkatSSHTunnelHelper&, const QString&,
                                                               const QString& host, qint64 port,
                                                               std::function<void(bool)> completion)
 {
@@ -65,7 +65,7 @@ bool QBQueryTabPromptDelegate::sshTunnelVerifyHostFingerprint(QBChilkatSSHTunnel
     return true;
 }
 
-bool QBQueryTabPromptDelegate::sshTunnelVerifyChangedHostFingerprint(QBChilkatSSHTunnelHelper&, const QString&,
+bool QBDecliningPromptDelegate::sshTunnelVerifyChangedHostFingerprint(QBChilkatSSHTunnelHelper&, const QString&,
                                                                      const QStringList&, const QString& host,
                                                                      qint64 port, std::function<void(bool)> completion)
 {

@@ -1,8 +1,8 @@
-#include "QBQueryTabTrace.h"
+#include "QBStepTrace.h"
 
 #include <QBCore/Logging/QBLogHelper.h>
 
-QBQueryTabTrace::QBQueryTabTrace(const char* owner, const char* selector, int number)
+QBStepTrace::QBStepTrace(const char* owner, const char* selector, int number)
     : m_owner(owner)
     , m_selector(selector)
     , m_number(number)
@@ -11,7 +11,7 @@ QBQueryTabTrace::QBQueryTabTrace(const char* owner, const char* selector, int nu
                                                     QString::fromLatin1(m_selector)).arg(m_number));
 }
 
-QBQueryTabTrace::~QBQueryTabTrace()
+QBStepTrace::~QBStepTrace()
 {
     const double seconds = m_timer.elapsedSeconds();
     QBLog(QStringLiteral("-- <Exit %1:%2:%3> took %4 seconds%5.")

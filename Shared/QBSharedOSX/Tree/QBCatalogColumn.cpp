@@ -1,0 +1,7 @@
+#include "QBCatalogColumn.h"
+
+
+QIcon QBCatalogColumn::image() const
+{
+    return databaseTreeImageNamed(QStringLiteral("DatabaseTree-Column"));
+}
