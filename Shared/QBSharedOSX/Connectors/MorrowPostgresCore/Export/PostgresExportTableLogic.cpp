@@ -47,8 +47,8 @@ QString PostgresExportTableLogic::createStatement(QStringList& postScriptStateme
     QStringList foreignKeys;
     const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
     QBError createError;
-    const QString create =
-        PostgresScriptCreateTableQueryLoader::creationQueryForTable(m_tablePath, details, &foreignKeys, &createError);
+    const QString create = PostgresScriptCreateTableQueryLoader::creationQueryForTable(
+        m_tablePath, details, &foreignKeys, &createError, prefetchedCatalogue());
     postScriptStatements.append(foreignKeys);
     if (!createError.isNull() || !details || details->isRedshift()) {
         QBSetError(error, createError);
@@ -111,11 +111,18 @@ bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter:
         nullptr);
     if (!sql)
         return exported;
+    // The list read for every table at once, where the run's reads cover the
+    // table; a failed read leaves it to the table's own query.
+    QBError listError;
+    const std::optional<QList<QStringList>> listed =
+        coveredByRunReads() ? runTableRows(QStringLiteral("Export_AllSequenceValues"), &listError) : std::nullopt;
     QBError valuesError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             QList<QStringList> sequences;
-            {
+            if (listed) {
+                sequences = *listed;
+            } else {
                 // The client runs one statement at a time: the list goes before the values are read.
                 const auto rows = PostgresScript::run(*client, *sql, blockError);
                 while (rows && rows->next(blockError))
@@ -222,6 +229,34 @@ std::optional<QList<QStringList>> PostgresExportTableLogic::runTableRows(const Q
     const auto snapshot =
         m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
     return snapshot ? snapshot->tableRows(queryTitle, m_tablePath, error) : std::nullopt;
+}
+
+PostgresScriptCreateTableQueryLoader::Prefetched PostgresExportTableLogic::prefetchedCatalogue() const
+{
+    const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
+    const auto snapshot =
+        m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    PostgresScriptCreateTableQueryLoader::Prefetched prefetched;
+    if (!snapshot || !details || details->isRedshift() || !coveredByRunReads())
+        return prefetched;
+    // Every read or none.
+    for (const auto& [title, everyTable] : PostgresScriptCreateTableQueryLoader::prefetchableReads()) {
+        std::optional<PostgresScriptCreateTableQueryLoader::Rows> rows = snapshot->tableCatalogueRows(everyTable, m_tablePath);
+        if (!rows)
+            return {};
+        prefetched.insert(title, std::move(*rows));
+    }
+    return prefetched;
+}
+
+bool PostgresExportTableLogic::coveredByRunReads() const
+{
+    const auto snapshot =
+        m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    // The options' read gives one row for each table it covers.
+    const auto options = snapshot ? snapshot->tableCatalogueRows(QStringLiteral("Export_AllTableScriptOptions"), m_tablePath)
+                                  : std::nullopt;
+    return options && options->rows.size() == 1;
 }
 
 QString PostgresExportTableLogic::insertOverriding() const

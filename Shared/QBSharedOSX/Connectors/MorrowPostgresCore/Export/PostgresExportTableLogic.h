@@ -4,6 +4,7 @@
 #include <MorrowCore/Grid/MorrowExportLogic.h>
 #include <MorrowCore/Grid/MorrowExportTableLogic.h>
 #include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptCreateTableQueryLoader.h>
 
 #include <QStringList>
 
@@ -42,6 +43,13 @@ private:
     // run in its snapshot; nothing when the run has none (or, with the
     // error, when it failed), and the table's own query is run instead.
     std::optional<QList<QStringList>> runTableRows(const QString& queryTitle, QBError* error) const;
+    // The CREATE TABLE script's catalogue reads, taken from the run's reads
+    // over every table; none when the run has no snapshot or they failed.
+    PostgresScriptCreateTableQueryLoader::Prefetched prefetchedCatalogue() const;
+    // Whether the run's reads over every table cover this one: a table (or
+    // partitioned table) outside the system's schemas. Another kind of
+    // relation, or a table they leave out, is read on its own.
+    bool coveredByRunReads() const;
 
     // Set by rowsQuery: a column the INSERTs name is an identity ALWAYS.
     mutable bool m_overridesIdentity = false;

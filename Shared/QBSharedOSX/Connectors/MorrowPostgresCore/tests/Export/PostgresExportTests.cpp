@@ -4,12 +4,14 @@
 #include "Export/PostgresExportViewLogic.h"
 #include "Export/PostgresExportSnapshot.h"
 #include "Export/PostgresSQLiteExporter.h"
+#include "Scripts/PostgresScriptCreateTableQueryLoader.h"
 #include "PostgresTestSupport.h"
 
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QBuffer>
@@ -321,5 +323,72 @@ TEST(PostgresExportSnapshot, AFailedReadLeavesTheSnapshotToTheNext)
         QBError readError;
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM t"), &readError).toStdString(), "1");
         EXPECT_TRUE(readError.isNull()) << readError.localizedDescription().toStdString();
+    }
+}
+
+// The export reads the CREATE TABLE script's catalogue once for every table
+// in its snapshot, and writes what the Script menu's per-table reads write.
+TEST(PostgresExportSnapshot, TablesReadTogetherAreWrittenAsTheScriptMenuWritesEach)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase database(QStringLiteral("morrow_snapshot_catalogue"));
+    ASSERT_EQ(database.exec(QStringLiteral(R"sql(
+CREATE SCHEMA "odd ""schema""";
+CREATE SEQUENCE shared_ids START 100 INCREMENT 5;
+CREATE TABLE parent (id int GENERATED ALWAYS AS IDENTITY (START WITH 7 INCREMENT BY 3) CONSTRAINT parent_named_pk PRIMARY KEY,
+    code text COLLATE "C" NOT NULL UNIQUE, twice int GENERATED ALWAYS AS (id * 2) STORED) WITH (fillfactor = 70);
+CREATE UNLOGGED TABLE child (id serial PRIMARY KEY, parent_id int, other bigint DEFAULT nextval('shared_ids'), note text DEFAULT 'x');
+ALTER TABLE child ADD CONSTRAINT child_parent FOREIGN KEY (parent_id) REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED NOT VALID;
+ALTER TABLE child ADD CONSTRAINT child_parent_full FOREIGN KEY (parent_id) REFERENCES parent (id) MATCH FULL;
+CREATE TABLE "odd ""schema"""."Mixed Case" (k int, v text, PRIMARY KEY (v, k));
+CREATE TABLE public."Mixed Case" (a int DEFAULT nextval('shared_ids'));
+CREATE TABLE no_columns ();
+CREATE TABLE events (id bigserial, at date NOT NULL, PRIMARY KEY (id, at)) PARTITION BY RANGE (at);
+CREATE TABLE events_2024 PARTITION OF events FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');
+)sql")).toStdString(), "");
+    const auto dbc = database.details();
+    const QList<QStringList> tables{{QStringLiteral("public"), QStringLiteral("parent")},
+                                    {QStringLiteral("public"), QStringLiteral("child")},
+                                    {QStringLiteral("odd \"schema\""), QStringLiteral("Mixed Case")},
+                                    {QStringLiteral("public"), QStringLiteral("Mixed Case")},
+                                    {QStringLiteral("public"), QStringLiteral("no_columns")},
+                                    {QStringLiteral("public"), QStringLiteral("events")}};
+    QList<QPair<QString, QStringList>> menu;
+    for (const QStringList& table : tables) {
+        QStringList foreignKeys;
+        QBError error;
+        const QString create = PostgresScriptCreateTableQueryLoader::creationQueryForTable(table, dbc, &foreignKeys, &error);
+        ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+        ASSERT_TRUE(create.contains(QStringLiteral("CREATE "))) << create.toStdString();
+        menu.append({create, foreignKeys});
+    }
+
+    QBError error;
+    const auto snapshot = PostgresExportSnapshot::open(dbc, &error);
+    ASSERT_TRUE(snapshot) << error.localizedDescription().toStdString();
+    // The statements the snapshot's session has run (its reads go to it while it lives).
+    const auto statements = [&] {
+        quint64 count = 0;
+        QBError readError;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) { count = client->startedStatementCount(); },
+            QStringLiteral("test"), dbc, &readError);
+        return count;
+    };
+    const auto settings = std::make_shared<MorrowExportObjectSettings>(false, true, false, false, snapshot);
+    for (qsizetype index = 0; index < tables.size(); ++index) {
+        SCOPED_TRACE(tables.at(index).join(u'.').toStdString());
+        const quint64 before = statements();
+        const Script exported = exportObject(PostgresExportTableLogic::factory()(tables.at(index), settings, nullptr, dbc));
+        ASSERT_TRUE(exported.ok) << exported.error.localizedDescription().toStdString();
+        EXPECT_TRUE(exported.text.contains(menu.at(index).first)) << exported.text.toStdString() << "\n----\n"
+                                                                  << menu.at(index).first.toStdString();
+        EXPECT_EQ(exported.postScript.mid(0, menu.at(index).second.size()), menu.at(index).second);
+        // Once the first table has read the catalogue, the others read only
+        // their sequences' values.
+        if (index > 0) {
+            const qsizetype values = exported.postScript.filter(QStringLiteral("pg_catalog.setval(")).size();
+            EXPECT_EQ(statements() - before, quint64(values));
+        }
     }
 }
