@@ -10,6 +10,7 @@
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowMemoryResultSet.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -98,8 +99,14 @@ QString PostgresExportTableLogic::createStatement(QStringList& postScriptStateme
 bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding,
                                         QStringList& postScriptStatements, QBError* error)
 {
-    const bool exported = MorrowExportTableLogic::doExport(fileHandle, encoding, postScriptStatements, error);
     const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
+    // The columns the rows are read by, from the run's read over every table.
+    const auto snapshot =
+        m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    m_rowColumns = std::nullopt;
+    if (snapshot && details && !details->isRedshift() && m_exportSettings->includeInserts() && coveredByRunReads())
+        m_rowColumns = snapshot->tableCatalogueRows(QStringLiteral("Export_AllRowColumns"), m_tablePath);
+    const bool exported = MorrowExportTableLogic::doExport(fileHandle, encoding, postScriptStatements, error);
     // The sequences the script creates start where the source's are: read
     // after the rows, so a key the copy hands out next is past every row copied.
     if (!details || details->isRedshift() || !m_exportSettings || !m_exportSettings->includeCreateTable())
@@ -193,10 +200,15 @@ std::optional<QString> PostgresExportTableLogic::rowsQuery(MorrowDatabaseClient&
     const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
     if (!details || details->isRedshift())
         return QStringLiteral("SELECT * FROM %1").arg(rowsSource(escapedPath));
-    const auto sql = MorrowNamedQuery::filledQuery(
-        m_dbc, QStringLiteral("Export_RowColumns"),
-        {{QStringLiteral("ESCAPED_TABLE_PATH_TEXT"), MorrowQueryTemplateValue::literal(escapedPath)}}, error);
-    const auto rows = sql ? PostgresScript::run(client, *sql, error) : nullptr;
+    std::shared_ptr<DatabaseResultSet> rows;
+    if (m_rowColumns) {
+        rows = std::make_shared<MorrowMemoryResultSet>(m_rowColumns->columns, m_rowColumns->rows);
+    } else {
+        const auto sql = MorrowNamedQuery::filledQuery(
+            m_dbc, QStringLiteral("Export_RowColumns"),
+            {{QStringLiteral("ESCAPED_TABLE_PATH_TEXT"), MorrowQueryTemplateValue::literal(escapedPath)}}, error);
+        rows = sql ? PostgresScript::run(client, *sql, error) : nullptr;
+    }
     if (!rows)
         return std::nullopt;
     const auto escaper = PostgresScript::escaper(m_dbc);

@@ -53,4 +53,7 @@ private:
 
     // Set by rowsQuery: a column the INSERTs name is an identity ALWAYS.
     mutable bool m_overridesIdentity = false;
+    // The rows query's column read, taken from the run's read over every
+    // table; none when it reads them itself.
+    std::optional<PostgresScriptCreateTableQueryLoader::Rows> m_rowColumns;
 };

@@ -345,6 +345,10 @@ CREATE TABLE public."Mixed Case" (a int DEFAULT nextval('shared_ids'));
 CREATE TABLE no_columns ();
 CREATE TABLE events (id bigserial, at date NOT NULL, PRIMARY KEY (id, at)) PARTITION BY RANGE (at);
 CREATE TABLE events_2024 PARTITION OF events FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');
+INSERT INTO parent (code) VALUES ('a'), ('b');
+INSERT INTO child (parent_id) VALUES (7), (10);
+INSERT INTO "odd ""schema"""."Mixed Case" VALUES (1, 'one');
+INSERT INTO events (at) VALUES ('2024-05-01');
 )sql")).toStdString(), "");
     const auto dbc = database.details();
     const QList<QStringList> tables{{QStringLiteral("public"), QStringLiteral("parent")},
@@ -353,14 +357,17 @@ CREATE TABLE events_2024 PARTITION OF events FOR VALUES FROM ('2024-01-01') TO (
                                     {QStringLiteral("public"), QStringLiteral("Mixed Case")},
                                     {QStringLiteral("public"), QStringLiteral("no_columns")},
                                     {QStringLiteral("public"), QStringLiteral("events")}};
-    QList<QPair<QString, QStringList>> menu;
+    // Each table on its own, outside a snapshot: its CREATE is the Script menu's.
+    QList<Script> alone;
     for (const QStringList& table : tables) {
         QStringList foreignKeys;
         QBError error;
         const QString create = PostgresScriptCreateTableQueryLoader::creationQueryForTable(table, dbc, &foreignKeys, &error);
         ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
-        ASSERT_TRUE(create.contains(QStringLiteral("CREATE "))) << create.toStdString();
-        menu.append({create, foreignKeys});
+        alone.append(exportObject(tableExport(dbc, table, true, true, true)));
+        ASSERT_TRUE(alone.last().ok) << alone.last().error.localizedDescription().toStdString();
+        EXPECT_TRUE(alone.last().text.contains(create)) << alone.last().text.toStdString() << "\n----\n" << create.toStdString();
+        EXPECT_EQ(alone.last().postScript.mid(0, foreignKeys.size()), foreignKeys);
     }
 
     QBError error;
@@ -375,20 +382,19 @@ CREATE TABLE events_2024 PARTITION OF events FOR VALUES FROM ('2024-01-01') TO (
             QStringLiteral("test"), dbc, &readError);
         return count;
     };
-    const auto settings = std::make_shared<MorrowExportObjectSettings>(false, true, false, false, snapshot);
+    const auto settings = std::make_shared<MorrowExportObjectSettings>(true, true, true, false, snapshot);
     for (qsizetype index = 0; index < tables.size(); ++index) {
         SCOPED_TRACE(tables.at(index).join(u'.').toStdString());
         const quint64 before = statements();
         const Script exported = exportObject(PostgresExportTableLogic::factory()(tables.at(index), settings, nullptr, dbc));
         ASSERT_TRUE(exported.ok) << exported.error.localizedDescription().toStdString();
-        EXPECT_TRUE(exported.text.contains(menu.at(index).first)) << exported.text.toStdString() << "\n----\n"
-                                                                  << menu.at(index).first.toStdString();
-        EXPECT_EQ(exported.postScript.mid(0, menu.at(index).second.size()), menu.at(index).second);
+        EXPECT_EQ(exported.text, alone.at(index).text);
+        EXPECT_EQ(exported.postScript, alone.at(index).postScript);
         // Once the first table has read the catalogue, the others read only
-        // their sequences' values.
+        // their rows and their sequences' values.
         if (index > 0) {
             const qsizetype values = exported.postScript.filter(QStringLiteral("pg_catalog.setval(")).size();
-            EXPECT_EQ(statements() - before, quint64(values));
+            EXPECT_EQ(statements() - before, quint64(values + 1));
         }
     }
 }
