@@ -1,9 +1,11 @@
 #include "Export/PostgresExportSequenceLogic.h"
 
+#include "Export/PostgresExportSnapshot.h"
 #include "Scripts/PostgresScriptSupport.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowMemoryResultSet.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/MorrowExportScriptWriter.h>
@@ -56,16 +58,23 @@ std::optional<QString> PostgresExportSequenceLogic::valueStatement(MorrowDatabas
         .arg(QBEscapeSqlLiteral(escapedPath), value, called ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-QString PostgresExportSequenceLogic::createStatement(MorrowDatabaseClient& client, QBError* error) const
+QString PostgresExportSequenceLogic::createStatement(MorrowDatabaseClient& client,
+                                                     const std::optional<PostgresScriptCreateTableQueryLoader::Rows>& read,
+                                                     QBError* error) const
 {
     const auto escaper = PostgresScript::escaper(m_dbc);
     const QString escapedPath = escaper->escapeObjectPath({m_sequencePath.value(0), m_sequencePath.value(m_sequencePath.size() - 1)});
-    const auto sql = MorrowNamedQuery::filledQuery(
-        m_dbc, QStringLiteral("Sequence_Options"),
-        {{QStringLiteral("SEQUENCE_SCHEMA"), Value::literal(m_sequencePath.value(0))},
-         {QStringLiteral("SEQUENCE_NAME"), Value::literal(m_sequencePath.value(m_sequencePath.size() - 1))}},
-        error);
-    const auto options = sql ? PostgresScript::run(client, *sql, error) : nullptr;
+    std::shared_ptr<DatabaseResultSet> options;
+    if (read && read->rows.size() == 1) {
+        options = std::make_shared<MorrowMemoryResultSet>(read->columns, read->rows);
+    } else {
+        const auto sql = MorrowNamedQuery::filledQuery(
+            m_dbc, QStringLiteral("Sequence_Options"),
+            {{QStringLiteral("SEQUENCE_SCHEMA"), Value::literal(m_sequencePath.value(0))},
+             {QStringLiteral("SEQUENCE_NAME"), Value::literal(m_sequencePath.value(m_sequencePath.size() - 1))}},
+            error);
+        options = sql ? PostgresScript::run(client, *sql, error) : nullptr;
+    }
     if (!options || !options->next(error)) {
         if (error && error->isNull())
             QBSetError(error, QBError::withDescription(QStringLiteral("PostgresExportSequenceLogic"), 2,
@@ -83,11 +92,18 @@ bool PostgresExportSequenceLogic::doExport(QIODevice* fileHandle, QStringConvert
     QString text = QStringLiteral("-- BEGIN SEQUENCE %1\r\n").arg(commentPath);
     if (m_exportSettings && m_exportSettings->includeDropTable())
         text += QStringLiteral("DROP SEQUENCE IF EXISTS %1;\r\n").arg(PostgresScript::escaper(m_dbc)->escapeObjectPath(path));
+    // The options as read for every sequence of the run, in its snapshot.
+    const auto snapshot =
+        m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    const std::optional<PostgresScriptCreateTableQueryLoader::Rows> options =
+        snapshot && m_exportSettings->includeCreateTable()
+            ? snapshot->tableCatalogueRows(QStringLiteral("Export_AllSequenceOptions"), path)
+            : std::nullopt;
     QBError failure;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             if (m_exportSettings && m_exportSettings->includeCreateTable()) {
-                const QString create = createStatement(*client, blockError);
+                const QString create = createStatement(*client, options, blockError);
                 if (create.isEmpty())
                     return;
                 text += create + QStringLiteral("\r\n");

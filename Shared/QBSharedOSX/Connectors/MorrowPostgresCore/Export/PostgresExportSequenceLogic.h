@@ -2,6 +2,7 @@
 
 #include "MorrowPostgresCoreExport.h"
 #include <MorrowCore/Grid/MorrowExportObjectLogic.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptCreateTableQueryLoader.h>
 
 #include <QStringList>
 
@@ -29,7 +30,9 @@ public:
                                                  const QStringList& sequencePath, QBError* error);
 
 private:
-    QString createStatement(MorrowDatabaseClient& client, QBError* error) const;
+    // From the options read for every sequence of the run when given.
+    QString createStatement(MorrowDatabaseClient& client, const std::optional<PostgresScriptCreateTableQueryLoader::Rows>& options,
+                            QBError* error) const;
 
     QStringList m_sequencePath;
     std::shared_ptr<MorrowExportObjectSettings> m_exportSettings;

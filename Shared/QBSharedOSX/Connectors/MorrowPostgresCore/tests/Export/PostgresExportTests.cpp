@@ -1,5 +1,6 @@
 // Tables and views written as SQL scripts, and a whole database copied into
 // an SQLite file.
+#include "Export/PostgresExportSequenceLogic.h"
 #include "Export/PostgresExportTableLogic.h"
 #include "Export/PostgresExportViewLogic.h"
 #include "Export/PostgresExportSnapshot.h"
@@ -335,6 +336,7 @@ TEST(PostgresExportSnapshot, TablesReadTogetherAreWrittenAsTheScriptMenuWritesEa
     ASSERT_EQ(database.exec(QStringLiteral(R"sql(
 CREATE SCHEMA "odd ""schema""";
 CREATE SEQUENCE shared_ids START 100 INCREMENT 5;
+CREATE SEQUENCE other_ids AS integer CYCLE;
 CREATE TABLE parent (id int GENERATED ALWAYS AS IDENTITY (START WITH 7 INCREMENT BY 3) CONSTRAINT parent_named_pk PRIMARY KEY,
     code text COLLATE "C" NOT NULL UNIQUE, twice int GENERATED ALWAYS AS (id * 2) STORED) WITH (fillfactor = 70);
 CREATE UNLOGGED TABLE child (id serial PRIMARY KEY, parent_id int, other bigint DEFAULT nextval('shared_ids'), note text DEFAULT 'x');
@@ -396,5 +398,24 @@ INSERT INTO events (at) VALUES ('2024-05-01');
             const qsizetype values = exported.postScript.filter(QStringLiteral("pg_catalog.setval(")).size();
             EXPECT_EQ(statements() - before, quint64(values + 1));
         }
+    }
+    // Sequences of their own: once the first has read the options of every
+    // one, the next reads only its value.
+    for (const char* name : {"other_ids", "shared_ids"}) {
+        SCOPED_TRACE(name);
+        const QStringList sequence{QStringLiteral("public"), QString::fromLatin1(name)};
+        const auto sequenceExport = [&](const std::shared_ptr<MorrowExportObjectSettings>& with) {
+            return exportObject(PostgresExportSequenceLogic::factory()(sequence, with, nullptr, dbc));
+        };
+        const quint64 before = statements();
+        const Script exported = sequenceExport(settings);
+        if (sequence.last() == QStringLiteral("shared_ids")) {
+            EXPECT_EQ(statements() - before, 1u);
+            EXPECT_TRUE(exported.text.contains(
+                QStringLiteral("CREATE SEQUENCE IF NOT EXISTS public.shared_ids AS bigint START WITH 100 INCREMENT BY 5")))
+                << exported.text.toStdString();
+        }
+        ASSERT_TRUE(exported.ok) << exported.error.localizedDescription().toStdString();
+        EXPECT_EQ(exported.text, sequenceExport(std::make_shared<MorrowExportObjectSettings>(true, true, true, false)).text);
     }
 }
