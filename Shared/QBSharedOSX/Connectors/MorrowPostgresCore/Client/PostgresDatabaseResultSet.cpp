@@ -20,6 +20,19 @@ bool isPostgresIntegerType(Oid type)
     return type == PostgresInt8Type || type == PostgresInt2Type || type == PostgresInt4Type || type == PostgresOidType;
 }
 
+// The text an integer prints as: no sign but '-', no leading zero.
+bool isPostgresPlainInteger(const char* bytes, qsizetype length)
+{
+    const qsizetype first = length > 1 && bytes[0] == '-' ? 1 : 0;
+    if (length == first || (bytes[first] == '0' && length > first + 1) || (first == 1 && bytes[1] == '0'))
+        return false;
+    for (qsizetype index = first; index < length; ++index) {
+        if (bytes[index] < '0' || bytes[index] > '9')
+            return false;
+    }
+    return true;
+}
+
 // Statements that stand as no result set of their own.
 bool isPostgresQuietTag(const char* tag)
 {
@@ -339,6 +352,42 @@ QVariant PostgresDatabaseResultSet::objectForColumnIndex(quint64 index)
             return QVariant::fromValue(*decimal);
     }
     return QString::fromUtf8(value, length);
+}
+
+bool PostgresDatabaseResultSet::currentRowCells(DatabaseRowCell* cells)
+{
+    PGresult* row = m_row.get();
+    if (!row)
+        return false;
+    using Kind = DatabaseRowCell::Kind;
+    const int fields = int(m_types.size());
+    for (int field = 0; field < fields; ++field) {
+        DatabaseRowCell& cell = cells[field];
+        cell.length = PQgetlength(row, 0, field);
+        if (cell.length == 0 && PQgetisnull(row, 0, field)) {
+            cell.bytes = nullptr;
+            cell.kind = Kind::Null;
+            continue;
+        }
+        cell.bytes = PQgetvalue(row, 0, field);
+        const Oid type = m_types[size_t(field)];
+        if (isPostgresIntegerType(type)) {
+            cell.kind = isPostgresPlainInteger(cell.bytes, cell.length) ? Kind::Number : Kind::Other;
+        } else if (type == PostgresNumericType) {
+            cell.kind = QBDecimal::isPlain(cell.bytes, cell.length) ? Kind::Number : Kind::Other;
+        } else if (type == PostgresBoolType) {
+            const bool known = cell.length == 1 && (*cell.bytes == 't' || *cell.bytes == 'f');
+            if (known) {
+                const bool isTrue = *cell.bytes == 't';
+                cell.bytes = isTrue ? "True" : "False";
+                cell.length = isTrue ? 4 : 5;
+            }
+            cell.kind = known ? Kind::Text : Kind::Other;
+        } else {
+            cell.kind = QByteArrayView(cell.bytes, cell.length).isValidUtf8() ? Kind::Text : Kind::Other;
+        }
+    }
+    return true;
 }
 
 void PostgresDatabaseResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)

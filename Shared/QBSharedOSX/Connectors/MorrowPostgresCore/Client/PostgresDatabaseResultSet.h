@@ -48,6 +48,10 @@ public:
     QVariant objectForColumnIndex(quint64 index) override;
     quint64 columnCount() override;
     void addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) override;
+    // Integers and plain numerics as numbers, booleans as the text
+    // objectForColumnIndex gives, other values as text where they are
+    // UTF-8 (anything else through objectForColumnIndex).
+    bool currentRowCells(DatabaseRowCell* cells) override;
     // The next statement of the text, after the rest of this one's rows.
     bool nextResultSet(QBError* error = nullptr) override;
 

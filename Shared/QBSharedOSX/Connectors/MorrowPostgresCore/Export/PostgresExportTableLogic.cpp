@@ -20,6 +20,8 @@
 
 #include <QIODevice>
 
+#include <string_view>
+
 PostgresExportTableLogic::PostgresExportTableLogic(const QStringList& tablePath,
                                                    std::shared_ptr<MorrowExportObjectSettings> settings,
                                                    ProgressBlock progressBlock, std::shared_ptr<MorrowDBC> dbc)
@@ -269,6 +271,38 @@ bool PostgresExportTableLogic::coveredByRunReads() const
     const auto options = snapshot ? snapshot->tableCatalogueRows(QStringLiteral("Export_AllTableScriptOptions"), m_tablePath)
                                   : std::nullopt;
     return options && options->rows.size() == 1;
+}
+
+bool PostgresExportTableLogic::appendCellLiteral(std::string& script, const DatabaseRowCell& cell) const
+{
+    switch (cell.kind) {
+    case DatabaseRowCell::Kind::Number:
+        script.append(cell.bytes, size_t(cell.length));
+        return true;
+    case DatabaseRowCell::Kind::Text: {
+        // As PostgresEscaper::escapeStringLiteral writes the text: no byte of
+        // a UTF-8 sequence is a quote or a backslash.
+        const std::string_view text(cell.bytes, size_t(cell.length));
+        const bool backslash = text.find('\\') != std::string_view::npos;
+        script += backslash ? "E'" : "'";
+        size_t start = 0;
+        for (size_t index = 0; index < text.size(); ++index) {
+            if (text[index] == '\'' || text[index] == '\\') {
+                script.append(text.substr(start, index + 1 - start));
+                script += text[index];
+                start = index + 1;
+            }
+        }
+        script.append(text.substr(start));
+        script += '\'';
+        return true;
+    }
+    case DatabaseRowCell::Kind::Null:
+    case DatabaseRowCell::Kind::Bytes:
+    case DatabaseRowCell::Kind::Other:
+        break;
+    }
+    return false;
 }
 
 QString PostgresExportTableLogic::insertOverriding() const

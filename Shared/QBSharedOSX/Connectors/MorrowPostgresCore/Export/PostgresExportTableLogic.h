@@ -35,6 +35,9 @@ protected:
     // OVERRIDING SYSTEM VALUE for a table with a GENERATED ALWAYS identity,
     // whose values would be refused otherwise.
     QString insertOverriding() const override;
+    // A number as it is; a text as the escaper quotes it ('…', or E'…'
+    // where it holds a backslash).
+    bool appendCellLiteral(std::string& script, const DatabaseRowCell& cell) const override;
 
 private:
     // The table's own rows, without those of the tables that inherit from it.

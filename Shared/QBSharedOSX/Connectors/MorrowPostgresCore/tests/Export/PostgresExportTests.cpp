@@ -16,6 +16,7 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QBuffer>
+#include <QStringDecoder>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -283,6 +284,47 @@ TEST(PostgresSQLiteExport, NumbersGoInAsNumbersOnlyWhereSQLiteKeepsTheirDigits)
 
 // A snapshot that could not be opened reads nothing: each table says why, and
 // no table is read in a transaction of its own.
+// A UTF-8 script copies the server's bytes of a cell where it can; a script
+// in another encoding writes each value through its object: both say the same.
+TEST(PostgresObjectExport, CellsCopiedAsTheServerSentThemAreWrittenAsTheirValues)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase database(QStringLiteral("morrow_export_cells"));
+    const QString table = QStringLiteral(
+        "CREATE TABLE cells (i2 smallint, i4 integer, i8 bigint, o oid, n numeric, b boolean, t text, v varchar(20), c char(3), "
+        "y bytea, j jsonb, d date, ts timestamptz, f double precision, a integer[], iv interval);\n");
+    ASSERT_EQ(database.exec(table + QStringLiteral(R"sql(
+INSERT INTO cells VALUES
+    (-32768, -2147483648, -9223372036854775808, 4294967295, -0.5, true, 'it''s', E'a\\b', 'x', '\x00ff', '{"k": "it''s \\"}',
+     '2024-02-29', '2024-01-02 03:04:05+02', 'Infinity', '{1,NULL,3}', '1 day 02:00'),
+    (0, 7, 9223372036854775807, 0, 'NaN', false, '', 'NULL', 'ab', '', '[]', 'infinity', '-infinity', '-0', '{}', '-1 mons'),
+    (NULL, NULL, NULL, NULL, 100000000000000000000.000, NULL, 'Grüße ☃ 𝄞', E'tab\tnew\nline', NULL, NULL, 'null', NULL, NULL,
+     1.5e-300, NULL, NULL),
+    (1, 1, 1, 1, 0.00, true, E'\\', '''', '''''''', '\x5c27', '"\u00e9"', '0001-01-01 BC', '2000-01-01 00:00:00.123456+00', 'NaN',
+     '{-1}', '0');
+)sql")).toStdString(), "");
+    const auto dbc = database.details();
+    const auto written = [&](QStringConverter::Encoding encoding) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QStringList postScript;
+        QBError error;
+        EXPECT_TRUE(tableExport(dbc, {QStringLiteral("public"), QStringLiteral("cells")}, false, false, true)
+                        ->doExport(&buffer, encoding, postScript, &error))
+            << error.localizedDescription().toStdString();
+        QStringDecoder decode(encoding);
+        return QString(decode(buffer.data()));
+    };
+    const QString utf8 = written(QStringConverter::Utf8);
+    EXPECT_EQ(utf8.count(QStringLiteral("INSERT INTO public.cells")), 4) << utf8.toStdString();
+    EXPECT_EQ(utf8, written(QStringConverter::Utf16LE));
+    // And the rows load back as they were.
+    ScratchDatabase copy(QStringLiteral("morrow_export_cells_copy"));
+    ASSERT_EQ(copy.exec(table + utf8).toStdString(), "");
+    const QString rows = QStringLiteral("SELECT c::text FROM cells c ORDER BY c::text");
+    EXPECT_EQ(copy.column(rows), database.column(rows));
+}
+
 TEST(PostgresExportSnapshot, OneThatCouldNotBeOpenedFailsEveryRead)
 {
     const auto snapshot = PostgresExportSnapshot::failed(QBError::withDescription(QStringLiteral("test"), 1, QStringLiteral("too many connections")));
