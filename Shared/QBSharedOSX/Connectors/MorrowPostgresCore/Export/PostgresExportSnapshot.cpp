@@ -139,7 +139,11 @@ PostgresExportSnapshot::tableCatalogueRows(const QString& queryTitle, const QStr
 {
     if (!m_holder)
         return std::nullopt;
+    const QPair<QString, QString> object{tablePath.value(0), tablePath.value(tablePath.size() - 1)};
+    m_objectsAsked.insert(object);
     TableCursorRows& cached = m_tableCursorRows[queryTitle];
+    if (!cached.read && m_objectsAsked.size() < 2)
+        return std::nullopt;
     if (!cached.read) {
         cached.read = true;
         QBError readError;
@@ -172,6 +176,5 @@ PostgresExportSnapshot::tableCatalogueRows(const QString& queryTitle, const QStr
     }
     if (cached.failed)
         return std::nullopt;
-    return PostgresScriptCreateTableQueryLoader::Rows{
-        cached.columns, cached.byTable.value({tablePath.value(0), tablePath.value(tablePath.size() - 1)})};
+    return PostgresScriptCreateTableQueryLoader::Rows{cached.columns, cached.byTable.value(object)};
 }

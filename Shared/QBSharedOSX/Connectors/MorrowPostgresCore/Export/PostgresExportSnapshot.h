@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 
@@ -48,7 +49,9 @@ public:
     // The same for a read the CREATE TABLE script takes whole: the query's
     // columns after the first two and the table's rows, each value as the
     // server's cursor gives it. Nothing when the snapshot has no session or
-    // the read failed (logged), so the table is read on its own.
+    // the read failed (logged), so the table is read on its own; nothing
+    // too for the run's first object, so a run of one reads no other
+    // table's catalogue.
     std::optional<PostgresScriptCreateTableQueryLoader::Rows> tableCatalogueRows(const QString& queryTitle,
                                                                                  const QStringList& tablePath);
 
@@ -71,4 +74,5 @@ private:
         QHash<QPair<QString, QString>, QList<QVariantList>> byTable;
     };
     QHash<QString, TableCursorRows> m_tableCursorRows;
+    QSet<QPair<QString, QString>> m_objectsAsked;
 };

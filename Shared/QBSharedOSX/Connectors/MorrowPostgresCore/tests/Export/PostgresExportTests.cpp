@@ -434,9 +434,10 @@ INSERT INTO events (at) VALUES ('2024-05-01');
         ASSERT_TRUE(exported.ok) << exported.error.localizedDescription().toStdString();
         EXPECT_EQ(exported.text, alone.at(index).text);
         EXPECT_EQ(exported.postScript, alone.at(index).postScript);
-        // Once the first table has read the catalogue, the others read only
-        // their rows and their sequences' values.
-        if (index > 0) {
+        // The first table reads its own catalogue; once the second has read
+        // that of every table, the others read only their rows and their
+        // sequences' values.
+        if (index > 1) {
             const qsizetype values = exported.postScript.filter(QStringLiteral("pg_catalog.setval(")).size();
             EXPECT_EQ(statements() - before, quint64(values + 1));
         }
