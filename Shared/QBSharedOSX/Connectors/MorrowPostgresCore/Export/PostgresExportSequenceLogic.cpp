@@ -12,6 +12,7 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
 
 #include <QIODevice>
 
@@ -32,13 +33,33 @@ MorrowExportObjectLogic::Factory PostgresExportSequenceLogic::factory()
     };
 }
 
+std::optional<QString> PostgresExportSequenceLogic::handedOutValue(const std::shared_ptr<MorrowExportObjectSettings>& settings,
+                                                                   const QStringList& sequencePath)
+{
+    const auto snapshot = settings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(settings->snapshot()) : nullptr;
+    const std::optional<PostgresScriptCreateTableQueryLoader::Rows> states =
+        snapshot ? snapshot->tableCatalogueRows(QStringLiteral("Export_AllSequenceStates"), sequencePath) : std::nullopt;
+    if (!states || states->rows.size() != 1)
+        return std::nullopt;
+    const QVariant value = states->rows.first().value(0);
+    bool numeric = false;
+    value.toString().toLongLong(&numeric);
+    if (isQBNull(value) || !numeric)
+        return std::nullopt;
+    return value.toString();
+}
+
 std::optional<QString> PostgresExportSequenceLogic::valueStatement(MorrowDatabaseClient& client,
                                                                    const std::shared_ptr<MorrowDBC>& dbc,
-                                                                   const QStringList& sequencePath, QBError* error)
+                                                                   const QStringList& sequencePath, QBError* error,
+                                                                   const std::optional<QString>& handedOut)
 {
+    const QStringList path{sequencePath.value(0), sequencePath.value(sequencePath.size() - 1)};
+    if (handedOut)
+        return QStringLiteral("SELECT pg_catalog.setval('%1', %2, true);")
+            .arg(QBEscapeSqlLiteral(PostgresScript::escaper(dbc)->escapeObjectPath(path)), *handedOut);
     // pg_sequences shows no value for a sequence not called yet: the
     // sequence's own row tells its value and whether it was handed out.
-    const QStringList path{sequencePath.value(0), sequencePath.value(sequencePath.size() - 1)};
     const auto sql = MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Export_SequenceState"),
                                                    {{QStringLiteral("ESCAPED_SEQUENCE_PATH"), Value::objectPath(path)}}, error);
     const auto rows = sql ? PostgresScript::run(client, *sql, error) : nullptr;
@@ -99,6 +120,8 @@ bool PostgresExportSequenceLogic::doExport(QIODevice* fileHandle, QStringConvert
         snapshot && m_exportSettings->includeCreateTable()
             ? snapshot->tableCatalogueRows(QStringLiteral("Export_AllSequenceOptions"), path)
             : std::nullopt;
+    const std::optional<QString> handedOut =
+        m_exportSettings && m_exportSettings->includeInserts() ? handedOutValue(m_exportSettings, path) : std::nullopt;
     QBError failure;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
@@ -110,7 +133,7 @@ bool PostgresExportSequenceLogic::doExport(QIODevice* fileHandle, QStringConvert
             }
             // The value is data: it goes with the rows.
             if (m_exportSettings && m_exportSettings->includeInserts()) {
-                const std::optional<QString> value = valueStatement(*client, m_dbc, path, blockError);
+                const std::optional<QString> value = valueStatement(*client, m_dbc, path, blockError, handedOut);
                 if (!value)
                     return;
                 text += *value + QStringLiteral("\r\n");

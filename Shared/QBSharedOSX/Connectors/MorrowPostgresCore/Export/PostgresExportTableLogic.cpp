@@ -125,6 +125,12 @@ bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter:
     QBError listError;
     const std::optional<QList<QStringList>> listed =
         coveredByRunReads() ? runTableRows(QStringLiteral("Export_AllSequenceValues"), &listError) : std::nullopt;
+    // The values the run's read of every sequence knows, read before the
+    // block (the client runs one statement at a time).
+    QHash<QStringList, QString> handedOut;
+    for (const QStringList& sequence : listed ? *listed : QList<QStringList>())
+        if (const std::optional<QString> value = PostgresExportSequenceLogic::handedOutValue(m_exportSettings, sequence))
+            handedOut.insert(sequence, *value);
     QBError valuesError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
@@ -138,7 +144,9 @@ bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter:
                     sequences.append({rows->stringForColumnIndex(0).value_or(QString()), rows->stringForColumnIndex(1).value_or(QString())});
             }
             for (const QStringList& sequence : std::as_const(sequences)) {
-                const std::optional<QString> statement = PostgresExportSequenceLogic::valueStatement(*client, m_dbc, sequence, blockError);
+                const auto known = handedOut.constFind(sequence);
+                const std::optional<QString> statement = PostgresExportSequenceLogic::valueStatement(
+                    *client, m_dbc, sequence, blockError, known != handedOut.cend() ? std::optional<QString>(*known) : std::nullopt);
                 if (!statement)
                     return;
                 postScriptStatements.append(*statement);

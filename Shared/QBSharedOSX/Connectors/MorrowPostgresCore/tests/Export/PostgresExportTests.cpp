@@ -435,15 +435,12 @@ INSERT INTO events (at) VALUES ('2024-05-01');
         EXPECT_EQ(exported.text, alone.at(index).text);
         EXPECT_EQ(exported.postScript, alone.at(index).postScript);
         // The first table reads its own catalogue; once the second has read
-        // that of every table, the others read only their rows and their
-        // sequences' values.
-        if (index > 1) {
-            const qsizetype values = exported.postScript.filter(QStringLiteral("pg_catalog.setval(")).size();
-            EXPECT_EQ(statements() - before, quint64(values + 1));
-        }
+        // that of every table and sequence, the others read only their rows.
+        if (index > 1)
+            EXPECT_EQ(statements() - before, 1u);
     }
-    // Sequences of their own: once the first has read the options of every
-    // one, the next reads only its value.
+    // Sequences of their own: one that handed out values reads nothing of
+    // its own; one that never did reads where it stands.
     for (const char* name : {"other_ids", "shared_ids"}) {
         SCOPED_TRACE(name);
         const QStringList sequence{QStringLiteral("public"), QString::fromLatin1(name)};
@@ -453,12 +450,14 @@ INSERT INTO events (at) VALUES ('2024-05-01');
         const quint64 before = statements();
         const Script exported = sequenceExport(settings);
         if (sequence.last() == QStringLiteral("shared_ids")) {
-            EXPECT_EQ(statements() - before, 1u);
+            EXPECT_EQ(statements() - before, 0u);
             EXPECT_TRUE(exported.text.contains(
                 QStringLiteral("CREATE SEQUENCE IF NOT EXISTS public.shared_ids AS bigint START WITH 100 INCREMENT BY 5")))
                 << exported.text.toStdString();
         }
         ASSERT_TRUE(exported.ok) << exported.error.localizedDescription().toStdString();
+        EXPECT_EQ(exported.text.contains(QStringLiteral(", true);")), sequence.last() == QStringLiteral("shared_ids"))
+            << exported.text.toStdString();
         EXPECT_EQ(exported.text, sequenceExport(std::make_shared<MorrowExportObjectSettings>(true, true, true, false)).text);
     }
 }
