@@ -20,19 +20,6 @@ bool isPostgresIntegerType(Oid type)
     return type == PostgresInt8Type || type == PostgresInt2Type || type == PostgresInt4Type || type == PostgresOidType;
 }
 
-// The text an integer prints as: no sign but '-', no leading zero.
-bool isPostgresPlainInteger(const char* bytes, qsizetype length)
-{
-    const qsizetype first = length > 1 && bytes[0] == '-' ? 1 : 0;
-    if (length == first || (bytes[first] == '0' && length > first + 1) || (first == 1 && bytes[1] == '0'))
-        return false;
-    for (qsizetype index = first; index < length; ++index) {
-        if (bytes[index] < '0' || bytes[index] > '9')
-            return false;
-    }
-    return true;
-}
-
 // Statements that stand as no result set of their own.
 bool isPostgresQuietTag(const char* tag)
 {
@@ -371,9 +358,8 @@ bool PostgresDatabaseResultSet::currentRowCells(DatabaseRowCell* cells)
         }
         cell.bytes = PQgetvalue(row, 0, field);
         const Oid type = m_types[size_t(field)];
-        if (isPostgresIntegerType(type)) {
-            cell.kind = isPostgresPlainInteger(cell.bytes, cell.length) ? Kind::Number : Kind::Other;
-        } else if (type == PostgresNumericType) {
+        // The server's integers and numerics in the form their values print.
+        if (isPostgresIntegerType(type) || type == PostgresNumericType) {
             cell.kind = QBDecimal::isPlain(cell.bytes, cell.length) ? Kind::Number : Kind::Other;
         } else if (type == PostgresBoolType) {
             const bool known = cell.length == 1 && (*cell.bytes == 't' || *cell.bytes == 'f');
