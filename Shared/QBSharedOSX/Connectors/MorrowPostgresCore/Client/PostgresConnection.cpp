@@ -48,6 +48,7 @@ bool PostgresConnection::requestCancel(QString* failure)
         return false;
     }
     char buffer[256] = {};
+    ++m_cancelRequests;
     if (PQcancel(m_cancel, buffer, int(sizeof buffer)))
         return true;
     if (failure)

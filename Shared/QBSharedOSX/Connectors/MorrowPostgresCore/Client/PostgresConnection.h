@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MorrowPostgresCoreExport.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -17,7 +19,7 @@ struct pg_cancel;
 // to stop a running statement), and the handle is freed when the last holder
 // lets go, never while a reader is inside libpq with it. It also keeps the
 // server's notices and command tags until a result takes them.
-class PostgresConnection {
+class MORROWPOSTGRESCORE_EXPORT PostgresConnection {
 public:
     // The domain of the connector's errors (libpq's and the client's own messages).
     static const QString errorDomain;
@@ -34,6 +36,9 @@ public:
     // Asks the server to stop the statement running on this connection; any
     // thread. The session and its transaction stay.
     bool requestCancel(QString* failure = nullptr);
+    // The cancel requests sent so far: each costs the server a process of
+    // its own, so a reader sends one only while rows are still coming.
+    quint64 cancelRequestCount() const { return m_cancelRequests.load(); }
 
     void markClosed() { m_closed.store(true); }
     bool isClosed() const { return m_closed.load(); }
@@ -47,6 +52,7 @@ private:
     pg_conn* const m_handle;
     pg_cancel* m_cancel = nullptr;
     std::atomic<bool> m_closed{false};
+    std::atomic<quint64> m_cancelRequests{0};
     std::mutex m_noticesLock;
     QStringList m_notices;
 };

@@ -237,6 +237,28 @@ bool PostgresDatabaseResultSet::nextResultSet(QBError* error)
     return beginStatement(error);
 }
 
+// Reads and frees the results that have arrived, without waiting for more
+// and no more than a few (a statement streaming rows is cancelled); true when
+// the text's last result was among them.
+bool PostgresDatabaseResultSet::readArrivedResults()
+{
+    PGconn* handle = m_connection->handle();
+    for (int read = 0; read < 256; ++read) {
+        if (PQisBusy(handle) && (!PQconsumeInput(handle) || PQisBusy(handle)))
+            return false;
+        Result result(PQgetResult(handle));
+        if (!result) {
+            m_connectionDone = true;
+            return true;
+        }
+        const ExecStatusType status = PQresultStatus(result.get());
+        // A COPY is ended by the reading below; libpq gives its result again.
+        if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH)
+            return false;
+    }
+    return false;
+}
+
 void PostgresDatabaseResultSet::cleanup()
 {
     if (m_cleanedUp)
@@ -248,10 +270,15 @@ void PostgresDatabaseResultSet::cleanup()
         return;
     // Rows still coming are not wanted: ask the server to stop sending them.
     // Without a cancel the rest could be endless, so the connection is given up.
-    if (m_inStatement && !m_connection->requestCancel()) {
+    // A short result (a catalogue read of one row) is all here already: a
+    // cancel would only cost the server a process, and could reach the next
+    // statement instead.
+    if (m_inStatement && !readArrivedResults() && !m_connection->requestCancel()) {
         m_connection->markClosed();
         return;
     }
+    if (m_connectionDone)
+        return;
     PGconn* handle = m_connection->handle();
     while (PGresult* result = PQgetResult(handle)) {
         const ExecStatusType status = PQresultStatus(result);
@@ -312,6 +339,41 @@ QVariant PostgresDatabaseResultSet::objectForColumnIndex(quint64 index)
             return QVariant::fromValue(*decimal);
     }
     return QString::fromUtf8(value, length);
+}
+
+bool PostgresDatabaseResultSet::currentRowCells(DatabaseRowCell* cells)
+{
+    PGresult* row = m_row.get();
+    if (!row)
+        return false;
+    using Kind = DatabaseRowCell::Kind;
+    const int fields = int(m_types.size());
+    for (int field = 0; field < fields; ++field) {
+        DatabaseRowCell& cell = cells[field];
+        cell.length = PQgetlength(row, 0, field);
+        if (cell.length == 0 && PQgetisnull(row, 0, field)) {
+            cell.bytes = nullptr;
+            cell.kind = Kind::Null;
+            continue;
+        }
+        cell.bytes = PQgetvalue(row, 0, field);
+        const Oid type = m_types[size_t(field)];
+        // The server's integers and numerics in the form their values print.
+        if (isPostgresIntegerType(type) || type == PostgresNumericType) {
+            cell.kind = QBDecimal::isPlain(cell.bytes, cell.length) ? Kind::Number : Kind::Other;
+        } else if (type == PostgresBoolType) {
+            const bool known = cell.length == 1 && (*cell.bytes == 't' || *cell.bytes == 'f');
+            if (known) {
+                const bool isTrue = *cell.bytes == 't';
+                cell.bytes = isTrue ? "True" : "False";
+                cell.length = isTrue ? 4 : 5;
+            }
+            cell.kind = known ? Kind::Text : Kind::Other;
+        } else {
+            cell.kind = QByteArrayView(cell.bytes, cell.length).isValidUtf8() ? Kind::Text : Kind::Other;
+        }
+    }
+    return true;
 }
 
 void PostgresDatabaseResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)

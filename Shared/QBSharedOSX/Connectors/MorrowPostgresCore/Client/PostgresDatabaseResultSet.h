@@ -48,14 +48,19 @@ public:
     QVariant objectForColumnIndex(quint64 index) override;
     quint64 columnCount() override;
     void addCurrentRowTo(QBDatabaseResultSetRowBatch& batch) override;
+    // Integers and plain numerics as numbers, booleans as the text
+    // objectForColumnIndex gives, other values as text where they are
+    // UTF-8 (anything else through objectForColumnIndex).
+    bool currentRowCells(DatabaseRowCell* cells) override;
     // The next statement of the text, after the rest of this one's rows.
     bool nextResultSet(QBError* error = nullptr) override;
 
     // Whether a row of the current statement was read.
     bool shouldHaveRows() const { return m_shouldHaveRows; }
-    // Ends the cursor: the statement still sending rows is asked to stop and
-    // every result still due is read and freed, so the connection takes the
-    // next text. Called by the destructor too; a second call does nothing.
+    // Ends the cursor: the statement still sending rows is asked to stop
+    // (unless its last result has arrived already) and every result still
+    // due is read and freed, so the connection takes the next text. Called
+    // by the destructor too; a second call does nothing.
     void cleanup();
 
 private:
@@ -69,6 +74,7 @@ private:
     bool beginStatement(QBError* error);
     void readColumns(const pg_result* result);
     void setLostConnectionError(QBError* error) const;
+    bool readArrivedResults();
     QBError errorOf(const pg_result* result);
 
     const std::shared_ptr<PostgresConnection> m_connection;

@@ -15,6 +15,8 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QIODevice>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -109,12 +111,17 @@ QString PostgresExportSchemaCreationLogic::schemaCreationText(const QList<Morrow
     QBError queryError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            // The tables' oids in one read: their names go as a JSON text,
+            // a literal the server takes apart.
+            QJsonArray paths;
+            for (const QStringList& path : std::as_const(tables))
+                paths.append(QJsonArray{path.first(), path.last()});
             QStringList oids;
-            for (const QStringList& path : std::as_const(tables)) {
+            if (!tables.isEmpty()) {
                 const auto sql = MorrowNamedQuery::filledQuery(
-                    m_dbc, QStringLiteral("Export_TableOid"),
-                    {{QStringLiteral("TABLE_SCHEMA"), MorrowQueryTemplateValue::literal(path.first())},
-                     {QStringLiteral("TABLE_NAME"), MorrowQueryTemplateValue::literal(path.last())}},
+                    m_dbc, QStringLiteral("Export_TableOids"),
+                    {{QStringLiteral("TABLE_PATHS_JSON"),
+                      MorrowQueryTemplateValue::literal(QString::fromUtf8(QJsonDocument(paths).toJson(QJsonDocument::Compact)))}},
                     blockError);
                 const auto rows = sql ? PostgresScript::run(*client, *sql, blockError) : nullptr;
                 if (!rows)

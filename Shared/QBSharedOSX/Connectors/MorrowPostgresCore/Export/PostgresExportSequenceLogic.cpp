@@ -1,15 +1,18 @@
 #include "Export/PostgresExportSequenceLogic.h"
 
+#include "Export/PostgresExportSnapshot.h"
 #include "Scripts/PostgresScriptSupport.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowMemoryResultSet.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/MorrowExportScriptWriter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
 
 #include <QIODevice>
 
@@ -30,13 +33,33 @@ MorrowExportObjectLogic::Factory PostgresExportSequenceLogic::factory()
     };
 }
 
+std::optional<QString> PostgresExportSequenceLogic::handedOutValue(const std::shared_ptr<MorrowExportObjectSettings>& settings,
+                                                                   const QStringList& sequencePath)
+{
+    const auto snapshot = settings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(settings->snapshot()) : nullptr;
+    const std::optional<PostgresScriptCreateTableQueryLoader::Rows> states =
+        snapshot ? snapshot->tableCatalogueRows(QStringLiteral("Export_AllSequenceStates"), sequencePath) : std::nullopt;
+    if (!states || states->rows.size() != 1)
+        return std::nullopt;
+    const QVariant value = states->rows.first().value(0);
+    bool numeric = false;
+    value.toString().toLongLong(&numeric);
+    if (isQBNull(value) || !numeric)
+        return std::nullopt;
+    return value.toString();
+}
+
 std::optional<QString> PostgresExportSequenceLogic::valueStatement(MorrowDatabaseClient& client,
                                                                    const std::shared_ptr<MorrowDBC>& dbc,
-                                                                   const QStringList& sequencePath, QBError* error)
+                                                                   const QStringList& sequencePath, QBError* error,
+                                                                   const std::optional<QString>& handedOut)
 {
+    const QStringList path{sequencePath.value(0), sequencePath.value(sequencePath.size() - 1)};
+    if (handedOut)
+        return QStringLiteral("SELECT pg_catalog.setval('%1', %2, true);")
+            .arg(QBEscapeSqlLiteral(PostgresScript::escaper(dbc)->escapeObjectPath(path)), *handedOut);
     // pg_sequences shows no value for a sequence not called yet: the
     // sequence's own row tells its value and whether it was handed out.
-    const QStringList path{sequencePath.value(0), sequencePath.value(sequencePath.size() - 1)};
     const auto sql = MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Export_SequenceState"),
                                                    {{QStringLiteral("ESCAPED_SEQUENCE_PATH"), Value::objectPath(path)}}, error);
     const auto rows = sql ? PostgresScript::run(client, *sql, error) : nullptr;
@@ -56,16 +79,23 @@ std::optional<QString> PostgresExportSequenceLogic::valueStatement(MorrowDatabas
         .arg(QBEscapeSqlLiteral(escapedPath), value, called ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-QString PostgresExportSequenceLogic::createStatement(MorrowDatabaseClient& client, QBError* error) const
+QString PostgresExportSequenceLogic::createStatement(MorrowDatabaseClient& client,
+                                                     const std::optional<PostgresScriptCreateTableQueryLoader::Rows>& read,
+                                                     QBError* error) const
 {
     const auto escaper = PostgresScript::escaper(m_dbc);
     const QString escapedPath = escaper->escapeObjectPath({m_sequencePath.value(0), m_sequencePath.value(m_sequencePath.size() - 1)});
-    const auto sql = MorrowNamedQuery::filledQuery(
-        m_dbc, QStringLiteral("Sequence_Options"),
-        {{QStringLiteral("SEQUENCE_SCHEMA"), Value::literal(m_sequencePath.value(0))},
-         {QStringLiteral("SEQUENCE_NAME"), Value::literal(m_sequencePath.value(m_sequencePath.size() - 1))}},
-        error);
-    const auto options = sql ? PostgresScript::run(client, *sql, error) : nullptr;
+    std::shared_ptr<DatabaseResultSet> options;
+    if (read && read->rows.size() == 1) {
+        options = std::make_shared<MorrowMemoryResultSet>(read->columns, read->rows);
+    } else {
+        const auto sql = MorrowNamedQuery::filledQuery(
+            m_dbc, QStringLiteral("Sequence_Options"),
+            {{QStringLiteral("SEQUENCE_SCHEMA"), Value::literal(m_sequencePath.value(0))},
+             {QStringLiteral("SEQUENCE_NAME"), Value::literal(m_sequencePath.value(m_sequencePath.size() - 1))}},
+            error);
+        options = sql ? PostgresScript::run(client, *sql, error) : nullptr;
+    }
     if (!options || !options->next(error)) {
         if (error && error->isNull())
             QBSetError(error, QBError::withDescription(QStringLiteral("PostgresExportSequenceLogic"), 2,
@@ -83,18 +113,27 @@ bool PostgresExportSequenceLogic::doExport(QIODevice* fileHandle, QStringConvert
     QString text = QStringLiteral("-- BEGIN SEQUENCE %1\r\n").arg(commentPath);
     if (m_exportSettings && m_exportSettings->includeDropTable())
         text += QStringLiteral("DROP SEQUENCE IF EXISTS %1;\r\n").arg(PostgresScript::escaper(m_dbc)->escapeObjectPath(path));
+    // The options as read for every sequence of the run, in its snapshot.
+    const auto snapshot =
+        m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    const std::optional<PostgresScriptCreateTableQueryLoader::Rows> options =
+        snapshot && m_exportSettings->includeCreateTable()
+            ? snapshot->tableCatalogueRows(QStringLiteral("Export_AllSequenceOptions"), path)
+            : std::nullopt;
+    const std::optional<QString> handedOut =
+        m_exportSettings && m_exportSettings->includeInserts() ? handedOutValue(m_exportSettings, path) : std::nullopt;
     QBError failure;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             if (m_exportSettings && m_exportSettings->includeCreateTable()) {
-                const QString create = createStatement(*client, blockError);
+                const QString create = createStatement(*client, options, blockError);
                 if (create.isEmpty())
                     return;
                 text += create + QStringLiteral("\r\n");
             }
             // The value is data: it goes with the rows.
             if (m_exportSettings && m_exportSettings->includeInserts()) {
-                const std::optional<QString> value = valueStatement(*client, m_dbc, path, blockError);
+                const std::optional<QString> value = valueStatement(*client, m_dbc, path, blockError, handedOut);
                 if (!value)
                     return;
                 text += *value + QStringLiteral("\r\n");

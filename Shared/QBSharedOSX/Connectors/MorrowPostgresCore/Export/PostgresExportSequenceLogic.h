@@ -2,6 +2,7 @@
 
 #include "MorrowPostgresCoreExport.h"
 #include <MorrowCore/Grid/MorrowExportObjectLogic.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptCreateTableQueryLoader.h>
 
 #include <QStringList>
 
@@ -25,11 +26,22 @@ public:
     // The setval statement that puts a copy of the sequence [schema, name]
     // where it is: its value and whether that value was handed out yet, read
     // from the sequence itself. Nothing, with the error, when it cannot be read.
+    // A value the run's read of every sequence found handed out is taken as
+    // it is: no read of the sequence.
     static std::optional<QString> valueStatement(MorrowDatabaseClient& client, const std::shared_ptr<MorrowDBC>& dbc,
-                                                 const QStringList& sequencePath, QBError* error);
+                                                 const QStringList& sequencePath, QBError* error,
+                                                 const std::optional<QString>& handedOut = std::nullopt);
+    // The last value the sequence [schema, name] handed out, from the run's
+    // read of every sequence in its snapshot (made after the snapshot, so
+    // past every row the run copies); nothing when the run has none, or the
+    // sequence handed out none yet (its own read tells where it stands).
+    static std::optional<QString> handedOutValue(const std::shared_ptr<MorrowExportObjectSettings>& settings,
+                                                 const QStringList& sequencePath);
 
 private:
-    QString createStatement(MorrowDatabaseClient& client, QBError* error) const;
+    // From the options read for every sequence of the run when given.
+    QString createStatement(MorrowDatabaseClient& client, const std::optional<PostgresScriptCreateTableQueryLoader::Rows>& options,
+                            QBError* error) const;
 
     QStringList m_sequencePath;
     std::shared_ptr<MorrowExportObjectSettings> m_exportSettings;

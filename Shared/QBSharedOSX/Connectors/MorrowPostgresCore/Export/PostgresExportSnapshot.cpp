@@ -7,6 +7,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Pool/MorrowPoolPin.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QScopeGuard>
@@ -131,4 +132,49 @@ std::optional<QList<QStringList>> PostgresExportSnapshot::tableRows(const QStrin
         cached = m_tableRows.insert(queryTitle, byTable);
     }
     return cached->value({tablePath.value(0), tablePath.value(tablePath.size() - 1)});
+}
+
+std::optional<PostgresScriptCreateTableQueryLoader::Rows>
+PostgresExportSnapshot::tableCatalogueRows(const QString& queryTitle, const QStringList& tablePath)
+{
+    if (!m_holder)
+        return std::nullopt;
+    const QPair<QString, QString> object{tablePath.value(0), tablePath.value(tablePath.size() - 1)};
+    m_objectsAsked.insert(object);
+    TableCursorRows& cached = m_tableCursorRows[queryTitle];
+    if (!cached.read && m_objectsAsked.size() < 2)
+        return std::nullopt;
+    if (!cached.read) {
+        cached.read = true;
+        QBError readError;
+        const auto sql = MorrowNamedQuery::filledQuery(m_dbc, queryTitle, {}, &readError);
+        if (sql)
+            readOnHolder(
+                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                    const auto rows = PostgresScript::run(*client, *sql, blockError);
+                    if (!rows)
+                        return;
+                    const QStringList names = rows->columnNames();
+                    const quint64 columns = quint64(names.size());
+                    cached.columns = names.mid(2);
+                    while (rows->next(blockError)) {
+                        QVariantList row;
+                        row.reserve(qsizetype(columns) - 2);
+                        for (quint64 column = 2; column < columns; ++column)
+                            row.append(rows->objectForColumnIndex(column));
+                        cached.byTable[{rows->stringForColumnIndex(0).value_or(QString()), rows->stringForColumnIndex(1).value_or(QString())}]
+                            .append(row);
+                    }
+                },
+                &readError);
+        if (!readError.isNull()) {
+            QBLog(QStringLiteral("%1 could not be read for every table at once; each table is read on its own: %2")
+                      .arg(queryTitle, readError.logSummary()));
+            cached.failed = true;
+            cached.byTable.clear();
+        }
+    }
+    if (cached.failed)
+        return std::nullopt;
+    return PostgresScriptCreateTableQueryLoader::Rows{cached.columns, cached.byTable.value(object)};
 }

@@ -2,12 +2,15 @@
 
 #include "MorrowPostgresCoreExport.h"
 #include <MorrowPostgresCore/Export/PostgresExportViewLogic.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptCreateTableQueryLoader.h>
 #include <MorrowCore/Grid/MorrowExportSnapshot.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QStringList>
+#include <QVariantList>
 
 #include <optional>
 
@@ -43,6 +46,14 @@ public:
     // the others are the row. Nothing, with the error, when it could not be
     // read; nothing without one when the snapshot has no session.
     std::optional<QList<QStringList>> tableRows(const QString& queryTitle, const QStringList& tablePath, QBError* error);
+    // The same for a read the CREATE TABLE script takes whole: the query's
+    // columns after the first two and the table's rows, each value as the
+    // server's cursor gives it. Nothing when the snapshot has no session or
+    // the read failed (logged), so the table is read on its own; nothing
+    // too for the run's first object, so a run of one reads no other
+    // table's catalogue.
+    std::optional<PostgresScriptCreateTableQueryLoader::Rows> tableCatalogueRows(const QString& queryTitle,
+                                                                                 const QStringList& tablePath);
 
 private:
     PostgresExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::shared_ptr<MorrowDatabaseClient> holder);
@@ -56,4 +67,12 @@ private:
     std::optional<QList<PostgresExportViewLogic::LeftOut>> m_leftOutViews;
     QBError m_openError;
     QHash<QString, QHash<QPair<QString, QString>, QList<QStringList>>> m_tableRows;
+    struct TableCursorRows {
+        bool read = false;
+        bool failed = false;
+        QStringList columns;
+        QHash<QPair<QString, QString>, QList<QVariantList>> byTable;
+    };
+    QHash<QString, TableCursorRows> m_tableCursorRows;
+    QSet<QPair<QString, QString>> m_objectsAsked;
 };

@@ -10,6 +10,7 @@
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowMemoryResultSet.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
@@ -18,6 +19,8 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QIODevice>
+
+#include <string_view>
 
 PostgresExportTableLogic::PostgresExportTableLogic(const QStringList& tablePath,
                                                    std::shared_ptr<MorrowExportObjectSettings> settings,
@@ -47,8 +50,8 @@ QString PostgresExportTableLogic::createStatement(QStringList& postScriptStateme
     QStringList foreignKeys;
     const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
     QBError createError;
-    const QString create =
-        PostgresScriptCreateTableQueryLoader::creationQueryForTable(m_tablePath, details, &foreignKeys, &createError);
+    const QString create = PostgresScriptCreateTableQueryLoader::creationQueryForTable(
+        m_tablePath, details, &foreignKeys, &createError, prefetchedCatalogue());
     postScriptStatements.append(foreignKeys);
     if (!createError.isNull() || !details || details->isRedshift()) {
         QBSetError(error, createError);
@@ -98,8 +101,14 @@ QString PostgresExportTableLogic::createStatement(QStringList& postScriptStateme
 bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding,
                                         QStringList& postScriptStatements, QBError* error)
 {
-    const bool exported = MorrowExportTableLogic::doExport(fileHandle, encoding, postScriptStatements, error);
     const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
+    // The columns the rows are read by, from the run's read over every table.
+    const auto snapshot =
+        m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    m_rowColumns = std::nullopt;
+    if (snapshot && details && !details->isRedshift() && m_exportSettings->includeInserts() && coveredByRunReads())
+        m_rowColumns = snapshot->tableCatalogueRows(QStringLiteral("Export_AllRowColumns"), m_tablePath);
+    const bool exported = MorrowExportTableLogic::doExport(fileHandle, encoding, postScriptStatements, error);
     // The sequences the script creates start where the source's are: read
     // after the rows, so a key the copy hands out next is past every row copied.
     if (!details || details->isRedshift() || !m_exportSettings || !m_exportSettings->includeCreateTable())
@@ -111,18 +120,33 @@ bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter:
         nullptr);
     if (!sql)
         return exported;
+    // The list read for every table at once, where the run's reads cover the
+    // table; a failed read leaves it to the table's own query.
+    QBError listError;
+    const std::optional<QList<QStringList>> listed =
+        coveredByRunReads() ? runTableRows(QStringLiteral("Export_AllSequenceValues"), &listError) : std::nullopt;
+    // The values the run's read of every sequence knows, read before the
+    // block (the client runs one statement at a time).
+    QHash<QStringList, QString> handedOut;
+    for (const QStringList& sequence : listed ? *listed : QList<QStringList>())
+        if (const std::optional<QString> value = PostgresExportSequenceLogic::handedOutValue(m_exportSettings, sequence))
+            handedOut.insert(sequence, *value);
     QBError valuesError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             QList<QStringList> sequences;
-            {
+            if (listed) {
+                sequences = *listed;
+            } else {
                 // The client runs one statement at a time: the list goes before the values are read.
                 const auto rows = PostgresScript::run(*client, *sql, blockError);
                 while (rows && rows->next(blockError))
                     sequences.append({rows->stringForColumnIndex(0).value_or(QString()), rows->stringForColumnIndex(1).value_or(QString())});
             }
             for (const QStringList& sequence : std::as_const(sequences)) {
-                const std::optional<QString> statement = PostgresExportSequenceLogic::valueStatement(*client, m_dbc, sequence, blockError);
+                const auto known = handedOut.constFind(sequence);
+                const std::optional<QString> statement = PostgresExportSequenceLogic::valueStatement(
+                    *client, m_dbc, sequence, blockError, known != handedOut.cend() ? std::optional<QString>(*known) : std::nullopt);
                 if (!statement)
                     return;
                 postScriptStatements.append(*statement);
@@ -186,10 +210,15 @@ std::optional<QString> PostgresExportTableLogic::rowsQuery(MorrowDatabaseClient&
     const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
     if (!details || details->isRedshift())
         return QStringLiteral("SELECT * FROM %1").arg(rowsSource(escapedPath));
-    const auto sql = MorrowNamedQuery::filledQuery(
-        m_dbc, QStringLiteral("Export_RowColumns"),
-        {{QStringLiteral("ESCAPED_TABLE_PATH_TEXT"), MorrowQueryTemplateValue::literal(escapedPath)}}, error);
-    const auto rows = sql ? PostgresScript::run(client, *sql, error) : nullptr;
+    std::shared_ptr<DatabaseResultSet> rows;
+    if (m_rowColumns) {
+        rows = std::make_shared<MorrowMemoryResultSet>(m_rowColumns->columns, m_rowColumns->rows);
+    } else {
+        const auto sql = MorrowNamedQuery::filledQuery(
+            m_dbc, QStringLiteral("Export_RowColumns"),
+            {{QStringLiteral("ESCAPED_TABLE_PATH_TEXT"), MorrowQueryTemplateValue::literal(escapedPath)}}, error);
+        rows = sql ? PostgresScript::run(client, *sql, error) : nullptr;
+    }
     if (!rows)
         return std::nullopt;
     const auto escaper = PostgresScript::escaper(m_dbc);
@@ -222,6 +251,66 @@ std::optional<QList<QStringList>> PostgresExportTableLogic::runTableRows(const Q
     const auto snapshot =
         m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
     return snapshot ? snapshot->tableRows(queryTitle, m_tablePath, error) : std::nullopt;
+}
+
+PostgresScriptCreateTableQueryLoader::Prefetched PostgresExportTableLogic::prefetchedCatalogue() const
+{
+    const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
+    const auto snapshot =
+        m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    PostgresScriptCreateTableQueryLoader::Prefetched prefetched;
+    if (!snapshot || !details || details->isRedshift() || !coveredByRunReads())
+        return prefetched;
+    // Every read or none.
+    for (const auto& [title, everyTable] : PostgresScriptCreateTableQueryLoader::prefetchableReads()) {
+        std::optional<PostgresScriptCreateTableQueryLoader::Rows> rows = snapshot->tableCatalogueRows(everyTable, m_tablePath);
+        if (!rows)
+            return {};
+        prefetched.insert(title, std::move(*rows));
+    }
+    return prefetched;
+}
+
+bool PostgresExportTableLogic::coveredByRunReads() const
+{
+    const auto snapshot =
+        m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    // The options' read gives one row for each table it covers.
+    const auto options = snapshot ? snapshot->tableCatalogueRows(QStringLiteral("Export_AllTableScriptOptions"), m_tablePath)
+                                  : std::nullopt;
+    return options && options->rows.size() == 1;
+}
+
+bool PostgresExportTableLogic::appendCellLiteral(std::string& script, const DatabaseRowCell& cell) const
+{
+    switch (cell.kind) {
+    case DatabaseRowCell::Kind::Number:
+        script.append(cell.bytes, size_t(cell.length));
+        return true;
+    case DatabaseRowCell::Kind::Text: {
+        // As PostgresEscaper::escapeStringLiteral writes the text: no byte of
+        // a UTF-8 sequence is a quote or a backslash.
+        const std::string_view text(cell.bytes, size_t(cell.length));
+        const bool backslash = text.find('\\') != std::string_view::npos;
+        script += backslash ? "E'" : "'";
+        size_t start = 0;
+        for (size_t index = 0; index < text.size(); ++index) {
+            if (text[index] == '\'' || text[index] == '\\') {
+                script.append(text.substr(start, index + 1 - start));
+                script += text[index];
+                start = index + 1;
+            }
+        }
+        script.append(text.substr(start));
+        script += '\'';
+        return true;
+    }
+    case DatabaseRowCell::Kind::Null:
+    case DatabaseRowCell::Kind::Bytes:
+    case DatabaseRowCell::Kind::Other:
+        break;
+    }
+    return false;
 }
 
 QString PostgresExportTableLogic::insertOverriding() const

@@ -4,6 +4,7 @@
 #include <MorrowCore/Grid/MorrowExportLogic.h>
 #include <MorrowCore/Grid/MorrowExportTableLogic.h>
 #include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
+#include <MorrowPostgresCore/Scripts/PostgresScriptCreateTableQueryLoader.h>
 
 #include <QStringList>
 
@@ -34,6 +35,9 @@ protected:
     // OVERRIDING SYSTEM VALUE for a table with a GENERATED ALWAYS identity,
     // whose values would be refused otherwise.
     QString insertOverriding() const override;
+    // A number as it is; a text as the escaper quotes it ('…', or E'…'
+    // where it holds a backslash).
+    bool appendCellLiteral(std::string& script, const DatabaseRowCell& cell) const override;
 
 private:
     // The table's own rows, without those of the tables that inherit from it.
@@ -42,7 +46,17 @@ private:
     // run in its snapshot; nothing when the run has none (or, with the
     // error, when it failed), and the table's own query is run instead.
     std::optional<QList<QStringList>> runTableRows(const QString& queryTitle, QBError* error) const;
+    // The CREATE TABLE script's catalogue reads, taken from the run's reads
+    // over every table; none when the run has no snapshot or they failed.
+    PostgresScriptCreateTableQueryLoader::Prefetched prefetchedCatalogue() const;
+    // Whether the run's reads over every table cover this one: a table (or
+    // partitioned table) outside the system's schemas. Another kind of
+    // relation, or a table they leave out, is read on its own.
+    bool coveredByRunReads() const;
 
     // Set by rowsQuery: a column the INSERTs name is an identity ALWAYS.
     mutable bool m_overridesIdentity = false;
+    // The rows query's column read, taken from the run's read over every
+    // table; none when it reads them itself.
+    std::optional<PostgresScriptCreateTableQueryLoader::Rows> m_rowColumns;
 };

@@ -8,6 +8,7 @@
 #include "Scripts/PostgresScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowMemoryResultSet.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/MorrowDeleteRowsScript.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -35,18 +36,26 @@ struct TableScriptSequence {
 // The sequences of the oids (the catalogue's, digits only), in that order;
 // oids the catalogue no longer knows are left out.
 QList<TableScriptSequence> tableScriptSequences(MorrowDatabaseClient& client, const PostgresDetailsPointer& dbc,
-                                                const QStringList& sequenceOids, const QStringList& tablePath, QBError* error)
+                                                const QStringList& sequenceOids, const QStringList& tablePath,
+                                                const PostgresScriptCreateTableQueryLoader::Prefetched& prefetched, QBError* error)
 {
     QList<TableScriptSequence> found;
     if (sequenceOids.isEmpty())
         return found;
     const auto escaper = PostgresScript::escaper(dbc);
-    const auto query = MorrowNamedQuery::filledQuery(
-        dbc, QStringLiteral("Sequence_ForScript"),
-        {{QStringLiteral("SEQUENCE_OIDS"),
-          Value::clause(QStringLiteral("ARRAY[%1]::pg_catalog.oid[]").arg(sequenceOids.join(u',')))}},
-        error);
-    const auto rows = query ? PostgresScript::run(client, *query, error) : nullptr;
+    std::shared_ptr<DatabaseResultSet> rows;
+    // Read beforehand: the sequences of every default of the table, more
+    // than the oids asked for; only those are taken below.
+    if (const auto read = prefetched.constFind(QStringLiteral("Sequence_ForScript")); read != prefetched.cend()) {
+        rows = std::make_shared<MorrowMemoryResultSet>(read->columns, read->rows);
+    } else {
+        const auto query = MorrowNamedQuery::filledQuery(
+            dbc, QStringLiteral("Sequence_ForScript"),
+            {{QStringLiteral("SEQUENCE_OIDS"),
+              Value::clause(QStringLiteral("ARRAY[%1]::pg_catalog.oid[]").arg(sequenceOids.join(u',')))}},
+            error);
+        rows = query ? PostgresScript::run(client, *query, error) : nullptr;
+    }
     QHash<QString, TableScriptSequence> byOid;
     while (rows && rows->next(error)) {
         const auto text = [&](const char* column) {
@@ -134,10 +143,21 @@ std::optional<QString> PostgresScriptCreateTableQueryLoader::loadQuery(QBError* 
     return script;
 }
 
+const QList<QPair<QString, QString>>& PostgresScriptCreateTableQueryLoader::prefetchableReads()
+{
+    static const QList<QPair<QString, QString>> reads{
+        {QStringLiteral("Table_ScriptOptions"), QStringLiteral("Export_AllTableScriptOptions")},
+        {QStringLiteral("Table_AlterQuery"), QStringLiteral("Export_AllTableColumns")},
+        {QStringLiteral("Table_ListIncrementColumns"), QStringLiteral("Export_AllIdentityColumns")},
+        {QStringLiteral("Table_ForeignKeysForScript"), QStringLiteral("Export_AllForeignKeysForScript")},
+        {QStringLiteral("Sequence_ForScript"), QStringLiteral("Export_AllSequencesForScript")}};
+    return reads;
+}
+
 QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStringList& tablePath,
                                                                     const PostgresDetailsPointer& dbc,
                                                                     QStringList* foreignKeyStatements,
-                                                                    QBError* error)
+                                                                    QBError* error, const Prefetched& prefetched)
 {
     const auto escaper = PostgresScript::escaper(dbc);
     const QString schema = tablePath.value(0);
@@ -159,6 +179,13 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
         return PostgresScript::failureText(QStringLiteral("table"), queryError);
     }
 
+    // A read made beforehand, or the query on the server.
+    const auto read = [&prefetched](MorrowDatabaseClient& client, const QString& title, const QString& sql,
+                                    QBError* readError) -> std::shared_ptr<DatabaseResultSet> {
+        if (const auto rows = prefetched.constFind(title); rows != prefetched.cend())
+            return std::make_shared<MorrowMemoryResultSet>(rows->columns, rows->rows);
+        return PostgresScript::run(client, sql, readError);
+    };
     QString script;
     QStringList statements;
     QBError poolError;
@@ -173,7 +200,7 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
             QString keyName;
             if (!redshift) {
                 QBError ownError;
-                auto identities = PostgresScript::run(*client, *identityQuery, &ownError);
+                auto identities = read(*client, QStringLiteral("Table_ListIncrementColumns"), *identityQuery, &ownError);
                 while (identities && identities->next(&ownError)) {
                     const QString clause = tableScriptIdentity(*identities, *escaper);
                     const QString column = identities->stringForColumnIndex(0).value_or(QString());
@@ -183,7 +210,7 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                         identityClauses.insert(column, clause);
                 }
                 identities.reset();
-                auto options = PostgresScript::run(*client, *optionsQuery, &ownError);
+                auto options = read(*client, QStringLiteral("Table_ScriptOptions"), *optionsQuery, &ownError);
                 while (options && options->next(&ownError)) {
                     partition = PostgresScriptTableQueryLoaders::tableScriptText(*options, QStringLiteral("partition_key_definition"));
                     persistence = PostgresScriptTableQueryLoaders::tableScriptText(*options, QStringLiteral("persistence"));
@@ -193,7 +220,7 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                 options.reset();
                 // The keys whole, as the server states them (deferral, MATCH
                 // FULL, NOT VALID), in the order of their names.
-                auto keys = PostgresScript::run(*client, *foreignKeysQuery, blockError);
+                auto keys = read(*client, QStringLiteral("Table_ForeignKeysForScript"), *foreignKeysQuery, blockError);
                 if (!keys)
                     return;
                 while (keys->next(blockError))
@@ -204,7 +231,8 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                     return;
             }
 
-            auto definition = PostgresScript::run(*client, *definitionQuery, blockError);
+            auto definition = redshift ? PostgresScript::run(*client, *definitionQuery, blockError)
+                                       : read(*client, QStringLiteral("Table_AlterQuery"), *definitionQuery, blockError);
             if (!definition) {
                 const QBError failure = blockError ? *blockError : QBError();
                 QBLog(QStringLiteral("ScriptAlterTableQuery had no entries. Error: %1.").arg(failure.localizedDescription()));
@@ -261,7 +289,7 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
             script = QStringLiteral("BEGIN;\r\n\r\n");
             QString ownedBy;
             QBError sequencesError;
-            const QList<TableScriptSequence> sequenceStatements = tableScriptSequences(*client, dbc, sequences, tablePath, &sequencesError);
+            const QList<TableScriptSequence> sequenceStatements = tableScriptSequences(*client, dbc, sequences, tablePath, prefetched, &sequencesError);
             if (!sequencesError.isNull()) {
                 // A table whose default names a sequence the script lacks does not load.
                 QBSetError(blockError, sequencesError);

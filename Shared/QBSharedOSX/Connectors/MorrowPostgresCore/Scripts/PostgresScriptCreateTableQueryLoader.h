@@ -3,7 +3,11 @@
 #include "MorrowPostgresCoreExport.h"
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QStringList>
+#include <QVariantList>
 #include <MorrowPostgresCore/Scripts/PostgresScriptTableQueryLoaders.h>
 
 // BEGIN, the sequences of the table's nextval defaults, CREATE TABLE IF NOT
@@ -15,10 +19,26 @@ public:
     ~PostgresScriptCreateTableQueryLoader() override;
     std::optional<QString> loadQuery(QBError* error = nullptr) override;
 
+    // The rows of one catalogue read: column names, and the values as the
+    // server's cursor gives them.
+    struct Rows {
+        QStringList columns;
+        QList<QVariantList> rows;
+    };
+    // Reads made beforehand, by the title of the loader's own query they
+    // stand for (an export reads them for every table at once).
+    using Prefetched = QHash<QString, Rows>;
+    // The loader's reads that an export may make beforehand: the title of
+    // each, with the title of its query over every table (whose first two
+    // columns name the table, schema and name; the others are the read's).
+    static const QList<QPair<QString, QString>>& prefetchableReads();
+
     // The script up to COMMIT; the foreign-key statements go to the list.
     // A definition that cannot be read gives a comment naming the failure.
+    // The reads found among the prefetched ones are not made again.
     static QString creationQueryForTable(const QStringList& tablePath, const PostgresDetailsPointer& dbc,
-                                         QStringList* foreignKeyStatements, QBError* error);
+                                         QStringList* foreignKeyStatements, QBError* error,
+                                         const Prefetched& prefetched = {});
 
 private:
     const QString m_tableName;

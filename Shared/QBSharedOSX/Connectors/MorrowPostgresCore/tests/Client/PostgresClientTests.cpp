@@ -1,5 +1,6 @@
 // A query tab's runs against the test server: values, counts, messages,
 // result sets, errors and cancelling.
+#include "Client/PostgresConnection.h"
 #include "Client/PostgresDatabaseClient.h"
 #include "Client/PostgresDatabaseResultSet.h"
 #include "Escaping/PostgresEscaper.h"
@@ -19,6 +20,7 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <atomic>
 #include <thread>
@@ -277,6 +279,49 @@ TEST_F(PostgresClient, LongResultsKeepEveryValueAndAnErrorKeepsTheRowsBeforeIt)
     ASSERT_EQ(failed.holder->resultSets().size(), 1);
     EXPECT_EQ(failed.holder->resultSets().first()->numberOfRows(), 2499u);
     EXPECT_TRUE(run(*m_client, {QStringLiteral("SELECT 1")}).error.isNull());
+}
+
+TEST(PostgresCursor, ACursorLeftUnreadCancelsOnlyWhileRowsAreStillComing)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=postgres")
+                                    .arg(host())
+                                    .arg(port())
+                                    .arg(qEnvironmentVariable("MORROW_TEST_PG_USER"))
+                                    .toUtf8();
+    const auto connection = std::make_shared<PostgresConnection>(PQconnectdb(conninfo.constData()));
+    ASSERT_EQ(PQstatus(connection->handle()), CONNECTION_OK) << PQerrorMessage(connection->handle());
+    const struct {
+        const char* sql;
+        int rowsRead;
+        quint64 cancels;
+    } cases[] = {
+        // A catalogue read taken by its first row: the rest is here already.
+        {"SELECT 1 UNION ALL SELECT 2", 1, 0},
+        {"SELECT 1; SELECT generate_series(1, 3)", 1, 0},
+        {"SELECT 'x' FROM generate_series(1, 50)", 0, 0},
+        // Rows without end are stopped.
+        {"SELECT generate_series(1, 1000000000000)", 3, 1},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.sql);
+        const quint64 before = connection->cancelRequestCount();
+        ASSERT_TRUE(PQsendQuery(connection->handle(), item.sql));
+        ASSERT_TRUE(PQsetSingleRowMode(connection->handle()));
+        {
+            QBError error;
+            PostgresDatabaseResultSet cursor(connection, {}, &error);
+            ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+            for (int row = 0; row < item.rowsRead; ++row)
+                ASSERT_TRUE(cursor.next(&error)) << row;
+        }
+        EXPECT_EQ(connection->cancelRequestCount() - before, item.cancels);
+        // The session takes the next statement and answers it.
+        PGresult* next = PQexec(connection->handle(), "SELECT 42");
+        ASSERT_EQ(PQresultStatus(next), PGRES_TUPLES_OK) << PQerrorMessage(connection->handle());
+        EXPECT_STREQ(PQgetvalue(next, 0, 0), "42");
+        PQclear(next);
+    }
 }
 
 TEST_F(PostgresClient, ExecuteNonQueryAnswersFalseWithTheError)

@@ -1,18 +1,22 @@
 // Tables and views written as SQL scripts, and a whole database copied into
 // an SQLite file.
+#include "Export/PostgresExportSequenceLogic.h"
 #include "Export/PostgresExportTableLogic.h"
 #include "Export/PostgresExportViewLogic.h"
 #include "Export/PostgresExportSnapshot.h"
 #include "Export/PostgresSQLiteExporter.h"
+#include "Scripts/PostgresScriptCreateTableQueryLoader.h"
 #include "PostgresTestSupport.h"
 
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QBuffer>
+#include <QStringDecoder>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -280,6 +284,47 @@ TEST(PostgresSQLiteExport, NumbersGoInAsNumbersOnlyWhereSQLiteKeepsTheirDigits)
 
 // A snapshot that could not be opened reads nothing: each table says why, and
 // no table is read in a transaction of its own.
+// A UTF-8 script copies the server's bytes of a cell where it can; a script
+// in another encoding writes each value through its object: both say the same.
+TEST(PostgresObjectExport, CellsCopiedAsTheServerSentThemAreWrittenAsTheirValues)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase database(QStringLiteral("morrow_export_cells"));
+    const QString table = QStringLiteral(
+        "CREATE TABLE cells (i2 smallint, i4 integer, i8 bigint, o oid, n numeric, b boolean, t text, v varchar(20), c char(3), "
+        "y bytea, j jsonb, d date, ts timestamptz, f double precision, a integer[], iv interval);\n");
+    ASSERT_EQ(database.exec(table + QStringLiteral(R"sql(
+INSERT INTO cells VALUES
+    (-32768, -2147483648, -9223372036854775808, 4294967295, -0.5, true, 'it''s', E'a\\b', 'x', '\x00ff', '{"k": "it''s \\"}',
+     '2024-02-29', '2024-01-02 03:04:05+02', 'Infinity', '{1,NULL,3}', '1 day 02:00'),
+    (0, 7, 9223372036854775807, 0, 'NaN', false, '', 'NULL', 'ab', '', '[]', 'infinity', '-infinity', '-0', '{}', '-1 mons'),
+    (NULL, NULL, NULL, NULL, 100000000000000000000.000, NULL, 'Grüße ☃ 𝄞', E'tab\tnew\nline', NULL, NULL, 'null', NULL, NULL,
+     1.5e-300, NULL, NULL),
+    (1, 1, 1, 1, 0.00, true, E'\\', '''', '''''''', '\x5c27', '"\u00e9"', '0001-01-01 BC', '2000-01-01 00:00:00.123456+00', 'NaN',
+     '{-1}', '0');
+)sql")).toStdString(), "");
+    const auto dbc = database.details();
+    const auto written = [&](QStringConverter::Encoding encoding) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QStringList postScript;
+        QBError error;
+        EXPECT_TRUE(tableExport(dbc, {QStringLiteral("public"), QStringLiteral("cells")}, false, false, true)
+                        ->doExport(&buffer, encoding, postScript, &error))
+            << error.localizedDescription().toStdString();
+        QStringDecoder decode(encoding);
+        return QString(decode(buffer.data()));
+    };
+    const QString utf8 = written(QStringConverter::Utf8);
+    EXPECT_EQ(utf8.count(QStringLiteral("INSERT INTO public.cells")), 4) << utf8.toStdString();
+    EXPECT_EQ(utf8, written(QStringConverter::Utf16LE));
+    // And the rows load back as they were.
+    ScratchDatabase copy(QStringLiteral("morrow_export_cells_copy"));
+    ASSERT_EQ(copy.exec(table + utf8).toStdString(), "");
+    const QString rows = QStringLiteral("SELECT c::text FROM cells c ORDER BY c::text");
+    EXPECT_EQ(copy.column(rows), database.column(rows));
+}
+
 TEST(PostgresExportSnapshot, OneThatCouldNotBeOpenedFailsEveryRead)
 {
     const auto snapshot = PostgresExportSnapshot::failed(QBError::withDescription(QStringLiteral("test"), 1, QStringLiteral("too many connections")));
@@ -321,5 +366,98 @@ TEST(PostgresExportSnapshot, AFailedReadLeavesTheSnapshotToTheNext)
         QBError readError;
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM t"), &readError).toStdString(), "1");
         EXPECT_TRUE(readError.isNull()) << readError.localizedDescription().toStdString();
+    }
+}
+
+// The export reads the CREATE TABLE script's catalogue once for every table
+// in its snapshot, and writes what the Script menu's per-table reads write.
+TEST(PostgresExportSnapshot, TablesReadTogetherAreWrittenAsTheScriptMenuWritesEach)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase database(QStringLiteral("morrow_snapshot_catalogue"));
+    ASSERT_EQ(database.exec(QStringLiteral(R"sql(
+CREATE SCHEMA "odd ""schema""";
+CREATE SEQUENCE shared_ids START 100 INCREMENT 5;
+CREATE SEQUENCE other_ids AS integer CYCLE;
+CREATE TABLE parent (id int GENERATED ALWAYS AS IDENTITY (START WITH 7 INCREMENT BY 3) CONSTRAINT parent_named_pk PRIMARY KEY,
+    code text COLLATE "C" NOT NULL UNIQUE, twice int GENERATED ALWAYS AS (id * 2) STORED) WITH (fillfactor = 70);
+CREATE UNLOGGED TABLE child (id serial PRIMARY KEY, parent_id int, other bigint DEFAULT nextval('shared_ids'), note text DEFAULT 'x');
+ALTER TABLE child ADD CONSTRAINT child_parent FOREIGN KEY (parent_id) REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED NOT VALID;
+ALTER TABLE child ADD CONSTRAINT child_parent_full FOREIGN KEY (parent_id) REFERENCES parent (id) MATCH FULL;
+CREATE TABLE "odd ""schema"""."Mixed Case" (k int, v text, PRIMARY KEY (v, k));
+CREATE TABLE public."Mixed Case" (a int DEFAULT nextval('shared_ids'));
+CREATE TABLE no_columns ();
+CREATE TABLE events (id bigserial, at date NOT NULL, PRIMARY KEY (id, at)) PARTITION BY RANGE (at);
+CREATE TABLE events_2024 PARTITION OF events FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');
+INSERT INTO parent (code) VALUES ('a'), ('b');
+INSERT INTO child (parent_id) VALUES (7), (10);
+INSERT INTO "odd ""schema"""."Mixed Case" VALUES (1, 'one');
+INSERT INTO events (at) VALUES ('2024-05-01');
+)sql")).toStdString(), "");
+    const auto dbc = database.details();
+    const QList<QStringList> tables{{QStringLiteral("public"), QStringLiteral("parent")},
+                                    {QStringLiteral("public"), QStringLiteral("child")},
+                                    {QStringLiteral("odd \"schema\""), QStringLiteral("Mixed Case")},
+                                    {QStringLiteral("public"), QStringLiteral("Mixed Case")},
+                                    {QStringLiteral("public"), QStringLiteral("no_columns")},
+                                    {QStringLiteral("public"), QStringLiteral("events")}};
+    // Each table on its own, outside a snapshot: its CREATE is the Script menu's.
+    QList<Script> alone;
+    for (const QStringList& table : tables) {
+        QStringList foreignKeys;
+        QBError error;
+        const QString create = PostgresScriptCreateTableQueryLoader::creationQueryForTable(table, dbc, &foreignKeys, &error);
+        ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+        alone.append(exportObject(tableExport(dbc, table, true, true, true)));
+        ASSERT_TRUE(alone.last().ok) << alone.last().error.localizedDescription().toStdString();
+        EXPECT_TRUE(alone.last().text.contains(create)) << alone.last().text.toStdString() << "\n----\n" << create.toStdString();
+        EXPECT_EQ(alone.last().postScript.mid(0, foreignKeys.size()), foreignKeys);
+    }
+
+    QBError error;
+    const auto snapshot = PostgresExportSnapshot::open(dbc, &error);
+    ASSERT_TRUE(snapshot) << error.localizedDescription().toStdString();
+    // The statements the snapshot's session has run (its reads go to it while it lives).
+    const auto statements = [&] {
+        quint64 count = 0;
+        QBError readError;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) { count = client->startedStatementCount(); },
+            QStringLiteral("test"), dbc, &readError);
+        return count;
+    };
+    const auto settings = std::make_shared<MorrowExportObjectSettings>(true, true, true, false, snapshot);
+    for (qsizetype index = 0; index < tables.size(); ++index) {
+        SCOPED_TRACE(tables.at(index).join(u'.').toStdString());
+        const quint64 before = statements();
+        const Script exported = exportObject(PostgresExportTableLogic::factory()(tables.at(index), settings, nullptr, dbc));
+        ASSERT_TRUE(exported.ok) << exported.error.localizedDescription().toStdString();
+        EXPECT_EQ(exported.text, alone.at(index).text);
+        EXPECT_EQ(exported.postScript, alone.at(index).postScript);
+        // The first table reads its own catalogue; once the second has read
+        // that of every table and sequence, the others read only their rows.
+        if (index > 1)
+            EXPECT_EQ(statements() - before, 1u);
+    }
+    // Sequences of their own: one that handed out values reads nothing of
+    // its own; one that never did reads where it stands.
+    for (const char* name : {"other_ids", "shared_ids"}) {
+        SCOPED_TRACE(name);
+        const QStringList sequence{QStringLiteral("public"), QString::fromLatin1(name)};
+        const auto sequenceExport = [&](const std::shared_ptr<MorrowExportObjectSettings>& with) {
+            return exportObject(PostgresExportSequenceLogic::factory()(sequence, with, nullptr, dbc));
+        };
+        const quint64 before = statements();
+        const Script exported = sequenceExport(settings);
+        if (sequence.last() == QStringLiteral("shared_ids")) {
+            EXPECT_EQ(statements() - before, 0u);
+            EXPECT_TRUE(exported.text.contains(
+                QStringLiteral("CREATE SEQUENCE IF NOT EXISTS public.shared_ids AS bigint START WITH 100 INCREMENT BY 5")))
+                << exported.text.toStdString();
+        }
+        ASSERT_TRUE(exported.ok) << exported.error.localizedDescription().toStdString();
+        EXPECT_EQ(exported.text.contains(QStringLiteral(", true);")), sequence.last() == QStringLiteral("shared_ids"))
+            << exported.text.toStdString();
+        EXPECT_EQ(exported.text, sequenceExport(std::make_shared<MorrowExportObjectSettings>(true, true, true, false)).text);
     }
 }
