@@ -1,4 +1,4 @@
-// A 1,000,000-row MariaDB table exported by the object exporter as an INSERT
+// A 1,000,000-row MariaDB table (keyed by an integer) exported by the object exporter as an INSERT
 // script, one row a statement and in batches, beside mariadb-dump writing the
 // rows in the same form (--skip-extended-insert, --extended-insert) and
 // "mariadb --batch" writing the table to a file, in the same run. The dump
@@ -151,15 +151,17 @@ struct Fixture {
         if (address().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("mariadb")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("mariadb-dump")).isEmpty())
             return;
-        // Integers, exact numerics, texts with commas, quotes and backslashes, dates and NULLs.
-        if (!client(QStringLiteral("CREATE TABLE %1 ENGINE=InnoDB AS SELECT seq AS id, seq * 7 AS a, seq % 1000 AS b,"
+        // Integers, exact numerics, texts with commas, quotes and backslashes,
+        // dates and NULLs, keyed by id as a real table of that size is.
+        if (!client(QStringLiteral("CREATE TABLE %1 (PRIMARY KEY (id)) ENGINE=InnoDB AS SELECT seq AS id, seq * 7 AS a, seq % 1000 AS b,"
                                    " CAST(seq * 0.5 AS DECIMAL(20,1)) AS x, ROUND(seq / 3, 6) AS y,"
                                    " CONCAT('customer name ', seq) AS name,"
                                    " CASE WHEN seq % 50 = 0 THEN CONCAT('note, with comma ', seq)"
                                    " WHEN seq % 100 = 1 THEN CONCAT('say \"hi\" it''s \\\\ ', seq)"
                                    " ELSE CONCAT('plain note ', seq) END AS note, HEX(seq % 99991) AS code,"
                                    " TIMESTAMP '2024-01-02 03:04:05' + INTERVAL seq SECOND AS made,"
-                                   " CASE WHEN seq % 10 = 0 THEN NULL ELSE seq END AS maybe FROM seq_0_to_%2")
+                                   " CASE WHEN seq % 10 = 0 THEN NULL ELSE seq END AS maybe FROM seq_0_to_%2;"
+                                   " ANALYZE TABLE %1")
                         .arg(kTable)
                         .arg(kRows - 1)))
             return;
