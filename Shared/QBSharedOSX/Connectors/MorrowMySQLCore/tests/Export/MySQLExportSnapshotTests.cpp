@@ -1,0 +1,274 @@
+#include "Client/MySQLClient.h"
+#include "Connection/MySQLDatabaseConnectionDetails.h"
+#include "Export/MySQLExportSnapshot.h"
+#include "Export/MySQLExportTableLogic.h"
+
+#include "MorrowTestSupport.h"
+#include "MySQLTestSupport.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/Platform/QBError.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+using MySQLTest::text;
+
+namespace {
+
+// A table large enough to be read on several sessions side by side: keys
+// from negative to positive with gaps, texts with line breaks, quotes and
+// backslashes, NULLs, bytes and dates.
+class MySQLExportInRanges : public ::testing::Test {
+protected:
+    static constexpr int rows = 310'000;
+
+    void SetUp() override
+    {
+        MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+        m_dbc = MySQLTest::serverDetails();
+        m_table = MySQLTest::uniqueName(QStringLiteral("export_ranges"));
+        const QBError made = MySQLTest::runAsAdmin(
+                        {QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, note TEXT, code VARBINARY(8), made DATETIME) "
+                                        "ENGINE=InnoDB")
+                             .arg(m_table),
+                         QStringLiteral("INSERT INTO %1 SELECT CAST(seq AS SIGNED) * 3 - 400000, CASE seq % 7 WHEN 0 THEN NULL"
+                                        " WHEN 1 THEN CONCAT('line\\r\\nnext ', seq) WHEN 2 THEN CONCAT('it''s \\\\ ', seq)"
+                                        " ELSE CONCAT('n', seq) END, UNHEX(HEX(seq)), '2024-01-01' + INTERVAL seq SECOND"
+                                        " FROM seq_1_to_%2")
+                             .arg(m_table)
+                             .arg(rows)});
+        ASSERT_TRUE(made.isNull()) << text(made.localizedDescription());
+        QString failure;
+        MySQLTest::mariadb({m_dbc->database(), QStringLiteral("-e"), QStringLiteral("ANALYZE TABLE %1").arg(m_table)},
+                           QByteArray(), &failure);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (m_dbc) {
+            MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(m_dbc);
+            MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_table)});
+        }
+    }
+
+    // The table's part of the script, read in the snapshot when one is
+    // given, else in the table's own.
+    QByteArray exported(const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc, bool bulk,
+                        const std::shared_ptr<MySQLExportSnapshot>& snapshot,
+                        const MorrowExportObjectLogic::ProgressBlock& progress = nullptr, bool* succeeded = nullptr,
+                        QBError* error = nullptr)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QStringList postScript;
+        const auto settings = std::make_shared<MorrowExportObjectSettings>(false, false, true, bulk, snapshot);
+        const bool ok = MySQLExportTableLogic::factory()({m_table}, settings, progress, dbc)
+                            ->doExport(&buffer, QStringConverter::Utf8, postScript, error);
+        if (succeeded)
+            *succeeded = ok;
+        return buffer.data();
+    }
+
+    // The server's sessions reading the table's rows in ranges now.
+    int rangeReaders() const
+    {
+        QString failure;
+        return MySQLTest::mariadb({m_dbc->database(), QStringLiteral("-e"),
+                                   QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
+                                                  "'SELECT %%1% WHERE % ORDER BY %' AND ID <> CONNECTION_ID()")
+                                       .arg(m_table)},
+                                  QByteArray(), &failure)
+            .trimmed()
+            .toInt();
+    }
+
+    // The sessions of the user open on the server, the asking one left out.
+    static int sessionsOf(const QString& user)
+    {
+        QString failure;
+        return MySQLTest::mariadb({QStringLiteral("-e"),
+                                   QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = '%1' "
+                                                  "AND ID <> CONNECTION_ID()")
+                                       .arg(user)},
+                                  QByteArray(), &failure)
+            .trimmed()
+            .toInt();
+    }
+
+    std::shared_ptr<MySQLDatabaseConnectionDetails> m_dbc;
+    QString m_table;
+};
+
+std::shared_ptr<MySQLExportSnapshot> oneSession(const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc)
+{
+    QBError error;
+    auto snapshot = MySQLExportSnapshot::open(dbc, &error, 1);
+    EXPECT_TRUE(snapshot) << text(error.localizedDescription());
+    EXPECT_EQ(snapshot ? snapshot->sessionCount() : 0, 1);
+    return snapshot;
+}
+
+// Read in key ranges on sessions side by side, or on one session where the
+// server will not give its read lock at once (another session holds a
+// table's write lock), the script is the one a single read writes, byte for
+// byte, in both INSERT forms.
+TEST_F(MySQLExportInRanges, SessionsSideBySideWriteTheScriptOneSessionWrites)
+{
+    const QString held = MySQLTest::uniqueName(QStringLiteral("export_held"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (a INT) ENGINE=InnoDB").arg(held)}).isNull());
+    const auto dropped = qScopeGuard([&] { MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(held)}); });
+    struct Case {
+        const char* name;
+        bool bulk;
+        bool lockHeld;
+    };
+    for (const Case& run : {Case{"one INSERT a row", false, false}, Case{"batches", true, false},
+                            Case{"batches, a write lock held elsewhere", true, true}}) {
+        SCOPED_TRACE(run.name);
+        const QByteArray expected = exported(m_dbc, run.bulk, oneSession(m_dbc));
+        ASSERT_TRUE(expected.contains(QByteArray("-- Inserting 310000 rows into ")));
+        QBError lockError;
+        std::shared_ptr<MySQLClient> holder;
+        if (run.lockHeld) {
+            holder = MySQLTest::connectedClient(MySQLTest::serverDetails(), &lockError);
+            ASSERT_TRUE(holder && holder->executeNonQuery(QStringLiteral("LOCK TABLES %1 WRITE").arg(held), &lockError))
+                << text(lockError.localizedDescription());
+        }
+        int readers = 0;
+        bool succeeded = false;
+        const QByteArray script = exported(
+            m_dbc, run.bulk, nullptr, [&](double, const QString&, bool*) { readers = std::max(readers, rangeReaders()); },
+            &succeeded);
+        if (holder)
+            EXPECT_TRUE(holder->executeNonQuery(QStringLiteral("UNLOCK TABLES"), &lockError));
+        EXPECT_TRUE(succeeded);
+        if (run.lockHeld)
+            EXPECT_EQ(readers, 0);
+        else
+            EXPECT_GE(readers, 2);
+        EXPECT_EQ(script.size(), expected.size());
+        EXPECT_TRUE(script == expected);
+    }
+}
+
+// Rows another session commits while the ranges are read are in every
+// range or in none: each writer's transaction puts one row in each range.
+TEST_F(MySQLExportInRanges, ConcurrentWritesAreInEveryRangeOrInNone)
+{
+    std::atomic<bool> writing{true};
+    std::atomic<int> committed{0};
+    QBError writeError;
+    std::thread writer([&] {
+        const auto client = MySQLTest::connectedClient(MySQLTest::serverDetails(), &writeError);
+        for (int round = 1; client && writing && writeError.isNull(); ++round) {
+            QStringList values;
+            // Between the keys the table holds: the lowest, the middle and the highest ranges.
+            for (const int key : {-399999, 65001, 530001})
+                values.append(QStringLiteral("(%1, 'w%2')").arg(key + 3 * round).arg(round));
+            if (client->executeNonQuery(QStringLiteral("START TRANSACTION"), &writeError)
+                && client->executeNonQuery(QStringLiteral("INSERT INTO %1 (id, note) VALUES %2").arg(m_table, values.join(u',')),
+                                           &writeError)
+                && client->executeNonQuery(QStringLiteral("COMMIT"), &writeError))
+                ++committed;
+        }
+    });
+    const auto joined = qScopeGuard([&] {
+        writing = false;
+        writer.join();
+    });
+    QElapsedTimer started;
+    started.start();
+    while (committed < 5 && writeError.isNull() && started.elapsed() < 60'000)
+        QThread::msleep(20);
+    int readers = 0;
+    bool succeeded = false;
+    const QByteArray script =
+        exported(m_dbc, false, nullptr, [&](double, const QString&, bool*) { readers = std::max(readers, rangeReaders()); },
+                 &succeeded);
+    const int during = committed;
+    writing = false;
+    ASSERT_TRUE(writeError.isNull()) << text(writeError.localizedDescription());
+    EXPECT_TRUE(succeeded);
+    EXPECT_GE(readers, 2);
+    EXPECT_GE(during, 5);
+    QHash<QString, int> seen;
+    const QRegularExpression written(QStringLiteral("'(w\\d+)', NULL, NULL\\);"));
+    for (auto match = written.globalMatch(QString::fromUtf8(script)); match.hasNext();)
+        ++seen[match.next().captured(1)];
+    EXPECT_GE(seen.size(), 5);
+    for (auto round = seen.cbegin(); round != seen.cend(); ++round)
+        EXPECT_EQ(round.value(), 3) << round.key().toStdString();
+}
+
+// A run stopped by the user, or failing on one of its sessions, hands back
+// no session: every one it opened is gone, no transaction or lock is left,
+// and a writer goes on at once.
+TEST_F(MySQLExportInRanges, ACancelledOrFailedRunLeavesNoSessionOrLock)
+{
+    const QString user = qEnvironmentVariable("MORROW_TEST_MYSQL_USER");
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "a range's query killed");
+        const int before = sessionsOf(user);
+        int readers = 0;
+        bool killed = false;
+        bool succeeded = true;
+        QBError error;
+        const QByteArray script = exported(
+            m_dbc, true, nullptr,
+            [&](double, const QString& message, bool* stop) {
+                if (!message.contains(QStringLiteral("found")) || killed)
+                    return;
+                readers = std::max(readers, rangeReaders());
+                if (cancel) {
+                    *stop = true;
+                    killed = true;
+                    return;
+                }
+                QString failure;
+                const QString id = MySQLTest::mariadb({QStringLiteral("-e"),
+                                                       QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE "
+                                                                      "INFO LIKE 'SELECT %%1% WHERE % ORDER BY %' AND ID <> CONNECTION_ID() "
+                                                                      "LIMIT 1")
+                                                           .arg(m_table)},
+                                                      QByteArray(), &failure)
+                                       .trimmed();
+                const QBError kill = id.isEmpty() ? QBError() : MySQLTest::runAsAdmin({QStringLiteral("KILL QUERY %1").arg(id)});
+                killed = !id.isEmpty() && kill.isNull();
+                EXPECT_TRUE(killed) << id.toStdString() << failure.toStdString() << text(kill.localizedDescription());
+            },
+            &succeeded, &error);
+        EXPECT_TRUE(killed);
+        EXPECT_GE(readers, 2);
+        EXPECT_FALSE(succeeded);
+        EXPECT_FALSE(error.isNull());
+        EXPECT_FALSE(script.contains(QByteArray("-- Inserting 310000 rows")));
+        if (!cancel)
+            EXPECT_TRUE(script.contains(QByteArray("could not be read"))) << text(QString::fromUtf8(script.right(500)));
+        // Idle pooled sessions (the catalogue's queries) go too; the server
+        // may take a moment to see them go.
+        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(m_dbc);
+        QElapsedTimer waited;
+        waited.start();
+        while (sessionsOf(user) > before && waited.elapsed() < 20'000)
+            QThread::msleep(50);
+        EXPECT_EQ(sessionsOf(user), before);
+        EXPECT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("SET SESSION lock_wait_timeout = 5"),
+                                           QStringLiteral("INSERT INTO %1 (id) VALUES (%2)").arg(m_table).arg(cancel ? 0 : 3)})
+                        .isNull());
+    }
+}
+
+} // namespace
