@@ -1,5 +1,6 @@
 #include "Client/MySQLClient.h"
 #include "Connection/MySQLDatabaseConnectionDetails.h"
+#include "Export/MySQLExportLogic.h"
 #include "Export/MySQLExportSnapshot.h"
 #include "Export/MySQLExportTableLogic.h"
 
@@ -82,18 +83,46 @@ protected:
         return buffer.data();
     }
 
-    // The server's sessions reading the table's rows in ranges now.
-    int rangeReaders() const
-    {
-        QString failure;
-        return MySQLTest::mariadb({m_dbc->database(), QStringLiteral("-e"),
-                                   QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
-                                                  "'SELECT %%1% WHERE % ORDER BY %' AND ID <> CONNECTION_ID()")
-                                       .arg(m_table)},
-                                  QByteArray(), &failure)
-            .trimmed()
-            .toInt();
-    }
+    // The most sessions the server showed reading the table's rows in
+    // ranges at once, watched on a session of its own every few ms while
+    // it lives.
+    class RangeWatch {
+    public:
+        explicit RangeWatch(const QString& table)
+        {
+            QBError error;
+            const auto client = MySQLTest::connectedClient(MySQLTest::serverDetails(), &error);
+            EXPECT_TRUE(client) << text(error.localizedDescription());
+            const QString sql = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
+                                               "'SELECT %%1% WHERE % ORDER BY %' AND INFO NOT LIKE '%PROCESSLIST%'")
+                                    .arg(table);
+            m_thread = std::thread([this, client, sql] {
+                while (client && m_watching) {
+                    QBError error;
+                    const auto rows = client->executeQuery(sql, &error);
+                    if (rows && rows->next(&error))
+                        m_most = std::max(m_most.load(), rows->stringForColumnIndex(0).value_or(QString()).toInt());
+                    while (rows && rows->next(nullptr)) {
+                    }
+                    QThread::msleep(5);
+                }
+            });
+        }
+        ~RangeWatch() { most(); }
+        // Stops watching.
+        int most()
+        {
+            m_watching = false;
+            if (m_thread.joinable())
+                m_thread.join();
+            return m_most;
+        }
+
+    private:
+        std::atomic<bool> m_watching{true};
+        std::atomic<int> m_most{0};
+        std::thread m_thread;
+    };
 
     // The sessions of the user open on the server, the asking one left out.
     static int sessionsOf(const QString& user)
@@ -134,11 +163,18 @@ TEST_F(MySQLExportInRanges, SessionsSideBySideWriteTheScriptOneSessionWrites)
         const char* name;
         bool bulk;
         bool lockHeld;
+        // In the snapshot an export run opens for all its tables, else in the table's own.
+        bool inRun;
     };
-    for (const Case& run : {Case{"one INSERT a row", false, false}, Case{"batches", true, false},
-                            Case{"batches, a write lock held elsewhere", true, true}}) {
+    QHash<bool, QByteArray> singleRead;
+    for (const Case& run : {Case{"one INSERT a row", false, false, false}, Case{"batches", true, false, false},
+                            Case{"batches, in a run's snapshot", true, false, true},
+                            Case{"batches, a write lock held elsewhere", true, true, false}}) {
         SCOPED_TRACE(run.name);
-        const QByteArray expected = exported(m_dbc, run.bulk, oneSession(m_dbc));
+        // The single read's script, once for each form.
+        QByteArray& expected = singleRead[run.bulk];
+        if (expected.isEmpty())
+            expected = exported(m_dbc, run.bulk, oneSession(m_dbc));
         ASSERT_TRUE(expected.contains(QByteArray("-- Inserting 310000 rows into ")));
         QBError lockError;
         std::shared_ptr<MySQLClient> holder;
@@ -147,11 +183,16 @@ TEST_F(MySQLExportInRanges, SessionsSideBySideWriteTheScriptOneSessionWrites)
             ASSERT_TRUE(holder && holder->executeNonQuery(QStringLiteral("LOCK TABLES %1 WRITE").arg(held), &lockError))
                 << text(lockError.localizedDescription());
         }
-        int readers = 0;
+        RangeWatch watch(m_table);
         bool succeeded = false;
+        const auto runSettings =
+            run.inRun ? MySQLExportLogic(m_dbc).settingsForRun(std::make_shared<MorrowExportObjectSettings>(false, false, true, true))
+                      : nullptr;
         const QByteArray script = exported(
-            m_dbc, run.bulk, nullptr, [&](double, const QString&, bool*) { readers = std::max(readers, rangeReaders()); },
-            &succeeded);
+            m_dbc, run.bulk,
+            runSettings ? std::static_pointer_cast<MySQLExportSnapshot>(runSettings->snapshot()) : nullptr,
+            nullptr, &succeeded);
+        const int readers = watch.most();
         if (holder)
             EXPECT_TRUE(holder->executeNonQuery(QStringLiteral("UNLOCK TABLES"), &lockError));
         EXPECT_TRUE(succeeded);
@@ -193,11 +234,10 @@ TEST_F(MySQLExportInRanges, ConcurrentWritesAreInEveryRangeOrInNone)
     started.start();
     while (committed < 5 && writeError.isNull() && started.elapsed() < 60'000)
         QThread::msleep(20);
-    int readers = 0;
+    RangeWatch watch(m_table);
     bool succeeded = false;
-    const QByteArray script =
-        exported(m_dbc, false, nullptr, [&](double, const QString&, bool*) { readers = std::max(readers, rangeReaders()); },
-                 &succeeded);
+    const QByteArray script = exported(m_dbc, false, nullptr, nullptr, &succeeded);
+    const int readers = watch.most();
     const int during = committed;
     writing = false;
     ASSERT_TRUE(writeError.isNull()) << text(writeError.localizedDescription());
@@ -222,7 +262,7 @@ TEST_F(MySQLExportInRanges, ACancelledOrFailedRunLeavesNoSessionOrLock)
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "cancelled" : "a range's query killed");
         const int before = sessionsOf(user);
-        int readers = 0;
+        RangeWatch watch(m_table);
         bool killed = false;
         bool succeeded = true;
         QBError error;
@@ -231,7 +271,6 @@ TEST_F(MySQLExportInRanges, ACancelledOrFailedRunLeavesNoSessionOrLock)
             [&](double, const QString& message, bool* stop) {
                 if (!message.contains(QStringLiteral("found")) || killed)
                     return;
-                readers = std::max(readers, rangeReaders());
                 if (cancel) {
                     *stop = true;
                     killed = true;
@@ -240,18 +279,18 @@ TEST_F(MySQLExportInRanges, ACancelledOrFailedRunLeavesNoSessionOrLock)
                 QString failure;
                 const QString id = MySQLTest::mariadb({QStringLiteral("-e"),
                                                        QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE "
-                                                                      "INFO LIKE 'SELECT %%1% WHERE % ORDER BY %' AND ID <> CONNECTION_ID() "
+                                                                      "INFO LIKE 'SELECT %%1% WHERE % ORDER BY %' AND INFO NOT LIKE '%PROCESSLIST%' "
+                                                                      "AND INFO NOT LIKE '%>=%' "
                                                                       "LIMIT 1")
                                                            .arg(m_table)},
                                                       QByteArray(), &failure)
                                        .trimmed();
-                const QBError kill = id.isEmpty() ? QBError() : MySQLTest::runAsAdmin({QStringLiteral("KILL QUERY %1").arg(id)});
-                killed = !id.isEmpty() && kill.isNull();
-                EXPECT_TRUE(killed) << id.toStdString() << failure.toStdString() << text(kill.localizedDescription());
+                // The first range's, read on this thread: still being sent.
+                killed = !id.isEmpty() && MySQLTest::runAsAdmin({QStringLiteral("KILL QUERY %1").arg(id)}).isNull();
             },
             &succeeded, &error);
         EXPECT_TRUE(killed);
-        EXPECT_GE(readers, 2);
+        EXPECT_GE(watch.most(), 2);
         EXPECT_FALSE(succeeded);
         EXPECT_FALSE(error.isNull());
         EXPECT_FALSE(script.contains(QByteArray("-- Inserting 310000 rows")));
