@@ -210,7 +210,9 @@ TEST_F(MySQLExportInRanges, SessionsSideBySideWriteTheScriptOneSessionWrites)
 TEST_F(MySQLExportInRanges, ConcurrentWritesAreInEveryRangeOrInNone)
 {
     std::atomic<bool> writing{true};
+    std::atomic<bool> failed{false};
     std::atomic<int> committed{0};
+    // The writer's own until it is joined.
     QBError writeError;
     std::thread writer([&] {
         const auto client = MySQLTest::connectedClient(MySQLTest::serverDetails(), &writeError);
@@ -225,25 +227,29 @@ TEST_F(MySQLExportInRanges, ConcurrentWritesAreInEveryRangeOrInNone)
                 && client->executeNonQuery(QStringLiteral("COMMIT"), &writeError))
                 ++committed;
         }
+        failed = !client || !writeError.isNull();
     });
     const auto joined = qScopeGuard([&] {
         writing = false;
-        writer.join();
+        if (writer.joinable())
+            writer.join();
     });
     QElapsedTimer started;
     started.start();
-    while (committed < 5 && writeError.isNull() && started.elapsed() < 60'000)
+    while (committed < 5 && !failed && started.elapsed() < 60'000)
         QThread::msleep(20);
     RangeWatch watch(m_table);
     bool succeeded = false;
+    const int before = committed;
     const QByteArray script = exported(m_dbc, false, nullptr, nullptr, &succeeded);
+    const int during = committed - before;
     const int readers = watch.most();
-    const int during = committed;
     writing = false;
+    writer.join();
     ASSERT_TRUE(writeError.isNull()) << text(writeError.localizedDescription());
     EXPECT_TRUE(succeeded);
     EXPECT_GE(readers, 2);
-    EXPECT_GE(during, 5);
+    EXPECT_GT(during, 0);
     QHash<QString, int> seen;
     const QRegularExpression written(QStringLiteral("'(w\\d+)', NULL, NULL\\);"));
     for (auto match = written.globalMatch(QString::fromUtf8(script)); match.hasNext();)
