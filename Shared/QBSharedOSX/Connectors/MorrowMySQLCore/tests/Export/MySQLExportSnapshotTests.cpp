@@ -205,6 +205,33 @@ TEST_F(MySQLExportInRanges, SessionsSideBySideWriteTheScriptOneSessionWrites)
     }
 }
 
+// A table one read returns in the order of another index (one covering
+// every column) is read on one session: split by its key, its rows would
+// come in key order instead.
+TEST_F(MySQLExportInRanges, ATableOneReadScansByAnotherIndexIsReadOnOneSession)
+{
+    QString failure;
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(m_table),
+                                       QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, x INT, KEY (x)) ENGINE=InnoDB").arg(m_table),
+                                       QStringLiteral("INSERT INTO %1 SELECT seq, (seq * 7919) % 1000003 FROM seq_1_to_%2")
+                                           .arg(m_table)
+                                           .arg(rows)})
+                    .isNull());
+    MySQLTest::mariadb({m_dbc->database(), QStringLiteral("-e"), QStringLiteral("ANALYZE TABLE %1").arg(m_table)}, QByteArray(),
+                       &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QByteArray expected = exported(m_dbc, true, oneSession(m_dbc));
+    // Not in key order: the scan is the other index's.
+    ASSERT_TRUE(expected.contains(QByteArray("-- Inserting 310000 rows into ")));
+    ASSERT_FALSE(expected.contains(QByteArray("VALUES\r\n(1, 7919),\r\n(2, 15838)")));
+    RangeWatch watch(m_table);
+    bool succeeded = false;
+    const QByteArray script = exported(m_dbc, true, nullptr, nullptr, &succeeded);
+    EXPECT_EQ(watch.most(), 0);
+    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(script == expected);
+}
+
 // Rows another session commits while the ranges are read are in every
 // range or in none: each writer's transaction puts one row in each range.
 TEST_F(MySQLExportInRanges, ConcurrentWritesAreInEveryRangeOrInNone)
