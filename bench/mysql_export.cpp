@@ -1,4 +1,4 @@
-// A 1,000,000-row MariaDB table exported by the object exporter as an INSERT
+// A 1,000,000-row MariaDB table (keyed by an integer) exported by the object exporter as an INSERT
 // script, one row a statement and in batches, beside mariadb-dump writing the
 // rows in the same form (--skip-extended-insert, --extended-insert) and
 // "mariadb --batch" writing the table to a file, in the same run. The dump
@@ -16,6 +16,9 @@
 // window runs it (prelude, every object in the window's order, epilogue),
 // beside mariadb-dump --single-transaction --routines --triggers of the
 // same database, by turns in the same run (ratio_vs_dump as above).
+// BM_LargeDatabaseScript does the same for a database of 1,400,000 rows:
+// the million-row table's copy, a 400,000-row table keyed to it (a foreign
+// key and an index of its own) and a view.
 // Needs the MariaDB test server (MORROW_TEST_MYSQL, started by scripts/bench).
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -59,6 +62,7 @@ namespace {
 constexpr qint64 kRows = 1'000'000;
 const QString kTable = QStringLiteral("mysql_export_") + QUuid::createUuid().toString(QUuid::Id128);
 const QString kDatabase = QStringLiteral("mysql_export_whole_") + QUuid::createUuid().toString(QUuid::Id128);
+const QString kLargeDatabase = QStringLiteral("mysql_export_large_") + QUuid::createUuid().toString(QUuid::Id128);
 
 QString address()
 {
@@ -139,8 +143,9 @@ double bestOfThree(const QString& target, Step step)
 struct Fixture {
     QTemporaryDir dir;
     std::shared_ptr<MySQLDatabaseConnectionDetails> dbc;
-    // The connection to the database of several tables.
+    // The connections to the database of several tables and to the large one.
     std::shared_ptr<MySQLDatabaseConnectionDetails> wholeDbc;
+    std::shared_ptr<MySQLDatabaseConnectionDetails> largeDbc;
     // Each tool's best of three, in seconds.
     double clientSeconds = 0;
     bool ready = false;
@@ -151,24 +156,29 @@ struct Fixture {
         if (address().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("mariadb")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("mariadb-dump")).isEmpty())
             return;
-        // Integers, exact numerics, texts with commas, quotes and backslashes, dates and NULLs.
-        if (!client(QStringLiteral("CREATE TABLE %1 ENGINE=InnoDB AS SELECT seq AS id, seq * 7 AS a, seq % 1000 AS b,"
+        // Integers, exact numerics, texts with commas, quotes and backslashes,
+        // dates and NULLs, keyed by id as a real table of that size is.
+        if (!client(QStringLiteral("CREATE TABLE %1 (PRIMARY KEY (id)) ENGINE=InnoDB AS SELECT seq AS id, seq * 7 AS a, seq % 1000 AS b,"
                                    " CAST(seq * 0.5 AS DECIMAL(20,1)) AS x, ROUND(seq / 3, 6) AS y,"
                                    " CONCAT('customer name ', seq) AS name,"
                                    " CASE WHEN seq % 50 = 0 THEN CONCAT('note, with comma ', seq)"
                                    " WHEN seq % 100 = 1 THEN CONCAT('say \"hi\" it''s \\\\ ', seq)"
                                    " ELSE CONCAT('plain note ', seq) END AS note, HEX(seq % 99991) AS code,"
                                    " TIMESTAMP '2024-01-02 03:04:05' + INTERVAL seq SECOND AS made,"
-                                   " CASE WHEN seq % 10 = 0 THEN NULL ELSE seq END AS maybe FROM seq_0_to_%2")
+                                   " CASE WHEN seq % 10 = 0 THEN NULL ELSE seq END AS maybe FROM seq_0_to_%2;"
+                                   " ANALYZE TABLE %1")
                         .arg(kTable)
                         .arg(kRows - 1)))
             return;
-        if (!createWholeDatabase())
+        if (!createWholeDatabase() || !createLargeDatabase())
             return;
         dbc = details();
         wholeDbc = details();
         wholeDbc->setConnectionId(QStringLiteral("mysql_export_whole"));
         wholeDbc->setDatabase(kDatabase);
+        largeDbc = details();
+        largeDbc->setConnectionId(QStringLiteral("mysql_export_large"));
+        largeDbc->setDatabase(kLargeDatabase);
         const QString target = dir.filePath(QStringLiteral("tool.out"));
         clientSeconds = bestOfThree(target, [&] { return client(QStringLiteral("SELECT * FROM %1").arg(kTable), target); });
         QFile::remove(target);
@@ -209,20 +219,36 @@ struct Fixture {
                           .arg(kDatabase));
     }
 
+    static bool createLargeDatabase()
+    {
+        return client(QStringLiteral("CREATE DATABASE %1; USE %1;"
+                                     "CREATE TABLE accounts (PRIMARY KEY (id)) ENGINE=InnoDB AS SELECT * FROM %2.%3;"
+                                     "CREATE TABLE entries (id BIGINT PRIMARY KEY, account_id BIGINT UNSIGNED NOT NULL, amount DECIMAL(12,2),"
+                                     " label VARCHAR(40), booked DATE, KEY (booked), FOREIGN KEY (account_id) REFERENCES accounts (id))"
+                                     " ENGINE=InnoDB;"
+                                     "INSERT INTO entries SELECT seq, seq % 1000000, seq / 100, CONCAT('entry ', seq),"
+                                     " DATE '2020-01-01' + INTERVAL seq % 2000 DAY FROM seq_1_to_400000;"
+                                     "CREATE VIEW large_entries AS SELECT * FROM entries WHERE amount > 1000;"
+                                     "ANALYZE TABLE accounts, entries")
+                          .arg(kLargeDatabase, qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"), kTable));
+    }
+
     // Before the application object goes: the pool needs it.
     void tearDown()
     {
         if (!address().isEmpty()) {
             client(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kTable));
             client(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDatabase));
+            client(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kLargeDatabase));
         }
         ready = false;
-        for (const auto& details : {dbc, wholeDbc}) {
+        for (const auto& details : {dbc, wholeDbc, largeDbc}) {
             if (details)
                 MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
         }
         dbc.reset();
         wholeDbc.reset();
+        largeDbc.reset();
     }
 };
 
@@ -373,7 +399,7 @@ bool wholeDatabaseScript(const std::shared_ptr<MySQLDatabaseConnectionDetails>& 
     return succeeded && file.error() == QFileDevice::NoError;
 }
 
-void BM_WholeDatabaseScript(benchmark::State& state)
+void measureDatabase(benchmark::State& state, bool large)
 {
     Fixture& data = fixture();
     if (!data.ready) {
@@ -388,7 +414,8 @@ void BM_WholeDatabaseScript(benchmark::State& state)
         QFile::remove(dumpTarget);
         auto start = std::chrono::steady_clock::now();
         if (!run(QStringLiteral("mariadb-dump"),
-                 {QStringLiteral("--single-transaction"), QStringLiteral("--routines"), QStringLiteral("--triggers"), kDatabase},
+                 {QStringLiteral("--single-transaction"), QStringLiteral("--routines"), QStringLiteral("--triggers"),
+                  large ? kLargeDatabase : kDatabase},
                  dumpTarget)) {
             state.SkipWithError("mariadb-dump failed");
             break;
@@ -396,7 +423,7 @@ void BM_WholeDatabaseScript(benchmark::State& state)
         dumps.push_back(BenchSupport::secondsSince(start));
         QFile::remove(target);
         start = std::chrono::steady_clock::now();
-        if (!wholeDatabaseScript(data.wholeDbc, target))
+        if (!wholeDatabaseScript(large ? data.largeDbc : data.wholeDbc, target))
             state.SkipWithError("the export failed");
         ours.push_back(BenchSupport::secondsSince(start));
         state.SetIterationTime(ours.back());
@@ -414,6 +441,16 @@ void BM_WholeDatabaseScript(benchmark::State& state)
     state.counters["dump_file_MB"] = double(QFile(dumpTarget).size()) / 1e6;
 }
 
+void BM_WholeDatabaseScript(benchmark::State& state)
+{
+    measureDatabase(state, false);
+}
+
+void BM_LargeDatabaseScript(benchmark::State& state)
+{
+    measureDatabase(state, true);
+}
+
 void BM_InsertScript(benchmark::State& state)
 {
     measure(state, false);
@@ -429,6 +466,7 @@ void BM_BulkInsertScript(benchmark::State& state)
 BENCHMARK(BM_InsertScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BulkInsertScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_WholeDatabaseScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_LargeDatabaseScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char** argv)
 {

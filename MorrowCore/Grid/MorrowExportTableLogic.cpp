@@ -179,78 +179,15 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
         const auto rows = exportTableQuery(*client, *sql, m_errorDomain, blockError);
         if (!rows)
             return;
-        QStringList names = rows->columnNames();
-        const quint64 columnCount = quint64(names.size());
-        for (QString& name : names)
-            name = escaper->escapeObject(name);
-        std::vector<DatabaseRowCell> cells(columnCount);
-        bool more = !stopped && rows->next(blockError);
-        // A UTF-8 script takes the driver's bytes where the cursor keeps
-        // them: no value object, no second encoding a cell.
-        const bool rawCells =
-            more && encoding == QStringConverter::Utf8 && columnCount > 0 && rows->currentRowCells(cells.data());
-        const auto streamRows = [&](auto& inserts, const auto& addCells) {
-            // The text is encoded and held on a thread of its own while
-            // the next rows are read and made into statements; until that
-            // thread ends, only it writes.
-            using Text = std::decay_t<decltype(inserts.text())>;
-            TextQueue<Text> queue;
-            std::thread writer([&] {
-                Text piece;
-                while (queue.pop(piece))
-                    writeExportPiece(rowsOut, piece);
-            });
-            const auto written = qScopeGuard([&] {
-                queue.close();
-                writer.join();
-            });
-            Text& text = inserts.text();
-            text.reserve(kWriteChars + kWriteChars / 4);
-            for (; more; more = !stopped && rows->next(blockError)) {
-                inserts.beginRow();
-                addCells(inserts);
-                inserts.endRow();
-                if (qsizetype(text.size()) >= kWriteChars) {
-                    queue.push(std::move(text));
-                    text.clear();
-                    text.reserve(kWriteChars + kWriteChars / 4);
-                }
-                if (m_progressBlock && inserts.rows() % SQLCopyAsInsertHelper::batchSize == 0)
-                    m_progressBlock(unknownProgress,
-                                    QStringLiteral("Querying records %1 found").arg(locale.toString(inserts.rows())),
-                                    &stopped);
-            }
-            // Every row read is written, also when the user stopped.
-            inserts.finish();
-            queue.push(std::move(text));
-            rowCount = inserts.rows();
-        };
-        if (rawCells) {
-            SQLInsertByteStream inserts(escapedPath, names, bulk, insertOverriding());
-            bool first = true;
-            streamRows(inserts, [&](SQLInsertByteStream& row) {
-                if (!std::exchange(first, false) && !rows->currentRowCells(cells.data()))
-                    cells.assign(columnCount, DatabaseRowCell());
-                for (quint64 column = 0; column < columnCount; ++column) {
-                    const DatabaseRowCell& cell = cells[column];
-                    if (cell.kind == DatabaseRowCell::Kind::Null) {
-                        row.addValue(std::nullopt);
-                        continue;
-                    }
-                    std::string& text = row.valueText();
-                    if (cell.kind != DatabaseRowCell::Kind::Other && appendCellLiteral(text, cell))
-                        continue;
-                    const std::optional<QString> literal = valueLiteral(*escaper, rows->objectForColumnIndex(column));
-                    text += literal ? literal->toStdString() : std::string("NULL");
-                }
-            });
-        } else {
-            SQLInsertTextStream inserts(escapedPath, names, bulk, insertOverriding());
-            streamRows(inserts, [&](SQLInsertTextStream& row) {
-                for (quint64 column = 0; column < columnCount; ++column)
-                    row.addValue(valueLiteral(*escaper, rows->objectForColumnIndex(column)));
-            });
-        }
+        rowCount = writeInserts(*rows, rowsOut, encoding, escapedPath, bulk,
+                                [&](quint64 made) {
+                                    if (m_progressBlock)
+                                        m_progressBlock(unknownProgress,
+                                                        QStringLiteral("Querying records %1 found").arg(locale.toString(made)),
+                                                        &stopped);
+                                    return stopped;
+                                },
+                                blockError);
         while (stopped && drainsUnreadRows() && rows->next(nullptr)) {
         }
     };
@@ -259,7 +196,9 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
     if (!snapshot)
         snapshot = ownSnapshot(&queryError);
     if (snapshot) {
-        snapshot->read(readRows, queryIdentifier, &queryError);
+        if (encoding != QStringConverter::Utf8
+            || !readRowsInParts(*snapshot, escapedPath, fileHandle, &spool, rowCount, stopped, &queryError))
+            snapshot->read(readRows, queryIdentifier, &queryError);
     } else if (queryError.isNull()) {
         MorrowDatabaseConnectionPool::executeQuery(
             [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
@@ -318,6 +257,87 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
     return !out.failed(error);
 }
 
+quint64 MorrowExportTableLogic::writeInserts(DatabaseResultSet& rows, MorrowExportScriptWriter& out,
+                                             QStringConverter::Encoding encoding, const QString& escapedPath, bool batched,
+                                             const std::function<bool(quint64)>& stop, QBError* error) const
+{
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = m_dbc->escaper();
+    const bool bulk = batched;
+    bool stopped = false;
+    quint64 made = 0;
+    QStringList names = rows.columnNames();
+    const quint64 columnCount = quint64(names.size());
+    for (QString& name : names)
+        name = escaper->escapeObject(name);
+    std::vector<DatabaseRowCell> cells(columnCount);
+    bool more = rows.next(error);
+    // A UTF-8 script takes the driver's bytes where the cursor keeps
+    // them: no value object, no second encoding a cell.
+    const bool rawCells =
+        more && encoding == QStringConverter::Utf8 && columnCount > 0 && rows.currentRowCells(cells.data());
+    const auto streamRows = [&](auto& inserts, const auto& addCells) {
+        // The text is encoded and held on a thread of its own while
+        // the next rows are read and made into statements; until that
+        // thread ends, only it writes.
+        using Text = std::decay_t<decltype(inserts.text())>;
+        TextQueue<Text> queue;
+        std::thread writer([&] {
+            Text piece;
+            while (queue.pop(piece))
+                writeExportPiece(out, piece);
+        });
+        const auto written = qScopeGuard([&] {
+            queue.close();
+            writer.join();
+        });
+        Text& text = inserts.text();
+        text.reserve(kWriteChars + kWriteChars / 4);
+        for (; more; more = !stopped && rows.next(error)) {
+            inserts.beginRow();
+            addCells(inserts);
+            inserts.endRow();
+            if (qsizetype(text.size()) >= kWriteChars) {
+                queue.push(std::move(text));
+                text.clear();
+                text.reserve(kWriteChars + kWriteChars / 4);
+            }
+            if (inserts.rows() % SQLCopyAsInsertHelper::batchSize == 0)
+                stopped = stop(quint64(inserts.rows()));
+        }
+        // Every row read is written, also when the user stopped.
+        inserts.finish();
+        queue.push(std::move(text));
+        made = quint64(inserts.rows());
+    };
+    if (rawCells) {
+        SQLInsertByteStream inserts(escapedPath, names, bulk, insertOverriding());
+        bool first = true;
+        streamRows(inserts, [&](SQLInsertByteStream& row) {
+            if (!std::exchange(first, false) && !rows.currentRowCells(cells.data()))
+                cells.assign(columnCount, DatabaseRowCell());
+            for (quint64 column = 0; column < columnCount; ++column) {
+                const DatabaseRowCell& cell = cells[column];
+                if (cell.kind == DatabaseRowCell::Kind::Null) {
+                    row.addValue(std::nullopt);
+                    continue;
+                }
+                std::string& text = row.valueText();
+                if (cell.kind != DatabaseRowCell::Kind::Other && appendCellLiteral(text, cell))
+                    continue;
+                const std::optional<QString> literal = valueLiteral(*escaper, rows.objectForColumnIndex(column));
+                text += literal ? literal->toStdString() : std::string("NULL");
+            }
+        });
+    } else {
+        SQLInsertTextStream inserts(escapedPath, names, bulk, insertOverriding());
+        streamRows(inserts, [&](SQLInsertTextStream& row) {
+            for (quint64 column = 0; column < columnCount; ++column)
+                row.addValue(valueLiteral(*escaper, rows.objectForColumnIndex(column)));
+        });
+    }
+    return made;
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -325,6 +345,12 @@ bool MorrowExportTableLogic::exportTableData(QIODevice* fileHandle, QStringConve
 std::shared_ptr<MorrowExportSnapshot> MorrowExportTableLogic::ownSnapshot(QBError*)
 {
     return nullptr;
+}
+
+bool MorrowExportTableLogic::readRowsInParts(MorrowExportSnapshot&, const QString&, const QIODevice*, QIODevice*, quint64&,
+                                             bool&, QBError*)
+{
+    return false;
 }
 
 std::optional<QString> MorrowExportTableLogic::rowsQuery(MorrowDatabaseClient&, const QString&, QBError* error) const

@@ -5,10 +5,13 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <string>
 
+class DatabaseResultSet;
 class MorrowDatabaseClient;
+class MorrowExportScriptWriter;
 class MorrowEscapingProtocol;
 struct DatabaseRowCell;
 class MorrowExportObjectSettings;
@@ -49,6 +52,21 @@ protected:
     // whose session needs nothing else. Null with the error when it cannot
     // be opened.
     virtual std::shared_ptr<MorrowExportSnapshot> ownSnapshot(QBError* error);
+    // Reads the rows on several sessions of the snapshot at once where the
+    // connector can, and writes the text of their INSERTs (UTF-8) to target
+    // as one read would, in the same order (text held meanwhile goes beside
+    // file, the script's); true once it read them, with rowCount, stopped
+    // and error set as the one read sets them. False (the base) leaves them
+    // to the one read, nothing written.
+    virtual bool readRowsInParts(MorrowExportSnapshot& snapshot, const QString& escapedPath, const QIODevice* file,
+                                 QIODevice* target, quint64& rowCount, bool& stopped, QBError* error);
+    // Makes the result's rows into INSERTs written to out, as a table's rows
+    // are written (batched, or one INSERT a row), reading the result from
+    // its first row; stop is asked every batch with the rows made so far and
+    // answers whether to stop. Answers the rows made, all written.
+    quint64 writeInserts(DatabaseResultSet& rows, MorrowExportScriptWriter& out, QStringConverter::Encoding encoding,
+                         const QString& escapedPath, bool batched, const std::function<bool(quint64)>& stop,
+                         QBError* error) const;
     // Whether rows left unread after a cancel must be read before COMMIT
     // (a result streamed from the server holds the connection until then).
     virtual bool drainsUnreadRows() const { return false; }

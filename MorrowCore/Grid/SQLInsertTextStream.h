@@ -53,6 +53,9 @@ public:
     void finish();
 
     qint64 rows() const { return m_rows; }
+    // What opens each statement: "INSERT INTO <table> (<columns>) VALUES"
+    // and a space, or a line break when batched.
+    const Text& statementHead() const { return m_statementHead; }
     // The text made since the last take.
     Text& text() { return m_text; }
 

@@ -107,7 +107,13 @@ QString MySQLExportLogic::notesFor(const QString& carrier, QBError* error)
 
 std::shared_ptr<MorrowExportSnapshot> MySQLExportLogic::openSnapshot(QBError* error)
 {
-    return MySQLExportSnapshot::open(dbc(), error);
+    // Sessions to read beside the first are opened with the snapshot, when
+    // the database holds a table large enough to be read in parts.
+    qint64 largest = 0;
+    MySQLScript::forEachRowOfNamedQuery(
+        dbc(), QStringLiteral("Export_LargestTableRows"), {}, QStringLiteral("MySQLExportLogic:largestTable"),
+        [&](DatabaseResultSet& rows) { largest = rows.stringForColumnIndex(0).value_or(QString()).toLongLong(); }, nullptr);
+    return MySQLExportSnapshot::open(dbc(), error, MySQLExportSnapshot::sessionsForRows(largest));
 }
 
 #define MYSQL_EXPORT_FACTORY(Class)                                                                                 \

@@ -8,7 +8,14 @@
 
 #include <QString>
 
-std::shared_ptr<MySQLExportSnapshot> MySQLExportSnapshot::open(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+// A session of its own (never a pooled one), in UTC and REPEATABLE READ;
+// null and the error when it could not be made so.
+std::shared_ptr<MorrowDatabaseClient> snapshotSession(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
     QBError connectError;
     std::shared_ptr<MorrowDatabaseClient> client =
@@ -22,41 +29,146 @@ std::shared_ptr<MySQLExportSnapshot> MySQLExportSnapshot::open(const std::shared
         return nullptr;
     }
     for (const QString& statement : {QStringLiteral("SET SESSION time_zone = '+00:00'"),
-                                     QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"),
-                                     QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY")}) {
+                                     QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ")}) {
         if (!client->executeNonQuery(statement, error)) {
             client->disconnect();
             return nullptr;
         }
     }
-    return std::shared_ptr<MySQLExportSnapshot>(new MySQLExportSnapshot(std::move(client)));
+    return client;
 }
 
-MySQLExportSnapshot::MySQLExportSnapshot(std::shared_ptr<MorrowDatabaseClient> client) : m_client(std::move(client)) {}
+const QString& startStatement()
+{
+    static const QString statement = QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
+    return statement;
+}
+
+} // namespace
+
+int MySQLExportSnapshot::sessionsForRows(qint64 rows)
+{
+    return int(std::clamp<qint64>(rows / rowsPerSession, 1, mostSessions));
+}
+
+std::shared_ptr<MySQLExportSnapshot> MySQLExportSnapshot::open(const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
+                                                               int sessions)
+{
+    std::shared_ptr<MorrowDatabaseClient> first = snapshotSession(dbc, error);
+    if (!first)
+        return nullptr;
+    std::vector<std::shared_ptr<MorrowDatabaseClient>> others;
+    const auto dropOthers = [&] {
+        for (const auto& other : others)
+            other->disconnect();
+        others.clear();
+    };
+    for (int session = 1; session < sessions; ++session) {
+        QBError sessionError;
+        if (auto other = snapshotSession(dbc, &sessionError))
+            others.push_back(std::move(other));
+        else
+            QBLog(QStringLiteral("MySQLExportSnapshot - A session to read beside the first was refused: %1")
+                      .arg(sessionError.logSummary()));
+    }
+    // No commit can fall between the transactions' starts while the lock
+    // is held; the server may refuse it (no RELOAD), or another session's
+    // long statement may hold it off: then the first reads alone. The wait
+    // is short, as every writer waits with it.
+    bool locked = false;
+    if (!others.empty()) {
+        QBError lockError;
+        locked = first->executeNonQuery(QStringLiteral("SET SESSION lock_wait_timeout = 2"), &lockError)
+                 && first->executeNonQuery(QStringLiteral("FLUSH TABLES WITH READ LOCK"), &lockError);
+        first->executeNonQuery(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT"), nullptr);
+        if (!locked) {
+            QBLog(QStringLiteral("MySQLExportSnapshot - One session reads: %1").arg(lockError.logSummary()));
+            dropOthers();
+        }
+    }
+    for (auto other = others.begin(); other != others.end();) {
+        if ((*other)->executeNonQuery(startStatement(), nullptr)) {
+            ++other;
+        } else {
+            (*other)->disconnect();
+            other = others.erase(other);
+        }
+    }
+    bool started = first->executeNonQuery(startStatement(), error);
+    if (started && locked) {
+        QBError unlockError;
+        started = first->executeNonQuery(QStringLiteral("UNLOCK TABLES"), &unlockError);
+        if (!started)
+            QBSetError(error, unlockError);
+    }
+    if (!started) {
+        // Disconnecting lets the lock go too.
+        dropOthers();
+        first->disconnect();
+        return nullptr;
+    }
+    std::vector<std::shared_ptr<MorrowDatabaseClient>> clients{std::move(first)};
+    clients.insert(clients.end(), others.begin(), others.end());
+    return std::shared_ptr<MySQLExportSnapshot>(new MySQLExportSnapshot(std::move(clients)));
+}
+
+MySQLExportSnapshot::MySQLExportSnapshot(std::vector<std::shared_ptr<MorrowDatabaseClient>> clients)
+    : m_clients(std::move(clients))
+{
+}
 
 MySQLExportSnapshot::~MySQLExportSnapshot()
 {
-    // Read only: ending the transaction loses nothing.
-    m_client->executeNonQuery(QStringLiteral("COMMIT"), nullptr);
-    m_client->disconnect();
+    // Read only: ending the transactions loses nothing.
+    for (const auto& client : m_clients) {
+        client->executeNonQuery(QStringLiteral("COMMIT"), nullptr);
+        client->disconnect();
+    }
 }
 
-bool MySQLExportSnapshot::read(const ReadBlock& block, const QString&, QBError* error)
+bool MySQLExportSnapshot::readOn(MorrowDatabaseClient& client, const std::shared_ptr<MorrowDatabaseClient>& shared,
+                                 const ReadBlock& block, QBError* error)
 {
-    const std::lock_guard lock(m_mutex);
     // As the dump tool's single transaction does: a savepoint before the
     // read and a rollback to it after let go of the locks on the definitions
     // of what the block read, so a table already read can be altered while
     // the next is read; the snapshot stays.
     QBError blockError;
-    if (!m_client->executeNonQuery(QStringLiteral("SAVEPOINT morrow_export"), &blockError)) {
+    if (!client.executeNonQuery(QStringLiteral("SAVEPOINT morrow_export"), &blockError)) {
         QBSetError(error, blockError);
         return false;
     }
-    block(m_client, &blockError);
+    block(shared, &blockError);
     QBError releaseError;
-    if (!m_client->executeNonQuery(QStringLiteral("ROLLBACK TO SAVEPOINT morrow_export"), &releaseError) && blockError.isNull())
+    if (!client.executeNonQuery(QStringLiteral("ROLLBACK TO SAVEPOINT morrow_export"), &releaseError) && blockError.isNull())
         QBLog(QStringLiteral("MySQLExportSnapshot - The locks of a read table were kept: %1").arg(releaseError.logSummary()));
     QBSetError(error, blockError);
     return blockError.isNull();
+}
+
+bool MySQLExportSnapshot::read(const ReadBlock& block, const QString&, QBError* error)
+{
+    const std::lock_guard lock(m_mutex);
+    return readOn(*m_clients.front(), m_clients.front(), block, error);
+}
+
+bool MySQLExportSnapshot::readSideBySide(const std::vector<ReadBlock>& blocks, QBError* error)
+{
+    const std::lock_guard lock(m_mutex);
+    const size_t count = std::min(blocks.size(), m_clients.size());
+    std::vector<QBError> errors(count);
+    std::vector<std::thread> others;
+    for (size_t index = 1; index < count; ++index)
+        others.emplace_back([&, index] { readOn(*m_clients[index], m_clients[index], blocks[index], &errors[index]); });
+    if (count > 0)
+        readOn(*m_clients.front(), m_clients.front(), blocks.front(), &errors.front());
+    for (std::thread& other : others)
+        other.join();
+    for (const QBError& blockError : errors) {
+        if (!blockError.isNull()) {
+            QBSetError(error, blockError);
+            return false;
+        }
+    }
+    return true;
 }

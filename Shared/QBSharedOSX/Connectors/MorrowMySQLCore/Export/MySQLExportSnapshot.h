@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class MorrowDBC;
 
@@ -15,18 +16,43 @@ class MorrowDBC;
 // for all its tables; a table exported on its own opens one for itself.
 // Closing it ends the transaction and drops the connection, which never goes
 // back to the pool in its UTC session.
+// For a large table it can hold more sessions that read side by side in the
+// same snapshot: each starts its transaction while the first holds the
+// server's global read lock (FLUSH TABLES WITH READ LOCK, the RELOAD
+// privilege), so no commit falls between their starts; the lock goes at once.
+// Where the server refuses the lock (or a session) the snapshot has one
+// session, as without them.
 class MORROWMYSQLCORE_EXPORT MySQLExportSnapshot : public MorrowExportSnapshot {
 public:
-    // A new session of the details; null and the error when it could not start.
-    static std::shared_ptr<MySQLExportSnapshot> open(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    // The rows a table holds, at least, for each session reading it beside
+    // the first; and the most sessions asked for.
+    static constexpr qint64 rowsPerSession = 100'000;
+    static constexpr int mostSessions = 3;
+    // The sessions worth opening for a table of about rows rows.
+    static int sessionsForRows(qint64 rows);
+
+    // New sessions of the details, sessions of them if the server gives the
+    // lock; null and the error when the first could not start.
+    static std::shared_ptr<MySQLExportSnapshot> open(const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
+                                                     int sessions = 1);
     ~MySQLExportSnapshot() override;
-    // Runs the block on the session's connection, one block at a time; the
-    // locks its reading took on table definitions are let go after it.
+    // Runs the block on the first session's connection, one block at a
+    // time; the locks its reading took on table definitions are let go
+    // after it.
     bool read(const ReadBlock& block, const QString& queryIdentifier, QBError* error) override;
+    // The sessions reading in the snapshot: one, or more as opened.
+    int sessionCount() const { return int(m_clients.size()); }
+    // Runs block i on session i, all at once (the first on the calling
+    // thread), each as read runs one; false with the first error when a
+    // block failed. At most sessionCount blocks.
+    bool readSideBySide(const std::vector<ReadBlock>& blocks, QBError* error);
 
 private:
-    explicit MySQLExportSnapshot(std::shared_ptr<MorrowDatabaseClient> client);
+    explicit MySQLExportSnapshot(std::vector<std::shared_ptr<MorrowDatabaseClient>> clients);
+    static bool readOn(MorrowDatabaseClient& client, const std::shared_ptr<MorrowDatabaseClient>& shared,
+                       const ReadBlock& block, QBError* error);
 
     std::mutex m_mutex;
-    std::shared_ptr<MorrowDatabaseClient> m_client;
+    // The first reads alone (read); all of them side by side.
+    std::vector<std::shared_ptr<MorrowDatabaseClient>> m_clients;
 };

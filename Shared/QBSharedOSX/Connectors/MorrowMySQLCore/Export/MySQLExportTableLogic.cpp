@@ -17,9 +17,184 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowNamedQuery.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
+#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Grid/MorrowExportScriptWriter.h>
+#include <MorrowCore/Grid/MorrowExportSpool.h>
+#include <MorrowCore/Grid/SQLCopyAsInsertHelper.h>
+#include <MorrowCore/Grid/SQLInsertTextStream.h>
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QByteArray>
+#include <QIODevice>
+#include <QLocale>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The rows of a table read in key ranges, each range's text made as one
+// INSERT a row, joined into the text one read makes: one INSERT a row
+// (line breaks between the ranges), or batches numbered across the whole
+// table (each row's line, its statement head and semicolon taken off). A
+// row's line holds no line break of its own: literals write a carriage
+// return as \r.
+class MySQLExportRangeJoiner : public QIODevice {
+public:
+    MySQLExportRangeJoiner(QIODevice* target, bool batched, std::string oneRowHead, std::string batchHead)
+        : m_target(target)
+        , m_batched(batched)
+        , m_oneRowHead(std::move(oneRowHead))
+        , m_batchHead(std::move(batchHead))
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    // After a range's text, which holds rows rows; false once the text was
+    // not what its rows make, or the target failed.
+    bool endRange(quint64 rows)
+    {
+        if (m_batched && !m_line.empty())
+            joinLine(m_line);
+        m_line.clear();
+        flush();
+        m_rangeStarted = false;
+        m_rows += rows;
+        if (m_batched && m_joined != m_rows)
+            fail(QStringLiteral("The rows read in ranges could not be joined."));
+        return !m_failed;
+    }
+    // After the last range: the batches' closing semicolon.
+    bool finish()
+    {
+        if (m_batched && m_rows > 0)
+            put(";", 1);
+        flush();
+        return !m_failed;
+    }
+    QString failure() const { return errorString(); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_failed)
+            return -1;
+        if (size == 0)
+            return 0;
+        if (!m_batched) {
+            if (!std::exchange(m_rangeStarted, true) && m_rows > 0)
+                put("\r\n", 2);
+            put(data, size);
+            return m_failed ? -1 : size;
+        }
+        std::string_view text(data, size_t(size));
+        // A line break may fall between two writes.
+        if (!m_line.empty() && m_line.back() == '\r' && text.front() == '\n') {
+            m_line.pop_back();
+            joinLine(m_line);
+            m_line.clear();
+            text.remove_prefix(1);
+        }
+        for (size_t end; (end = text.find("\r\n")) != std::string_view::npos; text.remove_prefix(end + 2)) {
+            if (m_line.empty()) {
+                joinLine(text.substr(0, end));
+            } else {
+                m_line.append(text.substr(0, end));
+                joinLine(m_line);
+                m_line.clear();
+            }
+        }
+        m_line.append(text);
+        return m_failed ? -1 : size;
+    }
+
+private:
+    void fail(const QString& reason)
+    {
+        if (!m_failed)
+            setErrorString(reason);
+        m_failed = true;
+    }
+    // Held, and handed on in pieces of about a quarter MB.
+    void put(const char* data, qint64 size)
+    {
+        m_out.append(data, size_t(size));
+        if (m_out.size() >= (1 << 18))
+            flush();
+    }
+    void flush()
+    {
+        if (!m_failed && !m_out.empty() && m_target->write(m_out.data(), qint64(m_out.size())) != qint64(m_out.size()))
+            fail(m_target->errorString());
+        m_out.clear();
+    }
+    // One row's "INSERT … VALUES (…);" as the batched text has it.
+    void joinLine(std::string_view line)
+    {
+        if (line.size() < m_oneRowHead.size() + 1 || line.substr(0, m_oneRowHead.size()) != m_oneRowHead
+            || line.back() != ';') {
+            fail(QStringLiteral("The rows read in ranges could not be joined."));
+            return;
+        }
+        if (m_joined % SQLCopyAsInsertHelper::batchSize == 0) {
+            std::string head = m_joined > 0 ? ";\r\n\r\n-- Insert batch #" : "-- Insert batch #";
+            head += std::to_string(m_joined / SQLCopyAsInsertHelper::batchSize + 1);
+            head += "\r\n";
+            head += m_batchHead;
+            put(head.data(), qint64(head.size()));
+        } else {
+            put(",\r\n", 3);
+        }
+        const std::string_view values = line.substr(m_oneRowHead.size(), line.size() - m_oneRowHead.size() - 1);
+        put(values.data(), qint64(values.size()));
+        ++m_joined;
+    }
+
+    QIODevice* m_target;
+    const bool m_batched;
+    const std::string m_oneRowHead;
+    const std::string m_batchHead;
+    std::string m_line;
+    std::string m_out;
+    quint64 m_rows = 0;
+    quint64 m_joined = 0;
+    bool m_rangeStarted = false;
+    bool m_failed = false;
+};
+
+// A key of an integer column as the server wrote it; nothing for NULL or another text.
+std::optional<__int128> integerKey(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    if (text->startsWith(u'-')) {
+        const qlonglong value = text->toLongLong(&ok);
+        return ok ? std::optional<__int128>(value) : std::nullopt;
+    }
+    const qulonglong value = text->toULongLong(&ok);
+    return ok ? std::optional<__int128>(value) : std::nullopt;
+}
+
+QString integerKeyText(__int128 value)
+{
+    const bool negative = value < 0;
+    unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(value) : static_cast<unsigned __int128>(value);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), char('0' + int(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude > 0);
+    return QString::fromLatin1((negative ? "-" : "") + digits);
+}
+
+} // namespace
 
 MySQLExportTableLogic::MySQLExportTableLogic(const QStringList& tablePath,
                                              std::shared_ptr<MorrowExportObjectSettings> settings,
@@ -114,9 +289,196 @@ QString MySQLExportTableLogic::snapshotStatement() const
 
 std::shared_ptr<MorrowExportSnapshot> MySQLExportTableLogic::ownSnapshot(QBError* error)
 {
+    // The server's estimate of the rows decides whether sessions read
+    // beside the first (readRowsInParts).
+    qint64 estimate = 0;
+    MySQLScript::forEachRowOfNamedQuery(
+        m_dbc, QStringLiteral("Export_SplitKey"), MySQLScript::objectValues(m_tablePath),
+        QStringLiteral("MySQLExportTableLogic:splitKey"),
+        [&](DatabaseResultSet& rows) { estimate = rows.stringForColumnIndex(1).value_or(QString()).toLongLong(); }, nullptr);
     // A pooled connection would read the TIMESTAMPs in its own zone, and be
     // left in UTC if it were set to.
-    return MySQLExportSnapshot::open(m_dbc, error);
+    return MySQLExportSnapshot::open(m_dbc, error, MySQLExportSnapshot::sessionsForRows(estimate));
+}
+
+bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, const QString& escapedPath, const QIODevice* file,
+                                            QIODevice* target, quint64& rowCount, bool& stopped, QBError* error)
+{
+    auto* sessions = dynamic_cast<MySQLExportSnapshot*>(&snapshot);
+    if (!sessions || sessions->sessionCount() < 2)
+        return false;
+    // Read in the snapshot: the key, its span, and that one read would scan
+    // the table in key order (its clustered index, not another index).
+    QString rowsSql;
+    QString key;
+    std::vector<QString> bounds;
+    QBError planError;
+    sessions->read(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const std::optional<QString> sql = rowsQuery(*client, escapedPath, blockError);
+            const std::optional<QString> keySql = sql ? MorrowNamedQuery::filledQuery(m_dbc, QStringLiteral("Export_SplitKey"),
+                                                                                      MySQLScript::objectValues(m_tablePath), blockError)
+                                                      : std::nullopt;
+            if (!keySql)
+                return;
+            std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(*keySql, blockError);
+            if (!rows || !rows->next(blockError))
+                return;
+            key = m_dbc->escaper()->escapeObject(rows->stringForColumnIndex(0).value_or(QString()));
+            while (rows->next(nullptr)) {
+            }
+            rows = client->executeQuery(QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2").arg(key, escapedPath), blockError);
+            if (!rows || !rows->next(blockError))
+                return;
+            const std::optional<__int128> low = integerKey(rows->stringForColumnIndex(0));
+            const std::optional<__int128> high = integerKey(rows->stringForColumnIndex(1));
+            while (rows->next(nullptr)) {
+            }
+            if (!low || !high)
+                return;
+            rows = client->executeQuery(QStringLiteral("EXPLAIN ") + *sql, blockError);
+            bool scan = rows && rows->next(blockError) && rows->stringForColumn(QStringLiteral("type")) == QStringLiteral("ALL")
+                        && !rows->stringForColumn(QStringLiteral("key")).has_value();
+            while (rows && rows->next(nullptr))
+                scan = false;
+            const __int128 span = *high - *low + 1;
+            const int parts = std::min(sessions->sessionCount(),
+                                       MySQLExportSnapshot::sessionsForRows(qint64(std::min<__int128>(span, 1'000'000'000))));
+            if (!scan || parts < 2)
+                return;
+            rowsSql = *sql;
+            for (int part = 1; part < parts; ++part)
+                bounds.push_back(integerKeyText(*low + span * part / parts));
+        },
+        m_errorDomain + QStringLiteral(":splitRows"), &planError);
+    if (!planError.isNull() || bounds.empty())
+        return false;
+
+    const int parts = int(bounds.size()) + 1;
+    // The first range goes through the joiner to the target as it is read;
+    // the others wait in spools of their own until those before them are in.
+    struct Range {
+        QString sql;
+        std::unique_ptr<MorrowExportSpool> spool;
+        quint64 rows = 0;
+        bool whole = false;
+        QString failure;
+    };
+    std::vector<Range> ranges(static_cast<size_t>(parts));
+    for (int part = 0; part < parts; ++part) {
+        const QString low = part > 0 ? QStringLiteral("%1 >= %2").arg(key, bounds[size_t(part) - 1]) : QString();
+        const QString high = part + 1 < parts ? QStringLiteral("%1 < %2").arg(key, bounds[size_t(part)]) : QString();
+        ranges[size_t(part)].sql = QStringLiteral("%1 WHERE %2 ORDER BY %3")
+                                       .arg(rowsSql, low.isEmpty() || high.isEmpty() ? QString(low + high) : QString(low + QStringLiteral(" AND ") + high), key);
+        if (part > 0)
+            ranges[size_t(part)].spool = std::make_unique<MorrowExportSpool>(file);
+    }
+    std::unique_ptr<MySQLExportRangeJoiner> joiner;
+    std::mutex joinerMutex;
+    const bool batched = m_exportSettings && m_exportSettings->insertsAsBulk();
+    const auto makeJoiner = [&](DatabaseResultSet& rows) {
+        const std::lock_guard lock(joinerMutex);
+        if (joiner)
+            return;
+        QStringList names = rows.columnNames();
+        for (QString& name : names)
+            name = m_dbc->escaper()->escapeObject(name);
+        joiner = std::make_unique<MySQLExportRangeJoiner>(
+            target, batched, SQLInsertByteStream(escapedPath, names, false, insertOverriding()).statementHead(),
+            SQLInsertByteStream(escapedPath, names, true, insertOverriding()).statementHead());
+    };
+
+    std::atomic<quint64> made{0};
+    std::atomic<bool> stop{false};
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    int running = parts;
+    const QLocale locale;
+    // On the calling thread only, as a single read reports.
+    const auto report = [&] {
+        bool cancelled = false;
+        if (m_progressBlock)
+            m_progressBlock(unknownProgress, QStringLiteral("Querying records %1 found").arg(locale.toString(made.load())),
+                            &cancelled);
+        if (cancelled)
+            stop = true;
+    };
+    std::vector<MySQLExportSnapshot::ReadBlock> blocks;
+    for (int part = 0; part < parts; ++part) {
+        blocks.push_back([&, part](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            Range& range = ranges[size_t(part)];
+            const auto finished = [&] {
+                const std::lock_guard lock(doneMutex);
+                --running;
+                doneChanged.notify_all();
+            };
+            std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(range.sql, blockError);
+            if (rows && blockError->isNull()) {
+                // The joiner's heads are those of the first range that has its columns.
+                if (part == 0)
+                    makeJoiner(*rows);
+                QIODevice* device = part == 0 ? static_cast<QIODevice*>(joiner.get()) : range.spool.get();
+                MorrowExportScriptWriter out(device, QStringConverter::Utf8, m_errorDomain);
+                quint64 counted = 0;
+                range.rows = writeInserts(*rows, out, QStringConverter::Utf8, escapedPath, false,
+                                          [&](quint64 soFar) {
+                                              made += soFar - std::exchange(counted, soFar);
+                                              if (part == 0)
+                                                  report();
+                                              return stop.load();
+                                          },
+                                          blockError);
+                made += range.rows - counted;
+                while (stop && rows->next(nullptr)) {
+                }
+                QBError written;
+                if (out.failed(&written) && blockError->isNull())
+                    QBSetError(blockError, written);
+                range.whole = blockError->isNull() && !stop;
+            } else if (blockError->isNull()) {
+                QBSetError(blockError, QBError::withDescription(m_errorDomain, 1, QStringLiteral("No result.")));
+            }
+            finished();
+            if (part != 0)
+                return;
+            // The first session's thread reports until every range is read.
+            std::unique_lock lock(doneMutex);
+            while (!doneChanged.wait_for(lock, std::chrono::milliseconds(200), [&] { return running == 0; })) {
+                lock.unlock();
+                report();
+                lock.lock();
+            }
+        });
+    }
+    QBError readError;
+    sessions->readSideBySide(blocks, &readError);
+
+    // The ranges in key order, up to the first one not read whole.
+    rowCount = 0;
+    QString failure;
+    for (int part = 0; part < parts && failure.isEmpty(); ++part) {
+        Range& range = ranges[size_t(part)];
+        if (!joiner) {
+            // The first range failed before its columns were known: nothing is written.
+            break;
+        }
+        if (part > 0 && !range.spool->moveTo(joiner.get(), &failure))
+            break;
+        if (!joiner->endRange(range.rows)) {
+            failure = joiner->failure();
+            break;
+        }
+        rowCount += range.rows;
+        if (!range.whole)
+            break;
+    }
+    if (joiner && failure.isEmpty() && !joiner->finish())
+        failure = joiner->failure();
+    stopped = stop.load();
+    if (readError.isNull() && !failure.isEmpty())
+        readError = QBError::withDescription(m_errorDomain, 1, failure);
+    QBSetError(error, readError);
+    return true;
 }
 
 std::optional<QString> MySQLExportTableLogic::rowsQuery(MorrowDatabaseClient& client, const QString& escapedPath,

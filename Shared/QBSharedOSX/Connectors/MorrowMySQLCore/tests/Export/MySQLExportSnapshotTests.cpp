@@ -1,0 +1,346 @@
+#include "Client/MySQLClient.h"
+#include "Connection/MySQLDatabaseConnectionDetails.h"
+#include "Export/MySQLExportLogic.h"
+#include "Export/MySQLExportSnapshot.h"
+#include "Export/MySQLExportTableLogic.h"
+
+#include "MorrowTestSupport.h"
+#include "MySQLTestSupport.h"
+#include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/Platform/QBError.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+using MySQLTest::text;
+
+namespace {
+
+// A table large enough to be read on several sessions side by side: keys
+// from negative to positive with gaps, texts with line breaks, quotes and
+// backslashes, NULLs, bytes and dates.
+class MySQLExportInRanges : public ::testing::Test {
+protected:
+    static constexpr int rows = 310'000;
+
+    void SetUp() override
+    {
+        MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+        m_dbc = MySQLTest::serverDetails();
+        m_table = MySQLTest::uniqueName(QStringLiteral("export_ranges"));
+        const QBError made = MySQLTest::runAsAdmin(
+                        {QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, note TEXT, code VARBINARY(8), made DATETIME) "
+                                        "ENGINE=InnoDB")
+                             .arg(m_table),
+                         QStringLiteral("INSERT INTO %1 SELECT CAST(seq AS SIGNED) * 3 - 400000, CASE seq % 7 WHEN 0 THEN NULL"
+                                        " WHEN 1 THEN CONCAT('line\\r\\nnext ', seq) WHEN 2 THEN CONCAT('it''s \\\\ ', seq)"
+                                        " ELSE CONCAT('n', seq) END, UNHEX(HEX(seq)), '2024-01-01' + INTERVAL seq SECOND"
+                                        " FROM seq_1_to_%2")
+                             .arg(m_table)
+                             .arg(rows)});
+        ASSERT_TRUE(made.isNull()) << text(made.localizedDescription());
+        QString failure;
+        MySQLTest::mariadb({m_dbc->database(), QStringLiteral("-e"), QStringLiteral("ANALYZE TABLE %1").arg(m_table)},
+                           QByteArray(), &failure);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (m_dbc) {
+            MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(m_dbc);
+            MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_table)});
+        }
+    }
+
+    // The table's part of the script, read in the snapshot when one is
+    // given, else in the table's own.
+    QByteArray exported(const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc, bool bulk,
+                        const std::shared_ptr<MySQLExportSnapshot>& snapshot,
+                        const MorrowExportObjectLogic::ProgressBlock& progress = nullptr, bool* succeeded = nullptr,
+                        QBError* error = nullptr)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QStringList postScript;
+        const auto settings = std::make_shared<MorrowExportObjectSettings>(false, false, true, bulk, snapshot);
+        const bool ok = MySQLExportTableLogic::factory()({m_table}, settings, progress, dbc)
+                            ->doExport(&buffer, QStringConverter::Utf8, postScript, error);
+        if (succeeded)
+            *succeeded = ok;
+        return buffer.data();
+    }
+
+    // The most sessions the server showed reading the table's rows in
+    // ranges at once, watched on a session of its own every few ms while
+    // it lives.
+    class RangeWatch {
+    public:
+        explicit RangeWatch(const QString& table)
+        {
+            QBError error;
+            const auto client = MySQLTest::connectedClient(MySQLTest::serverDetails(), &error);
+            EXPECT_TRUE(client) << text(error.localizedDescription());
+            const QString sql = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
+                                               "'SELECT %%1% WHERE % ORDER BY %' AND INFO NOT LIKE '%PROCESSLIST%'")
+                                    .arg(table);
+            m_thread = std::thread([this, client, sql] {
+                while (client && m_watching) {
+                    QBError error;
+                    const auto rows = client->executeQuery(sql, &error);
+                    if (rows && rows->next(&error))
+                        m_most = std::max(m_most.load(), rows->stringForColumnIndex(0).value_or(QString()).toInt());
+                    while (rows && rows->next(nullptr)) {
+                    }
+                    QThread::msleep(5);
+                }
+            });
+        }
+        ~RangeWatch() { most(); }
+        // Stops watching.
+        int most()
+        {
+            m_watching = false;
+            if (m_thread.joinable())
+                m_thread.join();
+            return m_most;
+        }
+
+    private:
+        std::atomic<bool> m_watching{true};
+        std::atomic<int> m_most{0};
+        std::thread m_thread;
+    };
+
+    // The sessions of the user open on the server, the asking one left out.
+    static int sessionsOf(const QString& user)
+    {
+        QString failure;
+        return MySQLTest::mariadb({QStringLiteral("-e"),
+                                   QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = '%1' "
+                                                  "AND ID <> CONNECTION_ID()")
+                                       .arg(user)},
+                                  QByteArray(), &failure)
+            .trimmed()
+            .toInt();
+    }
+
+    std::shared_ptr<MySQLDatabaseConnectionDetails> m_dbc;
+    QString m_table;
+};
+
+std::shared_ptr<MySQLExportSnapshot> oneSession(const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc)
+{
+    QBError error;
+    auto snapshot = MySQLExportSnapshot::open(dbc, &error, 1);
+    EXPECT_TRUE(snapshot) << text(error.localizedDescription());
+    EXPECT_EQ(snapshot ? snapshot->sessionCount() : 0, 1);
+    return snapshot;
+}
+
+// Read in key ranges on sessions side by side, or on one session where the
+// server will not give its read lock at once (another session holds a
+// table's write lock), the script is the one a single read writes, byte for
+// byte, in both INSERT forms.
+TEST_F(MySQLExportInRanges, SessionsSideBySideWriteTheScriptOneSessionWrites)
+{
+    const QString held = MySQLTest::uniqueName(QStringLiteral("export_held"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (a INT) ENGINE=InnoDB").arg(held)}).isNull());
+    const auto dropped = qScopeGuard([&] { MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(held)}); });
+    struct Case {
+        const char* name;
+        bool bulk;
+        bool lockHeld;
+        // In the snapshot an export run opens for all its tables, else in the table's own.
+        bool inRun;
+    };
+    QHash<bool, QByteArray> singleRead;
+    for (const Case& run : {Case{"one INSERT a row", false, false, false}, Case{"batches", true, false, false},
+                            Case{"batches, in a run's snapshot", true, false, true},
+                            Case{"batches, a write lock held elsewhere", true, true, false}}) {
+        SCOPED_TRACE(run.name);
+        // The single read's script, once for each form.
+        QByteArray& expected = singleRead[run.bulk];
+        if (expected.isEmpty())
+            expected = exported(m_dbc, run.bulk, oneSession(m_dbc));
+        ASSERT_TRUE(expected.contains(QByteArray("-- Inserting 310000 rows into ")));
+        QBError lockError;
+        std::shared_ptr<MySQLClient> holder;
+        if (run.lockHeld) {
+            holder = MySQLTest::connectedClient(MySQLTest::serverDetails(), &lockError);
+            ASSERT_TRUE(holder && holder->executeNonQuery(QStringLiteral("LOCK TABLES %1 WRITE").arg(held), &lockError))
+                << text(lockError.localizedDescription());
+        }
+        RangeWatch watch(m_table);
+        bool succeeded = false;
+        const auto runSettings =
+            run.inRun ? MySQLExportLogic(m_dbc).settingsForRun(std::make_shared<MorrowExportObjectSettings>(false, false, true, true))
+                      : nullptr;
+        const QByteArray script = exported(
+            m_dbc, run.bulk,
+            runSettings ? std::static_pointer_cast<MySQLExportSnapshot>(runSettings->snapshot()) : nullptr,
+            nullptr, &succeeded);
+        const int readers = watch.most();
+        if (holder)
+            EXPECT_TRUE(holder->executeNonQuery(QStringLiteral("UNLOCK TABLES"), &lockError));
+        EXPECT_TRUE(succeeded);
+        if (run.lockHeld)
+            EXPECT_EQ(readers, 0);
+        else
+            EXPECT_GE(readers, 2);
+        EXPECT_EQ(script.size(), expected.size());
+        EXPECT_TRUE(script == expected);
+    }
+}
+
+// A table one read returns in the order of another index (one covering
+// every column) is read on one session: split by its key, its rows would
+// come in key order instead.
+TEST_F(MySQLExportInRanges, ATableOneReadScansByAnotherIndexIsReadOnOneSession)
+{
+    QString failure;
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(m_table),
+                                       QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, x INT, KEY (x)) ENGINE=InnoDB").arg(m_table),
+                                       QStringLiteral("INSERT INTO %1 SELECT seq, (seq * 7919) % 1000003 FROM seq_1_to_%2")
+                                           .arg(m_table)
+                                           .arg(rows)})
+                    .isNull());
+    MySQLTest::mariadb({m_dbc->database(), QStringLiteral("-e"), QStringLiteral("ANALYZE TABLE %1").arg(m_table)}, QByteArray(),
+                       &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QByteArray expected = exported(m_dbc, true, oneSession(m_dbc));
+    // Not in key order: the scan is the other index's.
+    ASSERT_TRUE(expected.contains(QByteArray("-- Inserting 310000 rows into ")));
+    ASSERT_FALSE(expected.contains(QByteArray("VALUES\r\n(1, 7919),\r\n(2, 15838)")));
+    RangeWatch watch(m_table);
+    bool succeeded = false;
+    const QByteArray script = exported(m_dbc, true, nullptr, nullptr, &succeeded);
+    EXPECT_EQ(watch.most(), 0);
+    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(script == expected);
+}
+
+// Rows another session commits while the ranges are read are in every
+// range or in none: each writer's transaction puts one row in each range.
+TEST_F(MySQLExportInRanges, ConcurrentWritesAreInEveryRangeOrInNone)
+{
+    std::atomic<bool> writing{true};
+    std::atomic<bool> failed{false};
+    std::atomic<int> committed{0};
+    // The writer's own until it is joined.
+    QBError writeError;
+    std::thread writer([&] {
+        const auto client = MySQLTest::connectedClient(MySQLTest::serverDetails(), &writeError);
+        for (int round = 1; client && writing && writeError.isNull(); ++round) {
+            QStringList values;
+            // Between the keys the table holds: the lowest, the middle and the highest ranges.
+            for (const int key : {-399999, 65001, 530001})
+                values.append(QStringLiteral("(%1, 'w%2')").arg(key + 3 * round).arg(round));
+            if (client->executeNonQuery(QStringLiteral("START TRANSACTION"), &writeError)
+                && client->executeNonQuery(QStringLiteral("INSERT INTO %1 (id, note) VALUES %2").arg(m_table, values.join(u',')),
+                                           &writeError)
+                && client->executeNonQuery(QStringLiteral("COMMIT"), &writeError))
+                ++committed;
+        }
+        failed = !client || !writeError.isNull();
+    });
+    const auto joined = qScopeGuard([&] {
+        writing = false;
+        if (writer.joinable())
+            writer.join();
+    });
+    QElapsedTimer started;
+    started.start();
+    while (committed < 5 && !failed && started.elapsed() < 60'000)
+        QThread::msleep(20);
+    RangeWatch watch(m_table);
+    bool succeeded = false;
+    const int before = committed;
+    const QByteArray script = exported(m_dbc, false, nullptr, nullptr, &succeeded);
+    const int during = committed - before;
+    const int readers = watch.most();
+    writing = false;
+    writer.join();
+    ASSERT_TRUE(writeError.isNull()) << text(writeError.localizedDescription());
+    EXPECT_TRUE(succeeded);
+    EXPECT_GE(readers, 2);
+    EXPECT_GT(during, 0);
+    QHash<QString, int> seen;
+    const QRegularExpression written(QStringLiteral("'(w\\d+)', NULL, NULL\\);"));
+    for (auto match = written.globalMatch(QString::fromUtf8(script)); match.hasNext();)
+        ++seen[match.next().captured(1)];
+    EXPECT_GE(seen.size(), 5);
+    for (auto round = seen.cbegin(); round != seen.cend(); ++round)
+        EXPECT_EQ(round.value(), 3) << round.key().toStdString();
+}
+
+// A run stopped by the user, or failing on one of its sessions, hands back
+// no session: every one it opened is gone, no transaction or lock is left,
+// and a writer goes on at once.
+TEST_F(MySQLExportInRanges, ACancelledOrFailedRunLeavesNoSessionOrLock)
+{
+    const QString user = qEnvironmentVariable("MORROW_TEST_MYSQL_USER");
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "a range's query killed");
+        const int before = sessionsOf(user);
+        RangeWatch watch(m_table);
+        bool killed = false;
+        bool succeeded = true;
+        QBError error;
+        const QByteArray script = exported(
+            m_dbc, true, nullptr,
+            [&](double, const QString& message, bool* stop) {
+                if (!message.contains(QStringLiteral("found")) || killed)
+                    return;
+                if (cancel) {
+                    *stop = true;
+                    killed = true;
+                    return;
+                }
+                QString failure;
+                const QString id = MySQLTest::mariadb({QStringLiteral("-e"),
+                                                       QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE "
+                                                                      "INFO LIKE 'SELECT %%1% WHERE % ORDER BY %' AND INFO NOT LIKE '%PROCESSLIST%' "
+                                                                      "AND INFO NOT LIKE '%>=%' "
+                                                                      "LIMIT 1")
+                                                           .arg(m_table)},
+                                                      QByteArray(), &failure)
+                                       .trimmed();
+                // The first range's, read on this thread: still being sent.
+                killed = !id.isEmpty() && MySQLTest::runAsAdmin({QStringLiteral("KILL QUERY %1").arg(id)}).isNull();
+            },
+            &succeeded, &error);
+        EXPECT_TRUE(killed);
+        EXPECT_GE(watch.most(), 2);
+        EXPECT_FALSE(succeeded);
+        EXPECT_FALSE(error.isNull());
+        EXPECT_FALSE(script.contains(QByteArray("-- Inserting 310000 rows")));
+        if (!cancel)
+            EXPECT_TRUE(script.contains(QByteArray("could not be read"))) << text(QString::fromUtf8(script.right(500)));
+        // Idle pooled sessions (the catalogue's queries) go too; the server
+        // may take a moment to see them go.
+        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(m_dbc);
+        QElapsedTimer waited;
+        waited.start();
+        while (sessionsOf(user) > before && waited.elapsed() < 20'000)
+            QThread::msleep(50);
+        EXPECT_EQ(sessionsOf(user), before);
+        EXPECT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("SET SESSION lock_wait_timeout = 5"),
+                                           QStringLiteral("INSERT INTO %1 (id) VALUES (%2)").arg(m_table).arg(cancel ? 0 : 3)})
+                        .isNull());
+    }
+}
+
+} // namespace
