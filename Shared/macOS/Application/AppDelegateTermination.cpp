@@ -289,6 +289,7 @@ void AppDelegate::onTerminate(const QVariant&)
 bool AppDelegate::applicationWillTerminate()
 {
     QBLog(QStringLiteral("applicationWillTerminate"));
+    MorrowAppStateHelper::sharedInstance().applicationWillTerminate();
     MorrowAppStateHelper::sharedInstance().saveUIStateNow();
     // No new database work from here; the documents' work stops at its next
     // check, and what still runs is waited for (bounded) before any working
