@@ -14,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFormat>
 
@@ -74,6 +75,7 @@ void QBSyntaxHighlighter::setEnabled(bool enabled)
     if (enabled == m_enabled)
         return;
     m_enabled = enabled;
+    forgetUnpairedBrackets(0);
     if (enabled || !m_internalTextStorage)
         return;
     if (QBTemporaryAttributes* attributes = QBTemporaryAttributes::forDocument(m_internalTextStorage))
@@ -102,6 +104,7 @@ void QBSyntaxHighlighter::setTheme(const CoderThemePointer& theme)
 
 void QBSyntaxHighlighter::invalidateAllSyntax()
 {
+    forgetUnpairedBrackets(0);
     m_syntaxHighlightEntries = QBTokenizerTokenArray();
     m_syntaxRenderedRanges.clear();
     processText(QBRange{0, QBTextDocumentString::length(m_internalTextStorage)});
@@ -112,6 +115,8 @@ void QBSyntaxHighlighter::textStorageDidProcessEditing(int position, int removed
     // Laying out overlays changes no character.
     if (!m_internalTextStorage || QBTemporaryAttributes::isApplyingOverlays(m_internalTextStorage))
         return;
+    // What an earlier bracket search read from here on no longer holds.
+    forgetUnpairedBrackets(position);
     if (!m_enabled)
         return;
     const qint64 length = QBTextDocumentString::length(m_internalTextStorage);
@@ -190,6 +195,7 @@ void QBSyntaxHighlighter::processText(QBRange editedRange, const Text& text, QBT
 
 void QBSyntaxHighlighter::fullRetokenize(const Text& text, QBTokenizerTokenArray& entries, RenderedSet& rendered)
 {
+    forgetUnpairedBrackets(0);
     entries = QBTokenizerTokenArray(parseString(text.substring(QBRange{0, text.length})));
     rendered.clear();
     m_debugDeltaRange = QBRange{0, text.length};
@@ -575,6 +581,152 @@ void QBSyntaxHighlighter::highlightTextInString(QBHighlightable&, QBRange)
 qint64 QBSyntaxHighlighter::findMatchingBracket(QChar, const QString&, qint64, bool)
 {
     QB_MUST_BE_OVERRIDDEN("findMatchingBracket:inString:bracketPosition:searchDirectionIsRight:");
+}
+
+bool QBSyntaxHighlighter::entryHidesBrackets(quint64) const
+{
+    return false;
+}
+
+std::optional<qint64> QBSyntaxHighlighter::findMatchingBracketInDocument(QChar bracket, QChar partner, qint64 position,
+                                                                         bool searchRight) const
+{
+    const QTextDocument* document = m_internalTextStorage;
+    const QList<QBTokenizerTokenPointer>& entries = m_syntaxHighlightEntries.tokens();
+    if (!document || !m_enabled || entries.isEmpty() || !pairsBracketsFromEntries())
+        return std::nullopt;
+    const qint64 length = document->characterCount() - 1;
+    if (entries.last()->range().end() != length || position < 0 || position > length)
+        return std::nullopt;
+    // The kinds whose brackets do not pair, as bits: the walk over the
+    // entries below only looks at their kinds.
+    quint64 hiding = 0;
+    for (quint64 type = 0; type < 64; ++type) {
+        if (entryHidesBrackets(type))
+            hiding |= quint64(1) << type;
+    }
+    const auto hides = [&entries, hiding](qint64 index) {
+        const quint64 type = entries.at(index)->type();
+        return type < 64 && ((hiding >> type) & 1) != 0;
+    };
+    const qint64 count = entries.size();
+    qint64 at = searchRight ? position + 1 : position - 1;
+    if (at < 0 || at >= length)
+        return QBNotFound;
+    // A search to the left from here on meets no partner before the end of
+    // an earlier search that found none (its depth never fell to zero, and
+    // this one's is at least one where it ends): it stops there.
+    static const QString brackets = QStringLiteral("()[]{}");
+    const qsizetype kind = brackets.indexOf(bracket);
+    const qint64 stop = !searchRight && kind >= 0 && m_unpairedBefore[size_t(kind)] <= position
+                            ? m_unpairedBefore[size_t(kind)]
+                            : 0;
+    // The last entry that starts at or before `at`.
+    const auto first = std::partition_point(entries.cbegin(), entries.cend(), [at](const QBTokenizerTokenPointer& entry) {
+        return entry->range().location <= at;
+    });
+    qint64 index = std::max<qint64>(0, (first - entries.cbegin()) - 1);
+    QTextBlock block;
+    QString line;
+    qint64 lineStart = 0;
+    qint64 depth = 1;
+    // Scans [from, to] (to < from when searching left) line by line.
+    const auto scan = [&](qint64 from, qint64 to) -> qint64 {
+        qint64 i = from;
+        while (searchRight ? i <= to : i >= to) {
+            if (!block.isValid() || i < lineStart || i > lineStart + line.size()) {
+                // The next line in the search's direction is its neighbour:
+                // no search of the document's blocks, no position worked out.
+                const QTextBlock neighbour = !block.isValid() ? QTextBlock()
+                                             : searchRight    ? block.next()
+                                                              : block.previous();
+                const qint64 neighbourStart = !neighbour.isValid() ? -1
+                                              : searchRight        ? lineStart + block.length()
+                                                                   : lineStart - neighbour.length();
+                if (neighbour.isValid() && i >= neighbourStart && i < neighbourStart + neighbour.length()) {
+                    block = neighbour;
+                    lineStart = neighbourStart;
+                } else {
+                    block = document->findBlock(int(i));
+                    if (!block.isValid())
+                        return QBNotFound;
+                    lineStart = block.position();
+                }
+                line = block.text();
+            }
+            if (i == lineStart + line.size()) {
+                // The line's break: no bracket.
+                i += searchRight ? 1 : -1;
+                continue;
+            }
+            const QChar* characters = line.constData();
+            if (searchRight) {
+                const qint64 end = std::min<qint64>(to, lineStart + line.size() - 1);
+                for (; i <= end; ++i) {
+                    const QChar c = characters[i - lineStart];
+                    if (c == bracket)
+                        ++depth;
+                    else if (c == partner && --depth == 0)
+                        return i;
+                }
+            } else {
+                const qint64 start = std::max<qint64>(to, lineStart);
+                for (; i >= start; --i) {
+                    const QChar c = characters[i - lineStart];
+                    if (c == bracket)
+                        ++depth;
+                    else if (c == partner && --depth == 0)
+                        return i;
+                }
+            }
+        }
+        return -1;
+    };
+    const auto unpaired = [&]() -> qint64 {
+        if (!searchRight && kind >= 0)
+            m_unpairedBefore[size_t(kind)] = position;
+        return QBNotFound;
+    };
+    while (at >= stop && at < length) {
+        const QBRange range = entries.at(index)->range();
+        const bool inside = range.location <= at && at < range.end();
+        if (inside && hides(index)) {
+            at = searchRight ? range.end() : range.location - 1;
+            index = std::clamp<qint64>(index + (searchRight ? 1 : -1), 0, count - 1);
+            continue;
+        }
+        // The plain stretch from `at` to the next entry whose brackets do not
+        // pair (the entry at `index` is behind it unless `at` comes before
+        // every entry, or lies between it and the next).
+        qint64 next;
+        if (searchRight)
+            next = range.location > at ? index : index + 1;
+        else
+            next = inside ? index - 1 : range.location > at ? -1 : index;
+        while (next >= 0 && next < count && !hides(next))
+            next += searchRight ? 1 : -1;
+        const qint64 edge = next < 0 ? 0 : next >= count ? length - 1
+                                          : searchRight ? entries.at(next)->range().location - 1
+                                                        : entries.at(next)->range().end();
+        const qint64 found = scan(at, searchRight ? edge : std::max(edge, stop));
+        if (found != -1)
+            return found;
+        if (next < 0 || next >= count)
+            return unpaired();
+        at = searchRight ? edge + 1 : edge - 1;
+        index = next;
+    }
+    return unpaired();
+}
+
+void QBSyntaxHighlighter::forgetUnpairedBrackets(qint64 from)
+{
+    // Only a search from that same end or beyond may stop there: one from a
+    // shorter stretch starts with another depth, so nothing of it is kept.
+    for (qint64& end : m_unpairedBefore) {
+        if (from < end)
+            end = 0;
+    }
 }
 
 bool QBSyntaxHighlighter::shouldAutoCompleteTriggerForPositions(const QList<qint64>&)

@@ -11,8 +11,10 @@
 #include <QSet>
 #include <QTextDocument>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HighligherDelegate;
 class QBHighlightable;
@@ -110,6 +112,24 @@ public:
     virtual void highlightTextInString(QBHighlightable& highlightable, QBRange range);
     virtual qint64 findMatchingBracket(QChar bracket, const QString& string, qint64 bracketPosition,
                                        bool searchDirectionIsRight);
+    // The bracket that pairs with `bracket` standing at `position` of the
+    // attached document (`partner` is its other half): searched left from
+    // position - 1 or right from position + 1, through the document's lines
+    // and past the entries whose brackets do not pair (entryHidesBrackets),
+    // so only the text between the two is read. Its position, or QBNotFound;
+    // nullopt when the entries cannot answer (no document, off, a highlighter
+    // that keeps no such kinds, entries that do not cover the text).
+    std::optional<qint64> findMatchingBracketInDocument(QChar bracket, QChar partner, qint64 position,
+                                                        bool searchRight) const;
+    // Whether an entry of that kind (a comment, a string, a quoted name)
+    // keeps its brackets out of pairing; none in a highlighter that does not
+    // answer pairsBracketsFromEntries().
+    virtual bool pairsBracketsFromEntries() const { return false; }
+    virtual bool entryHidesBrackets(quint64 type) const;
+    // What earlier searches to the left found is forgotten where they read
+    // from that position on (the text, or the way it is cut, changed there);
+    // the document's edits and a new tokenizing forget by themselves.
+    void forgetUnpairedBrackets(qint64 from);
     virtual bool shouldAutoCompleteTriggerForPositions(const QList<qint64>& positions);
     virtual bool arePositionsInCommentOrString(const QList<qint64>& positions, quint64* resultType,
                                                qint64* firstLocation);
@@ -133,4 +153,8 @@ private:
     HighligherDelegate* m_delegate = nullptr;
     QColor m_debugHighlightColor;
     QBRange m_debugDeltaRange{QBNotFound, QBNotFound};
+    // For each bracket of "()[]{}": a search to the left from this position
+    // found no partner, and the text and its entries before it have not
+    // changed since.
+    mutable std::array<qint64, 6> m_unpairedBefore{};
 };

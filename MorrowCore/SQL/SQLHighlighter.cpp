@@ -390,6 +390,11 @@ qint64 SQLHighlighter::findMatchingBracketInString(const QString& string, bool s
     return QBNotFound;
 }
 
+bool SQLHighlighter::entryHidesBrackets(quint64 type) const
+{
+    return type >= SQLParsingStateSingleLineCommentDashDash && type <= SQLParsingStateSquareBracketQuoted;
+}
+
 QList<QBRange> SQLHighlighter::splitStringByWhiteSpace(const QString& string)
 {
     return splitString(string, true, false);

@@ -35,7 +35,11 @@ public:
     explicit SQLHighlighter(QTextDocument* textStorage) : QBSyntaxHighlighter(textStorage) {}
 
     const SQLMetadataTokenizerOptionsPointer& sqlPreParsingOptions() const { return m_sqlPreParsingOptions; }
-    void setSqlPreParsingOptions(const SQLMetadataTokenizerOptionsPointer& options) { m_sqlPreParsingOptions = options; }
+    void setSqlPreParsingOptions(const SQLMetadataTokenizerOptionsPointer& options)
+    {
+        m_sqlPreParsingOptions = options;
+        forgetUnpairedBrackets(0);
+    }
     // Not owned; cleared by its owner before it goes. Setting it refreshes the caches.
     SQLHighligherDelegate* sqlDelegate() const { return m_sqlDelegate; }
     void setSqlDelegate(SQLHighligherDelegate* delegate);
@@ -72,6 +76,12 @@ public:
                                bool searchDirectionIsRight) override;
     static qint64 findMatchingBracketInString(const QString& string, bool searchRight, QChar bracketType,
                                               QChar alternateBracket);
+    // Brackets pair outside comments, strings and quoted names as this
+    // highlighter's entries cut them (the connection's options: a "#"
+    // comment on MySQL, nested comments on PostgreSQL); a dollar-quoted body
+    // is code, its brackets pair.
+    bool pairsBracketsFromEntries() const override { return true; }
+    bool entryHidesBrackets(quint64 type) const override;
     static QList<QBRange> splitStringByWhiteSpace(const QString& string);
     static QList<QBRange> splitStringByWhiteSpaceAndSymbols(const QString& string);
     static QList<QBRange> splitString(const QString& string, bool byWhiteSpace, bool andSymbols);

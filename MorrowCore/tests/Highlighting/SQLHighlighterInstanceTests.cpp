@@ -7,9 +7,12 @@
 #include "SQL/SQLParserTokenizerToken.h"
 
 #include <QPlainTextDocumentLayout>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -133,6 +136,132 @@ TEST_F(SQLHighlighterTest, KnowsCommentsStringsAndBrackets)
     EXPECT_EQ(highlighter->findMatchingBracket(u')', before, 0, false), 1);
     EXPECT_EQ(highlighter->findMatchingBracket(u'(', call.mid(2), 0, true), call.size() - 3);
     EXPECT_EQ(highlighter->findMatchingBracket(u'x', call, 0, true), QBNotFound);
+}
+
+// The editor pairs a bracket through the highlighter's own entries, reading
+// only the lines between the two. With the default options those entries cut
+// the text as the search over a copy of it does: the same partner for every
+// bracket outside comments and strings, both ways.
+TEST_F(SQLHighlighterTest, BracketsPairThroughTheEntriesAsThroughACopyOfTheText)
+{
+    const QStringList texts = {
+        QStringLiteral("f(a, ')', (b))"),
+        QStringLiteral("select (1 + [x)] -- (\n) /* ) */ ( \"(\" )"),
+        QStringLiteral("a(\nb(c)\n\n)d)\n"),
+        QStringLiteral("((( ))"),
+        QStringLiteral("x) (y ['a(' {b} ]"),
+    };
+    static const QString brackets = QStringLiteral("()[]{}");
+    for (const QString& text : texts) {
+        document.setPlainText(text);
+        const QList<QBTokenizerTokenPointer>& entries = highlighter->syntaxHighlightEntries().tokens();
+        const auto hidden = [&entries](qint64 at) {
+            return std::any_of(entries.cbegin(), entries.cend(), [at](const QBTokenizerTokenPointer& entry) {
+                return entry->range().location <= at && at < entry->range().end() && entry->type() >= 1 && entry->type() <= 7;
+            });
+        };
+        for (qint64 at = 0; at < text.size(); ++at) {
+            const qsizetype kind = brackets.indexOf(text.at(at));
+            if (kind < 0 || hidden(at))
+                continue;
+            const QChar bracket = text.at(at);
+            const QChar partner = brackets.at(kind % 2 == 0 ? kind + 1 : kind - 1);
+            const qint64 left = SQLHighlighter::findMatchingBracketInString(text.left(at), false, bracket, partner);
+            const qint64 right = SQLHighlighter::findMatchingBracketInString(text.mid(at + 1), true, bracket, partner);
+            EXPECT_EQ(highlighter->findMatchingBracketInDocument(bracket, partner, at, false), left)
+                << text.toStdString() << " at " << at;
+            EXPECT_EQ(highlighter->findMatchingBracketInDocument(bracket, partner, at, true),
+                      right == QBNotFound ? QBNotFound : at + 1 + right)
+                << text.toStdString() << " at " << at;
+        }
+    }
+}
+
+// Where a connection's options cut comments otherwise, brackets pair as the
+// user sees the text highlighted: a "#" comment on MySQL, a nested comment on
+// PostgreSQL, whose dollar-quoted bodies are code.
+TEST_F(SQLHighlighterTest, BracketsPairAsTheConnectionsOptionsHighlightTheText)
+{
+    struct Case {
+        const char* dialect;
+        const char* text;
+        qint64 expected;
+    };
+    const auto options = [](const std::string& dialect) {
+        auto made = std::make_shared<SQLMetadataTokenizerOptions>();
+        made->setHashMarksAreComments(dialect == "MySQL");
+        made->setAllowNestedMultilineComments(dialect == "PostgreSQL");
+        made->setIsPostgres(dialect == "PostgreSQL");
+        return made;
+    };
+    // The last character is a ")" whose "(" is looked for.
+    const Case cases[] = {
+        {"MySQL", "a(b # c)\n)", 1},
+        {"default", "a(b # c)\n)", QBNotFound},
+        {"PostgreSQL", "/* a /* b */ ( */ x)", QBNotFound},
+        {"default", "/* a /* b */ ( */ x)", 13},
+        {"PostgreSQL", "do $$ begin f(a, g(b)) end $$ (x)", 30},
+        {"PostgreSQL", "x $$ ( $$ )", 5},
+    };
+    for (const Case& c : cases) {
+        highlighter->setSqlPreParsingOptions(options(c.dialect));
+        const QString text = QString::fromUtf8(c.text);
+        document.setPlainText(text);
+        EXPECT_EQ(highlighter->findMatchingBracketInDocument(u')', u'(', text.size() - 1, false), c.expected)
+            << c.dialect << ": " << c.text;
+    }
+    // No entries to read (highlighting off): the caller searches a copy itself.
+    highlighter->setEnabled(false);
+    EXPECT_FALSE(highlighter->findMatchingBracketInDocument(u')', u'(', 3, false));
+}
+
+// A search to the left that found no partner is not read again by the next
+// one (typing ")" at the end of a long script), and is forgotten where the
+// text changes before its end: after every edit the answer is the one the
+// search over a copy of the text gives.
+TEST_F(SQLHighlighterTest, ABracketSearchThatFoundNoPartnerIsForgottenWhereTheTextChanges)
+{
+    struct Edit {
+        qint64 at;
+        qint64 removed;
+        const char* inserted;
+    };
+    document.setPlainText(QStringLiteral("x) y"));
+    const Edit edits[] = {
+        {4, 0, "z"},    {5, 0, "("},  {6, 0, ")"},     {0, 0, "("},  {7, 0, ")"},  {0, 1, ""},
+        {2, 0, "'('"}, {9, 0, " ("}, {9, 2, ""},       {1, 1, "(("}, {0, 0, "-- ("}, {4, 0, "\n"},
+        {3, 2, ""},     {3, 0, "\n"}, {0, 20, "a ( b"},
+    };
+    for (const Edit& edit : edits) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(int(std::min<qint64>(edit.at, document.characterCount() - 1)));
+        cursor.setPosition(int(std::min<qint64>(edit.at + edit.removed, document.characterCount() - 1)),
+                           QTextCursor::KeepAnchor);
+        cursor.insertText(QString::fromUtf8(edit.inserted));
+        const QString text = document.toPlainText();
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            EXPECT_EQ(highlighter->findMatchingBracketInDocument(u')', u'(', text.size(), false),
+                      SQLHighlighter::findMatchingBracketInString(text, false, u')', u'('))
+                << text.toStdString();
+        }
+    }
+    // An edit inside what a search read leaves nothing of it: the "(" it
+    // passed at depth two pairs once the ")" after it is gone.
+    document.setPlainText(QStringLiteral("(x)"));
+    EXPECT_EQ(highlighter->findMatchingBracketInDocument(u')', u'(', 3, false), QBNotFound);
+    QTextCursor last(&document);
+    last.setPosition(2);
+    last.setPosition(3, QTextCursor::KeepAnchor);
+    last.removeSelectedText();
+    EXPECT_EQ(highlighter->findMatchingBracketInDocument(u')', u'(', 2, false), 0);
+    // New options cut the text anew: a "#" comment on MySQL.
+    document.setPlainText(QStringLiteral("a(b # c)\nx"));
+    EXPECT_EQ(highlighter->findMatchingBracketInDocument(u')', u'(', 10, false), QBNotFound);
+    auto mysql = std::make_shared<SQLMetadataTokenizerOptions>();
+    mysql->setHashMarksAreComments(true);
+    highlighter->setSqlPreParsingOptions(mysql);
+    highlighter->invalidateAllSyntax();
+    EXPECT_EQ(highlighter->findMatchingBracketInDocument(u')', u'(', 10, false), 1);
 }
 
 TEST(SQLHighlighterWordsTest, SplitsWordsAndFindsUnterminatedTokens)

@@ -200,6 +200,12 @@ void MorrowAppStateHelper::finishRestore()
     m_hasRestoredState = true;
 }
 
+void MorrowAppStateHelper::applicationWillTerminate()
+{
+    if (m_markerSetByThisProcess)
+        finishRestore();
+}
+
 Document* MorrowAppStateHelper::createDefaultWindowIfRequired()
 {
     QBDocumentController* controller = QBDocumentController::sharedDocumentController();

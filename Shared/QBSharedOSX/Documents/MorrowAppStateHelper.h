@@ -53,6 +53,10 @@ public:
     Document* createDefaultWindowIfRequired();
     // Moves the Recovery folder aside (kept for the user) and starts an empty one.
     void clearRecoveryFolder();
+    // The application ends in order: a restore of this process that has not
+    // settled yet did not fail, so the next start restores as usual rather
+    // than taking it for a crash (and moving the Recovery folder aside).
+    void applicationWillTerminate();
     bool isRestoring() const { return m_isRestoring; }
     bool hasRestoredState() const { return m_hasRestoredState; }
     // The launch opened its windows another way (a first start, files given).

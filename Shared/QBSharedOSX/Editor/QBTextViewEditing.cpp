@@ -449,9 +449,22 @@ QChar QBTextView::lastCharacter() const
 
 qint64 QBTextView::findPartner(QChar bracket, qint64 position, bool right)
 {
-    const QString text = string();
     if (!m_syntaxHighlighter)
         return QBNotFound;
+    // Through the highlighter's entries, reading only the lines between the
+    // two brackets; the whole text is copied and cut again only where the
+    // entries cannot answer.
+    static const QString brackets = QStringLiteral("()[]{}");
+    if (const qsizetype kind = brackets.indexOf(bracket); kind >= 0) {
+        const QChar partner = brackets.at(kind % 2 == 0 ? kind + 1 : kind - 1);
+        if (const std::optional<qint64> found =
+                m_syntaxHighlighter->findMatchingBracketInDocument(bracket, partner, position, right)) {
+            if (*found == QBNotFound)
+                return QBNotFound;
+            return right ? *found - position - 1 : *found;
+        }
+    }
+    const QString text = string();
     if (right) {
         const QString piece = text.mid(position + 1);
         const qint64 found = m_syntaxHighlighter->findMatchingBracket(bracket, piece, 0, true);
@@ -464,12 +477,18 @@ qint64 QBTextView::findPartner(QChar bracket, qint64 position, bool right)
 
 bool QBTextView::handleReplaceBracketIfNeeded(QChar opening, QChar closing)
 {
-    const QString text = string();
     const qint64 caret = selectedRange().location;
     if (nextCharacter() == closing) {
-        const QStringView before = QStringView(text).left(caret);
-        const qint64 openings = before.count(opening);
-        const qint64 closings = before.count(closing);
+        // Every one before the caret, comments and strings too, counted line
+        // by line rather than in a copy of the whole text.
+        qint64 openings = 0;
+        qint64 closings = 0;
+        for (QTextBlock block = document()->begin(); block.isValid() && block.position() < caret; block = block.next()) {
+            const QString text = block.text();
+            const QStringView line = QStringView(text).left(caret - block.position());
+            openings += line.count(opening);
+            closings += line.count(closing);
+        }
         if (openings == 0 || closings >= openings) {
             beep();
             return false;

@@ -178,10 +178,12 @@ public:
     // What a frozen main thread leaves behind, run on the watchdog's thread:
     // the last copy of the edited scripts, then the log written out.
     static void writeFreezeRecovery();
-    // Waits for the first main window's paint: the check's network manager
-    // and TLS set-up are nothing the window needs.
+    // Runs a while after the first main window's paint: the check's network
+    // manager and the system's certificates take tens of milliseconds of the
+    // main thread, which a file opened at launch needs for its first rows.
     void checkForUpdatesAtLaunch();
-    // The launch's update check is still waiting for that paint.
+    static constexpr int launchUpdateCheckAfterPaintMs = 3000;
+    // The launch's update check is still waiting for that paint and pause.
     bool launchUpdateCheckWaiting() const { return m_launchUpdateCheckWaiting; }
     // The update helper's addresses and the running build, from this build's facts.
     static void configureUpdateHelper(QBUpdateHelper& helper);
@@ -286,6 +288,7 @@ private:
     QStringList m_launchFiles;
     bool m_postLaunchDone = false;
     bool m_launchUpdateCheckWaiting = false;
+    bool m_launchUpdateCheckTimed = false;
     QString m_launchEndedEarly;
     bool m_active = false;
     Workspace m_workspace;

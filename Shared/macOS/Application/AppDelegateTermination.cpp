@@ -62,9 +62,11 @@ bool isQuitKey(const QEvent* event, const QAction* quit)
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::Paint && m_launchUpdateCheckWaiting && qobject_cast<QMainWindow*>(watched)) {
-        // After this paint, at the next turn of the event loop.
-        QTimer::singleShot(0, this, [this] {
+    if (type == QEvent::Paint && m_launchUpdateCheckWaiting && !m_launchUpdateCheckTimed
+        && qobject_cast<QMainWindow*>(watched)) {
+        // A while after this paint, once what the window opens has settled.
+        m_launchUpdateCheckTimed = true;
+        QTimer::singleShot(launchUpdateCheckAfterPaintMs, this, [this] {
             if (std::exchange(m_launchUpdateCheckWaiting, false))
                 checkForUpdatesAtLaunch();
         });
@@ -290,6 +292,7 @@ void AppDelegate::onTerminate(const QVariant&)
 bool AppDelegate::applicationWillTerminate()
 {
     QBLog(QStringLiteral("applicationWillTerminate"));
+    MorrowAppStateHelper::sharedInstance().applicationWillTerminate();
     MorrowAppStateHelper::sharedInstance().saveUIStateNow();
     // No new database work from here; the documents' work stops at its next
     // check, and what still runs is waited for (bounded) before any working

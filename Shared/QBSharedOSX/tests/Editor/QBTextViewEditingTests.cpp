@@ -24,6 +24,7 @@
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Preferences/QBTextViewPreferencesDelegate.h>
 #include <MorrowCore/SQL/SQLHighlighter.h>
+#include <MorrowCore/SQL/SQLMetadataTokenizerOptions.h>
 #include <QBCore/Tokenizer/QBTokenizerToken.h>
 
 #include <QApplication>
@@ -45,6 +46,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -354,6 +357,43 @@ TEST_F(EditorBehaviourTest, ClosingBracketStepsOverAnOpenPairOnly)
     type(QStringLiteral(")"), Qt::Key_ParenRight);
     EXPECT_EQ(view->string(), QStringLiteral("(a)))"));
     EXPECT_GT(view->beepCount(), beeps);
+}
+
+// A closing bracket flashes the bracket it closes as the connection's
+// options colour the text: past a "#" comment on MySQL, past a nested
+// comment on PostgreSQL; with the default options those are plain text.
+TEST_F(EditorBehaviourTest, AClosingBracketFlashesItsPartnerAsTheTextIsHighlighted)
+{
+    struct Case {
+        const char* dialect;
+        const char* text;
+        qint64 flashed;
+    };
+    const Case cases[] = {
+        {"MySQL", "a(b # c)\nx", 1},
+        {"default", "a(b # c)\nx", QBNotFound},
+        {"PostgreSQL", "(x /* a /* b */ ( */ ", 0},
+        {"default", "(x /* a /* b */ ( */ ", 16},
+    };
+    auto* highlighter = static_cast<SQLHighlighter*>(view->syntaxHighlighter().get());
+    for (const Case& c : cases) {
+        auto options = std::make_shared<SQLMetadataTokenizerOptions>();
+        options->setHashMarksAreComments(std::strcmp(c.dialect, "MySQL") == 0);
+        options->setAllowNestedMultilineComments(std::strcmp(c.dialect, "PostgreSQL") == 0);
+        options->setIsPostgres(std::strcmp(c.dialect, "PostgreSQL") == 0);
+        highlighter->setSqlPreParsingOptions(options);
+        const QString text = QString::fromUtf8(c.text);
+        setText(QStringLiteral("x"), 1);
+        setText(text, text.size());
+        const int beeps = view->beepCount();
+        type(QStringLiteral(")"), Qt::Key_ParenRight);
+        EXPECT_EQ(view->string(), text + u')') << c.dialect << ": " << c.text;
+        if (c.flashed == QBNotFound) {
+            EXPECT_GT(view->beepCount(), beeps) << c.dialect << ": " << c.text;
+        } else {
+            EXPECT_EQ(view->lastFlashedIndex(), c.flashed) << c.dialect << ": " << c.text;
+        }
+    }
 }
 
 TEST_F(EditorBehaviourTest, JumpFromEndSkipsNestedBlocks)

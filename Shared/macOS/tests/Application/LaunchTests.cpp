@@ -274,6 +274,33 @@ TEST(Launch, AFileOpenedAtLaunchStaysInFrontOfTheRestoredWindowsConnectionSheet)
     restored->close();
 }
 
+// A quit in order moments after a launch that restored the last run's
+// windows (a file looked at and closed at once) is no failed restore: the
+// next start finds no crash marker, so it restores again instead of moving
+// the Recovery folder aside and opening one empty window.
+TEST(Launch, AQuitBeforeTheRestoreSettledLeavesNoCrashMarker)
+{
+    const QString marker = QStringLiteral("failedToRestoreState");
+    QBUserDefaults::standardUserDefaults().removeObjectForKey(marker);
+    QByteArray state;
+    {
+        LaunchedShell last;
+        Document* document = last.delegate().documentController()->newDocument();
+        document->window()->show();
+        MorrowAppStateHelper::sharedInstance().saveUIStateNow();
+        QFile file(MorrowAppStateHelper::sharedInstance().stateFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        state = file.readAll();
+        document->close();
+    }
+    ASSERT_FALSE(state.isEmpty());
+    LaunchedShell shell({}, state);
+    // Set while the restore settles (seconds), as a crash in it would leave it.
+    ASSERT_TRUE(QBUserDefaults::standardUserDefaults().hasStoredValue(marker));
+    EXPECT_TRUE(shell.delegate().applicationWillTerminate());
+    EXPECT_FALSE(QBUserDefaults::standardUserDefaults().hasStoredValue(marker));
+}
+
 // The SQLite files open in windows of their own at quit come back at the next
 // start, each in its window again; one deleted meanwhile is left out.
 TEST(Launch, TheDocumentWindowsOfTheLastRunOpenAgain)

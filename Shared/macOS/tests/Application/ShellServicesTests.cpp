@@ -39,7 +39,10 @@
 #include <QDir>
 #include <QListView>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -387,6 +390,52 @@ TEST(ShellUpdates, TheCheckRunsAtLaunchOnlyWhenTheUserAsksForIt)
     EXPECT_EQ(helper.updateListURL().host(), helper.updateHost());
     EXPECT_EQ(helper.updateListURL().path(), QStringLiteral("/appVersions.json"));
     EXPECT_FALSE(helper.updateHost().isEmpty());
+}
+
+namespace {
+
+// Starts its clock at the first paint of the widget it watches.
+class UpdateCheckPaintClock : public QObject {
+public:
+    QElapsedTimer sincePaint;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !sincePaint.isValid())
+            sincePaint.start();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// The launch's check leaves the main thread to what the first window opens:
+// it runs the set pause after that window's first paint, not at it.
+TEST(ShellUpdates, TheLaunchCheckWaitsAPauseAfterTheFirstPaint)
+{
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool saved = preferences.automaticallyCheckForUpdates();
+    preferences.setAutomaticallyCheckForUpdates(true);
+    UpdateCheckPaintClock clock;
+    qint64 checkedAfter = -1;
+    AppDelegate::Options options;
+    options.unlockAtLaunch = [] { return true; };
+    options.checkForUpdatesAtLaunch = [&] { checkedAfter = clock.sincePaint.isValid() ? clock.sincePaint.elapsed() : -2; };
+    Shell shell(options);
+    shell.launch();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return shell.delegate().hasFinishedLaunching(); }));
+    QMainWindow window;
+    window.setCentralWidget(new QLabel(QStringLiteral("rows")));
+    window.resize(320, 200);
+    window.installEventFilter(&clock);
+    window.show();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return clock.sincePaint.isValid(); }));
+    EXPECT_EQ(checkedAfter, -1);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return checkedAfter != -1; }));
+    // A coarse timer may fire up to a twentieth early.
+    EXPECT_GE(checkedAfter, AppDelegate::launchUpdateCheckAfterPaintMs * 9 / 10);
+    preferences.setAutomaticallyCheckForUpdates(saved);
 }
 
 // With the preference on, the launch opens SQL Server's driver dump in the
