@@ -930,6 +930,28 @@ TEST_F(SQLiteDocumentWindowTest, Screenshot_AFailedQueryIsMarkedInTheEditor)
     }
 }
 
+// A statement of the Query tab completes on the working copy; when the
+// write-back to the file then fails, the tab's messages say so after the
+// statement's own success.
+TEST_F(SQLiteDocumentWindowTest, AFailedWriteBackOfAQueryTabStatementIsSaidInItsMessages)
+{
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    window->onQuery(QVariant());
+    SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
+    ASSERT_EQ(::chmod(QFile::encodeName(m_path).constData(), 0444), 0);
+    query->setCurrentQuery(QStringLiteral("INSERT INTO single VALUES ('not in the file')"));
+    query->onExecute(QVariant());
+    const auto messages = [query] { return query->queryTabResultsViewController()->messagesText().string(); };
+    const QString failed = QStringLiteral("The changes were not written to “shop.sqlite”: You don’t have permission");
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return messages().contains(failed); }, 60s)) << messages().toStdString();
+    EXPECT_TRUE(messages().indexOf(QStringLiteral("Statement completed successfully")) < messages().indexOf(failed))
+        << messages().toStdString();
+    EXPECT_TRUE(window->document()->hasUnsavedChanges());
+    ::chmod(QFile::encodeName(m_path).constData(), 0644);
+}
+
 // The same file opened again (by another path to it) brings its window forward.
 TEST_F(SQLiteDocumentWindowTest, AFileOpenedTwiceHasOneWindow)
 {
