@@ -8,6 +8,7 @@
 #include "Tabs/SQLiteQueryViewController.h"
 #include "Tabs/SQLiteSchemaTabPanes.h"
 #include "Tabs/SQLiteTabViewController.h"
+#include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
@@ -641,6 +642,85 @@ TEST_F(SQLiteDocumentWindowTest, AnOutsideWriteKeepsTheDataTabsEditsNotApplied)
     document->sqliteFileWatcher()->checkForModifyOrDelete();
     MorrowTest::pumpEvents(2s);
     EXPECT_EQ(edits->pendingChangeCount(), 1u);
+}
+
+// A cell edit of the Data tab not yet applied, and the user picks another
+// table (or nothing) in the outline: the window asks first. Cancel stays on
+// the table with the edit; Apply writes it to the file before the other
+// table shows; Discard drops it.
+TEST_F(SQLiteDocumentWindowTest, LeavingATableWithEditsNotAppliedAsksFirst)
+{
+    struct Case {
+        int answer;
+        bool toNothing;
+        const char* shownAfter; // the Data tab's table afterwards ("" for none)
+        quint64 pendingAfter;
+    };
+    const Case cases[] = {
+        {QBPendingGridEdits::cancelResponse, false, "customers", 1},
+        {QBPendingGridEdits::cancelResponse, true, "customers", 1},
+        {QBPendingGridEdits::applyResponse, false, "orders", 0},
+        {QBPendingGridEdits::discardResponse, true, "", 0},
+    };
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    const QString first = QStringLiteral("SELECT name FROM customers ORDER BY id LIMIT 1");
+    // Customers' first name in the file: it changes only when an edit is applied.
+    QStringList inFile = SQLiteUITest::rows(m_path, first);
+    QString edited;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.answer);
+        SQLiteUITest::Dialogs dialogs;
+        dialogs.answer = test.answer;
+        // This window's questions (another test's window may still be going).
+        const auto asked = [&] {
+            QList<QBAlert> here;
+            for (qsizetype i = 0; i < dialogs.alerts.size(); ++i) {
+                if (dialogs.alertParents.value(i) == window)
+                    here.append(dialogs.alerts.at(i));
+            }
+            return here;
+        };
+        tree->selectTableNamed(QStringLiteral("customers"));
+        window->onData(QVariant());
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return data->table() && data->table()->name() == QStringLiteral("customers"); }, 60s));
+        ASSERT_TRUE(waitForRows(data, 10));
+        QBResultSetEditController* edits = data->resultSetViewController()->editController();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return edits->canEditTableColumn(0, 1); }, 60s));
+        if (edits->pendingChangeCount() == 0) {
+            edited = QStringLiteral("edited %1").arg(test.answer);
+            edits->setObjectValue(edited, 1, 0);
+        }
+        ASSERT_EQ(edits->pendingChangeCount(), 1u);
+        if (test.toNothing)
+            tree->deselectAll();
+        else
+            tree->selectTableNamed(QStringLiteral("orders"));
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !asked().isEmpty(); }, 60s));
+        EXPECT_EQ(asked().first().messageText, QStringLiteral("Apply your changes to the database?"));
+        EXPECT_TRUE(asked().first().informativeText.contains(QStringLiteral("before leaving “customers”")))
+            << asked().first().informativeText.toStdString();
+        const QString shownAfter = QString::fromUtf8(test.shownAfter);
+        ASSERT_TRUE(MorrowTest::waitUntil(
+            [&] {
+                return (data->table() ? data->table()->name() : QString()) == shownAfter
+                       && data->resultSetViewController()->editController()->pendingChangeCount() == test.pendingAfter
+                       && window->document()->isSettled();
+            },
+            60s));
+        EXPECT_EQ(asked().size(), 1);
+        if (test.answer == QBPendingGridEdits::cancelResponse) {
+            const auto selected = window->currentSelectedTreeEntry();
+            ASSERT_TRUE(selected && selected->table());
+            EXPECT_EQ(selected->table()->name(), QStringLiteral("customers"));
+        }
+        if (test.answer == QBPendingGridEdits::applyResponse)
+            inFile = QStringList{edited};
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return SQLiteUITest::rows(m_path, first) == inFile; }, 60s))
+            << SQLiteUITest::rows(m_path, first).join(u',').toStdString();
+    }
 }
 
 // An Apply far down a table leaves the grid where the user was, also when
