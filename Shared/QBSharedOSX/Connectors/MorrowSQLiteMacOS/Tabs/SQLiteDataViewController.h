@@ -142,9 +142,6 @@ private:
         QString statement;
         QString noted;
     };
-    // On the worker, inside a block of the pool; the names go to the main thread.
-    static void readColumnNames(const QPointer<SQLiteDataViewController>& self, MorrowDatabaseClient& client,
-                                const ColumnRead& read);
     void showColumnNames(const QStringList& names, const QString& noted);
     void applyColumnWidths();
     void tableViewRowSelectionDidChange();
