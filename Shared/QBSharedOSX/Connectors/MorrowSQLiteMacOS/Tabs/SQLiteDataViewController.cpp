@@ -751,6 +751,12 @@ void SQLiteDataViewController::resultSetViewControllerAppliedFilter(QBResultSetV
         storeFilterAndSortValues();
 }
 
+// A delete or an apply changed the grid's rows: the count follows them.
+void SQLiteDataViewController::resultSetViewControllerRowsChanged(QBResultSetViewController*)
+{
+    updateRecordCount();
+}
+
 void SQLiteDataViewController::resultSetViewControllerRequestsNewTab(QBResultSetViewController*,
                                                                      const std::shared_ptr<MorrowQueryLoader>& loader, bool,
                                                                      const QString& tabTitle)

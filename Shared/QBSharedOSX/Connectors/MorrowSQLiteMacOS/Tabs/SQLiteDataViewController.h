@@ -114,6 +114,7 @@ public:
                                                  const QList<QBSortDescriptor>& sortDescriptors) override;
     void resultSetViewControllerAppliedFilter(QBResultSetViewController* grid,
                                               const std::shared_ptr<QBFilterTableViewFilterModel>& filter) override;
+    void resultSetViewControllerRowsChanged(QBResultSetViewController* grid) override;
 
 Q_SIGNALS:
     // The rows of a reload reached the grid.

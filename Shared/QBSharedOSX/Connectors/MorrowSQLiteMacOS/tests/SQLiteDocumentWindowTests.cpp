@@ -410,6 +410,48 @@ TEST_F(SQLiteDocumentWindowTest, PendingCellEditsStayPendingThroughAFailedApplyA
     EXPECT_EQ(model->data(model->index(0, 1)).toString(), QStringLiteral("Ada L"));
 }
 
+// A row deleted from the Data tab: the next row takes its place in the
+// grid, and the record count says one record fewer.
+TEST_F(SQLiteDocumentWindowTest, ADeletedRowLeavesTheNextRowShownAndTheCountRight)
+{
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("customers"));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 10));
+    EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("10 records"));
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetEditController* editing = grid->editController();
+    QAbstractItemModel* model = grid->tableModel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
+    const auto shown = [&] {
+        QStringList ids;
+        for (int row = 0; row < model->rowCount(); ++row)
+            ids.append(model->data(model->index(row, 0)).toString());
+        return ids;
+    };
+    QStringList left = shown();
+    left.removeAt(4);
+    grid->resultsTableView()->selectRowIndexes({4});
+    editing->onDeleteRow();
+    QBSQLPreviewSQLConfirmWindowController* confirm = editing->sqlConfirmWindow();
+    ASSERT_TRUE(confirm);
+    confirm->windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return confirm->acceptButton()->isEnabled(); }, 20s));
+    QSignalSpy ran(confirm, &QBSQLPreviewSQLConfirmWindowController::runFinished);
+    confirm->onAccept();
+    ASSERT_TRUE(ran.wait(20000));
+    // Read again meanwhile or not (the delete's change has the tab read the
+    // table again), the grid shows the rows the file keeps.
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return shown() == left; }, 30s)) << shown().join(u',').toStdString();
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return SQLiteUITest::rows(m_path, QStringLiteral("SELECT id FROM customers ORDER BY id")) == left; }, 30s));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return data->recordCountTextField()->text() == QStringLiteral("9 records"); }, 30s))
+        << data->recordCountTextField()->text().toStdString();
+}
+
 // Counts the paints of a widget that show rows.
 class RowPaintCounter : public QObject {
 public:
