@@ -410,6 +410,11 @@ void SQLiteDataViewController::runQuery(const QString& statement)
         const QList<QBDatabaseResultSetPtr> sets = holder->resultSets();
         if (sets.isEmpty())
             return;
+        if (!*shown && self->hasPendingEdits()) {
+            // The user edited the rows shown after this read began: they stay.
+            self->keepRowsWithEdits();
+            return;
+        }
         if (!std::exchange(*shown, true)) {
             self->holdGridPainting();
             self->showFirstRows(statement, sets.first());
@@ -428,6 +433,14 @@ void SQLiteDataViewController::runQuery(const QString& statement)
         if (self)
             self->showRows(statement, outcome.holder, generation, *shown);
     });
+}
+
+void SQLiteDataViewController::keepRowsWithEdits()
+{
+    // Read again once the edits are applied or discarded, as reloadData() does.
+    m_requiresUpdate = true;
+    stopReadingRows();
+    releaseGridPainting();
 }
 
 void SQLiteDataViewController::holdGridPainting()
@@ -503,8 +516,11 @@ void SQLiteDataViewController::showRows(const QString& statement, const std::sha
                                         quint64 generation, bool rowsShown)
 {
     --m_pendingLoads;
-    if (generation != m_rowGeneration) {
-        // A later reload or table switch replaced this one.
+    if (generation == m_rowGeneration && !rowsShown && hasPendingEdits())
+        keepRowsWithEdits();
+    if (generation != m_rowGeneration || (!rowsShown && hasPendingEdits())) {
+        // A later reload or table switch replaced this one, or the rows the
+        // user edited meanwhile stay.
         if (m_pendingLoads == 0)
             Q_EMIT rowsLoaded();
         return;

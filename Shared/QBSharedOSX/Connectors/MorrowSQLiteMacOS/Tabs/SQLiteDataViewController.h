@@ -130,6 +130,9 @@ private:
     void runQuery(const QString& statement);
     // Ends the read under way, whose rows are no longer wanted.
     void stopReadingRows();
+    // The user edited the rows shown while a read of the table's rows was
+    // under way: its rows are not shown (the edits belong to the rows shown).
+    void keepRowsWithEdits();
     // No paint of the grid until the grace time is over (or the rows are all read).
     void holdGridPainting();
     void releaseGridPainting();

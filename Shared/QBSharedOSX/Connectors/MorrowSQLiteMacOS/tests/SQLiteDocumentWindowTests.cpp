@@ -452,6 +452,30 @@ TEST_F(SQLiteDocumentWindowTest, ADeletedRowLeavesTheNextRowShownAndTheCountRigh
         << data->recordCountTextField()->text().toStdString();
 }
 
+// The user edits a cell while the Data tab reads its table again (an
+// outside change, a write-back): the rows that come do not replace those the
+// edit belongs to, and the changes bar stays with the edit.
+TEST_F(SQLiteDocumentWindowTest, AnEditMadeWhileTheRowsAreReadAgainStaysPending)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("customers"));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 10));
+    QBResultSetEditController* edits = data->resultSetViewController()->editController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return edits->canEditTableColumn(0, 1); }, 60s));
+    data->reloadData();
+    ASSERT_GT(data->pendingLoads(), 0);
+    edits->setObjectValue(QStringLiteral("typed during the read"), 1, 0);
+    ASSERT_EQ(edits->pendingChangeCount(), 1u);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return data->pendingLoads() == 0; }, 60s));
+    EXPECT_EQ(edits->pendingChangeCount(), 1u);
+    EXPECT_TRUE(edits->isChangesViewShown());
+    EXPECT_EQ(data->resultSetViewController()->tableModel()->displayText(0, 1), QStringLiteral("typed during the read"));
+    EXPECT_TRUE(data->requiresUpdate());
+}
+
 // Counts the paints of a widget that show rows.
 class RowPaintCounter : public QObject {
 public:
