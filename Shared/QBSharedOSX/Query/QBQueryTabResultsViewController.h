@@ -65,6 +65,10 @@ public:
     // A run that failed: when the failing statement had begun giving rows
     // (its set, the run's last, has columns), its grid says reading stopped.
     void showReadFailure(const QString& error);
+    // A failure that came after the run's own messages (a change the run
+    // made that did not reach its file), on a line of its own in the
+    // error's colour.
+    void appendLateFailure(const QString& text);
 
     // ---- Tabs ----
     void selectTab(qint64 index);

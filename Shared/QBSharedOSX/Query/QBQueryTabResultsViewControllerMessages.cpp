@@ -103,6 +103,15 @@ void QBQueryTabResultsViewController::appendMessage(const QBStyledText& text)
         m_messages.append(text.string().mid(run.range.location, run.range.length), run.format);
 }
 
+void QBQueryTabResultsViewController::appendLateFailure(const QString& text)
+{
+    loadViewIfNeeded();
+    if (m_messages.length() > 0 && !messagesEndWithNewline())
+        appendMessage(QStringLiteral("\n"), textFormat());
+    appendMessage(text, errorFormat());
+    renderMessages();
+}
+
 void QBQueryTabResultsViewController::resetMessages()
 {
     m_messages = QBStyledText();

@@ -863,8 +863,12 @@ void QBResultSetEditController::onDeleteRow()
     const quint64 firstSelected = selected.first();
     const QPointer<QBResultSetEditController> self(this);
     const QPointer<QBSQLPreviewSQLConfirmWindowController> sheet(confirm);
+    // The rows are those of the set shown now. Should the grid read its rows
+    // again while the statements run (the change they made announced), the
+    // new set already lacks the deleted rows: its positions name other rows.
+    const std::weak_ptr<QBDatabaseResultSet> shownSet = set;
     confirm->beginSheetModalForWindow(m_grid->resultsTableView(), [self, sheet, all, newRows, count, firstSelected,
-                                                                   targetTablePath](int code) {
+                                                                   targetTablePath, shownSet](int code) {
         if (sheet)
             sheet->deleteLater();
         if (!self || code != QBModalResponseOK)
@@ -873,7 +877,9 @@ void QBResultSetEditController::onDeleteRow()
         if (!newRows.empty())
             QBLog(QStringLiteral("onDeleteRow: deleting %1 `new rows`, then going to delete some from database.")
                       .arg(newRows.size()));
-        self->removeRowIndexes(all);
+        const std::shared_ptr<QBDatabaseResultSet> shown = shownSet.lock();
+        if (shown && shown == self->m_grid->resultSet())
+            self->removeRowIndexes(all);
         if (!newRows.empty())
             self->updateChangesLabel();
         self->postRowsNotification(MorrowDatabaseNotificationHelper::rowsRemovedFromTableNotificationName(),

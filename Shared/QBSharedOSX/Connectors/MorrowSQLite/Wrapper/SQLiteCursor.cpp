@@ -4,6 +4,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>
+#include "Wrapper/SQLiteChosenKeys.h"
 #include "Wrapper/SQLiteDatabase.h"
 
 #include <sqlite3.h>
@@ -65,6 +66,7 @@ bool SQLiteCursor::next(QBError* error)
     int rc;
     {
         const SQLiteDatabase::ExecutingMark mark(m_database->m_executing);
+        const SQLiteDatabase::KeyRecording keys(m_database->m_chosenKeys.get(), m_statement);
         rc = sqlite3_step(statementOf(m_statement));
     }
     if (rc == SQLITE_ROW)

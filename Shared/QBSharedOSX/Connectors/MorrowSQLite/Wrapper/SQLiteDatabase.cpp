@@ -2,6 +2,7 @@
 
 #include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include "Wrapper/SQLiteChosenKeys.h"
 #include "Wrapper/SQLiteCursor.h"
 
 #include <sqlite3.h>
@@ -98,6 +99,24 @@ bool statementMayWrite(sqlite3_stmt* statement)
 
 SQLiteDatabase::SQLiteDatabase(const QString& path) : m_path(path) {}
 
+SQLiteDatabase::KeyRecording::KeyRecording(SQLiteChosenKeys* keys, void* statement) : m_keys(keys)
+{
+    if (m_keys)
+        m_keys->begin(static_cast<sqlite3_stmt*>(statement));
+}
+
+SQLiteDatabase::KeyRecording::~KeyRecording()
+{
+    if (m_keys)
+        m_keys->end();
+}
+
+void SQLiteDatabase::watchKeys()
+{
+    if (m_db && !m_chosenKeys && SQLiteChosenKeys::isWatched(m_path))
+        m_chosenKeys = std::make_unique<SQLiteChosenKeys>(m_db, m_path);
+}
+
 SQLiteDatabase::~SQLiteDatabase()
 {
     close();
@@ -135,10 +154,14 @@ bool SQLiteDatabase::openHandle(const QString& path, int flags)
         return false;
     }
     configureHandle(db);
-    std::lock_guard lock(m_handleMutex);
-    m_db = db;
-    m_failedOpenMessage.clear();
-    m_failedOpenCode = 0;
+    {
+        std::lock_guard lock(m_handleMutex);
+        m_db = db;
+        m_failedOpenMessage.clear();
+        m_failedOpenCode = 0;
+    }
+    if (path == m_path)
+        watchKeys();
     return true;
 }
 
@@ -181,6 +204,7 @@ bool SQLiteDatabase::moveToOwnFile()
         m_db = own;
     }
     m_makeOwnFile = nullptr;
+    watchKeys();
     if (const SetUpHandle setUp = std::exchange(m_setUpOwnHandle, nullptr))
         setUp(*this);
     // Settings the work so far gave the borrowed handle hold on (a rebuild
@@ -224,6 +248,7 @@ bool SQLiteDatabase::close()
     }
     if (!m_db)
         return true;
+    m_chosenKeys.reset();
     std::lock_guard lock(m_handleMutex);
     const int rc = sqlite3_close(m_db);
     if (rc != SQLITE_OK) {
@@ -300,6 +325,7 @@ bool SQLiteDatabase::executeUpdate(const QString& sql, const QVariantMap& parame
     if (!statement)
         return false;
     const ExecutingMark mark(m_executing);
+    const KeyRecording keys(m_chosenKeys.get(), statement);
     int rc;
     do {
         rc = sqlite3_step(statement);

@@ -13,6 +13,7 @@
 #include <set>
 
 struct sqlite3;
+class SQLiteChosenKeys;
 class SQLiteCursor;
 
 // Our thin object over one SQLite 3 database file. Made for a path without
@@ -130,6 +131,17 @@ private:
     MakeOwnFile m_makeOwnFile;
     SetUpHandle m_setUpOwnHandle;
     int m_ownFlags = 0;
+    // Records which new keys SQLite chose, on a watched file (a working copy).
+    std::unique_ptr<SQLiteChosenKeys> m_chosenKeys;
+    // Around each step of a statement of m_db.
+    struct KeyRecording {
+        KeyRecording(SQLiteChosenKeys* keys, void* statement);
+        ~KeyRecording();
+        KeyRecording(const KeyRecording&) = delete;
+        KeyRecording& operator=(const KeyRecording&) = delete;
+        SQLiteChosenKeys* m_keys;
+    };
+    void watchKeys();
     // The borrowed handle after the move, kept for its cursors until close.
     sqlite3* m_borrowedDb = nullptr;
     // Why the move onto the own file failed (reported as the last error).

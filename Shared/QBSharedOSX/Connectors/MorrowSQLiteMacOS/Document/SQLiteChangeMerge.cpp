@@ -4,6 +4,7 @@
 
 #include <MorrowHelpers/Utilities/MorrowHeldFiles.h>
 #include <MorrowSQLite/Escaping/SQLiteEscaper.h>
+#include <MorrowSQLite/Wrapper/SQLiteChosenKeys.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QFile>
@@ -179,6 +180,8 @@ QString mergeValueText(sqlite3_value* value)
 
 struct MergeApply {
     sqlite3* db = nullptr;
+    // The working copy, whose record says which new keys SQLite chose there.
+    QString workPath;
     bool overwrite = false;
     QList<SQLiteWriteConflict>* conflicts = nullptr;
     QHash<QString, QStringList> columns;
@@ -484,8 +487,10 @@ int mergeOnConflict(void* context, int kind, sqlite3_changeset_iter* iterator)
             if (keyFlags[column])
                 sqlite3changeset_new(iterator, column, &key);
         }
+        // A key the user gave stays the user's: asked about, never moved.
         if (key && sqlite3_value_type(key) == SQLITE_INTEGER && sqlite3_value_int64(key) >= run.first
-            && sqlite3_value_int64(key) <= run.last && !apply->heldByValue.contains(sqlite3_value_int64(key))) {
+            && sqlite3_value_int64(key) <= run.last && !apply->heldByValue.contains(sqlite3_value_int64(key))
+            && SQLiteChosenKeys::isChosen(apply->workPath, table, sqlite3_value_int64(key))) {
             apply->moved.append({table, run.column, std::shared_ptr<sqlite3_value>(sqlite3_value_dup(key), sqlite3_value_free)});
             return SQLITE_CHANGESET_OMIT;
         }
@@ -757,7 +762,8 @@ bool mergeKeepSequences(sqlite3* db, MergeApply& apply, const QHash<QString, qin
         while (rc == SQLITE_OK && (rc = sqlite3_step(keys.statement)) == SQLITE_ROW) {
             const qint64 key = sqlite3_column_int64(keys.statement, 0);
             rc = SQLITE_OK;
-            if (moving.contains(key))
+            // A key the user gave may be one the sequence passed, as SQLite itself allows.
+            if (moving.contains(key) || !SQLiteChosenKeys::isChosen(apply.workPath, table, key))
                 continue;
             const QString keyText = QStringLiteral("%1 = %2").arg(run.column, QString::number(key));
             if (apply.heldByValue.contains(key)) {
@@ -1164,6 +1170,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     QList<SQLiteWriteConflict> found;
     MergeApply context;
     context.db = userFile;
+    context.workPath = workingCopyPath;
     context.overwrite = overwriteOthers;
     context.conflicts = &found;
     // References are checked where the changes may break them: the rows

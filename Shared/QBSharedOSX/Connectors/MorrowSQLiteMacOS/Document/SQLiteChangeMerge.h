@@ -63,7 +63,8 @@ public:
     // without, any conflict writes nothing. The conflicts list what met
     // (Conflicts), what took this side's (Applied with overwriteOthers), or
     // the tables that need the whole copy (NeedsWhole). A row this side
-    // added under the next key SQLite chose, which the other writer's new
+    // added under the next key SQLite chose (as SQLiteChosenKeys recorded
+    // it; a key the user gave is asked about), which the other writer's new
     // row took meanwhile, is added with the file's next key instead, in the
     // file, the working copy and its base alike, and so are this side's rows
     // that refer to it through a declared foreign key; the rows so moved are

@@ -150,6 +150,8 @@ public:
     // A write-back has waited a while for the file (another program holds
     // its write lock): what the window shows is not in the file yet.
     bool isWaitingForFile() const { return m_waitingForFile; }
+    // Why the last write-back failed; none after one that succeeded.
+    QBError lastSaveError() const { return m_lastSaveError; }
     // Said while a write-back waits this long.
     static constexpr int waitingForFileAfterMs = 1000;
     // The user's answers to a file another program changed under unsaved changes.

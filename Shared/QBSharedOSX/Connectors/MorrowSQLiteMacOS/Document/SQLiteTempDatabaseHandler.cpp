@@ -3,6 +3,7 @@
 #include "SQLiteChangeMerge.h"
 
 #include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
+#include <MorrowSQLite/Wrapper/SQLiteChosenKeys.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBTemporaryDirectory.h>
@@ -300,6 +301,7 @@ void SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(const QString& path)
     if (path.isEmpty())
         return;
     SQLiteDeferredCopy::forget(path);
+    SQLiteChosenKeys::forget(path);
     for (const QString& suffix : workingCopySuffixes) {
         const QFileInfo info(path + suffix);
         if (info.exists() && !info.isDir())

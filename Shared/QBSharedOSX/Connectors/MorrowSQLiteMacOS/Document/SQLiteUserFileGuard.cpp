@@ -3,6 +3,7 @@
 #include "SQLiteBackup.h"
 
 #include <MorrowSQLite/Files/SQLiteOwnWrites.h>
+#include <MorrowSQLite/Wrapper/SQLiteChosenKeys.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QFile>
@@ -155,6 +156,9 @@ bool SQLiteUserFileGuard::takeCopy(const QString& copyPath, QBError* error)
         return false;
     }
     qint64 version = 0;
+    // From here on, the program's connections on the copy record which new
+    // keys SQLite chose there: only those may move at a write-back.
+    SQLiteChosenKeys::watch(copyPath);
     const bool copied = dataVersionLocked(&version, error) && SQLiteBackup::copyDatabase(m_db, copyPath, error);
     end();
     // Nobody uses the copy yet: its base is the same state.

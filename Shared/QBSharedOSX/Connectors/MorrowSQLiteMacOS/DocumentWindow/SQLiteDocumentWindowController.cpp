@@ -27,6 +27,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 SQLiteDocumentWindowController::ExportHandler& exportHandler()
@@ -774,6 +776,44 @@ void SQLiteDocumentWindowController::handleEmptySelection()
 
 void SQLiteDocumentWindowController::databaseTreeViewSelectedItemChanged(SQLiteDatabaseTreeViewController*,
                                                                          const MorrowSQLiteDatabaseTreeEntryPointer& item)
+{
+    // The Data tab's cell edits not yet applied belong to its table's rows:
+    // before another table (or none) takes the grid, the user applies or
+    // discards them, or stays on the table.
+    if (m_leavingTable) {
+        // A reload reporting the selection again while the question is open
+        // or the edits are being applied: shown once they are settled.
+        m_itemAfterLeaving = item;
+        return;
+    }
+    SQLiteDataViewController* data = m_tabViewController->dataViewController();
+    const std::shared_ptr<SQLiteTable> leaving = data->table();
+    std::shared_ptr<SQLiteTable> next = item ? item->table() : nullptr;
+    if (item && !next)
+        if (const auto column = item->column())
+            next = column->parentTable();
+    if (leaving && data->hasPendingEdits() && !(next && next->name() == leaving->name())) {
+        const QString name = leaving->name();
+        QPointer<SQLiteDocumentWindowController> self(this);
+        m_leavingTable = true;
+        m_itemAfterLeaving = item;
+        QBPendingGridEdits::settle(QBPendingGridEdits::under(data), this, QStringLiteral("leaving “%1”").arg(name),
+                                   [self, name](bool mayGoOn) {
+                                       if (!self)
+                                           return;
+                                       self->m_leavingTable = false;
+                                       const auto chosen = std::exchange(self->m_itemAfterLeaving, nullptr);
+                                       if (mayGoOn)
+                                           self->showSelectedItem(chosen);
+                                       else
+                                           self->m_databaseTreeViewController->selectTableNamed(name);
+                                   });
+        return;
+    }
+    showSelectedItem(item);
+}
+
+void SQLiteDocumentWindowController::showSelectedItem(const MorrowSQLiteDatabaseTreeEntryPointer& item)
 {
     if (!item) {
         QBLog(QStringLiteral("No item"));

@@ -136,6 +136,8 @@ public:
     void finishImportWithSuccess(bool success, const QString& generatedFilePath, const QBError& error);
     MorrowSQLiteDatabaseTreeEntryPointer currentSelectedTreeEntry() const;
     void handleEmptySelection();
+    // The tabs follow the outline's selection (none: no table).
+    void showSelectedItem(const MorrowSQLiteDatabaseTreeEntryPointer& item);
     // Beeps: tests count them.
     int beepCount() const { return m_beepCount; }
 
@@ -203,5 +205,9 @@ private:
     QTimer* m_toggleResultsTimer = nullptr;
     std::optional<QRect> m_screenOverride;
     int m_beepCount = 0;
+    // While the user is asked about (or applies) the Data tab's edits before
+    // leaving its table: the outline's latest selection, shown once settled.
+    bool m_leavingTable = false;
+    MorrowSQLiteDatabaseTreeEntryPointer m_itemAfterLeaving;
     quint64 m_becameActiveObserver = 0;
 };

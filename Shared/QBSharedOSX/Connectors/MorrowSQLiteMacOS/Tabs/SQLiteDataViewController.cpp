@@ -1,6 +1,7 @@
 #include "SQLiteDataViewController.h"
 
 #include "Document/SQLiteDocument.h"
+#include "Tabs/SQLiteDataRead.h"
 #include "Tabs/SQLiteToolbarSegmentedControl.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -8,7 +9,6 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Grid/MorrowResultSetViewControllerHelper.h>
-#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryLoader.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/SQL/MorrowQueryRangeHelper.h>
@@ -18,8 +18,6 @@
 #include <MorrowSQLite/Grid/SQLiteResultSetViewControllerHelper.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
-#include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Concurrency/QBMainThreadReporter.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
@@ -76,10 +74,6 @@ QString timestampExpression(const QString& name, qint32 style)
     }
 }
 
-// Rows handed to the grid as they come, more than a first screen holds.
-constexpr quint64 kRowsShownAtOnce = 1000;
-// How often the grid and the count follow a longer read.
-constexpr qint64 kLoadingUpdateMilliseconds = 100;
 // The grid takes the first rows at once but paints them only once they fill
 // its screen, after this time, or when the read ends sooner: a small table
 // appears whole in one paint, and painting does not hold up the rows still
@@ -391,68 +385,62 @@ void SQLiteDataViewController::runQuery(const QString& statement)
     auto holder = std::make_shared<QBDatabaseResultSetHelper>();
     stopReadingRows();
     m_readingHolder = holder;
-    const auto shown = std::make_shared<std::atomic<bool>>(false);
-    const auto reporter = std::make_shared<QBMainThreadReporter>(std::chrono::milliseconds(kLoadingUpdateMilliseconds));
-    const auto rowsArrived = [self, holder, statement, generation, shown, reporter] {
-        // Every hand-over reaches the grid until the first screen is full;
-        // after that the count and the grid follow a few times a second, so
-        // the main thread paints for the user rather than per hundred rows.
-        reporter->report(holder->totalResultCount() > kRowsShownAtOnce, [self, holder, statement, generation, shown] {
-            if (!self || generation != self->m_rowGeneration)
-                return;
-            const QList<QBDatabaseResultSetPtr> sets = holder->resultSets();
-            if (sets.isEmpty())
-                return;
-            if (!shown->exchange(true)) {
-                self->holdGridPainting();
-                self->showFirstRows(statement, sets.first());
-            } else
-                self->m_resultSetViewController->resultSetDidReceiveRows();
-            self->restoreScrollPlace(false);
-            // A full screen of rows has nothing left to wait for.
-            if (const QBResultSetTableModel* model = self->m_resultSetViewController->tableModel();
-                model && quint64(model->rowCount()) >= self->rowsOnScreen())
-                self->releaseGridPainting();
-            self->updateRecordCount();
-        });
-    };
-    // Shown once, as soon as the statement has ended: the client closes the
-    // file meanwhile. A run that never reached its statement shows after it.
-    const auto ended = std::make_shared<std::atomic<bool>>(false);
-    const auto showAllRows = [self, statement, holder, generation, shown, ended] {
-        if (ended->exchange(true))
-            return;
-        fc_executeOnMainThread([self, statement, holder, generation, shown] {
+    const auto shown = std::make_shared<bool>(false);
+    SQLiteDataRead::Request request;
+    request.dbc = dbc;
+    request.queue = m_readQueue;
+    request.statement = statement;
+    request.holder = holder;
+    // A column query asked in the same turn reads in the same block: the
+    // file is opened and its schema parsed once for both.
+    if (const std::shared_ptr<ColumnRead> columns = std::exchange(m_columnRead, nullptr)) {
+        request.columnStatement = columns->statement;
+        request.columnTable = columns->noted;
+        request.reports.columnsRead = [self](const QStringList& names, const QString& table) {
             if (self)
-                self->showRows(statement, holder, generation, shown->load());
-        });
+                self->showColumnNames(names, table);
+        };
+    }
+    // Every hand-over reaches the grid until the first screen is full;
+    // after that the count and the grid follow a few times a second, so the
+    // main thread paints for the user rather than per hundred rows.
+    request.reports.rowsArrived = [self, holder, statement, generation, shown] {
+        if (!self || generation != self->m_rowGeneration)
+            return;
+        const QList<QBDatabaseResultSetPtr> sets = holder->resultSets();
+        if (sets.isEmpty())
+            return;
+        if (!*shown && self->hasPendingEdits()) {
+            // The user edited the rows shown after this read began: they stay.
+            self->keepRowsWithEdits();
+            return;
+        }
+        if (!std::exchange(*shown, true)) {
+            self->holdGridPainting();
+            self->showFirstRows(statement, sets.first());
+        } else
+            self->m_resultSetViewController->resultSetDidReceiveRows();
+        self->restoreScrollPlace(false);
+        // A full screen of rows has nothing left to wait for.
+        if (const QBResultSetTableModel* model = self->m_resultSetViewController->tableModel();
+            model && quint64(model->rowCount()) >= self->rowsOnScreen())
+            self->releaseGridPainting();
+        self->updateRecordCount();
     };
-    std::shared_ptr<ColumnRead> columns = std::exchange(m_columnRead, nullptr);
-    m_readQueue->async([self, dbc, statement, holder, rowsArrived, showAllRows, columns] {
-        // A later load or another table replaced this one before it began.
-        if (holder->cancelledPtr()->load() && !columns)
-            return showAllRows();
-        QBError error;
-        std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
-        MorrowDatabaseConnectionPool::executeQuery(
-            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                if (columns)
-                    readColumnNames(self, *client, *columns);
-                if (holder->cancelledPtr()->load())
-                    return;
-                MorrowQueryDetailsList details{std::make_shared<QBQueryDetails>(statement, 0, QBRange{0, statement.size()})};
-                const auto handedOver = [&] {
-                    // Replaced while it reads: the statement stops at its next
-                    // step, and the connection is free for the next read.
-                    if (holder->cancelledPtr()->load())
-                        client->cancelCurrentQuery();
-                    rowsArrived();
-                };
-                client->executeQueryDetails(details, target, {showAllRows, handedOver, {}}, blockError);
-            },
-            QStringLiteral("MorrowPopoverResultsViewController"), dbc, &error);
-        showAllRows();
+    // Shown once, as soon as the statement has ended. A read that never
+    // reached its statement shows after it.
+    SQLiteDataRead::start(request, [self, statement, generation, shown](const SQLiteDataRead::Outcome& outcome) {
+        if (self)
+            self->showRows(statement, outcome.holder, generation, *shown);
     });
+}
+
+void SQLiteDataViewController::keepRowsWithEdits()
+{
+    // Read again once the edits are applied or discarded, as reloadData() does.
+    m_requiresUpdate = true;
+    stopReadingRows();
+    releaseGridPainting();
 }
 
 void SQLiteDataViewController::holdGridPainting()
@@ -528,8 +516,11 @@ void SQLiteDataViewController::showRows(const QString& statement, const std::sha
                                         quint64 generation, bool rowsShown)
 {
     --m_pendingLoads;
-    if (generation != m_rowGeneration) {
-        // A later reload or table switch replaced this one.
+    if (generation == m_rowGeneration && !rowsShown && hasPendingEdits())
+        keepRowsWithEdits();
+    if (generation != m_rowGeneration || (!rowsShown && hasPendingEdits())) {
+        // A later reload or table switch replaced this one, or the rows the
+        // user edited meanwhile stay.
         if (m_pendingLoads == 0)
             Q_EMIT rowsLoaded();
         return;
@@ -595,29 +586,16 @@ void SQLiteDataViewController::reloadColumns()
         if (!self || self->m_columnRead != read)
             return;
         self->m_columnRead.reset();
-        self->m_readQueue->async([self, dbc, read] {
-            QBError error;
-            MorrowDatabaseConnectionPool::executeQuery(
-                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
-                    readColumnNames(self, *client, *read);
-                },
-                QStringLiteral("SQLiteDataViewController:reloadColumns"), dbc, &error);
-        });
-    });
-}
-
-void SQLiteDataViewController::readColumnNames(const QPointer<SQLiteDataViewController>& self,
-                                               MorrowDatabaseClient& client, const ColumnRead& read)
-{
-    // Column names without stepping to a row: an empty table still names
-    // them. An error leaves the columns shown as they are.
-    QStringList names;
-    QBError error;
-    if (const auto result = client.executeQuery(read.statement, &error))
-        names = result->columnNames();
-    fc_executeOnMainThread([self, names, noted = read.noted] {
-        if (self)
-            self->showColumnNames(names, noted);
+        SQLiteDataRead::Request request;
+        request.dbc = dbc;
+        request.queue = self->m_readQueue;
+        request.columnStatement = read->statement;
+        request.columnTable = read->noted;
+        request.reports.columnsRead = [self](const QStringList& names, const QString& table) {
+            if (self)
+                self->showColumnNames(names, table);
+        };
+        SQLiteDataRead::start(request, {});
     });
 }
 
@@ -787,6 +765,12 @@ void SQLiteDataViewController::resultSetViewControllerAppliedFilter(QBResultSetV
     updateRecordCount();
     if (m_table && !m_table->name().isEmpty())
         storeFilterAndSortValues();
+}
+
+// A delete or an apply changed the grid's rows: the count follows them.
+void SQLiteDataViewController::resultSetViewControllerRowsChanged(QBResultSetViewController*)
+{
+    updateRecordCount();
 }
 
 void SQLiteDataViewController::resultSetViewControllerRequestsNewTab(QBResultSetViewController*,

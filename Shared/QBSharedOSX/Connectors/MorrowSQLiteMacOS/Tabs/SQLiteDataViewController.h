@@ -114,6 +114,7 @@ public:
                                                  const QList<QBSortDescriptor>& sortDescriptors) override;
     void resultSetViewControllerAppliedFilter(QBResultSetViewController* grid,
                                               const std::shared_ptr<QBFilterTableViewFilterModel>& filter) override;
+    void resultSetViewControllerRowsChanged(QBResultSetViewController* grid) override;
 
 Q_SIGNALS:
     // The rows of a reload reached the grid.
@@ -129,6 +130,9 @@ private:
     void runQuery(const QString& statement);
     // Ends the read under way, whose rows are no longer wanted.
     void stopReadingRows();
+    // The user edited the rows shown while a read of the table's rows was
+    // under way: its rows are not shown (the edits belong to the rows shown).
+    void keepRowsWithEdits();
     // No paint of the grid until the grace time is over (or the rows are all read).
     void holdGridPainting();
     void releaseGridPainting();
@@ -142,9 +146,6 @@ private:
         QString statement;
         QString noted;
     };
-    // On the worker, inside a block of the pool; the names go to the main thread.
-    static void readColumnNames(const QPointer<SQLiteDataViewController>& self, MorrowDatabaseClient& client,
-                                const ColumnRead& read);
     void showColumnNames(const QStringList& names, const QString& noted);
     void applyColumnWidths();
     void tableViewRowSelectionDidChange();

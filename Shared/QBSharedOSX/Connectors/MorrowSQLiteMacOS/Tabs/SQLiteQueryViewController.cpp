@@ -7,13 +7,17 @@
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 #include <QBSharedOSX/Controls/QBQuerySplitView.h>
+#include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 
 #include <QFileInfo>
 #include <QTimer>
 
+#include <utility>
+
 SQLiteQueryViewController::SQLiteQueryViewController(QWidget* parent)
     : QBQueryTabViewController(parent)
 {
+    connect(this, &QBQueryTabViewController::queryExecutionDidFinish, this, &SQLiteQueryViewController::noteRunFinished);
 }
 
 SQLiteQueryViewController::~SQLiteQueryViewController() = default;
@@ -41,7 +45,10 @@ std::shared_ptr<MorrowDBC> SQLiteQueryViewController::currentDbc() const
 
 void SQLiteQueryViewController::setSQLiteDocument(SQLiteDocument* document)
 {
+    disconnect(m_savedConnection);
     m_document = document;
+    if (document)
+        m_savedConnection = connect(document, &SQLiteDocument::savedToFile, this, &SQLiteQueryViewController::noteWriteBack);
     setDocument(document);
     setDbc(currentDbc());
 }
@@ -126,6 +133,44 @@ void SQLiteQueryViewController::storeSplitViewPosition(QBQuerySplitView* splitVi
 void SQLiteQueryViewController::initializeMenu(QBTextView*, QMenu*)
 {
     // Only what the text view puts there itself.
+}
+
+
+// A statement the tab reports as completed changed only the working copy:
+// the change is in the file once the document has written it back. A
+// write-back that fails is said in the tab's messages too, so the tab never
+// leaves a failed write standing as a success.
+void SQLiteQueryViewController::noteWriteBack(bool saved)
+{
+    const QBError error = saved || !m_document ? QBError() : m_document->lastSaveError();
+    if (isRunning()) {
+        m_failedDuringRun = error;
+        return;
+    }
+    if (!m_runAwaitingWriteBack)
+        return;
+    m_runAwaitingWriteBack = false;
+    if (!saved)
+        sayWriteBackFailed(error);
+}
+
+void SQLiteQueryViewController::noteRunFinished()
+{
+    if (!m_failedDuringRun.isNull()) {
+        sayWriteBackFailed(std::exchange(m_failedDuringRun, QBError()));
+        m_runAwaitingWriteBack = false;
+        return;
+    }
+    m_runAwaitingWriteBack = true;
+}
+
+void SQLiteQueryViewController::sayWriteBackFailed(const QBError& error)
+{
+    const QString file = m_document ? QFileInfo(m_document->fileURL().toLocalFile()).fileName() : QString();
+    const QString reason = error.isNull() ? QString() : QStringLiteral(": %1").arg(error.localizedDescription());
+    if (QBQueryTabResultsViewController* results = queryTabResultsViewController())
+        results->appendLateFailure(
+        QStringLiteral("The changes were not written to “%1”%2").arg(file, reason));
 }
 
 #include "moc_SQLiteQueryViewController.cpp"

@@ -3,6 +3,9 @@
 #include "MorrowSQLiteMacOSExport.h"
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 
+#include <QBCore/Platform/QBError.h>
+
+#include <QMetaObject>
 #include <QPointer>
 
 class SQLiteDocument;
@@ -51,7 +54,16 @@ protected:
     void loadView() override;
 
 private:
+    void noteWriteBack(bool saved);
+    void noteRunFinished();
+    void sayWriteBackFailed(const QBError& error);
+
     QPointer<SQLiteDocument> m_document;
+    QMetaObject::Connection m_savedConnection;
+    // A run finished whose changes the document has not written back yet.
+    bool m_runAwaitingWriteBack = false;
+    // A write-back failed while a run of this tab was still going.
+    QBError m_failedDuringRun;
     bool m_hasCalledFocus = false;
     bool m_allowStoreSplitViewResize = false;
 };

@@ -122,6 +122,21 @@ QString sqliteOnce(const QString& path, const QString& sql)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// The statements run one by one on this program's own connection to the
+// file, as the document's Query tab and grid run theirs: it records which
+// new keys SQLite chose.
+bool programOnce(const QString& path, const QString& sql)
+{
+    SQLiteDatabase db(path);
+    if (!db.open(SQLiteDatabase::OpenReadWrite))
+        return false;
+    for (const QString& statement : sql.split(QLatin1Char(';'))) {
+        if (!statement.trimmed().isEmpty() && !db.executeUpdate(statement))
+            return false;
+    }
+    return true;
+}
+
 // This process's POSIX locks on the files, as /proc/locks lists them (by
 // inode): "name READ|WRITE start end" for each, sorted.
 QStringList locksHeldOn(const QStringList& paths)
@@ -630,6 +645,33 @@ TEST_F(SQLiteDocumentTest, TheWorkingCopyIsMadeByTheFirstChangeAndReadingNeverWa
     // The window reads the file again to show the row under its new key.
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_reloadsFinished > 0 && document->dbc(); }, 60s));
     EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT id FROM users WHERE name = 'eve'")), 5);
+}
+
+// The user types the key SQLite would have chosen next, and another
+// program's new row takes it meanwhile: the window asks, as for any row
+// both wrote, and moves nothing on its own.
+TEST_F(SQLiteDocumentTest, AKeyTheUserTypedIsAskedAboutWhenAnotherProgramTookIt)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    int outside = 0;
+    QObject::connect(document, &SQLiteDocument::outsideChangeDetected, [&outside](bool) { ++outside; });
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves >= 2 && document->isSettled(); }, 60s));
+    const int alertsBefore = m_dialogs.alerts.size();
+    m_dialogs.answer = SQLiteDocument::outsideChangeSaveElsewhere;
+    m_dialogs.saveAnswer = m_folder.filePath(QStringLiteral("mine.sqlite"));
+    sqliteOnce(path, QStringLiteral("INSERT INTO users (name) VALUES ('dan');"));
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (id, name) VALUES (4, 'eve')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return outside == 1 && document->isSettled(); }, 60s))
+        << m_dialogs.alerts.size() - alertsBefore << " alerts";
+    ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
+    const QBAlert asked = m_dialogs.alerts.last();
+    EXPECT_EQ(asked.style, QBAlert::Style::Warning);
+    EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("users (id = 4)"))) << asked.informativeText.toStdString();
+    const QString rows = QStringLiteral("SELECT group_concat(id || ' ' || name) FROM (SELECT * FROM users ORDER BY id);");
+    EXPECT_EQ(sqliteOnce(path, rows), QStringLiteral("1 ann,2 bob,3 cat,4 dan"));
+    EXPECT_EQ(sqliteOnce(m_folder.filePath(QStringLiteral("mine.sqlite")), rows), QStringLiteral("1 ann,2 bob,3 cat,4 eve"));
 }
 
 // A merge keeps another writer's rows and values in the file; the window
@@ -1777,7 +1819,7 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
                                         "INSERT INTO u VALUES (1, 'x', 'y'), (2, 'p', 'q');"));
         SQLiteUserFileGuard guard(path);
         ASSERT_TRUE(guard.takeCopy(copy));
-        sqliteOnce(copy, test.mine);
+        ASSERT_TRUE(programOnce(copy, test.mine));
         if (!test.theirs.isEmpty())
             sqliteOnce(path, test.theirs);
         SQLiteUserFileGuard::WriteReport report;
@@ -1871,7 +1913,7 @@ TEST(SQLiteUserFileGuardTest, AMovedKeyIsFollowedOnlyByThisSidesRows)
                                  + QStringLiteral("INSERT INTO lines VALUES (9, 5, 'a');"));
             SQLiteUserFileGuard guard(path);
             ASSERT_TRUE(guard.takeCopy(copy));
-            sqliteOnce(copy, test.mine);
+            ASSERT_TRUE(programOnce(copy, test.mine));
             sqliteOnce(path, test.theirs);
             SQLiteUserFileGuard::WriteReport report;
             QBError error;
@@ -1883,6 +1925,75 @@ TEST(SQLiteUserFileGuardTest, AMovedKeyIsFollowedOnlyByThisSidesRows)
             EXPECT_EQ(sqliteOnce(path, query).toStdString(), test.file.toStdString());
             EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; PRAGMA foreign_key_check;")), QStringLiteral("ok"));
         }
+    }
+}
+
+// Both add a row under the next key, but this side's key was given (typed
+// into the grid, named by the SQL, or written by a connection that does not
+// record it): the key is the user's, so the row is asked about and never
+// moved on; only a key SQLite chose moves. A key given that an AUTOINCREMENT
+// sequence passed is written as given, as SQLite itself allows.
+TEST(SQLiteUserFileGuardTest, AKeyTheUserGaveIsAskedAboutAndNeverMoved)
+{
+    using Kind = SQLiteWriteConflict::Kind;
+    using Result = SQLiteUserFileGuard::WriteResult;
+    struct Case {
+        const char* name;
+        QString mine;
+        bool throughThisProgram;
+        Result result;
+        QString file; // t | a afterwards
+        QStringList moved = {};
+    };
+    const QList<SQLiteWriteConflict> asked{{Kind::BothAdded, QStringLiteral("t"), QStringLiteral("id = 3")}};
+    const QString theirs = QStringLiteral("INSERT INTO t (v) VALUES ('t'); INSERT INTO a (v) VALUES ('t'); DELETE FROM a WHERE v = 't';");
+    const QList<Case> cases{
+        // The grid's statement when the user typed the key.
+        {"typed into the grid", QStringLiteral("INSERT INTO \"t\" (\"id\", \"v\") VALUES (3, 'm');"), true, Result::ChangedByOthers,
+         QStringLiteral("1x,2x,3t|1x")},
+        {"every column given", QStringLiteral("INSERT INTO t VALUES (3, 'm');"), true, Result::ChangedByOthers,
+         QStringLiteral("1x,2x,3t|1x")},
+        {"the rowid named", QStringLiteral("INSERT OR ABORT INTO main.t AS n (v, RowId) VALUES ('m', 3);"), true,
+         Result::ChangedByOthers, QStringLiteral("1x,2x,3t|1x")},
+        {"a key changed to it", QStringLiteral("UPDATE t SET v = 'm' WHERE id = 2; UPDATE t SET id = 3 WHERE id = 2;"), true,
+         Result::ChangedByOthers, QStringLiteral("1x,2x,3t|1x")},
+        {"a row a trigger added", QStringLiteral("INSERT INTO log (v) VALUES ('m');"), true, Result::ChangedByOthers,
+         QStringLiteral("1x,2x,3t|1x")},
+        {"a connection that does not record", QStringLiteral("INSERT INTO t (v) VALUES ('m');"), false, Result::ChangedByOthers,
+         QStringLiteral("1x,2x,3t|1x")},
+        {"left to SQLite", QStringLiteral("INSERT INTO t (v) VALUES ('m');"), true, Result::Written,
+         QStringLiteral("1x,2x,3t,4m|1x"), {QStringLiteral("t (id 3 → 4)")}},
+        {"a key the sequence passed, given", QStringLiteral("INSERT INTO a (id, v) VALUES (2, 'm');"), true, Result::Written,
+         QStringLiteral("1x,2x,3t|1x,2m")},
+        {"a key the sequence passed, left to SQLite", QStringLiteral("INSERT INTO a (v) VALUES ('m');"), true, Result::Written,
+         QStringLiteral("1x,2x,3t|1x,3m"), {QStringLiteral("a (id 2 → 3)")}},
+    };
+    const QString query = QStringLiteral("SELECT (SELECT group_concat(id || v, ',') FROM (SELECT * FROM t ORDER BY id)) || '|' || "
+                                         "(SELECT group_concat(id || v, ',') FROM (SELECT * FROM a ORDER BY id));");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("user.sqlite"));
+        const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+        sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER PRIMARY KEY, v);"
+                                        "INSERT INTO t (v) VALUES ('x'), ('x'); CREATE TABLE a (id INTEGER PRIMARY KEY AUTOINCREMENT, v);"
+                                        "INSERT INTO a (v) VALUES ('x'); CREATE TABLE log (id INTEGER PRIMARY KEY, v);"
+                                        "CREATE TRIGGER logged AFTER INSERT ON log BEGIN INSERT INTO t (v) VALUES (new.v); END;"));
+        SQLiteUserFileGuard guard(path);
+        ASSERT_TRUE(guard.takeCopy(copy));
+        if (test.throughThisProgram) {
+            ASSERT_TRUE(programOnce(copy, test.mine));
+        } else {
+            sqliteOnce(copy, test.mine);
+        }
+        sqliteOnce(path, theirs);
+        SQLiteUserFileGuard::WriteReport report;
+        QBError error;
+        ASSERT_EQ(guard.writeBack(copy, false, &report, &error), test.result) << error.localizedDescription().toStdString();
+        EXPECT_EQ(report.conflicts, test.result == Result::Written ? QList<SQLiteWriteConflict>() : asked);
+        EXPECT_EQ(report.movedRows.join(QLatin1Char(';')).toStdString(), test.moved.join(QLatin1Char(';')).toStdString());
+        EXPECT_EQ(sqliteOnce(path, query).toStdString(), test.file.toStdString());
+        EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
     }
 }
 
@@ -1960,7 +2071,7 @@ TEST(SQLiteUserFileGuardTest, AnAutoincrementKeyTheFileHandedOutIsNeverUsedAgain
                                     "INSERT INTO a (v) VALUES ('x'), ('x'), ('x'), ('x'), ('x');"));
     SQLiteUserFileGuard guard(path);
     ASSERT_TRUE(guard.takeCopy(copy));
-    sqliteOnce(copy, QStringLiteral("INSERT INTO a (v) VALUES ('mine');"));
+    ASSERT_TRUE(programOnce(copy, QStringLiteral("INSERT INTO a (v) VALUES ('mine');")));
     sqliteOnce(path, QStringLiteral("INSERT INTO a (v) VALUES ('theirs'); DELETE FROM a WHERE v = 'theirs';"));
     SQLiteUserFileGuard::WriteReport report;
     QBError error;

@@ -8,6 +8,7 @@
 #include "Tabs/SQLiteQueryViewController.h"
 #include "Tabs/SQLiteSchemaTabPanes.h"
 #include "Tabs/SQLiteTabViewController.h"
+#include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
 #include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
@@ -409,6 +410,72 @@ TEST_F(SQLiteDocumentWindowTest, PendingCellEditsStayPendingThroughAFailedApplyA
     EXPECT_EQ(model->data(model->index(0, 1)).toString(), QStringLiteral("Ada L"));
 }
 
+// A row deleted from the Data tab: the next row takes its place in the
+// grid, and the record count says one record fewer.
+TEST_F(SQLiteDocumentWindowTest, ADeletedRowLeavesTheNextRowShownAndTheCountRight)
+{
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("customers"));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 10));
+    EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("10 records"));
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetEditController* editing = grid->editController();
+    QAbstractItemModel* model = grid->tableModel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
+    const auto shown = [&] {
+        QStringList ids;
+        for (int row = 0; row < model->rowCount(); ++row)
+            ids.append(model->data(model->index(row, 0)).toString());
+        return ids;
+    };
+    QStringList left = shown();
+    left.removeAt(4);
+    grid->resultsTableView()->selectRowIndexes({4});
+    editing->onDeleteRow();
+    QBSQLPreviewSQLConfirmWindowController* confirm = editing->sqlConfirmWindow();
+    ASSERT_TRUE(confirm);
+    confirm->windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return confirm->acceptButton()->isEnabled(); }, 20s));
+    QSignalSpy ran(confirm, &QBSQLPreviewSQLConfirmWindowController::runFinished);
+    confirm->onAccept();
+    ASSERT_TRUE(ran.wait(20000));
+    // Read again meanwhile or not (the delete's change has the tab read the
+    // table again), the grid shows the rows the file keeps.
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return shown() == left; }, 30s)) << shown().join(u',').toStdString();
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return SQLiteUITest::rows(m_path, QStringLiteral("SELECT id FROM customers ORDER BY id")) == left; }, 30s));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return data->recordCountTextField()->text() == QStringLiteral("9 records"); }, 30s))
+        << data->recordCountTextField()->text().toStdString();
+}
+
+// The user edits a cell while the Data tab reads its table again (an
+// outside change, a write-back): the rows that come do not replace those the
+// edit belongs to, and the changes bar stays with the edit.
+TEST_F(SQLiteDocumentWindowTest, AnEditMadeWhileTheRowsAreReadAgainStaysPending)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("customers"));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 10));
+    QBResultSetEditController* edits = data->resultSetViewController()->editController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return edits->canEditTableColumn(0, 1); }, 60s));
+    data->reloadData();
+    ASSERT_GT(data->pendingLoads(), 0);
+    edits->setObjectValue(QStringLiteral("typed during the read"), 1, 0);
+    ASSERT_EQ(edits->pendingChangeCount(), 1u);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return data->pendingLoads() == 0; }, 60s));
+    EXPECT_EQ(edits->pendingChangeCount(), 1u);
+    EXPECT_TRUE(edits->isChangesViewShown());
+    EXPECT_EQ(data->resultSetViewController()->tableModel()->displayText(0, 1), QStringLiteral("typed during the read"));
+    EXPECT_TRUE(data->requiresUpdate());
+}
+
 // Counts the paints of a widget that show rows.
 class RowPaintCounter : public QObject {
 public:
@@ -641,6 +708,85 @@ TEST_F(SQLiteDocumentWindowTest, AnOutsideWriteKeepsTheDataTabsEditsNotApplied)
     document->sqliteFileWatcher()->checkForModifyOrDelete();
     MorrowTest::pumpEvents(2s);
     EXPECT_EQ(edits->pendingChangeCount(), 1u);
+}
+
+// A cell edit of the Data tab not yet applied, and the user picks another
+// table (or nothing) in the outline: the window asks first. Cancel stays on
+// the table with the edit; Apply writes it to the file before the other
+// table shows; Discard drops it.
+TEST_F(SQLiteDocumentWindowTest, LeavingATableWithEditsNotAppliedAsksFirst)
+{
+    struct Case {
+        int answer;
+        bool toNothing;
+        const char* shownAfter; // the Data tab's table afterwards ("" for none)
+        quint64 pendingAfter;
+    };
+    const Case cases[] = {
+        {QBPendingGridEdits::cancelResponse, false, "customers", 1},
+        {QBPendingGridEdits::cancelResponse, true, "customers", 1},
+        {QBPendingGridEdits::applyResponse, false, "orders", 0},
+        {QBPendingGridEdits::discardResponse, true, "", 0},
+    };
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    const QString first = QStringLiteral("SELECT name FROM customers ORDER BY id LIMIT 1");
+    // Customers' first name in the file: it changes only when an edit is applied.
+    QStringList inFile = SQLiteUITest::rows(m_path, first);
+    QString edited;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.answer);
+        SQLiteUITest::Dialogs dialogs;
+        dialogs.answer = test.answer;
+        // This window's questions (another test's window may still be going).
+        const auto asked = [&] {
+            QList<QBAlert> here;
+            for (qsizetype i = 0; i < dialogs.alerts.size(); ++i) {
+                if (dialogs.alertParents.value(i) == window)
+                    here.append(dialogs.alerts.at(i));
+            }
+            return here;
+        };
+        tree->selectTableNamed(QStringLiteral("customers"));
+        window->onData(QVariant());
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return data->table() && data->table()->name() == QStringLiteral("customers"); }, 60s));
+        ASSERT_TRUE(waitForRows(data, 10));
+        QBResultSetEditController* edits = data->resultSetViewController()->editController();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return edits->canEditTableColumn(0, 1); }, 60s));
+        if (edits->pendingChangeCount() == 0) {
+            edited = QStringLiteral("edited %1").arg(test.answer);
+            edits->setObjectValue(edited, 1, 0);
+        }
+        ASSERT_EQ(edits->pendingChangeCount(), 1u);
+        if (test.toNothing)
+            tree->deselectAll();
+        else
+            tree->selectTableNamed(QStringLiteral("orders"));
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !asked().isEmpty(); }, 60s));
+        EXPECT_EQ(asked().first().messageText, QStringLiteral("Apply your changes to the database?"));
+        EXPECT_TRUE(asked().first().informativeText.contains(QStringLiteral("before leaving “customers”")))
+            << asked().first().informativeText.toStdString();
+        const QString shownAfter = QString::fromUtf8(test.shownAfter);
+        ASSERT_TRUE(MorrowTest::waitUntil(
+            [&] {
+                return (data->table() ? data->table()->name() : QString()) == shownAfter
+                       && data->resultSetViewController()->editController()->pendingChangeCount() == test.pendingAfter
+                       && window->document()->isSettled();
+            },
+            60s));
+        EXPECT_EQ(asked().size(), 1);
+        if (test.answer == QBPendingGridEdits::cancelResponse) {
+            const auto selected = window->currentSelectedTreeEntry();
+            ASSERT_TRUE(selected && selected->table());
+            EXPECT_EQ(selected->table()->name(), QStringLiteral("customers"));
+        }
+        if (test.answer == QBPendingGridEdits::applyResponse)
+            inFile = QStringList{edited};
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return SQLiteUITest::rows(m_path, first) == inFile; }, 60s))
+            << SQLiteUITest::rows(m_path, first).join(u',').toStdString();
+    }
 }
 
 // An Apply far down a table leaves the grid where the user was, also when
@@ -928,6 +1074,28 @@ TEST_F(SQLiteDocumentWindowTest, Screenshot_AFailedQueryIsMarkedInTheEditor)
         m_window->close();
         MorrowTest::pumpEvents(300ms);
     }
+}
+
+// A statement of the Query tab completes on the working copy; when the
+// write-back to the file then fails, the tab's messages say so after the
+// statement's own success.
+TEST_F(SQLiteDocumentWindowTest, AFailedWriteBackOfAQueryTabStatementIsSaidInItsMessages)
+{
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    window->onQuery(QVariant());
+    SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
+    ASSERT_EQ(::chmod(QFile::encodeName(m_path).constData(), 0444), 0);
+    query->setCurrentQuery(QStringLiteral("INSERT INTO single VALUES ('not in the file')"));
+    query->onExecute(QVariant());
+    const auto messages = [query] { return query->queryTabResultsViewController()->messagesText().string(); };
+    const QString failed = QStringLiteral("The changes were not written to “shop.sqlite”: You don’t have permission");
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return messages().contains(failed); }, 60s)) << messages().toStdString();
+    EXPECT_TRUE(messages().indexOf(QStringLiteral("Statement completed successfully")) < messages().indexOf(failed))
+        << messages().toStdString();
+    EXPECT_TRUE(window->document()->hasUnsavedChanges());
+    ::chmod(QFile::encodeName(m_path).constData(), 0644);
 }
 
 // The same file opened again (by another path to it) brings its window forward.

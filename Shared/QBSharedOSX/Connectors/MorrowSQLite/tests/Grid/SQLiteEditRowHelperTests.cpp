@@ -8,6 +8,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Schema/QBDefaultValue.h>
+#include "Wrapper/SQLiteChosenKeys.h"
 #include "Wrapper/SQLiteCursor.h"
 #include "Wrapper/SQLiteDatabase.h"
 
@@ -187,6 +188,29 @@ TEST_F(SQLiteEditRowHelperTest, InsertWritesLiteralsAndLeavesOutDefaultsAndEmpty
     EXPECT_EQ(empty->generateInsert(), QStringLiteral("INSERT INTO \"my table\" DEFAULT VALUES;"));
     modify(empty, QStringLiteral("v"), QByteArray("\x01\xff", 2));
     EXPECT_EQ(empty->generateInsert(), QStringLiteral("INSERT INTO \"my table\" (v) VALUES (X'01ff');"));
+}
+
+// The grid's new row on a working copy: a key cell the user left empty
+// leaves the key to SQLite, which the copy's record says; a key the user
+// typed is the user's.
+TEST_F(SQLiteEditRowHelperTest, ANewRowsKeyIsRecordedAsTypedOrLeftToSQLite)
+{
+    SQLiteChosenKeys::watch(path);
+    const auto left = helperFor(QStringLiteral("t"));
+    ASSERT_TRUE(left);
+    modify(left, QStringLiteral("name"), QStringLiteral("left"));
+    QBError error;
+    ASSERT_TRUE(left->applyChanges(&error)) << error.localizedDescription().toStdString();
+    const auto typed = helperFor(QStringLiteral("t"));
+    ASSERT_TRUE(typed);
+    modify(typed, QStringLiteral("id"), 4);
+    modify(typed, QStringLiteral("name"), QStringLiteral("typed"));
+    ASSERT_TRUE(typed->applyChanges(&error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT id || name FROM t WHERE id > 2 ORDER BY id")),
+              (QStringList{QStringLiteral("3left"), QStringLiteral("4typed")}));
+    EXPECT_TRUE(SQLiteChosenKeys::isChosen(path, QStringLiteral("t"), 3));
+    EXPECT_FALSE(SQLiteChosenKeys::isChosen(path, QStringLiteral("t"), 4));
+    SQLiteChosenKeys::forget(path);
 }
 
 TEST_F(SQLiteEditRowHelperTest, QuotedTableIsUpdatedAndItsRowReadBack)

@@ -1,0 +1,361 @@
+#include "Wrapper/SQLiteChosenKeys.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace {
+
+// Keys as runs: SQLite hands out its keys one after another.
+using ChosenKeyRuns = std::map<qint64, qint64>; // first → last
+
+struct ChosenKeysRecord {
+    std::mutex mutex;
+    QHash<QString, QHash<QString, ChosenKeyRuns>> files; // path → table (lower case) → runs
+};
+
+ChosenKeysRecord& chosenKeysRecord()
+{
+    static ChosenKeysRecord record;
+    return record;
+}
+
+// One name per file, whichever way a caller spells its folder.
+QString chosenKeysPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+}
+
+void chosenKeysAdd(ChosenKeyRuns& runs, qint64 key)
+{
+    auto next = runs.upper_bound(key);
+    if (next != runs.begin()) {
+        auto previous = std::prev(next);
+        if (previous->second >= key)
+            return;
+        if (previous->second == key - 1) {
+            previous->second = key;
+            if (next != runs.end() && next->first == key + 1) {
+                previous->second = next->second;
+                runs.erase(next);
+            }
+            return;
+        }
+    }
+    if (next != runs.end() && next->first == key + 1) {
+        const qint64 last = next->second;
+        runs.erase(next);
+        runs.emplace(key, last);
+        return;
+    }
+    runs.emplace(key, key);
+}
+
+void chosenKeysRemove(ChosenKeyRuns& runs, qint64 key)
+{
+    auto next = runs.upper_bound(key);
+    if (next == runs.begin())
+        return;
+    auto run = std::prev(next);
+    if (run->second < key)
+        return;
+    const qint64 first = run->first;
+    const qint64 last = run->second;
+    runs.erase(run);
+    if (first < key)
+        runs.emplace(first, key - 1);
+    if (key < last)
+        runs.emplace(key + 1, last);
+}
+
+// A small reader of SQL words: names (bare or quoted), and the punctuation
+// an INSERT's head uses. Anything else ends the reading.
+struct ChosenKeysTokens {
+    const QString& text;
+    qsizetype at = 0;
+
+    void skipSpace()
+    {
+        for (;;) {
+            while (at < text.size() && text.at(at).isSpace())
+                ++at;
+            if (text.mid(at, 2) == QLatin1String("--")) {
+                const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+                at = end < 0 ? text.size() : end;
+            } else if (text.mid(at, 2) == QLatin1String("/*")) {
+                const qsizetype end = text.indexOf(QLatin1String("*/"), at + 2);
+                at = end < 0 ? text.size() : end + 2;
+            } else {
+                return;
+            }
+        }
+    }
+
+    // The next name, unquoted and in lower case; empty when none comes.
+    QString name()
+    {
+        skipSpace();
+        if (at >= text.size())
+            return {};
+        const QChar first = text.at(at);
+        QChar close;
+        if (first == QLatin1Char('"') || first == QLatin1Char('`'))
+            close = first;
+        else if (first == QLatin1Char('['))
+            close = QLatin1Char(']');
+        if (!close.isNull()) {
+            QString name;
+            qsizetype index = at + 1;
+            while (index < text.size()) {
+                if (text.at(index) == close) {
+                    // A doubled quote stands for itself ([…] has none).
+                    if (close != QLatin1Char(']') && index + 1 < text.size() && text.at(index + 1) == close) {
+                        name.append(close);
+                        index += 2;
+                        continue;
+                    }
+                    at = index + 1;
+                    return name.isEmpty() ? QString() : name.toLower();
+                }
+                name.append(text.at(index++));
+            }
+            return {};
+        }
+        if (!(first.isLetter() || first == QLatin1Char('_') || first.unicode() > 0x7f))
+            return {};
+        const qsizetype start = at;
+        while (at < text.size()
+               && (text.at(at).isLetterOrNumber() || text.at(at) == QLatin1Char('_') || text.at(at) == QLatin1Char('$')
+                   || text.at(at).unicode() > 0x7f))
+            ++at;
+        return text.mid(start, at - start).toLower();
+    }
+
+    bool punctuation(char which)
+    {
+        skipSpace();
+        if (at < text.size() && text.at(at) == QLatin1Char(which)) {
+            ++at;
+            return true;
+        }
+        return false;
+    }
+
+    // Whether the next name is the word; the reading moves past it only then.
+    bool word(const char* which)
+    {
+        const qsizetype start = at;
+        if (name() == QLatin1String(which))
+            return true;
+        at = start;
+        return false;
+    }
+};
+
+} // namespace
+
+void SQLiteChosenKeys::watch(const QString& databasePath)
+{
+    ChosenKeysRecord& record = chosenKeysRecord();
+    std::lock_guard lock(record.mutex);
+    record.files.insert(chosenKeysPath(databasePath), {});
+}
+
+void SQLiteChosenKeys::forget(const QString& databasePath)
+{
+    ChosenKeysRecord& record = chosenKeysRecord();
+    std::lock_guard lock(record.mutex);
+    record.files.remove(chosenKeysPath(databasePath));
+}
+
+bool SQLiteChosenKeys::isWatched(const QString& databasePath)
+{
+    if (databasePath.isEmpty())
+        return false;
+    ChosenKeysRecord& record = chosenKeysRecord();
+    const QString path = chosenKeysPath(databasePath);
+    std::lock_guard lock(record.mutex);
+    return record.files.contains(path);
+}
+
+bool SQLiteChosenKeys::isChosen(const QString& databasePath, const QString& table, qint64 key)
+{
+    ChosenKeysRecord& record = chosenKeysRecord();
+    const QString path = chosenKeysPath(databasePath);
+    std::lock_guard lock(record.mutex);
+    const auto file = record.files.constFind(path);
+    if (file == record.files.cend())
+        return false;
+    const auto runs = file->constFind(table.toLower());
+    if (runs == file->cend())
+        return false;
+    auto next = runs->upper_bound(key);
+    return next != runs->begin() && std::prev(next)->second >= key;
+}
+
+bool SQLiteChosenKeys::readInsert(const QString& sql, Insert* insert)
+{
+    ChosenKeysTokens tokens{sql};
+    if (tokens.word("insert")) {
+        if (tokens.word("or") && tokens.name().isEmpty())
+            return false;
+    } else if (!tokens.word("replace")) {
+        return false;
+    }
+    if (!tokens.word("into"))
+        return false;
+    QString table = tokens.name();
+    if (tokens.punctuation('.')) {
+        if (table != QLatin1String("main"))
+            return false;
+        table = tokens.name();
+    }
+    if (table.isEmpty())
+        return false;
+    if (tokens.word("as") && tokens.name().isEmpty())
+        return false;
+    Insert read;
+    read.table = table;
+    if (tokens.punctuation('(')) {
+        do {
+            const QString column = tokens.name();
+            if (column.isEmpty())
+                return false;
+            read.columns.push_back(column);
+        } while (tokens.punctuation(','));
+        if (!tokens.punctuation(')'))
+            return false;
+        read.named = true;
+    } else if (tokens.word("default")) {
+        if (!tokens.word("values"))
+            return false;
+        read.named = true;
+    }
+    *insert = read;
+    return true;
+}
+
+SQLiteChosenKeys::SQLiteChosenKeys(sqlite3* db, const QString& databasePath) : m_db(db), m_path(databasePath)
+{
+    sqlite3_preupdate_hook(m_db, &SQLiteChosenKeys::preupdate, this);
+}
+
+SQLiteChosenKeys::~SQLiteChosenKeys()
+{
+    end();
+    sqlite3_preupdate_hook(m_db, nullptr, nullptr);
+}
+
+QString SQLiteChosenKeys::choosingTable(sqlite3_stmt* statement)
+{
+    Insert insert;
+    const char* text = sqlite3_sql(statement);
+    if (!text || !readInsert(QString::fromUtf8(text), &insert) || !insert.named)
+        return {};
+    // The key columns of the table: naming one gives the key.
+    std::vector<QString> keys{QStringLiteral("rowid"), QStringLiteral("oid"), QStringLiteral("_rowid_")};
+    sqlite3_stmt* info = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT lower(name) FROM pragma_table_info(?1, 'main') WHERE pk > 0", -1, &info, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(info);
+        return {};
+    }
+    const QByteArray table = insert.table.toUtf8();
+    sqlite3_bind_text(info, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
+    int rc;
+    bool found = false;
+    while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
+        found = true;
+        keys.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 0))));
+    }
+    sqlite3_finalize(info);
+    if (rc != SQLITE_DONE || !found)
+        return {};
+    for (const QString& column : insert.columns) {
+        if (std::find(keys.cbegin(), keys.cend(), column) != keys.cend())
+            return {};
+    }
+    return insert.table;
+}
+
+void SQLiteChosenKeys::begin(sqlite3_stmt* statement)
+{
+    if (!statement || sqlite3_db_handle(statement) != m_db)
+        return;
+    // A statement read once is read again only when its text is another
+    // (SQLite reuses a finalized statement's memory).
+    const char* text = sqlite3_sql(statement);
+    if (statement != m_statement || text != m_statementText) {
+        m_statement = statement;
+        m_statementText = text;
+        m_choosing = choosingTable(statement);
+    }
+    m_stepping = true;
+}
+
+void SQLiteChosenKeys::preupdate(void* context, sqlite3* db, int operation, const char* database, const char* table,
+                                 long long oldKey, long long newKey)
+{
+    auto* self = static_cast<SQLiteChosenKeys*>(context);
+    if (!database || std::strcmp(database, "main") != 0 || !table)
+        return;
+    bool chosen = false;
+    if (operation == SQLITE_INSERT) {
+        // The statement's own rows, not a trigger's.
+        chosen = self->m_stepping && sqlite3_preupdate_depth(db) == 0 && self->tableName(table) == self->m_choosing;
+    } else if (operation != SQLITE_UPDATE || oldKey == newKey) {
+        return;
+    }
+    const QString& name = self->tableName(table);
+    if (!self->m_seen.empty()) {
+        Seen& last = self->m_seen.back();
+        if (last.chosen == chosen && last.last + 1 == newKey && last.table == name) {
+            last.last = newKey;
+            return;
+        }
+    }
+    self->m_seen.push_back({name, newKey, newKey, chosen});
+}
+
+const QString& SQLiteChosenKeys::tableName(const char* table)
+{
+    // Rows come table by table: the name is made once per run of them.
+    if (m_tableText != table) {
+        m_tableText = table;
+        m_table = QString::fromUtf8(table).toLower();
+    }
+    return m_table;
+}
+
+void SQLiteChosenKeys::end()
+{
+    m_stepping = false;
+    if (m_seen.empty())
+        return;
+    ChosenKeysRecord& record = chosenKeysRecord();
+    const QString path = chosenKeysPath(m_path);
+    std::lock_guard lock(record.mutex);
+    const auto file = record.files.find(path);
+    if (file != record.files.end()) {
+        for (const Seen& seen : m_seen) {
+            ChosenKeyRuns& runs = (*file)[seen.table];
+            for (qint64 key = seen.first;; ++key) {
+                if (seen.chosen)
+                    chosenKeysAdd(runs, key);
+                else
+                    chosenKeysRemove(runs, key);
+                if (key == seen.last)
+                    break;
+            }
+        }
+    }
+    m_seen.clear();
+}
