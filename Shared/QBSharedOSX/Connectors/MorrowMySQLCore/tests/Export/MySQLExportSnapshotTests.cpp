@@ -359,7 +359,11 @@ TEST_F(MySQLExportInRanges, ARunOfSmallTablesTakesNoLock)
     for (const Case& run : {Case{"small tables only", {entry(small)}, false},
                             Case{"the large table among them", {entry(small), entry(m_table)}, true}}) {
         SCOPED_TRACE(run.name);
-        RangeWatch locks(QStringLiteral("(INFO LIKE 'LOCK TABLES%' OR INFO LIKE 'FLUSH TABLES%')"), true);
+        // Locks naming this test's tables, or the global one.
+        RangeWatch locks(QStringLiteral("(INFO LIKE 'LOCK TABLES %%1%' OR INFO LIKE 'LOCK TABLES %%2%' "
+                                        "OR INFO LIKE 'FLUSH TABLES%WITH READ LOCK%')")
+                             .arg(m_table, small),
+                         true);
         const auto settings =
             MySQLExportLogic(m_dbc).settingsForRun(std::make_shared<MorrowExportObjectSettings>(false, false, true, true), run.entries);
         const auto snapshot = std::dynamic_pointer_cast<MySQLExportSnapshot>(settings->snapshot());
