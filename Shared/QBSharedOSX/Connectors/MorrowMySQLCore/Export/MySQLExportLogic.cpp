@@ -113,18 +113,19 @@ std::shared_ptr<MorrowExportSnapshot> MySQLExportLogic::openSnapshot(QBError* er
 std::shared_ptr<MorrowExportSnapshot> MySQLExportLogic::openSnapshotFor(const QList<MorrowExportableEntryPtr>& entries,
                                                                         QBError* error)
 {
-    QStringList tables;
+    QList<QStringList> tables;
     for (const MorrowExportableEntryPtr& entry : entries) {
         const QStringList path = entry ? entry->path() : QStringList();
-        if (!path.isEmpty() && entry->type() == QStringLiteral("Tables")
-            && MySQLScript::databaseOfPath(path, dbc()) == dbc()->database())
-            tables.append(path.constLast());
+        // The type as the exporters are picked by: "Table" or "Tables".
+        if (!path.isEmpty() && entry->type().startsWith(QStringLiteral("Table"), Qt::CaseInsensitive))
+            tables.append({MySQLScript::databaseOfPath(path, dbc()), path.constLast()});
     }
     return openSnapshotOf(&tables, error);
 }
 
-// The run reads every table of the database, or the tables named.
-std::shared_ptr<MorrowExportSnapshot> MySQLExportLogic::openSnapshotOf(const QStringList* tables, QBError* error)
+// The run reads every table of the database, or the tables ({database,
+// table}) named.
+std::shared_ptr<MorrowExportSnapshot> MySQLExportLogic::openSnapshotOf(const QList<QStringList>* tables, QBError* error)
 {
     // Sessions to read beside the first are opened with the snapshot when
     // the run holds a table large enough to be read in parts; only those
@@ -134,11 +135,11 @@ std::shared_ptr<MorrowExportSnapshot> MySQLExportLogic::openSnapshotOf(const QSt
     MySQLScript::forEachRowOfNamedQuery(
         dbc(), QStringLiteral("Export_SplitTables"), {}, QStringLiteral("MySQLExportLogic:splitTables"),
         [&](DatabaseResultSet& rows) {
-            const QString table = rows.stringForColumnIndex(0).value_or(QString());
-            const qint64 estimate = rows.stringForColumnIndex(1).value_or(QString()).toLongLong();
+            const QStringList table{rows.stringForColumnIndex(0).value_or(QString()), rows.stringForColumnIndex(1).value_or(QString())};
+            const qint64 estimate = rows.stringForColumnIndex(2).value_or(QString()).toLongLong();
             if (MySQLExportSnapshot::sessionsForRows(estimate) < 2 || (tables && !tables->contains(table)))
                 return;
-            split.append({dbc()->database(), table});
+            split.append(table);
             largest = std::max(largest, estimate);
         },
         nullptr);

@@ -29,7 +29,7 @@ public:
     std::shared_ptr<MorrowExportSnapshot> openSnapshotFor(const QList<MorrowExportableEntryPtr>& entries, QBError* error) override;
 
 private:
-    std::shared_ptr<MorrowExportSnapshot> openSnapshotOf(const QStringList* tables, QBError* error);
+    std::shared_ptr<MorrowExportSnapshot> openSnapshotOf(const QList<QStringList>* tables, QBError* error);
     QString notesFor(const QString& carrier, QBError* error);
 };
 
