@@ -204,10 +204,11 @@ std::shared_ptr<MySQLExportSnapshot> oneSession(const std::shared_ptr<MySQLDatab
     return snapshot;
 }
 
-// Read in key ranges on sessions side by side, or on one session where the
-// server will not give its read lock at once (another session holds a
-// table's write lock), the script is the one a single read writes, byte for
-// byte, in both INSERT forms.
+// Read in key ranges on sessions side by side (also while another table's
+// write lock is held elsewhere), or on one session where the server will
+// not give the table's read lock at once (another session's write
+// transaction on it is open), the script is the one a single read writes,
+// byte for byte, in both INSERT forms.
 TEST_F(MySQLExportInRanges, SessionsSideBySideWriteTheScriptOneSessionWrites)
 {
     const QString held = MySQLTest::uniqueName(QStringLiteral("export_held"));
