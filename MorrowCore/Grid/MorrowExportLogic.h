@@ -4,7 +4,6 @@
 #include <MorrowCore/Grid/MorrowExportableEntry.h>
 
 #include <QList>
-
 #include <QString>
 
 #include <memory>
