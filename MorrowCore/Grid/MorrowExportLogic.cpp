@@ -40,12 +40,29 @@ std::shared_ptr<MorrowExportSnapshot> MorrowExportLogic::openSnapshot(QBError*)
     return nullptr;
 }
 
+std::shared_ptr<MorrowExportSnapshot> MorrowExportLogic::openSnapshotFor(const QList<MorrowExportableEntryPtr>&, QBError* error)
+{
+    return openSnapshot(error);
+}
+
 std::shared_ptr<MorrowExportObjectSettings> MorrowExportLogic::settingsForRun(const std::shared_ptr<MorrowExportObjectSettings>& chosen)
+{
+    return settingsWith(chosen, nullptr);
+}
+
+std::shared_ptr<MorrowExportObjectSettings> MorrowExportLogic::settingsForRun(const std::shared_ptr<MorrowExportObjectSettings>& chosen,
+                                                                              const QList<MorrowExportableEntryPtr>& entries)
+{
+    return settingsWith(chosen, &entries);
+}
+
+std::shared_ptr<MorrowExportObjectSettings> MorrowExportLogic::settingsWith(const std::shared_ptr<MorrowExportObjectSettings>& chosen,
+                                                                            const QList<MorrowExportableEntryPtr>* entries)
 {
     if (!chosen || !chosen->includeInserts())
         return chosen;
     QBError error;
-    std::shared_ptr<MorrowExportSnapshot> snapshot = openSnapshot(&error);
+    std::shared_ptr<MorrowExportSnapshot> snapshot = entries ? openSnapshotFor(*entries, &error) : openSnapshot(&error);
     if (!error.isNull())
         QBLog(QStringLiteral("The export reads each table on its own: %1").arg(error.localizedDescription()));
     return snapshot ? chosen->withSnapshot(std::move(snapshot)) : chosen;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
+#include <MorrowCore/Grid/MorrowExportableEntry.h>
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -37,11 +39,20 @@ public:
     // The view a run reads every table in, opened when the run starts; null
     // (the base) when each table is read on its own.
     virtual std::shared_ptr<MorrowExportSnapshot> openSnapshot(QBError* error);
+    // The same for a run of these objects only; by default openSnapshot.
+    virtual std::shared_ptr<MorrowExportSnapshot> openSnapshotFor(const QList<MorrowExportableEntryPtr>& entries,
+                                                                  QBError* error);
     // The settings a run exports with: when it reads rows, the chosen ones
     // with the run's snapshot, which they hold until the run lets them go;
     // the chosen ones when there is no snapshot (logged when it failed).
+    // The run holds every object of the database, or the entries.
     std::shared_ptr<MorrowExportObjectSettings> settingsForRun(const std::shared_ptr<MorrowExportObjectSettings>& chosen);
+    std::shared_ptr<MorrowExportObjectSettings> settingsForRun(const std::shared_ptr<MorrowExportObjectSettings>& chosen,
+                                                               const QList<MorrowExportableEntryPtr>& entries);
 
 private:
+    std::shared_ptr<MorrowExportObjectSettings> settingsWith(const std::shared_ptr<MorrowExportObjectSettings>& chosen,
+                                                             const QList<MorrowExportableEntryPtr>* entries);
+
     std::shared_ptr<MorrowDBC> m_dbc;
 };

@@ -208,7 +208,7 @@ void MorrowExportObjectsWindowController::startExport(const QString& destination
         std::shared_ptr<MorrowExportObjectSettings> settings = chosen;
         std::shared_ptr<MorrowExportSchemaCreationLogic> schemas;
         if (const std::shared_ptr<MorrowExportLogic> logic = dbc ? dbc->createExportLogicHelper() : nullptr) {
-            settings = logic->settingsForRun(chosen);
+            settings = logic->settingsForRun(chosen, entries);
             schemas = logic->getSchemaCreationLogic();
         }
         // The session settings come before any statement that depends on them.

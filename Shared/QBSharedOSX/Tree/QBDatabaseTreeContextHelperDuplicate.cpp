@@ -224,7 +224,7 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
             notes = logic->copyNotes(&notesError);
             if (!notesError.isNull())
                 QBLog(QStringLiteral("Duplicate could not read what it leaves out: %1").arg(notesError.localizedDescription()));
-            settings = logic->settingsForRun(settings);
+            settings = logic->settingsForRun(settings, entries);
             if (const std::shared_ptr<MorrowExportSchemaCreationLogic> schemas = logic->getSchemaCreationLogic()) {
                 // The session settings come before any statement that depends on them.
                 script.write(schemas->scriptPrologue().toUtf8());

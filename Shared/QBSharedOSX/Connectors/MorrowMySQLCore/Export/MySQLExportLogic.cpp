@@ -107,13 +107,43 @@ QString MySQLExportLogic::notesFor(const QString& carrier, QBError* error)
 
 std::shared_ptr<MorrowExportSnapshot> MySQLExportLogic::openSnapshot(QBError* error)
 {
-    // Sessions to read beside the first are opened with the snapshot, when
-    // the database holds a table large enough to be read in parts.
+    return openSnapshotOf(nullptr, error);
+}
+
+std::shared_ptr<MorrowExportSnapshot> MySQLExportLogic::openSnapshotFor(const QList<MorrowExportableEntryPtr>& entries,
+                                                                        QBError* error)
+{
+    QList<QStringList> tables;
+    for (const MorrowExportableEntryPtr& entry : entries) {
+        const QStringList path = entry ? entry->path() : QStringList();
+        // The type as the exporters are picked by: "Table" or "Tables".
+        if (!path.isEmpty() && entry->type().startsWith(QStringLiteral("Table"), Qt::CaseInsensitive))
+            tables.append({MySQLScript::databaseOfPath(path, dbc()), path.constLast()});
+    }
+    return openSnapshotOf(&tables, error);
+}
+
+// The run reads every table of the database, or the tables ({database,
+// table}) named.
+std::shared_ptr<MorrowExportSnapshot> MySQLExportLogic::openSnapshotOf(const QList<QStringList>* tables, QBError* error)
+{
+    // Sessions to read beside the first are opened with the snapshot when
+    // the run holds a table large enough to be read in parts; only those
+    // tables are locked while the sessions start.
+    QList<QStringList> split;
     qint64 largest = 0;
     MySQLScript::forEachRowOfNamedQuery(
-        dbc(), QStringLiteral("Export_LargestTableRows"), {}, QStringLiteral("MySQLExportLogic:largestTable"),
-        [&](DatabaseResultSet& rows) { largest = rows.stringForColumnIndex(0).value_or(QString()).toLongLong(); }, nullptr);
-    return MySQLExportSnapshot::open(dbc(), error, MySQLExportSnapshot::sessionsForRows(largest));
+        dbc(), QStringLiteral("Export_SplitTables"), {}, QStringLiteral("MySQLExportLogic:splitTables"),
+        [&](DatabaseResultSet& rows) {
+            const QStringList table{rows.stringForColumnIndex(0).value_or(QString()), rows.stringForColumnIndex(1).value_or(QString())};
+            const qint64 estimate = rows.stringForColumnIndex(2).value_or(QString()).toLongLong();
+            if (MySQLExportSnapshot::sessionsForRows(estimate) < 2 || (tables && !tables->contains(table)))
+                return;
+            split.append(table);
+            largest = std::max(largest, estimate);
+        },
+        nullptr);
+    return MySQLExportSnapshot::open(dbc(), error, MySQLExportSnapshot::sessionsForRows(largest), split);
 }
 
 #define MYSQL_EXPORT_FACTORY(Class)                                                                                 \

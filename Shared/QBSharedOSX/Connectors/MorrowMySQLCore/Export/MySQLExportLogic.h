@@ -22,10 +22,14 @@ public:
     QString exportNotes(QBError* error) override;
     QString copyLimitations() const override;
     QString copyNotes(QBError* error) override;
-    // One session in one consistent snapshot (MySQLExportSnapshot).
+    // One session in one consistent snapshot (MySQLExportSnapshot), with
+    // sessions beside it for the large tables it may read in parts: those
+    // of the database, or of the entries.
     std::shared_ptr<MorrowExportSnapshot> openSnapshot(QBError* error) override;
+    std::shared_ptr<MorrowExportSnapshot> openSnapshotFor(const QList<MorrowExportableEntryPtr>& entries, QBError* error) override;
 
 private:
+    std::shared_ptr<MorrowExportSnapshot> openSnapshotOf(const QList<QStringList>* tables, QBError* error);
     QString notesFor(const QString& carrier, QBError* error);
 };
 

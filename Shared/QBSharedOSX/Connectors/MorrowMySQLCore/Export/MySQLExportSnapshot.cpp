@@ -2,6 +2,7 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -52,7 +53,7 @@ int MySQLExportSnapshot::sessionsForRows(qint64 rows)
 }
 
 std::shared_ptr<MySQLExportSnapshot> MySQLExportSnapshot::open(const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
-                                                               int sessions)
+                                                               int sessions, const QList<QStringList>& splitTables)
 {
     std::shared_ptr<MorrowDatabaseClient> first = snapshotSession(dbc, error);
     if (!first)
@@ -63,7 +64,7 @@ std::shared_ptr<MySQLExportSnapshot> MySQLExportSnapshot::open(const std::shared
             other->disconnect();
         others.clear();
     };
-    for (int session = 1; session < sessions; ++session) {
+    for (int session = 1; session < sessions && !splitTables.isEmpty(); ++session) {
         QBError sessionError;
         if (auto other = snapshotSession(dbc, &sessionError))
             others.push_back(std::move(other));
@@ -71,17 +72,31 @@ std::shared_ptr<MySQLExportSnapshot> MySQLExportSnapshot::open(const std::shared
             QBLog(QStringLiteral("MySQLExportSnapshot - A session to read beside the first was refused: %1")
                       .arg(sessionError.logSummary()));
     }
-    // No commit can fall between the transactions' starts while the lock
-    // is held; the server may refuse it (no RELOAD), or another session's
-    // long statement may hold it off: then the first reads alone. The wait
-    // is short, as every writer waits with it.
-    bool locked = false;
+    // While the tables read on more than one session are locked against
+    // writers, no commit that changed them can fall between the sessions'
+    // starts; every other table is read by the first alone. The lock is
+    // taken on a session of its own, as starting a transaction would let
+    // go of it, and only for a moment: an open write transaction on one of
+    // the tables holds it off (then the first reads alone), long reads do not.
+    std::shared_ptr<MorrowDatabaseClient> locker;
     if (!others.empty()) {
         QBError lockError;
-        locked = first->executeNonQuery(QStringLiteral("SET SESSION lock_wait_timeout = 2"), &lockError)
-                 && first->executeNonQuery(QStringLiteral("FLUSH TABLES WITH READ LOCK"), &lockError);
-        first->executeNonQuery(QStringLiteral("SET SESSION lock_wait_timeout = DEFAULT"), nullptr);
-        if (!locked) {
+        QStringList names;
+        for (const QStringList& table : splitTables)
+            names.append(dbc->escaper()->escapeObjectPath(table) + QStringLiteral(" READ"));
+        QBError connectError;
+        locker = MorrowDatabaseConnectionPool::connectionWithDetails(dbc, &connectError, nullptr);
+        if (locker && !connectError.isNull())
+            locker->disconnect();
+        if (!locker || !connectError.isNull()) {
+            lockError = connectError;
+            locker = nullptr;
+        } else if (!locker->executeNonQuery(QStringLiteral("SET SESSION lock_wait_timeout = 1"), &lockError)
+                   || !locker->executeNonQuery(QStringLiteral("LOCK TABLES ") + names.join(QStringLiteral(", ")), &lockError)) {
+            locker->disconnect();
+            locker = nullptr;
+        }
+        if (!locker) {
             QBLog(QStringLiteral("MySQLExportSnapshot - One session reads: %1").arg(lockError.logSummary()));
             dropOthers();
         }
@@ -94,26 +109,35 @@ std::shared_ptr<MySQLExportSnapshot> MySQLExportSnapshot::open(const std::shared
             other = others.erase(other);
         }
     }
-    bool started = first->executeNonQuery(startStatement(), error);
-    if (started && locked) {
+    const bool started = first->executeNonQuery(startStatement(), error);
+    if (locker) {
         QBError unlockError;
-        started = first->executeNonQuery(QStringLiteral("UNLOCK TABLES"), &unlockError);
-        if (!started)
-            QBSetError(error, unlockError);
+        if (!locker->executeNonQuery(QStringLiteral("UNLOCK TABLES"), &unlockError))
+            QBLog(QStringLiteral("MySQLExportSnapshot - The read locks go with their session: %1").arg(unlockError.logSummary()));
+        // Disconnecting lets the locks go in any case.
+        locker->disconnect();
     }
     if (!started) {
-        // Disconnecting lets the lock go too.
         dropOthers();
         first->disconnect();
         return nullptr;
     }
     std::vector<std::shared_ptr<MorrowDatabaseClient>> clients{std::move(first)};
     clients.insert(clients.end(), others.begin(), others.end());
-    return std::shared_ptr<MySQLExportSnapshot>(new MySQLExportSnapshot(std::move(clients)));
+    QList<QStringList> shared;
+    if (clients.size() > 1)
+        shared = splitTables;
+    return std::shared_ptr<MySQLExportSnapshot>(new MySQLExportSnapshot(std::move(clients), std::move(shared)));
 }
 
-MySQLExportSnapshot::MySQLExportSnapshot(std::vector<std::shared_ptr<MorrowDatabaseClient>> clients)
-    : m_clients(std::move(clients))
+bool MySQLExportSnapshot::mayReadInParts(const QStringList& table) const
+{
+    return sessionCount() > 1 && m_splitTables.contains(table);
+}
+
+MySQLExportSnapshot::MySQLExportSnapshot(std::vector<std::shared_ptr<MorrowDatabaseClient>> clients,
+                                         QList<QStringList> splitTables)
+    : m_clients(std::move(clients)), m_splitTables(std::move(splitTables))
 {
 }
 

@@ -3,6 +3,9 @@
 #include "MorrowMySQLCoreExport.h"
 #include <MorrowCore/Grid/MorrowExportSnapshot.h>
 
+#include <QList>
+#include <QStringList>
+
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,12 +19,13 @@ class MorrowDBC;
 // for all its tables; a table exported on its own opens one for itself.
 // Closing it ends the transaction and drops the connection, which never goes
 // back to the pool in its UTC session.
-// For a large table it can hold more sessions that read side by side in the
-// same snapshot: each starts its transaction while the first holds the
-// server's global read lock (FLUSH TABLES WITH READ LOCK, the RELOAD
-// privilege), so no commit falls between their starts; the lock goes at once.
-// Where the server refuses the lock (or a session) the snapshot has one
-// session, as without them.
+// For large tables it can hold more sessions that read them side by side in
+// the same snapshot: every session starts its transaction while a session
+// of its own holds those tables' read locks (LOCK TABLES ... READ), so no
+// commit that changed them falls between the starts; the locks go at once,
+// and no other table is locked. Only those tables are read on more than one
+// session. Where the server refuses the locks (or a session) the snapshot
+// has one session, as without them.
 class MORROWMYSQLCORE_EXPORT MySQLExportSnapshot : public MorrowExportSnapshot {
 public:
     // The rows a table holds, at least, for each session reading it beside
@@ -31,10 +35,11 @@ public:
     // The sessions worth opening for a table of about rows rows.
     static int sessionsForRows(qint64 rows);
 
-    // New sessions of the details, sessions of them if the server gives the
-    // lock; null and the error when the first could not start.
+    // New sessions of the details: sessions of them if splitTables (each
+    // {database, table}) is not empty and the server gives their read
+    // locks, else one; null and the error when the first could not start.
     static std::shared_ptr<MySQLExportSnapshot> open(const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
-                                                     int sessions = 1);
+                                                     int sessions = 1, const QList<QStringList>& splitTables = {});
     ~MySQLExportSnapshot() override;
     // Runs the block on the first session's connection, one block at a
     // time; the locks its reading took on table definitions are let go
@@ -42,17 +47,21 @@ public:
     bool read(const ReadBlock& block, const QString& queryIdentifier, QBError* error) override;
     // The sessions reading in the snapshot: one, or more as opened.
     int sessionCount() const { return int(m_clients.size()); }
+    // Whether the table ({database, table}) may be read on more than one
+    // session: it was locked while they started.
+    bool mayReadInParts(const QStringList& table) const;
     // Runs block i on session i, all at once (the first on the calling
     // thread), each as read runs one; false with the first error when a
     // block failed. At most sessionCount blocks.
     bool readSideBySide(const std::vector<ReadBlock>& blocks, QBError* error);
 
 private:
-    explicit MySQLExportSnapshot(std::vector<std::shared_ptr<MorrowDatabaseClient>> clients);
+    MySQLExportSnapshot(std::vector<std::shared_ptr<MorrowDatabaseClient>> clients, QList<QStringList> splitTables);
     static bool readOn(MorrowDatabaseClient& client, const std::shared_ptr<MorrowDatabaseClient>& shared,
                        const ReadBlock& block, QBError* error);
 
     std::mutex m_mutex;
     // The first reads alone (read); all of them side by side.
     std::vector<std::shared_ptr<MorrowDatabaseClient>> m_clients;
+    QList<QStringList> m_splitTables;
 };

@@ -296,16 +296,25 @@ std::shared_ptr<MorrowExportSnapshot> MySQLExportTableLogic::ownSnapshot(QBError
         m_dbc, QStringLiteral("Export_SplitKey"), MySQLScript::objectValues(m_tablePath),
         QStringLiteral("MySQLExportTableLogic:splitKey"),
         [&](DatabaseResultSet& rows) { estimate = rows.stringForColumnIndex(1).value_or(QString()).toLongLong(); }, nullptr);
+    const int sessions = MySQLExportSnapshot::sessionsForRows(estimate);
+    QList<QStringList> split;
+    if (sessions > 1)
+        split.append(splitName());
     // A pooled connection would read the TIMESTAMPs in its own zone, and be
     // left in UTC if it were set to.
-    return MySQLExportSnapshot::open(m_dbc, error, MySQLExportSnapshot::sessionsForRows(estimate));
+    return MySQLExportSnapshot::open(m_dbc, error, sessions, split);
+}
+
+QStringList MySQLExportTableLogic::splitName() const
+{
+    return {MySQLScript::databaseOfPath(m_tablePath, m_dbc), m_tablePath.constLast()};
 }
 
 bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, const QString& escapedPath, const QIODevice* file,
                                             QIODevice* target, quint64& rowCount, bool& stopped, QBError* error)
 {
     auto* sessions = dynamic_cast<MySQLExportSnapshot*>(&snapshot);
-    if (!sessions || sessions->sessionCount() < 2)
+    if (!sessions || !sessions->mayReadInParts(splitName()))
         return false;
     // Read in the snapshot: the key, its span, and that one read would scan
     // the table in key order (its clustered index, not another index).

@@ -30,10 +30,15 @@ protected:
     std::shared_ptr<MorrowExportSnapshot> ownSnapshot(QBError* error) override;
     // A large InnoDB table keyed by one integer column, which one read
     // returns in key order, is read in key ranges on the snapshot's sessions
-    // side by side, its text joined in key order: the same script.
+    // side by side, its text joined in key order: the same script. Only a
+    // table the snapshot locked while its sessions started is.
     bool readRowsInParts(MorrowExportSnapshot& snapshot, const QString& escapedPath, const QIODevice* file,
                          QIODevice* target, quint64& rowCount, bool& stopped, QBError* error) override;
     std::optional<QString> rowsQuery(MorrowDatabaseClient& client, const QString& escapedPath, QBError* error) const override;
     std::optional<QString> valueLiteral(const MorrowEscapingProtocol& escaper, const QVariant& value) const override;
     bool appendCellLiteral(std::string& script, const DatabaseRowCell& cell) const override;
+
+private:
+    // The table as a snapshot names those it may read in parts: {database, table}.
+    QStringList splitName() const;
 };

@@ -9,6 +9,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Grid/MorrowExportableEntry.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Platform/QBError.h>
 
@@ -84,18 +85,22 @@ protected:
     }
 
     // The most sessions the server showed reading the table's rows in
-    // ranges at once, watched on a session of its own every few ms while
-    // it lives.
+    // ranges at once (or running statements that match the condition),
+    // watched on a session of its own every few ms while it lives.
     class RangeWatch {
     public:
         explicit RangeWatch(const QString& table)
+            : RangeWatch(QStringLiteral("INFO LIKE 'SELECT %%1% WHERE % ORDER BY %'").arg(table), true)
+        {
+        }
+        RangeWatch(const QString& condition, bool)
         {
             QBError error;
             const auto client = MySQLTest::connectedClient(MySQLTest::serverDetails(), &error);
             EXPECT_TRUE(client) << text(error.localizedDescription());
-            const QString sql = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
-                                               "'SELECT %%1% WHERE % ORDER BY %' AND INFO NOT LIKE '%PROCESSLIST%'")
-                                    .arg(table);
+            const QString sql = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE %1 "
+                                               "AND INFO NOT LIKE '%PROCESSLIST%'")
+                                    .arg(condition);
             m_thread = std::thread([this, client, sql] {
                 while (client && m_watching) {
                     QBError error;
@@ -137,6 +142,55 @@ protected:
             .toInt();
     }
 
+    // A session of its own running the statement until it is killed, seen
+    // running on the server before it is handed back.
+    class LongStatement {
+    public:
+        explicit LongStatement(const QString& sql)
+        {
+            QBError error;
+            m_client = MySQLTest::connectedClient(MySQLTest::serverDetails(), &error);
+            const auto rows = m_client ? m_client->executeQuery(QStringLiteral("SELECT CONNECTION_ID()"), &error) : nullptr;
+            if (rows && rows->next(&error))
+                m_id = rows->stringForColumnIndex(0).value_or(QString());
+            while (rows && rows->next(nullptr)) {
+            }
+            EXPECT_FALSE(m_id.isEmpty()) << text(error.localizedDescription());
+            if (m_id.isEmpty())
+                return;
+            m_thread = std::thread([this, sql] { m_client->executeNonQuery(sql, nullptr); });
+            QElapsedTimer waited;
+            waited.start();
+            while (!running() && waited.elapsed() < 60'000)
+                QThread::msleep(20);
+            EXPECT_TRUE(running());
+        }
+        ~LongStatement()
+        {
+            if (!m_thread.joinable())
+                return;
+            MySQLTest::runAsAdmin({QStringLiteral("KILL QUERY %1").arg(m_id)});
+            m_thread.join();
+        }
+
+    private:
+        bool running() const
+        {
+            QString failure;
+            return MySQLTest::mariadb({QStringLiteral("-e"),
+                                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1 "
+                                                      "AND INFO IS NOT NULL")
+                                           .arg(m_id)},
+                                      QByteArray(), &failure)
+                       .trimmed()
+                   == "1";
+        }
+
+        std::shared_ptr<MySQLClient> m_client;
+        QString m_id;
+        std::thread m_thread;
+    };
+
     std::shared_ptr<MySQLDatabaseConnectionDetails> m_dbc;
     QString m_table;
 };
@@ -150,26 +204,30 @@ std::shared_ptr<MySQLExportSnapshot> oneSession(const std::shared_ptr<MySQLDatab
     return snapshot;
 }
 
-// Read in key ranges on sessions side by side, or on one session where the
-// server will not give its read lock at once (another session holds a
-// table's write lock), the script is the one a single read writes, byte for
-// byte, in both INSERT forms.
+// Read in key ranges on sessions side by side (also while another table's
+// write lock is held elsewhere), or on one session where the server will
+// not give the table's read lock at once (another session's write
+// transaction on it is open), the script is the one a single read writes,
+// byte for byte, in both INSERT forms.
 TEST_F(MySQLExportInRanges, SessionsSideBySideWriteTheScriptOneSessionWrites)
 {
     const QString held = MySQLTest::uniqueName(QStringLiteral("export_held"));
     ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (a INT) ENGINE=InnoDB").arg(held)}).isNull());
     const auto dropped = qScopeGuard([&] { MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(held)}); });
+    // What another session holds while the export starts.
+    enum class Held { nothing, anotherTablesWriteLock, aWriteTransactionOnTheTable };
     struct Case {
         const char* name;
         bool bulk;
-        bool lockHeld;
+        Held held;
         // In the snapshot an export run opens for all its tables, else in the table's own.
         bool inRun;
     };
     QHash<bool, QByteArray> singleRead;
-    for (const Case& run : {Case{"one INSERT a row", false, false, false}, Case{"batches", true, false, false},
-                            Case{"batches, in a run's snapshot", true, false, true},
-                            Case{"batches, a write lock held elsewhere", true, true, false}}) {
+    for (const Case& run : {Case{"one INSERT a row", false, Held::nothing, false}, Case{"batches", true, Held::nothing, false},
+                            Case{"batches, in a run's snapshot", true, Held::nothing, true},
+                            Case{"batches, another table's write lock held elsewhere", true, Held::anotherTablesWriteLock, false},
+                            Case{"batches, a write transaction open on the table", true, Held::aWriteTransactionOnTheTable, false}}) {
         SCOPED_TRACE(run.name);
         // The single read's script, once for each form.
         QByteArray& expected = singleRead[run.bulk];
@@ -178,9 +236,14 @@ TEST_F(MySQLExportInRanges, SessionsSideBySideWriteTheScriptOneSessionWrites)
         ASSERT_TRUE(expected.contains(QByteArray("-- Inserting 310000 rows into ")));
         QBError lockError;
         std::shared_ptr<MySQLClient> holder;
-        if (run.lockHeld) {
+        if (run.held != Held::nothing) {
             holder = MySQLTest::connectedClient(MySQLTest::serverDetails(), &lockError);
-            ASSERT_TRUE(holder && holder->executeNonQuery(QStringLiteral("LOCK TABLES %1 WRITE").arg(held), &lockError))
+            ASSERT_TRUE(holder
+                        && (run.held == Held::anotherTablesWriteLock
+                                ? holder->executeNonQuery(QStringLiteral("LOCK TABLES %1 WRITE").arg(held), &lockError)
+                                : holder->executeNonQuery(QStringLiteral("START TRANSACTION"), &lockError)
+                                      && holder->executeNonQuery(QStringLiteral("INSERT INTO %1 (id) VALUES (-400001)").arg(m_table),
+                                                                 &lockError)))
                 << text(lockError.localizedDescription());
         }
         RangeWatch watch(m_table);
@@ -194,14 +257,120 @@ TEST_F(MySQLExportInRanges, SessionsSideBySideWriteTheScriptOneSessionWrites)
             nullptr, &succeeded);
         const int readers = watch.most();
         if (holder)
-            EXPECT_TRUE(holder->executeNonQuery(QStringLiteral("UNLOCK TABLES"), &lockError));
+            EXPECT_TRUE(holder->executeNonQuery(
+                QLatin1String(run.held == Held::anotherTablesWriteLock ? "UNLOCK TABLES" : "ROLLBACK"), &lockError));
         EXPECT_TRUE(succeeded);
-        if (run.lockHeld)
+        if (run.held == Held::aWriteTransactionOnTheTable) {
             EXPECT_EQ(readers, 0);
-        else
+        } else {
             EXPECT_GE(readers, 2);
+        }
         EXPECT_EQ(script.size(), expected.size());
         EXPECT_TRUE(script == expected);
+    }
+}
+
+// While the sessions start, writers to every table but the one read in
+// ranges go on: a long write to one table does not hold a writer to
+// another up, and a long read of the table does not keep it from being
+// read in ranges.
+TEST_F(MySQLExportInRanges, AWriterToAnotherTableIsNeverHeldWhileTheSessionsStart)
+{
+    const QString busy = MySQLTest::uniqueName(QStringLiteral("export_busy"));
+    const QString written = MySQLTest::uniqueName(QStringLiteral("export_written"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (a INT) ENGINE=InnoDB").arg(busy),
+                                       QStringLiteral("CREATE TABLE %1 (a INT) ENGINE=InnoDB").arg(written)})
+                    .isNull());
+    const auto dropped = qScopeGuard(
+        [&] { MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1, %2").arg(busy, written)}); });
+    const LongStatement longWrite(QStringLiteral("INSERT INTO %1 SELECT SLEEP(600)").arg(busy));
+    const LongStatement longRead(QStringLiteral("SELECT SLEEP(600) FROM %1 WHERE id = -399997").arg(m_table));
+    std::atomic<bool> writing{true};
+    std::atomic<int> committed{0};
+    // The writer's own until it is joined.
+    QBError writeError;
+    std::thread writer([&] {
+        // Any wait for a lock beyond a moment fails the write.
+        const auto client = MySQLTest::connectedClient(MySQLTest::serverDetails(), &writeError);
+        if (client)
+            client->executeNonQuery(QStringLiteral("SET SESSION lock_wait_timeout = 1"), &writeError);
+        while (client && writing && writeError.isNull()) {
+            if (client->executeNonQuery(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(written), &writeError))
+                ++committed;
+        }
+    });
+    const auto joined = qScopeGuard([&] {
+        writing = false;
+        if (writer.joinable())
+            writer.join();
+    });
+    QElapsedTimer started;
+    started.start();
+    while (committed < 1 && writeError.isNull() && started.elapsed() < 60'000)
+        QThread::msleep(20);
+    for (const bool inRun : {false, true}) {
+        SCOPED_TRACE(inRun ? "in a run's snapshot" : "in the table's own");
+        RangeWatch watch(m_table);
+        const int before = committed;
+        const auto runSettings =
+            inRun ? MySQLExportLogic(m_dbc).settingsForRun(std::make_shared<MorrowExportObjectSettings>(false, false, true, true))
+                  : nullptr;
+        bool succeeded = false;
+        const QByteArray script = exported(
+            m_dbc, true, runSettings ? std::static_pointer_cast<MySQLExportSnapshot>(runSettings->snapshot()) : nullptr,
+            nullptr, &succeeded);
+        const int readers = watch.most();
+        EXPECT_TRUE(succeeded);
+        EXPECT_TRUE(script.contains(QByteArray("-- Inserting 310000 rows into ")));
+        EXPECT_GE(readers, 2);
+        EXPECT_GT(committed, before);
+    }
+    writing = false;
+    writer.join();
+    EXPECT_TRUE(writeError.isNull()) << text(writeError.localizedDescription());
+}
+
+// A run of small tables only locks nothing and reads on one session, though
+// the database holds a table it would read in ranges; a run holding that
+// table tries its lock (and, refused here, reads on one session).
+TEST_F(MySQLExportInRanges, ARunOfSmallTablesTakesNoLock)
+{
+    const QString small = MySQLTest::uniqueName(QStringLiteral("export_small"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY) ENGINE=InnoDB").arg(small),
+                                       QStringLiteral("INSERT INTO %1 VALUES (1), (2), (3)").arg(small)})
+                    .isNull());
+    const auto dropped = qScopeGuard([&] { MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(small)}); });
+    // Holds off the large table's lock: tried, it is seen on the server.
+    QBError holdError;
+    const auto holder = MySQLTest::connectedClient(MySQLTest::serverDetails(), &holdError);
+    ASSERT_TRUE(holder && holder->executeNonQuery(QStringLiteral("START TRANSACTION"), &holdError)
+                && holder->executeNonQuery(QStringLiteral("INSERT INTO %1 (id) VALUES (-400001)").arg(m_table), &holdError))
+        << text(holdError.localizedDescription());
+    const auto rolledBack = qScopeGuard([&] { holder->executeNonQuery(QStringLiteral("ROLLBACK"), nullptr); });
+    const auto entry = [&](const QString& name) {
+        auto made = std::make_shared<MorrowExportableEntry>(QStringLiteral("Tables"), name);
+        made->setPath({m_dbc->database(), name});
+        return made;
+    };
+    struct Case {
+        const char* name;
+        QList<MorrowExportableEntryPtr> entries;
+        bool locks;
+    };
+    for (const Case& run : {Case{"small tables only", {entry(small)}, false},
+                            Case{"the large table among them", {entry(small), entry(m_table)}, true}}) {
+        SCOPED_TRACE(run.name);
+        // Locks naming this test's tables, or the global one.
+        RangeWatch locks(QStringLiteral("(INFO LIKE 'LOCK TABLES %%1%' OR INFO LIKE 'LOCK TABLES %%2%' "
+                                        "OR INFO LIKE 'FLUSH TABLES%WITH READ LOCK%')")
+                             .arg(m_table, small),
+                         true);
+        const auto settings =
+            MySQLExportLogic(m_dbc).settingsForRun(std::make_shared<MorrowExportObjectSettings>(false, false, true, true), run.entries);
+        const auto snapshot = std::dynamic_pointer_cast<MySQLExportSnapshot>(settings->snapshot());
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(snapshot->sessionCount(), 1);
+        EXPECT_EQ(locks.most() > 0, run.locks);
     }
 }
 
