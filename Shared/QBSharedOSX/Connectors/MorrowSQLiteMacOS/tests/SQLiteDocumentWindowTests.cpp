@@ -118,8 +118,15 @@ protected:
     }
     void TearDown() override
     {
-        if (m_window)
+        // A window left with edits not applied would ask at the next
+        // test's selection change; the edits of a test end with it.
+        if (m_window) {
+            if (SQLiteDataViewController* data = m_window->tabViewController()->dataViewController()) {
+                if (data->resultSetViewController() && data->resultSetViewController()->editController())
+                    data->resultSetViewController()->editController()->discardPendingChanges();
+            }
             m_window->close();
+        }
         MorrowTest::pumpEvents(300ms);
         MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
         preferences.setEnableTableRowCounts(m_counts);

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -98,23 +99,25 @@ protected:
             QBError error;
             const auto client = MySQLTest::connectedClient(MySQLTest::serverDetails(), &error);
             EXPECT_TRUE(client) << text(error.localizedDescription());
-            const QString sql = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE %1 "
+            const QString sql = QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE %1 "
                                                "AND INFO NOT LIKE '%PROCESSLIST%'")
                                     .arg(condition);
             m_thread = std::thread([this, client, sql] {
                 while (client && m_watching) {
                     QBError error;
                     const auto rows = client->executeQuery(sql, &error);
-                    if (rows && rows->next(&error))
-                        m_most = std::max(m_most.load(), rows->stringForColumnIndex(0).value_or(QString()).toInt());
+                    int seen = 0;
                     while (rows && rows->next(nullptr)) {
+                        ++seen;
+                        m_sessions.insert(rows->stringForColumnIndex(0).value_or(QString()));
                     }
+                    m_most = std::max(m_most, seen);
                     QThread::msleep(5);
                 }
             });
         }
         ~RangeWatch() { most(); }
-        // Stops watching.
+        // Stops watching; the most sessions seen at once.
         int most()
         {
             m_watching = false;
@@ -122,22 +125,30 @@ protected:
                 m_thread.join();
             return m_most;
         }
+        // Stops watching; the ids of every session seen.
+        QSet<QString> sessions()
+        {
+            most();
+            return m_sessions;
+        }
 
     private:
         std::atomic<bool> m_watching{true};
-        std::atomic<int> m_most{0};
+        // Written by the watching thread only until it is joined.
+        int m_most = 0;
+        QSet<QString> m_sessions;
         std::thread m_thread;
     };
 
-    // The sessions of the user open on the server, the asking one left out.
-    static int sessionsOf(const QString& user)
+    // How many of the sessions are still open on the server.
+    static int stillOpen(const QSet<QString>& sessions)
     {
-        QString failure;
-        return MySQLTest::mariadb({QStringLiteral("-e"),
-                                   QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = '%1' "
-                                                  "AND ID <> CONNECTION_ID()")
-                                       .arg(user)},
-                                  QByteArray(), &failure)
+        if (sessions.isEmpty())
+            return 0;
+        const QStringList ids(sessions.cbegin(), sessions.cend());
+        return MySQLTest::mariadb({QStringLiteral("-e"), QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                                                       "WHERE ID IN (%1)")
+                                                             .arg(ids.join(u','))})
             .trimmed()
             .toInt();
     }
@@ -460,10 +471,8 @@ TEST_F(MySQLExportInRanges, ConcurrentWritesAreInEveryRangeOrInNone)
 // and a writer goes on at once.
 TEST_F(MySQLExportInRanges, ACancelledOrFailedRunLeavesNoSessionOrLock)
 {
-    const QString user = qEnvironmentVariable("MORROW_TEST_MYSQL_USER");
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "cancelled" : "a range's query killed");
-        const int before = sessionsOf(user);
         RangeWatch watch(m_table);
         bool killed = false;
         bool succeeded = true;
@@ -493,19 +502,20 @@ TEST_F(MySQLExportInRanges, ACancelledOrFailedRunLeavesNoSessionOrLock)
             &succeeded, &error);
         EXPECT_TRUE(killed);
         EXPECT_GE(watch.most(), 2);
+        const QSet<QString> readers = watch.sessions();
         EXPECT_FALSE(succeeded);
         EXPECT_FALSE(error.isNull());
         EXPECT_FALSE(script.contains(QByteArray("-- Inserting 310000 rows")));
         if (!cancel)
             EXPECT_TRUE(script.contains(QByteArray("could not be read"))) << text(QString::fromUtf8(script.right(500)));
-        // Idle pooled sessions (the catalogue's queries) go too; the server
-        // may take a moment to see them go.
+        // Every session seen reading a range goes (the first is pooled: the
+        // pool lets it go); the server may take a moment to see them go.
         MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(m_dbc);
         QElapsedTimer waited;
         waited.start();
-        while (sessionsOf(user) > before && waited.elapsed() < 20'000)
+        while (stillOpen(readers) > 0 && waited.elapsed() < 20'000)
             QThread::msleep(50);
-        EXPECT_EQ(sessionsOf(user), before);
+        EXPECT_EQ(stillOpen(readers), 0);
         EXPECT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("SET SESSION lock_wait_timeout = 5"),
                                            QStringLiteral("INSERT INTO %1 (id) VALUES (%2)").arg(m_table).arg(cancel ? 0 : 3)})
                         .isNull());

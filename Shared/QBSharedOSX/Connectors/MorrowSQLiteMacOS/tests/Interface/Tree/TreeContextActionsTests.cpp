@@ -1,6 +1,7 @@
 // The tree's context actions: generated scripts, the confirm-by-name sheet,
 // rename, closing pooled connections, copying names and default queries.
 #include "Tree/TreeActionsTestSupport.h"
+#include "MorrowSQLiteMacOSRegistration.h"
 #include "Tree/SQLiteDatabaseTreeContextHelper.h"
 
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
@@ -200,6 +201,8 @@ TEST_F(TreeContextActions, TheTreeMakesOneDefaultHelperPerEntryOwnedByThePanel)
 // the one it served before.
 TEST_F(TreeContextActions, ThePanelKeepsOneHelperPerKindThatActsOnEachEntry)
 {
+    // The SQLite entry's own helper comes from the connector's interface.
+    registerMorrowSQLiteUI();
     auto scripted = ScriptedDBC::make(QStringLiteral("helper-kinds"));
     auto root = QBDatabaseTreeEntry::create<SearchableRoot>();
     root->setDbc(scripted);
