@@ -7,8 +7,8 @@
 #include "Wrapper/SQLiteDatabase.h"
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Escaping/SQLiteEscaper.h"
-#include <MorrowCore/Grid/QBEditRowHelper.h>
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
+#include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowHelpers/Import/ImportHelperSettings.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
 #include <MorrowHelpers/Import/QBImportColumnMapping.h>
@@ -16,7 +16,6 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
-#include <QLocale>
 #include <QStringEncoder>
 #include <QStringList>
 
@@ -131,39 +130,6 @@ std::optional<qint64> canonicalInteger(QStringView text)
     return negative ? qint64(0 - magnitude) : qint64(magnitude);
 }
 
-// The plain number a numeric column's text spells with grouping or a
-// currency sign ("1,234.50", "$5"), as the type detection read it; nothing
-// for any other text. SQLite's numeric affinity converts only plain
-// numbers: left as written, such a text would stay a text in the column.
-std::optional<QString> plainNumberOfGroupedText(const QString& text)
-{
-    // Most texts are plain already: the locale is asked only about the others.
-    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E';
-    });
-    if (plain)
-        return std::nullopt;
-    const QLocale locale;
-    QString number = text;
-    number.remove(u'$');
-    if (!locale.currencySymbol().isEmpty())
-        number.remove(locale.currencySymbol());
-    number = number.trimmed();
-    // The locale's own reading checks where the group separators stand.
-    bool ok = false;
-    locale.toDouble(number, &ok);
-    if (!ok)
-        return std::nullopt;
-    number.remove(locale.groupSeparator());
-    if (locale.decimalPoint() != QLatin1String("."))
-        number.replace(locale.decimalPoint(), QStringLiteral("."));
-    if (!locale.negativeSign().isEmpty() && locale.negativeSign() != QLatin1String("-"))
-        number.replace(locale.negativeSign(), QStringLiteral("-"));
-    if (!QBEditRowHelper::isNumericLiteral(number))
-        return std::nullopt;
-    return number;
-}
-
 // The parameter form of literalForValue(): the same values, the same
 // column rules, nothing where no literal exists. Texts are appended to the
 // buffer as UTF-8.
@@ -190,7 +156,7 @@ bool bindingForValue(const QVariant& value, bool numeric, bool allowsNull, QStri
                 *binding = {Binding::Integer, *integer, 0, 0, 0};
                 return true;
             }
-            if (const std::optional<QString> number = plainNumberOfGroupedText(string))
+            if (const std::optional<QString> number = QBCSVDataTypeDetector::plainNumberOfGroupedText(string))
                 return text(*number);
         }
         return text(string);
@@ -406,7 +372,7 @@ std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& v
     // An empty text stays empty whatever the column: every row keeps one meaning.
     if (value.metaType().id() == QMetaType::QString) {
         if (numeric) {
-            if (const std::optional<QString> number = plainNumberOfGroupedText(value.toString()))
+            if (const std::optional<QString> number = QBCSVDataTypeDetector::plainNumberOfGroupedText(value.toString()))
                 return quoted(*number);
         }
         return quoted(value.toString());
