@@ -472,11 +472,10 @@ std::optional<QString> QBCSVDataTypeDetector::plainNumberOfGroupedText(const QSt
     });
     if (plain)
         return std::nullopt;
-    QString number = text;
-    number.remove(u'$');
-    if (!locale.currencySymbol().isEmpty())
-        number.remove(locale.currencySymbol());
-    number = number.trimmed();
+    // A leading dollar sign, as the detection allows one, and nothing else.
+    QString number = text.trimmed();
+    if (number.startsWith(u'$'))
+        number.remove(0, 1);
     // The locale's own reading checks where the group separators stand.
     bool ok = false;
     locale.toDouble(number, &ok);

@@ -115,6 +115,7 @@ TEST(MySQLBulkInsert, ValuesBecomeLiterals)
         {"decimal(10,2)", QStringLiteral("1,234.50"), "1234.50"},
         {"int", QStringLiteral("$5"), "5"},
         {"decimal(10,2)", QStringLiteral("1,2,3"), "'1,2,3'"},
+        {"decimal(10,2)", QStringLiteral("5$5"), "'5$5'"},
         {"varchar(10)", QStringLiteral("1,234"), "'1,234'"},
         {"int", QString(), "NULL"},
         {"int", QStringLiteral("  "), "0", false},
