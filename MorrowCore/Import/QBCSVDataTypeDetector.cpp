@@ -463,3 +463,30 @@ void QBCSVDataTypeDetector::narrow(QList<QBCSVDataTypeDetectorResult>& results,
     for (qsizetype column = 0; column < results.size() && column < summary.size(); ++column)
         narrow(results[column], summary.at(column));
 }
+
+std::optional<QString> QBCSVDataTypeDetector::plainNumberOfGroupedText(const QString& text, const QLocale& locale)
+{
+    // Most texts are plain already: the locale is asked only about the others.
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E';
+    });
+    if (plain)
+        return std::nullopt;
+    // A leading dollar sign, as the detection allows one, and nothing else.
+    QString number = text.trimmed();
+    if (number.startsWith(u'$'))
+        number.remove(0, 1);
+    // The locale's own reading checks where the group separators stand.
+    bool ok = false;
+    locale.toDouble(number, &ok);
+    if (!ok)
+        return std::nullopt;
+    number.remove(locale.groupSeparator());
+    if (locale.decimalPoint() != QLatin1String("."))
+        number.replace(locale.decimalPoint(), QStringLiteral("."));
+    if (!locale.negativeSign().isEmpty() && locale.negativeSign() != QLatin1String("-"))
+        number.replace(locale.negativeSign(), QStringLiteral("-"));
+    if (!QBDecimal::isValid(number))
+        return std::nullopt;
+    return number;
+}

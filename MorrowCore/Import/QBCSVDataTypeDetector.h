@@ -59,6 +59,12 @@ public:
     static void narrow(QBCSVDataTypeDetectorResult& result, const QBCSVDataTypeDetectorResult& summary);
     static void narrow(QList<QBCSVDataTypeDetectorResult>& results, const QList<QBCSVDataTypeDetectorResult>& summary);
 
+    // The plain SQL number a text spells with the locale's grouping or a
+    // leading dollar sign ("1,234.50", "$5"), as the detection reads numbers, for
+    // an insert into the numeric column it proposed; nothing for a text
+    // that is plain already or spells no number.
+    static std::optional<QString> plainNumberOfGroupedText(const QString& text, const QLocale& locale = QLocale());
+
 private:
     bool countsAsNull(const QString& text) const;
     QBCSVDataTypeDetectorResult columnSummary(const QList<QVariantList>& rows, qsizetype first, qsizetype column) const;

@@ -482,6 +482,10 @@ void SQLDocument::updateFileStatus()
         notice = tr("Deleted by another program: Save writes it again");
     else if (m_restoredOverOutsideChange || (isDocumentEdited() && fileChangedElsewhere()))
         notice = tr("Changed by another program: Save asks first");
+    else if (m_fileFormat.mixedUtf8Line > 0)
+        notice = tr("Not UTF-8 at line %1, though it holds UTF-8 text: read as %2, that text and any binary values "
+                    "in it run changed")
+                     .arg(QString::number(m_fileFormat.mixedUtf8Line), m_fileFormat.encodingName());
     tab->setFileStatus(QStringLiteral("%1 · %2").arg(m_fileFormat.encodingName(), m_fileFormat.lineEndName()), notice);
 }
 
@@ -569,6 +573,7 @@ bool SQLDocument::writeSafelyToURL(const QUrl& url, const QString& typeName, Sav
         QBLog(QStringLiteral("The script has characters %1 lacks; it was written as UTF-8.").arg(m_fileFormat.encodingName()));
         m_fileFormat.encoding = ScriptFileFormat::Encoding::Utf8;
         m_fileFormat.byteOrderMark = false;
+        m_fileFormat.mixedUtf8Line = 0;
     }
     QBLog(QStringLiteral("writeSafelyToURL - finished super writeSafelyToURL. Success: %1")
               .arg(success ? QStringLiteral("YES") : QStringLiteral("NO")));

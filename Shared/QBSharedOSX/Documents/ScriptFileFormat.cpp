@@ -25,6 +25,55 @@ bool encodeWindows1252(const QString& text, QByteArray* out)
     return true;
 }
 
+// Where the bytes first break UTF-8 (a line, from 1) when they also hold
+// well-formed sequences of two bytes or more; 0 otherwise.
+qint64 mixedUtf8LineOf(const QByteArray& data)
+{
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    const qsizetype size = data.size();
+    qint64 line = 1;
+    qint64 brokenLine = 0;
+    bool multiByte = false;
+    for (qsizetype i = 0; i < size;) {
+        const uchar lead = bytes[i];
+        if (lead < 0x80) {
+            line += lead == '\n';
+            ++i;
+            continue;
+        }
+        // The second byte's range is narrower after some leads (overlong
+        // forms, surrogates, past U+10FFFF); the others are 80..BF.
+        int length = 0;
+        uchar low = 0x80;
+        uchar high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool valid = length > 0 && i + length <= size;
+        for (int k = 1; valid && k < length; ++k) {
+            const uchar next = bytes[i + k];
+            valid = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+        }
+        if (valid) {
+            multiByte = true;
+            i += length;
+            continue;
+        }
+        if (brokenLine == 0)
+            brokenLine = line;
+        ++i;
+    }
+    return multiByte ? brokenLine : 0;
+}
+
 } // namespace
 
 QString ScriptFileFormat::decode(const QByteArray& data, ScriptFileFormat* format)
@@ -37,6 +86,7 @@ QString ScriptFileFormat::decode(const QByteArray& data, ScriptFileFormat* forma
     if (!utf8.hasError()) {
         found.byteOrderMark = marked;
     } else {
+        found.mixedUtf8Line = mixedUtf8LineOf(data);
         QStringDecoder windows1252("windows-1252", QStringConverter::Flag::Stateless);
         QByteArray back;
         if (windows1252.isValid()) {

@@ -29,5 +29,11 @@ public:
     Encoding encoding = Encoding::Utf8;
     bool byteOrderMark = false;
     bool crlf = false;
+    // Bytes that are not UTF-8 as a whole and yet hold UTF-8 sequences of
+    // two bytes or more, as a dump writes UTF-8 text beside raw BLOB bytes:
+    // read in another encoding, that text and those values are other
+    // characters than the file's, and a run sends them changed. The line
+    // (from 1) of the first byte UTF-8 refuses; 0 for any other file.
+    qint64 mixedUtf8Line = 0;
     bool operator==(const ScriptFileFormat&) const = default;
 };

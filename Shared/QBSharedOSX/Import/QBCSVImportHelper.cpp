@@ -33,6 +33,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QThread>
 #include <QUrl>
@@ -991,6 +992,29 @@ QStringList QBCSVImportHelper::cleanedColumnNames(const QStringList& names)
         else
             name.remove(QLatin1Char('.'));
         cleaned.append(name);
+    }
+    // Rows are matched to columns by name, and most engines fold the case of
+    // column names: a name met before, in any case, gets a number after it.
+    // Names the header wrote stay as written; only the later ones change.
+    QSet<QString> taken;
+    for (const QString& name : std::as_const(cleaned))
+        taken.insert(name.toCaseFolded());
+    QSet<QString> seen;
+    for (QString& name : cleaned) {
+        const QString folded = name.toCaseFolded();
+        if (!seen.contains(folded)) {
+            seen.insert(folded);
+            continue;
+        }
+        for (int number = 2;; ++number) {
+            const QString candidate = QStringLiteral("%1_%2").arg(name, QString::number(number));
+            if (!taken.contains(candidate.toCaseFolded())) {
+                name = candidate;
+                break;
+            }
+        }
+        taken.insert(name.toCaseFolded());
+        seen.insert(name.toCaseFolded());
     }
     return cleaned;
 }

@@ -796,6 +796,41 @@ TEST_F(QueryTabFileTest, ACharacterTheEncodingLacksIsWrittenAsUTF8)
     EXPECT_EQ(statusOf(document, "fileFormatLabel"), QStringLiteral("UTF-8 · LF"));
 }
 
+// A dump writes UTF-8 text beside raw BLOB bytes: such a file is read as
+// Windows-1252, so its UTF-8 text would run as other characters. The tab
+// says so, with the line of the first byte UTF-8 refuses; a file in
+// Windows-1252 alone, or in UTF-8, says nothing.
+TEST_F(QueryTabFileTest, UTF8TextBesideRawBytesIsSaid)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qint64 line;
+    } cases[] = {
+        {"dump.sql", "SET NAMES utf8mb4;\nINSERT INTO t VALUES ('\xC3\xBC',\n'\xDE\xAD\xBE\xEF');\n", 3},
+        {"binary-first.sql", "select '\xFF';\nselect '\xF0\x9F\x98\x80';\n", 1},
+        {"windows1252.sql", "select 'caf\xE9', '\x80';\n", 0},
+        {"utf8.sql", "select '\xC3\xBC';\n", 0},
+    };
+    for (const auto& testCase : cases) {
+        const QString path = m_folder.filePath(QString::fromLatin1(testCase.name));
+        SQLDocument* document = openRecoveryTestScript(m_tabs, path, testCase.bytes);
+        ASSERT_TRUE(document) << testCase.name;
+        EXPECT_EQ(document->fileFormat().mixedUtf8Line, testCase.line) << testCase.name;
+        const QString notice = statusOf(document, "fileNoticeLabel");
+        if (testCase.line > 0)
+            EXPECT_TRUE(notice.startsWith(QStringLiteral("Not UTF-8 at line %1, though it holds UTF-8 text")
+                                              .arg(testCase.line)))
+                << notice.toStdString();
+        else
+            EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+        // Saved unchanged, the file keeps every byte.
+        document->customSaveDocument();
+        EXPECT_EQ(MorrowTest::fileContents(path), testCase.bytes) << testCase.name;
+        m_tabs.closeAllTabs();
+    }
+}
+
 // Keys typed while the file is still being read go into its text, where
 // they would have gone had it been there already.
 TEST_F(QueryTabFileTest, KeysTypedWhileTheFileIsReadAreKept)

@@ -110,6 +110,30 @@ TEST(QBCSVImportHelper, ColumnNamesFromTheHeaderOrGenerated)
     data = QBCSVImportHelper::readCSV(odd, ',', true, nullptr);
     ASSERT_TRUE(data);
     EXPECT_EQ(data->columnNames, (QStringList{QStringLiteral("Column1"), QStringLiteral("b"), QStringLiteral("abc")}));
+
+    // Rows find their columns by name: a header naming one twice must not
+    // send one column's values into the other's, nor make a table the engine refuses.
+    const struct {
+        const char* header;
+        const char* expected;
+    } repeated[] = {
+        {"name,name,x\n", "name|name_2|x"},
+        {"Name,NAME,name\n", "Name|NAME_2|name_3"},
+        {"a,a,a_2\n", "a|a_3|a_2"},
+        {"Column2,\n", "Column2|Column2_2"},
+        {"a.b,ab\n", "ab|ab_2"},
+    };
+    for (const auto& testCase : repeated) {
+        const QString path = writeFile(folder.path(), QStringLiteral("repeated.csv"),
+                                       QByteArray(testCase.header) + "1,2,3\n");
+        for (const bool firstPass : {false, true}) {
+            auto reading = firstPass ? QBCSVImportHelper::readCSVFirstPass(path, ',', true, false, false, nullptr)
+                                     : QBCSVImportHelper::readCSV(path, ',', true, nullptr);
+            ASSERT_TRUE(reading) << testCase.header;
+            EXPECT_EQ(reading->columnNames.join(u'|'), QString::fromLatin1(testCase.expected))
+                << testCase.header << firstPass;
+        }
+    }
 }
 
 TEST(QBCSVImportHelper, QuotedValuesArriveUnchangedAndMalformedLinesAreNamed)

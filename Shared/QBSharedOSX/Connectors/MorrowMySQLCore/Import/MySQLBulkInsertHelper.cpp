@@ -5,6 +5,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/QBEditRowHelper.h>
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
+#include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Import/QBImportColumnMapping.h>
 #include <QBCore/Platform/QBError.h>
@@ -40,7 +41,12 @@ QString MySQLBulkInsertHelper::columnValueForInsert(const QVariant& value, bool 
         const QString trimmed = value.toString().trimmed();
         if (trimmed.isEmpty())
             return allowsNull ? QStringLiteral("NULL") : QStringLiteral("0");
-        return QBEditRowHelper::isNumericLiteral(trimmed) ? trimmed : escaper.escapeStringLiteral(trimmed);
+        if (QBEditRowHelper::isNumericLiteral(trimmed))
+            return trimmed;
+        // Grouping and currency signs, as the type detection read the number.
+        if (const std::optional<QString> number = QBCSVDataTypeDetector::plainNumberOfGroupedText(trimmed))
+            return *number;
+        return escaper.escapeStringLiteral(trimmed);
     }
     if (isNumeric) {
         if (const std::optional<QString> number = QBVariant::numberText(value))

@@ -8,6 +8,7 @@
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include "Escaping/SQLiteEscaper.h"
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
+#include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowHelpers/Import/ImportHelperSettings.h>
 #include <QBCore/Extensions/VariantIsNumber.h>
 #include <MorrowHelpers/Import/QBImportColumnMapping.h>
@@ -155,6 +156,8 @@ bool bindingForValue(const QVariant& value, bool numeric, bool allowsNull, QStri
                 *binding = {Binding::Integer, *integer, 0, 0, 0};
                 return true;
             }
+            if (const std::optional<QString> number = QBCSVDataTypeDetector::plainNumberOfGroupedText(string))
+                return text(*number);
         }
         return text(string);
     }
@@ -367,8 +370,13 @@ std::optional<QString> SQLiteBulkInsertHelper::literalForValue(const QVariant& v
         return quoted(*text);
     }
     // An empty text stays empty whatever the column: every row keeps one meaning.
-    if (value.metaType().id() == QMetaType::QString)
+    if (value.metaType().id() == QMetaType::QString) {
+        if (numeric) {
+            if (const std::optional<QString> number = QBCSVDataTypeDetector::plainNumberOfGroupedText(value.toString()))
+                return quoted(*number);
+        }
         return quoted(value.toString());
+    }
     return std::nullopt;
 }
 

@@ -110,6 +110,13 @@ TEST(MySQLBulkInsert, ValuesBecomeLiterals)
         {"double", QStringLiteral("inf"), "'inf'"},
         {"float", QStringLiteral("nan(abc)"), "'nan(abc)'"},
         {"int", QStringLiteral("1;DROP TABLE x"), "'1;DROP TABLE x'"},
+        // Grouping and a currency sign, as the type detection reads numbers;
+        // a text column keeps them as written.
+        {"decimal(10,2)", QStringLiteral("1,234.50"), "1234.50"},
+        {"int", QStringLiteral("$5"), "5"},
+        {"decimal(10,2)", QStringLiteral("1,2,3"), "'1,2,3'"},
+        {"decimal(10,2)", QStringLiteral("5$5"), "'5$5'"},
+        {"varchar(10)", QStringLiteral("1,234"), "'1,234'"},
         {"int", QString(), "NULL"},
         {"int", QStringLiteral("  "), "0", false},
         {"bigint", 42, "42"},

@@ -211,6 +211,15 @@ TEST_F(SQLiteImportTest, BoundValuesKeepTheLiteralsMeaning)
         {QVariant(QStringLiteral("7")), true, QStringLiteral("7|integer"), QStringLiteral("7|text")},
         {QVariant(QStringLiteral("Zoë 😀 'q'")), true, QStringLiteral("Zoë 😀 'q'|text"),
          QStringLiteral("Zoë 😀 'q'|text")},
+        // Grouping and a currency sign, as the type detection reads numbers:
+        // a number in the numeric column, the text as written in the other.
+        {QVariant(QStringLiteral("1,234.50")), true, QStringLiteral("1234.5|real"), QStringLiteral("1,234.50|text")},
+        {QVariant(QStringLiteral("$5")), true, QStringLiteral("5|integer"), QStringLiteral("$5|text")},
+        {QVariant(QStringLiteral("-1,000,000")), true, QStringLiteral("-1000000|integer"),
+         QStringLiteral("-1,000,000|text")},
+        // Texts that spell no number stay as they are.
+        {QVariant(QStringLiteral("1,2,3")), true, QStringLiteral("1,2,3|text"), QStringLiteral("1,2,3|text")},
+        {QVariant(QStringLiteral("$")), true, QStringLiteral("$|text"), QStringLiteral("$|text")},
     };
     qint64 id = 0;
     for (const Case& test : cases) {
@@ -256,6 +265,8 @@ TEST_F(SQLiteImportTest, ValueLiterals)
         {QVariant(QString()), false, false, QStringLiteral("''")},
         {QVariant(QStringLiteral("NULL")), false, false, QStringLiteral("'NULL'")},
         {QVariant(QStringLiteral("O'Brien")), true, true, QStringLiteral("'O''Brien'")},
+        {QVariant(QStringLiteral("1,234.50")), true, true, QStringLiteral("'1234.50'")},
+        {QVariant(QStringLiteral("1,234.50")), false, true, QStringLiteral("'1,234.50'")},
         {QVariant(QByteArray("ab")), false, true, std::nullopt},
         {QVariant(), false, true, std::nullopt},
     };
