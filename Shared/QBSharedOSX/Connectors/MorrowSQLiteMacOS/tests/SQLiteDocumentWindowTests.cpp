@@ -165,6 +165,22 @@ protected:
         return QString();
     }
 
+    // Selects the table in the outline (its section opened, as a user opens
+    // it where it shows closed) and waits until the outline holds it.
+    bool selectTable(SQLiteDocumentWindowController* window, const QString& name)
+    {
+        return MorrowTest::waitUntil(
+            [&] {
+                SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+                tree->expandEntry(tree->tablesListItem());
+                tree->selectTableNamed(name);
+                const auto selected = std::dynamic_pointer_cast<MorrowSQLiteDatabaseTreeEntry>(
+                    window->databaseTreeViewController()->currentlySelectedItem());
+                return selected && selected->table() && selected->table()->name() == name;
+            },
+            60s);
+    }
+
     bool waitForRows(SQLiteDataViewController* data, quint64 rows)
     {
         return MorrowTest::waitUntil(
@@ -359,7 +375,7 @@ TEST_F(SQLiteDocumentWindowTest, PendingCellEditsStayPendingThroughAFailedApplyA
     ASSERT_NE(window, nullptr);
     SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
     SQLiteDataViewController* data = window->tabViewController()->dataViewController();
-    tree->selectTableNamed(QStringLiteral("customers"));
+    ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
     window->onData(QVariant());
     ASSERT_TRUE(waitForRows(data, 10));
     QBResultSetViewController* grid = data->resultSetViewController();
@@ -425,7 +441,7 @@ TEST_F(SQLiteDocumentWindowTest, ADeletedRowLeavesTheNextRowShownAndTheCountRigh
     SQLiteDocumentWindowController* window = open();
     ASSERT_NE(window, nullptr);
     SQLiteDataViewController* data = window->tabViewController()->dataViewController();
-    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("customers"));
+    ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
     window->onData(QVariant());
     ASSERT_TRUE(waitForRows(data, 10));
     EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("10 records"));
@@ -467,7 +483,7 @@ TEST_F(SQLiteDocumentWindowTest, AnEditMadeWhileTheRowsAreReadAgainStaysPending)
     SQLiteDocumentWindowController* window = open();
     ASSERT_NE(window, nullptr);
     SQLiteDataViewController* data = window->tabViewController()->dataViewController();
-    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("customers"));
+    ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
     window->onData(QVariant());
     ASSERT_TRUE(waitForRows(data, 10));
     QBResultSetEditController* edits = data->resultSetViewController()->editController();
@@ -662,7 +678,7 @@ TEST_F(SQLiteDocumentWindowTest, DataTabRowButtonsFollowTheClickedCell)
 {
     SQLiteDocumentWindowController* window = open();
     ASSERT_NE(window, nullptr);
-    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("customers"));
+    ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
     window->onData(QVariant());
     SQLiteDataViewController* data = window->tabViewController()->dataViewController();
     for (int load = 0; load < 2; ++load) {
@@ -689,7 +705,7 @@ TEST_F(SQLiteDocumentWindowTest, AnOutsideWriteKeepsTheDataTabsEditsNotApplied)
 {
     SQLiteDocumentWindowController* window = open();
     ASSERT_NE(window, nullptr);
-    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("customers"));
+    ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
     window->onData(QVariant());
     SQLiteDataViewController* data = window->tabViewController()->dataViewController();
     ASSERT_TRUE(waitForRows(data, 10));
@@ -756,7 +772,7 @@ TEST_F(SQLiteDocumentWindowTest, LeavingATableWithEditsNotAppliedAsksFirst)
             }
             return here;
         };
-        tree->selectTableNamed(QStringLiteral("customers"));
+        ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
         window->onData(QVariant());
         ASSERT_TRUE(MorrowTest::waitUntil([&] { return data->table() && data->table()->name() == QStringLiteral("customers"); }, 60s));
         ASSERT_TRUE(waitForRows(data, 10));
@@ -837,7 +853,7 @@ TEST_F(SQLiteDocumentWindowTest, Screenshot_DataTabCountsFilteredRecords)
     ASSERT_NE(window, nullptr);
     window->show();
     SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
-    tree->selectTableNamed(QStringLiteral("customers"));
+    ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
     window->onData(QVariant());
     EXPECT_EQ(window->selectedTab(), 2);
     EXPECT_EQ(window->tabViewController()->toolbarViewController()->selectedTab(), 1);
@@ -1195,7 +1211,7 @@ TEST_F(SQLiteDocumentWindowTest, OverlappingSchemaReloadsKeepTheSelectedTableAnd
     SQLiteDocumentWindowController* window = open();
     ASSERT_NE(window, nullptr);
     SQLiteDataViewController* data = window->tabViewController()->dataViewController();
-    window->databaseTreeViewController()->selectTableNamed(QStringLiteral("customers"));
+    ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
     window->onData(QVariant());
     ASSERT_TRUE(waitForRows(data, 10));
     const auto reloaded = [&] {
@@ -1240,7 +1256,7 @@ TEST_P(SQLiteDocumentWindowEditTest, AnEditOfACellAnotherProgramChangedIsNeverAp
         SQLiteDocumentWindowController* window = open();
         ASSERT_NE(window, nullptr);
         SQLiteDataViewController* data = window->tabViewController()->dataViewController();
-        window->databaseTreeViewController()->selectTableNamed(QStringLiteral("customers"));
+        ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
         window->onData(QVariant());
         ASSERT_TRUE(waitForRows(data, 10));
         QBResultSetViewController* grid = data->resultSetViewController();
