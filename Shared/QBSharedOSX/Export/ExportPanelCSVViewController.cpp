@@ -25,7 +25,9 @@ void ExportPanelCSVViewController::addOptions(QVBoxLayout* layout)
     m_csvSeperatorComboBox->setInsertPolicy(QComboBox::NoInsert);
     // Completing a one-character field would only offer the word "Tab".
     m_csvSeperatorComboBox->setCompleter(nullptr);
-    m_csvSeperatorComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Wide enough for the list's longest name, "Tab", beside its arrow.
+    m_csvSeperatorComboBox->setMinimumContentsLength(4);
+    m_csvSeperatorComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(m_csvSeperatorComboBox, &QComboBox::activated, this, [this](int index) {
         const QString character = m_csvSeperatorComboBox->itemData(index).toString();
         if (!character.isEmpty())

@@ -14,9 +14,9 @@
 
 namespace {
 
-// A session of its own (never a pooled one), in UTC and REPEATABLE READ;
-// null and the error when it could not be made so.
-std::shared_ptr<MorrowDatabaseClient> snapshotSession(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
+// A session of its own (never a pooled one); null and the error when none
+// could be made.
+std::shared_ptr<MorrowDatabaseClient> ownSession(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
     QBError connectError;
     std::shared_ptr<MorrowDatabaseClient> client =
@@ -29,6 +29,16 @@ std::shared_ptr<MorrowDatabaseClient> snapshotSession(const std::shared_ptr<Morr
             client->disconnect();
         return nullptr;
     }
+    return client;
+}
+
+// A session of its own in UTC and REPEATABLE READ; null and the error when
+// it could not be made so.
+std::shared_ptr<MorrowDatabaseClient> snapshotSession(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
+{
+    std::shared_ptr<MorrowDatabaseClient> client = ownSession(dbc, error);
+    if (!client)
+        return nullptr;
     for (const QString& statement : {QStringLiteral("SET SESSION time_zone = '+00:00'"),
                                      QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ")}) {
         if (!client->executeNonQuery(statement, error)) {
@@ -84,15 +94,10 @@ std::shared_ptr<MySQLExportSnapshot> MySQLExportSnapshot::open(const std::shared
         QStringList names;
         for (const QStringList& table : splitTables)
             names.append(dbc->escaper()->escapeObjectPath(table) + QStringLiteral(" READ"));
-        QBError connectError;
-        locker = MorrowDatabaseConnectionPool::connectionWithDetails(dbc, &connectError, nullptr);
-        if (locker && !connectError.isNull())
-            locker->disconnect();
-        if (!locker || !connectError.isNull()) {
-            lockError = connectError;
-            locker = nullptr;
-        } else if (!locker->executeNonQuery(QStringLiteral("SET SESSION lock_wait_timeout = 1"), &lockError)
-                   || !locker->executeNonQuery(QStringLiteral("LOCK TABLES ") + names.join(QStringLiteral(", ")), &lockError)) {
+        locker = ownSession(dbc, &lockError);
+        if (locker
+            && (!locker->executeNonQuery(QStringLiteral("SET SESSION lock_wait_timeout = 1"), &lockError)
+                || !locker->executeNonQuery(QStringLiteral("LOCK TABLES ") + names.join(QStringLiteral(", ")), &lockError))) {
             locker->disconnect();
             locker = nullptr;
         }
