@@ -20,13 +20,30 @@ char16_t QBNXDocumentTextSource::at(qint64 index) const
 
 QString QBNXDocumentTextSource::mid(qint64 position, qint64 count) const
 {
-    if (count <= 0)
-        return QString();
-    QTextCursor cursor(const_cast<QTextDocument*>(m_document));
-    cursor.setPosition(int(position));
-    cursor.setPosition(int(position + count), QTextCursor::KeepAnchor);
-    QString text = cursor.selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
+    // Read from the blocks' own text: a cursor placed on the document would
+    // lay out and shape the lines it lands on.
+    const qint64 size = length();
+    const qint64 from = std::clamp<qint64>(position, 0, size);
+    const qint64 end = std::clamp<qint64>(position + std::max<qint64>(count, 0), from, size);
+    QString text;
+    if (end <= from)
+        return text;
+    text.reserve(end - from);
+    qint64 at = from;
+    for (QTextBlock block = m_document->findBlock(int(from)); block.isValid() && at < end; block = block.next()) {
+        const QString line = block.text();
+        const qint64 offset = at - block.position();
+        if (offset < line.size()) {
+            const qint64 taken = std::min<qint64>(line.size() - offset, end - at);
+            text.append(QStringView(line).mid(offset, taken));
+            at += taken;
+        }
+        // The break after a block reads as a line feed.
+        if (at < end) {
+            text.append(u'\n');
+            ++at;
+        }
+    }
     return text;
 }
 
