@@ -42,8 +42,7 @@ QString alterActionOnUpdate(const QString& extra)
 // attribute the user did not touch goes back as the catalogue gave it.
 // PRIMARY KEY only when this statement makes the column the table's key
 // (auto-increment added); repeating it on a key column fails with 1068.
-QString alterActionColumnDefinition(const MySQLColumnModel& loaded, const MySQLColumnModel& edited,
-                                    const std::shared_ptr<MorrowDBC>& dbc)
+QString alterActionColumnDefinition(const MySQLColumnModel& loaded, const MySQLColumnModel& edited)
 {
     const bool typeChanged = alterActionTypeChanged(loaded, edited);
     QString definition;
@@ -158,7 +157,7 @@ QStringList MySQLAlterTableAlterColumnAction::queriesForAction() const
                                   .arg(path, escaper->escapeObject(loaded->columnName()),
                                        escaper->escapeObject(edited->columnName()))
                             : QStringLiteral("ALTER TABLE %1 MODIFY %2 ").arg(path, escaper->escapeObject(edited->columnName()));
-    query += alterActionColumnDefinition(*loaded, *edited, dbc());
+    query += alterActionColumnDefinition(*loaded, *edited);
     if (moved)
         query += alterActionPosition(edited->moveAfterColumnNamed(), *escaper);
     return {query.trimmed()};

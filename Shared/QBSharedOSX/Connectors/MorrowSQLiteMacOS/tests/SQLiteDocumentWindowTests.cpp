@@ -373,7 +373,6 @@ TEST_F(SQLiteDocumentWindowTest, PendingCellEditsStayPendingThroughAFailedApplyA
     SQLiteUITest::Dialogs dialogs;
     SQLiteDocumentWindowController* window = open();
     ASSERT_NE(window, nullptr);
-    SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
     SQLiteDataViewController* data = window->tabViewController()->dataViewController();
     ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
     window->onData(QVariant());
@@ -852,7 +851,6 @@ TEST_F(SQLiteDocumentWindowTest, Screenshot_DataTabCountsFilteredRecords)
     SQLiteDocumentWindowController* window = open();
     ASSERT_NE(window, nullptr);
     window->show();
-    SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
     ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
     window->onData(QVariant());
     EXPECT_EQ(window->selectedTab(), 2);

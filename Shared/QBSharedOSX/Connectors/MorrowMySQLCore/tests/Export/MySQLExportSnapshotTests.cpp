@@ -267,9 +267,10 @@ TEST_F(MySQLExportInRanges, SessionsSideBySideWriteTheScriptOneSessionWrites)
             runSettings ? std::static_pointer_cast<MySQLExportSnapshot>(runSettings->snapshot()) : nullptr,
             nullptr, &succeeded);
         const int readers = watch.most();
-        if (holder)
+        if (holder) {
             EXPECT_TRUE(holder->executeNonQuery(
                 QLatin1String(run.held == Held::anotherTablesWriteLock ? "UNLOCK TABLES" : "ROLLBACK"), &lockError));
+        }
         EXPECT_TRUE(succeeded);
         if (run.held == Held::aWriteTransactionOnTheTable) {
             EXPECT_EQ(readers, 0);
@@ -506,8 +507,9 @@ TEST_F(MySQLExportInRanges, ACancelledOrFailedRunLeavesNoSessionOrLock)
         EXPECT_FALSE(succeeded);
         EXPECT_FALSE(error.isNull());
         EXPECT_FALSE(script.contains(QByteArray("-- Inserting 310000 rows")));
-        if (!cancel)
+        if (!cancel) {
             EXPECT_TRUE(script.contains(QByteArray("could not be read"))) << text(QString::fromUtf8(script.right(500)));
+        }
         // Every session seen reading a range goes (the first is pooled: the
         // pool lets it go); the server may take a moment to see them go.
         MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(m_dbc);

@@ -436,8 +436,9 @@ INSERT INTO events (at) VALUES ('2024-05-01');
         EXPECT_EQ(exported.postScript, alone.at(index).postScript);
         // The first table reads its own catalogue; once the second has read
         // that of every table and sequence, the others read only their rows.
-        if (index > 1)
+        if (index > 1) {
             EXPECT_EQ(statements() - before, 1u);
+        }
     }
     // Sequences of their own: one that handed out values reads nothing of
     // its own; one that never did reads where it stands.
