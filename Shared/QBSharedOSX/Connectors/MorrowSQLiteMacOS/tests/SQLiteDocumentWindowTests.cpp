@@ -39,10 +39,6 @@
 #include <QBSharedOSX/Grid/QBResultSetTableModel.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
-#include <QBSharedOSX/Grid/Editing/QBResultSetEditController.h>
-#include <QBSharedOSX/Grid/QBResultSetViewController.h>
-#include <QBSharedOSX/Grid/QBResultsTableView.h>
-#include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeModel.h>
 #include <QBSharedOSX/Tree/QBOutlineView.h>
@@ -58,7 +54,6 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,6 +184,22 @@ protected:
                        && quint64(data->resultSetViewController()->tableModel()->rowCount()) == rows;
             },
             20s);
+    }
+
+    // Deletes the grid's selected rows as its Delete does: through the
+    // confirmation, to the end of its run.
+    static bool deleteSelectedRows(QBResultSetEditController* editing)
+    {
+        editing->onDeleteRow();
+        QBSQLPreviewSQLConfirmWindowController* confirm = editing->sqlConfirmWindow();
+        if (!confirm)
+            return false;
+        confirm->windowDidLoad();
+        if (!MorrowTest::waitUntil([&] { return confirm->acceptButton()->isEnabled(); }, 20s))
+            return false;
+        QSignalSpy ran(confirm, &QBSQLPreviewSQLConfirmWindowController::runFinished);
+        confirm->onAccept();
+        return ran.wait(20000);
     }
 
     void saveScreenshot(const QString& name)
@@ -417,14 +428,7 @@ TEST_F(SQLiteDocumentWindowTest, PendingCellEditsStayPendingThroughAFailedApplyA
     ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("Ada L")));
     ASSERT_EQ(editing->pendingChangeCount(), 1u);
     grid->resultsTableView()->selectRowIndexes({2});
-    editing->onDeleteRow();
-    QBSQLPreviewSQLConfirmWindowController* confirm = editing->sqlConfirmWindow();
-    ASSERT_TRUE(confirm);
-    confirm->windowDidLoad();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return confirm->acceptButton()->isEnabled(); }, 20s));
-    QSignalSpy ran(confirm, &QBSQLPreviewSQLConfirmWindowController::runFinished);
-    confirm->onAccept();
-    ASSERT_TRUE(ran.wait(20000));
+    ASSERT_TRUE(deleteSelectedRows(editing));
     EXPECT_TRUE(MorrowTest::waitUntil(
         [&] { return sqlite(QStringLiteral("SELECT count(*) FROM customers WHERE id = 3;")) == QStringLiteral("0"); }, 30s));
     MorrowTest::pumpEvents(1500ms);
@@ -457,14 +461,7 @@ TEST_F(SQLiteDocumentWindowTest, ADeletedRowLeavesTheNextRowShownAndTheCountRigh
     QStringList left = shown();
     left.removeAt(4);
     grid->resultsTableView()->selectRowIndexes({4});
-    editing->onDeleteRow();
-    QBSQLPreviewSQLConfirmWindowController* confirm = editing->sqlConfirmWindow();
-    ASSERT_TRUE(confirm);
-    confirm->windowDidLoad();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return confirm->acceptButton()->isEnabled(); }, 20s));
-    QSignalSpy ran(confirm, &QBSQLPreviewSQLConfirmWindowController::runFinished);
-    confirm->onAccept();
-    ASSERT_TRUE(ran.wait(20000));
+    ASSERT_TRUE(deleteSelectedRows(editing));
     // Read again meanwhile or not (the delete's change has the tab read the
     // table again), the grid shows the rows the file keeps.
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return shown() == left; }, 30s)) << shown().join(u',').toStdString();
