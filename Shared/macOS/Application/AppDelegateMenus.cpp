@@ -45,13 +45,27 @@ QAction* AppDelegate::addRoutedAction(const QString& title, const QByteArray& ac
     auto* item = new QAction(title, this);
     item->setProperty(kActionProperty, action);
     connect(item, &QAction::triggered, this, [this, item] {
-        const QByteArray name = actionOf(item);
         // A shortcut reaches here whatever the menu showed when it was last
-        // open: the route decides now, as it does when the menu opens.
+        // open: the route decides now, as it does when the menu opens, for
+        // the window and the tab in front now.
+        if (QWidget* window = QApplication::activeWindow())
+            updateDocumentBasedMenuItem(window->window());
+        releaseRoutedItems();
+        const QByteArray name = actionOf(item);
         if (!name.isEmpty() && validateMenuItem(item))
             QBResponderChain::sendAction(name, QVariant());
     });
     return item;
+}
+
+void AppDelegate::releaseRoutedItems()
+{
+    if (m_openMenus > 0)
+        return;
+    for (QAction* item : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (item->property(kActionProperty).isValid())
+            item->setEnabled(true);
+    }
 }
 
 void AppDelegate::buildMenuItems()
@@ -254,6 +268,7 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
                 menu->addSeparator();
         }
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            ++m_openMenus;
             if (QWidget* window = QApplication::activeWindow())
                 updateDocumentBasedMenuItem(window->window());
             for (QAction* action : menu->actions()) {
@@ -268,11 +283,9 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
             }
         });
         // Shortcuts work while the menu is closed: the route decides when one is pressed.
-        connect(menu, &QMenu::aboutToHide, this, [menu] {
-            for (QAction* action : menu->actions()) {
-                if (!action->isSeparator() && !actionOf(action).isEmpty())
-                    action->setEnabled(true);
-            }
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            m_openMenus = std::max(0, m_openMenus - 1);
+            releaseRoutedItems();
         });
         return menu;
     };
