@@ -289,7 +289,7 @@ private:
     bool m_offeringQuitKey = false;
     bool m_quitKeyClaimed = false;
     QList<QPointer<QMenuBar>> m_menuBars;
-    // The application's menus open now (a submenu opens over its menu).
+    // How many of the application's menus are open now.
     int m_openMenus = 0;
     MorrowDocumentController* m_documentController = nullptr;
     MorrowHotKeyMonitor* m_hotKeyMonitor = nullptr;
