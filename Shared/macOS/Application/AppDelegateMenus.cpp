@@ -16,8 +16,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,6 +39,27 @@ const Qt::Key kTabSwitchKeys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt
 QByteArray actionOf(const QAction* item)
 {
     return item ? item->property(kActionProperty).toByteArray() : QByteArray();
+}
+
+// Whether the editing key does anything in the widget. A grid, tree or list
+// undoes, cuts and pastes nothing (a grid's way back is Discard) and selects
+// all unless it holds one row at a time; a read-only text changes nothing.
+bool editKeyActsIn(QKeySequence::StandardKey key, const QWidget* focus)
+{
+    const bool changes = key == QKeySequence::Undo || key == QKeySequence::Redo || key == QKeySequence::Cut
+                         || key == QKeySequence::Paste;
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(focus)) {
+        if (key == QKeySequence::SelectAll)
+            return view->selectionMode() != QAbstractItemView::SingleSelection;
+        return !changes;
+    }
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(focus))
+        return !changes || !text->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(focus))
+        return !changes || !text->isReadOnly();
+    if (const auto* field = qobject_cast<const QLineEdit*>(focus))
+        return !changes || !field->isReadOnly();
+    return true;
 }
 
 } // namespace
@@ -241,14 +265,10 @@ void AppDelegate::addStandardEditItems(QMenu* menu)
             });
         });
         menu->insertAction(before, action);
-        if (item.key == QKeySequence::Undo || item.key == QKeySequence::Redo) {
-            // A grid, tree or list undoes nothing (a grid's way back is
-            // Discard): there the items are off, not a key that does nothing.
-            connect(menu, &QMenu::aboutToShow, action, [action] {
-                action->setEnabled(!qobject_cast<QAbstractItemView*>(QApplication::focusWidget()));
-            });
-            connect(menu, &QMenu::aboutToHide, action, [action] { action->setEnabled(true); });
-        }
+        // Where the key does nothing the item is off, not a key that does nothing.
+        connect(menu, &QMenu::aboutToShow, action,
+                [action, key = item.key] { action->setEnabled(editKeyActsIn(key, QApplication::focusWidget())); });
+        connect(menu, &QMenu::aboutToHide, action, [action] { action->setEnabled(true); });
     }
 }
 

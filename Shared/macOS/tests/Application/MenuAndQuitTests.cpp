@@ -47,7 +47,10 @@
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QDirIterator>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QShortcutEvent>
@@ -947,6 +950,50 @@ TEST(Menus, TheEditItemsUndoCopyAndPasteInTheFocusedEditor)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return editor->hasFocus(); }));
     EXPECT_EQ(offered(), (QStringList{QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Copy")}));
     delete grid;
+}
+
+// An editing item is off where its key does nothing in the focused widget:
+// grids, trees and lists copy (and select all unless they hold one row at a
+// time) but change nothing, and a read-only text only copies and selects.
+TEST(Menus, TheEditItemsAreOffWhereTheirKeyDoesNothing)
+{
+    LaunchedShell shell;
+    Document* document = menuTestWindow(shell);
+    ASSERT_TRUE(activate(document));
+    QMenu* edit = nullptr;
+    for (QAction* menu : document->window()->menuBar()->actions()) {
+        if (menu->text() == QStringLiteral("&Edit"))
+            edit = menu->menu();
+    }
+    ASSERT_TRUE(edit);
+    auto* grid = new QTableView(document->window());
+    auto* list = new QTreeView(document->window());
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* readOnly = new QPlainTextEdit(QStringLiteral("CREATE TABLE t (x)"), document->window());
+    readOnly->setReadOnly(true);
+    auto* field = new QLineEdit(document->window());
+    const QString all = QStringLiteral("Undo,Redo,Cut,Copy,Paste,Select All");
+    struct Case {
+        QWidget* focus;
+        QString on;
+    };
+    for (const Case& place : {Case{grid, QStringLiteral("Copy,Select All")}, Case{list, QStringLiteral("Copy")},
+                              Case{readOnly, QStringLiteral("Copy,Select All")}, Case{field, all}}) {
+        place.focus->show();
+        place.focus->setFocus();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return place.focus->hasFocus(); })) << place.focus->metaObject()->className();
+        Q_EMIT edit->aboutToShow();
+        QStringList on;
+        for (QAction* action : edit->actions()) {
+            if (all.split(u',').contains(action->text()) && action->isEnabled())
+                on.append(action->text());
+        }
+        Q_EMIT edit->aboutToHide();
+        EXPECT_EQ(on.join(u',').toStdString(), place.on.toStdString()) << place.focus->metaObject()->className();
+        for (QAction* action : edit->actions())
+            EXPECT_TRUE(action->isEnabled()) << qPrintable(action->text()) << " stays off after the menu closed";
+    }
+    document->window()->close();
 }
 
 // The document window has no tab strip: "Close Tab" (Ctrl+W) closes the
