@@ -493,7 +493,9 @@ void AppDelegate::updateDocumentBasedMenuItem(QWidget* window)
         m_items.hideShowSidebarMenuItem->setEnabled(validateMenuItem(m_items.hideShowSidebarMenuItem));
         m_items.hideShowResultsMenuItem->setProperty(kActionProperty, QByteArray("onHideShowResults"));
         m_items.toggleResultsMessagesMenuItem->setProperty(kActionProperty, QByteArray("onToggleResultsMessagesMainMenuItem"));
-        m_items.hideShowResultsMenuItem->setText(QStringLiteral("Hide Results"));
+        const bool resultsShown =
+            QBResponderChain::stateForAction("onHideShowResults", QStringLiteral("Hide Results"), window).value_or(true);
+        m_items.hideShowResultsMenuItem->setText(resultsShown ? QStringLiteral("Hide Results") : QStringLiteral("Show Results"));
         m_items.hideShowResultsMenuItem->setEnabled(validateMenuItem(m_items.hideShowResultsMenuItem));
         m_items.toggleResultsMessagesMenuItem->setEnabled(validateMenuItem(m_items.toggleResultsMessagesMenuItem));
         return;

@@ -1306,9 +1306,16 @@ TEST(Menus, EveryShownKeyReachesItsEnabledItemInTheSQLiteDocumentWindow)
     window->onQuery(QVariant());
     query->queryTextView()->setFocus();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return query->queryTextView()->hasFocus(); }));
-    const bool resultsVisible = query->areResultsVisible();
-    QTest::keyClick(query->queryTextView(), Qt::Key_K, Qt::ControlModifier);
-    EXPECT_TRUE(MorrowTest::waitUntil([&] { return query->areResultsVisible() != resultsVisible; }));
+    // Each press turns the results over, and the item's title says what the next one does.
+    for (int press = 0; press < 2; ++press) {
+        const bool resultsVisible = query->areResultsVisible();
+        QTest::keyClick(query->queryTextView(), Qt::Key_K, Qt::ControlModifier);
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return query->areResultsVisible() != resultsVisible; })) << press;
+        shell.delegate().updateDocumentBasedMenuItem(window);
+        EXPECT_EQ(shell.delegate().menuItems().hideShowResultsMenuItem->text(),
+                  resultsVisible ? QStringLiteral("Show Results") : QStringLiteral("Hide Results"))
+            << press;
+    }
 
     struct Case {
         int tab;
