@@ -84,6 +84,7 @@ AppDelegate::AppDelegate(Options options, QObject* parent)
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
         if (QWidget* window = QApplication::activeWindow())
             updateDocumentBasedMenuItem(window->window());
+        releaseRoutedItems();
     });
     // SQLite documents open in windows of their own, with the same menu.
     QPointer<AppDelegate> self(this);
@@ -512,8 +513,10 @@ void AppDelegate::startObserving()
             self->SQLDocumentNeedsWindow(note.object.value<QObject*>());
     }));
     m_observers.append(center.addObserver(QBSharedNotifications::applicationMenuNeedsUpdate(), [self](const QBNotification& note) {
-        if (self)
-            self->updateDocumentBasedMenuItem(qobject_cast<QWidget*>(note.object.value<QObject*>()));
+        if (!self)
+            return;
+        self->updateDocumentBasedMenuItem(qobject_cast<QWidget*>(note.object.value<QObject*>()));
+        self->releaseRoutedItems();
     }));
     m_observers.append(center.addObserver(QBSharedNotifications::applicationMenuSetQueryTitle(), [self](const QBNotification& note) {
         if (self)

@@ -215,6 +215,9 @@ public:
     void applicationDidBecomeActive();
     void applicationDidResignActive();
     void applicationPreferencesChanged();
+    // The items that follow the window in front (the sidebar and results
+    // items): their titles, the actions they route and, for a menu about to
+    // show, whether they are enabled.
     void updateDocumentBasedMenuItem(QWidget* window);
     void updateExecuteQueryMenuItem(const QString& title);
     bool validateMenuItem(QAction* item) const;
@@ -268,6 +271,9 @@ Q_SIGNALS:
 
 private:
     QAction* addRoutedAction(const QString& title, const QByteArray& action);
+    // While no menu is open every routed item is enabled, so its key reaches
+    // it and the route decides then; an open menu shows what the route says.
+    void releaseRoutedItems();
     void addStandardEditItems(QMenu* menu);
     void buildMenuItems();
     void startObserving();
@@ -283,6 +289,8 @@ private:
     bool m_offeringQuitKey = false;
     bool m_quitKeyClaimed = false;
     QList<QPointer<QMenuBar>> m_menuBars;
+    // How many of the application's menus are open now.
+    int m_openMenus = 0;
     MorrowDocumentController* m_documentController = nullptr;
     MorrowHotKeyMonitor* m_hotKeyMonitor = nullptr;
     QStringList m_launchFiles;

@@ -16,8 +16,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -38,6 +41,27 @@ QByteArray actionOf(const QAction* item)
     return item ? item->property(kActionProperty).toByteArray() : QByteArray();
 }
 
+// Whether the editing key does anything in the widget. A grid, tree or list
+// undoes, cuts and pastes nothing (a grid's way back is Discard) and selects
+// all unless it holds one row at a time; a read-only text changes nothing.
+bool editKeyActsIn(QKeySequence::StandardKey key, const QWidget* focus)
+{
+    const bool changes = key == QKeySequence::Undo || key == QKeySequence::Redo || key == QKeySequence::Cut
+                         || key == QKeySequence::Paste;
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(focus)) {
+        if (key == QKeySequence::SelectAll)
+            return view->selectionMode() != QAbstractItemView::SingleSelection;
+        return !changes;
+    }
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(focus))
+        return !changes || !text->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(focus))
+        return !changes || !text->isReadOnly();
+    if (const auto* field = qobject_cast<const QLineEdit*>(focus))
+        return !changes || !field->isReadOnly();
+    return true;
+}
+
 } // namespace
 
 QAction* AppDelegate::addRoutedAction(const QString& title, const QByteArray& action)
@@ -45,13 +69,27 @@ QAction* AppDelegate::addRoutedAction(const QString& title, const QByteArray& ac
     auto* item = new QAction(title, this);
     item->setProperty(kActionProperty, action);
     connect(item, &QAction::triggered, this, [this, item] {
-        const QByteArray name = actionOf(item);
         // A shortcut reaches here whatever the menu showed when it was last
-        // open: the route decides now, as it does when the menu opens.
+        // open: the route decides now, as it does when the menu opens, for
+        // the window and the tab in front now.
+        if (QWidget* window = QApplication::activeWindow())
+            updateDocumentBasedMenuItem(window->window());
+        releaseRoutedItems();
+        const QByteArray name = actionOf(item);
         if (!name.isEmpty() && validateMenuItem(item))
             QBResponderChain::sendAction(name, QVariant());
     });
     return item;
+}
+
+void AppDelegate::releaseRoutedItems()
+{
+    if (m_openMenus > 0)
+        return;
+    for (QAction* item : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (item->property(kActionProperty).isValid())
+            item->setEnabled(true);
+    }
 }
 
 void AppDelegate::buildMenuItems()
@@ -227,14 +265,10 @@ void AppDelegate::addStandardEditItems(QMenu* menu)
             });
         });
         menu->insertAction(before, action);
-        if (item.key == QKeySequence::Undo || item.key == QKeySequence::Redo) {
-            // A grid, tree or list undoes nothing (a grid's way back is
-            // Discard): there the items are off, not a key that does nothing.
-            connect(menu, &QMenu::aboutToShow, action, [action] {
-                action->setEnabled(!qobject_cast<QAbstractItemView*>(QApplication::focusWidget()));
-            });
-            connect(menu, &QMenu::aboutToHide, action, [action] { action->setEnabled(true); });
-        }
+        // Where the key does nothing the item is off, not a key that does nothing.
+        connect(menu, &QMenu::aboutToShow, action,
+                [action, key = item.key] { action->setEnabled(editKeyActsIn(key, QApplication::focusWidget())); });
+        connect(menu, &QMenu::aboutToHide, action, [action] { action->setEnabled(true); });
     }
 }
 
@@ -254,6 +288,7 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
                 menu->addSeparator();
         }
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            ++m_openMenus;
             if (QWidget* window = QApplication::activeWindow())
                 updateDocumentBasedMenuItem(window->window());
             for (QAction* action : menu->actions()) {
@@ -268,11 +303,9 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
             }
         });
         // Shortcuts work while the menu is closed: the route decides when one is pressed.
-        connect(menu, &QMenu::aboutToHide, this, [menu] {
-            for (QAction* action : menu->actions()) {
-                if (!action->isSeparator() && !actionOf(action).isEmpty())
-                    action->setEnabled(true);
-            }
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            m_openMenus = std::max(0, m_openMenus - 1);
+            releaseRoutedItems();
         });
         return menu;
     };
@@ -460,7 +493,9 @@ void AppDelegate::updateDocumentBasedMenuItem(QWidget* window)
         m_items.hideShowSidebarMenuItem->setEnabled(validateMenuItem(m_items.hideShowSidebarMenuItem));
         m_items.hideShowResultsMenuItem->setProperty(kActionProperty, QByteArray("onHideShowResults"));
         m_items.toggleResultsMessagesMenuItem->setProperty(kActionProperty, QByteArray("onToggleResultsMessagesMainMenuItem"));
-        m_items.hideShowResultsMenuItem->setText(QStringLiteral("Hide Results"));
+        const bool resultsShown =
+            QBResponderChain::stateForAction("onHideShowResults", QStringLiteral("Hide Results"), window).value_or(true);
+        m_items.hideShowResultsMenuItem->setText(resultsShown ? QStringLiteral("Hide Results") : QStringLiteral("Show Results"));
         m_items.hideShowResultsMenuItem->setEnabled(validateMenuItem(m_items.hideShowResultsMenuItem));
         m_items.toggleResultsMessagesMenuItem->setEnabled(validateMenuItem(m_items.toggleResultsMessagesMenuItem));
         return;

@@ -36,18 +36,24 @@
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
 #include <MorrowSQLiteMacOS/Tabs/SQLiteQueryViewController.h>
+#include <MorrowSQLiteMacOS/Tabs/SQLiteDataViewController.h>
 
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
 #include <QApplication>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QDirIterator>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QShortcutEvent>
 
 #include <QSignalSpy>
 
@@ -946,6 +952,50 @@ TEST(Menus, TheEditItemsUndoCopyAndPasteInTheFocusedEditor)
     delete grid;
 }
 
+// An editing item is off where its key does nothing in the focused widget:
+// grids, trees and lists copy (and select all unless they hold one row at a
+// time) but change nothing, and a read-only text only copies and selects.
+TEST(Menus, TheEditItemsAreOffWhereTheirKeyDoesNothing)
+{
+    LaunchedShell shell;
+    Document* document = menuTestWindow(shell);
+    ASSERT_TRUE(activate(document));
+    QMenu* edit = nullptr;
+    for (QAction* menu : document->window()->menuBar()->actions()) {
+        if (menu->text() == QStringLiteral("&Edit"))
+            edit = menu->menu();
+    }
+    ASSERT_TRUE(edit);
+    auto* grid = new QTableView(document->window());
+    auto* list = new QTreeView(document->window());
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* readOnly = new QPlainTextEdit(QStringLiteral("CREATE TABLE t (x)"), document->window());
+    readOnly->setReadOnly(true);
+    auto* field = new QLineEdit(document->window());
+    const QString all = QStringLiteral("Undo,Redo,Cut,Copy,Paste,Select All");
+    struct Case {
+        QWidget* focus;
+        QString on;
+    };
+    for (const Case& place : {Case{grid, QStringLiteral("Copy,Select All")}, Case{list, QStringLiteral("Copy")},
+                              Case{readOnly, QStringLiteral("Copy,Select All")}, Case{field, all}}) {
+        place.focus->show();
+        place.focus->setFocus();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return place.focus->hasFocus(); })) << place.focus->metaObject()->className();
+        Q_EMIT edit->aboutToShow();
+        QStringList on;
+        for (QAction* action : edit->actions()) {
+            if (all.split(u',').contains(action->text()) && action->isEnabled())
+                on.append(action->text());
+        }
+        Q_EMIT edit->aboutToHide();
+        EXPECT_EQ(on.join(u',').toStdString(), place.on.toStdString()) << place.focus->metaObject()->className();
+        for (QAction* action : edit->actions())
+            EXPECT_TRUE(action->isEnabled()) << qPrintable(action->text()) << " stays off after the menu closed";
+    }
+    document->window()->close();
+}
+
 // The document window has no tab strip: "Close Tab" (Ctrl+W) closes the
 // window, through the same routing as every menu item.
 TEST(Menus, CtrlWClosesTheSQLiteDocumentWindowThatHasNoTabToClose)
@@ -1145,4 +1195,185 @@ TEST(Desktop, AFileHandedOverComesToTheFront)
             widget->close();
     }
     SQLiteDocument::waitForBackgroundWork(30000);
+}
+
+namespace {
+
+// Takes the shortcut events of the items it watches: a key shows it reached
+// its item without running the command.
+class ShortcutCatcher : public QObject {
+public:
+    explicit ShortcutCatcher(const QList<QAction*>& items)
+    {
+        for (QAction* item : items)
+            item->installEventFilter(this);
+    }
+    QList<QAction*> reached;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        if (!static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            reached.append(static_cast<QAction*>(watched));
+        return true;
+    }
+};
+
+// Presses every key the window's menus show for the window (not the keys of
+// the focused widget that the Edit items and Filter Results show) with the
+// focus on the widget, then opens each menu: every item the menu shows
+// enabled must have had its keys. The keys come first, so an item left
+// disabled from before is not put right by its menu first. Quit's key is the
+// delegate's own, and the caret items show the editor's own chords.
+void expectShownKeysReachTheirItems(LaunchedShell& shell, QWidget* focus)
+{
+    const AppDelegate::MenuItems& items = shell.delegate().menuItems();
+    auto* window = qobject_cast<QMainWindow*>(focus->window());
+    ASSERT_TRUE(window);
+    QList<QMenu*> menus;
+    QList<QAction*> shown;
+    for (QAction* menu : window->menuBar()->actions()) {
+        menus.append(menu->menu());
+        for (QAction* item : menu->menu()->actions()) {
+            if (item->shortcuts().isEmpty() || item->shortcutContext() == Qt::WidgetShortcut || item == items.quitMenuItem
+                || item == items.addCaretAboveMenuItem || item == items.addCaretBelowMenuItem)
+                continue;
+            shown.append(item);
+        }
+    }
+    ASSERT_GT(shown.size(), 20);
+    QApplication::setActiveWindow(window);
+    focus->setFocus();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return focus->hasFocus(); })) << focus->metaObject()->className();
+    QHash<QAction*, QList<QKeySequence>> reached;
+    {
+        ShortcutCatcher catcher(shown);
+        for (QAction* item : shown) {
+            for (const QKeySequence& keys : item->shortcuts()) {
+                catcher.reached.clear();
+                QTest::keyClick(QApplication::focusWidget(), keys[0].key(), keys[0].keyboardModifiers());
+                for (QAction* target : catcher.reached)
+                    reached[target].append(keys);
+            }
+        }
+    }
+    for (QMenu* menu : menus) {
+        Q_EMIT menu->aboutToShow();
+        for (QAction* item : menu->actions()) {
+            if (shown.contains(item) && item->isEnabled())
+                EXPECT_EQ(reached.value(item), item->shortcuts())
+                    << focus->metaObject()->className() << ": " << qPrintable(item->text());
+        }
+        Q_EMIT menu->aboutToHide();
+    }
+}
+
+} // namespace
+
+// In the SQLite document window, on each tab, with the focus on the outline
+// and on the tab's own grid or editor, a key the menu shows does its command
+// whenever its item is enabled, the items that follow the tab in front
+// (Hide Results) included.
+TEST(Menus, EveryShownKeyReachesItsEnabledItemInTheSQLiteDocumentWindow)
+{
+    AnsweringDialogs dialogs;
+    LaunchedShell shell;
+    QTemporaryDir folder;
+    QPointer<SQLiteDocumentWindowController> window =
+        openedDocumentWindow(folder.filePath(QStringLiteral("keys.sqlite")),
+                             {QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)"), QStringLiteral("INSERT INTO t VALUES (1, 'ant')")});
+    ASSERT_TRUE(window);
+    SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] {
+        tree->expandEntry(tree->tablesListItem());
+        tree->selectTableNamed(QStringLiteral("t"));
+        return window->currentSelectedTreeEntry() != nullptr;
+    }, std::chrono::seconds(20)));
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
+
+    // The commands run: Open from the Data tab's grid, Hide Results from the
+    // Query tab's editor, though the window became active on another tab and
+    // no menu was opened since.
+    window->onData(QVariant());
+    data->resultsTableView()->setFocus();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return data->resultsTableView()->hasFocus(); }));
+    QSignalSpy opened(shell.delegate().documentController(), &MorrowDocumentController::openPanelShown);
+    QTest::keyClick(data->resultsTableView(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(opened.count(), 1);
+    window->onQuery(QVariant());
+    query->queryTextView()->setFocus();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return query->queryTextView()->hasFocus(); }));
+    // Each press turns the results over, and the item's title says what the next one does.
+    for (int press = 0; press < 2; ++press) {
+        const bool resultsVisible = query->areResultsVisible();
+        QTest::keyClick(query->queryTextView(), Qt::Key_K, Qt::ControlModifier);
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return query->areResultsVisible() != resultsVisible; })) << press;
+        shell.delegate().updateDocumentBasedMenuItem(window);
+        EXPECT_EQ(shell.delegate().menuItems().hideShowResultsMenuItem->text(),
+                  resultsVisible ? QStringLiteral("Show Results") : QStringLiteral("Hide Results"))
+            << press;
+    }
+
+    struct Case {
+        int tab;
+        QWidget* focus;
+    };
+    for (const Case& place : {Case{1, tree->databaseOutlineView()}, Case{2, tree->databaseOutlineView()},
+                              Case{2, data->resultsTableView()}, Case{3, tree->databaseOutlineView()},
+                              Case{3, query->queryTextView()}, Case{4, tree->databaseOutlineView()}}) {
+        SCOPED_TRACE(place.tab);
+        window->globalSwitchToSpecificTabEvent(place.tab - 1);
+        ASSERT_EQ(window->selectedTab(), place.tab);
+        expectShownKeysReachTheirItems(shell, place.focus);
+    }
+    window->close();
+}
+
+// The same in a main window with a connection, with the focus on the tree,
+// a query tab's editor and its results grid.
+TEST(Menus, EveryShownKeyReachesItsEnabledItemInAMainWindow)
+{
+    AnsweringDialogs dialogs;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("keys.sqlite"));
+    {
+        SQLiteDatabase db(path);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)")));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO t VALUES (1, 'ant')")));
+        db.close();
+    }
+    const QUrl url = QUrl::fromLocalFile(path);
+    const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("keys"));
+    LaunchedShell shell;
+    Document* document = shell.delegate().documentController()->newDocument();
+    document->openDBC(dbc);
+    SQLDocument* script = document->addQueryTabWithText(QStringLiteral("SELECT id, name FROM t"), QStringLiteral("Keys.sql"), dbc);
+    ASSERT_TRUE(script);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(activate(document));
+    QSignalSpy finished(tab, &QBQueryTabViewController::queryExecutionDidFinish);
+    tab->onExecute(QVariant());
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    const auto grids = tab->queryTabResultsViewController()->resultViewHolder();
+    ASSERT_EQ(grids.size(), 1);
+    // A window behind, without a query tab, has the menu brought up to date
+    // for itself (its tree slid away): the front window's keys still work.
+    Document* behind = menuTestWindow(shell);
+    behind->addSQLDocumentToWindow(new TitledTab(QStringLiteral("other")));
+    ASSERT_TRUE(activate(behind));
+    ASSERT_TRUE(activate(document));
+    QSignalSpy slid(behind, &Document::sidebarToggled);
+    behind->onHideShowSidebar(QVariant());
+    ASSERT_TRUE(slid.wait(20000));
+    for (QWidget* focus : {static_cast<QWidget*>(document->databaseTreeViewController()->outlineView()),
+                           static_cast<QWidget*>(tab->queryTextView()),
+                           static_cast<QWidget*>(grids.first()->resultsTableView())})
+        expectShownKeysReachTheirItems(shell, focus);
+    behind->window()->close();
+    document->window()->close();
 }

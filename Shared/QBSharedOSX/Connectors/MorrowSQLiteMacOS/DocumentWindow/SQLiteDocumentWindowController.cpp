@@ -697,8 +697,10 @@ bool SQLiteDocumentWindowController::validateMenuItem(const QByteArray& action, 
     return true;
 }
 
-bool SQLiteDocumentWindowController::menuItemState(const QByteArray&, const QString& title) const
+bool SQLiteDocumentWindowController::menuItemState(const QByteArray& action, const QString& title) const
 {
+    if (action == "onHideShowResults")
+        return m_tabViewController && m_tabViewController->queryViewController()->areResultsVisible();
     static const QStringList tabTitles{QStringLiteral("Schema"), QStringLiteral("Data"), QStringLiteral("Query"),
                                        QStringLiteral("Structure")};
     const qsizetype index = tabTitles.indexOf(title);

@@ -129,7 +129,8 @@ public:
     // as a user pressing Ctrl+W expects.
     Q_INVOKABLE void onCloseTab(const QVariant& sender);
     Q_INVOKABLE bool validateMenuItem(const QByteArray& action, const QString& title) const;
-    // The on/off mark of the tab items ("Schema", "Data", "Query", "Structure").
+    // The on/off mark of the tab items ("Schema", "Data", "Query", "Structure");
+    // for the results item whether the Query tab shows its results, so it reads Hide.
     Q_INVOKABLE bool menuItemState(const QByteArray& action, const QString& title) const;
     void doToggleResults();
     void openPathComponent(const QUrl& url);
