@@ -390,12 +390,20 @@ void QBSyntaxHighlighter::updateTextHighlightRanges(qint64 index, qint64 textAdd
     // reference end are the first few of them.
     const QList<QBTokenizerTokenPointer>& after = entries.tokens();
     qint64 overlapping = 0;
-    for (qint64 i = firstLater; i < after.size(); ++i) {
-        const QBTokenizerTokenPointer& later = after.at(i);
-        const QBRange moved{later->range().location + textAddedLength, later->range().length};
-        later->setRange(moved);
-        if (moved.location < referenceEnd && i == firstLater + overlapping)
+    if (textAddedLength == 0) {
+        // An edit that keeps the length (a line moved, a word retyped) moves
+        // nothing later: only those first few are read.
+        while (firstLater + overlapping < after.size()
+               && after.at(firstLater + overlapping)->range().location < referenceEnd)
             ++overlapping;
+    } else {
+        for (qint64 i = firstLater; i < after.size(); ++i) {
+            const QBTokenizerTokenPointer& later = after.at(i);
+            const QBRange moved{later->range().location + textAddedLength, later->range().length};
+            later->setRange(moved);
+            if (moved.location < referenceEnd && i == firstLater + overlapping)
+                ++overlapping;
+        }
     }
     dropEntries(entries, rendered, firstLater, overlapping);
 }

@@ -103,6 +103,12 @@ TEST_F(QBSyntaxHighlighterTest, EditsKeepTheEntriesEqualToAFreshParse)
         {20, 1, ""},          // and closed again
         {5, 10, "1.5 + "},    // a replacement across tokens
         {30, 0, "/*"},        // an unclosed block comment
+        {30, 2, ""},          // and gone again
+        // Replacements of the same length, which move nothing later.
+        {7, 1, "q"},          // a letter retyped
+        {0, 6, "UPDATE"},     // a keyword for another
+        {9, 4, "'ab'"},       // a string's text
+        {16, 6, "\n-- n\n"}, // a line break and a comment over words
     };
     for (const Edit& edit : edits) {
         replace(edit.location, edit.length, QString::fromUtf8(edit.text));
