@@ -55,8 +55,7 @@ void QBQueryTabAliasHighlightHelper::beginDetectingAliasesInString(const QString
 {
     setDidFindAliasesBlock(completionBlock);
     m_cursorPosition.store(cursorPosition);
-    const qint64 length = string.size();
-    if (length >= MaximumLength || length <= MinimumLength) {
+    if (!analysesLength(string.size())) {
         if (completionBlock)
             completionBlock(std::nullopt);
         return;

@@ -31,6 +31,8 @@ public:
     static constexpr qint64 MinimumLength = 5;
     // Texts of this many units or more are not analysed.
     static constexpr qint64 MaximumLength = 50000;
+    // Whether a text of the length is analysed at all.
+    static bool analysesLength(qint64 length) { return length > MinimumLength && length < MaximumLength; }
 
 private:
     struct MakeKey {

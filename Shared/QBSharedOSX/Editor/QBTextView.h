@@ -121,6 +121,13 @@ public:
     // preview of the completion the popup has selected.
     QString typedString() const;
     QBRange lastEditedRange() const { return m_lastEditedRange; }
+    // The text as it is now becomes the reference the edits that follow are
+    // told apart from.
+    void markTextAsReference() { m_changedSinceReference = QBRange{0, 0}; m_referenceEdited = false; m_referenceKnown = true; }
+    // Where the text may read otherwise than the reference: outside this
+    // part, the text before it and the text after it are the reference's own
+    // beginning and end. The whole text while no reference was marked.
+    QBRange changedSinceReference() const;
     const QString& selectedText() const { return m_selectedText; }
     // The selection's text is taken 0.1 s after the last selection change.
     void updateSelectedText();
@@ -352,6 +359,7 @@ private:
     QList<QRectF> enclosingRects(QBRange range) const;
     void updateSelectedTextHighlight();
     void textContentsChanged(int position, int removed, int added);
+    void noteChangeSinceReference(qint64 position, qint64 removed, qint64 added);
     void applySelectionPalette();
     void forgetTemporaryString();
     void recordKeyPress(const QKeyEvent* event);
@@ -390,6 +398,9 @@ private:
     std::shared_ptr<QBSyntaxHighlighter> m_syntaxHighlighter;
     QBRange m_selectedQueryRange{QBNotFound, 0};
     QBRange m_lastEditedRange{QBNotFound, 0};
+    QBRange m_changedSinceReference{0, 0};
+    bool m_referenceEdited = false;
+    bool m_referenceKnown = false;
     QColor m_insertionPointColor;
     QTimer* m_highlightTimer = nullptr;
     QTimer* m_selectedTextTimer = nullptr;

@@ -358,8 +358,8 @@ void QBTextView::textContentsChanged(int position, int removed, int added)
 {
     if (m_cleanupCalled || QBTemporaryAttributes::isApplyingOverlays(document()))
         return;
-    Q_UNUSED(removed);
     m_lastEditedRange = QBRange{position, added};
+    noteChangeSinceReference(position, removed, added);
     // An undo of its insertion takes the temporary string away.
     if (!m_temporaryString.isEmpty() && !m_temporaryStringCursor.hasSelection()) {
         forgetTemporaryString();
@@ -367,6 +367,32 @@ void QBTextView::textContentsChanged(int position, int removed, int added)
     }
     m_highlightCache->invalidate();
     highlightCurrentVisibileRange();
+}
+
+void QBTextView::noteChangeSinceReference(qint64 position, qint64 removed, qint64 added)
+{
+    const qint64 length = textLength();
+    qint64 begin = position;
+    qint64 end = position + added;
+    if (m_referenceEdited) {
+        // What followed the part before the edit follows it now, moved by
+        // the edit when the edit came before it.
+        const qint64 before = m_changedSinceReference.end();
+        begin = std::min(begin, m_changedSinceReference.location);
+        end = std::max(end, before >= position + removed ? before + added - removed : end);
+    }
+    // The document may count its closing paragraph in a change.
+    begin = std::clamp<qint64>(begin, 0, length);
+    end = std::clamp<qint64>(end, begin, length);
+    m_changedSinceReference = QBRange{begin, end - begin};
+    m_referenceEdited = true;
+}
+
+QBRange QBTextView::changedSinceReference() const
+{
+    if (!m_referenceKnown)
+        return QBRange{0, textLength()};
+    return m_changedSinceReference;
 }
 
 void QBTextView::didChangeText()

@@ -301,6 +301,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The editor's text becomes the clean text, which the edited mark is told from.
+    void setCleanQueryText(QBTextView* editor);
+    // Whether the editor reads as the clean text.
+    bool textIsClean(QBTextView* editor);
     // The formatter's settings from the preferences and the completion lists.
     std::shared_ptr<MorrowQueryFormatterSettings> formatterSettings(const std::shared_ptr<MorrowDBC>& details);
     // setDbc, keeping the tab's client for the details its own run reports.

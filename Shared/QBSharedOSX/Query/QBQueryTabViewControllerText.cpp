@@ -175,7 +175,7 @@ void QBQueryTabViewController::doSetCurrentQuery(const QString& text, QBRange re
     m_editedSinceLastAliasHighlight = true;
     updateAliasHighlighting();
     if (!m_initialQueryHasBeenSet)
-        m_cleanQueryText = editor->string();
+        setCleanQueryText(editor);
     m_initialQueryHasBeenSet = true;
 }
 
@@ -473,11 +473,7 @@ void QBQueryTabViewController::textDidChange()
     m_editedSinceLastAliasHighlight = true;
     TabModel* model = tabModel();
     // Pending grid changes keep the mark whatever the text.
-    // Compared in place: a copy of a long script per key would cost what the script is long.
-    const QBRange edited = editor->lastEditedRange();
-    const bool clean = QBNXDocumentTextSource(editor->document())
-                           .equals(m_cleanQueryText, edited.location == QBNotFound ? 0 : edited.location) &&
-                       (!document() || document()->pendingGridEdits().isEmpty());
+    const bool clean = textIsClean(editor) && (!document() || document()->pendingGridEdits().isEmpty());
     const QString title = model ? model->title() : QString();
     const bool marked = TabModel::hasEditedMark(title);
     if (model && clean && marked) {
@@ -504,7 +500,28 @@ void QBQueryTabViewController::textDidEndEditing()
 void QBQueryTabViewController::markCurrentQueryAsClean()
 {
     if (QBTextView* editor = queryTextView())
-        m_cleanQueryText = editor->string();
+        setCleanQueryText(editor);
+}
+
+void QBQueryTabViewController::setCleanQueryText(QBTextView* editor)
+{
+    m_cleanQueryText = editor->string();
+    editor->markTextAsReference();
+}
+
+bool QBQueryTabViewController::textIsClean(QBTextView* editor)
+{
+    // Only the part edited since the clean text was taken is compared: a
+    // copy or a whole comparison of a long script per key would cost what
+    // the script is long (a line moved down and back reads as it was).
+    if (editor->textLength() != m_cleanQueryText.size())
+        return false;
+    const QBRange changed = editor->changedSinceReference();
+    if (QBNXDocumentTextSource(editor->document()).mid(changed.location, changed.length)
+        != QStringView(m_cleanQueryText).mid(changed.location, changed.length))
+        return false;
+    editor->markTextAsReference();
+    return true;
 }
 
 void QBQueryTabViewController::updateAliasHighlighting()
@@ -516,16 +533,22 @@ void QBQueryTabViewController::updateAliasHighlighting()
     m_editedSinceLastAliasHighlight = false;
     if (m_aliasHighlightHelper)
         m_aliasHighlightHelper->cancel();
-    m_aliasHighlightHelper = QBQueryTabAliasHighlightHelper::create(details);
     const QPointer<QBQueryTabViewController> self(this);
-    m_aliasHighlightHelper->beginDetectingAliasesInString(
-        editor->string(), editor->selectedRange().location,
-        [self](const std::optional<QBDatabaseAutocompleteAliasEntryList>& aliases) {
-            if (!self || !self->m_highlighter || !self->m_queryViewController)
-                return;
-            if (self->m_highlighter->setAliases(aliases.value_or(QBDatabaseAutocompleteAliasEntryList())))
-                self->m_queryViewController->highlightCurrentVisibileRange(true);
-        });
+    const auto found = [self](const std::optional<QBDatabaseAutocompleteAliasEntryList>& aliases) {
+        if (!self || !self->m_highlighter || !self->m_queryViewController)
+            return;
+        if (self->m_highlighter->setAliases(aliases.value_or(QBDatabaseAutocompleteAliasEntryList())))
+            self->m_queryViewController->highlightCurrentVisibileRange(true);
+    };
+    // A text too long to be analysed has no aliases: it is not copied to
+    // learn that (a long script's copy took milliseconds at every pause).
+    if (!QBQueryTabAliasHighlightHelper::analysesLength(editor->textLength())) {
+        m_aliasHighlightHelper.reset();
+        found(std::nullopt);
+        return;
+    }
+    m_aliasHighlightHelper = QBQueryTabAliasHighlightHelper::create(details);
+    m_aliasHighlightHelper->beginDetectingAliasesInString(editor->string(), editor->selectedRange().location, found);
 }
 
 // ---- The tab state file ----

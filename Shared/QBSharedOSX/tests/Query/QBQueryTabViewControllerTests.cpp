@@ -527,6 +527,15 @@ TEST_F(QueryTab, TheEditedMarkFollowsWhetherTheTextIsTheCleanOne)
         {0, 1, QStringLiteral("S"), true},
         {28, 1, QStringLiteral("3"), true},
         {0, 1, QStringLiteral("s"), false},
+        // Removed at one place and added at another: the same length, two
+        // differences apart, until both are undone.
+        {1, 1, QString(), true},
+        {31, 0, QStringLiteral("e"), true},
+        {31, 1, QString(), true},
+        {1, 0, QStringLiteral("e"), false},
+        // The whole text replaced, by another and by itself.
+        {0, 33, QStringLiteral("select 1;\nselect 22;\nselect 334;\n"), true},
+        {0, 33, QStringLiteral("select 1;\nselect 22;\nselect 333;\n"), false},
     };
     for (const Edit& edit : edits) {
         QTextCursor cursor(editor->document());
