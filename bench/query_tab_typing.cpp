@@ -163,11 +163,12 @@ struct Tab {
         }
         return BenchSupport::secondsSince(start);
     }
-    double keys(int count, Qt::Key pressed, Qt::KeyboardModifiers modifiers, const QString& text)
+    // Seconds for the keys, pressed in turn.
+    double keys(int count, const QList<Qt::Key>& pressed, Qt::KeyboardModifiers modifiers, const QString& text)
     {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < count; ++i)
-            key(pressed, text, modifiers);
+            key(pressed.at(i % pressed.size()), text, modifiers);
         return BenchSupport::secondsSince(start);
     }
     // The caret at a fraction of the text's length, shown.
@@ -216,8 +217,8 @@ void TypeLettersAtEnd(benchmark::State& state)
 }
 
 // Presses of a key from a point of each script (a fraction of its length).
-void pressKeys(benchmark::State& state, Qt::Key pressed, Qt::KeyboardModifiers modifiers, double fraction,
-               const QString& text = QString())
+void pressKeys(benchmark::State& state, const QList<Qt::Key>& pressed, Qt::KeyboardModifiers modifiers,
+               double fraction, const QString& text = QString())
 {
     setPreferences();
     Tab large(dumpScript(LargeScriptLength));
@@ -238,35 +239,43 @@ void pressKeys(benchmark::State& state, Qt::Key pressed, Qt::KeyboardModifiers m
 
 void PageDownFromTop(benchmark::State& state)
 {
-    pressKeys(state, Qt::Key_PageDown, Qt::NoModifier, 0);
+    pressKeys(state, {Qt::Key_PageDown}, Qt::NoModifier, 0);
 }
 
 void DownFromTop(benchmark::State& state)
 {
-    pressKeys(state, Qt::Key_Down, Qt::NoModifier, 0);
+    pressKeys(state, {Qt::Key_Down}, Qt::NoModifier, 0);
 }
 
 void RightFromMiddle(benchmark::State& state)
 {
-    pressKeys(state, Qt::Key_Right, Qt::NoModifier, 0.5);
+    pressKeys(state, {Qt::Key_Right}, Qt::NoModifier, 0.5);
 }
 
 // Return at the end: a new line indented as the one above.
 void ReturnsAtEnd(benchmark::State& state)
 {
-    pressKeys(state, Qt::Key_Return, Qt::NoModifier, 1, QStringLiteral("\r"));
+    pressKeys(state, {Qt::Key_Return}, Qt::NoModifier, 1, QStringLiteral("\r"));
 }
 
 // ')' at the end: the bracket it closes is looked for and flashed.
 void CloseBracketsAtEnd(benchmark::State& state)
 {
-    pressKeys(state, Qt::Key_ParenRight, Qt::NoModifier, 1, QStringLiteral(")"));
+    pressKeys(state, {Qt::Key_ParenRight}, Qt::NoModifier, 1, QStringLiteral(")"));
 }
 
 // Alt+Down: the caret's line moved down past the next one.
 void MoveLineDownFromMiddle(benchmark::State& state)
 {
-    pressKeys(state, Qt::Key_Down, Qt::AltModifier, 0.5);
+    pressKeys(state, {Qt::Key_Down}, Qt::AltModifier, 0.5);
+}
+
+// Alt+Down and Alt+Up in turn from the first line: the line moves at every
+// press in either script (a 2-line one has room for one move down), so the
+// two figures compare the same work.
+void MoveLineDownAndUpFromTop(benchmark::State& state)
+{
+    pressKeys(state, {Qt::Key_Down, Qt::Key_Up}, Qt::AltModifier, 0);
 }
 
 } // namespace
@@ -278,6 +287,7 @@ BENCHMARK(RightFromMiddle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 BENCHMARK(ReturnsAtEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(CloseBracketsAtEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(MoveLineDownFromMiddle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(MoveLineDownAndUpFromTop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {
