@@ -1,9 +1,13 @@
 #include "MorrowFileNameIconProvider.h"
 
+#include <QDateTime>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QMimeType>
+#include <QTreeView>
 
 namespace {
 
@@ -57,6 +61,21 @@ QFileDialog* MorrowFileNameIconProvider::makeFileDialog(QWidget* parent, const Q
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setIconProvider(&shared());
+    // Wide enough for the detail list's four columns, each as wide as its
+    // usual text, the name taking the rest: at their own widths a file's
+    // size, type and date were cut.
+    dialog->resize(dialog->sizeHint().expandedTo(QSize(780, 460)));
+    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        const QFontMetrics metrics = list->fontMetrics();
+        const int padding = 3 * metrics.averageCharWidth();
+        const QString date = QLocale::system().toString(QDateTime(QDate(2026, 12, 29), QTime(23, 59)), QLocale::ShortFormat);
+        const QString samples[] = {QStringLiteral("999.9 KiB"), QStringLiteral("Markdown document"), date};
+        header->setStretchLastSection(false);
+        for (int column = 1; column <= 3 && column < header->count(); ++column)
+            header->resizeSection(column, metrics.horizontalAdvance(samples[column - 1]) + padding);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     if (!directory.isEmpty())
         dialog->setDirectory(directory);
     return dialog;

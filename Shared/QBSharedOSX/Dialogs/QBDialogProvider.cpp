@@ -87,7 +87,8 @@ void insertAccessoryView(QMessageBox* box, QWidget* view)
 // the view's height, so its file list keeps the room it had.
 void insertAccessoryView(QFileDialog* dialog, QWidget* view)
 {
-    int height = dialog->sizeHint().height() + std::max(view->sizeHint().height(), view->minimumHeight());
+    int height = std::max(dialog->sizeHint().height(), dialog->height())
+                 + std::max(view->sizeHint().height(), view->minimumHeight());
     if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
         grid->addWidget(view, grid->rowCount(), 0, 1, grid->columnCount());
         height += std::max(0, grid->verticalSpacing());
