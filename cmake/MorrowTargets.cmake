@@ -121,6 +121,12 @@ function(morrow_add_library name)
     # start. (The fuzzer's coverage hooks live in the fuzz program itself.)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
+  # A library's calls to, and vtable entries of, its own exported functions
+  # are bound when it is linked, not looked up by name in every loaded
+  # object at each start (about 4,000 look-ups of the program's libraries).
+  # Data keeps its one address across libraries; programs are built with
+  # -fPIC (Qt asks for it), so a function's address is the same everywhere.
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
   install(TARGETS ${name} LIBRARY DESTINATION ${MORROW_INSTALL_LIBDIR})
   set(widgets)
   if(ARG_WIDGETS)

@@ -10,6 +10,7 @@
 #include "MorrowBuildInfo.h"
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/QBCoreConstants.h>
 #include <QBSharedOSX/Controls/QBSharedImages.h>
 #include <QBSharedOSX/Documents/Document.h>
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QPixmap>
 #include <QTimer>
 
@@ -137,6 +139,10 @@ int runMorrowBench(int argc, char** argv)
     }
 
     QApplication application(argc, argv);
+    // The font list is read from the system (fontconfig) on a worker while
+    // the launch goes on: the first theme and the first window's text ask
+    // for it, and wait only for what is left of the read.
+    QBDispatch::globalQueue()->async([] { QFontDatabase::families(); });
     qInstallMessageHandler(routeQtMessages);
 #ifndef NDEBUG
     // The interface never waits for a connection: a debug build run with

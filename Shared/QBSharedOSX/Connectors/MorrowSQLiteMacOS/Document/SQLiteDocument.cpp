@@ -100,10 +100,6 @@ BackgroundWork& backgroundWork()
     return work;
 }
 
-// The pauses after the window is built and before the Access check only let
-// an interface settle; here each is the next turn of the event loop.
-constexpr int openDelayMs = 0;
-constexpr int accessCheckDelayMs = 0;
 constexpr int watchResetDelayMs = 2500;
 constexpr int rearmAfterReloadMs = 500;
 // A busy file is tried again this often before its failure is shown.
@@ -340,30 +336,46 @@ void SQLiteDocument::noteUserChoice()
 void SQLiteDocument::windowControllerDidLoad()
 {
     observe();
-    QTimer::singleShot(openDelayMs, this, [this] { openDocument(); });
+    openDocument();
 }
+
+static void makeWorkingCopy(const QUrl& url, bool isMDB, const QString& mdbPath, QString* path,
+                            std::shared_ptr<SQLiteDatabaseConnectionDetails>* dbc, bool* readOnly,
+                            std::optional<QBError>* failure, bool* fileMissing,
+                            std::shared_ptr<SQLiteUserFileGuard>* guard);
 
 void SQLiteDocument::openDocument()
 {
     if (m_documentWillClose)
         return;
     m_isMDB = false;
-    QTimer::singleShot(accessCheckDelayMs, this, [this] {
-        if (m_documentWillClose)
-            return;
-        // Recognising the file reads it: off the main thread.
-        QPointer<SQLiteDocument> self = this;
-        const QUrl url = fileURL();
-        QBDispatch::globalQueue()->async([self, url] {
-            const bool isAccessFile = AccessHelper::isFileMDB(url);
-            fc_executeOnMainThread([self, isAccessFile] {
-                if (!self || self->m_documentWillClose)
-                    return;
-                if (isAccessFile)
-                    self->openAccessFile();
-                else
-                    self->initializeDatabase();
-            });
+    // Recognising the file reads it, and so does the working copy's probe
+    // that follows for an SQLite file: both on one worker, begun while the
+    // window is still being shown, so the outline does not wait for the
+    // main thread's turns between them.
+    QPointer<SQLiteDocument> self = this;
+    const QUrl url = fileURL();
+    runInBackground([self, url] {
+        const bool isAccessFile = AccessHelper::isFileMDB(url);
+        std::shared_ptr<WorkingCopy> copy;
+        if (!isAccessFile && !url.isEmpty()) {
+            copy = std::make_shared<WorkingCopy>();
+            makeWorkingCopy(url, false, QString(), &copy->path, &copy->dbc, &copy->readOnly, &copy->error,
+                            &copy->fileMissing, &copy->guard);
+        }
+        fc_executeOnMainThread([self, isAccessFile, copy] {
+            if (!self || self->m_documentWillClose) {
+                // Dropped, as a copy made for a closing document is.
+                if (copy)
+                    finishOpening(self, copy, false);
+                return;
+            }
+            if (isAccessFile) {
+                self->openAccessFile();
+                return;
+            }
+            self->m_preparedCopy = copy;
+            self->initializeDatabase();
         });
     });
 }
@@ -588,63 +600,74 @@ void SQLiteDocument::initialDatabase2()
     const bool isMDB = m_isMDB;
     const QString mdbPath = m_tempDatabasePath;
     QPointer<SQLiteDocument> self = this;
+    if (auto prepared = std::exchange(m_preparedCopy, nullptr); prepared && !isMDB) {
+        finishOpening(self, prepared, isMDB);
+        return;
+    }
     runInBackground([self, url, isMDB, mdbPath] {
         auto copy = std::make_shared<WorkingCopy>();
         makeWorkingCopy(url, isMDB, mdbPath, &copy->path, &copy->dbc, &copy->readOnly, &copy->error,
                         &copy->fileMissing, &copy->guard);
-        fc_executeOnMainThread([self, copy, isMDB] {
-            if (!self || self->m_documentWillClose) {
-                // Nobody will use this copy.
-                if (!copy->error && !copy->path.isEmpty() && !isMDB) {
-                    const auto dbc = copy->dbc;
-                    const QString path = copy->path;
-                    runInBackground([dbc, path] {
-                        MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
-                        SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(path);
-                    });
-                }
-                return;
-            }
-            if (copy->error) {
-                if (copy->fileMissing)
-                    Q_EMIT self->fileMissing(self->userFilePath());
-                self->failOpening(*copy->error);
-                return;
-            }
-            self->applyWorkingCopy(*copy);
-            QBLog(QStringLiteral("Opening: the file is open for reading after %1 seconds.")
-                      .arg(self->m_openTimer.elapsed() / 1000.0, 0, 'f', 3));
-            if (self->m_hooks)
-                self->m_hooks->restoredFromVersions();
-            self->m_windowLoaded = true;
-            QPointer<SQLiteDocument> weak = self;
-            self->loadSchemaWithFinishedLoadingBlock([weak](const std::optional<QBError>& error) {
-                if (!weak)
-                    return;
-                QBLog(QStringLiteral("Opening: the outline lists %1 tables and views after %2 seconds.")
-                          .arg(weak->m_tables.size())
-                          .arg(weak->m_openTimer.elapsed() / 1000.0, 0, 'f', 3));
-                if (weak->m_hooks) {
-                    // What the user chose while the file opened is not undone.
-                    if (!weak->m_userChose) {
-                        weak->m_hooks->selectTab(1);
-                        weak->m_hooks->deselectAll();
-                    }
-                    weak->m_hooks->updateUI();
-                }
-                delete weak->m_databaseWatchResetTimer;
-                weak->m_databaseWatchResetTimer = new QTimer(weak);
-                weak->m_databaseWatchResetTimer->setSingleShot(true);
-                connect(weak->m_databaseWatchResetTimer, &QTimer::timeout, weak,
-                        [weak] { weak->resetSQLiteFileWatcher(); });
-                weak->m_databaseWatchResetTimer->start(watchResetDelayMs);
-                weak->syncFileModificationDate();
-                if (error)
-                    weak->showError(*error, weak->windowForSheet());
-                Q_EMIT weak->databaseOpened();
-            });
-        });
+        fc_executeOnMainThread([self, copy, isMDB] { finishOpening(self, copy, isMDB); });
     });
+}
+
+void SQLiteDocument::finishOpening(const QPointer<SQLiteDocument>& self, const std::shared_ptr<WorkingCopy>& copy,
+                                   bool isMDB)
+{
+    if (!self || self->m_documentWillClose) {
+        // Nobody will use this copy.
+        if (!copy->error && !copy->path.isEmpty() && !isMDB) {
+            const auto dbc = copy->dbc;
+            const QString path = copy->path;
+            runInBackground([dbc, path] {
+                MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
+                SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(path);
+            });
+        }
+        return;
+    }
+    if (copy->error) {
+        if (copy->fileMissing)
+            Q_EMIT self->fileMissing(self->userFilePath());
+        self->failOpening(*copy->error);
+        return;
+    }
+    self->applyWorkingCopy(*copy);
+    QBLog(QStringLiteral("Opening: the file is open for reading after %1 seconds.")
+              .arg(self->m_openTimer.elapsed() / 1000.0, 0, 'f', 3));
+    self->m_windowLoaded = true;
+    QPointer<SQLiteDocument> weak = self;
+    // The schema is read while the query tab and the tabs' saved state are set up.
+    const auto schemaLoaded = [weak](const std::optional<QBError>& error) {
+        if (!weak)
+            return;
+        QBLog(QStringLiteral("Opening: the outline lists %1 tables and views after %2 seconds.")
+                  .arg(weak->m_tables.size())
+                  .arg(weak->m_openTimer.elapsed() / 1000.0, 0, 'f', 3));
+        if (weak->m_hooks) {
+            // What the user chose while the file opened is not undone.
+            if (!weak->m_userChose) {
+                weak->m_hooks->selectTab(1);
+                weak->m_hooks->deselectAll();
+            }
+            weak->m_hooks->updateUI();
+        }
+        delete weak->m_databaseWatchResetTimer;
+        weak->m_databaseWatchResetTimer = new QTimer(weak);
+        weak->m_databaseWatchResetTimer->setSingleShot(true);
+        connect(weak->m_databaseWatchResetTimer, &QTimer::timeout, weak,
+                [weak] { weak->resetSQLiteFileWatcher(); });
+        weak->m_databaseWatchResetTimer->start(watchResetDelayMs);
+        weak->syncFileModificationDate();
+        if (error)
+            weak->showError(*error, weak->windowForSheet());
+        Q_EMIT weak->databaseOpened();
+    };
+    self->loadSchemaWithFinishedLoadingBlock(schemaLoaded);
+    self->connectQueryTab();
+    if (self->m_hooks)
+        self->m_hooks->restoredFromVersions();
 }
 
 void SQLiteDocument::applyWorkingCopy(const WorkingCopy& copy)
@@ -658,6 +681,10 @@ void SQLiteDocument::applyWorkingCopy(const WorkingCopy& copy)
     m_openFailed = false;
     m_completionHelper->setDbc(m_dbc);
     enableForeignKeysIfRequired();
+}
+
+void SQLiteDocument::connectQueryTab()
+{
     if (m_hooks)
         m_hooks->setQueryTabDocument(this);
     if (const auto helper = m_dbc->sharedAutocompleteHelper())
@@ -1888,6 +1915,7 @@ void SQLiteDocument::continueReload()
                 return;
             }
             self->applyWorkingCopy(*copy);
+            self->connectQueryTab();
             QPointer<SQLiteDocument> weak = self;
             self->loadSchemaWithFinishedLoadingBlock([weak, progress](const std::optional<QBError>&) {
                 if (!weak)

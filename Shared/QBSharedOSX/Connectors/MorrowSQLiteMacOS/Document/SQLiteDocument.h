@@ -100,9 +100,10 @@ public:
     // Takes the file; answers true (no database work happens here). When the
     // window has loaded, the database is reopened from the file.
     bool readFromURL(const QUrl& url, QBError* error = nullptr);
-    // The window has been built: opens the database after 0.5 seconds.
+    // The window has been built: starts opening the database.
     void windowControllerDidLoad();
-    // Access check, then initialising (the steps after the window loaded).
+    // Access check and, for an SQLite file, the working copy's probe, on one
+    // worker; then initialising (the steps after the window loaded).
     void openDocument();
     void initializeDatabase();
 
@@ -317,7 +318,14 @@ private:
     void stopObserving();
     void openAccessFile();
     void initialDatabase2();
+    // The main-thread end of the opening: the working copy made on a worker
+    // is taken (or dropped, when the document began closing) and the
+    // schema is read.
+    static void finishOpening(const QPointer<SQLiteDocument>& self, const std::shared_ptr<WorkingCopy>& copy, bool isMDB);
     void applyWorkingCopy(const WorkingCopy& copy);
+    // The query tab takes the working copy's connection, and the
+    // completion list is read from it.
+    void connectQueryTab();
     void waitForIdleConnection();
     void continueReload();
     void reloadStep();
@@ -374,6 +382,9 @@ private:
     // other windows of the file (a main window's tree) read it again.
     std::shared_ptr<SQLiteDatabaseConnectionDetails> m_writeBackNotice;
     bool m_isMDB = false;
+    // The working copy made on the access check's worker, which the next
+    // initialising takes instead of making one.
+    std::shared_ptr<WorkingCopy> m_preparedCopy;
     QString m_tempDatabasePath;
     QPointer<QBProgressWindowController> m_progressWindowController;
     Tables m_tables;
