@@ -183,8 +183,14 @@ void MorrowAppStateHelper::restoreUIState()
                 if (auto* document = qobject_cast<Document*>(controller->documents().value(controller->documents().size() - 1)))
                     document->restoreState(window.toObject());
             }
-            QTimer::singleShot(defaultWindowDelayMs, qApp,
-                               [] { MorrowAppStateHelper::sharedInstance().createDefaultWindowIfRequired(); });
+            QTimer::singleShot(defaultWindowDelayMs, qApp, [] {
+                MorrowAppStateHelper& state = MorrowAppStateHelper::sharedInstance();
+                // A start that shows a file's window of its own (the last
+                // run's, or one given now) wants no empty main window beside it.
+                if (state.m_fileWindowsProvider && !state.m_fileWindowsProvider().isEmpty())
+                    return;
+                state.createDefaultWindowIfRequired();
+            });
             QBLog(QStringLiteral("Finished restoring UIState."));
         }
     }

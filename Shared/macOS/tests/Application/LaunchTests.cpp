@@ -25,6 +25,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QWindow>
 #include <QCheckBox>
@@ -272,6 +275,43 @@ TEST(Launch, AFileOpenedAtLaunchStaysInFrontOfTheRestoredWindowsConnectionSheet)
             widget->close();
     }
     restored->close();
+}
+
+// A last run that left only a file's window: the next start, given no file
+// or that file again, shows the file's window and no empty main window with
+// its connection sheet beside it.
+TEST(Launch, ARestoredFileWindowAloneGetsNoEmptyMainWindowBesideIt)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("alone.sqlite"));
+    {
+        SQLiteDatabase db(path);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")));
+        db.close();
+    }
+    const QByteArray state = QJsonDocument(QJsonObject{{QStringLiteral("Windows"), QJsonArray()},
+                                                       {QStringLiteral("Files"), QJsonArray{path}}})
+                                 .toJson();
+    for (const QStringList& given : {QStringList(), QStringList{path}}) {
+        LaunchedShell shell(given, state);
+        const auto fileWindowShown = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->isVisible() && widget->windowTitle().contains(QStringLiteral("alone.sqlite")))
+                    return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(MorrowTest::waitUntil(fileWindowShown, std::chrono::seconds(20))) << given.size();
+        // Past the moment a start without any window makes its default one.
+        MorrowTest::pumpEvents(std::chrono::milliseconds(4 * MorrowAppStateHelper::defaultWindowDelayMs));
+        EXPECT_TRUE(shell.delegate().documentController()->documents().isEmpty()) << given.size();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->windowTitle().contains(QStringLiteral("alone.sqlite")))
+                widget->close();
+        }
+        MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    }
 }
 
 // A quit in order moments after a launch that restored the last run's
