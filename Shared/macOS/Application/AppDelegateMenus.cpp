@@ -431,7 +431,9 @@ void AppDelegate::updateMenuItemShortcuts()
           false);
     m_items.executeCurrentQueryMenuItem->setVisible(true);
     offer(m_items.executeCurrentQueryMenuItem,
-          {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Enter)}, false);
+          {QKeySequence(Qt::CTRL | Qt::Key_Return),
+           QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))},
+          false);
 }
 
 void AppDelegate::configureGlobalShortcuts()
