@@ -4,6 +4,7 @@
 #include "Logging/MorrowFileLogger.h"
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <MorrowSQLiteMacOS/Document/SQLiteTempDatabaseHandler.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBSharedOSX/Documents/Document.h>
@@ -11,6 +12,19 @@
 
 #include <QFile>
 #include <QLabel>
+
+bool makeSQLiteFile(const QString& path, const QStringList& statements)
+{
+    SQLiteDatabase db(path);
+    if (!db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate))
+        return false;
+    for (const QString& statement : statements) {
+        if (!db.executeUpdate(statement))
+            return false;
+    }
+    db.close();
+    return true;
+}
 
 LaunchedShell::LaunchedShell(const QStringList& files) : LaunchedShell(files, QByteArray()) {}
 

@@ -55,6 +55,10 @@ public:
     QList<QWidget*> parents;
 };
 
+// A new SQLite file at the path holding what the statements make; false
+// when it cannot be made or a statement fails.
+bool makeSQLiteFile(const QString& path, const QStringList& statements);
+
 // A launched application delegate with its logs in a temporary folder, its
 // state file there too, and termination counted instead of performed.
 class LaunchedShell {

@@ -171,12 +171,7 @@ TEST(Launch, AFreshProfilesQueryTabAsksForCompletionAfterTheDelay)
     shared = fresh;
 
     const QString path = folder.filePath(QStringLiteral("shop.sqlite"));
-    {
-        SQLiteDatabase db(path);
-        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
-        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT)")));
-        db.close();
-    }
+    ASSERT_TRUE(makeSQLiteFile(path, {QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT)")}));
     const QUrl url = QUrl::fromLocalFile(path);
     const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("fresh-profile"));
 
@@ -245,12 +240,7 @@ TEST(Launch, AFileOpenedAtLaunchStaysInFrontOfTheRestoredWindowsConnectionSheet)
     ASSERT_FALSE(state.isEmpty());
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("asked.sqlite"));
-    {
-        SQLiteDatabase db(path);
-        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
-        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")));
-        db.close();
-    }
+    ASSERT_TRUE(makeSQLiteFile(path, {QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")}));
 
     LaunchedShell shell({path}, state);
     Document* restored = nullptr;
@@ -284,12 +274,7 @@ TEST(Launch, ARestoredFileWindowAloneGetsNoEmptyMainWindowBesideIt)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("alone.sqlite"));
-    {
-        SQLiteDatabase db(path);
-        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
-        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")));
-        db.close();
-    }
+    ASSERT_TRUE(makeSQLiteFile(path, {QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")}));
     const QByteArray state = QJsonDocument(QJsonObject{{QStringLiteral("Windows"), QJsonArray()},
                                                        {QStringLiteral("Files"), QJsonArray{path}}})
                                  .toJson();

@@ -33,7 +33,6 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeWrapperViewController.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
-#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
 #include <MorrowSQLiteMacOS/Tabs/SQLiteQueryViewController.h>
 #include <MorrowSQLiteMacOS/Tabs/SQLiteDataViewController.h>
@@ -598,13 +597,8 @@ TEST(Menus, TheResultsItemsActOnTheGridOfTheSelectedQueryTab)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("shop.sqlite"));
-    {
-        SQLiteDatabase db(path);
-        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
-        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)")));
-        ASSERT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO t VALUES (1, 'ant'), (2, 'bee')")));
-        db.close();
-    }
+    ASSERT_TRUE(makeSQLiteFile(path, {QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)"),
+                                       QStringLiteral("INSERT INTO t VALUES (1, 'ant'), (2, 'bee')")}));
     const QUrl url = QUrl::fromLocalFile(path);
     const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("results-menu"));
     LaunchedShell shell;
@@ -714,12 +708,8 @@ TEST(Quit, APendingGridEditIsAppliedDiscardedOrKeptAsTheQuitIsAnswered)
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("grid.sqlite"));
-        {
-            SQLiteDatabase db(path);
-            ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
-            ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)")));
-            ASSERT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO t VALUES (1, 'ant'), (2, 'bee')")));
-        }
+        ASSERT_TRUE(makeSQLiteFile(path, {QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"),
+                                           QStringLiteral("INSERT INTO t VALUES (1, 'ant'), (2, 'bee')")}));
         const QUrl url = QUrl::fromLocalFile(path);
         const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("quit-grid-%1").arg(c.name));
         AnsweringDialogs dialogs;
@@ -1134,11 +1124,7 @@ TEST(Desktop, AFileHandedOverAgainOpensNoOtherWindow)
     AnsweringDialogs dialogs;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("again.sqlite"));
-    {
-        SQLiteDatabase db(path);
-        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
-        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")));
-    }
+    ASSERT_TRUE(makeSQLiteFile(path, {QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")}));
     // Started with the file: its window is the only one.
     LaunchedShell shell({path});
     const auto visibleWindows = [] {
@@ -1174,11 +1160,7 @@ TEST(Desktop, AFileHandedOverComesToTheFront)
     document->expectConnection();
     ASSERT_TRUE(activate(document));
     const QString path = folder.filePath(QStringLiteral("handed.sqlite"));
-    {
-        SQLiteDatabase db(path);
-        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
-        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")));
-    }
+    ASSERT_TRUE(makeSQLiteFile(path, {QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)")}));
     shell.delegate().openHandedOverFiles({path});
     const auto handedInFront = [] {
         const QWidget* active = QApplication::activeWindow();
@@ -1339,13 +1321,8 @@ TEST(Menus, EveryShownKeyReachesItsEnabledItemInAMainWindow)
     AnsweringDialogs dialogs;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("keys.sqlite"));
-    {
-        SQLiteDatabase db(path);
-        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
-        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)")));
-        ASSERT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO t VALUES (1, 'ant')")));
-        db.close();
-    }
+    ASSERT_TRUE(makeSQLiteFile(path, {QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)"),
+                                       QStringLiteral("INSERT INTO t VALUES (1, 'ant')")}));
     const QUrl url = QUrl::fromLocalFile(path);
     const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("keys"));
     LaunchedShell shell;
