@@ -202,6 +202,27 @@ protected:
         std::thread m_thread;
     };
 
+    // An entry of the export window for a table of the test's database.
+    MorrowExportableEntryPtr entry(const QString& name) const
+    {
+        auto made = std::make_shared<MorrowExportableEntry>(QStringLiteral("Tables"), name);
+        made->setPath({m_dbc->database(), name});
+        return made;
+    }
+
+    // The snapshot an export run of the named tables opens (the test's
+    // large table when none are named). Named, as the export window names
+    // them: the database is shared with the other test programs, whose
+    // large tables a run over all of it would lock too.
+    std::shared_ptr<MySQLExportSnapshot> runSnapshot(QList<MorrowExportableEntryPtr> entries = {}) const
+    {
+        if (entries.isEmpty())
+            entries.append(entry(m_table));
+        const auto settings =
+            MySQLExportLogic(m_dbc).settingsForRun(std::make_shared<MorrowExportObjectSettings>(false, false, true, true), entries);
+        return std::dynamic_pointer_cast<MySQLExportSnapshot>(settings->snapshot());
+    }
+
     std::shared_ptr<MySQLDatabaseConnectionDetails> m_dbc;
     QString m_table;
 };
@@ -259,13 +280,7 @@ TEST_F(MySQLExportInRanges, SessionsSideBySideWriteTheScriptOneSessionWrites)
         }
         RangeWatch watch(m_table);
         bool succeeded = false;
-        const auto runSettings =
-            run.inRun ? MySQLExportLogic(m_dbc).settingsForRun(std::make_shared<MorrowExportObjectSettings>(false, false, true, true))
-                      : nullptr;
-        const QByteArray script = exported(
-            m_dbc, run.bulk,
-            runSettings ? std::static_pointer_cast<MySQLExportSnapshot>(runSettings->snapshot()) : nullptr,
-            nullptr, &succeeded);
+        const QByteArray script = exported(m_dbc, run.bulk, run.inRun ? runSnapshot() : nullptr, nullptr, &succeeded);
         const int readers = watch.most();
         if (holder) {
             EXPECT_TRUE(holder->executeNonQuery(
@@ -324,13 +339,8 @@ TEST_F(MySQLExportInRanges, AWriterToAnotherTableIsNeverHeldWhileTheSessionsStar
         SCOPED_TRACE(inRun ? "in a run's snapshot" : "in the table's own");
         RangeWatch watch(m_table);
         const int before = committed;
-        const auto runSettings =
-            inRun ? MySQLExportLogic(m_dbc).settingsForRun(std::make_shared<MorrowExportObjectSettings>(false, false, true, true))
-                  : nullptr;
         bool succeeded = false;
-        const QByteArray script = exported(
-            m_dbc, true, runSettings ? std::static_pointer_cast<MySQLExportSnapshot>(runSettings->snapshot()) : nullptr,
-            nullptr, &succeeded);
+        const QByteArray script = exported(m_dbc, true, inRun ? runSnapshot() : nullptr, nullptr, &succeeded);
         const int readers = watch.most();
         EXPECT_TRUE(succeeded);
         EXPECT_TRUE(script.contains(QByteArray("-- Inserting 310000 rows into ")));
@@ -359,11 +369,6 @@ TEST_F(MySQLExportInRanges, ARunOfSmallTablesTakesNoLock)
                 && holder->executeNonQuery(QStringLiteral("INSERT INTO %1 (id) VALUES (-400001)").arg(m_table), &holdError))
         << text(holdError.localizedDescription());
     const auto rolledBack = qScopeGuard([&] { holder->executeNonQuery(QStringLiteral("ROLLBACK"), nullptr); });
-    const auto entry = [&](const QString& name) {
-        auto made = std::make_shared<MorrowExportableEntry>(QStringLiteral("Tables"), name);
-        made->setPath({m_dbc->database(), name});
-        return made;
-    };
     struct Case {
         const char* name;
         QList<MorrowExportableEntryPtr> entries;
@@ -377,9 +382,7 @@ TEST_F(MySQLExportInRanges, ARunOfSmallTablesTakesNoLock)
                                         "OR INFO LIKE 'FLUSH TABLES%WITH READ LOCK%')")
                              .arg(m_table, small),
                          true);
-        const auto settings =
-            MySQLExportLogic(m_dbc).settingsForRun(std::make_shared<MorrowExportObjectSettings>(false, false, true, true), run.entries);
-        const auto snapshot = std::dynamic_pointer_cast<MySQLExportSnapshot>(settings->snapshot());
+        const auto snapshot = runSnapshot(run.entries);
         ASSERT_TRUE(snapshot);
         EXPECT_EQ(snapshot->sessionCount(), 1);
         EXPECT_EQ(locks.most() > 0, run.locks);

@@ -408,7 +408,15 @@ TEST_F(MySQLExport, ATableReadInTheRunsSnapshotCanBeAlteredWhileTheNextIsRead)
                                            .arg(big)})
                     .isNull());
     const auto dropped = qScopeGuard([&] { MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE IF EXISTS %1").arg(big)}); });
-    const auto settings = MySQLExportLogic(m_dbc).settingsForRun(std::make_shared<MorrowExportObjectSettings>(false, false, true, true));
+    // The run's tables named, as the export window names them: the database
+    // is shared with the other test programs.
+    QList<MorrowExportableEntryPtr> entries;
+    for (const QString& table : {one, big}) {
+        entries.append(std::make_shared<MorrowExportableEntry>(QStringLiteral("Tables"), table));
+        entries.constLast()->setPath({m_dbc->database(), table});
+    }
+    const auto settings =
+        MySQLExportLogic(m_dbc).settingsForRun(std::make_shared<MorrowExportObjectSettings>(false, false, true, true), entries);
     ASSERT_TRUE(settings->snapshot());
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
