@@ -177,9 +177,20 @@ void QBAutocompleteHelper::requestEntriesForDBCIfLoadedFromFileSystem(const std:
 {
     if (!dbc)
         return;
-    const auto cache = cacheForDBC(dbc);
-    if (!cache || cache->cacheType() == 0)
-        requestEntriesForDBCForced(dbc, QBOperationQueuePriorityHigh);
+    // Asked as a tab connects, on the main thread: the connection's metadata
+    // store is opened (made and synced to disk, the first time) on the
+    // loading queue, never here.
+    const std::weak_ptr<QBAutocompleteHelper> weakSelf = weak_from_this();
+    const auto operation = std::make_shared<QBAutocompleteLoadOperation>([weakSelf, dbc] {
+        const auto self = weakSelf.lock();
+        if (!self)
+            return;
+        const auto cache = self->cacheForDBC(dbc);
+        if (!cache || cache->cacheType() == 0)
+            self->requestEntriesForDBCForced(dbc, QBOperationQueuePriorityHigh);
+    });
+    operation->setQueuePriority(QBOperationQueuePriorityHigh);
+    m_loadAutocompleteOperationQueue->addOperation(operation);
 }
 
 void QBAutocompleteHelper::requestEntriesForDBC(const std::shared_ptr<MorrowDBC>& dbc, double olderThan)
