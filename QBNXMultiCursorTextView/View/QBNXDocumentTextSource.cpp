@@ -59,30 +59,3 @@ QString QBNXDocumentTextSource::text() const
     raw.replace(QChar::ParagraphSeparator, u'\n');
     return raw;
 }
-
-bool QBNXDocumentTextSource::equals(const QString& string, qint64 firstAt) const
-{
-    if (string.size() != length())
-        return false;
-    // Equal texts are equal in every part: a difference at the edit ends the comparison at once.
-    const QTextBlock edited = m_document->findBlock(int(std::clamp<qint64>(firstAt, 0, length())));
-    if (edited.isValid()) {
-        const QString line = edited.text();
-        if (QStringView(string).mid(edited.position(), line.size()) != QStringView(line))
-            return false;
-    }
-    qint64 position = 0;
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        const QString line = block.text();
-        if (QStringView(string).mid(position, line.size()) != QStringView(line))
-            return false;
-        position += line.size();
-        // Every block but the last ends in a break, read as a line feed.
-        if (block.next().isValid()) {
-            if (position >= string.size() || string.at(position) != u'\n')
-                return false;
-            ++position;
-        }
-    }
-    return position == string.size();
-}

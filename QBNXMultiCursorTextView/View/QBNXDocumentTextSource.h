@@ -19,11 +19,6 @@ public:
 
     // The whole text as it is stored (no space for a no-break space), with line feeds.
     QString text() const;
-    // Whether text() equals the string, compared in place: a string of
-    // another length costs nothing; for one of the same length the line at
-    // the position (where the last edit was) is compared first, then every
-    // line up to the first difference.
-    bool equals(const QString& string, qint64 firstAt = 0) const;
 
 private:
     const QTextDocument* m_document;

@@ -8,52 +8,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct TextComparison {
-    const char* text;
-    const char* other;
-    qint64 firstAt;
-};
-
-} // namespace
-
-// The in-place comparison answers as comparing text() would, wherever the
-// difference lies and wherever it looks first.
-TEST(QBNXDocumentTextSourceTest, EqualsAnswersAsTheWholeTextWould)
-{
-    const TextComparison cases[] = {
-        {"", "", 0},
-        {"", "a", 0},
-        {"a", "", 0},
-        {"select 1;\nselect 2;\n", "select 1;\nselect 2;\n", 0},
-        {"select 1;\nselect 2;\n", "select 1;\nselect 2;\n", 14},
-        {"select 1;\nselect 2;\n", "select 1;\nselect 2;\n", 500},
-        {"select 1;\nselect 2;\n", "select 1;\nselect 2;", 0},
-        // Same length, one character apart: at the start, in the middle, at the end.
-        {"select 1;\nselect 2;\n", "Select 1;\nselect 2;\n", 0},
-        {"select 1;\nselect 2;\n", "Select 1;\nselect 2;\n", 14},
-        {"select 1;\nselect 2;\n", "select 1;\nselect 3;\n", 0},
-        {"select 1;\nselect 2;\n", "select 1;\nselect 2; ", 3},
-        // A line break moved: the lines differ though the characters add up.
-        {"select 1;\nselect 2;\n", "select 1; select 2;\n\n", 9},
-        {"ab\ncd", "abc\nd", 0},
-        {"ab\ncd", "ab cd", -4},
-        // Empty lines.
-        {"\n\n\n", "\n\n\n", 1},
-        {"\n\n\n", "\n \n", 1},
-    };
-    for (const TextComparison& c : cases) {
-        QTextDocument document;
-        document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
-        QTextCursor(&document).insertText(QString::fromUtf8(c.text));
-        const QBNXDocumentTextSource source(&document);
-        const QString other = QString::fromUtf8(c.other);
-        EXPECT_EQ(source.equals(other, c.firstAt), source.text() == other)
-            << '"' << c.text << "\" against \"" << c.other << "\" from " << c.firstAt;
-    }
-}
-
 // A part read in place is the same part of the whole text, wherever it starts
 // and ends: inside a line, on a break, across empty lines, past either end.
 TEST(QBNXDocumentTextSourceTest, APartIsThePartOfTheWholeText)
