@@ -478,6 +478,10 @@ TEST(Menus, TheSQLiteDocumentWindowCarriesTheMenuAndItsShortcutsWorkThere)
     SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !query->internalQueryLoader() && !query->queryTextView()->isReadOnly(); }));
     query->setCurrentQuery(QStringLiteral("SELECT x FROM t"));
+    // The other window's connection sheet, shown late on a busy machine,
+    // may have taken the activation since.
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::activeWindow() == window; }));
     query->queryTextView()->setFocus();
     QSignalSpy finished(query, &QBQueryTabViewController::queryExecutionDidFinish);
     ASSERT_EQ(items.executeQueryMenuItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
