@@ -1,13 +1,12 @@
 #include "QBCkoZip.h"
 
 #include "Logging/QBLogHelper.h"
+#include "Archive/QBLibZip.h"
 #include "Platform/QBError.h"
 #include "QBCoreConstants.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <zip.h>
 
 #include <memory>
 
@@ -25,31 +24,38 @@ QBError readError(qint64 code, const QString& description, const QString& reason
 
 QString openErrorText(int code)
 {
+    const QBLibZip* zip = QBLibZip::shared();
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
+    zip->zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip->zip_error_strerror(&error));
+    zip->zip_error_fini(&error);
     return text;
 }
 
 // Closes a read-only archive on every way out.
 struct ArchiveDiscard {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { QBLibZip::shared()->zip_discard(archive); }
 };
 using ReadArchive = std::unique_ptr<zip_t, ArchiveDiscard>;
 
 // The archive at the URL opened for reading, when it holds an entry at least.
 ReadArchive openArchiveWithEntries(const QUrl& zipUrl, QBError* error)
 {
+    QBError loadError;
+    const QBLibZip* zip = QBLibZip::shared(&loadError);
+    if (!zip) {
+        QBSetError(error, readError(100, QStringLiteral("Failed to open zip file."), loadError.localizedDescription()));
+        return nullptr;
+    }
     const QByteArray path = QFile::encodeName(zipUrl.toLocalFile());
     int openError = ZIP_ER_OK;
-    ReadArchive archive(path.isEmpty() ? nullptr : zip_open(path.constData(), ZIP_RDONLY, &openError));
+    ReadArchive archive(path.isEmpty() ? nullptr : zip->zip_open(path.constData(), ZIP_RDONLY, &openError));
     if (!archive) {
         const QString reason = path.isEmpty() ? QStringLiteral("Not a local file URL.") : openErrorText(openError);
         QBSetError(error, readError(100, QStringLiteral("Failed to open zip file."), reason));
         return nullptr;
     }
-    if (zip_get_num_entries(archive.get(), 0) <= 0) {
+    if (zip->zip_get_num_entries(archive.get(), 0) <= 0) {
         QBSetError(error, readError(101, QStringLiteral("Zip file is empty.")));
         return nullptr;
     }
@@ -85,11 +91,12 @@ std::optional<QString> QBCkoZip::nameOfFirstEntryInZip(const QUrl& zipUrl, QBErr
     const ReadArchive holder = openArchiveWithEntries(zipUrl, error);
     if (!holder)
         return std::nullopt;
+    const QBLibZip* zip = QBLibZip::shared();
     zip_t* archive = holder.get();
-    const char* name = zip_get_name(archive, 0, ZIP_FL_ENC_GUESS);
+    const char* name = zip->zip_get_name(archive, 0, ZIP_FL_ENC_GUESS);
     if (!name) {
         QBSetError(error, readError(102, QStringLiteral("Failed to get first entry from zip."),
-                                    QString::fromUtf8(zip_strerror(archive))));
+                                    QString::fromUtf8(zip->zip_strerror(archive))));
         return std::nullopt;
     }
     return QString::fromUtf8(name);
@@ -105,12 +112,13 @@ std::optional<QByteArray> QBCkoZip::dataOfFirstFileInZip(const QUrl& zipUrl, qin
     const ReadArchive holder = openArchiveWithEntries(zipUrl, error);
     if (!holder)
         return std::nullopt;
+    const QBLibZip* zip = QBLibZip::shared();
     zip_t* archive = holder.get();
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, 0, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
+    zip->zip_stat_init(&stat);
+    if (zip->zip_stat_index(archive, 0, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
         QBSetError(error, readError(102, QStringLiteral("Failed to get first entry from zip."),
-                                    QString::fromUtf8(zip_strerror(archive))));
+                                    QString::fromUtf8(zip->zip_strerror(archive))));
         return std::nullopt;
     }
     if (QByteArray(stat.name).endsWith('/')) {
@@ -124,9 +132,9 @@ std::optional<QByteArray> QBCkoZip::dataOfFirstFileInZip(const QUrl& zipUrl, qin
         QBSetError(error, readError(104, inflateFailed, tooLarge));
         return std::nullopt;
     }
-    zip_file_t* file = zip_fopen_index(archive, 0, 0);
+    zip_file_t* file = zip->zip_fopen_index(archive, 0, 0);
     if (!file) {
-        QBSetError(error, readError(104, inflateFailed, QString::fromUtf8(zip_strerror(archive))));
+        QBSetError(error, readError(104, inflateFailed, QString::fromUtf8(zip->zip_strerror(archive))));
         return std::nullopt;
     }
     // The recorded size may lie: count what actually comes out.
@@ -136,9 +144,9 @@ std::optional<QByteArray> QBCkoZip::dataOfFirstFileInZip(const QUrl& zipUrl, qin
         const qint64 chunk = std::min<qint64>(kReadChunk, maximumSize - data.size() + 1);
         const qsizetype before = data.size();
         data.resize(before + chunk);
-        const zip_int64_t read = zip_fread(file, data.data() + before, zip_uint64_t(chunk));
+        const zip_int64_t read = zip->zip_fread(file, data.data() + before, zip_uint64_t(chunk));
         if (read < 0) {
-            failure = QString::fromUtf8(zip_file_strerror(file));
+            failure = QString::fromUtf8(zip->zip_file_strerror(file));
             break;
         }
         data.resize(before + read);
@@ -149,7 +157,7 @@ std::optional<QByteArray> QBCkoZip::dataOfFirstFileInZip(const QUrl& zipUrl, qin
         if (read == 0)
             break;
     }
-    zip_fclose(file);
+    zip->zip_fclose(file);
     if (!failure.isNull()) {
         QBSetError(error, readError(104, inflateFailed, failure));
         return std::nullopt;
@@ -170,9 +178,15 @@ bool QBCkoZip::createZip(const QUrl& zipUrl, const QList<QUrl>& urlsToZip,
         return true;
     }
 
+    QBError loadError;
+    const QBLibZip* zip = QBLibZip::shared(&loadError);
+    if (!zip) {
+        const QString failure = loadError.localizedDescription();
+        return writeFailure(error, failure, failure);
+    }
     int openError = ZIP_ER_OK;
     // libzip writes a temporary file and renames it on close: a failure leaves any old archive whole.
-    zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
+    zip_t* archive = zip->zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
     if (!archive)
         return writeFailure(error, QStringLiteral("Error creating zip file."), openErrorText(openError));
 
@@ -184,23 +198,23 @@ bool QBCkoZip::createZip(const QUrl& zipUrl, const QList<QUrl>& urlsToZip,
         QString failure;
         if (!info.isFile()) {
             failure = QStringLiteral("'%1' is not a readable file.").arg(info.filePath());
-        } else if (zip_source_t* source = zip_source_file(archive, QFile::encodeName(info.filePath()).constData(), 0, -1)) {
-            if (zip_file_add(archive, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
-                failure = QString::fromUtf8(zip_strerror(archive));
-                zip_source_free(source);
+        } else if (zip_source_t* source = zip->zip_source_file(archive, QFile::encodeName(info.filePath()).constData(), 0, -1)) {
+            if (zip->zip_file_add(archive, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+                failure = QString::fromUtf8(zip->zip_strerror(archive));
+                zip->zip_source_free(source);
             }
         } else {
-            failure = QString::fromUtf8(zip_strerror(archive));
+            failure = QString::fromUtf8(zip->zip_strerror(archive));
         }
         if (!failure.isNull()) {
-            zip_discard(archive);
+            zip->zip_discard(archive);
             return writeFailure(error, QStringLiteral("Error adding file to zip."), failure);
         }
     }
 
-    if (zip_close(archive) != 0) {
-        const QString failure = QString::fromUtf8(zip_strerror(archive));
-        zip_discard(archive);
+    if (zip->zip_close(archive) != 0) {
+        const QString failure = QString::fromUtf8(zip->zip_strerror(archive));
+        zip->zip_discard(archive);
         return writeFailure(error, QStringLiteral("Error writing and closing zip file."), failure);
     }
     return true;

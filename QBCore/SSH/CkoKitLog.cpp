@@ -1,11 +1,9 @@
 #include "CkoKitLog.h"
 
 #include "Platform/QBTemporaryDirectory.h"
+#include "SSH/CkoLibSSH.h"
 
 #include <QDateTime>
-
-#include <libssh/callbacks.h>
-#include <libssh/libssh.h>
 
 #include <unistd.h>
 
@@ -72,17 +70,22 @@ void forwardLibsshMessage(int, const char* function, const char* buffer, void*)
 } // namespace
 
 CkoLibsshLogScope::CkoLibsshLogScope(CkoKitLog* log, bool verbose)
-    : m_previousLog(currentLog)
-    , m_previousLevel(ssh_get_log_level())
+    : m_ssh(CkoLibSSH::shared())
+    , m_previousLog(currentLog)
+    , m_previousLevel(m_ssh ? m_ssh->ssh_get_log_level() : SSH_LOG_NOLOG)
 {
     currentLog = log;
+    // Without libssh there is nothing to forward; the scoped work fails on its own.
+    if (!m_ssh)
+        return;
     // Protocol level at most: deeper levels trace packets.
-    ssh_set_log_callback(forwardLibsshMessage);
-    ssh_set_log_level(log && verbose ? SSH_LOG_PROTOCOL : (log ? SSH_LOG_WARNING : SSH_LOG_NOLOG));
+    m_ssh->ssh_set_log_callback(forwardLibsshMessage);
+    m_ssh->ssh_set_log_level(log && verbose ? SSH_LOG_PROTOCOL : (log ? SSH_LOG_WARNING : SSH_LOG_NOLOG));
 }
 
 CkoLibsshLogScope::~CkoLibsshLogScope()
 {
     currentLog = m_previousLog;
-    ssh_set_log_level(m_previousLevel);
+    if (m_ssh)
+        m_ssh->ssh_set_log_level(m_previousLevel);
 }

@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+struct CkoLibSSH;
+
 // A debug or tunnel log of the SSH kit: timestamped lines appended to a file
 // that only its owner may read. Holds no secret: callers write names,
 // lengths and outcomes, never passwords, pass phrases or answers.
@@ -38,6 +40,7 @@ public:
     CkoLibsshLogScope& operator=(const CkoLibsshLogScope&) = delete;
 
 private:
+    const CkoLibSSH* m_ssh;
     CkoKitLog* m_previousLog;
     int m_previousLevel;
 };

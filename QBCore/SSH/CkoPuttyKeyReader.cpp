@@ -1,6 +1,8 @@
 #include "CkoPuttyKeyReader.h"
 
+#include "Platform/QBError.h"
 #include "SSH/CkoKitLog.h"
+#include "SSH/CkoLibCrypto.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -8,9 +10,6 @@
 #include <QStringList>
 
 #include <argon2.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 namespace {
 
@@ -20,7 +19,7 @@ struct SecretBytes {
     ~SecretBytes()
     {
         if (!bytes.isEmpty())
-            OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+            CkoLibCrypto::shared()->OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
     }
 };
 
@@ -134,27 +133,29 @@ bool decryptAes256Cbc(const QByteArray& key, const QByteArray& iv, QByteArray* d
 {
     if (data->size() % 16 != 0)
         return puttyKeyFailed(failure, QStringLiteral("The encrypted private key has an invalid length."));
-    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    const CkoLibCrypto* crypto = CkoLibCrypto::shared();
+    EVP_CIPHER_CTX* context = crypto->EVP_CIPHER_CTX_new();
     QByteArray plain(data->size(), Qt::Uninitialized);
     int produced = 0;
     int finalLength = 0;
     const bool ok = context
-        && EVP_DecryptInit_ex(context, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const uchar*>(key.constData()),
-                              reinterpret_cast<const uchar*>(iv.constData()))
+        && crypto->EVP_DecryptInit_ex(context, crypto->EVP_aes_256_cbc(), nullptr,
+                                      reinterpret_cast<const uchar*>(key.constData()),
+                                      reinterpret_cast<const uchar*>(iv.constData()))
             == 1
-        && EVP_CIPHER_CTX_set_padding(context, 0) == 1
-        && EVP_DecryptUpdate(context, reinterpret_cast<uchar*>(plain.data()), &produced,
-                             reinterpret_cast<const uchar*>(data->constData()), int(data->size()))
+        && crypto->EVP_CIPHER_CTX_set_padding(context, 0) == 1
+        && crypto->EVP_DecryptUpdate(context, reinterpret_cast<uchar*>(plain.data()), &produced,
+                                     reinterpret_cast<const uchar*>(data->constData()), int(data->size()))
             == 1
-        && EVP_DecryptFinal_ex(context, reinterpret_cast<uchar*>(plain.data()) + produced, &finalLength) == 1;
-    EVP_CIPHER_CTX_free(context);
+        && crypto->EVP_DecryptFinal_ex(context, reinterpret_cast<uchar*>(plain.data()) + produced, &finalLength) == 1;
+    crypto->EVP_CIPHER_CTX_free(context);
     if (!ok) {
-        OPENSSL_cleanse(plain.data(), size_t(plain.size()));
+        crypto->OPENSSL_cleanse(plain.data(), size_t(plain.size()));
         return puttyKeyFailed(failure, QStringLiteral("The private key could not be decrypted."));
     }
-    OPENSSL_cleanse(data->data(), size_t(data->size()));
+    crypto->OPENSSL_cleanse(data->data(), size_t(data->size()));
     *data = plain;
-    OPENSSL_cleanse(plain.data(), size_t(plain.size()));
+    crypto->OPENSSL_cleanse(plain.data(), size_t(plain.size()));
     return true;
 }
 
@@ -218,6 +219,7 @@ bool deriveVersion3Keys(const PuttyFile& file, const QByteArray& passphrase, Sec
 
 bool decryptAndVerify(PuttyFile& file, const QString& passphraseText, CkoKitLog* log, QString* failure)
 {
+    const CkoLibCrypto* crypto = CkoLibCrypto::shared();
     const QString encryption = file.headers.value(QStringLiteral("Encryption"));
     const bool encrypted = encryption == u"aes256-cbc";
     if (!encrypted && encryption != u"none")
@@ -259,9 +261,10 @@ bool decryptAndVerify(PuttyFile& file, const QString& passphraseText, CkoKitLog*
     appendString(macInput, file.publicBlob);
     appendString(macInput, file.privateBlob);
     const QByteArray mac = QMessageAuthenticationCode::hash(macInput, macKey.bytes, macAlgorithm);
-    OPENSSL_cleanse(macInput.data(), size_t(macInput.size()));
+    crypto->OPENSSL_cleanse(macInput.data(), size_t(macInput.size()));
     const QByteArray expected = QByteArray::fromHex(file.headers.value(QStringLiteral("Private-MAC")).toLatin1());
-    if (mac.size() != expected.size() || CRYPTO_memcmp(mac.constData(), expected.constData(), size_t(mac.size())) != 0) {
+    if (mac.size() != expected.size()
+        || crypto->CRYPTO_memcmp(mac.constData(), expected.constData(), size_t(mac.size())) != 0) {
         if (log)
             log->write(QStringLiteral("PuTTY key: the MAC does not match."));
         return puttyKeyFailed(failure, encrypted ? QStringLiteral("Wrong pass phrase: the PuTTY key's MAC does not match.")
@@ -339,6 +342,12 @@ bool looksLikePuttyKey(const QString& text)
 std::optional<QByteArray> toOpenSshPrivateKey(const QString& text, const QString& passphrase, QString* failure,
                                               CkoKitLog* log)
 {
+    QBError loadError;
+    const CkoLibCrypto* crypto = CkoLibCrypto::shared(&loadError);
+    if (!crypto) {
+        puttyKeyFailed(failure, loadError.localizedDescription());
+        return std::nullopt;
+    }
     PuttyFile file;
     if (!parseFile(text, &file, failure))
         return std::nullopt;
@@ -348,11 +357,11 @@ std::optional<QByteArray> toOpenSshPrivateKey(const QString& text, const QString
                        .arg(file.algorithm, file.headers.value(QStringLiteral("Encryption"))));
     SecretBytes privateBlob;
     if (!decryptAndVerify(file, passphrase, log, failure)) {
-        OPENSSL_cleanse(file.privateBlob.data(), size_t(file.privateBlob.size()));
+        crypto->OPENSSL_cleanse(file.privateBlob.data(), size_t(file.privateBlob.size()));
         return std::nullopt;
     }
     privateBlob.bytes = file.privateBlob;
-    OPENSSL_cleanse(file.privateBlob.data(), size_t(file.privateBlob.size()));
+    crypto->OPENSSL_cleanse(file.privateBlob.data(), size_t(file.privateBlob.size()));
 
     SecretBytes fields;
     if (!buildPrivateFields(file.algorithm, file.publicBlob, privateBlob.bytes, &fields, failure))
@@ -361,7 +370,7 @@ std::optional<QByteArray> toOpenSshPrivateKey(const QString& text, const QString
     // openssh-key-v1, unencrypted: check words, fields, comment, then padding to 8 bytes.
     SecretBytes section;
     quint32 check = 0;
-    RAND_bytes(reinterpret_cast<uchar*>(&check), sizeof check);
+    crypto->RAND_bytes(reinterpret_cast<uchar*>(&check), sizeof check);
     appendUint32(section.bytes, check);
     appendUint32(section.bytes, check);
     section.bytes.append(fields.bytes);

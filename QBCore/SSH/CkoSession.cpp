@@ -1,12 +1,21 @@
 #include "CkoSession.h"
 
+#include "Platform/QBError.h"
+#include "SSH/CkoLibSSH.h"
+
 #include <functional>
 
 namespace CkoSession {
 
 ssh_session open(const QString& host, int port, int connectTimeoutMs, QString* failure)
 {
-    ssh_session session = ssh_new();
+    QBError loadError;
+    const CkoLibSSH* ssh = CkoLibSSH::shared(&loadError);
+    if (!ssh) {
+        *failure = loadError.localizedDescription();
+        return nullptr;
+    }
+    ssh_session session = ssh->ssh_new();
     if (!session) {
         *failure = QStringLiteral("Out of memory.");
         return nullptr;
@@ -16,24 +25,24 @@ ssh_session open(const QString& host, int port, int connectTimeoutMs, QString* f
     const int processConfig = 0;
     const long timeoutSeconds = connectTimeoutMs / 1000;
     const long timeoutMicroseconds = long(connectTimeoutMs % 1000) * 1000;
-    bool ok = ssh_options_set(session, SSH_OPTIONS_HOST, hostBytes.constData()) == SSH_OK
-        && ssh_options_set(session, SSH_OPTIONS_PORT, &portValue) == SSH_OK
-        && ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &processConfig) == SSH_OK
+    bool ok = ssh->ssh_options_set(session, SSH_OPTIONS_HOST, hostBytes.constData()) == SSH_OK
+        && ssh->ssh_options_set(session, SSH_OPTIONS_PORT, &portValue) == SSH_OK
+        && ssh->ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &processConfig) == SSH_OK
         // Host keys are judged by the kit's caller, never by OpenSSH's known_hosts files.
-        && ssh_options_set(session, SSH_OPTIONS_KNOWNHOSTS, "/dev/null") == SSH_OK
-        && ssh_options_set(session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null") == SSH_OK;
+        && ssh->ssh_options_set(session, SSH_OPTIONS_KNOWNHOSTS, "/dev/null") == SSH_OK
+        && ssh->ssh_options_set(session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null") == SSH_OK;
     if (ok && connectTimeoutMs > 0) {
-        ok = ssh_options_set(session, SSH_OPTIONS_TIMEOUT, &timeoutSeconds) == SSH_OK
-            && ssh_options_set(session, SSH_OPTIONS_TIMEOUT_USEC, &timeoutMicroseconds) == SSH_OK;
+        ok = ssh->ssh_options_set(session, SSH_OPTIONS_TIMEOUT, &timeoutSeconds) == SSH_OK
+            && ssh->ssh_options_set(session, SSH_OPTIONS_TIMEOUT_USEC, &timeoutMicroseconds) == SSH_OK;
     }
     if (!ok) {
         *failure = QStringLiteral("Invalid connection settings: %1").arg(lastError(session));
-        ssh_free(session);
+        ssh->ssh_free(session);
         return nullptr;
     }
-    if (ssh_connect(session) != SSH_OK) {
+    if (ssh->ssh_connect(session) != SSH_OK) {
         *failure = QStringLiteral("Failed to connect to %1:%2: %3").arg(host).arg(port).arg(lastError(session));
-        ssh_free(session);
+        ssh->ssh_free(session);
         return nullptr;
     }
     return session;
@@ -43,9 +52,10 @@ void close(ssh_session session)
 {
     if (!session)
         return;
-    if (ssh_is_connected(session))
-        ssh_disconnect(session);
-    ssh_free(session);
+    const CkoLibSSH* ssh = CkoLibSSH::shared();
+    if (ssh->ssh_is_connected(session))
+        ssh->ssh_disconnect(session);
+    ssh->ssh_free(session);
 }
 
 QStringList authMethodNames(int methods)
@@ -66,7 +76,7 @@ QStringList authMethodNames(int methods)
 
 QString lastError(ssh_session session)
 {
-    const char* text = session ? ssh_get_error(session) : nullptr;
+    const char* text = session ? CkoLibSSH::shared()->ssh_get_error(session) : nullptr;
     return QString::fromUtf8(text && *text ? text : "unknown error");
 }
 
@@ -75,17 +85,18 @@ namespace {
 // The SHA-256 digest of the server's host key in the form the caller makes of it.
 QString serverKeyHashText(ssh_session session, const std::function<QString(const unsigned char*, size_t)>& form)
 {
+    const CkoLibSSH* ssh = CkoLibSSH::shared();
     QString text;
     ssh_key serverKey = nullptr;
     unsigned char* hash = nullptr;
     size_t hashLength = 0;
-    if (ssh_get_server_publickey(session, &serverKey) == SSH_OK
-        && ssh_get_publickey_hash(serverKey, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength) == SSH_OK) {
-        const char* type = ssh_key_type_to_char(ssh_key_type(serverKey));
+    if (ssh->ssh_get_server_publickey(session, &serverKey) == SSH_OK
+        && ssh->ssh_get_publickey_hash(serverKey, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength) == SSH_OK) {
+        const char* type = ssh->ssh_key_type_to_char(ssh->ssh_key_type(serverKey));
         text = QStringLiteral("%1 %2").arg(QString::fromLatin1(type ? type : "unknown"), form(hash, hashLength));
-        ssh_clean_pubkey_hash(&hash);
+        ssh->ssh_clean_pubkey_hash(&hash);
     }
-    ssh_key_free(serverKey);
+    ssh->ssh_key_free(serverKey);
     return text;
 }
 
@@ -94,9 +105,10 @@ QString serverKeyHashText(ssh_session session, const std::function<QString(const
 QString hostKeyFingerprint(ssh_session session)
 {
     return serverKeyHashText(session, [](const unsigned char* hash, size_t length) {
-        char* text = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, const_cast<unsigned char*>(hash), length);
+        const CkoLibSSH* ssh = CkoLibSSH::shared();
+        char* text = ssh->ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, const_cast<unsigned char*>(hash), length);
         const QString fingerprint = QString::fromLatin1(text ? text : "");
-        ssh_string_free_char(text);
+        ssh->ssh_string_free_char(text);
         return fingerprint;
     });
 }
@@ -104,9 +116,10 @@ QString hostKeyFingerprint(ssh_session session)
 QString legacyHostKeyFingerprint(ssh_session session)
 {
     return serverKeyHashText(session, [](const unsigned char* hash, size_t length) {
-        char* hex = ssh_get_hexa(hash, length);
+        const CkoLibSSH* ssh = CkoLibSSH::shared();
+        char* hex = ssh->ssh_get_hexa(hash, length);
         const QString fingerprint = QStringLiteral("SHA256:%1").arg(QString::fromLatin1(hex ? hex : ""));
-        ssh_string_free_char(hex);
+        ssh->ssh_string_free_char(hex);
         return fingerprint;
     }).toLower();
 }

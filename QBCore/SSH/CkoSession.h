@@ -8,8 +8,9 @@
 // Connection steps shared by the probe and the tunnel.
 namespace CkoSession {
 
-// Connects and exchanges keys. Never reads the user's OpenSSH configuration:
-// the kit's callers decide every setting. Null with the reason in *failure.
+// Connects and exchanges keys, loading libssh first. Never reads the user's
+// OpenSSH configuration: the kit's callers decide every setting. Null with
+// the reason in *failure.
 ssh_session open(const QString& host, int port, int connectTimeoutMs, QString* failure);
 
 // Disconnects and frees; null is allowed.

@@ -2,6 +2,7 @@
 
 #include "SSH/CkoKitLog.h"
 #include "SSH/CkoKitStatus.h"
+#include "SSH/CkoLibSSH.h"
 #include "SSH/CkoSession.h"
 
 struct CkoSsh::Impl {
@@ -41,7 +42,7 @@ bool CkoSsh::connect(const QString& host, int port)
         d->status.fail(QStringLiteral("Connect"), failure);
         return false;
     }
-    const char* identifier = ssh_get_serverbanner(d->session);
+    const char* identifier = CkoLibSSH::shared()->ssh_get_serverbanner(d->session);
     d->identifier = identifier ? QString::fromUtf8(identifier) : QString();
     d->fingerprint = CkoSession::hostKeyFingerprint(d->session);
     d->legacyFingerprint = CkoSession::legacyHostKeyFingerprint(d->session);
@@ -77,15 +78,16 @@ QString CkoSsh::getAuthMethods()
     }
     if (!d->methods && d->methodsFailure.isEmpty()) {
         CkoLibsshLogScope scope(nullptr, false);
+        const CkoLibSSH* ssh = CkoLibSSH::shared();
         // The "none" login answers with the methods and brings the banner along.
-        const int result = ssh_userauth_none(d->session, nullptr);
+        const int result = ssh->ssh_userauth_none(d->session, nullptr);
         if (result == SSH_AUTH_ERROR) {
             d->methodsFailure = CkoSession::lastError(d->session);
         } else {
-            d->methods = CkoSession::authMethodNames(ssh_userauth_list(d->session, nullptr)).join(QLatin1Char(','));
-            if (char* banner = ssh_get_issue_banner(d->session)) {
+            d->methods = CkoSession::authMethodNames(ssh->ssh_userauth_list(d->session, nullptr)).join(QLatin1Char(','));
+            if (char* banner = ssh->ssh_get_issue_banner(d->session)) {
                 d->banner = QString::fromUtf8(banner);
-                ssh_string_free_char(banner);
+                ssh->ssh_string_free_char(banner);
             }
         }
     }

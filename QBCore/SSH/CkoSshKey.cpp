@@ -1,12 +1,12 @@
 #include "CkoSshKey.h"
 
+#include "Platform/QBError.h"
+#include "SSH/CkoLibCrypto.h"
 #include "SSH/CkoPuttyKeyReader.h"
 #include "SSH/CkoSshKeyImpl.h"
 
 #include <QRegularExpression>
 #include <QStringList>
-
-#include <openssl/crypto.h>
 
 namespace {
 
@@ -34,17 +34,30 @@ ssh_key importPublicBlob(const QByteArray& base64, const QString& expectedType, 
         *failure = QStringLiteral("The key says it is %1 but its data is %2.").arg(expectedType, QString::fromLatin1(*type));
         return nullptr;
     }
-    const enum ssh_keytypes_e keyType = ssh_key_type_from_name(type->constData());
+    const CkoLibSSH* ssh = CkoLibSSH::shared();
+    const enum ssh_keytypes_e keyType = ssh->ssh_key_type_from_name(type->constData());
     if (keyType == SSH_KEYTYPE_UNKNOWN) {
         *failure = QStringLiteral("Keys of type %1 are not supported.").arg(QString::fromLatin1(*type));
         return nullptr;
     }
     ssh_key key = nullptr;
-    if (ssh_pki_import_pubkey_base64(base64.constData(), keyType, &key) != SSH_OK) {
+    if (ssh->ssh_pki_import_pubkey_base64(base64.constData(), keyType, &key) != SSH_OK) {
         *failure = QStringLiteral("The %1 public key could not be loaded.").arg(QString::fromLatin1(*type));
         return nullptr;
     }
     return key;
+}
+
+// libssh, and libcrypto where the read wipes what it decoded; null with
+// the loader's reason in *failure.
+const CkoLibSSH* keyLibraries(bool withCrypto, QString* failure)
+{
+    QBError loadError;
+    const CkoLibSSH* ssh = CkoLibSSH::shared(&loadError);
+    if (ssh && (!withCrypto || CkoLibCrypto::shared(&loadError)))
+        return ssh;
+    *failure = loadError.localizedDescription();
+    return nullptr;
 }
 
 } // namespace
@@ -73,8 +86,11 @@ void CkoSshKey::setPassword(const QString& password)
 
 bool CkoSshKey::fromPuttyPrivateKey(const QString& text)
 {
-    CkoLibsshLogScope scope(&d->log, false);
     QString failure;
+    const CkoLibSSH* ssh = keyLibraries(true, &failure);
+    if (!ssh)
+        return d->fail(QStringLiteral("FromPuttyPrivateKey"), failure);
+    CkoLibsshLogScope scope(&d->log, false);
     auto openSshText = CkoPuttyKeyReader::toOpenSshPrivateKey(text, d->password, &failure, &d->log);
     if (!openSshText) {
         d->log.write(QStringLiteral("FromPuttyPrivateKey failed: %1").arg(failure));
@@ -82,8 +98,8 @@ bool CkoSshKey::fromPuttyPrivateKey(const QString& text)
         return false;
     }
     ssh_key key = nullptr;
-    const int result = ssh_pki_import_privkey_base64(openSshText->constData(), nullptr, nullptr, nullptr, &key);
-    OPENSSL_cleanse(openSshText->data(), size_t(openSshText->size()));
+    const int result = ssh->ssh_pki_import_privkey_base64(openSshText->constData(), nullptr, nullptr, nullptr, &key);
+    CkoLibCrypto::shared()->OPENSSL_cleanse(openSshText->data(), size_t(openSshText->size()));
     if (result != SSH_OK) {
         failure = QStringLiteral("The key inside the PuTTY file could not be loaded.");
         d->log.write(QStringLiteral("FromPuttyPrivateKey failed: %1").arg(failure));
@@ -98,14 +114,19 @@ bool CkoSshKey::fromPuttyPrivateKey(const QString& text)
 
 bool CkoSshKey::fromOpenSshPrivateKey(const QString& text)
 {
+    QString loadFailure;
+    const CkoLibSSH* ssh = keyLibraries(true, &loadFailure);
+    if (!ssh)
+        return d->fail(QStringLiteral("FromOpenSshPrivateKey"), loadFailure);
+    const CkoLibCrypto* crypto = CkoLibCrypto::shared();
     CkoLibsshLogScope scope(&d->log, false);
     QByteArray bytes = text.toUtf8();
     QByteArray passphrase = d->password.toUtf8();
     ssh_key key = nullptr;
-    const int result = ssh_pki_import_privkey_base64(bytes.constData(), passphrase.isEmpty() ? nullptr : passphrase.constData(),
-                                                     nullptr, nullptr, &key);
-    OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
-    OPENSSL_cleanse(passphrase.data(), size_t(passphrase.size()));
+    const int result = ssh->ssh_pki_import_privkey_base64(
+        bytes.constData(), passphrase.isEmpty() ? nullptr : passphrase.constData(), nullptr, nullptr, &key);
+    crypto->OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+    crypto->OPENSSL_cleanse(passphrase.data(), size_t(passphrase.size()));
     if (result != SSH_OK) {
         const QString failure = text.contains(QStringLiteral("PRIVATE KEY-----"))
             ? QStringLiteral("The private key could not be loaded: the pass phrase is wrong or missing, or the key type is not supported.")
@@ -122,8 +143,10 @@ bool CkoSshKey::fromOpenSshPrivateKey(const QString& text)
 
 bool CkoSshKey::fromRfc4716PublicKey(const QString& text)
 {
-    CkoLibsshLogScope scope(&d->log, false);
     QString failure;
+    if (!keyLibraries(false, &failure))
+        return d->fail(QStringLiteral("FromRfc4716PublicKey"), failure);
+    CkoLibsshLogScope scope(&d->log, false);
     QStringList lines = text.split(QLatin1Char('\n'));
     qsizetype begin = -1;
     qsizetype end = -1;
@@ -166,8 +189,12 @@ bool CkoSshKey::fromRfc4716PublicKey(const QString& text)
 
 bool CkoSshKey::fromOpenSshPublicKey(const QString& text)
 {
+    QString failure;
+    const CkoLibSSH* ssh = keyLibraries(false, &failure);
+    if (!ssh)
+        return d->fail(QStringLiteral("FromOpenSshPublicKey"), failure);
     CkoLibsshLogScope scope(&d->log, false);
-    QString failure = QStringLiteral("Not an OpenSSH public key.");
+    failure = QStringLiteral("Not an OpenSSH public key.");
     ssh_key key = nullptr;
     for (const QString& rawLine : text.split(QLatin1Char('\n'))) {
         const QString line = rawLine.trimmed();
@@ -176,7 +203,7 @@ bool CkoSshKey::fromOpenSshPublicKey(const QString& text)
         // "type base64 comment", possibly behind authorized_keys options.
         const QStringList fields = line.split(QRegularExpression(QStringLiteral("\\s+")));
         for (qsizetype i = 0; i + 1 < fields.size(); ++i) {
-            if (ssh_key_type_from_name(fields.at(i).toLatin1().constData()) != SSH_KEYTYPE_UNKNOWN) {
+            if (ssh->ssh_key_type_from_name(fields.at(i).toLatin1().constData()) != SSH_KEYTYPE_UNKNOWN) {
                 key = importPublicBlob(fields.at(i + 1).toLatin1(), fields.at(i), &failure);
                 break;
             }
@@ -198,23 +225,24 @@ QString CkoSshKey::keyType() const
 {
     if (!d->key)
         return {};
-    const char* name = ssh_key_type_to_char(ssh_key_type(d->key));
+    const CkoLibSSH* ssh = CkoLibSSH::shared();
+    const char* name = ssh->ssh_key_type_to_char(ssh->ssh_key_type(d->key));
     return QString::fromLatin1(name ? name : "");
 }
 
 bool CkoSshKey::isPrivateKey() const
 {
-    return d->key && ssh_key_is_private(d->key);
+    return d->key && CkoLibSSH::shared()->ssh_key_is_private(d->key);
 }
 
 bool CkoSshKey::isDsaKey() const
 {
-    return d->key && ssh_key_type(d->key) == SSH_KEYTYPE_DSS;
+    return d->key && CkoLibSSH::shared()->ssh_key_type(d->key) == SSH_KEYTYPE_DSS;
 }
 
 bool CkoSshKey::isRsaKey() const
 {
-    return d->key && ssh_key_type(d->key) == SSH_KEYTYPE_RSA;
+    return d->key && CkoLibSSH::shared()->ssh_key_type(d->key) == SSH_KEYTYPE_RSA;
 }
 
 bool CkoSshKey::lastMethodSuccess() const

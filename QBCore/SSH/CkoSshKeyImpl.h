@@ -3,20 +3,25 @@
 #include <QBCore/SSH/CkoKitLog.h>
 #include <QBCore/SSH/CkoKitStatus.h>
 #include <QBCore/SSH/CkoSshKey.h>
-
-#include <libssh/libssh.h>
+#include <QBCore/SSH/CkoLibSSH.h>
 
 struct CkoSshKey::Impl {
     ~Impl()
     {
         if (key)
-            ssh_key_free(key);
+            CkoLibSSH::shared()->ssh_key_free(key);
     }
     void replaceKey(ssh_key newKey)
     {
         if (key)
-            ssh_key_free(key);
+            CkoLibSSH::shared()->ssh_key_free(key);
         key = newKey;
+    }
+    bool fail(const QString& method, const QString& failure)
+    {
+        log.write(QStringLiteral("%1 failed: %2").arg(method, failure));
+        status.fail(method, failure);
+        return false;
     }
 
     ssh_key key = nullptr;

@@ -1,7 +1,10 @@
 #include "CkoSshTunnel.h"
 
 #include "SSH/CkoKitLog.h"
+#include "Platform/QBError.h"
 #include "SSH/CkoKitStatus.h"
+#include "SSH/CkoLibCrypto.h"
+#include "SSH/CkoLibSSH.h"
 #include "SSH/CkoSession.h"
 #include "SSH/CkoSshKeyImpl.h"
 #include "SSH/CkoXml.h"
@@ -21,8 +24,6 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
-
-#include <openssl/crypto.h>
 
 namespace {
 
@@ -63,7 +64,8 @@ QString errnoText()
 
 QString authResultText(ssh_session session, int result, const QString& method)
 {
-    const QString remaining = CkoSession::authMethodNames(ssh_userauth_list(session, nullptr)).join(QLatin1Char(','));
+    const CkoLibSSH* ssh = CkoLibSSH::shared();
+    const QString remaining = CkoSession::authMethodNames(ssh->ssh_userauth_list(session, nullptr)).join(QLatin1Char(','));
     switch (result) {
     case SSH_AUTH_PARTIAL:
         return QStringLiteral("PartialSuccess: %1 was accepted, the server asks for more. AuthList: %2").arg(method, remaining);
@@ -92,6 +94,9 @@ struct CkoSshTunnel::Impl {
     CkoKitLog tunnelLog;
     CkoKitStatus status{QStringLiteral("CkoSshTunnel")};
 
+    // Set by connect, before there is a session.
+    const CkoLibSSH* ssh = nullptr;
+    const CkoLibCrypto* crypto = nullptr;
     ssh_session session = nullptr;
     QString fingerprint;
     QString legacyFingerprint;
@@ -128,13 +133,13 @@ struct CkoSshTunnel::Impl {
     }
     void noteConnectionState()
     {
-        if (session && !ssh_is_connected(session))
+        if (session && !ssh->ssh_is_connected(session))
             sshConnected = false;
     }
     void setUser(const QString& user)
     {
         const QByteArray name = user.toUtf8();
-        ssh_options_set(session, SSH_OPTIONS_USER, name.constData());
+        ssh->ssh_options_set(session, SSH_OPTIONS_USER, name.constData());
     }
 
     QString promptsXml();
@@ -223,6 +228,11 @@ bool CkoSshTunnel::connect(const QString& host, int port)
     d->debugLog.write(QStringLiteral("Connecting to %1:%2.").arg(host).arg(port));
     if (!d->uncommonOptions.isEmpty())
         d->debugLog.write(QStringLiteral("Uncommon options (none of them change this kit): %1").arg(d->uncommonOptions));
+    QBError loadError;
+    d->ssh = CkoLibSSH::shared(&loadError);
+    d->crypto = d->ssh ? CkoLibCrypto::shared(&loadError) : nullptr;
+    if (!d->crypto)
+        return d->fail(QStringLiteral("Connect"), loadError.localizedDescription());
     QString failure;
     d->session = CkoSession::open(host, port, d->connectTimeoutMs, &failure);
     if (!d->session)
@@ -230,7 +240,7 @@ bool CkoSshTunnel::connect(const QString& host, int port)
 
     d->fingerprint = CkoSession::hostKeyFingerprint(d->session);
     d->legacyFingerprint = CkoSession::legacyHostKeyFingerprint(d->session);
-    const char* identifier = ssh_get_serverbanner(d->session);
+    const char* identifier = d->ssh->ssh_get_serverbanner(d->session);
     d->debugLog.write(QStringLiteral("Connected. Server identifier: %1. Host key: %2.")
                           .arg(QString::fromUtf8(identifier ? identifier : ""), d->fingerprint));
     d->sshConnected = true;
@@ -253,12 +263,12 @@ bool CkoSshTunnel::authenticatePk(const QString& user, const CkoSshKey& key)
     const QString method = QStringLiteral("AuthenticatePk");
     if (!d->requireSession(method))
         return false;
-    if (!key.d->key || !ssh_key_is_private(key.d->key))
+    if (!key.d->key || !d->ssh->ssh_key_is_private(key.d->key))
         return d->fail(method, QStringLiteral("The key is a public key; logging in needs the private key."));
     CkoLibsshLogScope scope(&d->debugLog, d->verbose);
     d->debugLog.write(QStringLiteral("Public-key login as %1 with a %2 key.").arg(user, key.keyType()));
     d->setUser(user);
-    const int result = ssh_userauth_publickey(d->session, nullptr, key.d->key);
+    const int result = d->ssh->ssh_userauth_publickey(d->session, nullptr, key.d->key);
     if (result != SSH_AUTH_SUCCESS) {
         d->noteConnectionState();
         return d->fail(method, authResultText(d->session, result, QStringLiteral("publickey")));
@@ -274,16 +284,16 @@ bool CkoSshTunnel::authenticatePwPk(const QString& user, const QString& password
     const QString method = QStringLiteral("AuthenticatePwPk");
     if (!d->requireSession(method))
         return false;
-    if (!key.d->key || !ssh_key_is_private(key.d->key))
+    if (!key.d->key || !d->ssh->ssh_key_is_private(key.d->key))
         return d->fail(method, QStringLiteral("The key is a public key; logging in needs the private key."));
     CkoLibsshLogScope scope(&d->debugLog, d->verbose);
     d->debugLog.write(QStringLiteral("Public-key and password login as %1 with a %2 key.").arg(user, key.keyType()));
     d->setUser(user);
-    int result = ssh_userauth_publickey(d->session, nullptr, key.d->key);
+    int result = d->ssh->ssh_userauth_publickey(d->session, nullptr, key.d->key);
     if (result == SSH_AUTH_PARTIAL) {
         QByteArray secret = password.toUtf8();
-        result = ssh_userauth_password(d->session, nullptr, secret.constData());
-        OPENSSL_cleanse(secret.data(), size_t(secret.size()));
+        result = d->ssh->ssh_userauth_password(d->session, nullptr, secret.constData());
+        d->crypto->OPENSSL_cleanse(secret.data(), size_t(secret.size()));
     }
     if (result != SSH_AUTH_SUCCESS) {
         d->noteConnectionState();
@@ -304,8 +314,8 @@ bool CkoSshTunnel::authenticatePw(const QString& user, const QString& password)
     d->debugLog.write(QStringLiteral("Password login as %1.").arg(user));
     d->setUser(user);
     QByteArray secret = password.toUtf8();
-    const int result = ssh_userauth_password(d->session, nullptr, secret.constData());
-    OPENSSL_cleanse(secret.data(), size_t(secret.size()));
+    const int result = d->ssh->ssh_userauth_password(d->session, nullptr, secret.constData());
+    d->crypto->OPENSSL_cleanse(secret.data(), size_t(secret.size()));
     if (result != SSH_AUTH_SUCCESS) {
         d->noteConnectionState();
         return d->fail(method, authResultText(d->session, result, QStringLiteral("password")));
@@ -320,16 +330,16 @@ QString CkoSshTunnel::Impl::promptsXml()
 {
     QString xml;
     QXmlStreamWriter writer(&xml);
-    const int count = ssh_userauth_kbdint_getnprompts(session);
+    const int count = ssh->ssh_userauth_kbdint_getnprompts(session);
     writer.writeStartElement(QStringLiteral("infoRequest"));
     writer.writeAttribute(QStringLiteral("numPrompts"), QString::number(qMax(count, 0)));
-    const char* name = ssh_userauth_kbdint_getname(session);
-    const char* instruction = ssh_userauth_kbdint_getinstruction(session);
+    const char* name = ssh->ssh_userauth_kbdint_getname(session);
+    const char* instruction = ssh->ssh_userauth_kbdint_getinstruction(session);
     writer.writeTextElement(QStringLiteral("name"), QString::fromUtf8(name ? name : ""));
     writer.writeTextElement(QStringLiteral("instruction"), QString::fromUtf8(instruction ? instruction : ""));
     for (int i = 0; i < count; ++i) {
         char echo = 0;
-        const char* prompt = ssh_userauth_kbdint_getprompt(session, unsigned(i), &echo);
+        const char* prompt = ssh->ssh_userauth_kbdint_getprompt(session, unsigned(i), &echo);
         writer.writeStartElement(QStringLiteral("prompt%1").arg(i + 1));
         writer.writeAttribute(QStringLiteral("echo"), echo ? QStringLiteral("1") : QStringLiteral("0"));
         writer.writeCharacters(QString::fromUtf8(prompt ? prompt : ""));
@@ -360,7 +370,7 @@ QString CkoSshTunnel::startKeyboardAuth(const QString& user)
     CkoLibsshLogScope scope(&d->debugLog, d->verbose);
     d->debugLog.write(QStringLiteral("Keyboard-interactive login as %1.").arg(user));
     d->setUser(user);
-    const int result = ssh_userauth_kbdint(d->session, nullptr, nullptr);
+    const int result = d->ssh->ssh_userauth_kbdint(d->session, nullptr, nullptr);
     switch (result) {
     case SSH_AUTH_INFO:
         d->keyboardAuthRunning = true;
@@ -387,7 +397,7 @@ QString CkoSshTunnel::continueKeyboardAuth(const QString& response)
         return {};
     }
     CkoLibsshLogScope scope(&d->debugLog, d->verbose);
-    const int count = qMax(ssh_userauth_kbdint_getnprompts(d->session), 0);
+    const int count = qMax(d->ssh->ssh_userauth_kbdint_getnprompts(d->session), 0);
     QStringList answers;
     // One prompt takes the text as it is, so an answer that looks like XML stays an answer.
     if (count == 1) {
@@ -402,10 +412,10 @@ QString CkoSshTunnel::continueKeyboardAuth(const QString& response)
     d->debugLog.write(QStringLiteral("Keyboard-interactive: sending %1 answer(s).").arg(count));
     for (int i = 0; i < count; ++i) {
         QByteArray answer = answers.value(i).toUtf8();
-        ssh_userauth_kbdint_setanswer(d->session, unsigned(i), answer.constData());
-        OPENSSL_cleanse(answer.data(), size_t(answer.size()));
+        d->ssh->ssh_userauth_kbdint_setanswer(d->session, unsigned(i), answer.constData());
+        d->crypto->OPENSSL_cleanse(answer.data(), size_t(answer.size()));
     }
-    const int result = ssh_userauth_kbdint(d->session, nullptr, nullptr);
+    const int result = d->ssh->ssh_userauth_kbdint(d->session, nullptr, nullptr);
     switch (result) {
     case SSH_AUTH_INFO:
         d->status.succeed();
@@ -600,17 +610,17 @@ QString CkoSshTunnel::lastErrorXml() const
 void CkoSshTunnel::Impl::run()
 {
     CkoLibsshLogScope scope(&debugLog, verbose);
-    ssh_set_blocking(session, 0);
-    ssh_event event = ssh_event_new();
-    ssh_event_add_session(event, session);
-    ssh_event_add_fd(event, wake[0], POLLIN, ignoreEvent, nullptr);
-    ssh_event_add_fd(event, listenFd, POLLIN, ignoreEvent, nullptr);
+    ssh->ssh_set_blocking(session, 0);
+    ssh_event event = ssh->ssh_event_new();
+    ssh->ssh_event_add_session(event, session);
+    ssh->ssh_event_add_fd(event, wake[0], POLLIN, ignoreEvent, nullptr);
+    ssh->ssh_event_add_fd(event, listenFd, POLLIN, ignoreEvent, nullptr);
     std::list<Client> clients;
 
     auto stopListening = [&] {
         if (listenFd < 0)
             return;
-        ssh_event_remove_fd(event, listenFd);
+        ssh->ssh_event_remove_fd(event, listenFd);
         ::close(listenFd);
         listenFd = -1;
         accepting = false;
@@ -649,21 +659,21 @@ void CkoSshTunnel::Impl::run()
             const bool wantRead = client.open && !client.socketEof && client.toChannel.size() < bufferLimit;
             if (wantRead != client.watched) {
                 if (wantRead)
-                    ssh_event_add_fd(event, client.fd, POLLIN, ignoreEvent, nullptr);
+                    ssh->ssh_event_add_fd(event, client.fd, POLLIN, ignoreEvent, nullptr);
                 else
-                    ssh_event_remove_fd(event, client.fd);
+                    ssh->ssh_event_remove_fd(event, client.fd);
                 client.watched = wantRead;
             }
             busy = busy || !client.open || !client.toSocket.isEmpty()
-                || (!client.toChannel.isEmpty() && ssh_channel_window_size(client.channel) > 0);
+                || (!client.toChannel.isEmpty() && ssh->ssh_channel_window_size(client.channel) > 0);
         }
-        ssh_event_dopoll(event, busy ? 10 : 200);
+        ssh->ssh_event_dopoll(event, busy ? 10 : 200);
 
         char drain[64];
         while (::read(wake[0], drain, sizeof drain) > 0) {
         }
 
-        if (!ssh_is_connected(session) || (ssh_get_status(session) & (SSH_CLOSED | SSH_CLOSED_ERROR))) {
+        if (!ssh->ssh_is_connected(session) || (ssh->ssh_get_status(session) & (SSH_CLOSED | SSH_CLOSED_ERROR))) {
             sshConnected = false;
             tunnelNote(true, QStringLiteral("The SSH connection was lost: %1").arg(CkoSession::lastError(session)));
             debugLog.write(QStringLiteral("The SSH connection was lost: %1").arg(CkoSession::lastError(session)));
@@ -686,7 +696,7 @@ void CkoSshTunnel::Impl::run()
             ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
             client.peer = QString::fromLatin1(text);
             client.peerPort = ntohs(peer.sin_port);
-            client.channel = ssh_channel_new(session);
+            client.channel = ssh->ssh_channel_new(session);
             tunnelNote(keepAcceptLog, QStringLiteral("Accepted a client from %1:%2.").arg(client.peer).arg(client.peerPort));
             if (!client.channel) {
                 tunnelNote(true, QStringLiteral("Cannot create a channel: %1").arg(CkoSession::lastError(session)));
@@ -716,10 +726,10 @@ void CkoSshTunnel::Impl::run()
 
     stopListening();
     // Removing is what frees libssh's record of each descriptor.
-    ssh_event_remove_fd(event, wake[0]);
-    ssh_event_remove_session(event, session);
-    ssh_event_free(event);
-    ssh_set_blocking(session, 1);
+    ssh->ssh_event_remove_fd(event, wake[0]);
+    ssh->ssh_event_remove_session(event, session);
+    ssh->ssh_event_free(event);
+    ssh->ssh_set_blocking(session, 1);
     {
         std::lock_guard lock(commandMutex);
         workerRunning = false;
@@ -731,7 +741,7 @@ void CkoSshTunnel::Impl::pump(ssh_event, Client& client)
 {
     if (!client.open) {
         const QByteArray host = destHost.toUtf8();
-        const int result = ssh_channel_open_forward(client.channel, host.constData(), destPort, "127.0.0.1", client.peerPort);
+        const int result = ssh->ssh_channel_open_forward(client.channel, host.constData(), destPort, "127.0.0.1", client.peerPort);
         if (result == SSH_AGAIN)
             return;
         if (result != SSH_OK) {
@@ -761,8 +771,8 @@ void CkoSshTunnel::Impl::pump(ssh_event, Client& client)
                 return;
             }
         }
-        if (!client.toChannel.isEmpty() && ssh_channel_window_size(client.channel) > 0) {
-            const int written = ssh_channel_write(client.channel, client.toChannel.constData(), uint32_t(client.toChannel.size()));
+        if (!client.toChannel.isEmpty() && ssh->ssh_channel_window_size(client.channel) > 0) {
+            const int written = ssh->ssh_channel_write(client.channel, client.toChannel.constData(), uint32_t(client.toChannel.size()));
             if (written == SSH_ERROR) {
                 client.finished = true;
                 return;
@@ -774,16 +784,16 @@ void CkoSshTunnel::Impl::pump(ssh_event, Client& client)
             }
         }
         if (client.socketEof && client.toChannel.isEmpty() && !client.eofSent) {
-            ssh_channel_send_eof(client.channel);
+            ssh->ssh_channel_send_eof(client.channel);
             client.eofSent = true;
         }
         if (!client.channelEof && client.toSocket.size() < bufferLimit) {
-            const int count = ssh_channel_read_nonblocking(client.channel, buffer, sizeof buffer, 0);
+            const int count = ssh->ssh_channel_read_nonblocking(client.channel, buffer, sizeof buffer, 0);
             if (count > 0) {
                 client.toSocket.append(buffer, count);
                 client.bytesDown += quint64(count);
                 progress = true;
-            } else if (count == SSH_EOF || (count == 0 && ssh_channel_is_closed(client.channel))) {
+            } else if (count == SSH_EOF || (count == 0 && ssh->ssh_channel_is_closed(client.channel))) {
                 client.channelEof = true;
                 progress = true;
             } else if (count == SSH_ERROR) {
@@ -807,7 +817,7 @@ void CkoSshTunnel::Impl::pump(ssh_event, Client& client)
         }
         if (progress)
             client.lastActivity = Clock::now();
-        if ((client.socketShutdown && client.eofSent) || (client.channelEof && client.socketShutdown && ssh_channel_is_closed(client.channel))) {
+        if ((client.socketShutdown && client.eofSent) || (client.channelEof && client.socketShutdown && ssh->ssh_channel_is_closed(client.channel))) {
             client.finished = true;
             return;
         }
@@ -819,12 +829,12 @@ void CkoSshTunnel::Impl::pump(ssh_event, Client& client)
 void CkoSshTunnel::Impl::closeClient(ssh_event event, Client& client)
 {
     if (client.watched)
-        ssh_event_remove_fd(event, client.fd);
+        ssh->ssh_event_remove_fd(event, client.fd);
     client.watched = false;
     if (client.channel) {
-        if (ssh_channel_is_open(client.channel))
-            ssh_channel_close(client.channel);
-        ssh_channel_free(client.channel);
+        if (ssh->ssh_channel_is_open(client.channel))
+            ssh->ssh_channel_close(client.channel);
+        ssh->ssh_channel_free(client.channel);
         client.channel = nullptr;
     }
     if (client.fd >= 0)

@@ -6,14 +6,12 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDecimal.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBLoadedLibrary.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <type_traits>
 
-#include <dlfcn.h>
 #include <geos_c.h>
 #include <mysql.h>
 #include <unicode/ucnv.h>
@@ -117,38 +115,24 @@ struct MySQLGeosLibrary {
     // The library once loaded with every function, else null (said once in the log).
     static const MySQLGeosLibrary* shared()
     {
-        static std::once_flag once;
         static MySQLGeosLibrary library;
-        static bool loaded = false;
-        std::call_once(once, [] {
-            void* handle = ::dlopen("libgeos_c.so.1", RTLD_NOW | RTLD_LOCAL);
-            if (!handle) {
-                QBLog(QStringLiteral("GEOS could not be loaded: %1").arg(QString::fromLocal8Bit(::dlerror())));
-                return;
-            }
-            bool complete = true;
-            const auto resolve = [&](auto& function, const char* name) {
-                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
-                complete = complete && function;
-            };
-            resolve(library.init, "GEOS_init_r");
-            resolve(library.finish, "GEOS_finish_r");
-            resolve(library.setNoticeHandler, "GEOSContext_setNoticeMessageHandler_r");
-            resolve(library.setErrorHandler, "GEOSContext_setErrorMessageHandler_r");
-            resolve(library.createReader, "GEOSWKBReader_create_r");
-            resolve(library.destroyReader, "GEOSWKBReader_destroy_r");
-            resolve(library.read, "GEOSWKBReader_read_r");
-            resolve(library.createWriter, "GEOSWKTWriter_create_r");
-            resolve(library.destroyWriter, "GEOSWKTWriter_destroy_r");
-            resolve(library.setTrim, "GEOSWKTWriter_setTrim_r");
-            resolve(library.write, "GEOSWKTWriter_write_r");
-            resolve(library.isValid, "GEOSisValid_r");
-            resolve(library.destroyGeometry, "GEOSGeom_destroy_r");
-            resolve(library.free, "GEOSFree_r");
-            if (!complete)
-                QBLog(QStringLiteral("GEOS lacks a function geometries are shown with."));
-            // Kept loaded: contexts made from it may outlive any one result.
-            loaded = complete;
+        // Kept loaded: contexts made from it may outlive any one result.
+        static QBLoadedLibrary loader(QStringLiteral("GEOS"), "libgeos_c.so.1");
+        const bool loaded = loader.load([] {
+            loader.resolve(library.init, "GEOS_init_r");
+            loader.resolve(library.finish, "GEOS_finish_r");
+            loader.resolve(library.setNoticeHandler, "GEOSContext_setNoticeMessageHandler_r");
+            loader.resolve(library.setErrorHandler, "GEOSContext_setErrorMessageHandler_r");
+            loader.resolve(library.createReader, "GEOSWKBReader_create_r");
+            loader.resolve(library.destroyReader, "GEOSWKBReader_destroy_r");
+            loader.resolve(library.read, "GEOSWKBReader_read_r");
+            loader.resolve(library.createWriter, "GEOSWKTWriter_create_r");
+            loader.resolve(library.destroyWriter, "GEOSWKTWriter_destroy_r");
+            loader.resolve(library.setTrim, "GEOSWKTWriter_setTrim_r");
+            loader.resolve(library.write, "GEOSWKTWriter_write_r");
+            loader.resolve(library.isValid, "GEOSisValid_r");
+            loader.resolve(library.destroyGeometry, "GEOSGeom_destroy_r");
+            loader.resolve(library.free, "GEOSFree_r");
         });
         return loaded ? &library : nullptr;
     }

@@ -1,0 +1,48 @@
+#include "QBLoadedLibrary.h"
+
+#include "Logging/QBLogHelper.h"
+#include "Platform/QBError.h"
+
+#include <dlfcn.h>
+
+QBLoadedLibrary::QBLoadedLibrary(QString description, const char* soname)
+    : m_description(std::move(description))
+    , m_soname(soname)
+{
+}
+
+bool QBLoadedLibrary::load(const std::function<void()>& resolveAll, QBError* error)
+{
+    std::call_once(m_once, [&] {
+        m_handle = ::dlopen(m_soname, RTLD_NOW | RTLD_LOCAL);
+        if (!m_handle) {
+            const char* reason = ::dlerror();
+            m_failure = QString::fromLocal8Bit(reason ? reason : "unknown reason");
+        } else {
+            resolveAll();
+        }
+        if (!m_failure.isEmpty()) {
+            m_failure = QStringLiteral("%1 (%2) could not be loaded: %3")
+                            .arg(m_description, QString::fromLatin1(m_soname), m_failure);
+            QBLog(m_failure);
+        }
+        // A handle stays open even when a function is missing: a library's
+        // constructors may have run, and closing it again gains nothing.
+    });
+    if (m_failure.isEmpty())
+        return true;
+    QBSetError(error, QBError::withDescription(QBLoadedLibraryErrorDomain, 1, m_failure));
+    return false;
+}
+
+void* QBLoadedLibrary::symbol(const char* name)
+{
+    ::dlerror();
+    void* address = ::dlsym(m_handle, name);
+    if (!address && m_failure.isEmpty()) {
+        const char* reason = ::dlerror();
+        m_failure = reason ? QString::fromLocal8Bit(reason)
+                           : QStringLiteral("%1 is missing").arg(QString::fromLatin1(name));
+    }
+    return address;
+}
