@@ -442,11 +442,15 @@ void SQLiteDatabaseTreeViewController::restoreDatabaseTreeState()
     if (!m_storedDatabaseTreeState)
         return;
     const std::unique_ptr<SQLiteDatabaseTreeState> state = std::move(m_storedDatabaseTreeState);
+    // A choice the user made while the schema was read again is kept, not
+    // the selection the state held from before it.
+    const QString chosen = itemIdentifier(currentlySelectedItem());
+    const QString stored = state->selectedItemIdentifier.value_or(QString());
+    const QString wanted = chosen.compare(stored, Qt::CaseInsensitive) == 0 ? stored : chosen;
     m_outlineViewExpandedEntries = state->expandedItemIdentifiers;
     reloadData();
     m_databaseOutlineView->horizontalScrollBar()->setValue(state->scrollPosition.x());
     m_databaseOutlineView->verticalScrollBar()->setValue(state->scrollPosition.y());
-    const QString wanted = state->selectedItemIdentifier.value_or(QString());
     int match = -1;
     if (!wanted.isEmpty()) {
         const QList<QModelIndex> rows = visibleIndexes();

@@ -1235,6 +1235,31 @@ TEST_F(SQLiteDocumentWindowTest, OverlappingSchemaReloadsKeepTheSelectedTableAnd
     EXPECT_TRUE(waitForRows(data, 10));
 }
 
+// A table chosen while the schema is read again (another program changed
+// the file) stays chosen, with its rows, once the tree is rebuilt.
+TEST_F(SQLiteDocumentWindowTest, ATableChosenWhileTheSchemaIsReadAgainStaysChosen)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    window->onData(QVariant());
+    SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+    tree->expandEntry(tree->tablesListItem());
+    int reloads = 0;
+    QObject::connect(window->document(), &SQLiteDocument::schemaLoaded, window, [&] { ++reloads; });
+    // The schema is read on a worker; the choice comes before it is back.
+    window->document()->reloadSchema(false);
+    ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return reloads > 0; }, 20s));
+    MorrowTest::pumpEvents(200ms);
+    const auto selected = std::dynamic_pointer_cast<MorrowSQLiteDatabaseTreeEntry>(tree->currentlySelectedItem());
+    ASSERT_TRUE(selected && selected->table());
+    EXPECT_EQ(selected->table()->name(), QStringLiteral("customers"));
+    ASSERT_TRUE(data->table());
+    EXPECT_EQ(data->table()->name(), QStringLiteral("customers"));
+    EXPECT_TRUE(waitForRows(data, 10));
+}
+
 // Another program changes a cell the grid shows edited, before Apply. With
 // no working copy yet, the copy taken at Apply already holds theirs: the
 // edit names the value it replaces, so it matches no row and stays pending
