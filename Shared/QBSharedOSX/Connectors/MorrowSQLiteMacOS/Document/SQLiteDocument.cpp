@@ -356,6 +356,10 @@ void SQLiteDocument::openDocument()
     QPointer<SQLiteDocument> self = this;
     const QUrl url = fileURL();
     runInBackground([self, url] {
+        // The clean-up of ended instances asks whether an unfinished
+        // write-back reached this file; it cannot tell once the file is held
+        // open here, so it ends before the copy is taken.
+        SQLiteTempDatabaseHandler::start();
         const bool isAccessFile = AccessHelper::isFileMDB(url);
         std::shared_ptr<WorkingCopy> copy;
         if (!isAccessFile && !url.isEmpty()) {

@@ -17,6 +17,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -42,6 +43,9 @@ struct Registry {
     // Copies of ended instances whose write-back did not finish.
     QList<SQLiteTempDatabaseHandler::UnfinishedWriteBack> unfinished;
     bool started = false;
+    // Set once the first clean-up after the start has ended.
+    bool cleanedUp = false;
+    std::condition_variable cleanedUpChanged;
     bool terminated = false;
 };
 
@@ -234,6 +238,11 @@ void ensureStarted()
         instanceFolderLocked(r);
     }
     SQLiteTempDatabaseHandler::cleanUpUnusedTemporaryFiles();
+    {
+        std::lock_guard guard(r.mutex);
+        r.cleanedUp = true;
+    }
+    r.cleanedUpChanged.notify_all();
 }
 
 } // namespace
@@ -248,6 +257,10 @@ QString SQLiteTempDatabaseHandler::rootFolder()
 void SQLiteTempDatabaseHandler::start()
 {
     ensureStarted();
+    // Begun on another thread, the clean-up is waited for too.
+    Registry& r = registry();
+    std::unique_lock guard(r.mutex);
+    r.cleanedUpChanged.wait(guard, [&r] { return r.cleanedUp || r.terminated || !r.started; });
 }
 
 QString SQLiteTempDatabaseHandler::instanceFolder()
@@ -471,5 +484,6 @@ void SQLiteTempDatabaseHandler::setRootFolderForTesting(const QString& folder)
     r.kept.clear();
     r.rootOverride = folder;
     r.started = false;
+    r.cleanedUp = false;
     r.terminated = false;
 }

@@ -30,7 +30,8 @@ public:
     // when it cannot be made private.
     static QString instanceFolder();
     // Makes and locks this instance's folder and clears what ended instances
-    // left, once; nothing after the termination clean-up. Blocks on the disk.
+    // left, once; nothing after the termination clean-up. Blocks on the disk,
+    // until that first clean-up has ended whichever thread began it.
     static void start();
 
     // A new working-copy path, entered in the set in use; empty once the
