@@ -183,7 +183,9 @@ void MorrowAppStateHelper::restoreUIState()
                 if (auto* document = qobject_cast<Document*>(controller->documents().value(controller->documents().size() - 1)))
                     document->restoreState(window.toObject());
             }
-            QTimer::singleShot(defaultWindowDelayMs, qApp, [] {
+            // Bound to this launch's document controller: a window made for
+            // it never lands in a later one's.
+            QTimer::singleShot(defaultWindowDelayMs, controller, [] {
                 MorrowAppStateHelper& state = MorrowAppStateHelper::sharedInstance();
                 // A start that shows a file's window of its own (the last
                 // run's, or one given now) wants no empty main window beside it.
