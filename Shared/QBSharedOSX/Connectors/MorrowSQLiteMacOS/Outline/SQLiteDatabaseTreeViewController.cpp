@@ -442,11 +442,10 @@ void SQLiteDatabaseTreeViewController::restoreDatabaseTreeState()
     if (!m_storedDatabaseTreeState)
         return;
     const std::unique_ptr<SQLiteDatabaseTreeState> state = std::move(m_storedDatabaseTreeState);
-    // A choice the user made while the schema was read again is kept, not
-    // the selection the state held from before it.
+    // A choice the user made while the schema was read again is kept; a
+    // selection a rebuild meanwhile dropped comes back from the state.
     const QString chosen = itemIdentifier(currentlySelectedItem());
-    const QString stored = state->selectedItemIdentifier.value_or(QString());
-    const QString wanted = chosen.compare(stored, Qt::CaseInsensitive) == 0 ? stored : chosen;
+    const QString wanted = chosen.isEmpty() ? state->selectedItemIdentifier.value_or(QString()) : chosen;
     m_outlineViewExpandedEntries = state->expandedItemIdentifiers;
     reloadData();
     m_databaseOutlineView->horizontalScrollBar()->setValue(state->scrollPosition.x());
