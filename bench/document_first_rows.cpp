@@ -66,6 +66,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <malloc.h>
 #include <vector>
 
@@ -337,7 +338,11 @@ private:
         }
         case 2:
             if (m_watcher->seconds >= 0) {
-                say(QStringLiteral("first-rows"));
+                // With the main thread's own time so far: what the launch
+                // asked of it, whatever else the machine was doing.
+                timespec cpu = {};
+                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+                say(QStringLiteral("first-rows %1").arg(double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6, 0, 'f', 2));
                 ++m_step;
                 m_timer.stop();
                 sayChoice();
@@ -375,6 +380,8 @@ Q_COREAPP_STARTUP_FUNCTION(startLaunchedUser)
 struct LaunchTimes {
     double outline = -1;
     double firstRows = -1;
+    // Milliseconds the launched program's main thread ran until then.
+    double mainThreadCpuMs = -1;
     // On an X display: when a window showing the file's name was viewable.
     double window = -1;
     bool choiceKept = false;
@@ -420,8 +427,10 @@ std::optional<LaunchTimes> launch(const QString& home, const QString& path, XDis
             const QString line = QString::fromUtf8(process.readLine()).trimmed();
             if (line == u"outline")
                 times.outline = BenchSupport::secondsSince(start);
-            else if (line == u"first-rows")
+            else if (line.startsWith(QStringLiteral("first-rows "))) {
                 times.firstRows = BenchSupport::secondsSince(start);
+                times.mainThreadCpuMs = line.mid(11).toDouble();
+            }
             else if (line.startsWith(QStringLiteral("chosen "))) {
                 opened = true;
                 times.choiceKept = line == u"chosen Table-t";
@@ -494,6 +503,7 @@ void BM_LaunchBesideDBBrowser(benchmark::State& state)
             return;
         }
         state.counters["process_to_first_rows_ms"] = ours->firstRows * 1e3;
+        state.counters["main_thread_cpu_ms"] = ours->mainThreadCpuMs;
         state.counters["dbbrowser_ms"] = theirs * 1e3;
         state.counters["ratio_vs_dbbrowser"] = theirs / ours->firstRows;
         // The same measure on both sides: a viewable window with the file's name.
@@ -518,6 +528,7 @@ void BM_LaunchFirstRows(benchmark::State& state)
         }
         state.counters["process_to_outline_ms"] = times->outline * 1e3;
         state.counters["process_to_first_rows_ms"] = times->firstRows * 1e3;
+        state.counters["main_thread_cpu_ms"] = times->mainThreadCpuMs;
         state.counters["choice_kept"] = times->choiceKept ? 1 : 0;
     }
 }

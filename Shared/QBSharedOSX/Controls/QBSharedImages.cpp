@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -120,11 +122,12 @@ QPixmap jsonResultsImage()
 
 // The application's mark as the shipped SVG draws it (128 units square): a
 // blue tile with a database cylinder.
-QPixmap drawnApplicationIcon(int size)
+// Drawn into an image, so any thread may draw it.
+QImage drawnApplicationIcon(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 128.0, size / 128.0);
     painter.setPen(Qt::NoPen);
@@ -145,10 +148,25 @@ QPixmap drawnApplicationIcon(int size)
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(sides);
     painter.drawPath(middle);
-    return pixmap;
+    painter.end();
+    return image;
 }
 
+constexpr int kApplicationIconSizes[] = {16, 32, 64, 128, 256};
+
 } // namespace
+
+QList<QImage> applicationIconImages()
+{
+    QList<QImage> images;
+    for (const int size : kApplicationIconSizes) {
+        QImageReader shipped(QStringLiteral(":/MorrowBench/AppIcon.svg"));
+        shipped.setScaledSize(QSize(size, size));
+        QImage image = shipped.canRead() ? shipped.read() : QImage();
+        images.append(image.isNull() ? drawnApplicationIcon(size) : image);
+    }
+    return images;
+}
 
 QIcon applicationIcon()
 {
@@ -160,8 +178,8 @@ QIcon applicationIcon()
     if (!shipped.pixmap(32, 32).isNull())
         return shipped;
     QIcon drawn;
-    for (const int size : {16, 32, 64, 128, 256})
-        drawn.addPixmap(drawnApplicationIcon(size));
+    for (const int size : kApplicationIconSizes)
+        drawn.addPixmap(QPixmap::fromImage(drawnApplicationIcon(size)));
     return drawn;
 }
 

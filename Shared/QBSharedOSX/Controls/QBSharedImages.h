@@ -3,6 +3,8 @@
 #include "QBSharedExport.h"
 
 #include <QIcon>
+#include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QString>
 
@@ -16,4 +18,7 @@ QBSHARED_EXPORT QPixmap imageNamed(const QString& name);
 // The application's icon: the one the application set, else the mark it
 // ships (":/MorrowBench/AppIcon.svg"), else the same mark drawn.
 QBSHARED_EXPORT QIcon applicationIcon();
+// The same mark at the sizes a window's icon is given, as images: any thread
+// may make them.
+QBSHARED_EXPORT QList<QImage> applicationIconImages();
 }

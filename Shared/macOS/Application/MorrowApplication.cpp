@@ -157,8 +157,18 @@ int runMorrowBench(int argc, char** argv)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Morrow Bench"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(MorrowBuildInfo::version));
     QGuiApplication::setDesktopFileName(QBApplicationIdentifier);
-    // Every window's icon: the shipped mark where Qt reads SVG, else the same mark drawn.
-    QApplication::setWindowIcon(QBSharedImages::applicationIcon());
+    // Every window's icon: the shipped mark where Qt reads SVG, else the same
+    // mark drawn. It is drawn on a worker and given to the windows when done:
+    // a window shown before has the desktop's icon for that moment.
+    QBDispatch::globalQueue()->async([] {
+        QList<QImage> images = QBSharedImages::applicationIconImages();
+        QBDispatch::mainQueue()->async([images = std::move(images)] {
+            QIcon icon;
+            for (const QImage& image : images)
+                icon.addPixmap(QPixmap::fromImage(image));
+            QApplication::setWindowIcon(icon);
+        });
+    });
 
     MorrowSingleInstance instance;
     if (!options.screenshot()) {

@@ -73,7 +73,9 @@ CentralLog& centralLog()
     // Never destroyed: any thread may log while the process ends.
     static CentralLog* log = [] {
         auto* created = new CentralLog;
-        spdlog::init_thread_pool(8192, 1);
+        // Room for a burst of lines; a fuller queue holds the writer back. The
+        // queue's slots are made at once, so a larger one costs every start.
+        spdlog::init_thread_pool(1024, 1);
         spdlog::sinks_init_list sinks{created->sinks, created->barrier};
         created->logger = std::make_shared<spdlog::async_logger>("morrow", sinks, spdlog::thread_pool(),
                                                                  spdlog::async_overflow_policy::block);
