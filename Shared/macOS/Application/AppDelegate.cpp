@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "Application/MorrowIconThemeReader.h"
 #include "Application/MorrowSampleDatabase.h"
 #include "Connectors/MorrowServerConnectors.h"
 #include "Desktop/MorrowContextMenuKey.h"
@@ -293,6 +294,8 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& files)
     CoderTheme::initializeWithThemeName(preferences.themeName(), preferences.darkThemeName());
     updateMenuItemShortcuts();
     startObserving();
+    // The first themed icon is asked for from here on.
+    MorrowIconThemeReader::waitUntilRead();
     // Nothing of the user's shows before the lock is lifted.
     if (!unlockAtLaunch())
         return;

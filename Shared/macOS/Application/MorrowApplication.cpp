@@ -1,6 +1,7 @@
 #include "MorrowApplication.h"
 
 #include "Application/AppDelegate.h"
+#include "Application/MorrowIconThemeReader.h"
 #include "Application/MorrowLaunchOptions.h"
 #include "Application/MorrowStartupClock.h"
 #include "Application/MorrowUnixSignals.h"
@@ -143,6 +144,7 @@ int runMorrowBench(int argc, char** argv)
     // the launch goes on: the first theme and the first window's text ask
     // for it, and wait only for what is left of the read.
     QBDispatch::globalQueue()->async([] { QFontDatabase::families(); });
+    MorrowIconThemeReader::startReading();
     qInstallMessageHandler(routeQtMessages);
 #ifndef NDEBUG
     // The interface never waits for a connection: a debug build run with
