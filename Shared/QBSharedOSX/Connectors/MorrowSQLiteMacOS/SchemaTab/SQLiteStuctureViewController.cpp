@@ -21,9 +21,6 @@ SQLiteStuctureViewController::SQLiteStuctureViewController(SQLiteDocument* docum
     : QBViewController(parent)
     , m_document(document)
 {
-    loadViewIfNeeded();
-    if (document)
-        setDocument(document);
 }
 
 SQLiteStuctureViewController::~SQLiteStuctureViewController()
@@ -46,8 +43,6 @@ void SQLiteStuctureViewController::loadView()
     layout->addWidget(m_structureTextView);
 
     m_highlighter = std::make_shared<SQLHighlighter>(m_structureTextView->document());
-    if (m_document)
-        m_highlighter->setSqlDelegate(m_document->completionHelper().get());
     m_structureTextView->setSyntaxHighlighter(m_highlighter);
     m_preferencesObserver = QBNotificationCenter::defaultCenter().addObserver(
         MorrowApplicationPreferences::notificationName(), this,
@@ -57,11 +52,27 @@ void SQLiteStuctureViewController::loadView()
     copy->setObjectName(QStringLiteral("copyDDLAction"));
     connect(copy, &QAction::triggered, this, &SQLiteStuctureViewController::onCopyToKeyboard);
     addAction(copy);
+    setDocument(m_document);
+    reloadData();
+}
+
+QBTextView* SQLiteStuctureViewController::structureTextView()
+{
+    loadViewIfNeeded();
+    return m_structureTextView;
+}
+
+SQLHighlighter* SQLiteStuctureViewController::highlighter()
+{
+    loadViewIfNeeded();
+    return m_highlighter.get();
 }
 
 void SQLiteStuctureViewController::setDocument(SQLiteDocument* document)
 {
     m_document = document;
+    if (!m_structureTextView)
+        return;
     QBTextViewCompletionDelegateHelper* helper = document ? document->completionHelper().get() : nullptr;
     m_structureTextView->setCompletionDelegate(helper);
     m_highlighter->setSqlDelegate(helper);
@@ -70,6 +81,8 @@ void SQLiteStuctureViewController::setDocument(SQLiteDocument* document)
 
 void SQLiteStuctureViewController::applicationPreferencesChanged()
 {
+    if (!m_structureTextView)
+        return;
     const CoderThemePointer theme = CoderTheme::currentTheme();
     m_highlighter->setEnabled(MorrowApplicationPreferences::sharedInstance().enableSyntaxHighlighting());
     m_highlighter->setTheme(theme);
@@ -111,6 +124,8 @@ QString SQLiteStuctureViewController::generateStructure() const
 
 void SQLiteStuctureViewController::reloadData()
 {
+    if (!m_structureTextView)
+        return;
     const QString text = generateStructure();
     // The view keeps its own line ends, so the text is compared with the one last shown.
     if (text != m_shownText || m_structureTextView->string().isEmpty() != text.isEmpty()) {

@@ -14,7 +14,8 @@ class SQLiteTable;
 
 // The DDL tab of an SQLite document: the statements that create the chosen
 // table with its indexes and triggers, or every table when none is chosen,
-// highlighted as SQL. Main thread only.
+// highlighted as SQL. The text view is built when the tab is first shown
+// (or its view asked for); until then nothing is generated. Main thread only.
 class MORROWSQLITEMACOS_EXPORT SQLiteStuctureViewController : public QBViewController {
     Q_OBJECT
 
@@ -27,7 +28,8 @@ public:
     void setTable(const std::shared_ptr<SQLiteTable>& table) { m_table = table; }
     const std::shared_ptr<SQLiteTable>& table() const { return m_table; }
 
-    // Replaces the text only when it changed, so selection and scrolling stay.
+    // Replaces the text only when it changed, so selection and scrolling stay;
+    // nothing while the view is not built.
     void reloadData();
     QString generateStructure() const;
     QString structureForTable(const std::shared_ptr<SQLiteTable>& table) const;
@@ -36,8 +38,9 @@ public:
     void applicationPreferencesChanged();
     void restoredFromVersions() {}
 
-    QBTextView* structureTextView() const { return m_structureTextView; }
-    SQLHighlighter* highlighter() const { return m_highlighter.get(); }
+    // Each builds the view first when needed.
+    QBTextView* structureTextView();
+    SQLHighlighter* highlighter();
 
 protected:
     void loadView() override;

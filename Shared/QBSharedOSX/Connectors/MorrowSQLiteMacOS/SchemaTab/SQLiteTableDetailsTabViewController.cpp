@@ -101,10 +101,7 @@ void SQLiteTableDetailsTabViewController::loadView()
 {
     m_tableDesignerViewController = new SQLiteTableColumnDesignerViewController(this);
     m_tableIndexDesignerViewController = new SQLiteIndexDesignerViewController(this);
-    m_tableForeignKeyViewController = new SQLiteForeignKeysViewController(this);
-    m_tableTriggersViewController = new SQLiteTriggersViewController(this);
-    m_tabViewControllers = {m_tableIndexDesignerViewController, m_tableForeignKeyViewController,
-                            m_tableTriggersViewController};
+    m_tabViewControllers = {m_tableIndexDesignerViewController, nullptr, nullptr};
 
     m_mainSplitView = new QSplitter(Qt::Vertical, this);
     m_mainSplitView->setObjectName(QStringLiteral("mainSplitView"));
@@ -162,8 +159,70 @@ void SQLiteTableDetailsTabViewController::loadView()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_mainSplitView);
     // The bottom designers wait for their tab items.
-    for (QWidget* controller : m_tabViewControllers)
-        controller->hide();
+    m_tableIndexDesignerViewController->hide();
+}
+
+QWidget* SQLiteTableDetailsTabViewController::designerForTab(int index)
+{
+    loadViewIfNeeded();
+    if (index < 0 || index >= m_tabViewControllers.size())
+        return nullptr;
+    if (!m_tabViewControllers.at(index))
+        buildDesigner(index);
+    return m_tabViewControllers.at(index);
+}
+
+SQLiteForeignKeysViewController* SQLiteTableDetailsTabViewController::tableForeignKeyViewController()
+{
+    loadViewIfNeeded();
+    if (!m_tableForeignKeyViewController)
+        buildDesigner(1);
+    return m_tableForeignKeyViewController;
+}
+
+SQLiteTriggersViewController* SQLiteTableDetailsTabViewController::tableTriggersViewController()
+{
+    loadViewIfNeeded();
+    if (!m_tableTriggersViewController)
+        buildDesigner(2);
+    return m_tableTriggersViewController;
+}
+
+void SQLiteTableDetailsTabViewController::buildDesigner(int index)
+{
+    QWidget* designer = nullptr;
+    if (index == 1) {
+        m_tableForeignKeyViewController = new SQLiteForeignKeysViewController(this);
+        m_tableForeignKeyViewController->setTable(m_table);
+        m_tableForeignKeyViewController->setDocument(m_document);
+        designer = m_tableForeignKeyViewController;
+    } else if (index == 2) {
+        m_tableTriggersViewController = new SQLiteTriggersViewController(this);
+        m_tableTriggersViewController->setTable(m_table);
+        m_tableTriggersViewController->setDocument(m_document);
+        designer = m_tableTriggersViewController;
+    }
+    if (!designer)
+        return;
+    designer->hide();
+    // A slot a test filled keeps its own designer.
+    if (m_tabViewControllers.at(index))
+        return;
+    m_tabViewControllers[index] = designer;
+    if (m_didFinishInitialLayout)
+        placeDesigner(index);
+}
+
+void SQLiteTableDetailsTabViewController::placeDesigner(int index)
+{
+    QWidget* designer = m_tabViewControllers.value(index);
+    if (!designer || index >= m_tabView->count())
+        return;
+    QWidget* item = m_tabView->widget(index);
+    auto* itemLayout = item->layout() ? item->layout() : new QVBoxLayout(item);
+    itemLayout->setContentsMargins(0, 0, 0, 0);
+    itemLayout->addWidget(designer);
+    designer->show();
 }
 
 void SQLiteTableDetailsTabViewController::resizeEvent(QResizeEvent* event)
@@ -214,22 +273,11 @@ void SQLiteTableDetailsTabViewController::intiailizeUIAfterLayout()
     if (m_didFinishInitialLayout)
         return;
     m_didFinishInitialLayout = true;
-    for (int i = 0; i < m_tabView->count() && i < m_tabViewControllers.size(); ++i) {
-        QWidget* item = m_tabView->widget(i);
-        auto* itemLayout = item->layout() ? item->layout() : new QVBoxLayout(item);
-        itemLayout->setContentsMargins(0, 0, 0, 0);
-        itemLayout->addWidget(m_tabViewControllers.at(i));
-        m_tabViewControllers.at(i)->show();
-    }
+    for (int i = 0; i < m_tabViewControllers.size(); ++i)
+        placeDesigner(i);
     m_tableDesignerViewController->setDelegate(this);
-    m_tableDesignerViewController->setTable(m_table);
-    m_tableIndexDesignerViewController->setTable(m_table);
-    m_tableForeignKeyViewController->setTable(m_table);
-    m_tableTriggersViewController->setTable(m_table);
-    m_tableDesignerViewController->setDocument(m_document);
-    m_tableIndexDesignerViewController->setDocument(m_document);
-    m_tableForeignKeyViewController->setDocument(m_document);
-    m_tableTriggersViewController->setDocument(m_document);
+    setTable(m_table);
+    setDocument(m_document);
     m_tableDesignerViewController->reloadData();
     initializeTabs();
     updateTitleAndAccessoryForTabIndex(0);
@@ -304,7 +352,7 @@ void SQLiteTableDetailsTabViewController::updateTitleAndAccessoryForTabIndex(int
     if (index < 0 || index >= m_tabViewControllers.size())
         return;
     clearAccessoryView();
-    auto* configurable = dynamic_cast<TabHeaderConfigurable*>(m_tabViewControllers.at(index));
+    auto* configurable = dynamic_cast<TabHeaderConfigurable*>(designerForTab(index));
     if (!configurable) {
         m_tabTitleTextField->clear();
         return;
@@ -321,8 +369,10 @@ void SQLiteTableDetailsTabViewController::setDocument(SQLiteDocument* document)
     m_document = document;
     m_tableDesignerViewController->setDocument(document);
     m_tableIndexDesignerViewController->setDocument(document);
-    m_tableForeignKeyViewController->setDocument(document);
-    m_tableTriggersViewController->setDocument(document);
+    if (m_tableForeignKeyViewController)
+        m_tableForeignKeyViewController->setDocument(document);
+    if (m_tableTriggersViewController)
+        m_tableTriggersViewController->setDocument(document);
 }
 
 void SQLiteTableDetailsTabViewController::setTable(const std::shared_ptr<SQLiteTable>& table)
@@ -330,8 +380,10 @@ void SQLiteTableDetailsTabViewController::setTable(const std::shared_ptr<SQLiteT
     m_table = table;
     m_tableDesignerViewController->setTable(table);
     m_tableIndexDesignerViewController->setTable(table);
-    m_tableForeignKeyViewController->setTable(table);
-    m_tableTriggersViewController->setTable(table);
+    if (m_tableForeignKeyViewController)
+        m_tableForeignKeyViewController->setTable(table);
+    if (m_tableTriggersViewController)
+        m_tableTriggersViewController->setTable(table);
 }
 
 void SQLiteTableDetailsTabViewController::reloadData()

@@ -32,7 +32,8 @@ MORROWSQLITEMACOS_EXPORT QIcon SQLiteNamedImage(const QString& name);
 // The Schema tab of an SQLite document: the column designer on top and,
 // under the divider, a small tab bar over the index, foreign-key and
 // trigger designers, with a header showing the current designer's title and
-// its buttons. Main thread only.
+// its buttons. The foreign-key and trigger designers are built when their
+// bottom tab is first chosen or they are asked for. Main thread only.
 class MORROWSQLITEMACOS_EXPORT SQLiteTableDetailsTabViewController : public QBViewController,
                                                                      public SQLiteTableDetailsDesignerDelegate {
     Q_OBJECT
@@ -61,10 +62,14 @@ public:
 
     SQLiteTableColumnDesignerViewController* tableDesignerViewController() const { return m_tableDesignerViewController; }
     SQLiteIndexDesignerViewController* tableIndexDesignerViewController() const { return m_tableIndexDesignerViewController; }
-    SQLiteForeignKeysViewController* tableForeignKeyViewController() const { return m_tableForeignKeyViewController; }
-    SQLiteTriggersViewController* tableTriggersViewController() const { return m_tableTriggersViewController; }
-    // Index designer, foreign keys, triggers: in tab order.
+    // Each builds its designer first when needed.
+    SQLiteForeignKeysViewController* tableForeignKeyViewController();
+    SQLiteTriggersViewController* tableTriggersViewController();
+    // Index designer, foreign keys, triggers: in tab order; a designer not
+    // built yet is null.
     const QList<QWidget*>& tabViewControllers() const { return m_tabViewControllers; }
+    // The designer of a bottom tab, built first when needed.
+    QWidget* designerForTab(int index);
     // Tests put a designer of their own in a slot.
     void setTabViewControllers(const QList<QWidget*>& controllers) { m_tabViewControllers = controllers; }
 
@@ -83,6 +88,10 @@ protected:
 private:
     void viewDidLayout();
     void collapseBottomPaneForAccess();
+    // Makes the foreign-key (1) or trigger (2) designer.
+    void buildDesigner(int index);
+    // Puts a bottom designer into its tab item.
+    void placeDesigner(int index);
 
     QPointer<SQLiteDocument> m_document;
     std::shared_ptr<SQLiteTable> m_table;

@@ -246,14 +246,17 @@ void SQLiteDocumentToolbarViewController::createTitleTextField()
     m_titleTextField = new SQLiteToolbarTitleField(this);
     m_titleTextField->setFont(QApplication::font());
     connect(m_titleTextField, &SQLiteToolbarTitleField::clicked, this, &SQLiteDocumentToolbarViewController::titleTextFieldClicked);
+    connect(m_titleTextField, &SQLiteToolbarTitleField::menuRequested, this, &SQLiteDocumentToolbarViewController::showTitleMenuAt);
 }
 
 void SQLiteDocumentToolbarViewController::createTabControl()
 {
     m_tabControl = new SQLiteToolbarSegmentedControl(4, this);
-    configureTabControlIcons(m_tabControl);
-    for (int segment = 0; segment < 4; ++segment)
+    // The images come with the look (updateSegmentedControlForDisplayMode), drawn once.
+    for (int segment = 0; segment < 4; ++segment) {
         m_tabControl->setToolTip(segment, QString::fromLatin1(kSegments[segment].toolTip));
+        m_tabControl->button(segment)->setAccessibleDescription(QString::fromLatin1(kSegments[segment].accessibility));
+    }
     m_tabControl->setSelectedSegment(0);
     connect(m_tabControl, &SQLiteToolbarSegmentedControl::segmentClicked, this, &SQLiteDocumentToolbarViewController::tabControlChanged);
 }
@@ -279,10 +282,8 @@ void SQLiteDocumentToolbarViewController::createSidebarToggleButton()
 void SQLiteDocumentToolbarViewController::configureTabControlIcons(SQLiteToolbarSegmentedControl* control)
 {
     const QColor color = palette().color(QPalette::ButtonText);
-    for (int segment = 0; segment < 4 && segment < control->segmentCount(); ++segment) {
+    for (int segment = 0; segment < 4 && segment < control->segmentCount(); ++segment)
         control->setImage(segment, symbolImage(kSegments[segment], color));
-        control->button(segment)->setAccessibleDescription(QString::fromLatin1(kSegments[segment].accessibility));
-    }
 }
 
 void SQLiteDocumentToolbarViewController::setSelectedTab(int index)
@@ -306,18 +307,18 @@ void SQLiteDocumentToolbarViewController::updateDocumentTitle()
         icon = drawnSymbol(QStringLiteral("cylinder"), palette().color(QPalette::WindowText));
     m_titleTextField->setTitle(icon, title.text, title.secondaryLength);
     m_titleTextField->setToolTip(m_fileURL.isLocalFile() ? m_fileURL.toLocalFile() : QStringLiteral("Untitled Database"));
-    setupTitleTextFieldContextMenu();
     layoutControls();
 }
 
-void SQLiteDocumentToolbarViewController::setupTitleTextFieldContextMenu()
+QMenu* SQLiteDocumentToolbarViewController::titleMenu()
 {
-    if (!m_titleTextField)
-        return;
-    if (!m_fileURL.isLocalFile()) {
-        m_titleTextField->setMenu(nullptr);
-        return;
-    }
+    if (!m_fileURL.isLocalFile())
+        return nullptr;
+    if (m_titleMenu && m_titleMenuURL == m_fileURL)
+        return m_titleMenu;
+    if (m_titleMenu)
+        m_titleMenu->deleteLater();
+    // Its file icons are asked of the desktop only now, when it opens.
     auto* menu = new QMenu(QStringLiteral("Path Menu"), this);
     const QString fileName = QFileInfo(m_fileURL.toLocalFile()).fileName();
     const QIcon app = appIcon();
@@ -334,7 +335,9 @@ void SQLiteDocumentToolbarViewController::setupTitleTextFieldContextMenu()
         item->setData(url);
         connect(item, &QAction::triggered, this, [this, url = url] { openPathComponent(url); });
     }
-    m_titleTextField->setMenu(menu);
+    m_titleMenu = menu;
+    m_titleMenuURL = m_fileURL;
+    return menu;
 }
 
 void SQLiteDocumentToolbarViewController::titleTextFieldClicked()
@@ -344,10 +347,15 @@ void SQLiteDocumentToolbarViewController::titleTextFieldClicked()
 
 void SQLiteDocumentToolbarViewController::showTitleContextMenuAtTextField(SQLiteToolbarTitleField* field)
 {
-    if (!field || !field->menu() || field->menu()->isEmpty())
-        return;
-    const QPoint point(field->width() / 2, field->height());
-    field->menu()->popup(field->mapToGlobal(point));
+    if (field)
+        showTitleMenuAt(field->mapToGlobal(QPoint(field->width() / 2, field->height())));
+}
+
+void SQLiteDocumentToolbarViewController::showTitleMenuAt(const QPoint& globalPosition)
+{
+    QMenu* menu = titleMenu();
+    if (menu && !menu->isEmpty())
+        menu->popup(globalPosition);
 }
 
 void SQLiteDocumentToolbarViewController::openPathComponent(const QUrl& url)

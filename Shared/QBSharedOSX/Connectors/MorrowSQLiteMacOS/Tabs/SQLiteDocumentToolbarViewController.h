@@ -63,6 +63,9 @@ public:
     QToolButton* sidebarToggleButton() const { return m_sidebarToggleButton; }
     double leadingConstant() const { return m_leadingConstant; }
     QMenu* appearanceMenu() const { return m_appearanceMenu; }
+    // The title's path menu for the file shown, built when first opened;
+    // null without a local file.
+    QMenu* titleMenu();
 
     void setSelectedTab(int index);
     int selectedTab() const;
@@ -98,8 +101,8 @@ private:
     void createSidebarToggleButton();
     void configureTabControlIcons(SQLiteToolbarSegmentedControl* control);
     void setupContextMenu();
-    void setupTitleTextFieldContextMenu();
     void showTitleContextMenuAtTextField(SQLiteToolbarTitleField* field);
+    void showTitleMenuAt(const QPoint& globalPosition);
     void sidebarStateChanged(const QVariant& object);
     void layoutControls();
 
@@ -111,6 +114,9 @@ private:
     SQLiteToolbarTitleField* m_titleTextField = nullptr;
     QToolButton* m_sidebarToggleButton = nullptr;
     QMenu* m_appearanceMenu = nullptr;
+    QPointer<QMenu> m_titleMenu;
+    // The file m_titleMenu lists.
+    QUrl m_titleMenuURL;
     double m_leadingConstant = 20;
     QPropertyAnimation* m_leadingAnimation = nullptr;
     quint64 m_sidebarObserver = 0;

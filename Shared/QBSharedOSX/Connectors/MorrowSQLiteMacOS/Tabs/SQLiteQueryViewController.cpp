@@ -36,6 +36,19 @@ void SQLiteQueryViewController::loadView()
 {
     QBQueryTabViewController::loadView();
     hideServerDropdown();
+    m_splitAwaitsLayout = true;
+    // What a loader would have put there had the tab been built at restore,
+    // at once: nothing typed or run after the tab appears is replaced later.
+    if (m_restoredText) {
+        const QString text = std::exchange(m_restoredText, std::nullopt)->trimmed();
+        setQueryText(text);
+        setRowLimitOfQuery(0);
+    }
+}
+
+QString SQLiteQueryViewController::currentQuery() const
+{
+    return m_restoredText ? *m_restoredText : QBQueryTabViewController::currentQuery();
 }
 
 std::shared_ptr<MorrowDBC> SQLiteQueryViewController::currentDbc() const
@@ -55,6 +68,9 @@ void SQLiteQueryViewController::setSQLiteDocument(SQLiteDocument* document)
 
 void SQLiteQueryViewController::doUpdateCache()
 {
+    // An editor not built yet has changed nothing: the stored text stays as it is.
+    if (m_restoredText)
+        return;
     const std::shared_ptr<MorrowDBC> dbc = currentDbc();
     const QString description = dbc ? dbc->description() : QString();
     if (description.isEmpty())
@@ -74,18 +90,18 @@ void SQLiteQueryViewController::restoredFromVersions()
     if (!m_document)
         return;
     const std::shared_ptr<MorrowDBC> dbc = currentDbc();
-    if (!dbc) {
-        setQueryLoader(std::make_shared<MorrowStaticQueryLoader>(), false);
+    const QString description = dbc ? dbc->description() : QString();
+    if (dbc && description.isEmpty())
+        return;
+    const QVariant stored =
+        dbc ? QBUserDefaults::standardUserDefaults().objectForKey(textKeyForDescription(description)) : QVariant();
+    // Nothing saved yet: an empty editor.
+    const QString text = stored.isValid() ? stored.toString() : QString();
+    if (!isViewLoaded()) {
+        m_restoredText = text;
         return;
     }
-    const QString description = dbc->description();
-    if (description.isEmpty())
-        return;
-    const QVariant stored = QBUserDefaults::standardUserDefaults().objectForKey(textKeyForDescription(description));
-    // Nothing saved yet: an empty editor.
-    setQueryLoader(stored.isValid() ? std::make_shared<MorrowStaticQueryLoader>(stored.toString())
-                                    : std::make_shared<MorrowStaticQueryLoader>(),
-                   false);
+    setQueryLoader(std::make_shared<MorrowStaticQueryLoader>(text), false);
 }
 
 void SQLiteQueryViewController::focusQuery()
@@ -107,7 +123,18 @@ void SQLiteQueryViewController::hasReceivedFocus()
     m_allowStoreSplitViewResize = false;
     if (m_document) {
         const QString fileName = QFileInfo(m_document->fileURL().toLocalFile()).fileName();
-        restoreSplitViewSize(QBUserDefaults::standardUserDefaults().objectForKey(splitKeyForFileName(fileName)));
+        const QVariant split = QBUserDefaults::standardUserDefaults().objectForKey(splitKeyForFileName(fileName));
+        restoreSplitViewSize(split);
+        // A tab built as it came forward lays its panes out on the next turn,
+        // which would spread them anew: the split is restored again once
+        // they have their sizes, unless a run has taken the results meanwhile.
+        if (std::exchange(m_splitAwaitsLayout, false)) {
+            QPointer<SQLiteQueryViewController> tab(this);
+            QTimer::singleShot(0, this, [tab, split] {
+                if (tab && !tab->isRunning() && !tab->hasResults())
+                    tab->restoreSplitViewSize(split);
+            });
+        }
     }
     // Restoring the split must not store the position it produces.
     QPointer<SQLiteQueryViewController> self(this);

@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <optional>
+
 class SQLiteDocument;
 
 // The shared query tab fitted to a document that owns one connection: the
@@ -15,7 +17,8 @@ class SQLiteDocument;
 // editor's text is kept per database in user defaults (not in a recovery
 // file), the results' height per file name, and the first time the tab
 // comes forward the editor takes the connection's newest history entry.
-// Main thread only.
+// The tab's view is built when it is first shown or used; until then the
+// text restored for the database is held as it was stored. Main thread only.
 class MORROWSQLITEMACOS_EXPORT SQLiteQueryViewController : public QBQueryTabViewController {
     Q_OBJECT
 
@@ -36,6 +39,8 @@ public:
     // The document's connection details, read anew on every call.
     std::shared_ptr<MorrowDBC> currentDbc() const;
 
+    // The editor's text; before the view is built, the text restored for it.
+    QString currentQuery() const override;
     void doUpdateCache() override;
     void restoredFromVersions();
     void focusQuery() override;
@@ -59,6 +64,9 @@ private:
     void sayWriteBackFailed(const QBError& error);
 
     QPointer<SQLiteDocument> m_document;
+    // The text restored while the view was not built yet, which the editor
+    // takes when it is built (empty when nothing was stored).
+    std::optional<QString> m_restoredText;
     QMetaObject::Connection m_savedConnection;
     // A run finished whose changes the document has not written back yet.
     bool m_runAwaitingWriteBack = false;
@@ -66,4 +74,6 @@ private:
     QBError m_failedDuringRun;
     bool m_hasCalledFocus = false;
     bool m_allowStoreSplitViewResize = false;
+    // The view was just built: its panes have no sizes until laid out.
+    bool m_splitAwaitsLayout = false;
 };

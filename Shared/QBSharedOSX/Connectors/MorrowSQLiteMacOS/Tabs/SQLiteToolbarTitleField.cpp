@@ -8,7 +8,6 @@
 #include <QBSharedOSX/ConnectionWindow/MorrowConnectionWindowImages.h>
 
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -30,13 +29,6 @@ void SQLiteToolbarTitleField::setTitle(const QIcon& icon, const QString& text, i
     m_secondaryLength = secondaryLength;
     updateGeometry();
     update();
-}
-
-void SQLiteToolbarTitleField::setMenu(QMenu* menu)
-{
-    if (m_menu && m_menu != menu)
-        m_menu->deleteLater();
-    m_menu = menu;
 }
 
 QSize SQLiteToolbarTitleField::sizeHint() const
@@ -96,8 +88,7 @@ void SQLiteToolbarTitleField::mouseReleaseEvent(QMouseEvent* event)
 
 void SQLiteToolbarTitleField::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (m_menu && !m_menu->isEmpty())
-        m_menu->popup(event->globalPos());
+    Q_EMIT menuRequested(event->globalPos());
     event->accept();
 }
 

@@ -4,14 +4,13 @@
 #include <MorrowSQLiteMacOS/Tabs/SQLiteToolbarPreferences.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
 
-#include <QMenu>
-#include <QPointer>
+#include <QPoint>
 
-class QMenu;
 class SQLiteToolbarTitleField;
 
 // The title, with its icon and a folder part in the secondary colour,
-// drawn centred vertically through VerticalCenterTextFieldCell.
+// drawn centred vertically through VerticalCenterTextFieldCell. A click
+// or a context click asks its owner for the path menu.
 class MORROWSQLITEMACOS_EXPORT SQLiteToolbarTitleField : public QWidget {
     Q_OBJECT
 
@@ -21,13 +20,13 @@ public:
     QString text() const { return m_text; }
     int secondaryLength() const { return m_secondaryLength; }
     QString placeholder() const { return QStringLiteral("Untitled Database"); }
-    void setMenu(QMenu* menu);
-    QMenu* menu() const { return m_menu; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void clicked();
+    // A context click: its owner opens the title's menu there.
+    void menuRequested(const QPoint& globalPosition);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,5 +37,4 @@ private:
     QIcon m_icon;
     QString m_text;
     int m_secondaryLength = 0;
-    QPointer<QMenu> m_menu;
 };

@@ -22,7 +22,10 @@
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -280,6 +283,51 @@ TEST(SQLiteToolbar, DisplayModesChangeSegments)
     toolbar.setSelectedTab(2);
     EXPECT_EQ(toolbar.selectedTab(), 2);
     SQLiteToolbarPreferences::shared().resetToDefaults();
+}
+
+// The title's path menu opens on a context click and on a click, lists the
+// file shown now, and reveals the entry chosen.
+TEST(SQLiteToolbar, TheTitlesPathMenuOpensWithTheFileShown)
+{
+    QTemporaryDir folder;
+    QList<QUrl> revealed;
+    SQLiteDocumentToolbarViewController::setRevealHandler([&revealed](const QUrl& url) { revealed.append(url); });
+    SQLiteDocumentToolbarViewController toolbar(folder.path());
+    toolbar.resize(900, 48);
+    toolbar.show();
+    SQLiteToolbarTitleField* field = toolbar.titleTextField();
+    ASSERT_NE(field, nullptr);
+    const auto openedMenu = [] {
+        QMenu* menu = nullptr;
+        MorrowTest::waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); });
+        return menu;
+    };
+    for (const bool contextClick : {true, false}) {
+        SCOPED_TRACE(contextClick);
+        const QString file = folder.filePath(contextClick ? QStringLiteral("a.sqlite") : QStringLiteral("b.sqlite"));
+        toolbar.setFileURL(QUrl::fromLocalFile(file));
+        if (contextClick) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), field->mapToGlobal(QPoint(10, 10)));
+            QApplication::sendEvent(field, &event);
+        } else {
+            QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(10, 10));
+        }
+        QMenu* menu = openedMenu();
+        ASSERT_NE(menu, nullptr);
+        QStringList titles;
+        QStringList expected;
+        for (QAction* item : menu->actions())
+            titles.append(item->text());
+        for (const auto& entry : SQLiteDocumentToolbarViewController::pathMenuEntries(QUrl::fromLocalFile(file)))
+            expected.append(entry.first);
+        EXPECT_EQ(titles, expected);
+        ASSERT_FALSE(menu->actions().isEmpty());
+        menu->actions().first()->trigger();
+        menu->close();
+        ASSERT_FALSE(revealed.isEmpty());
+        EXPECT_EQ(revealed.last(), QUrl::fromLocalFile(file));
+    }
+    SQLiteDocumentToolbarViewController::setRevealHandler(nullptr);
 }
 
 TEST(SQLiteToolbar, PreferencesReadBadValuesAsDefaultsAndPostOnTheirCentre)

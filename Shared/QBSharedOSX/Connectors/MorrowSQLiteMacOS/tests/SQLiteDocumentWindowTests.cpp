@@ -6,6 +6,7 @@
 #include "Tabs/SQLiteDataViewController.h"
 #include "Tabs/SQLiteDocumentToolbarViewController.h"
 #include "Tabs/SQLiteQueryViewController.h"
+#include "SchemaTab/SQLiteStuctureViewController.h"
 #include "Tabs/SQLiteSchemaTabPanes.h"
 #include "Tabs/SQLiteTabViewController.h"
 #include <QBSharedOSX/Grid/Editing/QBPendingGridEdits.h>
@@ -1055,6 +1056,69 @@ TEST_F(SQLiteDocumentWindowTest, QueryTextIsKeptPerDatabaseUpToItsLimit)
     query->doUpdateCache();
     EXPECT_FALSE(defaults.objectForKey(key).isValid());
     EXPECT_FALSE(query->queryHistoryViewControllerAllowsRestoreInNewTab(nullptr).value_or(true));
+}
+
+// The text restored for the database reaches the Query tab however late the
+// tab is first shown: a state save before that writes it back unchanged, and
+// the editor shows it once the tab is shown.
+TEST_F(SQLiteDocumentWindowTest, RestoredQueryTextSurvivesAStateSaveBeforeTheTabIsShown)
+{
+    const QString text = QStringLiteral("SELECT name FROM customers\nWHERE country = 'UK'");
+    QBUserDefaults& defaults = QBUserDefaults::standardUserDefaults();
+    QString key;
+    for (int launch = 0; launch < 3; ++launch) {
+        SCOPED_TRACE(launch);
+        SQLiteDocumentWindowController* window = open();
+        ASSERT_NE(window, nullptr);
+        SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
+        key = SQLiteQueryViewController::textKeyForDescription(window->document()->dbc()->description());
+        if (launch == 0) {
+            window->onQuery(QVariant());
+            ASSERT_TRUE(MorrowTest::waitUntil([&] { return !query->internalQueryLoader() && !query->queryTextView()->isReadOnly(); }));
+            query->setCurrentQuery(text);
+            ASSERT_EQ(defaults.objectForKey(key).toString(), text);
+        } else if (launch == 1) {
+            // The tab is not shown: its state goes out as it came in.
+            EXPECT_FALSE(query->isViewLoaded());
+            EXPECT_EQ(query->currentQuery(), text);
+            query->updateCachedQuery();
+            EXPECT_EQ(defaults.objectForKey(key).toString(), text);
+        } else {
+            window->onQuery(QVariant());
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return query->queryTextView()->string() == text; }))
+                << query->queryTextView()->string().toStdString();
+            EXPECT_FALSE(query->queryTextView()->isReadOnly());
+        }
+        m_window->close();
+        MorrowTest::pumpEvents(300ms);
+        EXPECT_EQ(defaults.objectForKey(key).toString(), text);
+    }
+    defaults.removeObjectForKey(key);
+}
+
+// The DDL tab, first shown after several tables were chosen, shows the DDL
+// of the one chosen last, and follows the choices made while it is in front
+// and while another tab is.
+TEST_F(SQLiteDocumentWindowTest, TheDDLTabShowsTheChosenTable)
+{
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    auto* ddl = dynamic_cast<SQLiteStuctureViewController*>(window->tabViewController()->ddlViewController()->view());
+    ASSERT_NE(ddl, nullptr);
+    const auto shown = [ddl] { return ddl->structureTextView()->string(); };
+    ASSERT_TRUE(selectTable(window, QStringLiteral("orders")));
+    ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
+    window->onStructure(QVariant());
+    EXPECT_TRUE(shown().contains(QStringLiteral("joined"))) << shown().toStdString();
+    EXPECT_FALSE(shown().contains(QStringLiteral("total"))) << shown().toStdString();
+    ASSERT_TRUE(selectTable(window, QStringLiteral("orders")));
+    EXPECT_TRUE(shown().contains(QStringLiteral("total"))) << shown().toStdString();
+    window->onSchema(QVariant());
+    ASSERT_TRUE(selectTable(window, QStringLiteral("single")));
+    window->onStructure(QVariant());
+    EXPECT_TRUE(shown().startsWith(QStringLiteral("CREATE TABLE"))) << shown().toStdString();
+    EXPECT_TRUE(shown().contains(QStringLiteral("value"))) << shown().toStdString();
+    EXPECT_FALSE(shown().contains(QStringLiteral("total"))) << shown().toStdString();
 }
 
 // The Query tab marks the word SQLite names in a failing second statement and
