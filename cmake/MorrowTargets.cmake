@@ -87,19 +87,29 @@ function(_morrow_precompile_if_worth target)
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
-# morrow_add_library(NAME [WIDGETS] [DEPENDS targets...] [PRIVATE_DEPENDS targets...]
+# morrow_add_library(NAME [WIDGETS] [MODULE] [DEPENDS targets...] [PRIVATE_DEPENDS targets...]
 #                    [PCH headers...] SOURCES files...)
 # WIDGETS: an interface library; its units and its tests' units get the
 # widget headers precompiled.
+# MODULE: a library no target links, opened at its first use
+# (QBLoadedLibrary::ownModulePath), so that a start of the program neither
+# maps it nor binds what it imports (Qt's QML engine, print support). The
+# program, the test programs and the benchmarks depend on every module
+# (MorrowModules), so building any of them builds what it opens.
 function(morrow_add_library name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "DEPENDS;PRIVATE_DEPENDS;SOURCES;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;MODULE" "" "DEPENDS;PRIVATE_DEPENDS;SOURCES;PCH" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "morrow_add_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "morrow_add_library(${name}): SOURCES is required")
   endif()
-  add_library(${name} SHARED ${ARG_SOURCES})
+  if(ARG_MODULE)
+    add_library(${name} MODULE ${ARG_SOURCES})
+    add_dependencies(MorrowModules ${name})
+  else()
+    add_library(${name} SHARED ${ARG_SOURCES})
+  endif()
   string(TOUPPER ${name} upper)
   generate_export_header(${name} BASE_NAME ${upper} EXPORT_FILE_NAME ${CMAKE_CURRENT_BINARY_DIR}/${name}Export.h)
   set_target_properties(${name} PROPERTIES
@@ -206,6 +216,7 @@ function(morrow_add_application name)
     <functional> <memory> <optional> ${MORROW_WIDGET_PCH})
   add_executable(${name} ${ARG_MAIN})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARY})
+  add_dependencies(${name} MorrowModules)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   _morrow_common_flags(${name})
 endfunction()
@@ -233,6 +244,7 @@ function(morrow_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARY} ${ARG_DEPENDS} MorrowTestSupport GTest::gtest GTest::gmock)
+  add_dependencies(${name} MorrowModules)
   # A library's own tests reach its headers as its own sources do.
   get_target_property(library_dir ${ARG_LIBRARY} SOURCE_DIR)
   target_include_directories(${name} PRIVATE ${library_dir})
@@ -278,6 +290,7 @@ function(morrow_add_benchmark name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
+  add_dependencies(${name} MorrowModules)
   _morrow_common_flags(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()

@@ -68,15 +68,10 @@ struct Run {
     QMap<qint64, ImportError> failedRows;
 };
 
-QVariant convertedResult(const QJSValue& value)
+// Undefined (an invalid value) is stored as NULL too.
+QVariant convertedResult(const QVariant& value)
 {
-    if (value.isUndefined() || value.isNull())
-        return QBNull();
-    if (value.isBool())
-        return value.toBool();
-    if (value.isNumber())
-        return value.toNumber();
-    return value.toString();
+    return value.isValid() ? value : QBNull();
 }
 
 // The row's values in mapping order, or the error of its first failing column.
@@ -110,7 +105,7 @@ std::optional<ImportError> mapRow(const Run& run, const QVariantList& row, qint6
             variables->insert(rowIndexVariable, rowIndex);
         }
         ImportEvaluator& evaluator = ImportWorkerQueue::currentEvaluator();
-        const QJSValue result = evaluator.evaluateWithExpression(*column.expression, *variables);
+        const QVariant result = evaluator.evaluateWithExpression(*column.expression, *variables);
         if (evaluator.hasException())
             return ImportError::evaluationFailed(*column.expression, rowIndex, evaluator.exceptionMessage());
         values->append(convertedResult(result));

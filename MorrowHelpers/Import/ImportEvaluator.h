@@ -2,12 +2,14 @@
 
 #include "MorrowHelpersExport.h"
 
-#include <QJSValue>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
 #include <memory>
+
+class ImportScriptEngine;
+class ImportScriptEngineModule;
 
 // Runs an import column's JavaScript expression over the values of one row.
 //
@@ -17,6 +19,14 @@
 // first, only in the text as written), but the values are handed to the
 // engine as arguments, so a value never becomes script source.
 //
+// Results and thrown values arrive converted: undefined as an invalid
+// QVariant, null as QBNull(), a boolean as bool, a number as double, a
+// string as QString, anything else as the text String() gives it.
+//
+// The engine lives in a module opened at the first evaluator made; when it
+// cannot be loaded, every evaluation fails with an exception whose message
+// names the module and the loader's reason.
+//
 // An evaluator and its engine belong to the thread that made it: call it
 // only there. Each evaluation runs under a time limit and leaves the global
 // object as it found it.
@@ -25,13 +35,15 @@ public:
     static constexpr double defaultTimeLimit = 5.0;
 
     ImportEvaluator();
+    // An evaluator over that module's engine.
+    explicit ImportEvaluator(ImportScriptEngineModule& module);
     ~ImportEvaluator();
     ImportEvaluator(const ImportEvaluator&) = delete;
     ImportEvaluator& operator=(const ImportEvaluator&) = delete;
 
     // The expression's result; undefined, with the exception recorded, when it
     // throws, does not compile or runs out of time.
-    QJSValue evaluateWithExpression(const QString& expression, const QVariantMap& variables);
+    QVariant evaluateWithExpression(const QString& expression, const QVariantMap& variables);
     // True when the evaluation recorded no exception.
     bool isValidWithExpression(const QString& expression, const QVariantMap& variables);
     // "Unknown" after an exception, else "Null", "Text", "Number", "Boolean" or "Other".
@@ -44,16 +56,24 @@ public:
 
     // The outcome of the last evaluation.
     bool hasException() const;
-    QJSValue exception() const;
+    QVariant exception() const;
     // The thrown value as text, or the time-out message.
     QString exceptionMessage() const;
     bool timedOut() const;
+    // The last result as String() writes it ("undefined" after an exception).
+    QString resultText() const;
+
+    // False when the engine's module could not be loaded.
+    bool isAvailable() const;
 
     // Seconds an evaluation may run before the engine is interrupted; 0 or less: no limit.
     double timeLimit() const;
     void setTimeLimit(double seconds);
 
 private:
-    struct Private;
-    std::unique_ptr<Private> d;
+    std::unique_ptr<ImportScriptEngine> m_engine;
+    // Why there is no engine.
+    QString m_unavailable;
+    bool m_evaluated = false;
+    double m_timeLimit = defaultTimeLimit;
 };

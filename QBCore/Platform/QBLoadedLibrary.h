@@ -2,6 +2,7 @@
 
 #include "QBCoreExport.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -16,10 +17,15 @@ inline const QString QBLoadedLibraryErrorDomain = QStringLiteral("QBLoadedLibrar
 // is opened once (RTLD_NOW | RTLD_LOCAL), whichever thread asks first, and
 // stays loaded for the life of the program; its functions are resolved by
 // name into the caller's table of function pointers.
+//
+// The program's own modules (libraries it builds but does not link, such as
+// the one holding the JavaScript engine) are opened the same way, by the
+// path ownModulePath gives.
 class QBCORE_EXPORT QBLoadedLibrary {
 public:
     // The description names the library for the user ("The SSH library").
-    QBLoadedLibrary(QString description, const char* soname);
+    // The soname may be a path.
+    QBLoadedLibrary(QString description, QByteArray soname);
     QBLoadedLibrary(const QBLoadedLibrary&) = delete;
     QBLoadedLibrary& operator=(const QBLoadedLibrary&) = delete;
 
@@ -38,11 +44,16 @@ public:
         function = reinterpret_cast<Function*>(symbol(name));
     }
 
+    // The path of the module of that file name in the folder of the
+    // program's own libraries, where the build tree and an installation
+    // alike put every library and module of the program.
+    static QByteArray ownModulePath(const char* fileName);
+
 private:
     void* symbol(const char* name);
 
     const QString m_description;
-    const char* const m_soname;
+    const QByteArray m_soname;
     std::once_flag m_once;
     void* m_handle = nullptr;
     // The loader's first complaint; empty once everything resolved.

@@ -282,18 +282,9 @@ void ConfigureImportEvaluatorPreviewView::evaluateNow(const QString& expression)
 {
     // A fresh evaluator each time, so nothing carries over between rows or texts.
     ImportEvaluator evaluator;
-    const QJSValue result = evaluator.evaluateWithExpression(expression, currentRowVariables());
-    // The evaluator's engine goes with it: keep the value in a form that needs none.
-    if (result.isNull())
-        m_debouncedResult = QJSValue(QJSValue::NullValue);
-    else if (result.isUndefined())
-        m_debouncedResult = QJSValue(QJSValue::UndefinedValue);
-    else if (result.isBool())
-        m_debouncedResult = QJSValue(result.toBool());
-    else if (result.isNumber())
-        m_debouncedResult = QJSValue(result.toNumber());
-    else
-        m_debouncedResult = QJSValue(result.toString());
+    m_debouncedResult = evaluator.evaluateWithExpression(expression, currentRowVariables());
+    // The text as the script writes it; without the engine's module, why it is missing.
+    m_debouncedText = evaluator.isAvailable() ? evaluator.resultText() : evaluator.exceptionMessage();
     refresh();
 }
 
@@ -312,9 +303,9 @@ QString ConfigureImportEvaluatorPreviewView::resultText() const
 {
     if (!m_debouncedResult)
         return tr("Processing...");
-    if (m_debouncedResult->isNull())
+    if (isQBNull(*m_debouncedResult))
         return QStringLiteral("<NULL>");
-    return m_debouncedResult->toString();
+    return m_debouncedText;
 }
 
 QString ConfigureImportEvaluatorPreviewView::positionText() const
@@ -338,7 +329,7 @@ void ConfigureImportEvaluatorPreviewView::refresh()
     if (!m_debouncedResult) {
         resultColor = QColor(0x0a, 0x84, 0xff);
         resultColor.setAlphaF(0.5f);
-    } else if (m_debouncedResult->isNull()) {
+    } else if (isQBNull(*m_debouncedResult)) {
         resultColor.setAlphaF(0.5f);
     }
     QPalette resultPalette = m_resultLabel->palette();

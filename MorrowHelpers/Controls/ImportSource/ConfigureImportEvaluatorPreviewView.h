@@ -2,8 +2,8 @@
 
 #include "MorrowHelpersExport.h"
 
-#include <QJSValue>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QWidget>
@@ -47,8 +47,9 @@ public:
     void setOnFocusedActionButtonChanged(std::function<void(PreviewAction)> handler) { m_onFocusChanged = std::move(handler); }
 
     int currentRowIndex() const { return m_currentRowIndex; }
-    // None while an evaluation is pending.
-    const std::optional<QJSValue>& debouncedResult() const { return m_debouncedResult; }
+    // None while an evaluation is pending; else the result as ImportEvaluator
+    // converts it (undefined an invalid value, null QBNull()).
+    const std::optional<QVariant>& debouncedResult() const { return m_debouncedResult; }
     // "Processing...", "<NULL>" or the value as JavaScript writes it.
     QString resultText() const;
     QString positionText() const;
@@ -87,7 +88,8 @@ private:
     std::function<void(PreviewAction)> m_onFocusChanged;
     int m_currentRowIndex = 0;
     std::unique_ptr<Debouncer> m_debouncer;
-    std::optional<QJSValue> m_debouncedResult;
+    std::optional<QVariant> m_debouncedResult;
+    QString m_debouncedText;
     bool m_shown = false;
 
     QLabel* m_titleLabel;

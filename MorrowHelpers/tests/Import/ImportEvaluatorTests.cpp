@@ -1,4 +1,5 @@
 #include "Import/ImportEvaluator.h"
+#include "Import/ImportScriptEngineModule.h"
 
 #include <QBCore/Platform/QBNull.h>
 
@@ -6,6 +7,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -22,7 +25,7 @@ QVariantMap vars(std::initializer_list<std::pair<QString, QVariant>> values)
 TEST(ImportEvaluator, SubstitutesFieldsAndComputesTheResult)
 {
     ImportEvaluator evaluator;
-    const QJSValue value = evaluator.evaluateWithExpression(
+    const QVariant value = evaluator.evaluateWithExpression(
         QStringLiteral("return $status.toUpperCase() + $amount;"),
         vars({{QStringLiteral("status"), QStringLiteral("pending")}, {QStringLiteral("amount"), 12.5}}));
     EXPECT_FALSE(evaluator.hasException()) << evaluator.exceptionMessage().toStdString();
@@ -56,7 +59,7 @@ TEST(ImportEvaluator, ValuesReachTheScriptUnchanged)
         QStringLiteral("\u2028 separator"),
     };
     for (const QString& value : values) {
-        const QJSValue result = evaluator.evaluateWithExpression(
+        const QVariant result = evaluator.evaluateWithExpression(
             QStringLiteral("return $name;"),
             vars({{QStringLiteral("name"), value}, {QStringLiteral("other"), QStringLiteral("X")}}));
         EXPECT_FALSE(evaluator.hasException()) << evaluator.exceptionMessage().toStdString();
@@ -87,9 +90,13 @@ TEST(ImportEvaluator, ValueKindsAsLiteralsWouldGiveThem)
 TEST(ImportEvaluator, EachUuidTokenGetsItsOwnUuid)
 {
     ImportEvaluator evaluator;
-    const QJSValue pair = evaluator.evaluateWithExpression(QStringLiteral("return [$$uuid, $$uuid];"), {});
-    const QString first = pair.property(0).toString();
-    const QString second = pair.property(1).toString();
+    // An array arrives as the text String() gives it.
+    const QStringList pair = evaluator.evaluateWithExpression(QStringLiteral("return [$$uuid, $$uuid];"), {})
+                                 .toString()
+                                 .split(QLatin1Char(','));
+    ASSERT_EQ(pair.size(), 2);
+    const QString first = pair.at(0);
+    const QString second = pair.at(1);
     const QRegularExpression upperUuid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     EXPECT_TRUE(upperUuid.match(first).hasMatch()) << first.toStdString();
     EXPECT_TRUE(upperUuid.match(second).hasMatch()) << second.toStdString();
@@ -132,8 +139,65 @@ TEST(ImportEvaluator, ResultTypes)
     EXPECT_EQ(evaluator.exceptionMessage(), QStringLiteral("TypeError: bad"));
     EXPECT_FALSE(evaluator.timedOut());
     // A thrown value that would be a fine result is still an exception.
-    EXPECT_TRUE(evaluator.evaluateWithExpression(QStringLiteral("throw 'text';"), {}).isUndefined());
+    EXPECT_FALSE(evaluator.evaluateWithExpression(QStringLiteral("throw 'text';"), {}).isValid());
     EXPECT_EQ(evaluator.exception().toString(), QStringLiteral("text"));
+}
+
+TEST(ImportEvaluator, ResultsArriveAsQtValuesBesideTheScriptsText)
+{
+    ImportEvaluator evaluator;
+    const struct {
+        QString expression;
+        QVariant value;
+        QString text;
+    } cases[] = {
+        {QStringLiteral("return null;"), QBNull(), QStringLiteral("null")},
+        {QStringLiteral("return;"), QVariant(), QStringLiteral("undefined")},
+        {QStringLiteral("return 'a';"), QStringLiteral("a"), QStringLiteral("a")},
+        {QStringLiteral("return 7;"), 7.0, QStringLiteral("7")},
+        {QStringLiteral("return 1e21;"), 1e21, QStringLiteral("1e+21")},
+        {QStringLiteral("return 0 / 0;"), QVariant(), QStringLiteral("NaN")},
+        {QStringLiteral("return false;"), false, QStringLiteral("false")},
+        {QStringLiteral("return {a: 1};"), QStringLiteral("[object Object]"), QStringLiteral("[object Object]")},
+        {QStringLiteral("return [1, 'b', null];"), QStringLiteral("1,b,"), QStringLiteral("1,b,")},
+        {QStringLiteral("throw 5;"), QVariant(), QStringLiteral("undefined")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression.toStdString());
+        const QVariant value = evaluator.evaluateWithExpression(c.expression, {});
+        EXPECT_EQ(evaluator.resultText(), c.text);
+        if (c.text == QStringLiteral("NaN")) {
+            EXPECT_TRUE(std::isnan(value.toDouble()));
+            continue;
+        }
+        EXPECT_EQ(value.metaType(), c.value.metaType());
+        EXPECT_EQ(value, c.value);
+    }
+    EXPECT_EQ(evaluator.exception(), QVariant(5.0));
+}
+
+TEST(ImportEvaluator, AnEngineModuleThatCannotLoadFailsEachEvaluationWithItsReason)
+{
+    ImportScriptEngineModule missing("libMorrowScriptEngineMissing.so");
+    ImportEvaluator evaluator(missing);
+    EXPECT_FALSE(evaluator.isAvailable());
+    EXPECT_FALSE(evaluator.hasException());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(evaluator.evaluateWithExpression(QStringLiteral("return 1;"), {}).isValid());
+        EXPECT_TRUE(evaluator.hasException());
+        const QString message = evaluator.exceptionMessage();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("The script engine module (")));
+        EXPECT_TRUE(message.contains(QStringLiteral("/libMorrowScriptEngineMissing.so) could not be loaded: ")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("cannot open shared object file"))) << message.toStdString();
+        EXPECT_EQ(evaluator.exception(), QVariant(message));
+        EXPECT_EQ(evaluator.resultTypeFor(QStringLiteral("return 1;"), {}), QStringLiteral("Unknown"));
+        EXPECT_FALSE(evaluator.isValidWithExpression(QStringLiteral("return 1;"), {}));
+    }
+    // The program's own module is another, and still loads.
+    ImportEvaluator working;
+    EXPECT_TRUE(working.isAvailable());
+    EXPECT_EQ(working.evaluateWithExpression(QStringLiteral("return 2;"), {}), QVariant(2.0));
 }
 
 TEST(ImportEvaluator, EachEvaluationStartsWithCleanGlobals)
@@ -160,10 +224,10 @@ TEST(ImportEvaluator, AnEndlessLoopIsInterruptedAtTheTimeLimit)
     evaluator.setTimeLimit(0.3);
     QElapsedTimer elapsed;
     elapsed.start();
-    const QJSValue value = evaluator.evaluateWithExpression(QStringLiteral("while (true) {}"), {});
+    const QVariant value = evaluator.evaluateWithExpression(QStringLiteral("while (true) {}"), {});
     EXPECT_LT(elapsed.elapsed(), 10000);
     EXPECT_GE(elapsed.elapsed(), 250);
-    EXPECT_TRUE(value.isUndefined());
+    EXPECT_FALSE(value.isValid());
     EXPECT_TRUE(evaluator.hasException());
     EXPECT_TRUE(evaluator.timedOut());
     EXPECT_EQ(evaluator.exceptionMessage(), QStringLiteral("The expression did not finish within 0.3 seconds."));

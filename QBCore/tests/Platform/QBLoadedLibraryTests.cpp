@@ -1,6 +1,8 @@
 #include "Platform/QBError.h"
 #include "Platform/QBLoadedLibrary.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -54,4 +56,14 @@ TEST(QBLoadedLibrary, LoadsByTheTableOrNamesTheLibraryAndTheReason)
         // Resolved on the first load only, and only when the library opened.
         EXPECT_EQ(resolved, c.opens ? 1 : 0);
     }
+}
+
+TEST(QBLoadedLibrary, AModuleOfTheProgramIsLookedForBesideItsLibraries)
+{
+    // This test program's libraries are the program's: QBCore is one of them.
+    const QFileInfo module(QString::fromLocal8Bit(QBLoadedLibrary::ownModulePath("libQBCore.so")));
+    EXPECT_TRUE(module.isAbsolute()) << module.filePath().toStdString();
+    EXPECT_TRUE(module.exists()) << module.filePath().toStdString();
+    QBLoadedLibrary library(QStringLiteral("The core"), QBLoadedLibrary::ownModulePath("libQBCore.so"));
+    EXPECT_TRUE(library.load([] {}));
 }

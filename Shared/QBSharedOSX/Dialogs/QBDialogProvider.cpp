@@ -1,27 +1,22 @@
 #include "QBDialogProvider.h"
 
+#include "Dialogs/QBPrinting.h"
 #include "Dialogs/QBWindowTitle.h"
 
 #include <MorrowHelpers/Utilities/MorrowFileNameIconProvider.h>
-#include <MorrowHelpers/Utilities/MorrowHeldFiles.h>
 
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QSpacerItem>
-#include <QToolButton>
 
 #include <algorithm>
 #include <atomic>
@@ -99,63 +94,6 @@ void insertAccessoryView(QFileDialog* dialog, QWidget* view)
     if (const QScreen* screen = dialog->screen())
         height = std::min(height, screen->availableGeometry().height() * 9 / 10);
     dialog->setMinimumHeight(height);
-}
-
-// The "…" beside the print dialog's file name opens the platform's panel,
-// which reads each file it lists to show its type: the locks SQLite holds
-// on a database of the folder would end. The program's own panel, which
-// goes by names alone, takes its place, and a file this process holds open
-// is not taken as the file to print into.
-void choosePrintFileByName(QPrintDialog* dialog)
-{
-    auto* browse = dialog->findChild<QToolButton*>(QStringLiteral("fileBrowser"));
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-    if (!browse || !name || !printers)
-        return;
-    // A name typed by hand: Qt's own check opens the file before it prints
-    // into it, so a file this process holds open cannot be accepted at all.
-    if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
-        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
-            const auto check = [name, printers, ok] {
-                const bool toFile = printers->currentIndex() == printers->count() - 1;
-                const bool held = toFile && !name->text().isEmpty() && MorrowHeldFiles::isHeldOpen(name->text());
-                ok->setEnabled(!held);
-                ok->setToolTip(held ? MorrowHeldFiles::refusalText(name->text()) : QString());
-            };
-            QObject::connect(name, &QLineEdit::textChanged, ok, check);
-            QObject::connect(printers, &QComboBox::currentIndexChanged, ok, check);
-            check();
-        }
-    }
-    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
-    QObject::connect(browse, &QAbstractButton::clicked, dialog, [dialog, name, printers] {
-        const QFileInfo current(name->text());
-        auto* panel = MorrowFileNameIconProvider::makeFileDialog(dialog, QPrintDialog::tr("Print To File ..."),
-                                                                 current.absolutePath());
-        panel->setAcceptMode(QFileDialog::AcceptSave);
-        panel->setFileMode(QFileDialog::AnyFile);
-        panel->setOption(QFileDialog::DontConfirmOverwrite, true);
-        panel->setWindowModality(Qt::WindowModal);
-        if (!current.fileName().isEmpty())
-            panel->selectFile(current.fileName());
-        QObject::connect(panel, &QFileDialog::finished, dialog, [dialog, panel, name, printers](int result) {
-            const QStringList chosen = panel->selectedFiles();
-            if (result != QDialog::Accepted || chosen.isEmpty() || chosen.first().isEmpty())
-                return;
-            if (MorrowHeldFiles::isHeldOpen(chosen.first())) {
-                QBAlert refusal;
-                refusal.messageText = QPrintDialog::tr("The file cannot be printed into.");
-                refusal.informativeText = MorrowHeldFiles::refusalText(chosen.first());
-                QBDialogProvider::shared().beginAlert(dialog, refusal, {});
-                return;
-            }
-            name->setText(chosen.first());
-            // The last entry prints to a PDF file.
-            printers->setCurrentIndex(printers->count() - 1);
-        });
-        panel->open();
-    });
 }
 
 } // namespace
@@ -348,13 +286,11 @@ void QBDialogProvider::beginOpenPanel(QWidget* parent, const QBOpenPanelOptions&
 
 void QBDialogProvider::beginPrintDialog(QWidget* parent, QPrinter* printer, PrintCompletion completion)
 {
-    auto* dialog = new QPrintDialog(printer, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    choosePrintFileByName(dialog);
-    dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    QObject::connect(dialog, &QDialog::finished, dialog,
-                     [completion](int result) { completion(result == QDialog::Accepted); });
-    dialog->open();
+    // A printer was made by the printing module, which is loaded then.
+    if (QBPrinting* printing = QBPrinting::shared())
+        printing->beginPrintDialog(parent, printer, std::move(completion));
+    else
+        completion(false);
 }
 
 void QBDialogProvider::beginSheet(QWidget*, QDialog* sheet)

@@ -201,6 +201,8 @@ public:
     int beepCount() const { return m_beepCount; }
     // Prints the text in the printer theme's colours on white. Without a
     // printer the print dialog is asked first (through the dialog provider).
+    // Printing is QBPrinting's module: when it cannot be loaded, an alert
+    // says why and nothing prints.
     void onPrint();
     bool printDocument(QPrinter* printer);
     // The host's find action (the signal below), then the selection goes into the find bar's field.

@@ -5,6 +5,7 @@
 #include "Editor/QBTextFindBar.h"
 #include "Editor/QBTextViewMenuHelperDelegate.h"
 #include "Dialogs/QBDialogProvider.h"
+#include "Dialogs/QBPrinting.h"
 
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegate.h>
 #include <MorrowCore/Highlighting/QBSyntaxHighlighter.h>
@@ -13,6 +14,7 @@
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Preferences/QBKeyboardShortcut.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
 #include <QBCore/Text/QBStyledText.h>
 #include <QBNXMultiCursorTextView/View/QBNXDocumentTextSource.h>
 
@@ -27,7 +29,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QAbstractTextDocumentLayout>
-#include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -141,7 +142,16 @@ QByteArray QBTextView::rtfData(const QBStyledText& text, const QFont& font, cons
 
 void QBTextView::onPrint()
 {
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    QBError error;
+    QBPrinting* printing = QBPrinting::shared(&error);
+    if (!printing) {
+        QBAlert alert;
+        alert.messageText = tr("The document cannot be printed.");
+        alert.informativeText = error.localizedDescription();
+        QBDialogProvider::shared().beginAlert(this, alert, {});
+        return;
+    }
+    std::shared_ptr<QPrinter> printer = printing->makePrinter();
     const QPointer<QBTextView> guard(this);
     QBDialogProvider::shared().beginPrintDialog(this, printer.get(), [guard, printer](bool accepted) {
         if (guard && accepted)
@@ -151,7 +161,8 @@ void QBTextView::onPrint()
 
 bool QBTextView::printDocument(QPrinter* printer)
 {
-    if (!printer)
+    QBPrinting* printing = printer ? QBPrinting::shared() : nullptr;
+    if (!printing)
         return false;
     const CoderThemePointer printerTheme = CoderTheme::printerTheme();
     QBStyledText styled;
@@ -167,17 +178,10 @@ bool QBTextView::printDocument(QPrinter* printer)
     white.setBackground(Qt::white);
     styled.addAttributes(white, {0, styled.length()});
 
-    printer->setFullPage(false);
-    printer->setPageMargins(QMarginsF(72, 72, 72, 90), QPageLayout::Point);
-    // Laid out for the printer itself and cut into pages of its printable
-    // area, so the margins are exactly the ones above.
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(printer);
-    document.setDocumentMargin(0);
-    fillDocument(document, styled, printerTheme ? printerTheme->font() : font());
-    document.setPageSize(printer->pageRect(QPrinter::DevicePixel).size());
-    document.print(printer);
-    return printer->printerState() != QPrinter::Error;
+    const QFont printFont = printerTheme ? printerTheme->font() : font();
+    return printing->printDocument(printer, QMarginsF(72, 72, 72, 90), [&styled, &printFont](QTextDocument& document) {
+        fillDocument(document, styled, printFont);
+    });
 }
 
 // ---- Find bar ----

@@ -1,0 +1,3 @@
+#include "ImportScriptEngine.h"
+
+ImportScriptEngine::~ImportScriptEngine() = default;

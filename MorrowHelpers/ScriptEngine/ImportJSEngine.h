@@ -1,0 +1,34 @@
+#pragma once
+
+#include <MorrowHelpers/Import/ImportScriptEngine.h>
+
+#include <QJSValue>
+
+#include <memory>
+
+// The script engine of the import's column expressions over Qt's QJSEngine,
+// as ImportEvaluator describes it. This module alone links Qt's QML engine.
+class ImportJSEngine : public ImportScriptEngine {
+public:
+    ImportJSEngine();
+    ~ImportJSEngine() override;
+    ImportJSEngine(const ImportJSEngine&) = delete;
+    ImportJSEngine& operator=(const ImportJSEngine&) = delete;
+
+    QVariant evaluateWithExpression(const QString& expression, const QVariantMap& variables) override;
+    QString resultTypeFor(const QString& expression, const QVariantMap& variables) override;
+    void setVariable(const QString& name, const QVariant& value) override;
+    void clearVariables() override;
+    bool hasException() const override;
+    QVariant exception() const override;
+    QString exceptionMessage() const override;
+    bool timedOut() const override;
+    void setTimeLimit(double seconds) override;
+    QString resultText() const override;
+
+private:
+    QJSValue evaluate(const QString& expression, const QVariantMap& variables);
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
