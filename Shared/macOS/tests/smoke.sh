@@ -5,7 +5,8 @@
 #  2. a running instance takes a file handed over by a second start, which
 #     ends at once; the running one ends cleanly on SIGTERM;
 #  3. a start with an SQLite file on its command line maps no server
-#     connector and none of their drivers' libraries.
+#     connector and none of their drivers' libraries, nor the libraries only
+#     a tunnel, an archive, an import's expressions or printing use.
 # Prints the start-up time (process start to first window painted).
 #   smoke.sh path/to/morrow-bench screenshots-folder
 set -euo pipefail
@@ -104,6 +105,9 @@ done
 servers='lib(pq|mariadb|sybdb|odbc|curl|mongoc-1\.0|bson-1\.0|Morrow(MySQL|MSSQL|Oracle|Postgres|Snowflake|MongoDB|ClickHouse)[A-Za-z]*)\.so'
 mapped="$(grep -Eo "$servers[^ ]*" "/proc/$running/maps" | sort -u || true)"
 [ -z "$mapped" ] || fail "a start with an SQLite file mapped server libraries: $mapped"
+rare='lib(ssh|zip|Qt6Qml|Qt6PrintSupport|MorrowScriptEngine|MorrowPrinting)\.so'
+mapped="$(grep -Eo "$rare[^ ]*" "/proc/$running/maps" | sort -u || true)"
+[ -z "$mapped" ] || fail "a start with an SQLite file mapped libraries it does not use: $mapped"
 grep -q "libMorrowSQLite.so" "/proc/$running/maps" || fail "the maps of the start with a file are not those of the program"
 kill -TERM "$running"
 for _ in $(seq 1 100); do
