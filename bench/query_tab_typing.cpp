@@ -6,7 +6,8 @@
 // indexes) and one with a 2-line script, pair by pair in one run: 200
 // letters typed at the end of each; 100 PageDowns and 100 Downs from the
 // top; 100 Rights from the middle; 100 Returns and 100 closing brackets at
-// the end; 100 moves of the middle line down. Targets: the 3 MB figures
+// the end; 100 moves of the middle line down; and 100 PageDowns in a dump a
+// fifth as long, against the 3 MB one. Targets: the 3 MB figures
 // within 1.5 times the small ones, under 2 ms a key. The 2-line script shows
 // no scroll bars and has nothing to scroll, and a movement key soon has
 // nothing to move in it, so its figure is that of a key that repaints
@@ -217,12 +218,13 @@ void TypeLettersAtEnd(benchmark::State& state)
 }
 
 // Presses of a key from a point of each script (a fraction of its length).
+// The small script is the 2-line one unless another is given.
 void pressKeys(benchmark::State& state, const QList<Qt::Key>& pressed, Qt::KeyboardModifiers modifiers,
-               double fraction, const QString& text = QString())
+               double fraction, const QString& text = QString(), const QString& smallText = smallScript())
 {
     setPreferences();
     Tab large(dumpScript(LargeScriptLength));
-    Tab small(smallScript());
+    Tab small(smallText);
     double largeSeconds = 0;
     double smallSeconds = 0;
     for (auto _ : state) {
@@ -240,6 +242,14 @@ void pressKeys(benchmark::State& state, const QList<Qt::Key>& pressed, Qt::Keybo
 void PageDownFromTop(benchmark::State& state)
 {
     pressKeys(state, {Qt::Key_PageDown}, Qt::NoModifier, 0);
+}
+
+// Against a dump a fifth as long, which still has a screen of new lines
+// below every one of the 100 presses: what the script's length adds to a
+// key that lays out and paints a screen.
+void PageDownFromTopInAFifthOfTheLength(benchmark::State& state)
+{
+    pressKeys(state, {Qt::Key_PageDown}, Qt::NoModifier, 0, QString(), dumpScript(LargeScriptLength / 5));
 }
 
 void DownFromTop(benchmark::State& state)
@@ -282,6 +292,7 @@ void MoveLineDownAndUpFromTop(benchmark::State& state)
 
 BENCHMARK(TypeLettersAtEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(PageDownFromTop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(PageDownFromTopInAFifthOfTheLength)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(DownFromTop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(RightFromMiddle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ReturnsAtEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
