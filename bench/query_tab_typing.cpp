@@ -6,8 +6,8 @@
 // indexes) and one with a 2-line script, pair by pair in one run: 200
 // letters typed at the end of each; 100 PageDowns and 100 Downs from the
 // top; 100 Rights from the middle; 100 Returns and 100 closing brackets at
-// the end; 100 moves of the middle line down; and 100 PageDowns in a dump a
-// fifth as long, against the 3 MB one. Targets: the 3 MB figures
+// the end; 100 moves of the middle line down; and 100 PageDowns and 100
+// moves of the middle line in a dump a fifth as long, against the 3 MB one. Targets: the 3 MB figures
 // within 1.5 times the small ones, under 2 ms a key. The 2-line script shows
 // no scroll bars and has nothing to scroll, and a movement key soon has
 // nothing to move in it, so its figure is that of a key that repaints
@@ -280,6 +280,13 @@ void MoveLineDownFromMiddle(benchmark::State& state)
     pressKeys(state, {Qt::Key_Down}, Qt::AltModifier, 0.5);
 }
 
+// The same moves in the middle of a dump a fifth as long, whose middle
+// lines are alike: what the script's length adds to a line's move.
+void MoveLineDownFromMiddleInAFifthOfTheLength(benchmark::State& state)
+{
+    pressKeys(state, {Qt::Key_Down}, Qt::AltModifier, 0.5, QString(), dumpScript(LargeScriptLength / 5));
+}
+
 // Alt+Down and Alt+Up in turn from the first line: the line moves at every
 // press in either script (a 2-line one has room for one move down), so the
 // two figures compare the same work.
@@ -298,6 +305,7 @@ BENCHMARK(RightFromMiddle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 BENCHMARK(ReturnsAtEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(CloseBracketsAtEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(MoveLineDownFromMiddle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(MoveLineDownFromMiddleInAFifthOfTheLength)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(MoveLineDownAndUpFromTop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char** argv)
