@@ -166,6 +166,22 @@ QStringList locksHeldOn(const QStringList& paths)
     return locks;
 }
 
+// The locks held on the files once the database file's and its index's are
+// among them: an opened document's first read of the file (on a worker)
+// takes the one SQLite then keeps on it in WAL mode.
+QStringList locksOnceHeld(const QStringList& paths, const QString& fileName)
+{
+    QStringList held;
+    MorrowTest::waitUntil(
+        [&] {
+            held = locksHeldOn(paths);
+            return !held.filter(fileName + QLatin1Char(' ')).isEmpty()
+                   && !held.filter(fileName + QStringLiteral("-shm ")).isEmpty();
+        },
+        std::chrono::seconds(30));
+    return held;
+}
+
 class RecordingHooks : public SQLiteDocumentWindowHooks {
 public:
     void setTables(const QList<std::shared_ptr<SQLiteTable>>& tables, const QList<std::shared_ptr<SQLiteTable>>& views,
@@ -348,7 +364,7 @@ TEST_F(SQLiteDocumentTest, NothingButSQLiteOpensTheFileSoItsLocksAndTheLogStay)
     SQLiteDocument* document = open(path);
     ASSERT_TRUE(document->dbc());
     const QStringList files{path, path + QStringLiteral("-shm")};
-    const QStringList held = locksHeldOn(files);
+    const QStringList held = locksOnceHeld(files, QStringLiteral("a.sqlite"));
     ASSERT_FALSE(held.filter(QStringLiteral("a.sqlite ")).isEmpty()) << held.join(QLatin1Char('\n')).toStdString();
     ASSERT_FALSE(held.filter(QStringLiteral("a.sqlite-shm ")).isEmpty()) << held.join(QLatin1Char('\n')).toStdString();
 
@@ -407,7 +423,7 @@ TEST_F(SQLiteDocumentTest, ThePrintDialogsFilePanelKeepsTheLocksOfADatabaseInIts
     SQLiteDocument* document = open(path);
     ASSERT_TRUE(document->dbc());
     const QStringList files{path, path + QStringLiteral("-shm")};
-    const QStringList held = locksHeldOn(files);
+    const QStringList held = locksOnceHeld(files, QStringLiteral("printed.sqlite"));
     ASSERT_FALSE(held.filter(QStringLiteral("printed.sqlite ")).isEmpty()) << held.join(QLatin1Char('\n')).toStdString();
 
     QPrinter printer;
