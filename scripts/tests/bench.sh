@@ -9,8 +9,9 @@ trap 'rm -rf "$work"' EXIT
 
 make_root() {
   local root="$1" benchmarks="$2"
-  mkdir -p "$root/scripts"
+  mkdir -p "$root/scripts/lib"
   cp "$here/bench" "$root/scripts/bench"
+  cp "$here/lib/jobs.sh" "$root/scripts/lib/jobs.sh"
   printf '#!/bin/sh\nexit 0\n' > "$root/scripts/install"
   chmod +x "$root/scripts/install"
   cat > "$root/CMakeLists.txt" <<CMAKE
