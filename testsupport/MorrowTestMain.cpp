@@ -1,3 +1,4 @@
+#include <QBCore/Controls/QBPlainLabels.h>
 #include <QBCore/Platform/QBDispatch.h>
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     QApplication app(argc, argv);
+    QBPlainLabels::install(&app);
     // Same identity as the application, so paths resolve the same way (under test mode).
     QCoreApplication::setApplicationName(QStringLiteral("com.morrow.bench"));
     const int result = RUN_ALL_TESTS();

@@ -1,5 +1,7 @@
 #include "Metadata/LocalSQLite.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
 
 namespace LocalSQLite {
@@ -14,6 +16,15 @@ std::shared_ptr<Connection> Connection::open(const QString& path, QString* error
             *errorMessage = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         return nullptr;
+    }
+    // A cache holds every name seen on a server: the user's alone, as the
+    // program's other state files are. SQLite gives its journals the file's
+    // mode; journals left by an earlier, looser version are tightened too.
+    // By name, not through a descriptor: closing one would end SQLite's locks.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString file = path + QLatin1String(suffix);
+        if (QFile::exists(file))
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     // The schema of a file is never trusted to call functions with side effects.
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));

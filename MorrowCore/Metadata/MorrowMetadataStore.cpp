@@ -5,10 +5,12 @@
 #include "Metadata/LocalSQLite.h"
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBSystemLog.h>
+#include <QBCore/Platform/QBTemporaryDirectory.h>
 #include <QBCore/QBCoreConstants.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QStandardPaths>
@@ -137,7 +139,9 @@ bool MorrowMetadataStore::isOpen() const
 void MorrowMetadataStore::open()
 {
     const QString folder = storeFolder();
-    QDir().mkpath(folder);
+    // Private folders (0700) above the private store files.
+    QBTemporaryDirectory::makePrivateFolder(QFileInfo(folder).path());
+    QBTemporaryDirectory::makePrivateFolder(folder);
     m_filePath = QDir(folder).filePath(fileNameForConnectionId(m_connectionId));
     QString message;
     auto opened = LocalSQLite::Connection::open(m_filePath, &message);

@@ -6,6 +6,7 @@
 #include "Metadata/LocalSQLite.h"
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBTemporaryDirectory.h>
 #include <QBCore/QBCoreConstants.h>
 
 #include <QDateTime>
@@ -84,7 +85,7 @@ MorrowSearchDatabaseHelper::MorrowSearchDatabaseHelper(const QString& filePath, 
                                                  QBDispatch::QualityOfService::UserInitiated))
 {
     const QString folder = QFileInfo(filePath).absolutePath();
-    QDir().mkpath(folder);
+    QBTemporaryDirectory::makePrivateFolder(folder);
     QString message;
     m_connection = LocalSQLite::Connection::open(filePath, &message);
     if (!m_connection) {

@@ -431,12 +431,16 @@ void FakeSnowflakeServer::handle(const LoopbackHttpServer::Request& request, Loo
         const qint64 inlineRows = answer->inlineRows < 0 ? (generated ? 0 : total) : qMin(answer->inlineRows, total);
         const QByteArray inlineText = generated ? answer->generate(0, inlineRows) : rowsText(answer->rows, 0, inlineRows);
         QJsonArray chunks;
-        for (qint64 first = inlineRows, index = 0; first < total; first += answer->chunkRows, ++index)
-            chunks.append(QJsonObject{{QStringLiteral("url"), QStringLiteral("https://%1/chunks/%2/%3?X-Sig=abc")
-                                                                  .arg(QString::fromUtf8(request.headers.value("host")))
-                                                                  .arg(queryId)
-                                                                  .arg(index)},
-                                      {QStringLiteral("rowCount"), qMin(answer->chunkRows, total - first)}});
+        for (qint64 first = inlineRows, index = 0; first < total; first += answer->chunkRows, ++index) {
+            QJsonObject chunk{{QStringLiteral("url"), QStringLiteral("https://%1/chunks/%2/%3?X-Sig=abc")
+                                                          .arg(QString::fromUtf8(request.headers.value("host")))
+                                                          .arg(queryId)
+                                                          .arg(index)},
+                              {QStringLiteral("rowCount"), qMin(answer->chunkRows, total - first)}};
+            if (answer->declaredChunkSize >= 0)
+                chunk.insert(QStringLiteral("uncompressedSize"), answer->declaredChunkSize);
+            chunks.append(chunk);
+        }
         QString database;
         QString schema;
         {

@@ -48,6 +48,9 @@ public:
         qint64 inlineRows = -1;
         qint64 chunkRows = 1000;
         bool gzipChunks = true;
+        // The size each chunk's metadata declares inflated (uncompressedSize);
+        // -1 declares none.
+        qint64 declaredChunkSize = -1;
         // Chunks need this header (from "chunkHeaders") or get 403.
         bool chunkHeaders = false;
         int chunkPauseMs = 0;

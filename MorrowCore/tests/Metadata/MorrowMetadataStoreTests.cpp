@@ -305,6 +305,35 @@ TEST_F(MorrowMetadataStoreTest, DeleteStoreRemovesTheFileAndItsCompanions)
         EXPECT_FALSE(QFile::exists(path() + suffix)) << suffix.toStdString();
 }
 
+// The store lists every name seen on a server: neither it nor its journals
+// nor its folders are open to other local users, also when an earlier
+// version left them so.
+TEST_F(MorrowMetadataStoreTest, TheStoreAndItsFoldersAreTheUsersAlone)
+{
+    // Owner, group and others; Qt's "user" bits repeat the owner's.
+    const auto mode = [](const QString& file) { return QFileInfo(file).permissions() & QFileDevice::Permissions(0x7077); };
+    const QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions privateFolder = privateFile | QFileDevice::ExeOwner;
+    const QString folder = QFileInfo(path()).absolutePath();
+    for (const bool loose : {false, true}) {
+        if (loose) {
+            MorrowMetadataStore::removeStoreForConnectionId(m_id);
+            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::setPermissions(path() + suffix, privateFile | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+            QFile::setPermissions(folder, privateFolder | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        }
+        fill();
+        auto s = store();
+        ASSERT_TRUE(s->isOpen());
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            ASSERT_TRUE(QFile::exists(path() + suffix)) << suffix.toStdString();
+            EXPECT_EQ(mode(path() + suffix), privateFile) << suffix.toStdString() << " loose " << loose;
+        }
+        EXPECT_EQ(mode(folder), privateFolder) << "loose " << loose;
+        EXPECT_EQ(mode(QFileInfo(folder).path()), privateFolder) << "loose " << loose;
+    }
+}
+
 TEST_F(MorrowMetadataStoreTest, OpenFailureLeavesAnEmptyStore)
 {
     QDir().mkpath(path());

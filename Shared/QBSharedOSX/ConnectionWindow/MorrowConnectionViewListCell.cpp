@@ -80,6 +80,9 @@ MorrowConnectionViewListCell::MorrowConnectionViewListCell(QWidget* parent)
     m_view->imageView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_view->nameTextField = displayText(m_view);
     m_view->nameTextField->setAccessibleName(QStringLiteral("Server name-alias"));
+    // The row's texts are markup of ours with every name and status escaped.
+    for (QLabel* label : {m_view->nameTextField, m_statusTextField, m_detailsTextField})
+        label->setTextFormat(Qt::RichText);
     m_view->statusImageView = new QLabel(m_view);
     m_view->statusImageView->setFixedSize(24, 24);
     m_view->statusImageView->setAttribute(Qt::WA_TransparentForMouseEvents);

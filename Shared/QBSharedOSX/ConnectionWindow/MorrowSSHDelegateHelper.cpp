@@ -104,22 +104,41 @@ QString MorrowSSHDelegateHelper::sshPasswordMessage(const QString& host, const Q
              user.isEmpty() ? QStringLiteral("<no username specified>") : user);
 }
 
+QString MorrowSSHDelegateHelper::hostKeyText(const QString& fingerprint)
+{
+    // The tunnel gives "ssh-ed25519 SHA256:…"; ssh says "ED25519 key
+    // fingerprint is SHA256:…", which is what the user compares with.
+    const qsizetype space = fingerprint.indexOf(u' ');
+    if (space < 0)
+        return QStringLiteral("key fingerprint is %1").arg(fingerprint);
+    QString type = fingerprint.left(space);
+    const QString hash = fingerprint.mid(space + 1);
+    const bool securityKey = type.startsWith(QLatin1String("sk-"));
+    if (securityKey)
+        type = type.mid(3);
+    type = type.section(u'@', 0, 0);
+    if (type.startsWith(QLatin1String("ssh-")))
+        type = type.mid(4);
+    else if (type.startsWith(QLatin1String("ecdsa-")))
+        type = QStringLiteral("ecdsa");
+    else if (type.startsWith(QLatin1String("rsa-")))
+        type = QStringLiteral("rsa");
+    type = type.toUpper() + (securityKey ? QStringLiteral("-SK") : QString());
+    return QStringLiteral("%1 key fingerprint is %2").arg(type, hash);
+}
+
 QString MorrowSSHDelegateHelper::trustHostInformativeText(const QString& host, qint64 port, const QString& fingerprint)
 {
-    return QStringLiteral("Would you like to trust %1 on port %2 with fingerprint `%3`?")
-        .arg(host)
-        .arg(port == 0 ? 22 : port)
-        .arg(fingerprint);
+    return QStringLiteral("Would you like to trust %1 on port %2? Its %3.")
+        .arg(host, QString::number(port == 0 ? 22 : port), hostKeyText(fingerprint));
 }
 
 QString MorrowSSHDelegateHelper::changedHostInformativeText(const QString& host, qint64 port, const QString& fingerprint)
 {
-    return QStringLiteral("The SSH server %1 on port %2 now shows the fingerprint `%3`, which is not the one you trusted "
+    return QStringLiteral("The SSH server %1 on port %2 now shows another key: its %3, which is not the one you trusted "
                           "before. Someone may be intercepting the connection. Trust the new key only if you know "
                           "that the server's key was changed; it then replaces the old one.")
-        .arg(host)
-        .arg(port == 0 ? 22 : port)
-        .arg(fingerprint);
+        .arg(host, QString::number(port == 0 ? 22 : port), hostKeyText(fingerprint));
 }
 
 QWidget* MorrowSSHDelegateHelper::windowForPrompt()
@@ -333,10 +352,17 @@ bool MorrowSSHDelegateHelper::sshTunnelVerifyHostFingerprint(QBChilkatSSHTunnelH
     const qint64 shownPort = port == 0 ? 22 : port;
     askToTrustKey([fingerprint, host, shownPort] { MorrowSSHFingerprintHelper::SSHTunnelAddKey(fingerprint, host, quint64(shownPort)); },
                   std::move(completion), [fingerprint, host, shownPort](QWidget* window, std::function<void(bool)> answer) {
-                      QBAlertBlocks::showSheetModalForWindow(
-                          window, QStringLiteral("Trust SSH fingerprint?"), trustHostInformativeText(host, shownPort, fingerprint),
-                          QBAlert::Style::Warning, QStringLiteral("Cancel"), {QStringLiteral("Trust")},
-                          [answer](int) { answer(true); }, [answer] { answer(false); });
+                      QBAlert alert;
+                      alert.messageText = QStringLiteral("Trust SSH fingerprint?");
+                      alert.informativeText = trustHostInformativeText(host, shownPort, fingerprint);
+                      // Cancel first and the default: a key seen for the first time is
+                      // trusted by a deliberate choice, never by a Return pressed through.
+                      alert.buttons = {QStringLiteral("Cancel"), QStringLiteral("Trust")};
+                      alert.cancelButton = 0;
+                      alert.defaultButton = 0;
+                      QBDialogProvider::shared().beginAlert(window, alert, [answer](int response) {
+                          answer(response == QBAlertSecondButtonReturn);
+                      });
                   });
     return true;
 }

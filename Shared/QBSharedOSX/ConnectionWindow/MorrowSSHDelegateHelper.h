@@ -64,6 +64,8 @@ public:
 
     // The texts of the prompts, for the tests and the log.
     static QString sshPasswordMessage(const QString& host, const QString& user);
+    // A host key as ssh names it: "ED25519 key fingerprint is SHA256:…".
+    static QString hostKeyText(const QString& fingerprint);
     static QString trustHostInformativeText(const QString& host, qint64 port, const QString& fingerprint);
     static QString changedHostInformativeText(const QString& host, qint64 port, const QString& fingerprint);
 

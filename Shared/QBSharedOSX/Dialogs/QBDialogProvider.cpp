@@ -4,6 +4,7 @@
 #include "Dialogs/QBWindowTitle.h"
 
 #include <MorrowHelpers/Utilities/MorrowFileNameIconProvider.h>
+#include <QBCore/Controls/QBPlainLabels.h>
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -104,6 +105,12 @@ void QBDialogProvider::beginAlert(QWidget* parent, const QBAlert& alert, AlertCo
 {
     auto* box = new AltKeyMessageBox(iconFor(alert.style), QString(), alert.messageText, QMessageBox::NoButton, parent);
     box->setInformativeText(alert.informativeText);
+    // An alert's texts are mostly someone else's words (a server's error, a
+    // trigger's message, a file's name): shown as written, never laid out as
+    // HTML with live links.
+    box->setTextFormat(Qt::PlainText);
+    QBPlainLabels::makePlain(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+    QBPlainLabels::makePlain(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")));
     // The box is as wide as its message: after a short one the informative
     // text would wrap into a narrow column of a few words a line. A label
     // wraps only between words, so its longest word (a host key's

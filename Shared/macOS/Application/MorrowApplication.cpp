@@ -9,6 +9,7 @@
 #include "Documents/MorrowDocumentController.h"
 #include "Logging/MorrowFileLogger.h"
 #include "MorrowBuildInfo.h"
+#include <QBCore/Controls/QBPlainLabels.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
@@ -140,6 +141,7 @@ int runMorrowBench(int argc, char** argv)
     }
 
     QApplication application(argc, argv);
+    QBPlainLabels::install(&application);
     // The font list is read from the system (fontconfig) on a worker while
     // the launch goes on: the first theme and the first window's text ask
     // for it, and wait only for what is left of the read.

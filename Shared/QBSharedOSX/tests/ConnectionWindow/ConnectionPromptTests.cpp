@@ -26,6 +26,7 @@
 #include <QBCore/SSH/QBChilkatSSHTunnelHelper.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -207,15 +208,38 @@ TEST_F(PromptTest, NewAndChangedHostKeysAreDifferentQuestions)
 {
     MorrowSSHFingerprintHelper::clearAllFingerprints();
     MorrowSSHFingerprintHelper store;
-    EXPECT_TRUE(MorrowSSHDelegateHelper::trustHostInformativeText(QStringLiteral("localhost"), 0, QStringLiteral("fp"))
-                    .contains(QStringLiteral("trust localhost on port 22 with fingerprint `fp`")));
+    // The key as ssh names it, type and SHA256 fingerprint.
+    const struct {
+        const char* given;
+        const char* shown;
+    } keys[] = {
+        {"ssh-ed25519 SHA256:abc", "ED25519 key fingerprint is SHA256:abc"},
+        {"ssh-rsa SHA256:abc", "RSA key fingerprint is SHA256:abc"},
+        {"ecdsa-sha2-nistp256 SHA256:abc", "ECDSA key fingerprint is SHA256:abc"},
+        {"sk-ssh-ed25519@openssh.com SHA256:abc", "ED25519-SK key fingerprint is SHA256:abc"},
+        {"SHA256:abc", "key fingerprint is SHA256:abc"},
+    };
+    for (const auto& key : keys)
+        EXPECT_EQ(MorrowSSHDelegateHelper::hostKeyText(QString::fromLatin1(key.given)), QString::fromLatin1(key.shown));
+    EXPECT_EQ(MorrowSSHDelegateHelper::trustHostInformativeText(QStringLiteral("localhost"), 0, QStringLiteral("ssh-ed25519 SHA256:fp")),
+              QStringLiteral("Would you like to trust localhost on port 22? Its ED25519 key fingerprint is SHA256:fp."));
 
+    // A first-seen key: Cancel is the default, so Return never trusts it.
     std::optional<bool> trust;
-    dialogs.response = QBAlertFirstButtonReturn; // "Trust"
+    dialogs.response = QBAlertFirstButtonReturn;
     helper->sshTunnelVerifyHostFingerprint(tunnel, QStringLiteral("first"), QStringLiteral("h"), 0, [&](bool value) { trust = value; });
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts.last().messageText, QStringLiteral("Trust SSH fingerprint?"));
-    EXPECT_EQ(dialogs.alerts.last().buttons, (QStringList{QStringLiteral("Trust"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(dialogs.alerts.last().buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Trust")}));
+    EXPECT_EQ(dialogs.alerts.last().defaultButton, 0);
+    EXPECT_EQ(dialogs.alerts.last().cancelButton, 0);
+    EXPECT_FALSE(trust.value_or(true));
+    EXPECT_TRUE(store.SSHTunnelKeysForHost(tunnel, QStringLiteral("h"), 22).isEmpty());
+
+    trust.reset();
+    dialogs.response = QBAlertSecondButtonReturn; // "Trust"
+    helper->sshTunnelVerifyHostFingerprint(tunnel, QStringLiteral("first"), QStringLiteral("h"), 0, [&](bool value) { trust = value; });
+    ASSERT_EQ(dialogs.alerts.size(), 2);
     EXPECT_TRUE(trust.value_or(false));
     EXPECT_EQ(store.SSHTunnelKeysForHost(tunnel, QStringLiteral("h"), 22), QStringList{QStringLiteral("first")});
 
@@ -224,7 +248,7 @@ TEST_F(PromptTest, NewAndChangedHostKeysAreDifferentQuestions)
     dialogs.response = QBAlertSecondButtonReturn;
     helper->sshTunnelVerifyChangedHostFingerprint(tunnel, QStringLiteral("second"), {QStringLiteral("first")}, QStringLiteral("h"),
                                                   22, [&](bool value) { trust = value; });
-    ASSERT_EQ(dialogs.alerts.size(), 2);
+    ASSERT_EQ(dialogs.alerts.size(), 3);
     EXPECT_NE(dialogs.alerts.last().messageText, dialogs.alerts.first().messageText);
     EXPECT_EQ(dialogs.alerts.last().buttons.first(), QStringLiteral("Cancel"));
     EXPECT_TRUE(trust.value_or(false));

@@ -104,18 +104,20 @@ protected:
 TEST_F(SSHPromptServerTest, AnUnknownHostKeyIsAskedAboutAndTrustStoresIt)
 {
     QBChilkatSSHTunnelHelper refused;
-    dialogs.response = QBAlertSecondButtonReturn; // "Cancel"
+    dialogs.response = QBAlertFirstButtonReturn; // "Cancel", the default
     const QBError error = connect(refused);
     EXPECT_EQ(error.code(), 1024);
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Trust SSH fingerprint?"));
+    // The test server's key is ED25519: named as ssh names it.
     EXPECT_TRUE(dialogs.alerts.first().informativeText.startsWith(
-        QStringLiteral("Would you like to trust %1 on port %2 with fingerprint `").arg(host).arg(port)));
+        QStringLiteral("Would you like to trust %1 on port %2? Its ED25519 key fingerprint is SHA256:").arg(host).arg(port)))
+        << dialogs.alerts.first().informativeText.toStdString();
     MorrowSSHFingerprintHelper store;
     EXPECT_TRUE(store.SSHTunnelKeysForHost(refused, host, port).isEmpty());
 
     // Trust: stored, and the next connect asks nothing about the key.
-    dialogs.response = QBAlertFirstButtonReturn;
+    dialogs.response = QBAlertSecondButtonReturn;
     QBChilkatSSHTunnelHelper trusted;
     connect(trusted);
     EXPECT_EQ(store.SSHTunnelKeysForHost(trusted, host, port).size(), 1);
@@ -148,7 +150,7 @@ TEST_F(SSHPromptServerTest, AChangedKeyAsksItsOwnQuestionAndCancelFailsWithTheHo
 
 TEST_F(SSHPromptServerTest, CancelledKeyboardInteractivePromptsFailTheLogin)
 {
-    dialogs.response = QBAlertFirstButtonReturn; // trust the key
+    dialogs.response = QBAlertSecondButtonReturn; // trust the key
     QBChilkatSSHTunnelHelper tunnel;
     const QBError error = connect(tunnel);
     EXPECT_EQ(passwordSheets, 1);

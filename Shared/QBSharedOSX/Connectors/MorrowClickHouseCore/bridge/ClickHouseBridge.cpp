@@ -296,20 +296,43 @@ bool readRow(ClickHouseRows& rows, char* line, size_t length, std::string* error
     return true;
 }
 
-void replaceAll(std::string* text, const std::string& what, const std::string& with)
+bool isWordByte(char byte)
+{
+    const auto c = static_cast<unsigned char>(byte);
+    return c == '_' || std::isalnum(c) || c >= 0x80;
+}
+
+// Masks the password as a whole where it stands on its own. A short one
+// inside a longer word is the server's own text ("DB::Exception" for the
+// password "p"), which masked letters would garble and point at; a long one
+// is masked wherever it occurs.
+void maskWhole(std::string* text, const std::string& what, const std::string& with)
 {
     if (what.empty())
         return;
-    for (size_t at = text->find(what); at != std::string::npos; at = text->find(what, at + with.size()))
+    constexpr size_t kNeverByChance = 8;
+    const bool wordStart = what.size() < kNeverByChance && isWordByte(what.front());
+    const bool wordEnd = what.size() < kNeverByChance && isWordByte(what.back());
+    size_t at = text->find(what);
+    while (at != std::string::npos) {
+        const size_t end = at + what.size();
+        const bool joinedBefore = wordStart && at > 0 && isWordByte((*text)[at - 1]);
+        const bool joinedAfter = wordEnd && end < text->size() && isWordByte((*text)[end]);
+        if (joinedBefore || joinedAfter) {
+            at = text->find(what, at + 1);
+            continue;
+        }
         text->replace(at, what.size(), with);
+        at = text->find(what, at + with.size());
+    }
 }
 
 // No recorded text holds the password, plain or percent-encoded.
 std::string withoutPassword(std::string text, const std::string& password)
 {
     if (password.size() >= 1) {
-        replaceAll(&text, password, "****");
-        replaceAll(&text, ClickHouseHttpStream::percentEncoded(password), "****");
+        maskWhole(&text, password, "****");
+        maskWhole(&text, ClickHouseHttpStream::percentEncoded(password), "****");
     }
     return text;
 }

@@ -71,6 +71,13 @@ bool SFRowset::isGzip(const QByteArray& data)
     return data.size() >= 2 && uchar(data[0]) == 0x1f && uchar(data[1]) == 0x8b;
 }
 
+qsizetype SFRowset::chunkLimit(qint64 declared)
+{
+    if (declared < 0 || declared >= maxChunkSize / 2)
+        return maxChunkSize;
+    return qsizetype(declared) * 2 + (qsizetype(1) << 16);
+}
+
 bool SFRowset::inflate(const QByteArray& data, qsizetype limit, QByteArray* out, QByteArray* error)
 {
     z_stream stream{};

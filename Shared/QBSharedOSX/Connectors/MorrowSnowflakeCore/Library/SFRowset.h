@@ -30,6 +30,10 @@ public:
 
     // The largest answer or inflated chunk read (the cells' offsets stay below 2 GiB).
     static constexpr qsizetype maxChunkSize = qsizetype(1) << 30;
+    // The most a chunk may inflate to when the result declared its size
+    // (declared < 0: not declared): a little over the size, so a chunk that
+    // inflates far beyond what it said is refused before it takes the memory.
+    static qsizetype chunkLimit(qint64 declared);
     // Whether the data starts as gzip does.
     static bool isGzip(const QByteArray& data);
     // Every gzip member of the data, inflated into out; false with the reason

@@ -32,6 +32,8 @@ public:
     struct Chunk {
         QByteArray url;
         qint64 rowCount = 0;
+        // Its size inflated, as the result declares it; -1 when it does not.
+        qint64 uncompressedSize = -1;
     };
     QList<SFColumnDesc> columns;
     SFRowset rows;
@@ -161,8 +163,10 @@ int SFStatement::query(const QByteArray& utf8)
     }
     for (const QJsonValue& value : data.value(QStringLiteral("chunks")).toArray()) {
         const QJsonObject chunk = value.toObject();
+        const QJsonValue declared = chunk.value(QStringLiteral("uncompressedSize"));
         answer->chunks.append({chunk.value(QStringLiteral("url")).toString().toUtf8(),
-                               chunk.value(QStringLiteral("rowCount")).toVariant().toLongLong()});
+                               chunk.value(QStringLiteral("rowCount")).toVariant().toLongLong(),
+                               declared.isDouble() ? qint64(declared.toDouble()) : -1});
     }
     const QJsonObject headers = data.value(QStringLiteral("chunkHeaders")).toObject();
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
@@ -231,7 +235,7 @@ int SFStatement::fetch()
     while (result.nextChunk < result.chunks.size()) {
         const SFResult::Chunk chunk = result.chunks.at(result.nextChunk++);
         result.rows.clear();
-        SFHttpReply reply = m_session->download(chunk.url, result.chunkHeaders, m_interrupted.get());
+        SFHttpReply reply = m_session->download(chunk.url, result.chunkHeaders, m_interrupted.get(), chunk.uncompressedSize);
         if (reply.failure || reply.status != 200) {
             sfHttpError(reply, &m_error);
             return -1;

@@ -106,7 +106,7 @@ constexpr long kShortRequestMs = 60000;
 
 SFHttpReply performRequest(const char* method, const QByteArray& url, const QList<QByteArray>& headers,
                     const QByteArray& body, const std::atomic<bool>* interrupted, const QByteArray& connectTo,
-                    long timeoutMs = 0)
+                    long timeoutMs = 0, qsizetype bodyLimit = SFRowset::maxChunkSize)
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -153,6 +153,7 @@ SFHttpReply performRequest(const char* method, const QByteArray& url, const QLis
     }
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     SFBodySink sink{easy, &reply.body};
+    sink.limit = bodyLimit;
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, checkInterrupted);
@@ -562,16 +563,21 @@ void SFSession::close()
 }
 
 SFHttpReply SFSession::download(const QByteArray& address, const QMap<QByteArray, QByteArray>& headers,
-                                const std::atomic<bool>* interrupted)
+                                const std::atomic<bool>* interrupted, qint64 declaredSize)
 {
     QList<QByteArray> lines;
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         lines.append(it.key() + ": " + it.value());
-    SFHttpReply reply = performRequest("GET", url(address), lines, {}, interrupted, connectToEntry());
+    // The storage may send the chunk gzipped with its content encoding, which
+    // curl inflates as it arrives: the same bound then holds the body.
+    const qsizetype limit = SFRowset::chunkLimit(declaredSize);
+    SFHttpReply reply = performRequest("GET", url(address), lines, {}, interrupted, connectToEntry(), 0, limit);
+    if (reply.failure == SFStatus::BadResponse && reply.body.size() >= limit)
+        reply.failureText = "a result chunk inflates to more than " + QByteArray::number(qint64(limit)) + " bytes";
     if (!reply.failure && reply.status == 200 && SFRowset::isGzip(reply.body)) {
         QByteArray plain;
         QByteArray why;
-        if (!SFRowset::inflate(reply.body, SFRowset::maxChunkSize, &plain, &why)) {
+        if (!SFRowset::inflate(reply.body, limit, &plain, &why)) {
             reply.failure = SFStatus::BadResponse;
             reply.failureText = "a result chunk " + why;
         } else {

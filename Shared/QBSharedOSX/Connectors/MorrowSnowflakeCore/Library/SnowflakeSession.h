@@ -41,9 +41,10 @@ public:
     // Ends the session on the service; nothing without one.
     void close();
 
-    // A result chunk: downloaded, and ungzipped when it came gzipped.
+    // A result chunk: downloaded, and ungzipped when it came gzipped, within a
+    // little over the size the result declared for it (-1: none declared).
     SFHttpReply download(const QByteArray& url, const QMap<QByteArray, QByteArray>& headers,
-                         const std::atomic<bool>* interrupted);
+                         const std::atomic<bool>* interrupted, qint64 declaredSize = -1);
 
     // Takes the session values of an answer's data.
     void noteSessionValues(const QJsonObject& data);

@@ -120,6 +120,32 @@ TEST(ClickHouseFakeServer, PasswordGoesOnlyInTheKeyHeader)
     EXPECT_FALSE(message.contains(QString::fromLatin1(QUrl::toPercentEncoding(wrong))));
 }
 
+// The password is masked as a whole where the server's text echoes it, and
+// the server's own words stay readable whatever letters the password has.
+TEST(ClickHouseFakeServer, ErrorsMaskThePasswordNotItsLetters)
+{
+    const struct {
+        const char* password;
+        const char* answer;
+        const char* shown;
+    } cases[] = {
+        {"p", "Code: 193. DB::Exception: Wrong password for user u", "Code: 193. DB::Exception: Wrong password for user u"},
+        {"p", "Code: 62. DB::Exception: near 'p' (p): syntax", "Code: 62. DB::Exception: near '****' (****): syntax"},
+        {"ion", "DB::Exception: ion", "DB::Exception: ****"},
+        {"longer-secret", "DB::Exception: xlonger-secretx", "DB::Exception: x****x"},
+        {"a b", "DB::Exception: a%20b and a b", "DB::Exception: **** and ****"},
+    };
+    for (const auto& row : cases) {
+        const QByteArray answer = row.answer;
+        FakeClickHouseServer server([answer](const Request&) { return Reply{500, {answer + "\n"}}; });
+        ClickHouseClient client(fakeDetails(server, QString::fromLatin1(row.password)));
+        QBError error;
+        EXPECT_FALSE(client.connect(&error));
+        const QString message = error.localizedDescription();
+        EXPECT_TRUE(message.contains(QString::fromLatin1(row.shown))) << row.password << ": " << message.toStdString();
+    }
+}
+
 TEST(ClickHouseFakeServer, NewerTypesReadAsTheirText)
 {
     FakeClickHouseServer server(withLogin([](const Request&) {

@@ -3,6 +3,7 @@
 #include "Library/SnowflakeLibrary.h"
 #include "SnowflakeTestSupport.h"
 
+#include "Library/SFRowset.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <Snowflake/FakeSnowflakeServer.h>
 
@@ -135,6 +136,46 @@ TEST(SnowflakeSession, ChunksAreReadInOrderGzippedOrNotAndWithTheirHeaders)
         EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
         EXPECT_EQ(texts, QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
         EXPECT_EQ(fake.requests("/chunks/").size(), 3);
+    }
+    fake.setScript({});
+}
+
+// A chunk is refused as soon as it inflates well past the size its result
+// declared, long before the general bound, so a small download cannot take
+// gigabytes; a chunk of its declared size reads as usual.
+TEST(SnowflakeSession, AChunkInflatingPastItsDeclaredSizeIsRefusedEarly)
+{
+    auto& fake = SnowflakeTest::server();
+    const QByteArray small = "[\"1\",\"x\"]";
+    const QByteArray large = "[\"1\",\"" + QByteArray(32 << 20, 'x') + "\"]";
+    for (const bool bomb : {false, true}) {
+        SCOPED_TRACE(bomb);
+        const QByteArray row = bomb ? large : small;
+        fake.setScript([row](const QString& sql) -> std::optional<FakeSnowflakeServer::Answer> {
+            if (sql != QLatin1String("SELECT n FROM declared"))
+                return std::nullopt;
+            FakeSnowflakeServer::Answer answer;
+            answer.columns = {{QStringLiteral("N"), QStringLiteral("fixed")}, {QStringLiteral("NAME")}};
+            answer.generatedRows = 1;
+            answer.generate = [row](qint64, qint64 count) { return count > 0 ? row : QByteArray(); };
+            answer.inlineRows = 0;
+            answer.declaredChunkSize = 4096;
+            return answer;
+        });
+        const auto client = SnowflakeTest::connectedClient();
+        ASSERT_TRUE(client);
+        QBError error;
+        const QStringList texts = firstColumn(*client, QStringLiteral("SELECT n FROM declared"), &error);
+        if (!bomb) {
+            EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+            EXPECT_EQ(texts, QStringList{QStringLiteral("1")});
+            continue;
+        }
+        const QString message = error.localizedDescription();
+        EXPECT_TRUE(message.contains(QStringLiteral("a result chunk inflates to more than %1 bytes")
+                                         .arg(SFRowset::chunkLimit(4096))))
+            << message.toStdString();
+        EXPECT_LT(SFRowset::chunkLimit(4096), qsizetype(1) << 20);
     }
     fake.setScript({});
 }
