@@ -1248,9 +1248,10 @@ void expectShownKeysReachTheirItems(LaunchedShell& shell, QWidget* focus)
     for (QMenu* menu : menus) {
         Q_EMIT menu->aboutToShow();
         for (QAction* item : menu->actions()) {
-            if (shown.contains(item) && item->isEnabled())
+            if (shown.contains(item) && item->isEnabled()) {
                 EXPECT_EQ(reached.value(item), item->shortcuts())
                     << focus->metaObject()->className() << ": " << qPrintable(item->text());
+            }
         }
         Q_EMIT menu->aboutToHide();
     }

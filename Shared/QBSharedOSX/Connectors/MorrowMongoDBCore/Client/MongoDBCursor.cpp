@@ -95,6 +95,9 @@ struct MongoDBCursor::Private {
     QVariantList columnTypes;
     QStringList laterFields;
     QSet<QString> laterFieldSet;
+    // The current document's reason for being unreadable; empty for a valid one.
+    QString unreadable;
+    qint64 unreadableCount = 0;
 
     std::shared_ptr<MongoDBResultSet> sink;
     // Per row: where each column's value is in the current document (offset
@@ -167,7 +170,8 @@ struct MongoDBCursor::Private {
         }
         for (const OwnedBson& document : readAhead) {
             bson_iter_t iter;
-            if (!bson_iter_init(&iter, document.get()))
+            size_t offset = 0;
+            if (!bson_validate(document.get(), BSON_VALIDATE_NONE, &offset) || !bson_iter_init(&iter, document.get()))
                 continue;
             while (bson_iter_next(&iter)) {
                 addColumn(bson_iter_key(&iter), bson_iter_key_len(&iter));
@@ -187,10 +191,20 @@ struct MongoDBCursor::Private {
         }
     }
 
-    // Finds each column's value in the current document; notes fields that are none.
+    // Finds each column's value in the current document; notes fields that
+    // are none. A document that is no valid BSON (the driver checks only its
+    // length) shows none of its fields: what precedes the damage may be read
+    // wrong too.
     void locateColumns()
     {
         std::fill(present.begin(), present.end(), 0);
+        unreadable.clear();
+        size_t offset = 0;
+        if (current && !bson_validate(current, BSON_VALIDATE_NONE, &offset)) {
+            unreadable = MongoDBCursor::unreadableDocumentText(offset);
+            ++unreadableCount;
+            return;
+        }
         bson_iter_t iter;
         if (!current || !bson_iter_init(&iter, current))
             return;
@@ -301,8 +315,20 @@ QStringList MongoDBCursor::laterFields() const
     return d->laterFields;
 }
 
+qint64 MongoDBCursor::unreadableDocuments() const
+{
+    return d->unreadableCount;
+}
+
+QString MongoDBCursor::unreadableDocumentText(size_t offset)
+{
+    return QStringLiteral("The document could not be read: its BSON is damaged at byte %1.").arg(qulonglong(offset));
+}
+
 QVariant MongoDBCursor::objectForColumnIndex(quint64 index)
 {
+    if (!d->unreadable.isEmpty())
+        return index == 0 ? QVariant(d->unreadable) : QBNull();
     bson_iter_t iter;
     if (!d->valueAt(size_t(index), &iter))
         return QBNull();
@@ -356,6 +382,16 @@ void MongoDBCursor::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
 {
     if (d->sink && d->current)
         d->sink->appendPendingDocument(bson_get_data(d->current), d->current->len);
+    if (!d->unreadable.isEmpty()) {
+        const QByteArray text = d->unreadable.toUtf8();
+        for (size_t index = 0; index < d->present.size(); ++index) {
+            if (index == 0)
+                batch.addText(text.constData(), text.size());
+            else
+                batch.addNull();
+        }
+        return;
+    }
     for (size_t index = 0; index < d->present.size(); ++index) {
         bson_iter_t iter;
         if (!d->valueAt(index, &iter)) {

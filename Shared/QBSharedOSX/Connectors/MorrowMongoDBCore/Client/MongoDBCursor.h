@@ -44,6 +44,12 @@ public:
 
     // Top-level fields of later documents that are not columns, in the order met.
     QStringList laterFields() const;
+    // The documents read so far that were no valid BSON: each one's row
+    // says so in its first column, its other columns empty.
+    qint64 unreadableDocuments() const;
+    // The text an unreadable document's row shows, with the byte where its
+    // BSON stops being valid.
+    static QString unreadableDocumentText(size_t offset);
 
 private:
     struct Private;

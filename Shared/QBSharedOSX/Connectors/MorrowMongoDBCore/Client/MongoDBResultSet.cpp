@@ -139,16 +139,23 @@ std::optional<QString> MongoDBResultSet::jsonText(bool documentOrder, QBError* e
     std::string text = "[";
     bool first = true;
     bool valid = true;
+    qint64 number = 0;
+    size_t damagedAt = 0;
     forEachDocument([&](const uint8_t* data, uint32_t length) {
         if (!valid)
             return;
+        ++number;
         text += first ? "\n    " : ",\n    ";
         first = false;
-        valid = MongoDBValueText::appendDocument(text, data, length, false, layout, 1);
+        bson_t document;
+        valid = bson_init_static(&document, data, length) && bson_validate(&document, BSON_VALIDATE_NONE, &damagedAt)
+             && MongoDBValueText::appendDocument(text, data, length, false, layout, 1);
     });
     if (!valid) {
         QBSetError(error, QBError::withDescription(QBApplicationIdentifier, 0,
-                                                   QStringLiteral("A document of the result is no valid BSON.")));
+                                                   QStringLiteral("Document %1 of the result could not be read: its BSON "
+                                                                  "is damaged at byte %2.")
+                                                       .arg(QString::number(number), QString::number(qulonglong(damagedAt)))));
         return std::nullopt;
     }
     // Documents added as maps (none from this connector's own runs).

@@ -75,6 +75,10 @@ QString completionMessage(const MongoDBCursor& cursor)
                                "(JSON) but have no column: %2.")
                     .arg(MongoDBCursor::kColumnSampleSize)
                     .arg(later.join(QStringLiteral(", ")));
+    if (const qint64 unreadable = cursor.unreadableDocuments(); unreadable > 0)
+        text += unreadable == 1
+            ? QStringLiteral(" 1 document could not be read: its BSON is damaged, and its row says so.")
+            : QStringLiteral(" %1 documents could not be read: their BSON is damaged, and their rows say so.").arg(unreadable);
     return text;
 }
 

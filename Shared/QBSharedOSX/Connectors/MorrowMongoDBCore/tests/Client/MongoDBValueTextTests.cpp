@@ -1,5 +1,9 @@
+#include "Client/MongoDBCursor.h"
 #include "Client/MongoDBResultSet.h"
 #include "Client/MongoDBValueText.h"
+
+#include <QBCore/Platform/QBError.h>
+#include <QBCore/Platform/QBNull.h>
 
 #include <QJsonDocument>
 
@@ -7,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -151,4 +157,38 @@ TEST(MongoDBValueText, DeeplyNestedDocumentsAreCutAtAFixedDepth)
                                                  false, MongoDBValueText::Layout::Compact));
     EXPECT_EQ(text.find("..."), std::string::npos);
     EXPECT_NE(text.find("{\"v\":1}"), std::string::npos);
+}
+
+// A document that is no valid BSON (its lengths add up, a string inside runs
+// past it: what a driver checking lengths alone passes on) is said to be
+// unreadable in its row and in the result's JSON, never shown as a document
+// of fewer fields or none.
+TEST(MongoDBValueText, ADamagedDocumentIsSaidNotShownAsAnother)
+{
+    Document good(R"({"_id": 1, "a": "broken"})");
+    std::vector<uint8_t> bytes(bson_get_data(&good.value), bson_get_data(&good.value) + good.value.len);
+    const auto text = std::search(bytes.begin(), bytes.end(), "broken", "broken" + 6);
+    ASSERT_NE(text, bytes.end());
+    const uint32_t tooLong = 0x7fff;
+    std::memcpy(&*(text - 4), &tooLong, sizeof tooLong);
+    bson_t damaged;
+    ASSERT_TRUE(bson_init_static(&damaged, bytes.data(), bytes.size()));
+
+    MongoDBCursor cursor(&damaged);
+    auto set = std::make_shared<MongoDBResultSet>();
+    cursor.setDocumentSink(set);
+    ASSERT_TRUE(cursor.next());
+    EXPECT_TRUE(cursor.objectForColumnIndex(0).toString().startsWith(
+        QStringLiteral("The document could not be read: its BSON is damaged at byte ")))
+        << cursor.objectForColumnIndex(0).toString().toStdString();
+    for (quint64 column = 1; column < cursor.columnCount(); ++column)
+        EXPECT_TRUE(isQBNull(cursor.objectForColumnIndex(column))) << column;
+    EXPECT_EQ(cursor.unreadableDocuments(), 1);
+
+    set->appendPendingDocument(bytes.data(), uint32_t(bytes.size()));
+    set->publishPendingDocuments();
+    QBError error;
+    EXPECT_FALSE(set->jsonForResultSet(&error));
+    EXPECT_TRUE(error.localizedDescription().startsWith(QStringLiteral("Document 1 of the result could not be read: its BSON is damaged at byte ")))
+        << error.localizedDescription().toStdString();
 }
