@@ -129,7 +129,9 @@ QString PostgresExportSchemaCreationLogic::schemaCreationText(const QList<Morrow
                 while (rows->next(blockError))
                     oids.append(QString::number(rows->numberForColumnIndex(0).toLongLong()));
             }
-            if (oids.isEmpty() || details->isRedshift())
+            // Every extension of the database, as the dump tool carries them:
+            // the application's calls need them even where no column does.
+            if (details->isRedshift())
                 return;
             const auto sql = MorrowNamedQuery::filledQuery(
                 m_dbc, QStringLiteral("Export_TypesForTables"),

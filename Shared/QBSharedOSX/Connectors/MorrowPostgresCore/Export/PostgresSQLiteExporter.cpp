@@ -225,8 +225,9 @@ quint64 PostgresSQLiteExporter::calculateRowCounts(const QList<PostgresSchemaAnd
                 QBError countError;
                 const auto rows = PostgresScript::run(
                     *client,
-                    QStringLiteral("SELECT COUNT(*) FROM %1.%2")
-                        .arg(escaper->escapeObject(table.schemaName), escaper->escapeObject(table.tableName)),
+                    QStringLiteral("SELECT COUNT(*) FROM %1%2.%3")
+                        .arg(table.partitioned ? QString() : QStringLiteral("ONLY "), escaper->escapeObject(table.schemaName),
+                             escaper->escapeObject(table.tableName)),
                     &countError);
                 while (rows && rows->next(&countError))
                     total += rows->numberForColumnIndex(0).toULongLong();
@@ -282,9 +283,11 @@ bool PostgresSQLiteExporter::exportTable(const PostgresSchemaAndTable& table, bo
             names.append(name);
         placeholders.append(QStringLiteral("?%1").arg(placeholders.size() + 1));
     }
-    const QString select = QStringLiteral("SELECT %1 FROM %2.%3")
-                               .arg(names.join(QStringLiteral(", ")), escaper->escapeObject(table.schemaName),
-                                    escaper->escapeObject(table.tableName));
+    // A table's own rows: those of the tables inheriting from it are theirs.
+    // A partitioned table is read whole, its partitions being no tables of the file.
+    const QString select = QStringLiteral("SELECT %1 FROM %2%3.%4")
+                               .arg(names.join(QStringLiteral(", ")), table.partitioned ? QString() : QStringLiteral("ONLY "),
+                                    escaper->escapeObject(table.schemaName), escaper->escapeObject(table.tableName));
     const PowerHold awake;
     if (sqlite3_exec(m_sqliteHandle, "BEGIN TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) {
         QBSetError(error, sqliteError());

@@ -196,6 +196,37 @@ TEST(PostgresSQLiteExport, CopiesEveryTableIntoAFile)
     EXPECT_TRUE(failing.exportWithProgressBlock(nullptr).has_value());
 }
 
+// Each table holds its own rows once: a parent's file table has none of its
+// children's, while a partitioned table holds all its partitions' rows and
+// the partitions are no tables of the file.
+TEST(PostgresSQLiteExport, InheritedRowsAreWrittenOnceAndPartitionsThroughTheirTable)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase database(QStringLiteral("morrow_sqlite_inherit"));
+    ASSERT_EQ(database.exec(QStringLiteral(
+                  "CREATE TABLE t1 (a int, b text); CREATE TABLE t2 (c float) INHERITS (t1); CREATE TABLE t3 () INHERITS (t2); "
+                  "INSERT INTO t1 VALUES (1, 'p'); INSERT INTO t2 VALUES (2, 'c', 0.5); INSERT INTO t3 VALUES (3, 'g', 1.5); "
+                  "CREATE TABLE paid (id int, at date) PARTITION BY RANGE (at); "
+                  "CREATE TABLE paid_old PARTITION OF paid FOR VALUES FROM ('2000-01-01') TO ('2020-01-01'); "
+                  "CREATE TABLE paid_new PARTITION OF paid FOR VALUES FROM ('2020-01-01') TO ('2040-01-01'); "
+                  "INSERT INTO paid VALUES (1, '2010-01-01'), (2, '2030-01-01')"))
+                  .toStdString(),
+              "");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("family.sqlite"));
+    QList<double> progress;
+    PostgresSQLiteExporter exporter(path, database.details());
+    const auto failure = exporter.exportWithProgressBlock([&](double percent, const QString&) { progress.append(percent); });
+    ASSERT_FALSE(failure.has_value()) << failure->localizedDescription().toStdString();
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")),
+              QStringLiteral("paid\nt1\nt2\nt3"));
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT (SELECT group_concat(a) FROM t1) || ';' || (SELECT group_concat(a) FROM t2) || ';' || "
+                                          "(SELECT group_concat(a) FROM t3) || ';' || (SELECT group_concat(id) FROM (SELECT id FROM paid ORDER BY id))")),
+              QStringLiteral("1;2;3;1,2"));
+    // The row count the progress goes by is that of the rows written.
+    EXPECT_EQ(progress.last(), 100);
+}
+
 // The copy in SQLite answers as the server does: amounts compare, sort and
 // add up as numbers, a numeric of 30 digits keeps every digit, and times
 // with a time zone are read by SQLite's date functions.
