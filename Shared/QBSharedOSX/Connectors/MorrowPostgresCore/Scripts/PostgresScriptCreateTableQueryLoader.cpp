@@ -273,8 +273,9 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                         inheritedChanges.append(alter + QStringLiteral("SET NOT NULL;\r\n"));
                     const QString parentDefault = PostgresScriptTableQueryLoaders::tableScriptText(*definition, QStringLiteral("parent_default"));
                     if (defaultValue != parentDefault && identity == identityClauses.cend())
-                        inheritedChanges.append(alter + (defaultValue.isEmpty() ? QStringLiteral("DROP DEFAULT;\r\n")
-                                                                                : QStringLiteral("SET DEFAULT %1;\r\n").arg(defaultValue)));
+                        inheritedChanges.append(alter + (defaultValue.isEmpty() ? QStringLiteral("DROP DEFAULT")
+                                                                                : QStringLiteral("SET DEFAULT ") + defaultValue)
+                                                + QStringLiteral(";\r\n"));
                     continue;
                 }
                 // A stored generated column's expression is no default: it may
