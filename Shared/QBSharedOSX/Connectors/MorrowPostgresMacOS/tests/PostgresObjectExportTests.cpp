@@ -564,7 +564,7 @@ namespace {
 // collation, storage parameters, an unlogged table, a serial of a table
 // whose name holds a quote, an enum label that spells the quote the
 // script's guards use, a range type and a collation of the database's own,
-// extensions no column uses, and a family of tables inheriting from two
+// extensions no column uses (one in the system's schema), and a family of tables inheriting from two
 // parents, with checks, defaults and NOT NULL of their own on what they
 // inherit.
 const char* const declaredSchema = R"sql(
@@ -601,7 +601,7 @@ CREATE COLLATION german (provider = icu, locale = 'de-u-co-phonebk');
 CREATE TABLE spans (id integer PRIMARY KEY, span floatrange, spans floatmultirange, word text COLLATE german);
 INSERT INTO spans VALUES (1, '[1.5,2.5)', '{[1,2), [3,4)}', 'Müller'), (2, NULL, '{}', 'Mueller');
 CREATE EXTENSION pgcrypto;
-CREATE EXTENSION unaccent;
+CREATE EXTENSION unaccent SCHEMA pg_catalog;
 CREATE TABLE animal (id integer, name text NOT NULL, CONSTRAINT animal_id_positive CHECK (id > 0));
 CREATE TABLE pet (owner text, CONSTRAINT pet_owner_named CHECK (owner <> '')) INHERITS (animal);
 CREATE TABLE tagged (tag text);
@@ -669,8 +669,8 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
     ASSERT_EQ(readerReads(source.name()), "75");
     const QString expected = wholeDatabasePicture(source.name());
     for (const char* part : {"INHERITS (public.pet, public.tagged)", "ENABLE ROW LEVEL SECURITY", "FORCE ROW LEVEL SECURITY",
-                             "CREATE POLICY low_ids ON public.secret AS RESTRICTIVE", "CREATE EXTENSION IF NOT EXISTS pgcrypto",
-                             "CREATE EXTENSION IF NOT EXISTS unaccent", "CONSTRAINT pk_orders PRIMARY KEY", "DEFERRABLE INITIALLY DEFERRED", "MATCH FULL", "NOT VALID",
+                             "CREATE POLICY low_ids ON public.secret AS RESTRICTIVE", "CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public",
+                             "CREATE EXTENSION IF NOT EXISTS unaccent WITH SCHEMA pg_catalog", "CONSTRAINT pk_orders PRIMARY KEY", "DEFERRABLE INITIALLY DEFERRED", "MATCH FULL", "NOT VALID",
                              "ALTER TABLE ONLY public.payment_2024 ADD CONSTRAINT payment_2024_rental_fkey", "payment_2024_rental_idx",
                              "COLLATE pg_catalog.\"C\"", "UNLOGGED", "fillfactor='70'", "CREATE EXTENSION IF NOT EXISTS citext",
                              "setval('public.old_orders_id_seq', 120, true)", "setval('public.\"it''s_id_seq\"', 2, true)"})
