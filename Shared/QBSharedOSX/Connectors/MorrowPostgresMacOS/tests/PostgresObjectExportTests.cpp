@@ -890,3 +890,35 @@ TEST(PostgresObjectExport, AListThatCouldNotBeReadExportsNothing)
     EXPECT_TRUE(dialogs.alerts.join(u'\n').contains(QLatin1String("could not be read"))) << dialogs.alerts.join(u'\n').toStdString();
     EXPECT_FALSE(QFile::exists(path));
 }
+
+// A policy for a role the target lacks cannot be made: the load stops there
+// with the server's word, before the copy is any more open than its source.
+TEST(PostgresObjectExport, APolicyForARoleTheTargetLacksStopsTheLoad)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_policy_export"));
+    const QString role = source.name() + QStringLiteral("_gone");
+    ASSERT_EQ(source.exec(QStringLiteral("CREATE ROLE \"%1\"; CREATE TABLE guarded (id integer, owner text); INSERT INTO guarded VALUES (1, 'a'); "
+                                         "ALTER TABLE guarded ENABLE ROW LEVEL SECURITY; "
+                                         "CREATE POLICY theirs ON guarded TO \"%1\" USING (owner = current_user)")
+                              .arg(role))
+                  .toStdString(),
+              "");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("policy.sql"));
+    QString script;
+    QString limitations;
+    ASSERT_NO_FATAL_FAILURE(postgresExportEverything(source, path, &script, &limitations));
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    ASSERT_EQ(source.exec(QStringLiteral("DROP OWNED BY \"%1\"; DROP ROLE \"%1\"").arg(role)).toStdString(), "");
+
+    PostgresTest::ScratchDatabase copy(QStringLiteral("morrow_policy_copy"));
+    QString failure;
+    PostgresTest::psql(copy.name(), {QStringLiteral("-f"), path}, &failure);
+    EXPECT_TRUE(failure.contains(QStringLiteral("role \"%1\" does not exist").arg(role))) << failure.toStdString();
+    // The rows came in before the security that failed: the table is there, and nothing after the policy ran.
+    EXPECT_EQ(copy.column(QStringLiteral("SELECT count(*) FROM guarded")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(copy.column(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_policy")), QStringList{QStringLiteral("0")});
+}
