@@ -316,7 +316,8 @@ void MorrowExportObjectsWindowController::loadDatabaseExportables()
     const std::shared_ptr<MorrowDBC> dbc = m_dbc;
     const QPointer<QObject> weakSelf(this);
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([dbc, weakSelf] {
-        const QList<MorrowExportGroup> groups = actualLoadEntries(dbc);
+        QBError entriesError;
+        const QList<MorrowExportGroup> groups = actualLoadEntries(dbc, &entriesError);
         // What this database holds that the script cannot carry is said before the run.
         QString notes;
         if (const std::shared_ptr<MorrowExportLogic> logic = dbc ? dbc->createExportLogicHelper() : nullptr) {
@@ -326,11 +327,17 @@ void MorrowExportObjectsWindowController::loadDatabaseExportables()
                 QBLog(QStringLiteral("MorrowExportObjectsWindowController - reading what the script leaves out failed: %1")
                           .arg(notesError.localizedDescription()));
         }
-        fc_executeOnMainThread(weakSelf, [weakSelf, groups, notes] {
+        fc_executeOnMainThread(weakSelf, [weakSelf, groups, notes, entriesError] {
             auto* self = static_cast<MorrowExportObjectsWindowController*>(weakSelf.data());
-            if (!notes.isEmpty()) {
+            self->m_entriesError = entriesError;
+            // A list that could not be read says why, not that the database is empty.
+            const QString said = entriesError.isNull()
+                                     ? notes
+                                     : QStringLiteral("The objects of the database could not be read: %1").arg(entriesError.localizedDescription())
+                                           + (notes.isEmpty() ? QString() : QStringLiteral("\n\n") + notes);
+            if (!said.isEmpty()) {
                 const QString limitations = self->m_exportLimitationsTextField->text();
-                self->m_exportLimitationsTextField->setText(limitations.isEmpty() ? notes : limitations + QStringLiteral("\n\n") + notes);
+                self->m_exportLimitationsTextField->setText(limitations.isEmpty() ? said : limitations + QStringLiteral("\n\n") + said);
                 self->m_exportLimitationsTextField->show();
                 self->m_exportLimitationsScrollArea->show();
             }
@@ -347,7 +354,7 @@ void MorrowExportObjectsWindowController::loadDatabaseExportables()
     });
 }
 
-QList<MorrowExportGroup> MorrowExportObjectsWindowController::actualLoadEntries(const std::shared_ptr<MorrowDBC>& dbc)
+QList<MorrowExportGroup> MorrowExportObjectsWindowController::actualLoadEntries(const std::shared_ptr<MorrowDBC>& dbc, QBError* loadError)
 {
     QList<MorrowExportGroup> groups;
     if (!dbc)
@@ -378,12 +385,18 @@ QList<MorrowExportGroup> MorrowExportObjectsWindowController::actualLoadEntries(
             }
             if (started)
                 groups.append(current);
-            if (!rowError.isNull())
+            if (!rowError.isNull()) {
                 QBLog(QStringLiteral("MorrowExportObjectsWindowController - reading entries stopped: %1").arg(rowError.localizedDescription()));
+                QBSetError(poolError, rowError);
+            }
         },
         QStringLiteral("MorrowExportObjectsWindowController"), dbc, &error);
-    if (!error.isNull())
+    if (!error.isNull()) {
         QBLog(QStringLiteral("MorrowExportObjectsWindowController - listing entries failed: %1").arg(error.localizedDescription()));
+        // Part of a list is no list to export from.
+        QBSetError(loadError, error);
+        return {};
+    }
     return groups;
 }
 

@@ -9,6 +9,7 @@
 
 #include <MorrowCore/Grid/MorrowExportObjectLogic.h>
 #include <MorrowCore/Grid/MorrowExportableEntry.h>
+#include <QBCore/Platform/QBError.h>
 
 #include <QList>
 #include <QPointer>
@@ -79,13 +80,14 @@ public:
     void saveToSingleFile();
     void saveToMultipleFiles();
     void loadDatabaseExportables();
-    // Worker: the groups of the entry query's rows (empty on failure).
-    static QList<MorrowExportGroup> actualLoadEntries(const std::shared_ptr<MorrowDBC>& dbc);
+    // Worker: the groups of the entry query's rows (empty, with the error, on failure).
+    static QList<MorrowExportGroup> actualLoadEntries(const std::shared_ptr<MorrowDBC>& dbc, QBError* error = nullptr);
     void initializeDefaultSelection();
 
     // The run. The destination is the script file, or the root folder when
     // every entry gets a file of its own; onFinished runs on the main thread
-    // after a complete run only.
+    // after a complete run only. A run with no entry chosen fails with the
+    // reason (the list could not be read, or holds nothing) and writes nothing.
     void startExport(const QString& destination, bool fileForEachEntry, std::function<void()> onFinished);
     static void writeHeader(QIODevice* fileHandle, QStringConverter::Encoding encoding);
     std::shared_ptr<MorrowExportObjectLogic>
@@ -149,6 +151,8 @@ private:
     QPointer<MorrowExportProgressWindowController> m_exportProgressWindowController;
     bool m_loaded = false;
     bool m_running = false;
+    // Why the list of entries could not be read; null when it was.
+    QBError m_entriesError;
     // The compression chosen before "One file per object" set the box to none.
     int m_chosenCompression = NoCompression;
 

@@ -162,6 +162,15 @@ std::shared_ptr<MorrowExportObjectLogic> MorrowExportObjectsWindowController::ex
 void MorrowExportObjectsWindowController::startExport(const QString& destination, bool fileForEachEntry,
                                                       std::function<void()> onFinished)
 {
+    if (m_model->selectedEntries().empty()) {
+        // A script of session settings alone is no export of the database.
+        showErrorAlert(runError(8, m_entriesError.isNull()
+                                       ? QStringLiteral("There is nothing to export: no object of the database is chosen.")
+                                       : QStringLiteral("Nothing was exported: the objects of the database could not be read. %1")
+                                             .arg(m_entriesError.localizedDescription())));
+        Q_EMIT exportRunEnded(false);
+        return;
+    }
     auto state = std::make_shared<RunState>();
     if (!fileForEachEntry) {
         state->singleFile = std::make_unique<QSaveFile>(destination);

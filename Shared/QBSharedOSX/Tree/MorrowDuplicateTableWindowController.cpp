@@ -152,6 +152,8 @@ void MorrowDuplicateTableWindowController::windowDidLoad()
         m_proposedTablePath = containers + QStringList{table};
         const bool dotted = std::any_of(containers.cbegin(), containers.cend(), [](const QString& part) { return part.contains(u'.'); });
         m_proposedName = dotted ? table : m_proposedTablePath.join(u'.');
+        if (dotted)
+            m_nameOnlyContainers = containers;
         m_newTableNameTextField->setText(m_proposedName);
         m_newTableNameTextField->selectAll();
     }
@@ -320,6 +322,10 @@ QStringList MorrowDuplicateTableWindowController::createdTablePath() const
     const QString name = m_newTableNameTextField->text().trimmed();
     if (!m_proposedName.isEmpty() && name == m_proposedName)
         return m_proposedTablePath;
+    // The field shows a name alone where the source's place cannot be
+    // typed: an edited name without a dot stays in that place.
+    if (!m_nameOnlyContainers.isEmpty() && !name.contains(u'.'))
+        return m_nameOnlyContainers + QStringList{name};
     return splitPath(name);
 }
 

@@ -90,6 +90,9 @@ private:
     // The name the field proposes and the path it stands for.
     QString m_proposedName;
     QStringList m_proposedTablePath;
+    // The source's database or schema when a dot of its name made the field
+    // show the table's name alone; empty otherwise.
+    QStringList m_nameOnlyContainers;
     QLabel* m_sourceTableLabel = nullptr;
     QProgressBar* m_loadingProgressIndicator = nullptr;
     QComboBox* m_sourceTableListPopupButton = nullptr;

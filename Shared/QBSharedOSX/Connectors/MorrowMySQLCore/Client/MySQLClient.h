@@ -52,6 +52,14 @@ public:
     static bool isLocalHost(const QString& host);
     // The first DEFINER clause (with the blank before it) removed.
     static QString removeDefinerFromStatement(const QString& statement);
+    // The statement with its DEFINER clause in the versioned comment the
+    // dump tool writes ("/*!50017 DEFINER=`u`@`h`*/" for a version of
+    // 50017): the definer stays where the loading account may name
+    // another, and the clause is passed over by a server that has none.
+    static QString definerAsVersionedComment(const QString& statement, int version);
+    // A definer as information_schema gives it ("user@host"), as a clause
+    // of the same form; empty for none.
+    static QString definerClause(const QString& definer, int version);
     // Rows reach the grid 99 first, then 100 at a time.
     static MorrowFillRule fillRule();
 

@@ -306,6 +306,26 @@ QString MySQLClient::removeDefinerFromStatement(const QString& statement)
     return text;
 }
 
+QString MySQLClient::definerAsVersionedComment(const QString& statement, int version)
+{
+    QString text = statement;
+    const QRegularExpressionMatch match = removeDefinerExpression().match(text);
+    if (match.hasMatch())
+        text.replace(match.capturedStart(0), match.capturedLength(0),
+                     QStringLiteral(" /*!%1 DEFINER=%2@%3*/").arg(QString::number(version), match.captured(1), match.captured(2)));
+    return text;
+}
+
+QString MySQLClient::definerClause(const QString& definer, int version)
+{
+    // The host follows the last @: a user name may hold one.
+    const qsizetype at = definer.lastIndexOf(u'@');
+    if (definer.isEmpty() || at < 0)
+        return QString();
+    const auto quoted = [](QString name) -> QString { return u'`' + name.replace(u'`', QStringLiteral("``")) + u'`'; };
+    return QStringLiteral("/*!%1 DEFINER=%2@%3*/").arg(QString::number(version), quoted(definer.left(at)), quoted(definer.mid(at + 1)));
+}
+
 bool MySQLClient::cancelCurrentQuery(QBError* error)
 {
     m_isCancelled.store(true);

@@ -30,17 +30,21 @@ QString MySQLExportLogic::exportLimitations() const
 {
     return QStringLiteral(
         "The script holds the chosen tables (columns, keys, indexes and triggers), their rows, and the chosen views, "
-        "functions and procedures. It leaves out events, users and privileges, the history of system-versioned tables "
-        "(their current rows go out), and the objects of other databases: a view using one of those is made only where "
-        "they exist. It is no full backup of the server.");
+        "functions and procedures. Triggers, views and routines keep their DEFINER, as the dump tool writes it: "
+        "loading them as another account needs the right to name another definer (SET USER or SUPER), and the "
+        "definer's account must exist on the target. It leaves out events, users and privileges, the history of "
+        "system-versioned tables (their current rows are written), and the objects of other databases: a view using "
+        "one of those is made only where they exist. It is no full backup of the server.");
 }
 
 QString MySQLExportLogic::copyLimitations() const
 {
     return QStringLiteral(
         "The copy holds every table (columns, keys, indexes and triggers), their rows, and the views, functions and "
-        "procedures. It leaves out events, users and privileges, the history of system-versioned tables (their current "
-        "rows are copied), and the objects of other databases: a view using one of those is made only where they exist.");
+        "procedures, with their DEFINER: making them needs the right to name another definer (SET USER or SUPER). It "
+        "leaves out events, users and privileges, the history of system-versioned tables (their current rows are "
+        "copied), and the objects of other databases: a view using one of those is made only where they exist; when it "
+        "is done it names each event it left out.");
 }
 
 QString MySQLExportLogic::exportNotes(QBError* error)
@@ -97,11 +101,18 @@ QString MySQLExportLogic::notesFor(const QString& carrier, QBError* error)
         dbc(), QStringLiteral("Export_VersionedTables"), {}, QStringLiteral("MySQLExportLogic:versionedTables"),
         [&](DatabaseResultSet& rows) { versioned.append(rows.stringForColumnIndex(0).value_or(QString())); }, &versionedError);
     if (!versioned.isEmpty())
-        notes.append(QStringLiteral("These system-versioned tables go out with their current rows only, without their "
-                                    "history: %1.")
-                         .arg(versioned.join(QStringLiteral(", "))));
+        notes.append(QStringLiteral("These system-versioned tables are in %1 with their current rows only, without "
+                                    "their history: %2.")
+                         .arg(carrier, versioned.join(QStringLiteral(", "))));
+    QStringList events;
+    QBError eventsError;
+    MySQLScript::forEachRowOfNamedQuery(
+        dbc(), QStringLiteral("Export_Events"), {}, QStringLiteral("MySQLExportLogic:events"),
+        [&](DatabaseResultSet& rows) { events.append(rows.stringForColumnIndex(0).value_or(QString())); }, &eventsError);
+    if (!events.isEmpty())
+        notes.append(QStringLiteral("These events are not in %1: %2.").arg(carrier, events.join(QStringLiteral(", "))));
     if (error && error->isNull())
-        QBSetError(error, !defaultsError.isNull() ? defaultsError : versionedError);
+        QBSetError(error, !defaultsError.isNull() ? defaultsError : !versionedError.isNull() ? versionedError : eventsError);
     return notes.join(u' ');
 }
 

@@ -11,7 +11,9 @@
 #include "Scripts/MySQLAlterFunctionQueryLoader.h"
 #include "Scripts/MySQLDropFunctionQueryLoader.h"
 #include "Scripts/MySQLAlterStoredProcedureQueryLoader.h"
+#include "Scripts/MySQLScriptObjectQueryLoaders.h"
 #include "Scripts/MySQLScriptSupport.h"
+#include "Client/MySQLClient.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
@@ -115,7 +117,7 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
         drop = MorrowExportScriptWriter::withBlankLine(MySQLScriptDropViewQueryLoader::dropQueryForView(m_path, m_dbc));
         const QString read = MySQLScriptCreateViewQueryLoader::creationQueryForView(m_path, m_dbc, &loadError).value_or(QString());
         create = withoutDatabaseQualifier(read, m_dbc->database());
-        QString algorithm, security, checkOption;
+        QString algorithm, security, checkOption, definer;
         if (!create.isEmpty())
             MySQLScript::forEachRowOfNamedQuery(
                 m_dbc, QStringLiteral("Export_ViewAttributes"), MySQLScript::objectValues(m_path),
@@ -124,11 +126,12 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
                     algorithm = rows.stringForColumn(QStringLiteral("ALGORITHM")).value_or(QString());
                     security = rows.stringForColumn(QStringLiteral("SECURITY_TYPE")).value_or(QString());
                     checkOption = rows.stringForColumn(QStringLiteral("CHECK_OPTION")).value_or(QString());
+                    definer = rows.stringForColumn(QStringLiteral("DEFINER")).value_or(QString());
                     characterSetClient = rows.stringForColumn(QStringLiteral("CHARACTER_SET_CLIENT")).value_or(QString());
                     collationConnection = rows.stringForColumn(QStringLiteral("COLLATION_CONNECTION")).value_or(QString());
                 },
                 &loadError);
-        create = withViewAttributes(create, algorithm, security, checkOption);
+        create = withViewAttributes(create, algorithm, security, checkOption, definer);
         if (!create.isEmpty() && loadError.isNull())
             create = madeWhereItsObjectsExist(
                 create, objectsOfOtherDatabases(m_dbc, MySQLScript::databaseOfPath(m_path, m_dbc), {read}, &loadError));
@@ -137,14 +140,20 @@ bool MySQLExportRoutineLogic::doExport(QIODevice* fileHandle, QStringConverter::
     case Kind::Function:
         kind = QStringLiteral("function");
         drop = MySQLDropFunctionQueryLoader::dropQueryForObject(m_path, m_dbc) + QStringLiteral("\r\n\r\n");
-        create = MySQLAlterFunctionQueryLoader::creationQueryForObject(m_path, m_dbc, &loadError);
+        // Owned by its definer, as in the source: loading it needs the right to name another.
+        create = MySQLClient::definerAsVersionedComment(
+            MySQLScriptObjectQueryLoaders::routineCreateScript(QStringLiteral("Function"), m_path, m_dbc,
+                                                               QStringLiteral("MySQLExportRoutineLogic:function"), &loadError),
+            MySQLScriptObjectQueryLoaders::routineDefinerVersion);
         if (!create.isEmpty())
             readMode(QStringLiteral("FUNCTION"));
         break;
     case Kind::Procedure:
         // The procedure script carries its own DROP line.
         kind = QStringLiteral("procedure");
-        create = MySQLAlterStoredProcedureQueryLoader::creationQueryForObject(m_path, m_dbc, &loadError);
+        create = MySQLScriptObjectQueryLoaders::routineModifyScript(QStringLiteral("Procedure"), m_path, m_dbc,
+                                                                    QStringLiteral("MySQLExportRoutineLogic:procedure"), &loadError,
+                                                                    true);
         if (!create.isEmpty())
             readMode(QStringLiteral("PROCEDURE"));
         break;
@@ -339,7 +348,7 @@ QString MySQLExportRoutineLogic::inCharacterSet(const QString& statements, const
 }
 
 QString MySQLExportRoutineLogic::withViewAttributes(const QString& create, const QString& algorithm, const QString& security,
-                                                     const QString& checkOption)
+                                                     const QString& checkOption, const QString& definer)
 {
     static const QString head = QStringLiteral("CREATE OR REPLACE VIEW ");
     if (!create.startsWith(head))
@@ -347,6 +356,8 @@ QString MySQLExportRoutineLogic::withViewAttributes(const QString& create, const
     QString attributes;
     if (!algorithm.isEmpty() && algorithm.compare(QStringLiteral("UNDEFINED"), Qt::CaseInsensitive) != 0)
         attributes += QStringLiteral("ALGORITHM=%1 ").arg(algorithm.toUpper());
+    if (const QString clause = MySQLClient::definerClause(definer, 50013); !clause.isEmpty())
+        attributes += clause + u' ';
     if (security.compare(QStringLiteral("INVOKER"), Qt::CaseInsensitive) == 0)
         attributes += QStringLiteral("SQL SECURITY INVOKER ");
     QString text = QStringLiteral("CREATE OR REPLACE %1VIEW ").arg(attributes) + QStringView(create).mid(head.size());

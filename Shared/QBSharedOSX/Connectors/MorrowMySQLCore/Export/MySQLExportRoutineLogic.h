@@ -36,10 +36,11 @@ public:
     // the script's UTF-8 bytes would be read in that character set.
     static QString inCharacterSet(const QString& statements, const QString& characterSetClient,
                                   const QString& collationConnection);
-    // The view's CREATE text with the algorithm, security and check option
-    // it was made with.
+    // The view's CREATE text with the algorithm, definer (in a versioned
+    // comment, "user@host" as information_schema gives it), security and
+    // check option it was made with.
     static QString withViewAttributes(const QString& create, const QString& algorithm, const QString& security,
-                                      const QString& checkOption);
+                                      const QString& checkOption, const QString& definer = QString());
 
     // Every pair of back-quoted names joined by a point outside the
     // strings: a database and its object, or an alias and its column.

@@ -271,7 +271,8 @@ QString MySQLExportTableLogic::afterRowsStatements(QBError* error)
                         .arg(SQLEscaper::commentText(name), SQLEscaper::commentText(reason));
             continue;
         }
-        statement = MySQLExportRoutineLogic::withoutDatabaseQualifier(MySQLClient::removeDefinerFromStatement(statement), database);
+        // Owned by its definer, as in the source: loading it needs the right to name another.
+        statement = MySQLExportRoutineLogic::withoutDatabaseQualifier(MySQLClient::definerAsVersionedComment(statement, 50017), database);
         text += MySQLExportRoutineLogic::inSqlMode(
             MySQLExportRoutineLogic::inCharacterSet(QStringLiteral("DELIMITER ;;\r\n%1 ;;\r\nDELIMITER ;\r\n").arg(statement),
                                                     characterSetClient, collationConnection),

@@ -29,14 +29,15 @@ QString routineCreateText(const QString& kind, const QStringList& path, const st
 namespace MySQLScriptObjectQueryLoaders {
 
 QString routineModifyScript(const QString& kind, const QStringList& path, const std::shared_ptr<MorrowDBC>& dbc,
-                            const QString& identifier, QBError* error)
+                            const QString& identifier, QBError* error, bool keepDefiner)
 {
     const QString create = routineCreateText(kind, path, dbc, identifier, error);
     if (create.isEmpty())
         return QString();
     const QString script = QStringLiteral("DELIMITER $$\r\nDROP %1 IF EXISTS %2 $$\r\n%3 $$\r\nDELIMITER ;")
                                .arg(kind.toUpper(), dbc->escaper()->escapeObjectPath(path), create);
-    return MySQLClient::removeDefinerFromStatement(script);
+    return keepDefiner ? MySQLClient::definerAsVersionedComment(script, routineDefinerVersion)
+                       : MySQLClient::removeDefinerFromStatement(script);
 }
 
 QString routineCreateScript(const QString& kind, const QStringList& path, const std::shared_ptr<MorrowDBC>& dbc,

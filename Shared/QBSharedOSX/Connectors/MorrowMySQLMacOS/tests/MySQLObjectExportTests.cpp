@@ -345,6 +345,14 @@ protected:
             QStringLiteral("CREATE TABLE w_versioned (id INT PRIMARY KEY, v INT) WITH SYSTEM VERSIONING"),
             QStringLiteral("INSERT INTO w_versioned VALUES (1, 10), (2, 20)"),
             QStringLiteral("UPDATE w_versioned SET v = 11 WHERE id = 1"),
+            // Owned by an account of the application, not the one that loads
+            // the script: each keeps its definer.
+            QStringLiteral("CREATE DEFINER=`morrow_app`@`%` TRIGGER parent_owned BEFORE UPDATE ON parent FOR EACH ROW SET NEW.name = NEW.name"),
+            QStringLiteral("CREATE DEFINER=`morrow_app`@`%` SQL SECURITY INVOKER VIEW v_owned AS SELECT id FROM parent"),
+            QStringLiteral("CREATE DEFINER=`morrow_app`@`%` FUNCTION f_owned() RETURNS INT DETERMINISTIC RETURN 7"),
+            QStringLiteral("CREATE DEFINER=`morrow_app`@`%` PROCEDURE p_owned() SELECT 8"),
+            // The copy carries no event: it is named.
+            QStringLiteral("CREATE EVENT e_nightly ON SCHEDULE EVERY 1 DAY DISABLE DO DELETE FROM parent WHERE id < 0"),
         });
         ASSERT_TRUE(error.isNull()) << MySQLTest::text(error.localizedDescription());
         details = MySQLTest::serverDetails(false);
@@ -437,9 +445,16 @@ TEST_F(MySQLWholeDatabaseRoundTrip, TheExportAndDuplicateDatabaseLoadBackWhole)
     EXPECT_EQ(MySQLTest::mariadb({QStringLiteral("-e"), QStringLiteral("SELECT next_not_cached_value FROM `%1`.s_ids").arg(source)}),
               sourceNext);
     // What the run leaves out of this database, the window names.
-    EXPECT_TRUE(run.limitations.contains(QStringLiteral("These system-versioned tables go out with their current rows only, "
-                                                        "without their history: w_versioned.")))
+    EXPECT_TRUE(run.limitations.contains(QStringLiteral("These system-versioned tables are in the script with their current rows "
+                                                        "only, without their history: w_versioned.")))
         << MySQLTest::text(run.limitations);
+    EXPECT_TRUE(run.limitations.contains(QStringLiteral("These events are not in the script: e_nightly."))) << MySQLTest::text(run.limitations);
+    EXPECT_TRUE(run.limitations.contains(QStringLiteral("right to name another definer"))) << MySQLTest::text(run.limitations);
+    // Each object keeps its definer, in the dump tool's comment.
+    for (const char* definer : {"/*!50017 DEFINER=`morrow_app`@`%`*/", "/*!50013 DEFINER=`morrow_app`@`%`*/",
+                                "/*!50020 DEFINER=`morrow_app`@`%`*/ FUNCTION", "/*!50020 DEFINER=`morrow_app`@`%`*/ PROCEDURE"})
+        EXPECT_TRUE(run.script.contains(definer)) << definer;
+    EXPECT_TRUE(catalogue(copy).contains(QStringLiteral("DEFINER=`morrow_app`@`%`*/ /*!50003 TRIGGER"))) << MySQLTest::text(catalogue(copy));
     // An unchanged database gives the same script, apart from its time line.
     const MorrowTest::ObjectExportRun again = MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
     ASSERT_TRUE(again.succeeded);
@@ -455,6 +470,11 @@ TEST_F(MySQLWholeDatabaseRoundTrip, TheExportAndDuplicateDatabaseLoadBackWhole)
     EXPECT_EQ(dialogs.alerts.value(dialogs.alerts.size() - 1), QStringLiteral("Duplicate complete"))
         << MySQLTest::text(dialogs.alerts.join(u'\n'));
     expectSameAsSource(duplicate);
+    // Its completion names what it left out, in a copy's words.
+    const QString completion = dialogs.informativeTexts.value(dialogs.informativeTexts.size() - 1);
+    EXPECT_TRUE(completion.contains(QStringLiteral("These events are not in the copy: e_nightly."))) << MySQLTest::text(completion);
+    EXPECT_TRUE(completion.contains(QStringLiteral("are in the copy with their current rows only"))) << MySQLTest::text(completion);
+    EXPECT_FALSE(completion.contains(QStringLiteral("go out"))) << MySQLTest::text(completion);
 
     // What the script does not carry, the window says before the export.
     const QString limitations = MySQLExportLogic(details).exportLimitations();
@@ -511,7 +531,7 @@ TEST_F(MySQLWholeDatabaseRoundTrip, AViewOfAnotherDatabaseIsMadeOnlyWhereItsObje
                                                  "WHERE TABLE_SCHEMA = '%1'")
                                       .arg(elsewhere)},
                                  {}, &failure),
-              QStringLiteral("a_on_base,b_numbered,child,kinds,parent,s_ids,v_mb3,w_versioned,z_base\n"))
+              QStringLiteral("a_on_base,b_numbered,child,kinds,parent,s_ids,v_mb3,v_owned,w_versioned,z_base\n"))
         << MySQLTest::text(failure);
 }
 

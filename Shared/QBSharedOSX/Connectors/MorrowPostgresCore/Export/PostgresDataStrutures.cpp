@@ -21,7 +21,7 @@ QList<PostgresSchemaAndTable> PostgresDataStrutures::loadSchemaAndTable(const st
                 const QString table = rows->stringForColumn(QStringLiteral("table_name")).value_or(QString());
                 if (tables.isEmpty() || tables.last().schemaName.compare(schema, Qt::CaseInsensitive) != 0
                     || tables.last().tableName.compare(table, Qt::CaseInsensitive) != 0)
-                    tables.append({schema, table, {}});
+                    tables.append({schema, table, {}, rows->boolForColumn(QStringLiteral("partitioned")).toBool()});
                 tables.last().addColumn({rows->stringForColumn(QStringLiteral("column_name")).value_or(QString()),
                                          rows->stringForColumn(QStringLiteral("column_type")).value_or(QString()),
                                          rows->boolForColumn(QStringLiteral("is_nullable")).toBool(),

@@ -33,35 +33,68 @@ QString PostgresExportLogic::exportLimitations() const
     return QStringLiteral(
         "The script holds the chosen tables (columns with their collations, defaults, generated and identity columns, "
         "named primary and foreign keys, unique, check and exclusion constraints, indexes, partitions with the keys "
-        "and indexes made on one of them, storage parameters, their sequences and the types their columns use), "
-        "their rows, the chosen sequences with their values and the chosen views. The extensions their types come "
-        "from are created if the target lacks them (CREATE EXTENSION IF NOT EXISTS): the target server must have "
-        "them installed. It leaves out triggers, functions, aggregates, procedures, rules, policies, materialized "
-        "views, table inheritance, statistics objects, publications, privileges and comments: it is no full backup "
-        "of the database.");
+        "and indexes made on one of them, inheritance, row-level security with its policies, storage parameters, "
+        "their sequences and the types their columns use), their rows, the chosen sequences with their values and "
+        "the chosen views. A child table is made after its parents and INHERITS them: a parent not chosen must be "
+        "on the target. A policy names its roles: the target must have them. Every extension of the database is "
+        "created if the target lacks it (CREATE EXTENSION IF NOT EXISTS): the target server must have them "
+        "installed. It leaves out triggers, functions, aggregates, procedures, rules, materialized views, foreign "
+        "tables, statistics objects, privileges and comments: it is no full backup of the database.");
 }
 
 QString PostgresExportLogic::exportNotes(QBError* error)
 {
     const QList<PostgresExportViewLogic::LeftOut> views = PostgresExportViewLogic::leftOutViews(dbc(), error);
-    if (views.isEmpty())
-        return QString();
-    QStringList lines;
-    for (const PostgresExportViewLogic::LeftOut& view : views)
-        lines.append(QStringLiteral("%1 (needs %2)").arg(view.path.join(u'.'), view.needs));
-    return QStringLiteral("These views need what the script does not carry and are written as comments: %1.")
-        .arg(lines.join(QStringLiteral("; ")));
+    QStringList notes;
+    if (!views.isEmpty()) {
+        QStringList lines;
+        for (const PostgresExportViewLogic::LeftOut& view : views)
+            lines.append(QStringLiteral("%1 (needs %2)").arg(view.path.join(u'.'), view.needs));
+        notes.append(QStringLiteral("These views need what the script does not carry and are written as comments: %1.")
+                         .arg(lines.join(QStringLiteral("; "))));
+    }
+    // The list offers no foreign table: each is named, so none is missing without a word.
+    const QStringList foreignTables = objectsLeftOut(QStringLiteral("foreign table"), error);
+    if (!foreignTables.isEmpty())
+        notes.append(QStringLiteral("These foreign tables are not in the list and the script does not carry them: %1.")
+                         .arg(foreignTables.join(QStringLiteral("; "))));
+    return notes.join(u' ');
+}
+
+QStringList PostgresExportLogic::objectsLeftOut(const QString& kind, QBError* error) const
+{
+    const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(dbc());
+    if (!details || details->isRedshift())
+        return {};
+    QStringList objects;
+    QBError readError;
+    if (const auto sql = MorrowNamedQuery::filledQuery(dbc(), QStringLiteral("Export_ObjectsLeftOut"), {}, &readError)) {
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                const auto rows = PostgresScript::run(*client, *sql, blockError);
+                while (rows && rows->next(blockError)) {
+                    const QString rowKind = rows->stringForColumnIndex(0).value_or(QString());
+                    if (kind.isEmpty())
+                        objects.append(rowKind + u' ' + rows->stringForColumnIndex(1).value_or(QString()));
+                    else if (rowKind == kind)
+                        objects.append(rows->stringForColumnIndex(1).value_or(QString()));
+                }
+            },
+            QStringLiteral("PostgresExportLogic:objectsLeftOut"), dbc(), &readError);
+    }
+    QBSetError(error, readError);
+    return objects;
 }
 
 QString PostgresExportLogic::copyLimitations() const
 {
     return QStringLiteral(
         "The copy holds every table (columns with their collations, defaults, generated and identity columns, named "
-        "keys, constraints, indexes, partitions with what was made on one of them, storage parameters, sequences, the "
-        "types and the extensions their columns use), their rows, the sequences and the views. It leaves out "
-        "triggers, functions, aggregates, procedures, rules, policies, materialized views, table inheritance, "
-        "statistics objects, foreign tables, privileges and comments, and the views that need any of them; when it "
-        "is done it names each object it left out.");
+        "keys, constraints, indexes, partitions with what was made on one of them, inheritance, row-level security "
+        "with its policies, storage parameters, sequences and the types their columns use), their rows, the "
+        "sequences, the views and every extension of the database. It leaves out triggers, functions, aggregates, "
+        "procedures, rules, materialized views, statistics objects, foreign tables, privileges and comments, and the "
+        "views that need any of them; when it is done it names each object it left out.");
 }
 
 QString PostgresExportLogic::copyNotes(QBError* error)
@@ -69,19 +102,7 @@ QString PostgresExportLogic::copyNotes(QBError* error)
     const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(dbc());
     if (!details || details->isRedshift())
         return QString();
-    QStringList objects;
-    QBError readError;
-    if (const auto sql = MorrowNamedQuery::filledQuery(dbc(), QStringLiteral("Export_ObjectsLeftOut"), {}, &readError)) {
-        MorrowDatabaseConnectionPool::executeQuery(
-            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                const auto rows = PostgresScript::run(*client, *sql, blockError);
-                while (rows && rows->next(blockError))
-                    objects.append(rows->stringForColumnIndex(0).value_or(QString()) + u' '
-                                   + rows->stringForColumnIndex(1).value_or(QString()));
-            },
-            QStringLiteral("PostgresExportLogic:copyNotes"), dbc(), &readError);
-    }
-    QBSetError(error, readError);
+    QStringList objects = objectsLeftOut(QString(), error);
     for (const PostgresExportViewLogic::LeftOut& view : PostgresExportViewLogic::leftOutViews(dbc(), error))
         objects.append(QStringLiteral("view %1 (needs %2)").arg(view.path.join(u'.'), view.needs));
     if (objects.isEmpty())

@@ -19,12 +19,18 @@ public:
     explicit PostgresExportLogic(std::shared_ptr<MorrowDBC> dbc);
     std::shared_ptr<MorrowExportSchemaCreationLogic> getSchemaCreationLogic() override;
     QString exportLimitations() const override;
-    // The views written as comments, with what each needs.
+    // The views written as comments, with what each needs, and the foreign
+    // tables, which the list does not offer.
     QString exportNotes(QBError* error) override;
     QString copyLimitations() const override;
     // Every object of the database the copy leaves out, by name and kind,
     // with the views it leaves out and what each needs.
     QString copyNotes(QBError* error) override;
     std::shared_ptr<MorrowExportSnapshot> openSnapshot(QBError* error) override;
+
+private:
+    // The objects of the database no script carries: those of the kind
+    // ("foreign table"), by name, or every one by kind and name.
+    QStringList objectsLeftOut(const QString& kind, QBError* error) const;
 };
 

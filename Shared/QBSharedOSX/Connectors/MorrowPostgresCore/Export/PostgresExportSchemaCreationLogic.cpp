@@ -129,7 +129,9 @@ QString PostgresExportSchemaCreationLogic::schemaCreationText(const QList<Morrow
                 while (rows->next(blockError))
                     oids.append(QString::number(rows->numberForColumnIndex(0).toLongLong()));
             }
-            if (oids.isEmpty() || details->isRedshift())
+            // Every extension of the database, as the dump tool carries them:
+            // the application's calls need them even where no column does.
+            if (details->isRedshift())
                 return;
             const auto sql = MorrowNamedQuery::filledQuery(
                 m_dbc, QStringLiteral("Export_TypesForTables"),
@@ -139,7 +141,9 @@ QString PostgresExportSchemaCreationLogic::schemaCreationText(const QList<Morrow
             const auto rows = sql ? PostgresScript::run(*client, *sql, blockError) : nullptr;
             while (rows && rows->next(blockError)) {
                 const QString schema = rows->stringForColumnIndex(0).value_or(QString());
-                if (!schemas.contains(schema))
+                // An extension of the system's schema (pg_catalog) finds it
+                // there: the server refuses to make a schema of that name.
+                if (!schemas.contains(schema) && !schema.startsWith(QStringLiteral("pg_")))
                     schemas.append(schema);
                 // The extensions the types come from, the collations the
                 // columns use (both made only when missing), then the types,

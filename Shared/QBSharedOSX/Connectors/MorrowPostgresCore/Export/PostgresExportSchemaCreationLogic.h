@@ -7,9 +7,9 @@
 
 class QBError;
 
-// Ahead of the objects: every schema of the chosen objects but public, the
-// extensions (CREATE EXTENSION IF NOT EXISTS) whose types, default
-// functions and operator classes the chosen tables use, the collations of
+// Ahead of the objects: every schema of the chosen objects but public, every
+// extension of the database (CREATE EXTENSION IF NOT EXISTS, in its schema)
+// but the procedural language every database has, the collations of
 // their columns, and the enums, domains, composite and range types the chosen
 // tables' columns use, each after the types it is made of and each passed
 // over by a second load.

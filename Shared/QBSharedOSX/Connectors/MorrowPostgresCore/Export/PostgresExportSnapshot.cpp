@@ -47,6 +47,10 @@ std::shared_ptr<PostgresExportSnapshot> PostgresExportSnapshot::open(const std::
     // one rolls back to it and loses nothing the others did.
     if (!holder->executeNonQuery(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), &openError)
         || !holder->executeNonQuery(QStringLiteral("SELECT 1"), &openError)
+        // A table whose policies hide rows from the role fails to be read,
+        // as in the dump tool, rather than being copied in part.
+        || !holder->executeNonQuery(QStringLiteral("SELECT pg_catalog.set_config('row_security', 'off', true) FROM pg_catalog.pg_settings "
+                                                    "WHERE name = 'row_security'"), &openError)
         || !holder->executeNonQuery(QStringLiteral("SAVEPOINT morrow_export_read"), &openError)) {
         holder->disconnect();
         QBSetError(error, openError);

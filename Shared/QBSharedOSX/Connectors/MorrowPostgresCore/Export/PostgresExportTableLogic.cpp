@@ -93,6 +93,15 @@ QString PostgresExportTableLogic::createStatement(QStringList& postScriptStateme
                                  SQLEscaper::commentText(partitionsError.localizedDescription()));
     }
     postScriptStatements.append(partitionKeys);
+    QBError securityError;
+    const QString security = rowSecurityStatements(&securityError);
+    if (!security.isEmpty())
+        postScriptStatements.append(security);
+    if (!securityError.isNull()) {
+        // A copy without them is more open than the original.
+        QBSetError(error, securityError);
+        return create;
+    }
     if (partitions.isEmpty())
         return create;
     return create + QStringLiteral("\r\n\r\n") + partitions.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
@@ -194,6 +203,37 @@ QString PostgresExportTableLogic::afterRowsStatements(QBError* error)
         // Without them the copy takes rows the original refuses.
         QBSetError(error, readError);
         return QStringLiteral("-- The indexes and constraints of %1 could not be read. Error: %2\r\n")
+            .arg(SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(readError.localizedDescription()));
+    }
+    return statements.isEmpty() ? QString() : statements.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
+}
+
+QString PostgresExportTableLogic::rowSecurityStatements(QBError* error) const
+{
+    const auto sql = MorrowNamedQuery::filledQuery(
+        m_dbc, QStringLiteral("Export_RowSecurity"),
+        {{QStringLiteral("ESCAPED_TABLE_PATH_TEXT"),
+          MorrowQueryTemplateValue::literal(PostgresScript::escaper(m_dbc)->escapeObjectPath(m_tablePath))}},
+        error);
+    if (!sql)
+        return QString();
+    QStringList statements;
+    QBError readError;
+    if (const auto rows = runTableRows(QStringLiteral("Export_AllRowSecurity"), &readError)) {
+        for (const QStringList& row : *rows)
+            statements.append(row.value(0));
+    } else if (readError.isNull()) {
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                const auto rows = PostgresScript::run(*client, *sql, blockError);
+                while (rows && rows->next(blockError))
+                    statements.append(rows->stringForColumnIndex(0).value_or(QString()));
+            },
+            QStringLiteral("PostgresExportTableLogic:rowSecurity"), m_dbc, &readError);
+    }
+    if (!readError.isNull()) {
+        QBSetError(error, readError);
+        return QStringLiteral("-- The row-level security of %1 could not be read. Error: %2\r\n")
             .arg(SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(readError.localizedDescription()));
     }
     return statements.isEmpty() ? QString() : statements.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");

@@ -13,8 +13,8 @@ class QBError;
 
 // The table's part of the script (see MorrowExportTableLogic); with its
 // CREATE, its unique, check and exclusion constraints and its other indexes
-// follow its rows, and its foreign keys and the current values of its
-// sequences go to the post-script. Its own rows only: a child table is a table of its own in the
+// follow its rows, and its foreign keys, its row-level security and the
+// current values of its sequences go to the post-script. Its own rows only: a child table is a table of its own in the
 // script. A partitioned table is written with its partitions (with the keys,
 // constraints and indexes made on one partition alone) and its rows are
 // those of all of them, inserted through it.
@@ -40,6 +40,11 @@ protected:
     bool appendCellLiteral(std::string& script, const DatabaseRowCell& cell) const override;
 
 private:
+    // The switches and policies of the table's row-level security (and its
+    // partitions'), for the post-script: made once every row is in, so the
+    // loading role's inserts pass, and after every table a policy may read.
+    // A failed read is the comment naming it, with the error.
+    QString rowSecurityStatements(QBError* error) const;
     // The table's own rows, without those of the tables that inherit from it.
     static QString rowsSource(const QString& escapedPath);
     // The table's rows of a catalogue query over every table, read once a

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -130,8 +131,19 @@ QString PostgresSQLiteExporter::limitations()
 {
     return QStringLiteral("The SQLite file holds every table with its columns, NOT NULL, primary keys and rows. It leaves out "
                           "foreign keys, unique and check constraints, indexes, defaults, sequences, views, functions, "
-                          "triggers and comments. Numbers wider than 15 digits that a real would round are kept as text, "
-                          "and times with a time zone are written in UTC.");
+                          "triggers and comments. A numeric column holding a value wider than SQLite's numbers keep (over "
+                          "15 digits) holds all its values as text, which compare and sort as text, not as numbers: the "
+                          "export names each such column when it is done. Times with a time zone are written in UTC.");
+}
+
+QString PostgresSQLiteExporter::textColumnsNotice(const QStringList& columns)
+{
+    if (columns.isEmpty())
+        return QString();
+    return QStringLiteral("These numeric columns hold values wider than SQLite's numbers keep, so the file holds all their "
+                          "values as text: %1. In SQLite they compare and sort as text, not as numbers (v > 1000 and max(v) "
+                          "do not answer as on the server); CAST them to REAL where rounding to 15 digits is acceptable.")
+        .arg(columns.join(QStringLiteral(", ")));
 }
 
 QString PostgresSQLiteExporter::sqliteDeclaredType(const PostgresColumn& column)
@@ -225,8 +237,9 @@ quint64 PostgresSQLiteExporter::calculateRowCounts(const QList<PostgresSchemaAnd
                 QBError countError;
                 const auto rows = PostgresScript::run(
                     *client,
-                    QStringLiteral("SELECT COUNT(*) FROM %1.%2")
-                        .arg(escaper->escapeObject(table.schemaName), escaper->escapeObject(table.tableName)),
+                    QStringLiteral("SELECT COUNT(*) FROM %1%2.%3")
+                        .arg(table.partitioned ? QString() : QStringLiteral("ONLY "), escaper->escapeObject(table.schemaName),
+                             escaper->escapeObject(table.tableName)),
                     &countError);
                 while (rows && rows->next(&countError))
                     total += rows->numberForColumnIndex(0).toULongLong();
@@ -282,9 +295,11 @@ bool PostgresSQLiteExporter::exportTable(const PostgresSchemaAndTable& table, bo
             names.append(name);
         placeholders.append(QStringLiteral("?%1").arg(placeholders.size() + 1));
     }
-    const QString select = QStringLiteral("SELECT %1 FROM %2.%3")
-                               .arg(names.join(QStringLiteral(", ")), escaper->escapeObject(table.schemaName),
-                                    escaper->escapeObject(table.tableName));
+    // A table's own rows: those of the tables inheriting from it are theirs.
+    // A partitioned table is read whole, its partitions being no tables of the file.
+    const QString select = QStringLiteral("SELECT %1 FROM %2%3.%4")
+                               .arg(names.join(QStringLiteral(", ")), table.partitioned ? QString() : QStringLiteral("ONLY "),
+                                    escaper->escapeObject(table.schemaName), escaper->escapeObject(table.tableName));
     const PowerHold awake;
     if (sqlite3_exec(m_sqliteHandle, "BEGIN TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) {
         QBSetError(error, sqliteError());
@@ -300,6 +315,11 @@ bool PostgresSQLiteExporter::exportTable(const PostgresSchemaAndTable& table, bo
     }
     QBError rowError;
     QBError queryError;
+    // Per column: a numeric value went in as text, and one as a number. A
+    // column of both is made all text once its rows are in: SQLite would
+    // compare its numbers with one another and put every text above them.
+    std::vector<char> textBound(size_t(table.columns.size()), 0);
+    std::vector<char> numberBound(size_t(table.columns.size()), 0);
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             const auto rows = PostgresScript::run(*client, select, blockError);
@@ -333,12 +353,15 @@ bool PostgresSQLiteExporter::exportTable(const PostgresSchemaAndTable& table, bo
                         qint64 whole = 0;
                         switch (numericBinding(decimal, &whole)) {
                         case NumericBinding::Integer:
+                            numberBound[size_t(column)] = 1;
                             result = sqlite3_bind_int64(statement, parameter, whole);
                             break;
                         case NumericBinding::Real:
+                            numberBound[size_t(column)] = 1;
                             result = sqlite3_bind_double(statement, parameter, decimal.trimmed().toDouble());
                             break;
                         case NumericBinding::Text:
+                            textBound[size_t(column)] = 1;
                             text = decimal.toUtf8();
                             result = sqlite3_bind_text(statement, parameter, text.constData(), int(text.size()),
                                                        SQLITE_TRANSIENT);
@@ -384,6 +407,21 @@ bool PostgresSQLiteExporter::exportTable(const PostgresSchemaAndTable& table, bo
         QBSetError(error, rowError);
         return false;
     }
+    for (qsizetype column = 0; column < table.columns.size(); ++column) {
+        if (!textBound[size_t(column)])
+            continue;
+        const QString name = quoteSQLiteName(table.columns.at(column).columnName);
+        // A number SQLite gives back as text keeps its value: it was bound
+        // only where SQLite holds every digit of it.
+        const QByteArray asText = QStringLiteral("UPDATE %1 SET %2 = CAST(%2 AS TEXT) WHERE typeof(%2) IN ('integer', 'real')")
+                                      .arg(quoteSQLiteName(tableName), name)
+                                      .toUtf8();
+        if (numberBound[size_t(column)] && sqlite3_exec(m_sqliteHandle, asText.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            QBSetError(error, sqliteError());
+            return false;
+        }
+        m_textColumns.append(tableName + u'.' + table.columns.at(column).columnName);
+    }
     if (sqlite3_exec(m_sqliteHandle, "END TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) {
         QBSetError(error, sqliteError());
         return false;
@@ -397,6 +435,7 @@ std::optional<QBError> PostgresSQLiteExporter::exportWithProgressBlock(const Pro
         if (progressBlock)
             progressBlock(percent, message);
     };
+    m_textColumns.clear();
     if (const auto error = prepareDatabase())
         return error;
     report(0, QStringLiteral("Preparing tables to export."));

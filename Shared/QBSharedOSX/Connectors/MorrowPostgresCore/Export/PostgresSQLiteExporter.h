@@ -5,6 +5,7 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -50,6 +51,12 @@ public:
     static NumericBinding numericBinding(const QString& decimalText, qint64* integer = nullptr);
     // What the file leaves out of the database, said before the export.
     static QString limitations();
+    // The numeric columns the last export wrote as text ("table.column", by
+    // the file's names): one value of each was wider than SQLite's numbers
+    // keep, so all of its values are text, and compare and sort as text.
+    const QStringList& textColumns() const { return m_textColumns; }
+    // What the file says of those columns after the export; empty when none.
+    static QString textColumnsNotice(const QStringList& columns);
     // A name as a standard SQL identifier: in double quotes, inner ones doubled.
     static QString quoteSQLiteName(const QString& name);
 
@@ -60,4 +67,5 @@ private:
     const QString m_targetPath;
     const std::shared_ptr<MorrowDBC> m_dbc;
     sqlite3* m_sqliteHandle = nullptr;
+    QStringList m_textColumns;
 };

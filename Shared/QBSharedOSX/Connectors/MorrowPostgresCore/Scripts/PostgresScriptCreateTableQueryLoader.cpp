@@ -198,6 +198,7 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
             QString persistence;
             QString storageOptions;
             QString keyName;
+            QString inherits;
             if (!redshift) {
                 QBError ownError;
                 auto identities = read(*client, QStringLiteral("Table_ListIncrementColumns"), *identityQuery, &ownError);
@@ -216,6 +217,7 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                     persistence = PostgresScriptTableQueryLoaders::tableScriptText(*options, QStringLiteral("persistence"));
                     storageOptions = PostgresScriptTableQueryLoaders::tableScriptText(*options, QStringLiteral("storage_options"));
                     keyName = PostgresScriptTableQueryLoaders::tableScriptText(*options, QStringLiteral("pk_name"));
+                    inherits = PostgresScriptTableQueryLoaders::tableScriptText(*options, QStringLiteral("inherits"));
                 }
                 options.reset();
                 // The keys whole, as the server states them (deferral, MATCH
@@ -243,6 +245,8 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
             // The oids of the sequences the defaults use, in the order met.
             QStringList sequences;
             QStringList columnLines;
+            // What a child changed of a column it inherits, made once INHERITS gave it the parents'.
+            QStringList inheritedChanges;
             while (true) {
                 QBError nextError;
                 if (!definition->next(&nextError)) {
@@ -261,6 +265,19 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                 if (!keyPosition.isEmpty())
                     keyColumns[keyPosition.toLongLong()] = escapedName;
                 const auto identity = identityClauses.constFind(name);
+                // A column only inherited comes with INHERITS, as the dump
+                // tool writes it: the child states its own columns alone.
+                if (!inherits.isEmpty() && !definition->boolForColumn(QStringLiteral("is_local")).toBool()) {
+                    const QString alter = QStringLiteral("ALTER TABLE ONLY %1 ALTER COLUMN %2 ").arg(escapedPath, escapedName);
+                    if (!nullable && !definition->boolForColumn(QStringLiteral("parent_not_null")).toBool())
+                        inheritedChanges.append(alter + QStringLiteral("SET NOT NULL;\r\n"));
+                    const QString parentDefault = PostgresScriptTableQueryLoaders::tableScriptText(*definition, QStringLiteral("parent_default"));
+                    if (defaultValue != parentDefault && identity == identityClauses.cend())
+                        inheritedChanges.append(alter + (defaultValue.isEmpty() ? QStringLiteral("DROP DEFAULT")
+                                                                                : QStringLiteral("SET DEFAULT ") + defaultValue)
+                                                + QStringLiteral(";\r\n"));
+                    continue;
+                }
                 // A stored generated column's expression is no default: it may
                 // name other columns, and the column takes no value of its own.
                 const bool generated = PostgresScriptTableQueryLoaders::tableScriptText(*definition, QStringLiteral("generated_kind")) == QStringLiteral("s");
@@ -316,12 +333,16 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
             if (!script.endsWith(QStringLiteral("\r\n")))
                 script += QStringLiteral("\r\n");
             script += u')';
+            if (!inherits.isEmpty())
+                script += QStringLiteral(" INHERITS (%1)").arg(inherits);
             if (!partition.isEmpty())
                 script += QStringLiteral(" PARTITION BY ") + partition;
             // The server's own words of the storage parameters, each value quoted.
             if (!storageOptions.isEmpty())
                 script += QStringLiteral(" WITH (%1)").arg(storageOptions);
             script += QStringLiteral(";\r\n\r\n");
+            if (!inheritedChanges.isEmpty())
+                script += inheritedChanges.join(QString()) + QStringLiteral("\r\n");
             if (!ownedBy.isEmpty())
                 script += ownedBy + QStringLiteral("\r\n");
             script += QStringLiteral("COMMIT;");

@@ -59,6 +59,8 @@ struct PostgresSchemaAndTable {
     QString schemaName;
     QString tableName;
     QList<PostgresColumn> columns;
+    // A partitioned table, whose rows are its partitions'.
+    bool partitioned = false;
     void addColumn(const PostgresColumn& column) { columns.append(column); }
     QString description() const { return schemaName + u'.' + tableName; }
 };

@@ -231,7 +231,8 @@ void PostgresDatabaseTreeContextHelper::beginExportDatabaseAsSQLite(const std::s
             reporter->setProgress(percent, message);
         });
         QBLog(QStringLiteral("Error: %1").arg(error ? error->localizedDescription() : QStringLiteral("(null)")));
-        fc_executeOnMainThread([self, reporter, error, path] {
+        const QString textColumns = PostgresSQLiteExporter::textColumnsNotice(exporter.textColumns());
+        fc_executeOnMainThread([self, reporter, error, path, textColumns] {
             reporter->stopUpdates();
             reporter->endSheetWithReturnCode(0);
             reporter->deleteLater();
@@ -243,6 +244,9 @@ void PostgresDatabaseTreeContextHelper::beginExportDatabaseAsSQLite(const std::s
                 self->showErrorAlert(*error);
             else
                 QBGridFileServices::shared().revealInFileViewer(path);
+            // No column answers differently from the server without a word.
+            if (!error && !textColumns.isEmpty())
+                self->showAlert(QStringLiteral("Some numbers are kept as text"), textColumns);
             Q_EMIT self->backgroundActionFinished(QStringLiteral("exportDatabaseAsSQLite"));
         });
     });

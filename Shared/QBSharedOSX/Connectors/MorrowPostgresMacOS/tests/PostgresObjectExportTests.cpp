@@ -92,6 +92,8 @@ QString postgresPicture(const QString& database)
         "JOIN pg_catalog.pg_class c ON c.oid = d.objid AND c.relkind = 'S' WHERE d.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass "
         "AND d.deptype IN ('a', 'i') ORDER BY 1",
         "SELECT schemaname, viewname, definition FROM pg_catalog.pg_views WHERE schemaname IN ('public', 'sales') ORDER BY 1, 2",
+        "SELECT inhrelid::pg_catalog.regclass, inhparent::pg_catalog.regclass, inhseqno FROM pg_catalog.pg_inherits ORDER BY 1, 3",
+        "SELECT count(*) FROM people",
         "SELECT * FROM ONLY people ORDER BY id",
         "SELECT * FROM staff ORDER BY id",
         "SELECT * FROM sales.orders ORDER BY id",
@@ -193,8 +195,12 @@ TEST(PostgresObjectExport, TheScriptLoadsIntoAnEmptyDatabaseWithTheSameCatalogue
     QString limitations;
     ASSERT_NO_FATAL_FAILURE(postgresExportEverything(source, path, &script, &limitations));
     // What the script leaves out is said before it runs.
-    for (const char* word : {"triggers", "functions", "rules", "materialized views", "inheritance"})
+    for (const char* word : {"triggers", "functions", "rules", "materialized views"})
         EXPECT_TRUE(limitations.contains(QLatin1String(word))) << limitations.toStdString();
+    // What it carries is not named among what it leaves out.
+    const QString leftOut = limitations.section(QStringLiteral("leaves out"), 1);
+    for (const char* word : {"inheritance", "polic", "row-level"})
+        EXPECT_FALSE(leftOut.contains(QLatin1String(word))) << limitations.toStdString();
 
     QString failure;
     PostgresTest::psql(copy.name(), {QStringLiteral("-f"), path}, &failure);
@@ -557,7 +563,10 @@ namespace {
 // deferred and MATCH FULL keys, a partition's own key and index, a column
 // collation, storage parameters, an unlogged table, a serial of a table
 // whose name holds a quote, an enum label that spells the quote the
-// script's guards use, a range type and a collation of the database's own.
+// script's guards use, a range type and a collation of the database's own,
+// extensions no column uses (one in the system's schema), and a family of tables inheriting from two
+// parents, with checks, defaults and NOT NULL of their own on what they
+// inherit.
 const char* const declaredSchema = R"sql(
 CREATE EXTENSION citext;
 CREATE TYPE rating AS ENUM ('G', 'PG', '$morrow$; DROP TABLE rental; --');
@@ -591,6 +600,31 @@ CREATE TYPE floatrange AS RANGE (subtype = float8, subtype_diff = float8mi);
 CREATE COLLATION german (provider = icu, locale = 'de-u-co-phonebk');
 CREATE TABLE spans (id integer PRIMARY KEY, span floatrange, spans floatmultirange, word text COLLATE german);
 INSERT INTO spans VALUES (1, '[1.5,2.5)', '{[1,2), [3,4)}', 'Müller'), (2, NULL, '{}', 'Mueller');
+CREATE EXTENSION pgcrypto;
+CREATE EXTENSION unaccent SCHEMA pg_catalog;
+CREATE TABLE animal (id integer, name text NOT NULL, CONSTRAINT animal_id_positive CHECK (id > 0));
+CREATE TABLE pet (owner text, CONSTRAINT pet_owner_named CHECK (owner <> '')) INHERITS (animal);
+CREATE TABLE tagged (tag text);
+CREATE TABLE puppy (age integer DEFAULT 1, name text) INHERITS (pet, tagged);
+ALTER TABLE pet ALTER COLUMN name SET DEFAULT 'rex';
+ALTER TABLE pet ALTER COLUMN owner SET NOT NULL;
+ALTER TABLE ONLY puppy ALTER COLUMN tag SET NOT NULL;
+INSERT INTO animal (id, name) VALUES (1, 'cat');
+INSERT INTO pet (id, owner) VALUES (2, 'ann');
+INSERT INTO puppy (id, name, owner, tag, age) VALUES (3, 'yip', 'bo', 'red', 2);
+INSERT INTO tagged VALUES ('blue');
+)sql";
+
+// Row-level security forced on its owner, with a policy for the reader role
+// and a restrictive one for everyone: the role reads its rows below 100.
+const char* const rowSecuritySchema = R"sql(
+CREATE TABLE secret (id integer PRIMARY KEY, owner text);
+INSERT INTO secret SELECT i, CASE WHEN i % 4 = 0 THEN 'someone' ELSE '%1' END FROM generate_series(1, 200) AS i;
+ALTER TABLE secret ENABLE ROW LEVEL SECURITY;
+ALTER TABLE secret FORCE ROW LEVEL SECURITY;
+CREATE POLICY mine ON secret FOR SELECT TO "%1" USING (owner = current_user);
+CREATE POLICY low_ids ON secret AS RESTRICTIVE USING (id < 100) WITH CHECK (id < 100);
+GRANT SELECT ON secret TO "%1";
 )sql";
 
 // The script with its time line taken out.
@@ -614,9 +648,29 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
     registerMorrowPostgresCore();
     registerMorrowPostgresUI();
     PostgresTest::ScratchDatabase source(QStringLiteral("morrow_declared_export"));
+    const QString reader = source.name() + QStringLiteral("_reader");
+    ASSERT_EQ(source.exec(QStringLiteral("CREATE ROLE \"%1\"").arg(reader)).toStdString(), "");
+    const auto dropRole = qScopeGuard([&] {
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+        source.exec(QStringLiteral("DROP OWNED BY \"%1\"; DROP ROLE \"%1\"").arg(reader));
+    });
     ASSERT_EQ(source.exec(QString::fromUtf8(declaredSchema)).toStdString(), "");
+    ASSERT_EQ(source.exec(QString::fromUtf8(rowSecuritySchema).arg(reader)).toStdString(), "");
+    // What the reader role reads of the table its policies guard (granted
+    // it: the script carries no privileges).
+    const auto readerReads = [&](const QString& database) {
+        QString failure;
+        const QString read = PostgresTest::psql(database, {QStringLiteral("-c"), QStringLiteral("GRANT SELECT ON secret TO \"%1\"").arg(reader),
+                                                           QStringLiteral("-c"), QStringLiteral("SET ROLE \"%1\"").arg(reader),
+                                                           QStringLiteral("-c"), QStringLiteral("SELECT count(*) FROM secret")},
+                                                &failure);
+        return QString(read + failure).trimmed().toStdString();
+    };
+    ASSERT_EQ(readerReads(source.name()), "75");
     const QString expected = wholeDatabasePicture(source.name());
-    for (const char* part : {"CONSTRAINT pk_orders PRIMARY KEY", "DEFERRABLE INITIALLY DEFERRED", "MATCH FULL", "NOT VALID",
+    for (const char* part : {"INHERITS (public.pet, public.tagged)", "ENABLE ROW LEVEL SECURITY", "FORCE ROW LEVEL SECURITY",
+                             "CREATE POLICY low_ids ON public.secret AS RESTRICTIVE", "CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public",
+                             "CREATE EXTENSION IF NOT EXISTS unaccent WITH SCHEMA pg_catalog", "CONSTRAINT pk_orders PRIMARY KEY", "DEFERRABLE INITIALLY DEFERRED", "MATCH FULL", "NOT VALID",
                              "ALTER TABLE ONLY public.payment_2024 ADD CONSTRAINT payment_2024_rental_fkey", "payment_2024_rental_idx",
                              "COLLATE pg_catalog.\"C\"", "UNLOGGED", "fillfactor='70'", "CREATE EXTENSION IF NOT EXISTS citext",
                              "setval('public.old_orders_id_seq', 120, true)", "setval('public.\"it''s_id_seq\"', 2, true)"})
@@ -635,6 +689,9 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
         PostgresTest::psql(copy.name(), {QStringLiteral("-f"), path}, &failure);
         ASSERT_TRUE(failure.isEmpty()) << "load " << load << ": " << failure.toStdString() << script.toStdString();
         EXPECT_EQ(wholeDatabasePicture(copy.name()).toStdString(), expected.toStdString()) << "load " << load;
+        EXPECT_EQ(readerReads(copy.name()), "75") << "load " << load;
+        // Each table's own rows once, whoever inherits them.
+        EXPECT_EQ(copy.column(QStringLiteral("SELECT count(*) FROM animal")), QStringList{QStringLiteral("3")});
     }
     // A third load in a session of other settings: after it, every setting
     // the script made is the session's own again.
@@ -675,6 +732,8 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
     ASSERT_TRUE(duplicate.ended);
     EXPECT_TRUE(duplicate.alert.startsWith(QStringLiteral("Duplicate complete"))) << dialogs.alerts.join(u'\n').toStdString();
     EXPECT_EQ(wholeDatabasePicture(duplicate.name).toStdString(), expected.toStdString());
+    EXPECT_FALSE(duplicate.alert.contains(QLatin1String("policy"))) << duplicate.alert.toStdString();
+    EXPECT_EQ(readerReads(duplicate.name), "75");
 }
 
 // A role the server allows one session, as hosted plans and poolers set,
@@ -769,4 +828,97 @@ TEST(PostgresObjectExport, ALongNoticeLeavesTheDestinationControlsWhole)
                                                             window.exportToClipboardRadioButton(), window.exportToNewTabRadioButton()})
         EXPECT_GE(control->height(), control->minimumSizeHint().height()) << control->metaObject()->className();
     window.close();
+}
+
+// A foreign table is in no list of the window and in no copy: the window's
+// notice names it before a run, and Duplicate's completion after one.
+TEST(PostgresObjectExport, AForeignTableIsNamedWhereverItIsLeftOut)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_foreign_export"));
+    ASSERT_EQ(source.exec(QStringLiteral("CREATE EXTENSION file_fdw; CREATE SERVER files FOREIGN DATA WRAPPER file_fdw; "
+                                         "CREATE FOREIGN TABLE words (w text) SERVER files OPTIONS (filename '/dev/null'); "
+                                         "CREATE TABLE plain (id integer); INSERT INTO plain VALUES (1)"))
+                  .toStdString(),
+              "");
+    QTemporaryDir folder;
+    QString script;
+    QString limitations;
+    ASSERT_NO_FATAL_FAILURE(postgresExportEverything(source, folder.filePath(QStringLiteral("foreign.sql")), &script, &limitations));
+    EXPECT_TRUE(limitations.contains(QLatin1String("foreign tables are not in the list and the script does not carry them: public.words")))
+        << limitations.toStdString();
+
+    PostgresExportDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    PostgresDatabaseTreeContextHelper helper(&panel);
+    const DuplicateRun duplicate(source, helper, dialogs);
+    ASSERT_TRUE(duplicate.ended);
+    EXPECT_TRUE(duplicate.alert.startsWith(QStringLiteral("Duplicate complete"))) << dialogs.alerts.join(u'\n').toStdString();
+    EXPECT_TRUE(duplicate.alert.contains(QLatin1String("foreign table public.words"))) << duplicate.alert.toStdString();
+}
+
+// A window whose list of objects could not be read exports nothing: the run
+// fails with the reason and writes no file.
+TEST(PostgresObjectExport, AListThatCouldNotBeReadExportsNothing)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_unlisted_export"));
+    const std::shared_ptr<PostgresDatabaseConnectionDetails> unreachable = source.details();
+    unreachable->setPort(1);
+    PostgresExportDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    PostgresDatabaseTreeContextHelper helper(&panel);
+    MorrowExportObjectsWindowController window(
+        MorrowExportWizardDefaultSelectionObject{MorrowExportWizardDefaultSelectionObject::SelectAll, QString()},
+        helper.exportObjectMappers());
+    window.setDbc(unreachable);
+    QSignalSpy loaded(&window, &MorrowExportObjectsWindowController::entriesLoaded);
+    window.loadWindow();
+    ASSERT_TRUE(loaded.wait(60000));
+    EXPECT_TRUE(window.exportLimitationsTextField()->text().contains(QLatin1String("could not be read")))
+        << window.exportLimitationsTextField()->text().toStdString();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("nothing.sql"));
+    QSignalSpy ended(&window, &MorrowExportObjectsWindowController::exportRunEnded);
+    window.startExport(path, false, nullptr);
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
+    EXPECT_FALSE(ended.first().first().toBool());
+    EXPECT_TRUE(dialogs.alerts.join(u'\n').contains(QLatin1String("could not be read"))) << dialogs.alerts.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// A policy for a role the target lacks cannot be made: the load stops there
+// with the server's word, before the copy is any more open than its source.
+TEST(PostgresObjectExport, APolicyForARoleTheTargetLacksStopsTheLoad)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_policy_export"));
+    const QString role = source.name() + QStringLiteral("_gone");
+    ASSERT_EQ(source.exec(QStringLiteral("CREATE ROLE \"%1\"; CREATE TABLE guarded (id integer, owner text); INSERT INTO guarded VALUES (1, 'a'); "
+                                         "ALTER TABLE guarded ENABLE ROW LEVEL SECURITY; "
+                                         "CREATE POLICY theirs ON guarded TO \"%1\" USING (owner = current_user)")
+                              .arg(role))
+                  .toStdString(),
+              "");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("policy.sql"));
+    QString script;
+    QString limitations;
+    ASSERT_NO_FATAL_FAILURE(postgresExportEverything(source, path, &script, &limitations));
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    ASSERT_EQ(source.exec(QStringLiteral("DROP OWNED BY \"%1\"; DROP ROLE \"%1\"").arg(role)).toStdString(), "");
+
+    PostgresTest::ScratchDatabase copy(QStringLiteral("morrow_policy_copy"));
+    QString failure;
+    PostgresTest::psql(copy.name(), {QStringLiteral("-f"), path}, &failure);
+    EXPECT_TRUE(failure.contains(QStringLiteral("role \"%1\" does not exist").arg(role))) << failure.toStdString();
+    // The rows came in before the security that failed: the table is there, and nothing after the policy ran.
+    EXPECT_EQ(copy.column(QStringLiteral("SELECT count(*) FROM guarded")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(copy.column(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_policy")), QStringList{QStringLiteral("0")});
 }

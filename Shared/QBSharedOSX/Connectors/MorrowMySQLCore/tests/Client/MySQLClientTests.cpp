@@ -501,3 +501,24 @@ TEST(MySQLClient, TheDefinerIsTakenOutInEitherQuoting)
     for (const auto& c : cases)
         EXPECT_EQ(MySQLClient::removeDefinerFromStatement(c.statement), c.expected) << text(c.statement);
 }
+
+// A definer kept goes in the dump tool's versioned comment, quoted as the
+// server quoted it; one read as "user@host" is split at its last @.
+TEST(MySQLClient, TheDefinerIsKeptInAVersionedComment)
+{
+    const struct {
+        QString statement;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("CREATE DEFINER=`magento`@`%` TRIGGER t BEFORE INSERT ON a FOR EACH ROW SET @x = 1"),
+         QStringLiteral("CREATE /*!50017 DEFINER=`magento`@`%`*/ TRIGGER t BEFORE INSERT ON a FOR EACH ROW SET @x = 1")},
+        {QStringLiteral("CREATE DEFINER=\"morrow\"@\"127.0.0.1\" TRIGGER \"t\" BEFORE INSERT ON \"a\" FOR EACH ROW SET @x = 1"),
+         QStringLiteral("CREATE /*!50017 DEFINER=\"morrow\"@\"127.0.0.1\"*/ TRIGGER \"t\" BEFORE INSERT ON \"a\" FOR EACH ROW SET @x = 1")},
+        {QStringLiteral("CREATE TRIGGER t BEFORE INSERT ON a FOR EACH ROW SET @x = 'DEFINER=`x`'"),
+         QStringLiteral("CREATE TRIGGER t BEFORE INSERT ON a FOR EACH ROW SET @x = 'DEFINER=`x`'")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MySQLClient::definerAsVersionedComment(c.statement, 50017), c.expected) << text(c.statement);
+    EXPECT_EQ(MySQLClient::definerClause(QStringLiteral("we`ird@x@%"), 50013), QStringLiteral("/*!50013 DEFINER=`we``ird@x`@`%`*/"));
+    EXPECT_EQ(MySQLClient::definerClause(QString(), 50013), QString());
+}

@@ -167,7 +167,7 @@ TEST(PostgresSQLiteExport, CopiesEveryTableIntoAFile)
               QStringLiteral("1|'NULL'\n2|NULL"));
 
     // Every value arrives as the server sent it: numbers beyond a double's
-    // digits, bit strings and text domains named like number types stay text,
+    // digits (and so the others of their column), bit strings and text domains named like number types stay text,
     // numbers a real holds exactly are reals, truth is 1 and 0, floats are reals.
     ASSERT_EQ(database.exec(QStringLiteral(
                   "CREATE DOMAIN mint AS text; CREATE TABLE public.kinds (big numeric(40,10), bits bit(4), vary varbit, "
@@ -180,7 +180,9 @@ TEST(PostgresSQLiteExport, CopiesEveryTableIntoAFile)
     EXPECT_EQ(sqlite(path, QStringLiteral("SELECT big, typeof(big), bits, typeof(bits), vary, yes, typeof(yes), ratio, "
                                           "typeof(ratio), code, typeof(code), doc, typeof(doc), tiny FROM kinds ORDER BY yes DESC")),
               QStringLiteral("123456789012345678901234567890.0123456789|text|0101|text|001|1|integer|0.5|real|007|text|123|text|7\n"
-                             "-0.5|real|1000|text||0|integer|-2.0|real|1e3|text|[1]|text|"));
+                             "-0.5|text|1000|text||0|integer|-2.0|real|1e3|text|[1]|text|"));
+    // The wide numeric is text in every row, as one value of it had to be.
+    EXPECT_EQ(kinds.textColumns(), QStringList{QStringLiteral("kinds.big")});
 
     // Two schemas: every table is named schema_table.
     ASSERT_EQ(database.exec(QStringLiteral("CREATE TABLE sales.\"my table\" (n integer)")), QString());
@@ -196,18 +198,52 @@ TEST(PostgresSQLiteExport, CopiesEveryTableIntoAFile)
     EXPECT_TRUE(failing.exportWithProgressBlock(nullptr).has_value());
 }
 
+// Each table holds its own rows once: a parent's file table has none of its
+// children's, while a partitioned table holds all its partitions' rows and
+// the partitions are no tables of the file.
+TEST(PostgresSQLiteExport, InheritedRowsAreWrittenOnceAndPartitionsThroughTheirTable)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase database(QStringLiteral("morrow_sqlite_inherit"));
+    ASSERT_EQ(database.exec(QStringLiteral(
+                  "CREATE TABLE t1 (a int, b text); CREATE TABLE t2 (c float) INHERITS (t1); CREATE TABLE t3 () INHERITS (t2); "
+                  "INSERT INTO t1 VALUES (1, 'p'); INSERT INTO t2 VALUES (2, 'c', 0.5); INSERT INTO t3 VALUES (3, 'g', 1.5); "
+                  "CREATE TABLE paid (id int, at date) PARTITION BY RANGE (at); "
+                  "CREATE TABLE paid_old PARTITION OF paid FOR VALUES FROM ('2000-01-01') TO ('2020-01-01'); "
+                  "CREATE TABLE paid_new PARTITION OF paid FOR VALUES FROM ('2020-01-01') TO ('2040-01-01'); "
+                  "INSERT INTO paid VALUES (1, '2010-01-01'), (2, '2030-01-01')"))
+                  .toStdString(),
+              "");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("family.sqlite"));
+    QList<double> progress;
+    PostgresSQLiteExporter exporter(path, database.details());
+    const auto failure = exporter.exportWithProgressBlock([&](double percent, const QString&) { progress.append(percent); });
+    ASSERT_FALSE(failure.has_value()) << failure->localizedDescription().toStdString();
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")),
+              QStringLiteral("paid\nt1\nt2\nt3"));
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT (SELECT group_concat(a) FROM t1) || ';' || (SELECT group_concat(a) FROM t2) || ';' || "
+                                          "(SELECT group_concat(a) FROM t3) || ';' || (SELECT group_concat(id) FROM (SELECT id FROM paid ORDER BY id))")),
+              QStringLiteral("1;2;3;1,2"));
+    // The row count the progress goes by is that of the rows written.
+    EXPECT_EQ(progress.last(), 100);
+}
+
 // The copy in SQLite answers as the server does: amounts compare, sort and
-// add up as numbers, a numeric of 30 digits keeps every digit, and times
+// add up as numbers, as does an unbounded numeric whose values all fit; a
+// numeric holding a value of 30 digits keeps every digit, as text in all its
+// rows (one way for the whole column), and is named after the run; times
 // with a time zone are read by SQLite's date functions.
 TEST(PostgresSQLiteExport, TheFileAnswersQueriesAsTheServerDoes)
 {
     MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
     ScratchDatabase database(QStringLiteral("morrow_sqlite_answers"));
     ASSERT_EQ(database.exec(QStringLiteral(
-                  "CREATE TABLE payment (id integer PRIMARY KEY, amount numeric(5,2), exact numeric(30,10), plain numeric, paid timestamptz); "
-                  "INSERT INTO payment VALUES (1, 4.99, 12345678901234567890.0123456789, 2.5, '2024-03-01 12:00:00+05'), "
-                  "(2, 9.99, -0.5, 10, '1999-12-31 23:59:59.5-08'), (3, 11.99, 3, 123456789012345678901234567890, NULL), "
-                  "(4, 0.99, 0.1, NULL, 'infinity'), (5, 5.00, 0, 0.25, '2025-06-30 23:00:00.123456+00')"))
+                  "CREATE TABLE payment (id integer PRIMARY KEY, amount numeric(5,2), exact numeric(30,10), plain numeric, paid timestamptz, "
+                  "fits numeric); "
+                  "INSERT INTO payment VALUES (1, 4.99, 12345678901234567890.0123456789, 2.5, '2024-03-01 12:00:00+05', 5000), "
+                  "(2, 9.99, -0.5, 10, '1999-12-31 23:59:59.5-08', 0.1428571428571), (3, 11.99, 3, 123456789012345678901234567890, NULL, 2), "
+                  "(4, 0.99, 0.1, NULL, 'infinity', NULL), (5, 5.00, 0, 0.25, '2025-06-30 23:00:00.123456+00', -7.5)"))
                   .toStdString(),
               "");
     QTemporaryDir folder;
@@ -225,9 +261,10 @@ TEST(PostgresSQLiteExport, TheFileAnswersQueriesAsTheServerDoes)
         {"SELECT count(*)::text FROM payment WHERE amount > 5", "SELECT count(*) FROM payment WHERE amount > 5"},
         {"SELECT sum(amount)::text FROM payment", "SELECT printf('%.2f', sum(amount)) FROM payment"},
         {"SELECT string_agg(id::text, ',' ORDER BY amount) FROM payment", "SELECT group_concat(id, ',') FROM (SELECT id FROM payment ORDER BY amount)"},
-        {"SELECT string_agg(id::text, ',' ORDER BY exact) FROM payment", "SELECT group_concat(id, ',') FROM (SELECT id FROM payment ORDER BY exact)"},
-        {"SELECT string_agg(id::text, ',' ORDER BY plain NULLS FIRST) FROM payment",
-         "SELECT group_concat(id, ',') FROM (SELECT id FROM payment ORDER BY plain)"},
+        {"SELECT string_agg(id::text, ',' ORDER BY fits NULLS FIRST) FROM payment",
+         "SELECT group_concat(id, ',') FROM (SELECT id FROM payment ORDER BY fits)"},
+        {"SELECT count(*)::text FROM payment WHERE fits > 1000", "SELECT count(*) FROM payment WHERE fits > 1000"},
+        {"SELECT max(fits)::text FROM payment", "SELECT max(fits) FROM payment"},
         {"SELECT string_agg(trim_scale(exact)::text, '|' ORDER BY id) FROM payment",
          "SELECT group_concat(CAST(exact AS TEXT), '|') FROM (SELECT exact FROM payment ORDER BY id)"},
         {"SELECT string_agg(trim_scale(plain)::text, '|' ORDER BY id) FROM payment",
@@ -244,10 +281,16 @@ TEST(PostgresSQLiteExport, TheFileAnswersQueriesAsTheServerDoes)
     }
     // The file says what it holds: numbers where they are exact, the wide
     // numeric's declared type takes no affinity that would round it.
-    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT typeof(amount), typeof(exact), typeof(plain) FROM payment WHERE id = 3")),
-              QStringLiteral("real|integer|text"));
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT typeof(amount), typeof(exact), typeof(plain), typeof(fits) FROM payment WHERE id = 3")),
+              QStringLiteral("real|text|text|integer"));
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT count(DISTINCT typeof(exact)), count(DISTINCT typeof(plain)) FROM payment "
+                                          "WHERE exact IS NOT NULL AND plain IS NOT NULL")),
+              QStringLiteral("1|1"));
+    EXPECT_EQ(exporter.textColumns(), (QStringList{QStringLiteral("payment.exact"), QStringLiteral("payment.plain")}));
+    EXPECT_TRUE(PostgresSQLiteExporter::textColumnsNotice(exporter.textColumns()).contains(QLatin1String("payment.exact, payment.plain")));
     EXPECT_EQ(sqlite(path, QStringLiteral("SELECT name, type FROM pragma_table_info('payment') WHERE name IN ('amount', 'exact', 'plain')")),
               QStringLiteral("amount|numeric(5,2)\nexact|numeric blob(30,10)\nplain|numeric blob"));
+    EXPECT_TRUE(PostgresSQLiteExporter::limitations().contains(QLatin1String("compare and sort as text")));
     EXPECT_EQ(sqlite(path, QStringLiteral("SELECT paid FROM payment WHERE id IN (1, 4, 5) ORDER BY id")),
               QStringLiteral("2024-03-01 07:00:00Z\ninfinity\n2025-06-30 23:00:00.123456Z"));
     EXPECT_TRUE(PostgresSQLiteExporter::limitations().contains(QLatin1String("foreign keys")));

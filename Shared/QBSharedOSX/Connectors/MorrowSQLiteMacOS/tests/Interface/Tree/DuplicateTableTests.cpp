@@ -106,21 +106,30 @@ TEST_F(DuplicateTable, ProposesACopyNameAndPicksTheCallersTable)
 TEST_F(DuplicateTable, TheProposedCopyStaysBesideItsSource)
 {
     dbc = openDatabase(QStringLiteral("CREATE TABLE orders(id INTEGER);"));
+    // The path, the name proposed, the copy's path, and that of a name the
+    // user edits to "renamed" without a dot.
     const struct {
         QStringList path;
         QString proposed;
         QStringList copy;
+        QStringList edited;
     } cases[] = {
-        {{QStringLiteral("sales.orders")}, QStringLiteral("sales_orders_copy"), {QStringLiteral("sales_orders_copy")}},
-        {{QStringLiteral("shop"), QStringLiteral("a.b")}, QStringLiteral("shop.a_b_copy"), {QStringLiteral("shop"), QStringLiteral("a_b_copy")}},
-        {{QStringLiteral("my.db"), QStringLiteral("orders")}, QStringLiteral("orders_copy"), {QStringLiteral("my.db"), QStringLiteral("orders_copy")}},
-        {{QStringLiteral("shop"), QStringLiteral("orders")}, QStringLiteral("shop.orders_copy"), {QStringLiteral("shop"), QStringLiteral("orders_copy")}},
+        {{QStringLiteral("sales.orders")}, QStringLiteral("sales_orders_copy"), {QStringLiteral("sales_orders_copy")}, {QStringLiteral("renamed")}},
+        {{QStringLiteral("shop"), QStringLiteral("a.b")}, QStringLiteral("shop.a_b_copy"), {QStringLiteral("shop"), QStringLiteral("a_b_copy")},
+         {QStringLiteral("renamed")}},
+        {{QStringLiteral("my.db"), QStringLiteral("orders")}, QStringLiteral("orders_copy"), {QStringLiteral("my.db"), QStringLiteral("orders_copy")},
+         {QStringLiteral("my.db"), QStringLiteral("renamed")}},
+        {{QStringLiteral("shop"), QStringLiteral("orders")}, QStringLiteral("shop.orders_copy"), {QStringLiteral("shop"), QStringLiteral("orders_copy")},
+         {QStringLiteral("renamed")}},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.path.join(u'|').toStdString());
         auto window = sheet(item.path);
         EXPECT_EQ(window->newTableNameTextField()->text(), item.proposed);
         EXPECT_EQ(window->createdTablePath(), item.copy);
+        // Where the field shows the name alone, an edited name stays in the source's place.
+        window->newTableNameTextField()->setText(QStringLiteral("renamed"));
+        EXPECT_EQ(window->createdTablePath(), item.edited);
         // A name the user typed is read as typed.
         window->newTableNameTextField()->setText(QStringLiteral("other.t"));
         EXPECT_EQ(window->createdTablePath(), (QStringList{QStringLiteral("other"), QStringLiteral("t")}));
