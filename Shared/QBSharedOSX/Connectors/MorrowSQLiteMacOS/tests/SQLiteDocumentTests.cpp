@@ -1618,17 +1618,26 @@ TEST_F(SQLiteDocumentTest, ACopySavedElsewhereHoldsTheCascadeAndOverwriteIsOffer
         return path;
     };
     const QString lines = QStringLiteral("SELECT group_concat(id, ',') FROM (SELECT id FROM lines ORDER BY id);");
+    // The working copy is taken by a first change, written back before the other program comes.
+    const auto firstChange = [this](SQLiteDocument* document, const QString& path) {
+        changeFromQueryTab(document, QStringLiteral("UPDATE orders SET note = 'b2' WHERE id = 2"));
+        return MorrowTest::waitUntil([&] { return sqliteOnce(path, QStringLiteral("SELECT note FROM orders WHERE id = 2;")) == u"b2"
+                                                  && document->isSettled(); },
+                                     60s);
+    };
     {
         // They changed the order this side deletes: Overwrite Theirs would delete it.
         const QString path = makeShop(QStringLiteral("shop.sqlite"));
         const QString elsewhere = m_folder.filePath(QStringLiteral("shop (mine).sqlite"));
         SQLiteDocument* document = open(path);
+        ASSERT_TRUE(firstChange(document, path));
         sqliteOnce(path, QStringLiteral("UPDATE orders SET note = 'theirs' WHERE id = 1;"));
         m_dialogs.answer = SQLiteDocument::outsideChangeSaveElsewhere;
         m_dialogs.saveAnswer = elsewhere;
         changeFromQueryTab(document, QStringLiteral("DELETE FROM orders WHERE id = 1"));
         ASSERT_TRUE(MorrowTest::waitUntil(
-            [&] { return QFileInfo::exists(elsewhere) && document->isSettled() && !document->isDocumentEdited(); }, 60s));
+            [&] { return QFileInfo::exists(elsewhere) && document->isSettled() && !document->isDocumentEdited(); }, 60s))
+            << m_dialogs.alerts.size();
         ASSERT_FALSE(m_dialogs.alerts.isEmpty());
         EXPECT_TRUE(m_dialogs.alerts.last().buttons.contains(QStringLiteral("Overwrite Theirs")));
         EXPECT_EQ(sqliteOnce(elsewhere, lines), QStringLiteral("3"));
@@ -1641,6 +1650,7 @@ TEST_F(SQLiteDocumentTest, ACopySavedElsewhereHoldsTheCascadeAndOverwriteIsOffer
         // break it, so it is not offered, and the question is asked once.
         const QString path = makeShop(QStringLiteral("shop2.sqlite"));
         SQLiteDocument* document = open(path);
+        ASSERT_TRUE(firstChange(document, path));
         sqliteOnce(path, QStringLiteral("INSERT INTO lines VALUES (9, 1, 'theirs');"));
         const int alertsBefore = m_dialogs.alerts.size();
         // The second button of the two.
