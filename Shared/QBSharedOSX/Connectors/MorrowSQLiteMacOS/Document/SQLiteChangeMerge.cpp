@@ -1009,6 +1009,38 @@ bool mergeBrokenReferences(sqlite3* db, MergeApply& apply, const char* schema, c
     return true;
 }
 
+// Why the file cannot take a change of one of the tables: the first of their
+// writing statements SQLite cannot prepare ("The changes to “t” could not be
+// written: no such function: slugify"); empty when each prepares.
+QString mergeUnpreparable(sqlite3* db, MergeApply& apply, const QSet<QString>& tables)
+{
+    int rc = SQLITE_OK;
+    MergeStatement names(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name"), &rc);
+    while (rc == SQLITE_OK && sqlite3_step(names.statement) == SQLITE_ROW) {
+        const QString table = names.text(0);
+        if (!tables.contains(table.toLower()))
+            continue;
+        QStringList columns;
+        QStringList assignments;
+        for (const QString& column : apply.columnsOf(table)) {
+            columns.append(mergeName(column));
+            assignments.append(QStringLiteral("%1 = %1").arg(mergeName(column)));
+        }
+        if (columns.isEmpty())
+            continue;
+        const QString list = columns.join(QStringLiteral(", "));
+        for (const QString& sql : {QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM main.%1 WHERE 0").arg(mergeName(table), list),
+                                   QStringLiteral("UPDATE main.%1 SET %2 WHERE 0").arg(mergeName(table), assignments.join(QStringLiteral(", "))),
+                                   QStringLiteral("DELETE FROM main.%1 WHERE 0").arg(mergeName(table))}) {
+            int probe = SQLITE_OK;
+            MergeStatement statement(db, sql, &probe);
+            if (probe != SQLITE_OK)
+                return QStringLiteral("The changes to “%1” could not be written: %2").arg(table, QString::fromUtf8(sqlite3_errmsg(db)));
+        }
+    }
+    return QString();
+}
+
 struct MergeAttachments {
     sqlite3* db;
     bool work = false;
@@ -1454,10 +1486,18 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         // When SQLite ended the transaction itself, the connection's last
         // message is that of the extension's clean-up after it: the code
         // the apply answered says what failed.
-        const QBError failure = sqlite3_get_autocommit(userFile)
-                                    ? mergeError(rc, QStringLiteral("The changes could not be written: %1")
-                                                         .arg(QString::fromUtf8(sqlite3_errstr(rc))))
-                                    : mergeSQLiteError(userFile, rc, QStringLiteral("The changes could not be written"));
+        QBError failure = sqlite3_get_autocommit(userFile)
+                              ? mergeError(rc, QStringLiteral("The changes could not be written: %1")
+                                                   .arg(QString::fromUtf8(sqlite3_errstr(rc))))
+                              : mergeSQLiteError(userFile, rc, QStringLiteral("The changes could not be written"));
+        // The extension keeps no message of a statement it could not
+        // prepare (an index on a function this program lacks, a collation it
+        // does not know): the table's own statements say what is missing.
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED && (rc & 0xff) != SQLITE_ABORT) {
+            if (const QString why = mergeUnpreparable(userFile, context, mergeTouchedTables(changeset.size, changeset.bytes));
+                !why.isEmpty())
+                failure = mergeError(rc, why);
+        }
         rollback();
         if (conflicts)
             conflicts->append(found);

@@ -1754,6 +1754,35 @@ TEST_F(SQLiteDocumentTest, ARowBothChangedInATableWithGeneratedColumnsIsAskedAbo
               QStringLiteral("1:9.0:18.0:pen 2:3.0:6.0:ink2"));
 }
 
+// The application that made the file had a function its index uses; this
+// program does not. The write-back says which function is missing.
+TEST_F(SQLiteDocumentTest, AWriteBackThatAnIndexOnAMissingFunctionStopsNamesTheFunction)
+{
+    const QString path = m_folder.filePath(QStringLiteral("slugs.sqlite"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        sqlite3_create_function_v2(
+            db, "slugify", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+            [](sqlite3_context* context, int, sqlite3_value** argv) { sqlite3_result_value(context, argv[0]); }, nullptr,
+            nullptr, nullptr);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE pages (id INTEGER PRIMARY KEY, name TEXT, views INTEGER);"
+                                   "CREATE INDEX pages_slug ON pages (slugify(name));"
+                                   "INSERT INTO pages (name, views) VALUES ('Home', 1), ('About', 2);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    SQLiteDocument* document = open(path);
+    changeFromQueryTab(document, QStringLiteral("UPDATE pages SET views = 5 WHERE id = 1"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves > 0; }, 60s));
+    EXPECT_TRUE(document->lastSaveError().localizedDescription().contains(QStringLiteral("unknown function: slugify()")))
+        << document->lastSaveError().localizedDescription().toStdString();
+    EXPECT_TRUE(document->lastSaveError().localizedDescription().contains(QStringLiteral("“pages”")));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT views FROM pages WHERE id = 1;")), QStringLiteral("1"));
+}
+
 TEST_F(SQLiteDocumentTest, AFileAlreadyOpenIsNotOpenedTwice)
 {
     const QString path = makeUsers();
