@@ -666,12 +666,27 @@ void SQLiteDocument::finishOpening(const QPointer<SQLiteDocument>& self, const s
         weak->syncFileModificationDate();
         if (error)
             weak->showError(*error, weak->windowForSheet());
+        else if (weak->m_readOnly && !weak->m_isMDB)
+            weak->tellFileCannotBeWritten();
         Q_EMIT weak->databaseOpened();
     };
     self->loadSchemaWithFinishedLoadingBlock(schemaLoaded);
     self->connectQueryTab();
     if (self->m_hooks)
         self->m_hooks->restoredFromVersions();
+}
+
+void SQLiteDocument::tellFileCannotBeWritten()
+{
+    // Said before the first edit, not only when a write-back is refused.
+    QBAlert alert;
+    alert.style = QBAlert::Style::Informational;
+    const QString name = QFileInfo(userFilePath()).fileName();
+    alert.messageText = QStringLiteral("“%1” cannot be written.").arg(name);
+    alert.informativeText = QStringLiteral("You don’t have permission to save the file “%1”. You can read it; changes "
+                                           "made here stay in this window until you save them as a new file.")
+                                .arg(name);
+    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, {});
 }
 
 void SQLiteDocument::applyWorkingCopy(const WorkingCopy& copy)

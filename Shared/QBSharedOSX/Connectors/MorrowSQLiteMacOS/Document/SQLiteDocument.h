@@ -339,6 +339,8 @@ private:
     void scheduleWriteBack(const std::function<void(bool saved)>& completion = {}, bool overwriteOthers = false);
     void finishWriteBack(bool saved, const QBError& error);
     void setWaitingForFile(bool waiting);
+    // The file opened is one this program may not write: said at once.
+    void tellFileCannotBeWritten();
     void settleWriteBacks(bool saved);
     // othersLost: what overwriting with the whole copy would lose of theirs.
     // mayOverwrite: false where the conflicts are what Overwrite Theirs left.

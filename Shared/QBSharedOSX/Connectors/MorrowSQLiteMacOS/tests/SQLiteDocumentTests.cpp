@@ -784,16 +784,20 @@ TEST_F(SQLiteDocumentTest, AReadOnlyFileReportsItsFailedSaveOnceAndStaysEdited)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     SQLiteDocument* document = open(path);
     EXPECT_TRUE(document->isReadOnly());
+    // Said at open, before any edit.
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(m_dialogs.alerts.first().messageText, QStringLiteral("“users.sqlite” cannot be written."));
+    EXPECT_TRUE(m_dialogs.alerts.first().informativeText.contains(QStringLiteral("permission")));
 
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 1; }, 60s));
     EXPECT_TRUE(document->isDocumentEdited());
-    ASSERT_EQ(m_dialogs.alerts.size(), 1);
-    EXPECT_TRUE(m_dialogs.alerts.first().messageText.contains(QStringLiteral("permission")));
+    ASSERT_EQ(m_dialogs.alerts.size(), 2);
+    EXPECT_TRUE(m_dialogs.alerts.last().messageText.contains(QStringLiteral("permission")));
 
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('dan')"));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 2; }, 60s));
-    EXPECT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(m_dialogs.alerts.size(), 2);
     // The user's file is whole and unchanged; the work stays in the copy.
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) FROM users;")),
               QStringLiteral("ok\n2"));
