@@ -5,6 +5,8 @@
 #include <MorrowSQLiteMacOS/Document/SQLiteBackup.h>
 #include <MorrowSQLiteMacOS/Document/SQLiteUserFileGuard.h>
 
+#include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -14,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -138,6 +142,79 @@ void firstEditBesideAWriter(benchmark::State& state)
     state.counters["writerHz"] = double(perSecond);
 }
 BENCHMARK(firstEditBesideAWriter)->Arg(0)->Arg(2)->Arg(10)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+// A 1,000-row UPDATE reaching a 300,000-row file, beside the peer: the
+// sqlite3 shell running the statement on the file itself (a process of its
+// own, as a user runs it), and the write-back of the same change made in a
+// working copy (the diff against the copy's base and the merge into the
+// file). Goal: the write-back within 1.5 times the shell's run.
+constexpr qint64 thousandRowFile = 300000;
+const char* const thousandRowUpdate = "UPDATE items SET price = price + 1 WHERE id <= 1000";
+
+void thousandRowUpdateBySqlite3(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString user = makeDatabase(folder, thousandRowFile);
+    for (auto _ : state) {
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), {user, QString::fromLatin1(thousandRowUpdate)});
+        const bool ran = shell.waitForFinished(60000) && shell.exitCode() == 0;
+        if (!ran)
+            state.SkipWithError("sqlite3 did not run the UPDATE");
+    }
+    state.counters["rows"] = 1000;
+}
+BENCHMARK(thousandRowUpdateBySqlite3)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void thousandRowUpdateWriteBack(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString user = makeDatabase(folder, thousandRowFile);
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    SQLiteUserFileGuard guard(user);
+    if (!guard.takeCopy(copy)) {
+        state.SkipWithError("no working copy");
+        return;
+    }
+    qint64 failed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3* db = nullptr;
+        sqlite3_open(copy.toUtf8().constData(), &db);
+        sqlite3_exec(db, thousandRowUpdate, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        state.ResumeTiming();
+        failed += guard.writeBack(copy, false) == SQLiteUserFileGuard::WriteResult::Written ? 0 : 1;
+    }
+    state.counters["rows"] = 1000;
+    state.counters["failed"] = double(failed);
+}
+BENCHMARK(thousandRowUpdateWriteBack)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The space a working copy takes beside the file (the copy and its base,
+// in blocks the file system gave them), over the file's own size.
+void workingCopyOnDisk(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString user = makeDatabase(folder, state.range(0));
+    const auto allocated = [](const QString& path) {
+        struct stat info = {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? double(info.st_blocks) * 512.0 : 0.0;
+    };
+    double ratio = 0;
+    int copies = 0;
+    for (auto _ : state) {
+        const QString copy = folder.filePath(QStringLiteral("copy%1.sqlite").arg(copies++));
+        SQLiteUserFileGuard guard(user);
+        guard.takeCopy(copy);
+        state.PauseTiming();
+        ratio = (allocated(copy) + allocated(SQLiteChangeMerge::basePath(copy))) / allocated(user);
+        state.ResumeTiming();
+    }
+    state.counters["disk_over_file"] = ratio;
+    state.counters["rows"] = double(state.range(0));
+}
+BENCHMARK(workingCopyOnDisk)->Arg(300000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -51,6 +51,11 @@ QString MorrowResultSetViewControllerHelper::readOnlyReason() const
     return QString();
 }
 
+QString MorrowResultSetViewControllerHelper::columnReadOnlyReason(qint64) const
+{
+    return QString();
+}
+
 QStringList MorrowResultSetViewControllerHelper::popupTitlesAtIndex(qint64) const
 {
     return {};

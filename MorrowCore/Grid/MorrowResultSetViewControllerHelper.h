@@ -56,6 +56,9 @@ public:
     // Why no cell of these results can be edited and no UPDATE be written
     // for them, said where the user tries; empty where the connector edits rows.
     virtual QString readOnlyReason() const;
+    // Why one column's cells cannot be edited (a generated column); empty
+    // where they can.
+    virtual QString columnReadOnlyReason(qint64 columnIndex) const;
     // The display titles of a pick-list column.
     virtual QStringList popupTitlesAtIndex(qint64 columnIndex) const;
     // The value to store for what the grid's editor gave.

@@ -111,8 +111,16 @@ void AppDelegate::terminateWithoutQuestions()
 
 void AppDelegate::settleDocumentsThenTerminate(bool interactive)
 {
-    if (m_settlingForQuit)
+    if (m_settlingForQuit) {
+        // A signal while the documents settle (or wait for an answer about a
+        // write-back that failed) ends the program now: the end of the
+        // application keeps every working copy not written back aside.
+        if (!interactive && m_terminator) {
+            QBLog(QStringLiteral("Asked to end while the documents settle; their unwritten work is kept aside."));
+            m_terminator();
+        }
         return;
+    }
     m_settlingForQuit = true;
     QWidget* parent = QApplication::activeWindow() ? QApplication::activeWindow()->window() : nullptr;
     QPointer<AppDelegate> self(this);

@@ -142,10 +142,25 @@ int runMorrowBench(int argc, char** argv)
 
     QApplication application(argc, argv);
     QBPlainLabels::install(&application);
+    // What the launch hands to workers reads through the application object:
+    // every way out of this function (a second start that hands its files
+    // over ends within a few milliseconds) waits for that work before the
+    // object goes. Declared after it, so it is destroyed first.
+    struct LaunchWork {
+        QBDispatch::GroupPtr group = QBDispatch::Group::create();
+        LaunchWork() = default;
+        LaunchWork(const LaunchWork&) = delete;
+        LaunchWork& operator=(const LaunchWork&) = delete;
+        ~LaunchWork()
+        {
+            group->wait(QBDispatchTimeForever);
+            MorrowIconThemeReader::waitUntilRead();
+        }
+    } launchWork;
     // The font list is read from the system (fontconfig) on a worker while
     // the launch goes on: the first theme and the first window's text ask
     // for it, and wait only for what is left of the read.
-    QBDispatch::globalQueue()->async([] { QFontDatabase::families(); });
+    launchWork.group->async(QBDispatch::globalQueue(), [] { QFontDatabase::families(); });
     MorrowIconThemeReader::startReading();
     qInstallMessageHandler(routeQtMessages);
 #ifndef NDEBUG
@@ -164,7 +179,7 @@ int runMorrowBench(int argc, char** argv)
     // Every window's icon: the shipped mark where Qt reads SVG, else the same
     // mark drawn. It is drawn on a worker and given to the windows when done:
     // a window shown before has the desktop's icon for that moment.
-    QBDispatch::globalQueue()->async([] {
+    launchWork.group->async(QBDispatch::globalQueue(), [] {
         QList<QImage> images = QBSharedImages::applicationIconImages();
         QBDispatch::mainQueue()->async([images = std::move(images)] {
             QIcon icon;

@@ -367,6 +367,8 @@ bool QBResultSetEditController::canEditTableColumn(quint64 row, quint64 column) 
         QBLog(QStringLiteral("Row past end of available rows."));
         return false;
     }
+    if (const auto& helper = m_grid->resultSetHelper(); helper && !helper->columnReadOnlyReason(qint64(column)).isEmpty())
+        return false;
     const quint64 index = rowIndexForDisplayedRow(row);
     if (isBinary(storedCell(index, column)))
         return false;

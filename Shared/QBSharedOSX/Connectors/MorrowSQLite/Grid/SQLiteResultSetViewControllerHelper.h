@@ -48,6 +48,10 @@ public:
     // seconds since 2001 in local time. The rows keep their stored values,
     // so edits find their rows by what is stored. Set on the main thread.
     void setTimestampDisplayStyles(const QHash<qint64, qint32>& styles) { m_timestampStyles = styles; }
+    // Columns no edit may write (generated columns), by column index, with
+    // the reason. Set on the main thread.
+    void setReadOnlyColumns(const QHash<qint64, QString>& reasons) { m_readOnlyColumns = reasons; }
+    QString columnReadOnlyReason(qint64 columnIndex) const override { return m_readOnlyColumns.value(columnIndex); }
     // "yyyy-MM-dd HH:mm:ss" of a number in one of those styles; nothing for
     // other values, other styles and times outside the years 1 to 9999.
     static std::optional<QString> timestampText(const QVariant& value, qint32 style);
@@ -67,4 +71,5 @@ private:
 
     QStringList m_internalPrimaryKeyNames;
     QHash<qint64, qint32> m_timestampStyles;
+    QHash<qint64, QString> m_readOnlyColumns;
 };

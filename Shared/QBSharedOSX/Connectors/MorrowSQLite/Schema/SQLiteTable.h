@@ -31,6 +31,10 @@ using SQLiteUniqueColumnGroup = QList<SQLiteUniqueColumnEntry>;
 struct SQLiteGeneratedColumn {
     QString definition;
     QString afterColumn;
+    // Its name, unquoted, and whether SQLite stores its values (STORED) or
+    // computes them when read (VIRTUAL).
+    QString name = {};
+    bool stored = false;
 };
 
 // The in-memory model of one SQLite table or view. Names are kept unquoted

@@ -1,5 +1,7 @@
 #include "Schema/SQLiteTableIndex.h"
 
+#include <QRegularExpression>
+
 #include <QBCore/Logging/QBLogHelper.h>
 #include "Schema/SQLTableIndexColumn.h"
 #include "Schema/SQLiteDefinitionText.h"
@@ -11,8 +13,57 @@
 SQLiteTableIndex::SQLiteTableIndex() = default;
 SQLiteTableIndex::~SQLiteTableIndex() = default;
 
+namespace {
+
+// The key list of a stored CREATE INDEX text as written, without its
+// parentheses, and how many top-level entries it has; empty when the text
+// has none. Quoted names and literals are stepped over whole.
+QString indexKeyListText(const QString& sql, int* entries)
+{
+    *entries = 0;
+    const qsizetype on = sql.indexOf(QRegularExpression(QStringLiteral("\\sON\\s"), QRegularExpression::CaseInsensitiveOption));
+    if (on < 0)
+        return QString();
+    qsizetype start = -1;
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = on; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+        } else if (c == u'[') {
+            quote = u']';
+        } else if (c == u'(') {
+            if (depth++ == 0) {
+                start = i + 1;
+                *entries = 1;
+            }
+        } else if (c == u')' && depth > 0) {
+            if (--depth == 0)
+                return sql.mid(start, i - start).trimmed();
+        } else if (c == u',' && depth == 1) {
+            ++*entries;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
 QString SQLiteTableIndex::columnDisplay() const
 {
+    // An index on expressions: the catalogue names no column for them, so
+    // the key list is shown as the stored text writes it.
+    int entries = 0;
+    const QString stored = storedSQLIfUnchanged();
+    const QString written = stored.isEmpty() ? QString() : indexKeyListText(stored, &entries);
+    if (!written.isEmpty() && entries > m_indexColumns.size())
+        return written.simplified();
     QStringList parts;
     for (const auto& column : m_indexColumns) {
         QString text = column->name();

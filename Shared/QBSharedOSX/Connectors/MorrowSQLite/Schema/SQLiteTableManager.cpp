@@ -134,7 +134,9 @@ void keepUnreadClauses(SQLiteTable& table)
     QString previous;
     for (const auto& definition : clauses.columns) {
         if (definition.generated) {
-            generated.append({definition.text, previous});
+            static const QRegularExpression storedWord(QStringLiteral("\\)\\s*STORED\\b"),
+                                                       QRegularExpression::CaseInsensitiveOption);
+            generated.append({definition.text, previous, definition.name, storedWord.match(definition.text).hasMatch()});
             continue;
         }
         previous = definition.name;

@@ -4,6 +4,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include "Wrapper/SQLiteChosenKeys.h"
 #include "Wrapper/SQLiteCursor.h"
+#include "Wrapper/SQLiteSchemaFunctions.h"
 
 #include <sqlite3.h>
 
@@ -61,6 +62,9 @@ void configureHandle(sqlite3* db)
     // A database file is data, not code: its views and triggers never reach
     // functions or virtual tables that may have side effects, on any open.
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
+    // Except SQLite's own JSON functions, which compute values only: files
+    // of many applications check or index their JSON with them.
+    SQLiteSchemaFunctions::registerJSONFunctions(db);
 }
 
 // Whether a statement may change the file or opens a transaction that may:

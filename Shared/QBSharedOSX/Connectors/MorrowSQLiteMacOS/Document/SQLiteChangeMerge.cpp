@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -608,10 +609,15 @@ bool mergeRestoreLost(sqlite3* db, MergeApply& apply, QList<SQLiteWriteConflict>
         for (qsizetype i = 0; i < row.keyColumns.size(); ++i)
             where.append(mergeName(row.keyColumns[i]) + QStringLiteral(" IS ?") + QString::number(i + 1));
         const QString condition = where.join(QStringLiteral(" AND "));
+        // The stored columns by name: a generated column takes no value.
+        QStringList stored;
+        for (const QString& column : apply.columnsOf(row.table))
+            stored.append(mergeName(column));
+        const QString list = stored.join(QStringLiteral(", "));
         int rc = SQLITE_OK;
         MergeStatement insert(db,
-                              QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1 WHERE %3")
-                                  .arg(mergeName(row.table), QLatin1String(mergeWorkName), condition),
+                              QStringLiteral("INSERT INTO main.%1 (%4) SELECT %4 FROM %2.%1 WHERE %3")
+                                  .arg(mergeName(row.table), QLatin1String(mergeWorkName), condition, list),
                               &rc);
         for (int i = 0; rc == SQLITE_OK && i < int(row.keys.size()); ++i)
             rc = sqlite3_bind_value(insert.statement, i + 1, row.keys[size_t(i)].get());
@@ -833,7 +839,7 @@ bool mergeAddMoved(sqlite3* db, MergeApply& apply, QStringList* movedRows, QBErr
 // under a reference ON DELETE CASCADE go with them, in the file, the copy
 // and its base alike, and so on down. A child the other writer added since
 // the copy was taken is not deleted unasked.
-bool mergeCascadeDeletes(sqlite3* db, MergeApply& apply, int size, void* bytes, QBError* error)
+bool mergeCascadeDeletes(sqlite3* db, MergeApply& apply, int size, void* bytes, const QStringList& schemas, QBError* error)
 {
     struct Deleted {
         QString table;
@@ -892,8 +898,11 @@ bool mergeCascadeDeletes(sqlite3* db, MergeApply& apply, int size, void* bytes, 
             int childRc = SQLITE_OK;
             // The rest go, and their own children after them.
             const QStringList names = apply.columnsOf(child);
-            MergeStatement going(db, QStringLiteral("SELECT * FROM main.%1 WHERE %2 IS ?1 AND (%3) IN (SELECT %3 FROM %4.%1)")
-                                         .arg(table, column, key, QLatin1String(mergeBaseName)),
+            QStringList stored;
+            for (const QString& name : names)
+                stored.append(mergeName(name));
+            MergeStatement going(db, QStringLiteral("SELECT %5 FROM main.%1 WHERE %2 IS ?1 AND (%3) IN (SELECT %3 FROM %4.%1)")
+                                         .arg(table, column, key, QLatin1String(mergeBaseName), stored.join(QStringLiteral(", "))),
                                  &childRc);
             if (childRc == SQLITE_OK)
                 childRc = sqlite3_bind_value(going.statement, 1, value.get());
@@ -905,7 +914,7 @@ bool mergeCascadeDeletes(sqlite3* db, MergeApply& apply, int size, void* bytes, 
                                                                      sqlite3_value_free));
                 queue.append(row);
             }
-            for (const QString& schema : {QStringLiteral("main"), QString::fromLatin1(mergeWorkName)}) {
+            for (const QString& schema : schemas) {
                 MergeStatement remove(db,
                                       QStringLiteral("DELETE FROM %1.%2 WHERE %3 IS ?1 AND (%4) IN (SELECT %4 FROM %5.%2)")
                                           .arg(schema, table, column, key, QLatin1String(mergeBaseName)),
@@ -1000,6 +1009,38 @@ bool mergeBrokenReferences(sqlite3* db, MergeApply& apply, const char* schema, c
     return true;
 }
 
+// Why the file cannot take a change of one of the tables: the first of their
+// writing statements SQLite cannot prepare ("The changes to “t” could not be
+// written: no such function: slugify"); empty when each prepares.
+QString mergeUnpreparable(sqlite3* db, MergeApply& apply, const QSet<QString>& tables)
+{
+    int rc = SQLITE_OK;
+    MergeStatement names(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name"), &rc);
+    while (rc == SQLITE_OK && sqlite3_step(names.statement) == SQLITE_ROW) {
+        const QString table = names.text(0);
+        if (!tables.contains(table.toLower()))
+            continue;
+        QStringList columns;
+        QStringList assignments;
+        for (const QString& column : apply.columnsOf(table)) {
+            columns.append(mergeName(column));
+            assignments.append(QStringLiteral("%1 = %1").arg(mergeName(column)));
+        }
+        if (columns.isEmpty())
+            continue;
+        const QString list = columns.join(QStringLiteral(", "));
+        for (const QString& sql : {QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM main.%1 WHERE 0").arg(mergeName(table), list),
+                                   QStringLiteral("UPDATE main.%1 SET %2 WHERE 0").arg(mergeName(table), assignments.join(QStringLiteral(", "))),
+                                   QStringLiteral("DELETE FROM main.%1 WHERE 0").arg(mergeName(table))}) {
+            int probe = SQLITE_OK;
+            MergeStatement statement(db, sql, &probe);
+            if (probe != SQLITE_OK)
+                return QStringLiteral("The changes to “%1” could not be written: %2").arg(table, QString::fromUtf8(sqlite3_errmsg(db)));
+        }
+    }
+    return QString();
+}
+
 struct MergeAttachments {
     sqlite3* db;
     bool work = false;
@@ -1042,14 +1083,203 @@ struct MergeChangeset {
     ~MergeChangeset() { sqlite3_free(bytes); }
 };
 
+// Whether a table of the working copy has generated columns, which the
+// session extension of this SQLite cannot carry (its changeset ends in
+// SQLITE_SCHEMA); its changes are read by the statements below instead.
+bool mergeHasGeneratedColumns(sqlite3* db, const QString& table)
+{
+    int rc = SQLITE_OK;
+    MergeStatement query(db, QStringLiteral("SELECT count(*) FROM pragma_table_xinfo(?1, 'morrow_work') WHERE hidden IN (2, 3)"), &rc);
+    query.bind(1, table);
+    return rc == SQLITE_OK && sqlite3_step(query.statement) == SQLITE_ROW && sqlite3_column_int(query.statement, 0) > 0;
+}
+
+// The session extension's changeset format, written for one table: a
+// header, then each change with its old and new records.
+struct MergeChangesetWriter {
+    QByteArray bytes;
+
+    void varint(quint64 value)
+    {
+        char groups[10];
+        int count = 0;
+        do {
+            groups[count++] = char(value & 0x7f);
+            value >>= 7;
+        } while (value != 0 && count < 9);
+        for (int i = count - 1; i >= 0; --i)
+            bytes.append(char(groups[i] | (i > 0 ? 0x80 : 0)));
+    }
+    void bigEndian(quint64 value)
+    {
+        for (int shift = 56; shift >= 0; shift -= 8)
+            bytes.append(char((value >> shift) & 0xff));
+    }
+    void undefined() { bytes.append(char(0)); }
+    void value(sqlite3_value* value)
+    {
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            bytes.append(char(SQLITE_INTEGER));
+            bigEndian(quint64(sqlite3_value_int64(value)));
+            break;
+        case SQLITE_FLOAT: {
+            const double real = sqlite3_value_double(value);
+            quint64 bits = 0;
+            std::memcpy(&bits, &real, sizeof bits);
+            bytes.append(char(SQLITE_FLOAT));
+            bigEndian(bits);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const bool text = sqlite3_value_type(value) == SQLITE_TEXT;
+            const void* data = text ? static_cast<const void*>(sqlite3_value_text(value)) : sqlite3_value_blob(value);
+            const int size = sqlite3_value_bytes(value);
+            bytes.append(char(text ? SQLITE_TEXT : SQLITE_BLOB));
+            varint(quint64(size));
+            if (size > 0)
+                bytes.append(static_cast<const char*>(data), size);
+            break;
+        }
+        default:
+            bytes.append(char(SQLITE_NULL));
+            break;
+        }
+    }
+};
+
+// One table's changes from the base to the working copy, over its stored
+// columns only (a generated column follows the others), in the format the
+// session extension applies.
+bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* changes, QBError* error)
+{
+    QStringList columns;
+    QByteArray keyFlags;
+    {
+        int rc = SQLITE_OK;
+        MergeStatement info(db, QStringLiteral("SELECT name, pk FROM pragma_table_info(?1, 'morrow_work') ORDER BY cid"), &rc);
+        info.bind(1, table);
+        while (rc == SQLITE_OK && sqlite3_step(info.statement) == SQLITE_ROW) {
+            columns.append(mergeName(info.text(0)));
+            keyFlags.append(char(sqlite3_column_int(info.statement, 1)));
+        }
+    }
+    QStringList keyMatch;
+    QStringList differs;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (keyFlags.at(i))
+            keyMatch.append(QStringLiteral("w.%1 IS b.%1").arg(columns.at(i)));
+        else
+            differs.append(QStringLiteral("w.%1 IS NOT b.%1 COLLATE BINARY").arg(columns.at(i)));
+    }
+    if (columns.isEmpty() || keyMatch.isEmpty()) {
+        QBSetError(error, mergeError(SQLITE_ERROR, QStringLiteral("The changes to “%1” could not be read: it has no primary key.").arg(table)));
+        return false;
+    }
+    const QString name = mergeName(table);
+    const QString on = keyMatch.join(QStringLiteral(" AND "));
+    const auto listOf = [&columns](const char* alias) {
+        QStringList qualified;
+        for (const QString& column : columns)
+            qualified.append(QStringLiteral("%1.%2").arg(QLatin1String(alias), column));
+        return qualified.join(QStringLiteral(", "));
+    };
+    MergeChangesetWriter writer;
+    writer.bytes.append('T');
+    writer.varint(quint64(columns.size()));
+    writer.bytes.append(keyFlags);
+    writer.bytes.append(table.toUtf8());
+    writer.bytes.append(char(0));
+    const qsizetype header = writer.bytes.size();
+    const int count = int(columns.size());
+    // Rows only one side holds: added (the copy's) and deleted (the base's).
+    const QList<std::pair<int, QString>> whole = {
+        {SQLITE_INSERT, QStringLiteral("SELECT %1 FROM %2.%3 AS w WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS b WHERE %5)")
+                            .arg(listOf("w"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName), on)},
+        {SQLITE_DELETE, QStringLiteral("SELECT %1 FROM %2.%3 AS b WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS w WHERE %5)")
+                            .arg(listOf("b"), QLatin1String(mergeBaseName), name, QLatin1String(mergeWorkName), on)},
+    };
+    for (const auto& [operation, sql] : whole) {
+        int rc = SQLITE_OK;
+        MergeStatement rows(db, sql, &rc);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(rows.statement)) == SQLITE_ROW) {
+            rc = SQLITE_OK;
+            writer.bytes.append(char(operation));
+            writer.bytes.append(char(0));
+            for (int column = 0; column < count; ++column)
+                writer.value(sqlite3_column_value(rows.statement, column));
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+            QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The changes to “%1” could not be read").arg(table)));
+            return false;
+        }
+    }
+    if (!differs.isEmpty()) {
+        int rc = SQLITE_OK;
+        MergeStatement rows(db,
+                            QStringLiteral("SELECT %1, %2 FROM %3.%4 AS w JOIN %5.%4 AS b ON %6 WHERE %7")
+                                .arg(listOf("w"), listOf("b"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName),
+                                     on, differs.join(QStringLiteral(" OR "))),
+                            &rc);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(rows.statement)) == SQLITE_ROW) {
+            rc = SQLITE_OK;
+            // Old: the key and each changed column as the base held it; new:
+            // each changed column as the copy holds it. The rest is undefined.
+            std::vector<bool> changed(size_t(count), false);
+            for (int column = 0; column < count; ++column) {
+                sqlite3_value* mine = sqlite3_column_value(rows.statement, column);
+                sqlite3_value* before = sqlite3_column_value(rows.statement, count + column);
+                const int type = sqlite3_value_type(mine);
+                changed[size_t(column)] = !keyFlags.at(column)
+                                          && (type != sqlite3_value_type(before) || sqlite3_value_bytes(mine) != sqlite3_value_bytes(before)
+                                              || (type == SQLITE_INTEGER && sqlite3_value_int64(mine) != sqlite3_value_int64(before))
+                                              || (type == SQLITE_FLOAT && sqlite3_value_double(mine) != sqlite3_value_double(before))
+                                              || ((type == SQLITE_TEXT || type == SQLITE_BLOB) && sqlite3_value_bytes(mine) > 0
+                                                  && std::memcmp(sqlite3_value_blob(mine), sqlite3_value_blob(before),
+                                                                 size_t(sqlite3_value_bytes(mine))) != 0));
+            }
+            if (std::find(changed.cbegin(), changed.cend(), true) == changed.cend())
+                continue;
+            writer.bytes.append(char(SQLITE_UPDATE));
+            writer.bytes.append(char(0));
+            for (int column = 0; column < count; ++column) {
+                if (keyFlags.at(column) || changed[size_t(column)])
+                    writer.value(sqlite3_column_value(rows.statement, count + column));
+                else
+                    writer.undefined();
+            }
+            for (int column = 0; column < count; ++column) {
+                if (changed[size_t(column)])
+                    writer.value(sqlite3_column_value(rows.statement, column));
+                else
+                    writer.undefined();
+            }
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+            QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The changes to “%1” could not be read").arg(table)));
+            return false;
+        }
+    }
+    if (writer.bytes.size() > header)
+        changes->append(writer.bytes);
+    return true;
+}
+
 // This side's changes: the difference between the base and the working
 // copy, for the tables with a primary key.
 bool mergeDiff(sqlite3* db, const QStringList& tables, MergeSession* session, MergeChangeset* changeset, QBError* error)
 {
     int rc = sqlite3session_create(db, mergeWorkName, &session->session);
+    QByteArray byStatements;
     for (const QString& table : tables) {
         if (rc != SQLITE_OK)
             break;
+        if (mergeHasGeneratedColumns(db, table)) {
+            if (!mergeDiffByStatements(db, table, &byStatements, error))
+                return false;
+            continue;
+        }
         const QByteArray name = table.toUtf8();
         rc = sqlite3session_attach(session->session, name.constData());
         char* message = nullptr;
@@ -1064,6 +1294,16 @@ bool mergeDiff(sqlite3* db, const QStringList& tables, MergeSession* session, Me
     }
     if (rc == SQLITE_OK)
         rc = sqlite3session_changeset(session->session, &changeset->size, &changeset->bytes);
+    if (rc == SQLITE_OK && !byStatements.isEmpty()) {
+        int size = 0;
+        void* joined = nullptr;
+        rc = sqlite3changeset_concat(changeset->size, changeset->bytes, int(byStatements.size()), byStatements.data(), &size, &joined);
+        if (rc == SQLITE_OK) {
+            sqlite3_free(changeset->bytes);
+            changeset->size = size;
+            changeset->bytes = joined;
+        }
+    }
     if (rc == SQLITE_OK)
         return true;
     QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The changes could not be read")));
@@ -1202,7 +1442,9 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     }
     if (writes)
         unsettled.append(context.ambiguous);
-    if (writes && !mergeCascadeDeletes(userFile, context, changeset.size, changeset.bytes, error)) {
+    if (writes
+        && !mergeCascadeDeletes(userFile, context, changeset.size, changeset.bytes,
+                                {QStringLiteral("main"), QString::fromLatin1(mergeWorkName)}, error)) {
         rollback();
         return Outcome::Failed;
     }
@@ -1244,10 +1486,18 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         // When SQLite ended the transaction itself, the connection's last
         // message is that of the extension's clean-up after it: the code
         // the apply answered says what failed.
-        const QBError failure = sqlite3_get_autocommit(userFile)
-                                    ? mergeError(rc, QStringLiteral("The changes could not be written: %1")
-                                                         .arg(QString::fromUtf8(sqlite3_errstr(rc))))
-                                    : mergeSQLiteError(userFile, rc, QStringLiteral("The changes could not be written"));
+        QBError failure = sqlite3_get_autocommit(userFile)
+                              ? mergeError(rc, QStringLiteral("The changes could not be written: %1")
+                                                   .arg(QString::fromUtf8(sqlite3_errstr(rc))))
+                              : mergeSQLiteError(userFile, rc, QStringLiteral("The changes could not be written"));
+        // The extension keeps no message of a statement it could not
+        // prepare (an index on a function this program lacks, a collation it
+        // does not know): the table's own statements say what is missing.
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED && (rc & 0xff) != SQLITE_ABORT) {
+            if (const QString why = mergeUnpreparable(userFile, context, mergeTouchedTables(changeset.size, changeset.bytes));
+                !why.isEmpty())
+                failure = mergeError(rc, why);
+        }
         rollback();
         if (conflicts)
             conflicts->append(found);
@@ -1469,6 +1719,50 @@ bool SQLiteChangeMerge::fileHoldsChanges(const QString& userFilePath, const QStr
     }
     sqlite3_close_v2(db);
     return holds;
+}
+
+bool SQLiteChangeMerge::cascadeDeletesInto(const QString& copyPath, const QString& workingCopyPath, QBError* error)
+{
+    const QString base = basePath(workingCopyPath);
+    if (!QFile::exists(base))
+        return true;
+    sqlite3* db = SQLiteBackup::openConnection(copyPath, true, error);
+    if (!db)
+        return false;
+    bool done = false;
+    {
+        MergeAttachments attached{db};
+        QMap<QString, QString> workSchema;
+        QMap<QString, QString> baseSchema;
+        QList<MergeTable> tables;
+        MergeSession session;
+        MergeChangeset changeset;
+        MergeApply context;
+        context.db = db;
+        context.workPath = workingCopyPath;
+        if ((attached.work = mergeAttach(db, workingCopyPath, mergeWorkName, error))
+            && (attached.base = mergeAttach(db, base, mergeBaseName, error)) && mergeExecute(db, QStringLiteral("BEGIN"), error)
+            && mergeSchema(db, mergeWorkName, &workSchema, error) && mergeSchema(db, mergeBaseName, &baseSchema, error)) {
+            // A changed structure travels whole: the copy is what it is.
+            done = !mergeSchemaDifferences(baseSchema, workSchema).isEmpty();
+            if (!done && mergeTables(db, &tables, error)) {
+                QStringList keyed;
+                for (const MergeTable& table : std::as_const(tables)) {
+                    if (table.hasKey)
+                        keyed.append(table.name);
+                }
+                done = mergeDiff(db, keyed, &session, &changeset, error)
+                       && (changeset.size == 0
+                           || mergeCascadeDeletes(db, context, changeset.size, changeset.bytes, {QStringLiteral("main")}, error));
+            }
+            if (done)
+                done = mergeExecute(db, QStringLiteral("COMMIT"), error);
+            if (!done)
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    sqlite3_close_v2(db);
+    return done;
 }
 
 QString SQLiteChangeMerge::describe(const SQLiteWriteConflict& conflict)

@@ -86,6 +86,11 @@ public:
     // process holds open: closing the connection would end SQLite's locks.
     static bool fileHoldsChanges(const QString& userFilePath, const QString& workingCopyPath);
 
+    // The rows this side deleted take their children under a reference ON
+    // DELETE CASCADE in copyPath too (a copy of the working copy saved
+    // elsewhere), as the write-back takes them in the file.
+    static bool cascadeDeletesInto(const QString& copyPath, const QString& workingCopyPath, QBError* error = nullptr);
+
     // The base becomes the working copy as it is now (after the copy was
     // written whole).
     static bool resetBase(const QString& workingCopyPath, QBError* error = nullptr);

@@ -666,12 +666,27 @@ void SQLiteDocument::finishOpening(const QPointer<SQLiteDocument>& self, const s
         weak->syncFileModificationDate();
         if (error)
             weak->showError(*error, weak->windowForSheet());
+        else if (weak->m_readOnly && !weak->m_isMDB)
+            weak->tellFileCannotBeWritten();
         Q_EMIT weak->databaseOpened();
     };
     self->loadSchemaWithFinishedLoadingBlock(schemaLoaded);
     self->connectQueryTab();
     if (self->m_hooks)
         self->m_hooks->restoredFromVersions();
+}
+
+void SQLiteDocument::tellFileCannotBeWritten()
+{
+    // Said before the first edit, not only when a write-back is refused.
+    QBAlert alert;
+    alert.style = QBAlert::Style::Informational;
+    const QString name = QFileInfo(userFilePath()).fileName();
+    alert.messageText = QStringLiteral("“%1” cannot be written.").arg(name);
+    alert.informativeText = QStringLiteral("You don’t have permission to save the file “%1”. You can read it; changes "
+                                           "made here stay in this window until you save them as a new file.")
+                                .arg(name);
+    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, {});
 }
 
 void SQLiteDocument::applyWorkingCopy(const WorkingCopy& copy)
@@ -909,7 +924,7 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
             SQLiteTempDatabaseHandler::beginWriteBack(tempPath, userPath);
             result = guard->writeBack(tempPath, overwriteOthers, &report, &error);
         }
-        fc_executeOnMainThread([self, result, report, error, generation] {
+        fc_executeOnMainThread([self, result, report, error, generation, overwriteOthers] {
             if (!self)
                 return;
             self->m_saveInFlight = false;
@@ -967,7 +982,8 @@ void SQLiteDocument::scheduleWriteBack(const std::function<void(bool)>& completi
                                                                           QStringLiteral("The file was changed by another program.")));
                     self->settleWriteBacks(false);
                 } else {
-                    self->askAboutOutsideChange(report.conflicts, report.othersLost);
+                    // Asked again after Overwrite Theirs: overwriting cannot settle what is left.
+                    self->askAboutOutsideChange(report.conflicts, report.othersLost, !overwriteOthers);
                 }
                 break;
             }
@@ -1092,7 +1108,8 @@ void SQLiteDocument::tellAboutMovedRows(const QStringList& movedRows)
     QBDialogProvider::shared().beginAlert(windowForSheet(), alert, {});
 }
 
-void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts, const QStringList& othersLost)
+void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts, const QStringList& othersLost,
+                                           bool mayOverwrite)
 {
     m_askingAboutOutsideChange = true;
     QBLog(QStringLiteral("%1 was changed by another program; the changes made here are not written.").arg(userFilePath()));
@@ -1180,15 +1197,25 @@ void SQLiteDocument::askAboutOutsideChange(const QList<SQLiteWriteConflict>& con
                 .arg(other, rows.size() == 1 ? QStringLiteral("the row") : QStringLiteral("%1 rows:").arg(rows.size()),
                      listed(rows), rows.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     }
-    alert.buttons = {QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Overwrite Theirs"),
-                     QStringLiteral("Reload and Lose Mine")};
+    // Overwrite Theirs only where it writes something: over a unique value or
+    // a reference of the file it writes nothing, and would only ask again.
+    const bool overwrites = mayOverwrite && unsettled.isEmpty();
+    if (overwrites)
+        alert.buttons = {QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Overwrite Theirs"),
+                         QStringLiteral("Reload and Lose Mine")};
+    else
+        alert.buttons = {QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Reload and Lose Mine")};
     // Escape keeps everything.
     alert.cancelButton = 0;
     alert.style = QBAlert::Style::Warning;
     QPointer<SQLiteDocument> self = this;
-    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self](int response) {
-        if (self)
-            self->answerOutsideChange(response);
+    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, overwrites](int response) {
+        if (!self)
+            return;
+        // Without its middle button the last one is the second.
+        if (!overwrites && response == outsideChangeOverwrite)
+            response = outsideChangeReload;
+        self->answerOutsideChange(response);
     });
 }
 
@@ -1314,7 +1341,8 @@ void SQLiteDocument::saveCopyAs(const QString& path, const std::function<void(bo
     runInBackground([self, tempPath, path, completion] {
         QBError error;
         // Before the first change the user's file holds the same data.
-        const bool saved = SQLiteBackup::exportDatabase(SQLiteDeferredCopy::pathToRead(tempPath), path, &error);
+        const bool saved = SQLiteBackup::exportDatabase(SQLiteDeferredCopy::pathToRead(tempPath), path, &error)
+                           && (SQLiteDeferredCopy::isDeferred(tempPath) || SQLiteChangeMerge::cascadeDeletesInto(path, tempPath, &error));
         fc_executeOnMainThread([self, saved, error, completion] {
             if (self && completion)
                 completion(saved, error);
@@ -1574,10 +1602,8 @@ void SQLiteDocument::settleAllForQuit(QWidget* progressParent, bool interactive,
             return;
         }
         SQLiteDocument* document = current->failed.at(index);
-        document->askAfterFailedWriteBack(document->m_lastSaveError, true, [weak, index](bool mayClose) {
-            const auto again = weak.lock();
-            if (!again)
-                return;
+        // The question holds the quit's state: nothing else does while it waits.
+        document->askAfterFailedWriteBack(document->m_lastSaveError, true, [again = current, index](bool mayClose) {
             if (!mayClose)
                 again->finish(false);
             else if (again->askFrom)
@@ -1595,6 +1621,9 @@ void SQLiteDocument::settleAllForQuit(QWidget* progressParent, bool interactive,
             state->finish(true);
             return;
         }
+        // The questions wait for the user, however long.
+        if (state->bound)
+            state->bound->stop();
         if (!state->interactive) {
             for (const QPointer<SQLiteDocument>& document : std::as_const(state->failed)) {
                 if (document)

@@ -339,9 +339,13 @@ private:
     void scheduleWriteBack(const std::function<void(bool saved)>& completion = {}, bool overwriteOthers = false);
     void finishWriteBack(bool saved, const QBError& error);
     void setWaitingForFile(bool waiting);
+    // The file opened is one this program may not write: said at once.
+    void tellFileCannotBeWritten();
     void settleWriteBacks(bool saved);
     // othersLost: what overwriting with the whole copy would lose of theirs.
-    void askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts, const QStringList& othersLost = {});
+    // mayOverwrite: false where the conflicts are what Overwrite Theirs left.
+    void askAboutOutsideChange(const QList<SQLiteWriteConflict>& conflicts, const QStringList& othersLost = {},
+                               bool mayOverwrite = true);
     // Copies of ended instances whose write-back did not finish, offered.
     // Shown on the window of the document being opened once it is shown
     // (in front of it), else on the active window.

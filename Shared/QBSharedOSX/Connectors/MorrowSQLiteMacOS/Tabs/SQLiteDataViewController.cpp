@@ -16,6 +16,7 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowSQLite/Client/SQLiteClient.h>
 #include <MorrowSQLite/Grid/SQLiteResultSetViewControllerHelper.h>
+#include <MorrowSQLite/Escaping/SQLiteEscaper.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -129,6 +130,13 @@ QString SQLiteDataViewController::selectStatementForTable(const SQLiteTable& tab
     for (qsizetype index = 0; index < columns.size(); ++index) {
         const QString name = columns.at(index)->nameForQuery();
         expressions.append(timestamps.contains(index) ? timestampExpression(name, timestampStyle) : name);
+    }
+    // Generated columns after the stored ones, so each stored column keeps
+    // its place (and its index in the grid's helpers); they are read-only.
+    static const SQLiteEscaper escaper;
+    for (const SQLiteGeneratedColumn& generated : table.generatedColumns()) {
+        if (!generated.name.isEmpty() && !expressions.isEmpty())
+            expressions.append(escaper.escapeObject(generated.name));
     }
     const QString list = expressions.isEmpty() ? QStringLiteral("*") : expressions.join(u',');
     return QStringLiteral("SELECT %1 FROM %2").arg(list, table.nameForQuery());
@@ -366,6 +374,15 @@ void SQLiteDataViewController::reloadData()
         for (const qint64 column : timestampColumns(*m_table))
             styles.insert(column, style);
         helper->setTimestampDisplayStyles(styles);
+        QHash<qint64, QString> readOnly;
+        qint64 index = m_table->columns().size();
+        for (const SQLiteGeneratedColumn& generated : m_table->generatedColumns()) {
+            if (!generated.name.isEmpty())
+                readOnly.insert(index++, QStringLiteral("“%1” is a generated column: SQLite computes its values (%2).")
+                                             .arg(generated.name, generated.stored ? QStringLiteral("stored")
+                                                                                   : QStringLiteral("virtual")));
+        }
+        helper->setReadOnlyColumns(readOnly);
     }
     runQuery(selectStatementForTable(*m_table, 0));
 }

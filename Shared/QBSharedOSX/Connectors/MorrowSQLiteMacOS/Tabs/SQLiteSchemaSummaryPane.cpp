@@ -74,4 +74,17 @@ void SQLiteSchemaSummaryPane::reloadData()
                                                                                      : QStringLiteral("not null")));
         m_view->columns->setItem(row, 3, new QTableWidgetItem(column->isPrimaryKey() ? QStringLiteral("PK") : QString()));
     }
+    // Generated columns, which SQLite computes: listed after the stored ones, marked.
+    for (const SQLiteGeneratedColumn& generated : m_table->generatedColumns()) {
+        if (generated.name.isEmpty())
+            continue;
+        const int row = m_view->columns->rowCount();
+        m_view->columns->setRowCount(row + 1);
+        m_view->columns->setItem(row, 0, new QTableWidgetItem(generated.name));
+        m_view->columns->setItem(row, 1, new QTableWidgetItem(generated.stored ? QStringLiteral("generated (stored)")
+                                                                              : QStringLiteral("generated (virtual)")));
+        m_view->columns->setItem(row, 2, new QTableWidgetItem(QStringLiteral("read-only")));
+        m_view->columns->setItem(row, 3, new QTableWidgetItem(QString()));
+        m_view->columns->item(row, 0)->setToolTip(generated.definition);
+    }
 }

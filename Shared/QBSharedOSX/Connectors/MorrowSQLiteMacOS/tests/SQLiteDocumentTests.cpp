@@ -784,16 +784,20 @@ TEST_F(SQLiteDocumentTest, AReadOnlyFileReportsItsFailedSaveOnceAndStaysEdited)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     SQLiteDocument* document = open(path);
     EXPECT_TRUE(document->isReadOnly());
+    // Said at open, before any edit.
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(m_dialogs.alerts.first().messageText, QStringLiteral("“users.sqlite” cannot be written."));
+    EXPECT_TRUE(m_dialogs.alerts.first().informativeText.contains(QStringLiteral("permission")));
 
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('cat')"));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 1; }, 60s));
     EXPECT_TRUE(document->isDocumentEdited());
-    ASSERT_EQ(m_dialogs.alerts.size(), 1);
-    EXPECT_TRUE(m_dialogs.alerts.first().messageText.contains(QStringLiteral("permission")));
+    ASSERT_EQ(m_dialogs.alerts.size(), 2);
+    EXPECT_TRUE(m_dialogs.alerts.last().messageText.contains(QStringLiteral("permission")));
 
     changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('dan')"));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 2; }, 60s));
-    EXPECT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(m_dialogs.alerts.size(), 2);
     // The user's file is whole and unchanged; the work stays in the copy.
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) FROM users;")),
               QStringLiteral("ok\n2"));
@@ -1602,6 +1606,185 @@ TEST_F(SQLiteDocumentTest, AFailedLastWriteBackAsksAndKeepsTheWorkUntilResolved)
     EXPECT_EQ(sqliteOnce(kept, names), QStringLiteral("ann,bob,kept,later"));
     ::chmod(QFile::encodeName(path).constData(), 0644);
     QDir(SQLiteTempDatabaseHandler::recoveryFolder()).removeRecursively();
+}
+
+// The quit's question waits for the user like any alert: answered later,
+// Quit Anyway keeps the copy where it says and lets the quit go on.
+TEST_F(SQLiteDocumentTest, ACopySavedElsewhereHoldsTheCascadeAndOverwriteIsOfferedOnlyWhereItWrites)
+{
+    const auto makeShop = [this](const QString& name) {
+        const QString path = m_folder.filePath(name);
+        sqliteOnce(path, QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, note TEXT);"
+                                        "CREATE TABLE lines (id INTEGER PRIMARY KEY, order_id INTEGER REFERENCES orders (id) "
+                                        "ON DELETE CASCADE, item TEXT);"
+                                        "INSERT INTO orders VALUES (1, 'a'), (2, 'b');"
+                                        "INSERT INTO lines VALUES (1, 1, 'x'), (2, 1, 'y'), (3, 2, 'z');"));
+        return path;
+    };
+    const QString lines = QStringLiteral("SELECT group_concat(id, ',') FROM (SELECT id FROM lines ORDER BY id);");
+    // The working copy is taken by a first change, written back before the other program comes.
+    const auto firstChange = [this](SQLiteDocument* document, const QString& path) {
+        changeFromQueryTab(document, QStringLiteral("UPDATE orders SET note = 'b2' WHERE id = 2"));
+        return MorrowTest::waitUntil([&] { return sqliteOnce(path, QStringLiteral("SELECT note FROM orders WHERE id = 2;")) == u"b2"
+                                                  && document->isSettled(); },
+                                     60s);
+    };
+    {
+        // They changed the order this side deletes: Overwrite Theirs would delete it.
+        const QString path = makeShop(QStringLiteral("shop.sqlite"));
+        const QString elsewhere = m_folder.filePath(QStringLiteral("shop (mine).sqlite"));
+        SQLiteDocument* document = open(path);
+        ASSERT_TRUE(firstChange(document, path));
+        sqliteOnce(path, QStringLiteral("UPDATE orders SET note = 'theirs' WHERE id = 1;"));
+        m_dialogs.answer = SQLiteDocument::outsideChangeSaveElsewhere;
+        m_dialogs.saveAnswer = elsewhere;
+        changeFromQueryTab(document, QStringLiteral("DELETE FROM orders WHERE id = 1"));
+        ASSERT_TRUE(MorrowTest::waitUntil(
+            [&] { return QFileInfo::exists(elsewhere) && document->isSettled() && !document->isDocumentEdited(); }, 60s))
+            << m_dialogs.alerts.size();
+        ASSERT_FALSE(m_dialogs.alerts.isEmpty());
+        EXPECT_TRUE(m_dialogs.alerts.last().buttons.contains(QStringLiteral("Overwrite Theirs")));
+        EXPECT_EQ(sqliteOnce(elsewhere, lines), QStringLiteral("3"));
+        EXPECT_EQ(sqliteOnce(elsewhere, QStringLiteral("PRAGMA foreign_key_check; SELECT group_concat(id) FROM orders;")),
+                  QStringLiteral("2"));
+        EXPECT_EQ(sqliteOnce(path, lines), QStringLiteral("1,2,3"));
+    }
+    {
+        // They added a line to the order this side deletes: overwriting would
+        // break it, so it is not offered, and the question is asked once.
+        const QString path = makeShop(QStringLiteral("shop2.sqlite"));
+        SQLiteDocument* document = open(path);
+        ASSERT_TRUE(firstChange(document, path));
+        sqliteOnce(path, QStringLiteral("INSERT INTO lines VALUES (9, 1, 'theirs');"));
+        const int alertsBefore = m_dialogs.alerts.size();
+        // The second button of the two.
+        m_dialogs.answer = SQLiteDocument::outsideChangeOverwrite;
+        changeFromQueryTab(document, QStringLiteral("DELETE FROM orders WHERE id = 1"));
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_dialogs.alerts.size() > alertsBefore && document->isSettled()
+                                                       && !document->isDocumentEdited(); },
+                                          60s));
+        MorrowTest::pumpEvents(300ms);
+        ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
+        EXPECT_EQ(m_dialogs.alerts.last().buttons,
+                  (QStringList{QStringLiteral("Save Mine Elsewhere…"), QStringLiteral("Reload and Lose Mine")}));
+        EXPECT_EQ(sqliteOnce(path, lines), QStringLiteral("1,2,3,9"));
+    }
+}
+
+TEST_F(SQLiteDocumentTest, QuitAnywayAfterAFailedWriteBackKeepsTheCopyAndQuits)
+{
+    const QString path = makeUsers();
+    SQLiteDocument* document = open(path);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    changeFromQueryTab(document, QStringLiteral("INSERT INTO users (name) VALUES ('kept')"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves == 1; }, 60s));
+
+    m_dialogs.answerAlerts = false;
+    const int alertsBefore = m_dialogs.alerts.size();
+    std::optional<bool> mayQuit;
+    SQLiteDocument::settleAllForQuit(nullptr, true, 60000, [&](bool answer) { mayQuit = answer; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_dialogs.alerts.size() > alertsBefore; }, 60s));
+    const QBAlert asked = m_dialogs.alerts.last();
+    ASSERT_TRUE(asked.buttons.contains(QStringLiteral("Quit Anyway")));
+    EXPECT_TRUE(asked.informativeText.contains(SQLiteTempDatabaseHandler::recoveryFolder()));
+    // The user reads a while before answering.
+    MorrowTest::pumpEvents(300ms);
+    ASSERT_TRUE(m_dialogs.pending);
+    std::exchange(m_dialogs.pending, {})(SQLiteDocument::failedWriteBackCloseAnyway);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return mayQuit.has_value(); }, 60s));
+    EXPECT_TRUE(*mayQuit);
+    const QString kept = document->keptCopyPath();
+    ASSERT_TRUE(kept.startsWith(SQLiteTempDatabaseHandler::recoveryFolder())) << kept.toStdString();
+    document->close();
+    MorrowTest::pumpEvents(300ms);
+    SQLiteTempDatabaseHandler::applicationWillTerminate();
+    EXPECT_EQ(sqliteOnce(kept, QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM users ORDER BY id);")),
+              QStringLiteral("ann,bob,kept"));
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    QDir(SQLiteTempDatabaseHandler::recoveryFolder()).removeRecursively();
+}
+
+TEST_F(SQLiteDocumentTest, ATableWithGeneratedColumnsIsWrittenBackRowByRowBesideAnotherWriter)
+{
+    const QString path = m_folder.filePath(QStringLiteral("shop.sqlite"));
+    sqliteOnce(path, QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY, price REAL NOT NULL, qty INTEGER NOT NULL, "
+                                    "total REAL GENERATED ALWAYS AS (price*qty) STORED, name TEXT NOT NULL, "
+                                    "label TEXT AS (upper(name)) VIRTUAL);"
+                                    "INSERT INTO items (price, qty, name) VALUES (1.5, 2, 'pen'), (3, 4, 'ink'), (2, 1, 'nib');"));
+    const QString rows = QStringLiteral("SELECT group_concat(id || ':' || price || ':' || qty || ':' || total || ':' || label, ' ') "
+                                        "FROM (SELECT * FROM items ORDER BY id);");
+    SQLiteDocument* document = open(path);
+
+    changeFromQueryTab(document, QStringLiteral("UPDATE items SET price = 2.5 WHERE id = 1"));
+    const QString first = QStringLiteral("1:2.5:2:5.0:PEN 2:3.0:4:12.0:INK 3:2.0:1:2.0:NIB");
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves > 0 || sqliteOnce(path, rows) == first; }, 60s))
+        << sqliteOnce(path, rows).toStdString();
+    EXPECT_EQ(m_failedSaves, 0) << document->lastSaveError().localizedDescription().toStdString();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isSettled(); }, 60s));
+
+    // Another program changes a row; this side adds one, deletes one and
+    // changes a third: each side's rows are kept.
+    sqliteOnce(path, QStringLiteral("UPDATE items SET qty = 10 WHERE id = 2;"));
+    ASSERT_TRUE(execute(document->dbc(), QStringLiteral("INSERT INTO items (price, qty, name) VALUES (4, 2, 'cap')")));
+    ASSERT_TRUE(execute(document->dbc(), QStringLiteral("DELETE FROM items WHERE id = 3")));
+    changeFromQueryTab(document, QStringLiteral("UPDATE items SET name = 'pencil' WHERE id = 1"));
+    const QString expected = QStringLiteral("1:2.5:2:5.0:PENCIL 2:3.0:10:30.0:INK 4:4.0:2:8.0:CAP");
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves > 0 || sqliteOnce(path, rows) == expected; }, 60s))
+        << sqliteOnce(path, rows).toStdString();
+    EXPECT_EQ(m_failedSaves, 0) << document->lastSaveError().localizedDescription().toStdString();
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+}
+
+TEST_F(SQLiteDocumentTest, ARowBothChangedInATableWithGeneratedColumnsIsAskedAboutAndOverwritten)
+{
+    const QString path = m_folder.filePath(QStringLiteral("shop.sqlite"));
+    sqliteOnce(path, QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY, price REAL NOT NULL, "
+                                    "total REAL GENERATED ALWAYS AS (price*2) STORED, name TEXT);"
+                                    "INSERT INTO items (price, name) VALUES (1, 'pen'), (3, 'ink');"));
+    SQLiteDocument* document = open(path);
+    changeFromQueryTab(document, QStringLiteral("UPDATE items SET price = 7 WHERE id = 1"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > 0 && document->isSettled(); }, 60s));
+    // Both change the same row, and the other program deletes the second,
+    // which this side changes too.
+    sqliteOnce(path, QStringLiteral("UPDATE items SET price = 8 WHERE id = 1; DELETE FROM items WHERE id = 2;"));
+    m_dialogs.answer = SQLiteDocument::outsideChangeOverwrite;
+    ASSERT_TRUE(execute(document->dbc(), QStringLiteral("UPDATE items SET price = 9 WHERE id = 1")));
+    changeFromQueryTab(document, QStringLiteral("UPDATE items SET name = 'ink2' WHERE id = 2"));
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] { return !m_dialogs.alerts.isEmpty() && document->isSettled() && !document->isDocumentEdited(); }, 60s));
+    EXPECT_TRUE(m_dialogs.alerts.first().informativeText.contains(QStringLiteral("items (id = 1)")))
+        << m_dialogs.alerts.first().informativeText.toStdString();
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(id || ':' || price || ':' || total || ':' || name, ' ') FROM items;")),
+              QStringLiteral("1:9.0:18.0:pen 2:3.0:6.0:ink2"));
+}
+
+// The application that made the file had a function its index uses; this
+// program does not. The write-back says which function is missing.
+TEST_F(SQLiteDocumentTest, AWriteBackThatAnIndexOnAMissingFunctionStopsNamesTheFunction)
+{
+    const QString path = m_folder.filePath(QStringLiteral("slugs.sqlite"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        sqlite3_create_function_v2(
+            db, "slugify", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+            [](sqlite3_context* context, int, sqlite3_value** argv) { sqlite3_result_value(context, argv[0]); }, nullptr,
+            nullptr, nullptr);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE pages (id INTEGER PRIMARY KEY, name TEXT, views INTEGER);"
+                                   "CREATE INDEX pages_slug ON pages (slugify(name));"
+                                   "INSERT INTO pages (name, views) VALUES ('Home', 1), ('About', 2);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    SQLiteDocument* document = open(path);
+    changeFromQueryTab(document, QStringLiteral("UPDATE pages SET views = 5 WHERE id = 1"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves > 0; }, 60s));
+    EXPECT_TRUE(document->lastSaveError().localizedDescription().contains(QStringLiteral("unknown function: slugify()")))
+        << document->lastSaveError().localizedDescription().toStdString();
+    EXPECT_TRUE(document->lastSaveError().localizedDescription().contains(QStringLiteral("“pages”")));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT views FROM pages WHERE id = 1;")), QStringLiteral("1"));
 }
 
 TEST_F(SQLiteDocumentTest, AFileAlreadyOpenIsNotOpenedTwice)

@@ -437,6 +437,52 @@ TEST_F(SQLiteDocumentWindowTest, PendingCellEditsStayPendingThroughAFailedApplyA
     EXPECT_EQ(model->data(model->index(0, 1)).toString(), QStringLiteral("Ada L"));
 }
 
+// A price set in the Data tab of a table with generated columns reaches the
+// file; the generated columns show, after the others, and take no edit.
+TEST_F(SQLiteDocumentWindowTest, AGridEditOfATableWithGeneratedColumnsReachesTheFile)
+{
+    SQLiteUITest::Dialogs dialogs;
+    {
+        SQLiteDatabase db(m_path);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY, price REAL NOT NULL, qty INTEGER NOT NULL, "
+                                                    "total REAL GENERATED ALWAYS AS (price*qty) STORED, name TEXT NOT NULL, "
+                                                    "label TEXT AS (upper(name)) VIRTUAL)")));
+        ASSERT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO items (price, qty, name) VALUES (1.5, 2, 'pen'), (3, 4, 'ink')")));
+    }
+    SQLiteDocumentWindowController* window = open(4);
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(selectTable(window, QStringLiteral("items")));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 2));
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetEditController* editing = grid->editController();
+    QAbstractItemModel* model = grid->tableModel();
+    ASSERT_EQ(model->columnCount(), 6);
+    EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("total"));
+    EXPECT_EQ(model->headerData(5, Qt::Horizontal).toString(), QStringLiteral("label"));
+    EXPECT_EQ(model->data(model->index(0, 4)).toString(), QStringLiteral("3.0"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
+    EXPECT_FALSE(editing->canEditTableColumn(0, 4));
+    EXPECT_FALSE(editing->canEditTableColumn(0, 5));
+
+    ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("2.5")));
+    bool applied = false;
+    bool finished = false;
+    editing->applyPendingChanges([&](bool done) {
+        applied = done;
+        finished = true;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, 30s));
+    EXPECT_TRUE(applied);
+    const QString rows = QStringLiteral("SELECT group_concat(price || ':' || total || ':' || label, ' ') FROM (SELECT * FROM items ORDER BY id)");
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return SQLiteUITest::rows(m_path, rows) == QStringList{QStringLiteral("2.5:5.0:PEN 3.0:12.0:INK")}; }, 30s))
+        << SQLiteUITest::rows(m_path, rows).join(u',').toStdString();
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled() && !window->document()->isDocumentEdited(); }, 30s));
+}
+
 // A row deleted from the Data tab: the next row takes its place in the
 // grid, and the record count says one record fewer.
 TEST_F(SQLiteDocumentWindowTest, ADeletedRowLeavesTheNextRowShownAndTheCountRight)

@@ -245,6 +245,23 @@ TEST_F(SQLiteTableManagerTest, IndexesWithCollationAndDirection)
     EXPECT_EQ(t->indexes().at(0)->columnAtIndex(0)->collate(), QStringLiteral("NOCASE"));
 }
 
+// An index on expressions names no column in the catalogue: its key list
+// shows as the stored text writes it, expressions and columns alike.
+TEST_F(SQLiteTableManagerTest, AnIndexOnExpressionsShowsItsKeyList)
+{
+    const auto tables = read({QStringLiteral("CREATE TABLE events (id INTEGER PRIMARY KEY, payload TEXT, \"day (utc)\" TEXT)"),
+                              QStringLiteral("CREATE INDEX kind ON events (json_extract(payload, '$.kind'))"),
+                              QStringLiteral("CREATE INDEX mixed ON events (\"day (utc)\", substr(payload, 1, ',' || 3) DESC) WHERE id > 0"),
+                              QStringLiteral("CREATE INDEX plain ON events (\"day (utc)\")")});
+    const auto events = named(tables, QStringLiteral("events"));
+    QHash<QString, QString> shown;
+    for (const auto& index : events->indexes())
+        shown.insert(index->indexName(), index->columnDisplay());
+    EXPECT_EQ(shown.value(QStringLiteral("kind")), QStringLiteral("json_extract(payload, '$.kind')"));
+    EXPECT_EQ(shown.value(QStringLiteral("mixed")), QStringLiteral("\"day (utc)\", substr(payload, 1, ',' || 3) DESC"));
+    EXPECT_EQ(shown.value(QStringLiteral("plain")), QStringLiteral("day (utc)"));
+}
+
 TEST_F(SQLiteTableManagerTest, ForeignKeysAndTriggers)
 {
     const auto tables = read(

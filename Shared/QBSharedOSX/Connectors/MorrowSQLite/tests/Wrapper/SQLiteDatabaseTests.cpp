@@ -3,11 +3,13 @@
 
 #include <QBCore/Platform/QBError.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 TEST(SQLiteDatabase, NamedParametersSavepointsAndCounters)
 {
@@ -80,6 +82,54 @@ TEST(SQLiteDatabase, SchemaIsNeverTrusted)
         cursor.reset();
         db.close();
     }
+}
+
+// A file another program made whose schema checks, indexes and computes its
+// JSON with SQLite's JSON functions opens, reads and takes writes; a function
+// of the application's own, which may do anything, stays refused from it.
+TEST(SQLiteDatabase, SQLitesJSONFunctionsWorkFromAnUntrustedSchemaAndOtherFunctionsDoNot)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("json.db"));
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"),
+                {path, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, j TEXT CHECK (json_valid(j)), "
+                                      "kind TEXT GENERATED ALWAYS AS (j ->> '$.kind') STORED);"
+                                      "CREATE INDEX t_kind ON t (json_extract(j, '$.kind'));"
+                                      "CREATE VIEW tagged AS SELECT id, json_object('id', id, 'body', json(j)) AS doc, "
+                                      "json_array_length(j, '$.tags') AS tags FROM t;"
+                                      "CREATE VIEW busy AS SELECT side_effect(id) FROM t;"
+                                      "INSERT INTO t (j) VALUES ('{\"kind\":\"a\",\"tags\":[1,2]}');")});
+    ASSERT_TRUE(shell.waitForFinished(10000));
+    ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+
+    SQLiteDatabase db(path);
+    ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+    EXPECT_TRUE(db.executeUpdate(QStringLiteral("INSERT INTO t (j) VALUES ('{\"kind\":\"b\",\"tags\":[]}')"))) << db.lastErrorMessage().toStdString();
+    EXPECT_FALSE(db.executeUpdate(QStringLiteral("INSERT INTO t (j) VALUES ('not json')")));
+    // The generated column reads the text first: SQLite's own words for it.
+    EXPECT_EQ(db.lastErrorMessage(), QStringLiteral("malformed JSON"));
+    {
+        auto cursor = db.executeQuery(QStringLiteral("SELECT group_concat(kind || ':' || doc || ':' || tags, ' ') FROM t JOIN tagged USING (id)"));
+        ASSERT_TRUE(cursor && cursor->next()) << db.lastErrorMessage().toStdString();
+        EXPECT_EQ(cursor->stringForColumnIndex(0),
+                  QStringLiteral("a:{\"id\":1,\"body\":{\"kind\":\"a\",\"tags\":[1,2]}}:2 b:{\"id\":2,\"body\":{\"kind\":\"b\",\"tags\":[]}}:0"));
+    }
+    {
+        auto cursor = db.executeQuery(QStringLiteral("SELECT id FROM t WHERE json_extract(j, '$.kind') = 'b'"));
+        ASSERT_TRUE(cursor && cursor->next());
+        EXPECT_EQ(cursor->longLongForColumnIndex(0), 2);
+    }
+    auto refused = db.executeQuery(QStringLiteral("PRAGMA integrity_check"));
+    ASSERT_TRUE(refused && refused->next());
+    EXPECT_EQ(refused->stringForColumnIndex(0), QStringLiteral("ok"));
+    refused.reset();
+    // An application function registered without the innocuous mark, as one with side effects would be.
+    sqlite3_create_function_v2(
+        db.sqliteHandle(), "side_effect", 1, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_int(context, 1); }, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(db.executeQuery(QStringLiteral("SELECT * FROM busy")) && db.lastErrorMessage().isEmpty());
+    EXPECT_TRUE(db.lastErrorMessage().contains(QStringLiteral("unsafe use of side_effect()"))) << db.lastErrorMessage().toStdString();
 }
 
 TEST(SQLiteDatabase, InterruptStopsARunningStatement)
