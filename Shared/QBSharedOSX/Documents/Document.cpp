@@ -183,8 +183,18 @@ Document::Document(QObject* parent)
     // The sheet waits a moment: a restore fills the tree first.
     QPointer<Document> self(this);
     QTimer::singleShot(connectionSheetDelayMs, this, [self] {
-        if (self && !self->m_expectsConnection)
-            self->initializeConnectionDialog();
+        if (!self || self->m_expectsConnection)
+            return;
+        // A script whose unsaved text a start brings back keeps the
+        // keyboard: a sheet over it would take the keys the user types on
+        // with after the question (File > Connect is there for a connection).
+        for (TabDocument* tab : self->m_mainTabController->tabDocuments()) {
+            if (auto* script = qobject_cast<SQLDocument*>(tab); script && script->asksRecoveryQuestion()) {
+                QBLog(QStringLiteral("No connection sheet at the start: a script's unsaved text is offered."));
+                return;
+            }
+        }
+        self->initializeConnectionDialog();
     });
 }
 
