@@ -1088,38 +1088,49 @@ TEST(Menus, TheCaretCommandsTakeTheKeysTheKeyboardSettingsGiveThem)
 // nothing fails here. The bracket commands are on the Edit menu too.
 TEST(Menus, EveryEditorChordTheKeyboardSettingsListWorksInTheWindow)
 {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("keys.sqlite"));
+    ASSERT_TRUE(makeSQLiteFile(path, {QStringLiteral("CREATE TABLE t (id INTEGER)")}));
+    const QUrl url = QUrl::fromLocalFile(path);
+    const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("keys-menu"));
     LaunchedShell shell;
     Document* document = menuTestWindow(shell);
-    SQLDocument* script = document->addQueryTabWithText(QString(), QStringLiteral("Keys.sql"), nullptr);
-    ASSERT_TRUE(script);
-    ASSERT_TRUE(activate(document));
-    auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
-    ASSERT_TRUE(tab && tab->queryTextView());
-    QBTextView* editor = tab->queryTextView();
-    editor->setFocus();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editor->hasFocus(); }));
+    document->openDBC(dbc);
     const MorrowShortcutPreferences& shortcuts = MorrowApplicationPreferences::sharedInstance().shortcutPreferences();
     using Command = MorrowEditorShortcutCommand;
-    const struct {
-        Command command;
-        const char* text;
-        qint64 caret;
-        std::function<bool()> done;
-    } chords[] = {
-        {Command::JumpToMatchingBracket, "x (a(b)c) y", 2, [&] { return editor->selectedRange() == QBNXRange{9, 0}; }},
-        {Command::SelectToMatchingBracket, "x (a(b)c) y", 2, [&] { return editor->selectedRange() == QBNXRange{2, 7}; }},
-        {Command::AddCaretAbove, "ab\ncd", 4, [&] { return editor->insertionRanges().size() == 2; }},
-        {Command::AddCaretBelow, "ab\ncd", 1, [&] { return editor->insertionRanges().size() == 2; }},
-        {Command::InsertLineFeed, "ab", 1, [&] { return editor->string() == QStringLiteral("a\nb"); }},
-    };
-    for (const auto& chord : chords) {
-        const QKeySequence keys = shortcuts.editorShortcut(chord.command).keySequence();
-        SCOPED_TRACE(keys.toString().toStdString());
-        ASSERT_FALSE(keys.isEmpty());
-        editor->setPlainText(QString::fromLatin1(chord.text));
-        editor->setSelectedRange(QBNXRange{chord.caret, 0});
-        QTest::keyClick(editor, keys[0].key(), keys[0].keyboardModifiers());
-        EXPECT_TRUE(chord.done()) << editor->string().toStdString() << " at " << editor->selectedRange().location;
+    // A script without a connection, and one with (which highlights its text).
+    for (const std::shared_ptr<MorrowDBC>& connection : {std::shared_ptr<MorrowDBC>(), std::shared_ptr<MorrowDBC>(dbc)}) {
+        SCOPED_TRACE(connection ? "connected" : "without a connection");
+        SQLDocument* script = document->addQueryTabWithText(QString(), QStringLiteral("Keys.sql"), connection);
+        ASSERT_TRUE(script);
+        ASSERT_TRUE(activate(document));
+        auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
+        ASSERT_TRUE(tab && tab->queryTextView());
+        QBTextView* editor = tab->queryTextView();
+        editor->setFocus();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return editor->hasFocus(); }));
+        const struct {
+            Command command;
+            const char* text;
+            qint64 caret;
+            std::function<bool()> done;
+        } chords[] = {
+            {Command::JumpToMatchingBracket, "x (a(b)c) y", 2, [&] { return editor->selectedRange() == QBNXRange{9, 0}; }},
+            {Command::SelectToMatchingBracket, "x (a(b)c) y", 2,
+             [&] { return editor->selectedRange() == QBNXRange{2, 7}; }},
+            {Command::AddCaretAbove, "ab\ncd", 4, [&] { return editor->insertionRanges().size() == 2; }},
+            {Command::AddCaretBelow, "ab\ncd", 1, [&] { return editor->insertionRanges().size() == 2; }},
+            {Command::InsertLineFeed, "ab", 1, [&] { return editor->string() == QStringLiteral("a\nb"); }},
+        };
+        for (const auto& chord : chords) {
+            const QKeySequence keys = shortcuts.editorShortcut(chord.command).keySequence();
+            SCOPED_TRACE(keys.toString().toStdString());
+            ASSERT_FALSE(keys.isEmpty());
+            editor->setPlainText(QString::fromLatin1(chord.text));
+            editor->setSelectedRange(QBNXRange{chord.caret, 0});
+            QTest::keyClick(editor, keys[0].key(), keys[0].keyboardModifiers());
+            EXPECT_TRUE(chord.done()) << editor->string().toStdString() << " at " << editor->selectedRange().location;
+        }
     }
     QStringList titles;
     for (QAction* menu : document->window()->menuBar()->actions()) {
@@ -1300,9 +1311,10 @@ void expectShownKeysReachTheirItems(LaunchedShell& shell, QWidget* focus)
     for (QMenu* menu : menus) {
         Q_EMIT menu->aboutToShow();
         for (QAction* item : menu->actions()) {
-            if (shown.contains(item) && item->isEnabled())
+            if (shown.contains(item) && item->isEnabled()) {
                 EXPECT_EQ(reached.value(item), item->shortcuts())
                     << focus->metaObject()->className() << ": " << qPrintable(item->text());
+            }
         }
         Q_EMIT menu->aboutToHide();
     }
