@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -898,6 +899,10 @@ TEST_F(QueryTabFileTest, UTF8TextBesideRawBytesIsSaid)
                 << notice.toStdString();
         else
             EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+        // A notice stands apart from the form beside it.
+        const auto* separator = document->tabViewController()->findChild<QFrame*>(QStringLiteral("fileStatusSeparator"));
+        ASSERT_TRUE(separator) << testCase.name;
+        EXPECT_EQ(!separator->isHidden(), testCase.line > 0) << testCase.name;
         // Saved unchanged, the file keeps every byte.
         document->customSaveDocument();
         EXPECT_EQ(MorrowTest::fileContents(path), testCase.bytes) << testCase.name;
