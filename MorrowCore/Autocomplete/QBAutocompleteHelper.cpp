@@ -193,6 +193,11 @@ void QBAutocompleteHelper::requestEntriesForDBCIfLoadedFromFileSystem(const std:
     m_loadAutocompleteOperationQueue->addOperation(operation);
 }
 
+double QBAutocompleteHelper::connectTimestamp()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
 void QBAutocompleteHelper::requestEntriesForDBC(const std::shared_ptr<MorrowDBC>& dbc, double olderThan)
 {
     if (!dbc || isLoading(dbc->description()))

@@ -69,6 +69,11 @@ public:
     // A very-low-priority load when none is pending and the cache is missing,
     // older than the time (seconds since 1970) or its database is not in the store.
     void requestEntriesForDBC(const std::shared_ptr<MorrowDBC>& dbc, double olderThan);
+    // The time a connection's tree passes as it connects (now): the caches
+    // kept from before, in the store on disk among them, are read again from
+    // the server in the background, so objects another program made since
+    // are offered.
+    static double connectTimestamp();
     // The same for each of the databases; six or more check only the details' own.
     void requestEntriesForDBC(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& databases, double olderThan);
     // Queues a load, or only changes the priority of the one already queued

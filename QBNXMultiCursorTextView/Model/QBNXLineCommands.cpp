@@ -57,8 +57,11 @@ std::optional<QBNXLineCommands::LineMove> QBNXLineCommands::moveUp(const QBNXTex
         ++point;
     if (point < after.length() && after.at(point) == u'\n')
         ++point;
+    // The lines become the last without a line end of their own, as the last
+    // line was: the text keeps whether it ended in one, and the line end
+    // that was theirs goes between.
     if (point == after.length() && !after.endsWithLineFeed())
-        move.inserted.prepend(u'\n');
+        move.inserted = text.mid(ls - terminator, terminator) + text.mid(ps, ls - terminator - ps);
     move.insertionPoint = point;
     move.selection = QBNXRange{ps + (p - ls), selection.length};
     return move;
@@ -73,7 +76,8 @@ std::optional<QBNXLineCommands::LineMove> QBNXLineCommands::moveDown(const QBNXT
     const qint64 ls = QBNXTextPositions::beginningOfLine(text, p);
     if (ls == QBNXNotFound)
         return std::nullopt;
-    qint64 ns = QBNXTextPositions::endOfLine(text, p + linesLength(text, selection));
+    const qint64 le = QBNXTextPositions::endOfLine(text, p + linesLength(text, selection));
+    qint64 ns = le;
     if (ns < size && text.at(ns) == u'\r')
         ++ns;
     if (ns < size && text.at(ns) == u'\n')
@@ -90,9 +94,13 @@ std::optional<QBNXLineCommands::LineMove> QBNXLineCommands::moveDown(const QBNXT
     qint64 offset = 0;
     if (point >= after.length()) {
         point = after.length();
+        // The next line was the last without a line end: the moved lines
+        // now are, their line end going before them.
         if (!after.endsWithLineFeed()) {
-            move.inserted.prepend(u'\n');
-            offset = 1;
+            // A CR LF pair is one line end, whichever of its two the line's end is at.
+            const qint64 end = le > ls && text.at(le - 1) == u'\r' ? le - 1 : le;
+            offset = ns - end;
+            move.inserted = text.mid(end, ns - end) + text.mid(ls, end - ls);
         }
     }
     move.insertionPoint = point;

@@ -39,6 +39,9 @@ class QBChilkatSSHTunnelHelper;
 //                     rows changed (see ScriptedCatalogue.h)
 //   anything else     OK 0 (BEGIN, COMMIT and ROLLBACK of transactions too)
 //
+// Comments ("--" lines and "/* */") in front of a statement are skipped, as
+// a server skips them.
+//
 // Rows reach the result holder through MorrowResultSetFiller by the server's
 // fill rule (by default an empty first hand-over, then 100 rows at a time).
 

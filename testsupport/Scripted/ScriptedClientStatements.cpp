@@ -28,8 +28,22 @@ struct ScriptedStatement {
 ScriptedStatement parseStatement(const QString& sql)
 {
     ScriptedStatement statement;
+    // Comments in front of a statement are not part of it, as for a server.
+    QStringView rest(sql);
+    for (;;) {
+        rest = rest.trimmed();
+        if (rest.startsWith(u"--")) {
+            const qsizetype end = rest.indexOf(u'\n');
+            rest = end < 0 ? QStringView() : rest.mid(end + 1);
+        } else if (rest.startsWith(u"/*")) {
+            const qsizetype end = rest.indexOf(u"*/");
+            rest = end < 0 ? QStringView() : rest.mid(end + 2);
+        } else {
+            break;
+        }
+    }
     // The semicolon that ends a statement is not part of it.
-    QString text = sql.simplified();
+    QString text = rest.toString().simplified();
     while (text.endsWith(u';'))
         text.chop(1);
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);

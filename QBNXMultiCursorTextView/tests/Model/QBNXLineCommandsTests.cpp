@@ -18,19 +18,35 @@ QString applied(const QString& text, const QBNXLineCommands::LineMove& move)
 
 } // namespace
 
-TEST(QBNXLineCommands, MovingTheLastLineUpEndsTheTextWithALineFeed)
+// The text keeps whether it ended in a line end, whichever line becomes
+// the last, and each line end stays the kind it was.
+TEST(QBNXLineCommands, MovingALineToOrFromTheEndKeepsWhetherTheTextEndedInALineEnd)
 {
-    const QString text = QStringLiteral("a\nb");
-    const auto up = QBNXLineCommands::moveUp(QBNXStringTextSource(text), {2, 0});
-    ASSERT_TRUE(up);
-    EXPECT_EQ(applied(text, *up), QStringLiteral("b\na\n"));
-    EXPECT_EQ(up->selection, QBNXRange({0, 0}));
-
-    // Down on the line above gives the same text, the selection staying on the moved line.
-    const auto down = QBNXLineCommands::moveDown(QBNXStringTextSource(text), {0, 0});
-    ASSERT_TRUE(down);
-    EXPECT_EQ(applied(text, *down), QStringLiteral("b\na\n"));
-    EXPECT_EQ(down->selection, QBNXRange({2, 0}));
+    const struct {
+        const char* text;
+        bool up;
+        qint64 caret;
+        const char* moved;
+        qint64 movedCaret;
+    } cases[] = {
+        {"a\nb", true, 2, "b\na", 0},
+        {"a\nb", false, 0, "b\na", 2},
+        {"a\nb\n", true, 2, "b\na\n", 0},
+        {"a\nb\n", false, 0, "b\na\n", 2},
+        {"a\r\nbb", true, 3, "bb\r\na", 0},
+        {"a\r\nbb", false, 0, "bb\r\na", 4},
+        {"x\na\nbb", false, 2, "x\nbb\na", 5},
+    };
+    for (const auto& testCase : cases) {
+        const QString text = QString::fromLatin1(testCase.text);
+        SCOPED_TRACE(testCase.text);
+        const QBNXStringTextSource source(text);
+        const auto move = testCase.up ? QBNXLineCommands::moveUp(source, {testCase.caret, 0})
+                                      : QBNXLineCommands::moveDown(source, {testCase.caret, 0});
+        ASSERT_TRUE(move);
+        EXPECT_EQ(applied(text, *move), QString::fromLatin1(testCase.moved));
+        EXPECT_EQ(move->selection, QBNXRange({testCase.movedCaret, 0}));
+    }
 }
 
 TEST(QBNXLineCommands, MovesSwapWholeLinesAndKeepTheSelectionOnThem)
@@ -43,7 +59,7 @@ TEST(QBNXLineCommands, MovesSwapWholeLinesAndKeepTheSelectionOnThem)
 
     move = QBNXLineCommands::moveDown(QBNXStringTextSource(text), {2, 0});
     ASSERT_TRUE(move);
-    EXPECT_EQ(applied(text, *move), QStringLiteral("a\nc\nbb\n"));
+    EXPECT_EQ(applied(text, *move), QStringLiteral("a\nc\nbb"));
     EXPECT_EQ(move->selection, QBNXRange({4, 0}));
 
     // Whole selected lines ending with a line feed do not take the next line along.
@@ -57,7 +73,7 @@ TEST(QBNXLineCommands, MovesSwapWholeLinesAndKeepTheSelectionOnThem)
     const QString crlf = QStringLiteral("a\r\nb");
     move = QBNXLineCommands::moveUp(QBNXStringTextSource(crlf), {3, 0});
     ASSERT_TRUE(move);
-    EXPECT_EQ(applied(crlf, *move), QStringLiteral("b\na\r\n"));
+    EXPECT_EQ(applied(crlf, *move), QStringLiteral("b\r\na"));
 }
 
 TEST(QBNXLineCommands, NoLineToSwapWithIsARefusal)

@@ -73,8 +73,9 @@ TEST_F(QBNXViewTest, MovingAndDuplicatingLines)
 
     view->setPlainText(QStringLiteral("a\nb"));
     view->setSelectedRange(QBNXRange{2, 0});
+    // The text ended without a line end, and still does.
     key(Qt::Key_Up, Qt::AltModifier);
-    EXPECT_EQ(view->toPlainText(), QStringLiteral("b\na\n"));
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("b\na"));
     EXPECT_EQ(view->insertionRanges(), carets({0}));
     view->undo();
     EXPECT_EQ(view->toPlainText(), QStringLiteral("a\nb"));
@@ -82,7 +83,7 @@ TEST_F(QBNXViewTest, MovingAndDuplicatingLines)
 
     view->setSelectedRange(QBNXRange{0, 0});
     key(Qt::Key_Down, Qt::AltModifier);
-    EXPECT_EQ(view->toPlainText(), QStringLiteral("b\na\n"));
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("b\na"));
     EXPECT_EQ(view->insertionRanges(), carets({2}));
     key(Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(view->beeps, 1);

@@ -22,6 +22,7 @@
 #include "Controls/QBSharedImages.h"
 #include "QBSharedNotifications.h"
 #include "Tree/QBDatabaseTreeViewController.h"
+#include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
@@ -183,8 +184,18 @@ Document::Document(QObject* parent)
     // The sheet waits a moment: a restore fills the tree first.
     QPointer<Document> self(this);
     QTimer::singleShot(connectionSheetDelayMs, this, [self] {
-        if (self && !self->m_expectsConnection)
-            self->initializeConnectionDialog();
+        if (!self || self->m_expectsConnection)
+            return;
+        // A script whose unsaved text a start brings back keeps the
+        // keyboard: a sheet over it would take the keys the user types on
+        // with after the question (File > Connect is there for a connection).
+        for (TabDocument* tab : self->m_mainTabController->tabDocuments()) {
+            if (auto* script = qobject_cast<SQLDocument*>(tab); script && script->asksRecoveryQuestion()) {
+                QBLog(QStringLiteral("No connection sheet at the start: a script's unsaved text is offered."));
+                return;
+            }
+        }
+        self->initializeConnectionDialog();
     });
 }
 
@@ -682,6 +693,26 @@ void Document::onFocusDatabaseTreeMenu(const QVariant& sender)
     m_databaseTreeViewController->onFocusDatabaseTreeMenu(sender);
 }
 
+std::shared_ptr<MorrowDBC> Document::connectionAtHand() const
+{
+    std::shared_ptr<MorrowDBC> dbc = m_databaseTreeViewController->connectionDetailsForSelectedEntry();
+    if (!dbc && m_mainTabController->selectedTabViewController())
+        dbc = m_mainTabController->selectedTabViewController()->dbc();
+    return dbc;
+}
+
+void Document::onReloadDatabase(const QVariant&)
+{
+    const std::shared_ptr<MorrowDBC> dbc = connectionAtHand();
+    const std::shared_ptr<QBAutocompleteHelper> completion = dbc ? dbc->sharedAutocompleteHelper() : nullptr;
+    if (!completion) {
+        QApplication::beep();
+        return;
+    }
+    QBLog(QStringLiteral("Reloading the completion of %1.").arg(dbc->description()));
+    completion->requestEntriesForDBCForced(dbc->copyWithZone(), QBOperationQueuePriorityHigh);
+}
+
 void Document::onUppercaseText(const QVariant& sender)
 {
     m_mainTabController->onUppercaseText(sender);
@@ -982,6 +1013,10 @@ bool Document::validateMenuItem(const QByteArray& action, const QString& title) 
         return selected && selected->validateMenuItem(action, title);
     if (action == "onConnect")
         return canOpenConnectDialog();
+    if (action == "onReloadDatabase") {
+        const std::shared_ptr<MorrowDBC> dbc = connectionAtHand();
+        return dbc && dbc->sharedAutocompleteHelper();
+    }
     static const QSet<QByteArray> tabCommands = {"onFormatQueryMainMenuItem", "onShowHistoryMenuItem",
                                                  "onCommentUncommentMenuItem", "onServerDatabaseSelector",
                                                  "onExecuteQueryMenuItem", "onFilterResultsMainMenuItem"};

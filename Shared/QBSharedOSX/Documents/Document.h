@@ -175,6 +175,10 @@ public:
     // The tree panel's, from wherever the focus is in the window.
     Q_INVOKABLE void onFocusDatabaseTreeSearchMenu(const QVariant& sender);
     Q_INVOKABLE void onFocusDatabaseTreeMenu(const QVariant& sender);
+    // Database > Reload Database in a main window: the completion of the
+    // connection at hand (the tree's selection, else the tab's) is read
+    // again from the server, whatever its connector.
+    Q_INVOKABLE void onReloadDatabase(const QVariant& sender);
     Q_INVOKABLE void onLowercaseText(const QVariant& sender);
     Q_INVOKABLE void globalSwitchToSpecificTabEvent(const QVariant& sender);
     Q_INVOKABLE void onSelectNextTab(const QVariant& sender);
@@ -291,6 +295,9 @@ Q_SIGNALS:
     void sidebarToggled();
 
 private:
+    // The connection a command of the Database menu is for: the tree's
+    // selection, else the selected tab's.
+    std::shared_ptr<MorrowDBC> connectionAtHand() const;
     // The question about unsaved tabs, once the grids' changes were settled.
     void askThenCloseWindow();
     // A restored tab's connection: this window's open one of its id, else a saved one.

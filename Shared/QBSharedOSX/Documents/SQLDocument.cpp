@@ -7,11 +7,11 @@
 #include "Tabs/TabRecoveryFiles.h"
 #include "Documents/QBDocumentController.h"
 #include "Documents/QBScriptTabViewController.h"
+#include "Documents/QBTabViewItem.h"
 #include "Tabs/TabModel.h"
 #include "Tabs/TabViewController.h"
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabViewController.h"
-#include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -356,9 +356,18 @@ QByteArray SQLDocument::recoveryRecord() const
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
+bool SQLDocument::asksRecoveryQuestion() const
+{
+    if (m_offeringRecoveredText || m_offeredRecoveredText)
+        return true;
+    const QString copy = recoveryCopyPath();
+    return m_loading && !copy.isEmpty() && QFileInfo::exists(copy);
+}
+
 void SQLDocument::offerRecoveredText(const QString& recovered, RecordedFile file, const QByteArray& record)
 {
     m_offeringRecoveredText = true;
+    m_offeredRecoveredText = true;
     // One question at a time, however many scripts a start restores: the
     // others wait for the answer to the one shown.
     QPointer<SQLDocument> self(this);
@@ -476,7 +485,9 @@ void SQLDocument::updateFileStatus()
     if (!tab || fileURL().isEmpty())
         return;
     QString notice;
-    if (!m_recoveryProblem.isEmpty())
+    if (!m_readProblem.isEmpty())
+        notice = m_readProblem;
+    else if (!m_recoveryProblem.isEmpty())
         notice = tr("No recovery copy is kept: %1").arg(m_recoveryProblem);
     else if (m_fileDeleted)
         notice = tr("Deleted by another program: Save writes it again");
@@ -900,6 +911,14 @@ void SQLDocument::loadFromFile(LoadKind kind)
                 QBLog(QStringLiteral("%1 was changed by another program; the tab reads it again.")
                           .arg(self->fileURL().toLocalFile()));
             }
+            // Never the reason as the tab's text, which a run would send. A
+            // file with unsaved text of its own kept stays open, empty, for
+            // that text to be offered.
+            if (!read && (kind != LoadKind::Open || !hasCopy)) {
+                self->refuseFile(kind, errorMessage);
+                return;
+            }
+            self->m_readProblem = read ? QString() : errorMessage;
             // A file opened for the first time starts at its first line; one
             // read again keeps the caret where it was.
             const qint64 caret = kind == LoadKind::Open ? 0 : tab->caretPosition();
@@ -909,10 +928,9 @@ void SQLDocument::loadFromFile(LoadKind kind)
                 self->m_fileFormat = format;
                 self->m_fileDeleted = false;
             }
-            self->m_savedText = read ? withEditorLineEnds(text) : QString();
-            tab->setQueryText(read ? text : QStringLiteral("-- %1").arg(SQLEscaper::commentText(errorMessage)));
-            if (read)
-                self->m_savedText = tab->currentQuery();
+            self->m_savedText = withEditorLineEnds(text);
+            tab->setQueryText(text);
+            self->m_savedText = tab->currentQuery();
             // The text as loaded is the bottom of the undo history: undoing
             // never goes back to the empty tab it replaced.
             tab->clearUndoHistory();
@@ -928,7 +946,7 @@ void SQLDocument::loadFromFile(LoadKind kind)
                 Q_EMIT self->fileChecked();
                 return;
             }
-            if (hasCopy && read && withEditorLineEnds(recovered) == self->m_savedText) {
+            if (hasCopy && withEditorLineEnds(recovered) == self->m_savedText) {
                 self->removeRecoveryCopy();
                 self->releaseHeldKeys();
             } else if (hasCopy) {
@@ -940,6 +958,35 @@ void SQLDocument::loadFromFile(LoadKind kind)
             Q_EMIT self->queryLoaded();
         });
     });
+}
+
+void SQLDocument::refuseFile(LoadKind kind, const QString& reason)
+{
+    const QString name = QFileInfo(fileURL().toLocalFile()).fileName();
+    QBLog(QStringLiteral("%1 is not opened: %2").arg(fileURL().toLocalFile(), reason));
+    QBAlert alert;
+    alert.style = QBAlert::Style::Critical;
+    alert.messageText = kind == LoadKind::Open ? tr("“%1” cannot be opened.").arg(name)
+                                               : tr("“%1” cannot be read again; the tab keeps its text.").arg(name);
+    alert.informativeText = reason;
+    alert.buttons = {tr("OK")};
+    QWidget* window = windowForSheet();
+    updateFileStatus();
+    Q_EMIT queryLoaded();
+    // The tab opened for the file goes: it has nothing of the file's.
+    TabViewController* tab = tabViewController();
+    if (kind == LoadKind::Open && tab) {
+        releaseHeldKeys();
+        if (auto* tabs = dynamic_cast<MainTabViewController*>(tab->delegate())) {
+            for (QBTabViewItem* item : tabs->items()) {
+                if (item->tabViewController() == tab) {
+                    tabs->actuallyCloseTab(item);
+                    break;
+                }
+            }
+        }
+    }
+    QBDialogProvider::shared().beginAlert(window, alert, {});
 }
 
 bool SQLDocument::readScriptFile(const QString& path, QString* text, QString* errorMessage, QByteArray* bytes,
@@ -965,7 +1012,11 @@ bool SQLDocument::readScriptFile(const QString& path, QString* text, QString* er
         *errorMessage = QStringLiteral("%1 is larger than %2 MB.").arg(path).arg(maximumScriptSize / (1024 * 1024));
         return false;
     }
-    *text = ScriptFileFormat::decode(data, format);
+    QString reason;
+    if (!ScriptFileFormat::decode(data, text, format, &reason)) {
+        *errorMessage = QStringLiteral("%1 cannot be read as a script: %2.").arg(path, reason);
+        return false;
+    }
     if (bytes)
         *bytes = data;
     return true;

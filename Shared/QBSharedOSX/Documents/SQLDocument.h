@@ -112,6 +112,12 @@ public:
     QString proposedSaveName() const;
     void close() override;
 
+    // A question whether to restore unsaved text from the last run is
+    // asked about this script (waiting, shown or answered), or may be once
+    // its file is read: the user comes back to the script, which keeps the
+    // keyboard, and the window shows no connection sheet over it at a start.
+    bool asksRecoveryQuestion() const;
+
     // The results pane of the tab below its query.
     bool areResultsVisible() const;
     void toggleResults();
@@ -121,13 +127,15 @@ public:
 
     void loadQueryFromFileIfNeeded() override;
     void reloadDocumentFromFile() { loadQueryFromFileIfNeeded(); }
-    // Reads a regular file of at most maximumScriptSize bytes as UTF-8, else
-    // Windows-1252, else Latin-1 (see ScriptFileFormat). Runs on any thread.
+    // Reads a regular file of at most maximumScriptSize bytes in the
+    // encoding ScriptFileFormat finds; false with the reason for one that is
+    // not a script's text. Runs on any thread.
     static bool readScriptFile(const QString& path, QString* text, QString* errorMessage, QByteArray* bytes = nullptr,
                                ScriptFileFormat* format = nullptr);
 
 Q_SIGNALS:
-    // The file's text reached the tab (or its error was put there).
+    // The file's text reached the tab, or the file could not be read (and
+    // its tab closes at an open).
     void queryLoaded();
     // A check of the file on disk has reached the tab.
     void fileChecked();
@@ -150,6 +158,9 @@ private:
     // an explicit reload, or after an outside change to a clean tab.
     enum class LoadKind { Open, Reload, OutsideChange };
     void loadFromFile(LoadKind kind);
+    // A file that could not be read: said in an alert; at an open, its tab
+    // closes, and at a reload the tab keeps its text.
+    void refuseFile(LoadKind kind, const QString& reason);
     // The record written beside the recovery copy.
     QByteArray recoveryRecord() const;
     void updateFileStatus();
@@ -171,6 +182,7 @@ private:
     bool m_quitting = false;
     // A recovery copy is being offered: nothing writes or deletes it meanwhile.
     bool m_offeringRecoveredText = false;
+    bool m_offeredRecoveredText = false;
     QUrl m_autosaveURL;
     bool m_ignoreNextSetFileURL = false;
     QString m_savedText;
@@ -186,6 +198,9 @@ private:
     // keeps the older record.
     bool m_restoredOverOutsideChange = false;
     QByteArray m_restoredRecord;
+    // Why the file could not be read when its tab stays to offer its
+    // recovered text; empty once it is read.
+    QString m_readProblem;
     // Why the last recovery copy could not be written; empty when it was.
     QString m_recoveryProblem;
     // Keys typed while the file is read, replayed once its text is in.

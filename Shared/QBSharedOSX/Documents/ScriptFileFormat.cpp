@@ -2,10 +2,102 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QStringView>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
 
 namespace {
 
+using Encoding = ScriptFileFormat::Encoding;
+
 const QByteArray utf8Mark("\xEF\xBB\xBF");
+const QByteArray utf16LEMark("\xFF\xFE", 2);
+const QByteArray utf16BEMark("\xFE\xFF", 2);
+const QByteArray utf32LEMark("\xFF\xFE\0\0", 4);
+const QByteArray utf32BEMark("\0\0\xFE\xFF", 4);
+
+QStringConverter::Encoding converterOf(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf16LE:
+        return QStringConverter::Utf16LE;
+    case Encoding::Utf16BE:
+        return QStringConverter::Utf16BE;
+    case Encoding::Utf32LE:
+        return QStringConverter::Utf32LE;
+    case Encoding::Utf32BE:
+        return QStringConverter::Utf32BE;
+    default:
+        break;
+    }
+    return QStringConverter::Utf8;
+}
+
+const QByteArray& markOf(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf16LE:
+        return utf16LEMark;
+    case Encoding::Utf16BE:
+        return utf16BEMark;
+    case Encoding::Utf32LE:
+        return utf32LEMark;
+    case Encoding::Utf32BE:
+        return utf32BEMark;
+    default:
+        break;
+    }
+    return utf8Mark;
+}
+
+// UTF-16 without a mark, told by its NUL bytes: the ASCII that most of a
+// script is puts a NUL on the high side of nearly every character and
+// almost never one on the low side. Only the start of the file is looked at.
+std::optional<Encoding> unmarkedUtf16(const QByteArray& data)
+{
+    const qsizetype pairs = std::min<qsizetype>(data.size() / 2, 64 * 1024);
+    if (pairs == 0)
+        return std::nullopt;
+    qsizetype evenNuls = 0;
+    qsizetype oddNuls = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        evenNuls += data.at(2 * i) == '\0';
+        oddNuls += data.at(2 * i + 1) == '\0';
+    }
+    if (oddNuls * 2 >= pairs && evenNuls * 50 <= pairs)
+        return Encoding::Utf16LE;
+    if (evenNuls * 2 >= pairs && oddNuls * 50 <= pairs)
+        return Encoding::Utf16BE;
+    return std::nullopt;
+}
+
+// The bytes after the mark in UTF-16 or UTF-32; false with the reason when
+// they are not that encoding throughout.
+bool decodeWide(const QByteArray& body, Encoding encoding, const QString& name, QString* text, QString* reason)
+{
+    const qsizetype unit = encoding == Encoding::Utf32LE || encoding == Encoding::Utf32BE ? 4 : 2;
+    if (body.size() % unit != 0) {
+        *reason = QStringLiteral("it is %1 and ends in the middle of a character").arg(name);
+        return false;
+    }
+    // The mark is taken off already: one more is a character of the text.
+    QStringDecoder decoder(converterOf(encoding), QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString decoded = decoder.decode(body);
+    if (decoder.hasError() || !QStringView(decoded).isValidUtf16()) {
+        *reason = QStringLiteral("it is %1 and holds bytes that are no character in it").arg(name);
+        return false;
+    }
+    *text = std::move(decoded);
+    return true;
+}
+
+// The line (from 1) of a text's position.
+qint64 lineOf(const QString& text, qsizetype position)
+{
+    return QStringView(text).left(position).count(u'\n') + 1;
+}
 
 // Text in Windows-1252 when every character has a byte there.
 bool encodeWindows1252(const QString& text, QByteArray* out)
@@ -76,42 +168,78 @@ qint64 mixedUtf8LineOf(const QByteArray& data)
 
 } // namespace
 
-QString ScriptFileFormat::decode(const QByteArray& data, ScriptFileFormat* format)
+bool ScriptFileFormat::decode(const QByteArray& data, QString* text, ScriptFileFormat* format, QString* reason)
 {
     ScriptFileFormat found;
-    QString text;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const bool marked = data.startsWith(utf8Mark);
-    text = utf8.decode(marked ? data.mid(utf8Mark.size()) : data);
-    if (!utf8.hasError()) {
-        found.byteOrderMark = marked;
-    } else {
-        found.mixedUtf8Line = mixedUtf8LineOf(data);
-        QStringDecoder windows1252("windows-1252", QStringConverter::Flag::Stateless);
-        QByteArray back;
-        if (windows1252.isValid()) {
-            text = windows1252.decode(data);
-            found.encoding = ScriptFileFormat::Encoding::Windows1252;
-        }
-        if (!windows1252.isValid() || !encodeWindows1252(text, &back) || back != data) {
-            text = QString::fromLatin1(data);
-            found.encoding = ScriptFileFormat::Encoding::Latin1;
+    QString decoded;
+    std::optional<Encoding> wide;
+    bool marked = false;
+    // UTF-32 LE's mark starts as UTF-16 LE's does: the longer one first.
+    for (const Encoding encoding : {Encoding::Utf32LE, Encoding::Utf32BE, Encoding::Utf16LE, Encoding::Utf16BE}) {
+        if (data.startsWith(markOf(encoding))) {
+            wide = encoding;
+            marked = true;
+            break;
         }
     }
+    if (!wide && std::memchr(data.constData(), 0, size_t(data.size())))
+        wide = unmarkedUtf16(data);
+    if (wide) {
+        found.encoding = *wide;
+        found.byteOrderMark = marked;
+        const QByteArray body = marked ? data.mid(markOf(*wide).size()) : data;
+        if (!decodeWide(body, *wide, found.encodingName(), &decoded, reason))
+            return false;
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const bool utf8Marked = data.startsWith(utf8Mark);
+        decoded = utf8.decode(utf8Marked ? data.mid(utf8Mark.size()) : data);
+        if (!utf8.hasError()) {
+            found.byteOrderMark = utf8Marked;
+        } else {
+            found.mixedUtf8Line = mixedUtf8LineOf(data);
+            QStringDecoder windows1252("windows-1252", QStringConverter::Flag::Stateless);
+            QByteArray back;
+            if (windows1252.isValid()) {
+                decoded = windows1252.decode(data);
+                found.encoding = Encoding::Windows1252;
+            }
+            if (!windows1252.isValid() || !encodeWindows1252(decoded, &back) || back != data) {
+                decoded = QString::fromLatin1(data);
+                found.encoding = Encoding::Latin1;
+            }
+        }
+    }
+    // The editor cannot show a NUL, and a server takes none in a statement.
+    if (const qsizetype nul = decoded.indexOf(QChar(u'\0')); nul >= 0) {
+        *reason = QStringLiteral("it holds a NUL character on line %1: it is not a text file, or its text is in an "
+                                 "encoding other than UTF-8, UTF-16, UTF-32, Windows-1252 and Latin-1")
+                      .arg(lineOf(decoded, nul));
+        return false;
+    }
     // The first line end says how the file ends its lines.
-    const qsizetype newline = text.indexOf(u'\n');
-    found.crlf = newline > 0 && text.at(newline - 1) == u'\r';
+    const qsizetype size = decoded.size();
+    const QChar* characters = decoded.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (characters[i] == u'\n')
+            break;
+        if (characters[i] == u'\r') {
+            found.lineEnd = i + 1 < size && characters[i + 1] == u'\n' ? LineEnd::CRLF : LineEnd::CR;
+            break;
+        }
+    }
     if (format)
         *format = found;
-    return text;
+    *text = std::move(decoded);
+    return true;
 }
 
 QByteArray ScriptFileFormat::encode(const QString& text, bool* representable) const
 {
     QString lines = text;
-    if (crlf) {
+    if (lineEnd != LineEnd::LF) {
         lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        lines.replace(u'\n', QStringLiteral("\r\n"));
+        lines.replace(u'\n', lineEnd == LineEnd::CRLF ? QStringLiteral("\r\n") : QStringLiteral("\r"));
     }
     if (representable)
         *representable = true;
@@ -129,6 +257,14 @@ QByteArray ScriptFileFormat::encode(const QString& text, bool* representable) co
             return lines.toLatin1();
         break;
     }
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+    case Encoding::Utf32LE:
+    case Encoding::Utf32BE: {
+        QStringEncoder encoder(converterOf(encoding), QStringConverter::Flag::Stateless);
+        bytes = encoder.encode(lines);
+        return byteOrderMark ? markOf(encoding) + bytes : bytes;
+    }
     case Encoding::Utf8:
         return byteOrderMark ? utf8Mark + lines.toUtf8() : lines.toUtf8();
     }
@@ -139,18 +275,40 @@ QByteArray ScriptFileFormat::encode(const QString& text, bool* representable) co
 
 QString ScriptFileFormat::encodingName() const
 {
+    QString name;
     switch (encoding) {
     case Encoding::Windows1252:
         return QStringLiteral("Windows-1252");
     case Encoding::Latin1:
         return QStringLiteral("Latin-1");
     case Encoding::Utf8:
+        return byteOrderMark ? QStringLiteral("UTF-8 with BOM") : QStringLiteral("UTF-8");
+    case Encoding::Utf16LE:
+        name = QStringLiteral("UTF-16 LE");
+        break;
+    case Encoding::Utf16BE:
+        name = QStringLiteral("UTF-16 BE");
+        break;
+    case Encoding::Utf32LE:
+        name = QStringLiteral("UTF-32 LE");
+        break;
+    case Encoding::Utf32BE:
+        name = QStringLiteral("UTF-32 BE");
         break;
     }
-    return byteOrderMark ? QStringLiteral("UTF-8 with BOM") : QStringLiteral("UTF-8");
+    // These usually carry their mark: its lack is what is said.
+    return byteOrderMark ? name : name + QStringLiteral(" without BOM");
 }
 
 QString ScriptFileFormat::lineEndName() const
 {
-    return crlf ? QStringLiteral("CRLF") : QStringLiteral("LF");
+    switch (lineEnd) {
+    case LineEnd::CRLF:
+        return QStringLiteral("CRLF");
+    case LineEnd::CR:
+        return QStringLiteral("CR");
+    case LineEnd::LF:
+        break;
+    }
+    return QStringLiteral("LF");
 }

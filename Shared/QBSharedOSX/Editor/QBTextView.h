@@ -229,6 +229,9 @@ public:
     Q_INVOKABLE void performFindPreviousAction(const QVariant& sender);
     Q_INVOKABLE void onAddCaretAbove(const QVariant& sender);
     Q_INVOKABLE void onAddCaretBelow(const QVariant& sender);
+    // The Edit menu's bracket commands, as their editor chords do.
+    Q_INVOKABLE void onJumpToMatchingBracket(const QVariant& sender);
+    Q_INVOKABLE void onSelectToMatchingBracket(const QVariant& sender);
     // Shifting needs an editable text; the other commands are always there.
     Q_INVOKABLE bool validateMenuItem(const QByteArray& action, const QString& title) const;
     // Undo and redo end a completion session first.

@@ -271,6 +271,18 @@ void QBTextView::onAddCaretBelow(const QVariant&)
     handleKeyboardAddCursorDown();
 }
 
+void QBTextView::onJumpToMatchingBracket(const QVariant&)
+{
+    if (!handleMoveToMatchingBracket(false))
+        beep();
+}
+
+void QBTextView::onSelectToMatchingBracket(const QVariant&)
+{
+    if (!handleMoveToMatchingBracket(true))
+        beep();
+}
+
 void QBTextView::onShiftLeft(const QVariant&)
 {
     onShiftLeft();

@@ -16,6 +16,7 @@
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegate.h>
 #include <MorrowCore/Highlighting/QBSyntaxHighlighter.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/SQL/SQLHighlighter.h>
 #include <MorrowCore/Preferences/QBTextViewPreferencesDelegate.h>
 #include <QBCore/Concurrency/QBHandedOver.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
@@ -449,8 +450,19 @@ QChar QBTextView::lastCharacter() const
 
 qint64 QBTextView::findPartner(QChar bracket, qint64 position, bool right)
 {
-    if (!m_syntaxHighlighter)
-        return QBNotFound;
+    // A script without a connection has no highlighter: its brackets pair
+    // as SQL's do, outside strings and comments, read from the text.
+    if (!m_syntaxHighlighter) {
+        static const QString pairs = QStringLiteral("()[]{}");
+        const qsizetype kind = pairs.indexOf(bracket);
+        if (kind < 0)
+            return QBNotFound;
+        const QChar partner = pairs.at(kind % 2 == 0 ? kind + 1 : kind - 1);
+        const QString text = string();
+        const qint64 found = right ? SQLHighlighter::findMatchingBracketInString(text.mid(position + 1), true, bracket, partner)
+                                   : SQLHighlighter::findMatchingBracketInString(text.left(position), false, bracket, partner);
+        return found < 0 ? QBNotFound : found;
+    }
     // Through the highlighter's entries, reading only the lines between the
     // two brackets; the whole text is copied and cut again only where the
     // entries cannot answer.

@@ -106,8 +106,8 @@ void QBQueryRun::run()
     }
     execute();
     m_request.holder->stopQueryTimer();
-    m_outcome.count = QBQueryRunCount::count(m_outcome.statements, *m_request.holder,
-                                                  !m_outcome.executionError.isNull());
+    m_outcome.count = QBQueryRunCount::count(m_outcome.statements, *m_request.holder, !m_outcome.executionError.isNull(),
+                                             m_request.tabDbc ? m_request.tabDbc->createPreParserOptions() : nullptr);
     QBLog(QStringLiteral("Finished execution %1").arg(
         m_outcome.executionError.isNull()
             ? QStringLiteral("with no issues.")
@@ -137,6 +137,18 @@ void QBQueryRun::execute()
         return;
     }
     const QString executedText = request.text.mid(executed.location, executed.length);
+    // A NUL ends a statement early in a C client and is refused by others:
+    // nothing of such a text is sent.
+    if (const qsizetype nul = executedText.indexOf(QChar(u'\0')); nul >= 0) {
+        const qint64 line = QStringView(request.text).left(executed.location + nul).count(u'\n') + 1;
+        m_outcome.processError = QBError::withDescription(
+            QBApplicationIdentifier, 0,
+            QStringLiteral("The script holds a NUL character on line %1, which no server takes in a statement; "
+                           "nothing was run.")
+                .arg(line));
+        QBLog(QStringLiteral("A query holding NUL was not run."));
+        return;
+    }
     QBLogHelper::sharedInstance().logEvent(QStringLiteral("QBQueryTabViewController"),
                                            QVariantMap{{QStringLiteral("Action"), QStringLiteral("executeQuery")},
                                                        {QStringLiteral("ExecuteQuery-Length"), executedText.size()}});

@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QWidgetAction>
@@ -188,6 +189,15 @@ void QBQueryTabViewController::loadView()
     m_fileNoticeLabel->setObjectName(QStringLiteral("fileNoticeLabel"));
     m_fileNoticeLabel->hide();
     statusLayout->addWidget(m_fileNoticeLabel);
+    // A notice is a sentence of its own, never read as running into the form.
+    m_fileStatusSeparator = new QFrame(statusBar);
+    m_fileStatusSeparator->setObjectName(QStringLiteral("fileStatusSeparator"));
+    m_fileStatusSeparator->setFrameShape(QFrame::VLine);
+    m_fileStatusSeparator->setFrameShadow(QFrame::Sunken);
+    m_fileStatusSeparator->hide();
+    statusLayout->addSpacing(4);
+    statusLayout->addWidget(m_fileStatusSeparator);
+    statusLayout->addSpacing(4);
     m_fileFormatLabel = new QLabel(statusBar);
     m_fileFormatLabel->setObjectName(QStringLiteral("fileFormatLabel"));
     m_fileFormatLabel->hide();
@@ -374,6 +384,7 @@ void QBQueryTabViewController::setFileStatus(const QString& format, const QStrin
     m_fileFormatLabel->setVisible(!format.isEmpty());
     m_fileNoticeLabel->setText(notice);
     m_fileNoticeLabel->setVisible(!notice.isEmpty());
+    m_fileStatusSeparator->setVisible(!format.isEmpty() && !notice.isEmpty());
 }
 
 void QBQueryTabViewController::setMenuItem(QAction* item, const QString& title, const QString& shortcutDisplay)

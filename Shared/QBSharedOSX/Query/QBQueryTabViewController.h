@@ -35,6 +35,7 @@ class QBQueryHistoryViewController;
 class QBQueryLoader;
 class QBQueryTabAliasHighlightHelper;
 class QBResizablePopover;
+class QFrame;
 class QLineEdit;
 class QueryHistoryDelegate;
 class QBServerDatabasePickerViewControllerDelegate;
@@ -341,6 +342,7 @@ private:
     QLabel* m_statusIcon = nullptr;
     // The file's form and what another program did to it.
     QLabel* m_fileNoticeLabel = nullptr;
+    QFrame* m_fileStatusSeparator = nullptr;
     QLabel* m_fileFormatLabel = nullptr;
     QPushButton* m_serverAndDatabasePopupButton = nullptr;
     QToolButton* m_executeButton = nullptr;

@@ -104,6 +104,8 @@ public:
         QAction* shiftRightMenuItem = nullptr;
         QAction* addCaretAboveMenuItem = nullptr;
         QAction* addCaretBelowMenuItem = nullptr;
+        QAction* jumpToMatchingBracketMenuItem = nullptr;
+        QAction* selectToMatchingBracketMenuItem = nullptr;
         QAction* printMenuItem = nullptr;
         QAction* checkForUpdateMenuItem = nullptr;
         QAction* aboutMenuItem = nullptr;

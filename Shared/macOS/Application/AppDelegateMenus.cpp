@@ -158,6 +158,10 @@ void AppDelegate::buildMenuItems()
     items.addCaretAboveMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up));
     items.addCaretBelowMenuItem = addRoutedAction(tr("Add Caret Below"), "onAddCaretBelow");
     items.addCaretBelowMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
+    items.jumpToMatchingBracketMenuItem = addRoutedAction(tr("Jump to Matching Bracket"), "onJumpToMatchingBracket");
+    items.jumpToMatchingBracketMenuItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_BracketRight));
+    items.selectToMatchingBracketMenuItem = addRoutedAction(tr("Select to Matching Bracket"), "onSelectToMatchingBracket");
+    items.selectToMatchingBracketMenuItem->setShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_BracketRight));
     items.printMenuItem = addRoutedAction(tr("Print…"), "onPrint");
     items.printMenuItem->setShortcut(QKeySequence::Print);
 
@@ -315,7 +319,8 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
                           items.preferencesMenuItem, nullptr, items.quitMenuItem});
     addStandardEditItems(
         addMenu(tr("&Edit"), {items.findMenuItem, items.findNextMenuItem, items.findPreviousMenuItem, items.replaceMenuItem, items.goToLineMenuItem, nullptr, items.shiftLeftMenuItem, items.shiftRightMenuItem,
-                              nullptr, items.addCaretAboveMenuItem, items.addCaretBelowMenuItem}));
+                              nullptr, items.addCaretAboveMenuItem, items.addCaretBelowMenuItem,
+                              items.jumpToMatchingBracketMenuItem, items.selectToMatchingBracketMenuItem}));
     addMenu(tr("&Query"), {items.executeQueryMenuItem, items.executeAllQueriesMenuItem, items.executeCurrentQueryMenuItem,
                            items.formatQueryMenuItem, items.commentUncommentQueryMenuItem, nullptr, items.makeUppercaseMenuItem,
                            items.makeLowercaseMenuItem, nullptr, items.showHistoryMenuItem});
@@ -384,6 +389,9 @@ void AppDelegate::updateMenuItemShortcuts()
         {m_items.exportResultsAsXMLMenuItem, shortcuts.exportResultSetAsXMLShortcut()},
         {m_items.addCaretAboveMenuItem, shortcuts.editorShortcut(MorrowEditorShortcutCommand::AddCaretAbove)},
         {m_items.addCaretBelowMenuItem, shortcuts.editorShortcut(MorrowEditorShortcutCommand::AddCaretBelow)},
+        {m_items.jumpToMatchingBracketMenuItem, shortcuts.editorShortcut(MorrowEditorShortcutCommand::JumpToMatchingBracket)},
+        {m_items.selectToMatchingBracketMenuItem,
+         shortcuts.editorShortcut(MorrowEditorShortcutCommand::SelectToMatchingBracket)},
     };
     for (const auto& row : table)
         setMenuItem(row.item, row.shortcut);
@@ -407,7 +415,8 @@ void AppDelegate::updateMenuItemShortcuts()
                                    m_items.makeLowercaseMenuItem, m_items.focusDatabaseTreeMenuItem,
                                    m_items.focusDatabaseTreeSearchMenuItem, m_items.executeAllQueriesMenuItem,
                                    m_items.executeCurrentQueryMenuItem, m_items.addCaretAboveMenuItem,
-                                   m_items.addCaretBelowMenuItem};
+                                   m_items.addCaretBelowMenuItem, m_items.jumpToMatchingBracketMenuItem,
+                                   m_items.selectToMatchingBracketMenuItem};
     const auto offer = [&bound](QAction* item, const QList<QKeySequence>& keys, bool needsOwnKey) {
         if (!item || (needsOwnKey && item->shortcut().isEmpty()))
             return;

@@ -8,12 +8,16 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Documents/QBTypeAheadKeys.h>
 #include <QBSharedOSX/Tabs/TabDocument.h>
+#include <QBSharedOSX/Tabs/TabViewController.h>
 #include <QBSharedOSX/QBSharedNotifications.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPointer>
 
 namespace {
 
@@ -69,10 +73,18 @@ void MorrowDocumentController::openDocument(const QVariant&)
                                                   : QStringList{tr("SQL scripts (*.sql)"), tr("All files (*)")};
     QPointer<MorrowDocumentController> self(this);
     QBDialogProvider::shared().beginOpenPanel(QApplication::activeWindow(), filters, [self](const QStringList& paths) {
-        if (!self)
+        if (!self || paths.isEmpty())
             return;
+        // The user types on after Return: until the script's editor has the
+        // keyboard, the keys would reach the going panel or nothing.
+        QBTypeAheadKeys* keys = QBTypeAheadKeys::start();
+        QPointer<QWidget> editor;
         for (const QString& path : paths)
-            self->openDocumentWithContentsOfURL(QUrl::fromLocalFile(path), true, {});
+            self->openDocumentWithContentsOfURL(QUrl::fromLocalFile(path), true, [&editor](QObject* document, bool) {
+                if (auto* tab = qobject_cast<TabDocument*>(document); tab && tab->tabViewController())
+                    editor = tab->tabViewController()->queryEditor();
+            });
+        keys->deliverTo(editor);
     });
     Q_EMIT openPanelShown();
 }

@@ -53,6 +53,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,41 @@ TEST(Document, ARestoredWindowHoldingAConnectionGetsNoSheet)
     EXPECT_FALSE(shown.wait(Document::connectionSheetDelayMs * 2));
     EXPECT_EQ(factory.made, 0);
     EXPECT_TRUE(document->hasConnectionToConnectionId(QStringLiteral("restored")));
+}
+
+// A start that brings back a script with unsaved text shows no connection
+// sheet over its window: after the restore question, the keys the user
+// types go into the script, not into the sheet's search field.
+TEST(Document, AWindowWhoseScriptsUnsavedTextIsOfferedGetsNoSheet)
+{
+    QTemporaryDir folder;
+    TabRecoveryFiles::setRecoverPathBaseDirectory(folder.filePath(QStringLiteral("Recovery")));
+    TabRecoveryFiles::setStateDirectory(folder.filePath(QStringLiteral("state")));
+    const auto reset = qScopeGuard([] {
+        TabRecoveryFiles::setRecoverPathBaseDirectory(QString());
+        TabRecoveryFiles::setStateDirectory(QString());
+    });
+    const QString path = folder.filePath(QStringLiteral("kept.sql"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("select 1;\n");
+    }
+    ASSERT_TRUE(TabRecoveryFiles::writePrivateFile(SQLDocument::recoveryCopyPathFor(path), "select 'unsaved';\n"));
+    RecordingDialogProvider dialogs;
+    dialogs.holdAlerts = true;
+    SheetFactory factory;
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    QSignalSpy shown(document, &Document::connectionSheetShown);
+    SQLDocument* script = document->addQueryTabWithURL(QUrl::fromLocalFile(path), nullptr);
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return dialogs.heldAlerts.size() == 1; }));
+    EXPECT_FALSE(shown.wait(Document::connectionSheetDelayMs * 3));
+    EXPECT_EQ(factory.made, 0);
+    dialogs.heldAlerts.takeFirst()(QBAlertFirstButtonReturn);
+    EXPECT_EQ(script->tabViewController()->currentQuery(), QStringLiteral("select 'unsaved';\n"));
+    EXPECT_EQ(factory.made, 0);
 }
 
 TEST(Document, AHiddenTreeReopensAtLeast210Wide)

@@ -21,12 +21,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -720,6 +722,13 @@ protected:
     }
 };
 
+// The text in a wide encoding, after the mark given.
+QByteArray wide(QStringConverter::Encoding encoding, const QByteArray& mark, const QString& text)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::Stateless);
+    return mark + QByteArray(encoder.encode(text));
+}
+
 } // namespace
 
 // A file is saved in the form it was read in: line ends, byte-order mark and
@@ -740,6 +749,30 @@ TEST_F(QueryTabFileTest, AFileIsSavedInTheFormItWasReadIn)
         {"latin1.sql", "select 'caf\xE9';\r\nselect '\xE0 la';\r\n", "-select 'caf\xE9';\r\nselect '\xE0 la';\r\n",
          QStringLiteral("Windows-1252 · CRLF")},
         {"plain.sql", "select 1;\nselect 2;", "-select 1;\nselect 2;", QStringLiteral("UTF-8 · LF")},
+        {"cr.sql", "select 1;\rselect 2;\r", "-select 1;\rselect 2;\r", QStringLiteral("UTF-8 · CR")},
+        // As PowerShell's ">" writes it: mark, then each character low byte first.
+        {"powershell.sql",
+         QByteArray("\xFF\xFE-\0-\0 \0u\0t\0f\0" "1\0" "6\0 \0f\0i\0l\0e\0:\0 \0c\0a\0f\0\xE9\0 \0\xAC\x20\r\0\n\0"
+                    "S\0E\0L\0E\0C\0T\0 \0" "1\0;\0\r\0\n\0",
+                    70),
+         wide(QStringConverter::Utf16LE, QByteArray("\xFF\xFE", 2),
+              QStringLiteral("--- utf16 file: café €\r\nSELECT 1;\r\n")),
+         QStringLiteral("UTF-16 LE · CRLF")},
+        {"utf16be.sql", wide(QStringConverter::Utf16BE, QByteArray("\xFE\xFF", 2), QStringLiteral("select 'é';\nselect 2;\n")),
+         wide(QStringConverter::Utf16BE, QByteArray("\xFE\xFF", 2), QStringLiteral("-select 'é';\nselect 2;\n")),
+         QStringLiteral("UTF-16 BE · LF")},
+        {"utf16le-unmarked.sql", wide(QStringConverter::Utf16LE, {}, QStringLiteral("select 1;\r\nselect 'ü';\r\n")),
+         wide(QStringConverter::Utf16LE, {}, QStringLiteral("-select 1;\r\nselect 'ü';\r\n")),
+         QStringLiteral("UTF-16 LE without BOM · CRLF")},
+        {"utf16be-unmarked.sql", wide(QStringConverter::Utf16BE, {}, QStringLiteral("select 1;\rselect 2;")),
+         wide(QStringConverter::Utf16BE, {}, QStringLiteral("-select 1;\rselect 2;")),
+         QStringLiteral("UTF-16 BE without BOM · CR")},
+        {"utf32le.sql", wide(QStringConverter::Utf32LE, QByteArray("\xFF\xFE\0\0", 4), QStringLiteral("select '😀';\n")),
+         wide(QStringConverter::Utf32LE, QByteArray("\xFF\xFE\0\0", 4), QStringLiteral("-select '😀';\n")),
+         QStringLiteral("UTF-32 LE · LF")},
+        {"utf32be.sql", wide(QStringConverter::Utf32BE, QByteArray("\0\0\xFE\xFF", 4), QStringLiteral("select 1;\r\n")),
+         wide(QStringConverter::Utf32BE, QByteArray("\0\0\xFE\xFF", 4), QStringLiteral("-select 1;\r\n")),
+         QStringLiteral("UTF-32 BE · CRLF")},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
@@ -751,6 +784,10 @@ TEST_F(QueryTabFileTest, AFileIsSavedInTheFormItWasReadIn)
         EXPECT_EQ(document->tabViewController()->caretPosition(), 0);
         EXPECT_EQ(statusOf(document, "fileFormatLabel"), file.status);
         EXPECT_FALSE(document->isDocumentEdited());
+        EXPECT_FALSE(document->tabViewController()->currentQuery().contains(QChar(u'\0')));
+        if (QByteArray(file.name) == "powershell.sql") {
+            EXPECT_EQ(document->tabViewController()->currentQuery(), QStringLiteral("-- utf16 file: café €\nSELECT 1;\n"));
+        }
         // Saved unchanged: not written at all, so not even its time moves.
         const QDateTime written = QDateTime::currentDateTime().addSecs(-3600);
         {
@@ -777,6 +814,44 @@ TEST_F(QueryTabFileTest, AFileIsSavedInTheFormItWasReadIn)
         EXPECT_EQ(MorrowTest::fileContents(path), file.edited);
         EXPECT_EQ(statusOf(document, "fileFormatLabel"), file.status);
         m_tabs.closeAllTabs();
+    }
+}
+
+// Bytes that are not a script's text never reach a tab, where a run would
+// send them: the file is refused in an alert that says why, and no tab stays.
+TEST_F(QueryTabFileTest, AFileThatCannotBeDecodedIsRefusedWithTheReason)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"odd.sql", QByteArray("\xFF\xFEs\0e\0l", 7), "UTF-16 LE and ends in the middle of a character"},
+        {"lone-surrogate.sql", QByteArray("\xFE\xFF\0s\xD8\0\0;", 8), "UTF-16 BE and holds bytes that are no character"},
+        {"beyond-unicode.sql", QByteArray("\xFF\xFE\0\0\0\0\x11\0", 8), "UTF-32 LE and holds bytes that are no character"},
+        {"nul.sql", QByteArray("select 1;\nselect '\0';\n", 22), "NUL character on line 2"},
+        {"binary.sql", QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20), "NUL character on line 1"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        RecordingDialogProvider dialogs;
+        const QString path = m_folder.filePath(QString::fromLatin1(testCase.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(testCase.bytes) == testCase.bytes.size());
+        file.close();
+        QBError error;
+        SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+        ASSERT_TRUE(document);
+        QSignalSpy loaded(document, &SQLDocument::queryLoaded);
+        m_tabs.addTabForDocument(document);
+        ASSERT_TRUE(loaded.wait(10000));
+        EXPECT_EQ(m_tabs.numberOfTabs(), 0);
+        ASSERT_EQ(dialogs.alerts.size(), 1);
+        EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("“%1” cannot be opened.").arg(QString::fromLatin1(testCase.name)));
+        EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(QString::fromLatin1(testCase.reason)))
+            << dialogs.alerts[0].informativeText.toStdString();
+        // The file stays as it was.
+        EXPECT_EQ(MorrowTest::fileContents(path), testCase.bytes);
     }
 }
 
@@ -824,6 +899,10 @@ TEST_F(QueryTabFileTest, UTF8TextBesideRawBytesIsSaid)
                 << notice.toStdString();
         else
             EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+        // A notice stands apart from the form beside it.
+        const auto* separator = document->tabViewController()->findChild<QFrame*>(QStringLiteral("fileStatusSeparator"));
+        ASSERT_TRUE(separator) << testCase.name;
+        EXPECT_EQ(!separator->isHidden(), testCase.line > 0) << testCase.name;
         // Saved unchanged, the file keeps every byte.
         document->customSaveDocument();
         EXPECT_EQ(MorrowTest::fileContents(path), testCase.bytes) << testCase.name;

@@ -222,6 +222,28 @@ TEST_F(QueryTab, CountsAreOfStatementsRunAndAStoppedRunSaysWhere)
 
     ASSERT_TRUE(run(QStringLiteral("ROWS 1;\nFAIL syntax error near SELEC 1")));
     EXPECT_TRUE(messages().contains(QStringLiteral("Stopped at the error on line 2.\n"))) << messages().toStdString();
+
+    // The line named is the failing statement's code, not the comments above it.
+    ASSERT_TRUE(run(QStringLiteral("ROWS 1;\n\n-- the next one fails\n/* really */\nFAIL syntax error;\nROWS 2;")));
+    EXPECT_TRUE(messages().contains(QStringLiteral("Stopped at the error on line 5: 1 statement not run.\n")))
+        << messages().toStdString();
+}
+
+// A text holding NUL is never sent: a server would take the statement cut
+// short at it, or refuse it. The run says why, and no statement ran.
+TEST_F(QueryTab, ATextHoldingNulIsNotSent)
+{
+    RecordingDialogProvider dialogs;
+    const std::shared_ptr<ScriptedServer> server = queryTabServer();
+    tab->setDbc(ScriptedSQLDBC::make(QStringLiteral("nul-tests"), server));
+    ASSERT_TRUE(run(QStringLiteral("ROWS 1;")));
+    const int before = server->statementsRun.load();
+    EXPECT_GT(before, 0);
+    ASSERT_TRUE(run(QStringLiteral("ROWS 1;\nROWS 2") + QChar(u'\0') + QStringLiteral(";")));
+    EXPECT_EQ(server->statementsRun.load(), before);
+    ASSERT_FALSE(dialogs.alerts.isEmpty());
+    EXPECT_TRUE(dialogs.alerts.last().messageText.contains(QStringLiteral("NUL character on line 2")))
+        << dialogs.alerts.last().messageText.toStdString();
 }
 
 // A statement whose rows stop with an error part-way shows the rows read

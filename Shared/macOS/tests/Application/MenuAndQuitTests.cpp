@@ -38,6 +38,7 @@
 #include <MorrowSQLiteMacOS/Tabs/SQLiteDataViewController.h>
 
 #include <QAction>
+#include <functional>
 #include <QClipboard>
 #include <QDialog>
 #include <QApplication>
@@ -1080,6 +1081,68 @@ TEST(Menus, TheCaretCommandsTakeTheKeysTheKeyboardSettingsGiveThem)
     MorrowApplicationPreferences::sharedInstance().setShortcutPreferences(kept);
     shell.delegate().updateMenuItemShortcuts();
     EXPECT_EQ(items.addCaretBelowMenuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
+}
+
+// Every editor chord the Keyboard settings list, pressed in the real
+// window's editor, does what it is listed for: a listed key that does
+// nothing fails here. The bracket commands are on the Edit menu too.
+TEST(Menus, EveryEditorChordTheKeyboardSettingsListWorksInTheWindow)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("keys.sqlite"));
+    ASSERT_TRUE(makeSQLiteFile(path, {QStringLiteral("CREATE TABLE t (id INTEGER)")}));
+    const QUrl url = QUrl::fromLocalFile(path);
+    const auto dbc = SQLiteDatabaseConnectionDetails::make(url, url, QStringLiteral("keys-menu"));
+    LaunchedShell shell;
+    Document* document = menuTestWindow(shell);
+    document->openDBC(dbc);
+    const MorrowShortcutPreferences& shortcuts = MorrowApplicationPreferences::sharedInstance().shortcutPreferences();
+    using Command = MorrowEditorShortcutCommand;
+    // A script without a connection, and one with (which highlights its text).
+    for (const std::shared_ptr<MorrowDBC>& connection : {std::shared_ptr<MorrowDBC>(), std::shared_ptr<MorrowDBC>(dbc)}) {
+        SCOPED_TRACE(connection ? "connected" : "without a connection");
+        SQLDocument* script = document->addQueryTabWithText(QString(), QStringLiteral("Keys.sql"), connection);
+        ASSERT_TRUE(script);
+        ASSERT_TRUE(activate(document));
+        auto* tab = qobject_cast<QBQueryTabViewController*>(script->tabViewController());
+        ASSERT_TRUE(tab && tab->queryTextView());
+        QBTextView* editor = tab->queryTextView();
+        editor->setFocus();
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return editor->hasFocus(); }));
+        const struct {
+            Command command;
+            const char* text;
+            qint64 caret;
+            std::function<bool()> done;
+        } chords[] = {
+            {Command::JumpToMatchingBracket, "x (a(b)c) y", 2, [&] { return editor->selectedRange() == QBNXRange{9, 0}; }},
+            {Command::SelectToMatchingBracket, "x (a(b)c) y", 2,
+             [&] { return editor->selectedRange() == QBNXRange{2, 7}; }},
+            {Command::AddCaretAbove, "ab\ncd", 4, [&] { return editor->insertionRanges().size() == 2; }},
+            {Command::AddCaretBelow, "ab\ncd", 1, [&] { return editor->insertionRanges().size() == 2; }},
+            {Command::InsertLineFeed, "ab", 1, [&] { return editor->string() == QStringLiteral("a\nb"); }},
+        };
+        for (const auto& chord : chords) {
+            const QKeySequence keys = shortcuts.editorShortcut(chord.command).keySequence();
+            SCOPED_TRACE(keys.toString().toStdString());
+            ASSERT_FALSE(keys.isEmpty());
+            editor->setPlainText(QString::fromLatin1(chord.text));
+            editor->setSelectedRange(QBNXRange{chord.caret, 0});
+            QTest::keyClick(editor, keys[0].key(), keys[0].keyboardModifiers());
+            EXPECT_TRUE(chord.done()) << editor->string().toStdString() << " at " << editor->selectedRange().location;
+        }
+    }
+    QStringList titles;
+    for (QAction* menu : document->window()->menuBar()->actions()) {
+        if (menu->text() == QStringLiteral("&Edit") && menu->menu()) {
+            for (QAction* action : menu->menu()->actions())
+                titles.append(action->text().section(u'\t', 0, 0));
+        }
+    }
+    EXPECT_TRUE(titles.contains(QStringLiteral("Jump to Matching Bracket"))) << titles.join(u',').toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Select to Matching Bracket")));
+    EXPECT_EQ(shell.delegate().menuItems().jumpToMatchingBracketMenuItem->shortcut(),
+              QKeySequence(Qt::ALT | Qt::Key_BracketRight));
 }
 
 TEST(Quit, CtrlQReachesQuitFromASheetAndFromAWindowWithoutTheMenu)

@@ -5,12 +5,16 @@
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
 #include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/MainTabViewController.h>
+#include <QBSharedOSX/Tabs/TabViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTest>
 #include <QAbstractItemModel>
 
 #include <gtest/gtest.h>
@@ -119,6 +123,59 @@ TEST(MorrowDocumentController, AnOpenedScriptsEditorHasTheFocus)
         QWidget* focused = window->focusWidget();
         return focused && qobject_cast<QPlainTextEdit*>(focused) && focused != tree;
     }, std::chrono::seconds(10)));
+}
+
+namespace {
+
+// Answers the Open panel with the files given.
+class OpenPanelAnswer : public AnsweringDialogs {
+public:
+    void beginOpenPanel(QWidget*, const QStringList&, OpenCompletion completion) override
+    {
+        if (completion)
+            completion(files);
+    }
+    QStringList files;
+};
+
+} // namespace
+
+// The user types on after Return in the Open panel: the keys that reach the
+// going panel before the script's window has the keyboard go into the
+// script's text, in order, and none stays in the panel.
+TEST(MorrowDocumentController, KeysTypedAfterTheOpenPanelsReturnGoIntoTheOpenedScript)
+{
+    OpenPanelAnswer dialogs;
+    LaunchedShell shell;
+    MorrowDocumentController* controller = shell.delegate().documentController();
+    const QString database = makeDatabase(shell.m_folder.filePath(QStringLiteral("typing.sqlite")));
+    ASSERT_TRUE(controller->tryOpenSQLiteURL(QUrl::fromLocalFile(database)));
+    ASSERT_EQ(controller->documents().size(), 1);
+    auto* document = qobject_cast<Document*>(controller->documents().first());
+    const QString script = shell.m_folder.filePath(QStringLiteral("typed.sql"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SELECT 1;\n");
+    file.close();
+    dialogs.files = {script};
+
+    // The panel, in front with the keyboard.
+    QWidget panel;
+    auto* name = new QLineEdit(&panel);
+    panel.show();
+    panel.activateWindow();
+    name->setFocus();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::focusWidget() == name; }));
+    MorrowDocumentController::setCanOpenUntitledDocument(true);
+    controller->openDocument(QVariant());
+    QTest::keyClicks(name, QStringLiteral("-- ab "));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->hasTabOpenForURL(QUrl::fromLocalFile(script)); }));
+    TabViewController* tab = document->mainTabController()->selectedTabViewController();
+    ASSERT_TRUE(tab);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return tab->currentQuery() == QStringLiteral("-- ab SELECT 1;\n"); },
+                                      std::chrono::seconds(10)))
+        << tab->currentQuery().toStdString();
+    EXPECT_TRUE(name->text().isEmpty());
 }
 
 TEST(MorrowDocumentController, AFileWithoutTheSQLiteHeaderIsNotOpenedAsADatabase)

@@ -36,7 +36,6 @@
 #include <MorrowMSSQLCore/Version/MSSQLVersionCache.h>
 #include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryDatabase.h>
 #include <MorrowMSSQLMacOS/Tree/MSSQLDatabaseTreeEntryNoDatabases.h>
-#include <QBCore/Extensions/DateQBNX.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
@@ -285,7 +284,7 @@ QBDatabaseTreeEntryList MSSQLDatabaseTreeEntryServer::loadDatabases(const std::s
     }
     if (details) {
         if (const std::shared_ptr<QBAutocompleteHelper> helper = details->sharedAutocompleteHelper())
-            helper->requestEntriesForDBC(details->copyWithZone(), completion, QBDate::yesterdayTimestamp());
+            helper->requestEntriesForDBC(details->copyWithZone(), completion, QBAutocompleteHelper::connectTimestamp());
     }
     return databases;
 }

@@ -17,7 +17,6 @@
 #include <MorrowMongoDBCore/Client/NewMongoDBClient.h>
 #include <QBCore/Concurrency/QBSemaphore.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Extensions/DateQBNX.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
@@ -192,10 +191,11 @@ QBDatabaseTreeEntryList MongoDBDatabaseTreeEntryServer::loadDatabases(const std:
     std::sort(databases.begin(), databases.end(), [](const QBDatabaseTreeEntryPointer& a, const QBDatabaseTreeEntryPointer& b) {
         return a->displayName().compare(b->displayName(), Qt::CaseInsensitive) < 0;
     });
-    // A completion cache older than a day is refreshed (none while the core offers no helper).
+    // The completion cache is read again as the connection connects (none
+    // while the core offers no helper).
     if (details) {
         if (const std::shared_ptr<QBAutocompleteHelper> completion = details->sharedAutocompleteHelper())
-            completion->requestEntriesForDBC(details->copyWithZone(), QBDate::yesterdayTimestamp());
+            completion->requestEntriesForDBC(details->copyWithZone(), QBAutocompleteHelper::connectTimestamp());
     }
     return databases;
 }

@@ -28,7 +28,6 @@
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
 #include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <QBCore/Concurrency/QBSemaphore.h>
-#include <QBCore/Extensions/DateQBNX.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
@@ -222,7 +221,7 @@ QBDatabaseTreeEntryList MySQLDatabaseTreeEntryServer::loadDatabases(const std::s
     });
     if (details) {
         if (const std::shared_ptr<QBAutocompleteHelper> completion = details->sharedAutocompleteHelper())
-            completion->requestEntriesForDBC(details->copyWithZone(), shown, QBDate::yesterdayTimestamp());
+            completion->requestEntriesForDBC(details->copyWithZone(), shown, QBAutocompleteHelper::connectTimestamp());
     }
     return databases;
 }

@@ -31,6 +31,7 @@
 #include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 #include <MorrowMySQLCore/Version/MySQLVersionHelper.h>
 
+#include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>
@@ -59,6 +60,7 @@
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntryErrorDetails.h>
 
+#include <QScopeGuard>
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
@@ -714,6 +716,40 @@ TEST_F(MySQLDatabaseTreeServer, TheSearchFindsTablesAndRoutinesFromTheRefreshedC
         },
         std::chrono::seconds(20)));
     EXPECT_EQ(found, (QStringList{QStringLiteral("list_orders"), QStringLiteral("orders")}));
+}
+
+// The completion cache is read again from the server as the connection
+// connects, in the background: a table another client made since the last
+// read is offered without its folder being opened.
+TEST_F(MySQLDatabaseTreeServer, ATableMadeOutsideTheProgramIsOfferedOnceTheConnectionConnectsAgain)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool completes = preferences.enableAutocomplete();
+    preferences.setEnableAutocomplete(true);
+    const auto restore = qScopeGuard([&] { preferences.setEnableAutocomplete(completes); });
+    const auto tables = [this] {
+        QStringList names;
+        if (const auto helper = details->sharedAutocompleteHelper()) {
+            for (const auto& table : helper->tablesForDBC(details, {}))
+                names.append(table->entryName());
+        }
+        return names;
+    };
+    const auto first = makeRoot();
+    ASSERT_EQ(loaded(first).size(), 2);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tables().contains(QStringLiteral("orders")); }, std::chrono::seconds(30)))
+        << MySQLTest::text(tables().join(u','));
+    const QBError error = MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE `%1`.made_outside (n INT)").arg(database)});
+    ASSERT_TRUE(error.isNull()) << MySQLTest::text(error.localizedDescription());
+    // The same connection connects again.
+    auto again = QBDatabaseTreeEntry::create<MySQLDatabaseTreeEntryServer>();
+    again->setDbc(details->copyWithZone());
+    again->setDelegate(delegate);
+    ASSERT_EQ(loaded(again).size(), 2);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return tables().contains(QStringLiteral("made_outside")); },
+                                      std::chrono::seconds(30)))
+        << MySQLTest::text(tables().join(u','));
 }
 
 namespace {

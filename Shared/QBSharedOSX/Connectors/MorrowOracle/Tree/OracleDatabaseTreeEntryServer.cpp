@@ -18,7 +18,6 @@
 #include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <MorrowOracle/Tree/OracleDatabaseTreeEntrySchema.h>
 #include <QBCore/Concurrency/QBSemaphore.h>
-#include <QBCore/Extensions/DateQBNX.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
@@ -122,7 +121,7 @@ QBDatabaseTreeEntryList OracleDatabaseTreeEntryServer::loadFirstLevel(const std:
             QBDatabaseTreeLoading::adoptChild(section, self);
     }
     if (const std::shared_ptr<QBAutocompleteHelper> completion = details->sharedAutocompleteHelper())
-        completion->requestEntriesForDBC(details->copyWithZone(), QBDate::yesterdayTimestamp());
+        completion->requestEntriesForDBC(details->copyWithZone(), QBAutocompleteHelper::connectTimestamp());
     return children;
 }
 

@@ -19,7 +19,6 @@
 #include <MorrowCore/Metadata/MorrowMetadataObject.h>
 #include <QBCore/Concurrency/QBSemaphore.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
-#include <QBCore/Extensions/DateQBNX.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
@@ -163,7 +162,7 @@ QBDatabaseTreeEntryList PostgresDatabaseTreeEntryServer::loadDatabases(const std
         PostgresEnumTypeHelper::requestEnumTypesForDatabaseConnection(database->dbc(), false);
     if (details) {
         if (const std::shared_ptr<QBAutocompleteHelper> completion = details->sharedAutocompleteHelper())
-            completion->requestEntriesForDBC(details->copyWithZone(), shown, QBDate::yesterdayTimestamp());
+            completion->requestEntriesForDBC(details->copyWithZone(), shown, QBAutocompleteHelper::connectTimestamp());
     }
     return databases;
 }

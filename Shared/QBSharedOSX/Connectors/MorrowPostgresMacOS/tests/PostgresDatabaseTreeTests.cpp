@@ -58,6 +58,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -519,6 +520,41 @@ TEST_F(PostgresTreeTest, ADatabaseGroupsBySchemaAsTheConnectionChose)
         EXPECT_FALSE(treeNames(database).contains(QStringLiteral("Types"))) << version.toStdString();
         EXPECT_FALSE(treeNames(database).contains(QStringLiteral("External Tables")));
     }
+}
+
+// The completion cache is read again from the server as the connection
+// connects, in the background: a table another client made since the last
+// read (after a restart too, when the cache comes from the store on disk)
+// is offered without its folder being opened.
+TEST_F(PostgresTreeTest, ATableMadeOutsideTheProgramIsOfferedOnceTheConnectionConnectsAgain)
+{
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool completes = preferences.enableAutocomplete();
+    preferences.setEnableAutocomplete(true);
+    const auto restore = qScopeGuard([&] { preferences.setEnableAutocomplete(completes); });
+    TreeScratchDatabase scratch{{QStringLiteral("CREATE TABLE kept_before (id integer)")}};
+    const auto dbc = scratch.details();
+    const auto tables = [](const QBDatabaseTreeEntryPointer& database) {
+        QStringList names;
+        const std::shared_ptr<MorrowDBC> details = database ? database->dbc() : nullptr;
+        if (details && details->sharedAutocompleteHelper()) {
+            for (const auto& table : details->sharedAutocompleteHelper()->tablesForDBC(details, {}))
+                names.append(table->entryName());
+        }
+        return names;
+    };
+    const QBDatabaseTreeEntryPointer first = loadedDatabase(dbc);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tables(first).contains(QStringLiteral("kept_before")); },
+                                      std::chrono::seconds(30)))
+        << tables(first).join(u',').toStdString();
+    // Another client makes a table; the program's tree never lists it.
+    const QString made = treeExec(scratch.name, {QStringLiteral("CREATE TABLE made_outside (id integer)")});
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    // The same connection connects again.
+    const QBDatabaseTreeEntryPointer second = loadedDatabase(dbc->copyWithZone());
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return tables(second).contains(QStringLiteral("made_outside")); },
+                                      std::chrono::seconds(30)))
+        << tables(second).join(u',').toStdString();
 }
 
 TEST_F(PostgresTreeTest, FoldersListTablesViewsRoutinesTypesAndSequences)

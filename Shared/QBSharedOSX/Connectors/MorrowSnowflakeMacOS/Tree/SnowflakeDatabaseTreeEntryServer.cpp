@@ -22,7 +22,6 @@
 #include <MorrowSnowflakeMacOS/Tree/SnowflakeDatabaseTreeEntryDatabase.h>
 #include <MorrowSnowflakeMacOS/Tree/SnowflakeDatabaseTreeEntryNoDatabases.h>
 #include <MorrowSnowflakeMacOS/Tree/SnowflakeDatabaseTreeEntrySchema.h>
-#include <QBCore/Extensions/DateQBNX.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
 #include <QBCore/Platform/QBError.h>
@@ -205,7 +204,7 @@ QBDatabaseTreeEntryList SnowflakeDatabaseTreeEntryServer::loadDatabases(const st
     if (details) {
         if (const std::shared_ptr<QBAutocompleteHelper> helper = details->sharedAutocompleteHelper())
             helper->requestEntriesForDBC(details->copyWithZone(), QStringList(names->cbegin(), names->cend()),
-                                         QBDate::yesterdayTimestamp());
+                                         QBAutocompleteHelper::connectTimestamp());
     }
     return databases;
 }
