@@ -17,6 +17,7 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowCore/Theme/CoderTheme.h>
@@ -351,14 +352,43 @@ QBResultSetViewController* MorrowInterfaceCommands::newestGrid(int tabsBefore, q
     return grid;
 }
 
-QBResultSetViewController* MorrowInterfaceCommands::openTable()
+QBResultSetViewController* MorrowInterfaceCommands::openTable(quint64 rows)
 {
     const QBDatabaseTreeEntryPointer table = treeEntry(target().treePath);
     if (!table)
         return nullptr;
     const int tabs = queryTabCount();
     table->onDoubleClicked();
-    return newestGrid(tabs, 4);
+    return newestGrid(tabs, rows);
+}
+
+QString MorrowInterfaceCommands::runScript(const QString& script)
+{
+    const std::shared_ptr<QBQuerySplitter> splitter = m_dbc->createQuerySplitter(true);
+    if (!splitter)
+        return QStringLiteral("no splitter");
+    splitter->setQueryToSplit(script);
+    splitter->setProcessingForQueryExecution(true);
+    const QList<QBQueryDetailsPointer> statements = splitter->splitQueries();
+    QString failed;
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            for (const QBQueryDetailsPointer& statement : statements) {
+                if (statement->targetQuery().trimmed().isEmpty())
+                    continue;
+                if (!client->executeNonQuery(statement->targetQuery(), blockError) || !blockError->isNull()) {
+                    failed = statement->targetQuery();
+                    return;
+                }
+            }
+        },
+        QStringLiteral("MorrowInterfaceCommands script"), m_dbc->copyWithZone(), &error);
+    if (statements.isEmpty())
+        return QStringLiteral("no statements in: ") + script;
+    if (!failed.isEmpty() || !error.isNull())
+        return failed + QStringLiteral(": ") + error.localizedDescription();
+    return QString();
 }
 
 int MorrowInterfaceCommands::columnIndex(QBResultSetViewController* grid, const QString& column)
@@ -756,6 +786,52 @@ TEST_P(MorrowInterfaceCommands, CopiesAndExportsTheRows)
             },
             kCommandWait))
             << written.toStdString() << m_dialogs->alerts.join(u'\n').toStdString();
+    }
+}
+
+// Rows copied as INSERT statements, in either form, and run back store
+// what was copied: every character a literal can hold, each in a row.
+TEST_P(MorrowInterfaceCommands, CopiedInsertsRunBackAsTheValuesCopied)
+{
+    const QStringList cases{
+        QStringLiteral("line\nbreak"),        QStringLiteral("carriage\rreturn"), QStringLiteral("both\r\nends"),
+        QStringLiteral("tab\there"),          QStringLiteral("back\\slash"),     QStringLiteral("\\n is no break"),
+        QStringLiteral("it's 'quoted'"),      QStringLiteral("\\'"),             QStringLiteral("bell\x07ctl\x1f"),
+        QStringLiteral("Grüße, 日本語, ε"),
+    };
+    const auto escaper = m_dbc->escaper();
+    const QString table = escaper->escapeObjectPath(target().tablePath);
+    QString fill = QStringLiteral("DELETE FROM %1;\n").arg(table);
+    for (qsizetype index = 0; index < cases.size(); ++index)
+        fill += QStringLiteral("INSERT INTO %1 (id, name) VALUES (%2, %3);\n")
+                    .arg(table)
+                    .arg(index + 1)
+                    .arg(escaper->escapeStringLiteral(cases.at(index)));
+    const QString filled = runScript(fill);
+    ASSERT_TRUE(filled.isEmpty()) << filled.toStdString();
+    const auto stored = [&] {
+        QStringList names;
+        for (const QStringList& row : serverRows(QStringLiteral("SELECT name FROM %1 ORDER BY id").arg(table)))
+            names.append(row.value(0));
+        return names;
+    };
+    ASSERT_EQ(stored(), cases);
+
+    QBResultSetViewController* grid = openTable(quint64(cases.size()));
+    ASSERT_TRUE(grid);
+    for (const auto& [form, command] :
+         QList<std::pair<const char*, void (QBResultSetViewController::*)()>>{
+             {"individual", &QBResultSetViewController::onCopyAsSQLInserts},
+             {"batch", &QBResultSetViewController::onCopyAsSQLInsertsBatch}}) {
+        SCOPED_TRACE(form);
+        grid->resultsTableView()->selectAll();
+        QApplication::clipboard()->clear();
+        (grid->*command)();
+        const QString inserts = QApplication::clipboard()->text();
+        ASSERT_TRUE(inserts.contains(QStringLiteral("INSERT"), Qt::CaseInsensitive)) << inserts.toStdString();
+        const QString ran = runScript(QStringLiteral("DELETE FROM %1;\n").arg(table) + inserts);
+        ASSERT_TRUE(ran.isEmpty()) << ran.toStdString() << "\n" << inserts.toStdString();
+        EXPECT_EQ(stored(), cases) << inserts.toStdString();
     }
 }
 

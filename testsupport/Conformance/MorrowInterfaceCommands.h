@@ -105,8 +105,11 @@ protected:
     QBResultSetViewController* newestGrid(int tabsBefore, quint64 rows);
     QBQueryTabViewController* newestQueryTab() const;
     int queryTabCount() const;
-    // Opens the table by a double-click on its entry.
-    QBResultSetViewController* openTable();
+    // Opens the table by a double-click on its entry, once its rows are shown.
+    QBResultSetViewController* openTable(quint64 rows = 4);
+    // Runs a script statement by statement as the connection's splitter
+    // cuts it; what went wrong, empty when every statement ran.
+    QString runScript(const QString& script);
     // The texts of a column of the grid, in the order shown.
     static QStringList shownColumn(QBResultSetViewController* grid, const QString& column);
     static int columnIndex(QBResultSetViewController* grid, const QString& column);
