@@ -106,7 +106,7 @@ QString MorrowSSHDelegateHelper::sshPasswordMessage(const QString& host, const Q
 
 QString MorrowSSHDelegateHelper::trustHostInformativeText(const QString& host, qint64 port, const QString& fingerprint)
 {
-    return QStringLiteral("Would you like to trust %1 on port %2 with fingerprint `%3`?")
+    return QStringLiteral("Would you like to trust %1 on port %2 with fingerprint %3?")
         .arg(host)
         .arg(port == 0 ? 22 : port)
         .arg(fingerprint);
@@ -114,7 +114,7 @@ QString MorrowSSHDelegateHelper::trustHostInformativeText(const QString& host, q
 
 QString MorrowSSHDelegateHelper::changedHostInformativeText(const QString& host, qint64 port, const QString& fingerprint)
 {
-    return QStringLiteral("The SSH server %1 on port %2 now shows the fingerprint `%3`, which is not the one you trusted "
+    return QStringLiteral("The SSH server %1 on port %2 now shows the fingerprint %3, which is not the one you trusted "
                           "before. Someone may be intercepting the connection. Trust the new key only if you know "
                           "that the server's key was changed; it then replaces the old one.")
         .arg(host)

@@ -208,7 +208,7 @@ TEST_F(PromptTest, NewAndChangedHostKeysAreDifferentQuestions)
     MorrowSSHFingerprintHelper::clearAllFingerprints();
     MorrowSSHFingerprintHelper store;
     EXPECT_TRUE(MorrowSSHDelegateHelper::trustHostInformativeText(QStringLiteral("localhost"), 0, QStringLiteral("fp"))
-                    .contains(QStringLiteral("trust localhost on port 22 with fingerprint `fp`")));
+                    .contains(QStringLiteral("trust localhost on port 22 with fingerprint fp?")));
 
     std::optional<bool> trust;
     dialogs.response = QBAlertFirstButtonReturn; // "Trust"

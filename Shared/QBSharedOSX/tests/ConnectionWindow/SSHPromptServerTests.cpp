@@ -110,7 +110,7 @@ TEST_F(SSHPromptServerTest, AnUnknownHostKeyIsAskedAboutAndTrustStoresIt)
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("Trust SSH fingerprint?"));
     EXPECT_TRUE(dialogs.alerts.first().informativeText.startsWith(
-        QStringLiteral("Would you like to trust %1 on port %2 with fingerprint `").arg(host).arg(port)));
+        QStringLiteral("Would you like to trust %1 on port %2 with fingerprint ").arg(host).arg(port)));
     MorrowSSHFingerprintHelper store;
     EXPECT_TRUE(store.SSHTunnelKeysForHost(refused, host, port).isEmpty());
 

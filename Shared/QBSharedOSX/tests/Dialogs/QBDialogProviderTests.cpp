@@ -185,7 +185,7 @@ TEST(QBDialogProvider, AnAlertsLongestWordIsShownWhole)
     QBAlert alert;
     alert.messageText = QStringLiteral("Trust SSH fingerprint?");
     alert.informativeText =
-        QStringLiteral("Would you like to trust 127.0.0.1 on port 2222 with fingerprint `ssh-ed25519 %1").arg(fingerprint);
+        QStringLiteral("Would you like to trust 127.0.0.1 on port 2222 with fingerprint ssh-ed25519 %1").arg(fingerprint);
     QBDialogProvider::shared().beginAlert(host.get(), alert, [](int) {});
     QMessageBox* box = nullptr;
     ASSERT_TRUE(MorrowTest::waitUntil([&] {
