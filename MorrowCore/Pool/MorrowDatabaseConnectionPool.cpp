@@ -592,8 +592,14 @@ MorrowDatabaseConnectionPool::connectionWithDetails(const std::shared_ptr<Morrow
     if (!client)
         return nullptr;
     client->setPoolId(poolState().generation.load());
-    client->connect(error, sshDelegate);
+    if (client->connect(error, sshDelegate) && !dbc->connectionId().isEmpty())
+        QBNotificationCenter::defaultCenter().post(clientConnectedNotificationName(), dbc->connectionId());
     return client;
+}
+
+QString MorrowDatabaseConnectionPool::clientConnectedNotificationName()
+{
+    return QStringLiteral("MorrowDatabaseConnectionPoolClientConnected");
 }
 
 std::shared_ptr<MorrowDatabaseClient> MorrowDatabaseConnectionPool::takeIdleConnection(const std::shared_ptr<MorrowDBC>& dbc)

@@ -98,6 +98,9 @@ public:
     static QString poolKey(const MorrowDBC& dbc);
     // The pool generation, raised by every releaseAllConnections.
     static quint64 poolGeneration();
+    // Posted, on the connecting thread, each time a new client of the pool
+    // is connected; the object is the details' connection id (a QString).
+    static QString clientConnectedNotificationName();
     // Idle clients filed under the details' key (for diagnostics and tests).
     static qsizetype idleConnectionCount(const MorrowDBC& dbc);
 };

@@ -17,6 +17,7 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
+#include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowCore/Theme/CoderTheme.h>
@@ -185,6 +186,38 @@ QString commandsApply(QBResultSetEditController& editing)
     return QStringLiteral("not applied: %1 %2").arg(statements.value_or(QString()), why.localizedDescription());
 }
 
+// Renames the first entry of the name in a saved tree of one root, as a
+// tree saved before the table was made (or after one of its name was
+// dropped) would hold it.
+bool commandsRenameSavedEntry(QVariantList& saved, const QString& name, const QString& renamed)
+{
+    std::function<bool(QVariantMap&)> rename = [&](QVariantMap& entry) {
+        if (entry.value(QStringLiteral("displayName")).toString() == name) {
+            entry.insert(QStringLiteral("displayName"), renamed);
+            return true;
+        }
+        QVariantList children = entry.value(QStringLiteral("children")).toList();
+        for (QVariant& child : children) {
+            QVariantMap map = child.toMap();
+            if (rename(map)) {
+                child = map;
+                entry.insert(QStringLiteral("children"), children);
+                return true;
+            }
+        }
+        return false;
+    };
+    if (saved.size() != 1)
+        return false;
+    QVariantMap root = saved.first().toMap();
+    QVariantMap entries = root.value(QStringLiteral("entries")).toMap();
+    if (!rename(entries))
+        return false;
+    root.insert(QStringLiteral("entries"), entries);
+    saved = {root};
+    return true;
+}
+
 } // namespace
 
 void MorrowInterfaceCommands::SetUp()
@@ -351,14 +384,43 @@ QBResultSetViewController* MorrowInterfaceCommands::newestGrid(int tabsBefore, q
     return grid;
 }
 
-QBResultSetViewController* MorrowInterfaceCommands::openTable()
+QBResultSetViewController* MorrowInterfaceCommands::openTable(quint64 rows)
 {
     const QBDatabaseTreeEntryPointer table = treeEntry(target().treePath);
     if (!table)
         return nullptr;
     const int tabs = queryTabCount();
     table->onDoubleClicked();
-    return newestGrid(tabs, 4);
+    return newestGrid(tabs, rows);
+}
+
+QString MorrowInterfaceCommands::runScript(const QString& script)
+{
+    const std::shared_ptr<QBQuerySplitter> splitter = m_dbc->createQuerySplitter(true);
+    if (!splitter)
+        return QStringLiteral("no splitter");
+    splitter->setQueryToSplit(script);
+    splitter->setProcessingForQueryExecution(true);
+    const QList<QBQueryDetailsPointer> statements = splitter->splitQueries();
+    QString failed;
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            for (const QBQueryDetailsPointer& statement : statements) {
+                if (statement->targetQuery().trimmed().isEmpty())
+                    continue;
+                if (!client->executeNonQuery(statement->targetQuery(), blockError) || !blockError->isNull()) {
+                    failed = statement->targetQuery();
+                    return;
+                }
+            }
+        },
+        QStringLiteral("MorrowInterfaceCommands script"), m_dbc->copyWithZone(), &error);
+    if (statements.isEmpty())
+        return QStringLiteral("no statements in: ") + script;
+    if (!failed.isEmpty() || !error.isNull())
+        return failed + QStringLiteral(": ") + error.localizedDescription();
+    return QString();
 }
 
 int MorrowInterfaceCommands::columnIndex(QBResultSetViewController* grid, const QString& column)
@@ -759,6 +821,57 @@ TEST_P(MorrowInterfaceCommands, CopiesAndExportsTheRows)
     }
 }
 
+// Rows copied as INSERT statements, in either form, and run back store
+// what was copied: every character a literal can hold, each in a row.
+TEST_P(MorrowInterfaceCommands, CopiedInsertsRunBackAsTheValuesCopied)
+{
+    const QStringList cases{
+        QStringLiteral("line\nbreak"),        QStringLiteral("carriage\rreturn"), QStringLiteral("both\r\nends"),
+        QStringLiteral("tab\there"),          QStringLiteral("back\\slash"),     QStringLiteral("\\n is no break"),
+        QStringLiteral("it's 'quoted'"),      QStringLiteral("\\'"),             QStringLiteral("bell\x07ctl\x1f"),
+        QStringLiteral("Grüße, 日本語, ε"),
+    };
+    const auto escaper = m_dbc->escaper();
+    const QString table = escaper->escapeObjectPath(target().tablePath);
+    const QString empty = target().emptiesTable.arg(table) + QStringLiteral(";\n");
+    QString fill = empty;
+    for (qsizetype index = 0; index < cases.size(); ++index)
+        fill += QStringLiteral("INSERT INTO %1 (id, name) VALUES (%2, %3);\n")
+                    .arg(table)
+                    .arg(index + 1)
+                    .arg(escaper->escapeStringLiteral(cases.at(index)));
+    const QString filled = runScript(fill);
+    ASSERT_TRUE(filled.isEmpty()) << filled.toStdString();
+    const auto stored = [&] {
+        QStringList names;
+        for (const QStringList& row : serverRows(QStringLiteral("SELECT name FROM %1 ORDER BY id").arg(table)))
+            names.append(row.value(0));
+        return names;
+    };
+    ASSERT_EQ(stored(), cases);
+
+    QBResultSetViewController* grid = openTable(quint64(cases.size()));
+    ASSERT_TRUE(grid);
+    // The statements name the table once the grid knows its keys.
+    if (target().editsRows) {
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->editController()->updateHelper() != nullptr; }, kCommandWait));
+    }
+    for (const auto& [form, command] :
+         QList<std::pair<const char*, void (QBResultSetViewController::*)()>>{
+             {"individual", &QBResultSetViewController::onCopyAsSQLInserts},
+             {"batch", &QBResultSetViewController::onCopyAsSQLInsertsBatch}}) {
+        SCOPED_TRACE(form);
+        grid->resultsTableView()->selectAll();
+        QApplication::clipboard()->clear();
+        (grid->*command)();
+        const QString inserts = QApplication::clipboard()->text();
+        ASSERT_TRUE(inserts.contains(QStringLiteral("INSERT"), Qt::CaseInsensitive)) << inserts.toStdString();
+        const QString ran = runScript(empty + inserts);
+        ASSERT_TRUE(ran.isEmpty()) << ran.toStdString() << "\n" << inserts.toStdString();
+        EXPECT_EQ(stored(), cases) << inserts.toStdString();
+    }
+}
+
 // Every item the table's and the database's menus show enabled has a
 // command that answers it; clicking each (asked questions cancelled) ends
 // nothing and drops nothing.
@@ -921,28 +1034,7 @@ TEST_P(MorrowInterfaceCommands, ATreeRestoredAtStartIsReadFromTheServerWhenTheUs
     QVariantList saved = m_document->databaseTreeViewController()->databaseTreeDictonaryRepresentation();
     const QString table = target().treePath.last();
     const QString dropped = QStringLiteral("morrow_dropped_since");
-    std::function<bool(QVariantMap&)> renameTable = [&](QVariantMap& entry) {
-        if (entry.value(QStringLiteral("displayName")).toString() == table) {
-            entry.insert(QStringLiteral("displayName"), dropped);
-            return true;
-        }
-        QVariantList children = entry.value(QStringLiteral("children")).toList();
-        for (QVariant& child : children) {
-            QVariantMap map = child.toMap();
-            if (renameTable(map)) {
-                child = map;
-                entry.insert(QStringLiteral("children"), children);
-                return true;
-            }
-        }
-        return false;
-    };
-    ASSERT_EQ(saved.size(), 1);
-    QVariantMap root = saved.first().toMap();
-    QVariantMap entries = root.value(QStringLiteral("entries")).toMap();
-    ASSERT_TRUE(renameTable(entries)) << "the saved tree holds no entry " << table.toStdString();
-    root.insert(QStringLiteral("entries"), entries);
-    saved = {root};
+    ASSERT_TRUE(commandsRenameSavedEntry(saved, table, dropped)) << "the saved tree holds no entry " << table.toStdString();
 
     const std::shared_ptr<MorrowDBC> dbc = m_dbc;
     MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver([dbc](const QString& id) -> std::shared_ptr<MorrowDBC> {
@@ -1019,6 +1111,90 @@ TEST_P(MorrowInterfaceCommands, ATreeRestoredAtStartIsReadFromTheServerWhenTheUs
         << "shown: " << shown.join(u',').toStdString();
     restored->close();
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+}
+
+// A restored tree is read from the server in the background as soon as a
+// client of its connection connects (here a query's), not only when the
+// user opens one of its rows: a table made since the tree was saved shows,
+// the rows that were open open again, the selected one is selected again.
+TEST_P(MorrowInterfaceCommands, ARestoredTreeIsReadInTheBackgroundOnceItsConnectionIsUp)
+{
+    if (target().makesAnotherTable.isEmpty())
+        GTEST_SKIP() << "the server keeps only the test's table";
+    if (dynamic_cast<const MorrowDBCFileProtocol*>(m_dbc.get()))
+        GTEST_SKIP() << "a database file is read in place: no connection comes up";
+    ASSERT_TRUE(treeEntry(target().treePath));
+    const QVariantList saved = m_document->databaseTreeViewController()->databaseTreeDictonaryRepresentation();
+    QStringList madePath = target().tablePath;
+    madePath.last() += QStringLiteral("_since");
+    const QString made = madePath.last();
+    const auto escaper = m_dbc->escaper();
+    const QString madeTable = escaper->escapeObjectPath(madePath);
+    ASSERT_EQ(runScript(QStringLiteral("DROP TABLE IF EXISTS %1;\n").arg(madeTable)
+                        + target().makesAnotherTable.arg(madeTable) + u';'),
+              QString());
+    const auto dropMade = qScopeGuard([&] { runScript(QStringLiteral("DROP TABLE %1;").arg(madeTable)); });
+
+    const std::shared_ptr<MorrowDBC> dbc = m_dbc;
+    MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver([dbc](const QString& id) -> std::shared_ptr<MorrowDBC> {
+        return id == dbc->connectionId() ? dbc->copyWithZone() : nullptr;
+    });
+    const auto forget = qScopeGuard([] { MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver({}); });
+    ASSERT_TRUE(MorrowTest::waitUntil([] { return MorrowDatabaseConnectionPool::runsInFlight() == 0; }, std::chrono::seconds(60)));
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    Document* restored = m_controller->newDocument();
+    const auto closeRestored = qScopeGuard([restored] {
+        restored->close();
+        MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+    });
+    restored->restoreState(QJsonObject{{QStringLiteral("DatabaseTreeDictonaryRepresentation"), QJsonArray::fromVariantList(saved)}});
+    QBDatabaseTreeWrapperViewController* outline = restored->databaseTreeViewController()->treeWrapperViewController();
+    QBDatabaseTreeModel* model = outline->treeModel();
+    ASSERT_EQ(model->rootEntries().size(), 1);
+
+    // The table's folder as the tree holds it now, nothing loaded.
+    QStringList folderPath = target().treePath.mid(0, target().treePath.size() - 1);
+    for (QString& name : folderPath)
+        name.replace(QStringLiteral("{database}"), m_dbc->database());
+    const auto folderNow = [&]() -> QBDatabaseTreeEntryPointer {
+        QBDatabaseTreeEntryPointer entry = model->rootEntries().value(0);
+        for (const QString& name : folderPath) {
+            QBDatabaseTreeEntryPointer next;
+            for (const QBDatabaseTreeEntryPointer& child : entry ? entry->childTreeEntries().value_or(QBDatabaseTreeEntryList())
+                                                                 : QBDatabaseTreeEntryList())
+                next = child->displayName() == name ? child : next;
+            entry = next;
+        }
+        return entry;
+    };
+    const auto namesUnder = [](const QBDatabaseTreeEntryPointer& entry) {
+        QStringList names;
+        for (const QBDatabaseTreeEntryPointer& child : entry ? entry->childTreeEntries().value_or(QBDatabaseTreeEntryList())
+                                                             : QBDatabaseTreeEntryList())
+            names.append(child->displayName());
+        return names;
+    };
+    const QBDatabaseTreeEntryPointer savedFolder = folderNow();
+    ASSERT_TRUE(savedFolder);
+    ASSERT_FALSE(namesUnder(savedFolder).contains(made)) << "the restore read the server";
+    outline->databaseOutlineView()->selectionModel()->select(model->indexForEntry(savedFolder.get()),
+                                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+    // A query on the connection: its client connects.
+    EXPECT_FALSE(serverRows(QStringLiteral("SELECT name FROM %1").arg(escaper->escapeObjectPath(target().tablePath))).isEmpty());
+    QStringList shown;
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            const QBDatabaseTreeEntryPointer folder = folderNow();
+            shown = namesUnder(folder);
+            return folder && shown.contains(made) && shown.contains(target().treePath.last())
+                   && outline->databaseOutlineView()->isExpanded(model->indexForEntry(folder.get()))
+                   && outline->currentlySelectedDatabaseTreeEntry() == folder;
+        },
+        kCommandWait))
+        << "shown: " << shown.join(u',').toStdString() << "; selected: "
+        << (outline->currentlySelectedDatabaseTreeEntry() ? outline->currentlySelectedDatabaseTreeEntry()->displayName().toStdString()
+                                                          : std::string("nothing"));
 }
 
 // A saved connection whose password was typed, not kept, comes back at start

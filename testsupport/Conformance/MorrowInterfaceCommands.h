@@ -78,6 +78,12 @@ struct MorrowInterfaceCommandsTarget {
     // The server refuses a date that is no date ("created" set to text), so
     // an Apply of it fails on the server.
     bool refusesBadDates = false;
+    // The statement that empties the table (%1 its escaped path), for a
+    // server without DELETE.
+    QString emptiesTable = QStringLiteral("DELETE FROM %1");
+    // Makes a second table (%1 its escaped path), one the saved tree of a
+    // test does not know; empty where the server keeps only the test's table.
+    QString makesAnotherTable = QStringLiteral("CREATE TABLE %1 (id integer)");
     // The connection reaches its test server through the SSH test server
     // (MORROW_TEST_SSH) too.
     bool tunnelsThroughSSH = false;
@@ -105,8 +111,11 @@ protected:
     QBResultSetViewController* newestGrid(int tabsBefore, quint64 rows);
     QBQueryTabViewController* newestQueryTab() const;
     int queryTabCount() const;
-    // Opens the table by a double-click on its entry.
-    QBResultSetViewController* openTable();
+    // Opens the table by a double-click on its entry, once its rows are shown.
+    QBResultSetViewController* openTable(quint64 rows = 4);
+    // Runs a script statement by statement as the connection's splitter
+    // cuts it; what went wrong, empty when every statement ran.
+    QString runScript(const QString& script);
     // The texts of a column of the grid, in the order shown.
     static QStringList shownColumn(QBResultSetViewController* grid, const QString& column);
     static int columnIndex(QBResultSetViewController* grid, const QString& column);

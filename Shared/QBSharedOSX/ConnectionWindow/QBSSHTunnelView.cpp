@@ -2,6 +2,9 @@
 
 #include "Dialogs/QBDialogProvider.h"
 
+#include <QBCore/Platform/QBCloudFolder.h>
+#include <QBCore/Platform/QBUserDefaults.h>
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -79,7 +82,14 @@ QBSSHTunnelView::QBSSHTunnelView(const QBSSHTunnelValues& values, QWidget* paren
     m_keyPassword->setEchoMode(QLineEdit::Password);
     keysForm->addRow(tr("Key password:"), m_keyPassword);
     keysForm->addRow(QString(), m_storeKey);
-    auto* storeNote = new QLabel(tr("The key then goes with the connection into its copy in the cloud folder, so your other computers can use it."), keys);
+    // The cloud folder is named only where the user set one: without one it
+    // is a folder of this computer that syncs nowhere.
+    const bool syncedFolder = !QBUserDefaults::standardUserDefaults().stringForKey(QBCloudFolderPathKey).isEmpty();
+    auto* storeNote = new QLabel(
+        syncedFolder ? tr("The key then goes with the connection into its copy in the cloud folder, so your other computers can use it.")
+                     : tr("The key's contents are then saved with the connection, which keeps working if the key file moves or goes."),
+        keys);
+    storeNote->setObjectName(QStringLiteral("storeKeyNote"));
     QFont small = storeNote->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     storeNote->setFont(small);
@@ -101,6 +111,11 @@ QBSSHTunnelView::QBSSHTunnelView(const QBSSHTunnelValues& values, QWidget* paren
     QPalette disabledPalette = m_disabledNote->palette();
     disabledPalette.setColor(QPalette::WindowText, secondaryTextColor());
     m_disabledNote->setPalette(disabledPalette);
+    // Hidden, the note keeps its room: the sheet keeps its height and Accept
+    // stays under the pointer.
+    QSizePolicy keepRoom = m_disabledNote->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_disabledNote->setSizePolicy(keepRoom);
     noteRow->addWidget(m_disabledNote);
     stack->addLayout(noteRow);
 

@@ -1,5 +1,7 @@
 #include "MorrowDesignerGridModel.h"
 
+#include <QBSharedOSX/Designer/QBTableViewTabWrap.h>
+
 #include <QMimeData>
 
 namespace {
@@ -108,6 +110,8 @@ QVariant MorrowDesignerGridModel::data(const QModelIndex& index, int role) const
     const QString identifier = identifierAt(index.column());
     if (role == CellDisabledRole)
         return m_enabled && !m_enabled(index.row(), identifier);
+    if (role == QBTableViewTabWrap::popUpCellRole)
+        return kindAt(index.column()) == MorrowDesignerCellKind::PopUp;
     if (kindAt(index.column()) == MorrowDesignerCellKind::Check) {
         if (role == Qt::CheckStateRole)
             return m_value(index.row(), identifier, Qt::DisplayRole).toBool() ? Qt::Checked : Qt::Unchecked;

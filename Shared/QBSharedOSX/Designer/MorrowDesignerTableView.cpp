@@ -7,7 +7,7 @@
 #include <QItemSelectionModel>
 
 MorrowDesignerTableView::MorrowDesignerTableView(MorrowDesignerGridModel* model, QWidget* parent)
-    : QTableView(parent)
+    : QBTableViewTabWrap(parent)
     , m_model(model)
 {
     model->setParent(this);

@@ -3,12 +3,14 @@
 #include "QBSharedExport.h"
 
 #include <QBSharedOSX/Designer/MorrowDesignerGridModel.h>
+#include <QBSharedOSX/Designer/QBTableViewTabWrap.h>
 
 #include <QTableView>
 #include <QWidget>
 
-// A grid of a designer: one model, row selection, the pop-up delegate.
-class QBSHARED_EXPORT MorrowDesignerTableView : public QTableView {
+// A grid of a designer: one model, row selection, the pop-up delegate; Tab
+// and Return as its base has them.
+class QBSHARED_EXPORT MorrowDesignerTableView : public QBTableViewTabWrap {
     Q_OBJECT
 
 public:

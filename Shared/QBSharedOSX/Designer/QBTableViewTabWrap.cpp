@@ -2,6 +2,8 @@
 
 #include <QBCore/Logging/QBLogHelper.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 QBTableViewTabWrap::QBTableViewTabWrap(QWidget* parent)
@@ -12,9 +14,60 @@ QBTableViewTabWrap::QBTableViewTabWrap(QWidget* parent)
 
 QBTableViewTabWrap::~QBTableViewTabWrap() = default;
 
+bool QBTableViewTabWrap::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    m_editedIndex = index;
+    // The edited cell is the current one, whichever cell of its row the
+    // selection made current.
+    if (selectionModel() && currentIndex() != index)
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    return true;
+}
+
+QWidget* QBTableViewTabWrap::focusedEditor() const
+{
+    if (!isEditing())
+        return nullptr;
+    QWidget* editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != viewport())
+        editor = editor->parentWidget();
+    return editor && editor->isVisible() ? editor : nullptr;
+}
+
+bool QBTableViewTabWrap::focusNextPrevChild(bool next)
+{
+    // Tab in an editor the delegate does not watch itself (the line of an
+    // editable combo box) asks the grid to move the focus on.
+    if (QWidget* editor = focusedEditor()) {
+        commitData(editor);
+        closeEditor(editor, next ? QAbstractItemDelegate::EditNextItem : QAbstractItemDelegate::EditPreviousItem);
+        return true;
+    }
+    return QTableView::focusNextPrevChild(next);
+}
+
+void QBTableViewTabWrap::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && isEditing()) {
+        // An editor the delegate watches has its commit queued already;
+        // closing it now makes that one find nothing left to do.
+        if (QWidget* editor = focusedEditor()) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+        }
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
 void QBTableViewTabWrap::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    const QModelIndex edited = currentIndex();
+    const QModelIndex edited = m_editedIndex.isValid() ? QModelIndex(m_editedIndex) : currentIndex();
+    m_editedIndex = QPersistentModelIndex();
     const qint64 movement = hint == QAbstractItemDelegate::EditNextItem       ? tabTextMovement
                             : hint == QAbstractItemDelegate::EditPreviousItem ? backtabTextMovement
                                                                               : 0;

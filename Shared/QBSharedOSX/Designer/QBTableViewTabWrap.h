@@ -2,11 +2,14 @@
 
 #include "QBSharedExport.h"
 
+#include <QPersistentModelIndex>
 #include <QTableView>
 
 // A designer grid whose Tab and Shift+Tab move the editor to the next or
 // previous editable text cell, wrapping across rows; check boxes and pop-ups
 // are passed over. Past the last row (or before the first) editing ends.
+// Return in an open editor ends that edit and goes no further, so the
+// window's default button answers Return only when no cell is edited.
 class QBSHARED_EXPORT QBTableViewTabWrap : public QTableView {
     Q_OBJECT
 
@@ -30,11 +33,21 @@ public:
     // Editable, and edited as text (not a check box or a pop-up).
     bool isTextCandidate(const QModelIndex& index) const;
     bool isEditing() const { return state() == EditingState; }
+    using QTableView::edit;
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The open editor holding the focus, or nullptr.
+    QWidget* focusedEditor() const;
+
+    // The cell of the open editor: the current cell may be another of its
+    // row (a row selected, then one of its cells edited).
+    QPersistentModelIndex m_editedIndex;
     qint64 m_lastEditedColumn = -1;
     qint64 m_lastEditedRow = -1;
     qint64 m_lastTextMovement = 0;

@@ -3,6 +3,7 @@
 #include "Sheets/QBProgressWindowController.h"
 
 #include <MorrowCore/Export/QBExporter.h>
+#include <MorrowCore/Grid/SQLCopyAsInsertHelper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Schema/QBDefaultValue.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
@@ -196,31 +197,13 @@ QString QBCopyPasteTableView::insertStatements(const QList<QBRowAndCol>& cells, 
                                                const QStringList& titles, const QString& tableName,
                                                const std::function<QString(const QString&)>& escapeNameBlock)
 {
-    const QString table = tableName.isEmpty() ? QStringLiteral("<TABLE>") : tableName;
-    QStringList statements;
-    QStringList names;
-    QStringList values;
-    std::optional<qint64> currentRow;
-    auto finish = [&] {
-        if (!values.isEmpty())
-            statements.append(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
-                                  .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
-        names.clear();
-        values.clear();
-    };
-    for (const QBRowAndCol& cell : cells) {
-        if (currentRow && *currentRow != cell.row())
-            finish();
-        currentRow = cell.row();
-        const std::optional<QString> text = value(cell.row(), cell.col());
-        QString literal = text ? *text : QStringLiteral("NULL");
-        literal.replace(u'\r', QStringLiteral("\\r"));
-        literal.replace(u'\n', QStringLiteral("\\n"));
-        values.append(literal);
-        names.append(escapeNameBlock ? escapeNameBlock(titles.value(cell.col())) : titles.value(cell.col()));
-    }
-    finish();
-    return statements.join(QStringLiteral("\r\n"));
+    // Each literal goes in as the dialect's escaper wrote it: a line break
+    // inside quotes is valid in every dialect, and a backslash written for
+    // it would be stored as a backslash where strings are standard.
+    return SQLCopyAsInsertHelper().generateInsertsForCells(
+        cells, tableName, titles, [&value](qint64 row, qint64 column) { return value(row, column); },
+        escapeNameBlock ? SQLCopyAsInsertHelper::EscapeNameBlock(escapeNameBlock)
+                        : [](const QString& name) { return name; });
 }
 
 QString QBCopyPasteTableView::rtfForMonospaceText(const QString& text)

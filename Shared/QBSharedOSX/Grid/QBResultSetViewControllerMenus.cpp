@@ -314,7 +314,9 @@ void QBResultSetViewController::resultTableViewWillShowMenu(QBResultsTableView* 
     for (const QString& field : {QStringLiteral("copyMenuItem"), QStringLiteral("copyWithHeadersMenuItem"),
                                  QStringLiteral("copyAsInsertMenuItem"), QStringLiteral("copyAsUpdateMenuItem")})
         setItemEnabled(contextMenuItem(field), hasRows);
-    setItemEnabled(contextMenuItem(QStringLiteral("exportSelectedRowsMenuItem")), !rulerSelectedLineNumbers().empty());
+    // Rows picked in the gutter or holding selected cells (Ctrl+A, a drag).
+    setItemEnabled(contextMenuItem(QStringLiteral("exportSelectedRowsMenuItem")),
+                   !rulerSelectedLineNumbers().empty() || anySelected);
     setItemEnabled(contextMenuItem(QStringLiteral("exportFullResultSetMenuItem")), hasRows && finished);
     // Results whose rows no statement writes back: no UPDATE to copy, and
     // the greyed row items say why.
@@ -738,9 +740,18 @@ std::vector<quint64> QBResultSetViewController::exportedDisplayedRows(bool selec
     const quint64 rows = resultTableRowCount();
     std::vector<quint64> displayed;
     if (selectedRowsOnly) {
-        for (quint64 row : rulerSelectedLineNumbers()) {
-            if (row < rows)
-                displayed.push_back(row);
+        // The gutter's rows when it has any, else the rows of the selected cells.
+        const std::set<quint64> gutter = rulerSelectedLineNumbers();
+        if (!gutter.empty() || !m_table) {
+            for (quint64 row : gutter) {
+                if (row < rows)
+                    displayed.push_back(row);
+            }
+        } else {
+            for (const auto& [first, last] : m_table->selectedRowRuns()) {
+                for (quint64 row = first; row <= last && row < rows; ++row)
+                    displayed.push_back(row);
+            }
         }
     } else {
         displayed.reserve(size_t(rows));

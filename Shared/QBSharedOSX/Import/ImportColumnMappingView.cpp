@@ -220,8 +220,13 @@ void ImportColumnMappingView::refresh()
         m_insertModeMenu->addItems(options);
     }
     m_insertModeMenu->setCurrentIndex(m_model->insertModeIndex() < options.size() ? m_model->insertModeIndex() : -1);
-    m_generateButton->setEnabled(!newTable);
-    m_importButton->setEnabled(!m_model->isLoadingTables());
+    // While a run goes the window's own buttons are off, so neither a click
+    // nor Return on the default button starts it again; the progress card's
+    // Cancel stops it.
+    const bool running = m_model->isImporting();
+    m_cancelButton->setEnabled(!running);
+    m_generateButton->setEnabled(!newTable && !running);
+    m_importButton->setEnabled(!m_model->isLoadingTables() && !running);
 
     m_overlay->setVisible(m_model->isImporting());
     if (m_model->isImporting()) {

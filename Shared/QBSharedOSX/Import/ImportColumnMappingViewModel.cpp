@@ -526,7 +526,8 @@ QStringList ImportColumnMappingViewModel::columnDefinitions(const QBImportTableM
 
 void ImportColumnMappingViewModel::performImport()
 {
-    if (!m_selectedTable)
+    // A second start would send the same rows again on another session.
+    if (!m_selectedTable || m_isImporting)
         return;
     if (m_selectedTable->isCreationTable())
         createTableThenImport(m_selectedTable);
@@ -536,6 +537,8 @@ void ImportColumnMappingViewModel::performImport()
 
 void ImportColumnMappingViewModel::generateScript()
 {
+    if (m_isImporting)
+        return;
     if (m_selectedTable && m_selectedTable->isCreationTable()) {
         setErrorMessage(tr("Generating SQL is currently not supported when creating a new table."));
         return;

@@ -12,6 +12,8 @@
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelper.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowSSHDelegateHelperProtocol.h>
@@ -30,6 +32,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 QBDatabaseTreeWrapperViewControllerDelegate::~QBDatabaseTreeWrapperViewControllerDelegate() = default;
 
@@ -151,6 +155,37 @@ QBDatabaseTreeWrapperViewController::QBDatabaseTreeWrapperViewController(QBDatab
     connect(m_outline, &QBOutlineView::contextButtonClicked, this, &QBDatabaseTreeWrapperViewController::displayContextMenuForRow);
     connect(m_outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &QBDatabaseTreeWrapperViewController::onSelectionChanged);
+    // A restored tree shows the last run's entries; once its connection is
+    // up (a query run, a tab opened) it is read from the server.
+    QBNotificationCenter::defaultCenter().addObserver(
+        MorrowDatabaseConnectionPool::clientConnectedNotificationName(), this,
+        [this](const QBNotification& notification) { readRestoredRootsOf(notification.object.toString()); });
+}
+
+void QBDatabaseTreeWrapperViewController::readRestoredRootsOf(const QString& connectionId)
+{
+    // A connection still waiting for its password reads its tree once the
+    // prompt was answered, not on another window's client.
+    if (m_closed || connectionId.isEmpty() || m_restoredRoots.isEmpty()
+        || m_connectionsAwaitingPassword.contains(connectionId))
+        return;
+    const QBDatabaseTreeEntryPointer selected = currentlySelectedDatabaseTreeEntry();
+    for (const QBDatabaseTreeEntryPointer& root : std::as_const(m_databaseTreeEntries)) {
+        if (!root || !m_restoredRoots.contains(root.get()) || !root->dbc()
+            || root->dbc()->connectionId() != connectionId)
+            continue;
+        // A read in the background asks nothing: a tunnel whose password
+        // was not kept waits for the user's own first read.
+        if (const std::shared_ptr<MorrowSSHTunnelModel> tunnel = root->dbc()->sshTunnelModel();
+            tunnel && tunnel->sshPassword().value_or(QString()).isEmpty()
+            && tunnel->sshPrivateKeyPath().value_or(QString()).isEmpty() && tunnel->sshPrivateKeyData().isEmpty())
+            continue;
+        const bool selectedHere = selected && restoredRootOf(selected) == root;
+        keepOpenRowsForReading(root, selectedHere ? selected : nullptr);
+        if (selectedHere && selected != root)
+            m_rowToSelect.insert(root.get(), pathBelowRoot(selected));
+        doRefreshDatabaseTreeEntry(root);
+    }
 }
 
 QBDatabaseTreeWrapperViewController::~QBDatabaseTreeWrapperViewController() = default;
@@ -228,10 +263,26 @@ void QBDatabaseTreeWrapperViewController::openKeptRows(const QBDatabaseTreeEntry
     QBDatabaseTreeEntryPointer root = entry;
     while (root && root->parent())
         root = root->parent();
+    const QStringList above = pathBelowRoot(entry);
+    const auto select = root ? m_rowToSelect.find(root.get()) : m_rowToSelect.end();
+    if (select != m_rowToSelect.end() && select->size() >= above.size() && select->mid(0, above.size()) == above) {
+        // The loaded entry itself, or down from it as far as its loaded rows
+        // go: a load may bring rows whose own rows came with it.
+        QBDatabaseTreeEntryPointer at = entry;
+        for (qsizetype depth = above.size(); at && depth < select->size(); ++depth) {
+            QBDatabaseTreeEntryPointer next;
+            for (const QBDatabaseTreeEntryPointer& child : at->childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+                next = child->displayName() == select->at(depth) ? child : next;
+            at = next;
+        }
+        if (at) {
+            m_entryToSelect = at;
+            m_rowToSelect.erase(select);
+        }
+    }
     const auto found = root ? m_rowsToOpen.find(root.get()) : m_rowsToOpen.end();
     if (found == m_rowsToOpen.end())
         return;
-    const QStringList above = pathBelowRoot(entry);
     for (const QBDatabaseTreeEntryPointer& child : entry->childTreeEntries().value_or(QBDatabaseTreeEntryList())) {
         if (found->removeAll(QStringList(above) << child->displayName()) > 0)
             child->setExpanded(true);
@@ -430,16 +481,26 @@ void QBDatabaseTreeWrapperViewController::databaseTreeEntryDidBeginLoading(const
 
 void QBDatabaseTreeWrapperViewController::databaseTreeEntryDidFinishLoading(const QBDatabaseTreeEntryPointer& entry)
 {
-    const KeptSelection kept = keptSelection();
+    KeptSelection kept = keptSelection();
     m_outline->hideSpinnerForDatabaseTreeEntry(entry.get());
     openKeptRows(entry);
     reloadKeepingFlags(entry);
+    // The row selected before a restored root was read, found again: the
+    // selection kept from here on is that row.
+    if (const QBDatabaseTreeEntryPointer again = std::exchange(m_entryToSelect, nullptr)) {
+        const QModelIndex index = m_model->indexForEntry(again.get());
+        if (index.isValid()) {
+            m_outline->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            kept = keptSelection();
+        }
+    }
     const QPointer<QBDatabaseTreeWrapperViewController> weak(this);
     QTimer::singleShot(0, this, [weak, entry, kept] {
         if (!weak)
             return;
         weak->m_outline->recursiveExpandIfNeeded(entry);
         weak->restoreSelection(kept);
+        // The row selected before a restored root was read, found again.
     });
     if (m_delegate)
         m_delegate->databaseTreeEntryDidFinishLoading(entry);

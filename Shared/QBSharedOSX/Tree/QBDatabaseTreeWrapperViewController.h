@@ -163,4 +163,11 @@ private:
     QSet<const QBDatabaseTreeEntry*> m_restoredRoots;
     // For a root being read afresh: the rows to open again, as name paths.
     QHash<const QBDatabaseTreeEntry*, QList<QStringList>> m_rowsToOpen;
+    // For a root being read afresh: the row that was selected, as a name path.
+    QHash<const QBDatabaseTreeEntry*, QStringList> m_rowToSelect;
+    // That row once read, selected when its parent's load has been shown.
+    QBDatabaseTreeEntryPointer m_entryToSelect;
+    // A client of a restored root's connection connected: the root is read
+    // in the background, its open and selected rows kept.
+    void readRestoredRootsOf(const QString& connectionId);
 };

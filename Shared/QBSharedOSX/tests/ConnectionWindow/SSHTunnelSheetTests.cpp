@@ -6,6 +6,8 @@
 
 #include <MorrowCore/SSH/MorrowSSHTunnelModel.h>
 #include <MorrowHelpers/Connections/QBSecurityBookmarkHelper.h>
+#include <QBCore/Platform/QBCloudFolder.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include <QCheckBox>
 #include <QDir>
@@ -90,6 +92,26 @@ TEST(SSHTunnelSheet, OpenedWithoutATunnel)
     EXPECT_EQ(sheet.endedWith, 1);
     EXPECT_EQ(sheet.controller->sshTunnelModel(), nullptr);
     EXPECT_TRUE(dialogs.alerts.isEmpty());
+}
+
+// The "disabled" note going as a host is typed leaves the sheet's height,
+// and Accept's place, as they were; the key option names a cloud folder
+// only where the user set one.
+TEST(SSHTunnelSheet, KeepsItsHeightAsTheNoteGoesAndNamesNoCloudFolderItHasNot)
+{
+    RecordingDialogProvider dialogs;
+    Sheet sheet(nullptr);
+    QBSSHTunnelView* view = sheet.view();
+    ASSERT_FALSE(view->disabledNote()->isHidden());
+    const int withNote = sheet.controller->sizeHint().height();
+    view->hostField()->setText(QStringLiteral("bastion.example.com"));
+    ASSERT_TRUE(view->disabledNote()->isHidden());
+    EXPECT_EQ(sheet.controller->sizeHint().height(), withNote);
+
+    const auto* note = view->findChild<QLabel*>(QStringLiteral("storeKeyNote"));
+    ASSERT_TRUE(note);
+    const bool cloudSet = !QBUserDefaults::standardUserDefaults().stringForKey(QBCloudFolderPathKey).isEmpty();
+    EXPECT_EQ(note->text().contains(QStringLiteral("cloud"), Qt::CaseInsensitive), cloudSet) << note->text().toStdString();
 }
 
 TEST(SSHTunnelSheet, PortTexts)

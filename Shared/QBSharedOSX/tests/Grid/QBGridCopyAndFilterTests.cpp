@@ -84,7 +84,7 @@ TEST(QBGridCopyFormatsTests, FormattedTextMatchesTheWorkedExample)
               QStringLiteral("+-------+\r\n| title |\r\n+-------+\r\n| NULL  |\r\n+-------+"));
 }
 
-TEST(QBGridCopyFormatsTests, InsertStatementsAreJoinedByCrLfWithEscapedLineBreaks)
+TEST(QBGridCopyFormatsTests, InsertStatementsAreJoinedByCrLfWithLiteralsAsEscaped)
 {
     auto value = [](qint64 r, qint64) -> std::optional<QString> {
         if (r == 1)
@@ -94,7 +94,9 @@ TEST(QBGridCopyFormatsTests, InsertStatementsAreJoinedByCrLfWithEscapedLineBreak
     const QString text = QBCopyPasteTableView::insertStatements(
         rectangle(3, 1), value, {QStringLiteral("v")}, QString(),
         [](const QString& name) { return QStringLiteral("\"%1\"").arg(name); });
-    EXPECT_EQ(text, QStringLiteral("INSERT INTO <TABLE> (\"v\") VALUES ('a\\nb');\r\n"
+    // The line break inside the literal stays one: standard strings read a
+    // backslash as itself.
+    EXPECT_EQ(text, QStringLiteral("INSERT INTO <TABLE> (\"v\") VALUES ('a\nb');\r\n"
                                    "INSERT INTO <TABLE> (\"v\") VALUES (NULL);\r\n"
                                    "INSERT INTO <TABLE> (\"v\") VALUES (3);"));
 }

@@ -171,11 +171,16 @@ TEST(QBGridMenuTests, ItemsFollowTheSelectionAndTheResultSet)
     EXPECT_EQ(grid->contextMenuItem(QStringLiteral("duplicateRowMenuItem"))->text(), QStringLiteral("Duplicate selected rows"));
     EXPECT_TRUE(grid->contextMenuItem(QStringLiteral("exportFullResultSetMenuItem"))->isEnabled());
     EXPECT_TRUE(grid->contextMenuItem(QStringLiteral("editRowMenuItem"))->isEnabled());
-    // Only row numbers selected in the ruler count for the selected-rows export.
-    EXPECT_FALSE(grid->contextMenuItem(QStringLiteral("exportSelectedRowsMenuItem"))->isEnabled());
+    // The rows holding selected cells are the selected rows of the export;
+    // rows picked in the gutter, where there are any, are.
+    EXPECT_TRUE(grid->contextMenuItem(QStringLiteral("exportSelectedRowsMenuItem"))->isEnabled());
+    EXPECT_EQ(grid->exportedDisplayedRows(true), (std::vector<quint64>{0, 1}));
+    table->selectAll();
+    EXPECT_EQ(grid->exportedDisplayedRows(true), (std::vector<quint64>{0, 1, 2}));
     grid->setRulerSelectedLineNumbers({1});
     grid->resultTableViewWillShowMenu(table);
     EXPECT_TRUE(grid->contextMenuItem(QStringLiteral("exportSelectedRowsMenuItem"))->isEnabled());
+    EXPECT_EQ(grid->exportedDisplayedRows(true), (std::vector<quint64>{1}));
 
     // The header menu: sorts by the clicked column, clears, copies every name.
     QMenu* header = grid->tableHeaderMenu();

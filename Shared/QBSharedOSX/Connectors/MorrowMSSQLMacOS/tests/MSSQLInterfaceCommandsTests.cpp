@@ -250,6 +250,8 @@ MorrowInterfaceCommandsTarget mssqlCommandsTarget()
     target.treePath = {QStringLiteral("{database}"), QStringLiteral("Tables"), QStringLiteral("dbo.") + kMSSQLCommandsTable};
     target.databaseTreePath = {QStringLiteral("{database}")};
     target.serverSetColumn = QStringLiteral("revision");
+    // The stand-in keeps the one table.
+    target.makesAnotherTable.clear();
     return target;
 }
 

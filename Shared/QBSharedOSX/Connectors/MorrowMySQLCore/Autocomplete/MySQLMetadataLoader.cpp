@@ -39,6 +39,10 @@ bool MySQLMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& dbc,
                 entry.table = rows->stringForColumnIndex(1).value_or(QString());
                 entry.column = rows->stringForColumnIndex(2).value_or(QString());
                 entry.columnDetails = rows->stringForColumnIndex(3);
+                // information_schema says YES or NO.
+                entry.isNullable = rows->stringForColumn(QStringLiteral("IS_NULLABLE"))
+                                       .value_or(QStringLiteral("YES"))
+                                       .compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
                 entry.isView = hasType && rows->stringForColumn(QStringLiteral("TABLE_TYPE"))
                                               .value_or(QString())
                                               .contains(QLatin1String("VIEW"), Qt::CaseInsensitive);

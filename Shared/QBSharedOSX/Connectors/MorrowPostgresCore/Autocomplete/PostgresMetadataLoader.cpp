@@ -42,6 +42,7 @@ bool PostgresMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& d
                 entry.table = rows->stringForColumnIndex(2).value_or(QString());
                 entry.column = rows->stringForColumnIndex(3).value_or(QString());
                 entry.columnDetails = rows->stringForColumn(QStringLiteral("column_type"));
+                entry.isNullable = !rows->boolForColumn(QStringLiteral("not_null")).toBool();
                 const QString kind = rows->stringForColumn(QStringLiteral("relkind")).value_or(QString());
                 entry.isView = kind == QLatin1String("v") || kind == QLatin1String("m");
                 entry.tableDetails = kind == QLatin1String("v")   ? QStringLiteral("View")

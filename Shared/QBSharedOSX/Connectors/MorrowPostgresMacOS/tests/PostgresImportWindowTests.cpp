@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QWidget>
@@ -121,9 +122,20 @@ TEST(PostgresImportWindow, ACSVFileImportedThroughTheWindowLandsInATable)
     QPushButton* import = window->contentView()->importButton();
     ASSERT_TRUE(import->isEnabled());
     import->click();
+    // The run has begun: neither Return, on the default button, nor a
+    // second start of the model sends the rows again.
+    ASSERT_TRUE(model->isImporting());
+    EXPECT_FALSE(import->isEnabled());
+    EXPECT_FALSE(window->contentView()->generateButton()->isEnabled());
+    EXPECT_FALSE(window->contentView()->cancelButton()->isEnabled());
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Enter);
+    model->performImport();
+    model->generateScript();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished > 0; }, std::chrono::seconds(30)))
         << (model->errorMessage() ? model->errorMessage()->toStdString() : std::string());
     EXPECT_TRUE(success) << failure.localizedDescription().toStdString();
+    EXPECT_EQ(finished, 1);
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join(u'\n').toStdString();
 
     EXPECT_EQ(rowsOf(*admin, QStringLiteral("SELECT id, name, price, note FROM public.%1 ORDER BY id").arg(table), 4),

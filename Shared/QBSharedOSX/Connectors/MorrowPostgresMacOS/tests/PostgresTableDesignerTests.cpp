@@ -28,6 +28,7 @@
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
+#include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 #include <QBSharedOSX/Designer/MorrowSegmentedControl.h>
 #include <QBSharedOSX/Windows/QBCommentEditorTextView.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
@@ -36,6 +37,7 @@
 #include <QBSharedOSX/Editor/QBTextView.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -762,6 +764,56 @@ TEST_F(PostgresTableDesignerTest, ADesignerTabKeepsItsEditsSavesThemAndAsksBefor
                                     "AND column_name = 'note'")),
               QStringList{QStringLiteral("NO")});
     EXPECT_FALSE(columns->objectValue(rowOf(columns, QStringLiteral("note")), QStringLiteral("Nullable")).toBool());
+}
+
+// Keys as a user types a new column: its name, Tab into the type with the
+// editor open, the type, Return ending the edit only; Return once no cell
+// is edited presses Save, whose preview adds the column as typed.
+TEST_F(PostgresTableDesignerTest, TabOpensTheNextCellAndReturnEndsAnEditBeforeItSaves)
+{
+    PostgresDesignerDialogs dialogs;
+    auto* window = open({QStringLiteral("public"), QStringLiteral("customers")});
+    window->resize(1100, 700);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* columns = columnsOf(window);
+    MorrowDesignerTableView* grid = columns->columnTableView();
+    const int field = grid->gridModel()->columnOf(QStringLiteral("Field"));
+    const int type = grid->gridModel()->columnOf(QStringLiteral("Type"));
+    const auto editorOpenAt = [&](int column) {
+        QWidget* focused = QApplication::focusWidget();
+        return grid->isEditing() && focused && grid->viewport()->isAncestorOf(focused)
+               && grid->currentIndex().column() == column ? focused : nullptr;
+    };
+    const auto typeInto = [](QWidget* editor, const QString& text) {
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+    };
+
+    columns->addNewColumn();
+    const int row = int(columns->columns().size()) - 1;
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editorOpenAt(field) != nullptr; }));
+    EXPECT_EQ(grid->currentIndex().row(), row);
+    typeInto(editorOpenAt(field), QStringLiteral("name"));
+    QTest::keyClick(editorOpenAt(field), Qt::Key_Tab);
+    QWidget* typeEditor = editorOpenAt(type);
+    ASSERT_TRUE(typeEditor) << grid->currentIndex().column();
+    EXPECT_EQ(grid->currentIndex().row(), row);
+    typeInto(typeEditor, QStringLiteral("varchar(100)"));
+    QTest::keyClick(typeEditor, Qt::Key_Return);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !grid->isEditing(); }));
+    EXPECT_EQ(window->sqlConfirmWindow(), nullptr);
+    EXPECT_EQ(dialogs.sheets, 0);
+    EXPECT_EQ(columns->objectValue(row, QStringLiteral("Field")).toString(), QStringLiteral("name"));
+    const QString alter = window->changes()->alterQuery();
+    EXPECT_TRUE(alter.contains(QStringLiteral("ADD COLUMN \"name\" varchar(100)"), Qt::CaseInsensitive))
+        << alter.toStdString();
+
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return window->sqlConfirmWindow() != nullptr; }))
+        << dialogs.alerts.join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.sheets, 1);
 }
 
 namespace {

@@ -238,6 +238,8 @@ MorrowInterfaceCommandsTarget snowflakeCommandsTarget()
     target.tablePath = {kSnowflakeCommandsDatabase, kSnowflakeCommandsSchema, kSnowflakeCommandsTable};
     target.treePath = {QStringLiteral("{database}"), QStringLiteral("Tables"), kSnowflakeCommandsSchema + u'.' + kSnowflakeCommandsTable};
     target.databaseTreePath = {QStringLiteral("{database}")};
+    // The stand-in keeps the one table.
+    target.makesAnotherTable.clear();
     return target;
 }
 

@@ -36,6 +36,8 @@ MorrowInterfaceCommandsTarget clickHouseCommandsTarget()
     target.treePath = {QStringLiteral("default"), QStringLiteral("Tables"), table};
     target.databaseTreePath = {QStringLiteral("default")};
     target.hasDesigner = false;
+    target.emptiesTable = QStringLiteral("TRUNCATE TABLE %1");
+    target.makesAnotherTable = QStringLiteral("CREATE TABLE %1 (id UInt32) ENGINE = MergeTree ORDER BY id");
     return target;
 }
 

@@ -31,7 +31,7 @@ TEST(MySQLMetadataLoader, FillsTheStoreOfTheCurrentDatabase)
     MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
     const QString database = MySQLTest::uniqueName(QStringLiteral("completion"));
     ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE DATABASE %1").arg(database),
-                                       QStringLiteral("CREATE TABLE %1.orders (id INT, note VARCHAR(20))").arg(database),
+                                       QStringLiteral("CREATE TABLE %1.orders (id INT NOT NULL, note VARCHAR(20))").arg(database),
                                        QStringLiteral("CREATE VIEW %1.recent AS SELECT id FROM %1.orders").arg(database)})
                     .isNull());
     auto dbc = MySQLTest::serverDetails();
@@ -54,6 +54,10 @@ TEST(MySQLMetadataLoader, FillsTheStoreOfTheCurrentDatabase)
     EXPECT_EQ(describeMySQLObjects(store->objectsWithDatabaseName(database, 8, std::nullopt, QStringLiteral("orders"),
                                                                   std::nullopt, std::nullopt)),
               (QStringList{QStringLiteral("id int(11)"), QStringLiteral("note varchar(20)")}));
+    // NOT NULL is stored as such: the tree search lists the column "not null".
+    for (const MorrowMetadataObject& column : store->objectsWithDatabaseName(database, 8, std::nullopt, QStringLiteral("orders"),
+                                                                             std::nullopt, std::nullopt))
+        EXPECT_EQ(column.isNullable, column.name == QStringLiteral("note")) << text(column.name);
 
     EXPECT_EQ(MySQLTableLoader(dbc).loadTables(&error), (QList<QStringList>{{QStringLiteral("orders")}, {QStringLiteral("recent")}}));
 

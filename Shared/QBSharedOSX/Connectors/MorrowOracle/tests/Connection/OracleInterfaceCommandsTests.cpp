@@ -216,6 +216,8 @@ MorrowInterfaceCommandsTarget oracleCommandsTarget()
     target.tablePath = {kOracleCommandsSchema, kOracleCommandsTable};
     target.treePath = {QStringLiteral("Tables"), kOracleCommandsTable};
     target.hasDesigner = false;
+    // The stand-in keeps the one table.
+    target.makesAnotherTable.clear();
     return target;
 }
 

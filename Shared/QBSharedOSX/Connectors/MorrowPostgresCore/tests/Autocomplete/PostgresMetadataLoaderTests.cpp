@@ -74,6 +74,10 @@ TEST(PostgresMetadataLoader, FillsTheStoreAndTheOlderCache)
     EXPECT_EQ(describe(store->objectsWithDatabaseName(name, 8, QStringLiteral("s1"), QStringLiteral("orders"),
                                                       std::nullopt, std::nullopt)),
               QStringList({QStringLiteral("8 s1.id integer"), QStringLiteral("8 s1.note text")}));
+    // The key's column is NOT NULL, and stored so: the tree search lists it "not null".
+    for (const MorrowMetadataObject& column : store->objectsWithDatabaseName(name, 8, QStringLiteral("s1"), QStringLiteral("orders"),
+                                                                             std::nullopt, std::nullopt))
+        EXPECT_EQ(column.isNullable, column.name == QStringLiteral("note")) << column.name.toStdString();
     EXPECT_FALSE(store->objectsWithDatabaseName(name, 2, QStringLiteral("pg_catalog"), std::nullopt, std::nullopt, true).isEmpty());
     EXPECT_GT(store->lastLoadedTimestampForDatabase(name), 0);
 
