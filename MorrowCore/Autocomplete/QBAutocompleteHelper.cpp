@@ -193,6 +193,21 @@ void QBAutocompleteHelper::requestEntriesForDBCIfLoadedFromFileSystem(const std:
     m_loadAutocompleteOperationQueue->addOperation(operation);
 }
 
+QBDatabaseAutocompleteEntryList QBAutocompleteHelper::storedFunctionsForDBC(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    QBDatabaseAutocompleteEntryList functions;
+    if (!dbc)
+        return functions;
+    const auto store = MorrowMetadataStore::storeForConnectionId(orEmpty(dbc->connectionId()));
+    if (!store)
+        return functions;
+    for (const MorrowMetadataObject& object : store->objectsWithDatabaseName(
+             orEmpty(dbc->database()), MorrowMetadataObject::functionType, std::nullopt, std::nullopt, std::nullopt,
+             false))
+        functions.append(createEntryNamed(object.name, object.details.value_or(QString()), object.objectType));
+    return functions;
+}
+
 double QBAutocompleteHelper::connectTimestamp()
 {
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
@@ -605,9 +620,9 @@ void QBAutocompleteHelper::loadForignKeys(const std::shared_ptr<MorrowDBC>&)
 }
 
 QBDatabaseAutocompleteEntryList
-QBAutocompleteHelper::userFunctionsForDatabaseConnectionDetails(const std::shared_ptr<MorrowDBC>&)
+QBAutocompleteHelper::userFunctionsForDatabaseConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc)
 {
-    QB_MUST_BE_OVERRIDDEN("userFunctionsForDatabaseConnectionDetails:");
+    return storedFunctionsForDBC(dbc);
 }
 
 void QBAutocompleteHelper::removeLoadingIdentifier(const QString& identifier)

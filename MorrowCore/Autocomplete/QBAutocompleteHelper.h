@@ -123,12 +123,16 @@ public:
     virtual void doLoadAutocompleteDetails(const std::shared_ptr<MorrowDBC>& dbc, LoadFinishedBlock onFinished) = 0;
     // Hands the connection's foreign keys to the foreign-key cache. Must be overridden.
     virtual void loadForignKeys(const std::shared_ptr<MorrowDBC>& dbc);
-    // Must be overridden.
+    // The database's own functions; by default those its load put in the
+    // metadata store.
     virtual QBDatabaseAutocompleteEntryList userFunctionsForDatabaseConnectionDetails(
         const std::shared_ptr<MorrowDBC>& dbc);
 
     // "<connection id>-<database>", absent parts empty.
     static QString cacheKey(const QString& connectionId, const QString& database);
+    // The functions a load put in the connection's metadata store for the
+    // details' database, each with its arguments as its details.
+    static QBDatabaseAutocompleteEntryList storedFunctionsForDBC(const std::shared_ptr<MorrowDBC>& dbc);
 
 private:
     void removeLoadingIdentifier(const QString& identifier);

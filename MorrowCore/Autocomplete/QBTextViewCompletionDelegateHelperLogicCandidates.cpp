@@ -11,6 +11,8 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Timing/MachTimer.h>
 
+#include <QSet>
+
 bool QBTextViewCompletionDelegateHelperLogic::findMatch(const QString& partial, const QString& entryName,
                                                         Qt::CaseSensitivity options, quint64& matchType,
                                                         std::optional<QList<quint64>>& letterMatch) const
@@ -148,7 +150,18 @@ QBAutocompleteWindowEntryList QBTextViewCompletionDelegateHelperLogic::processGe
                                           }));
     }
     if (completionTypes & QBCompletionTypeFunctions) {
-        entries.append(matchingCandidates(*this, partial, m_dbc->sqlFunctions(), nameOfString,
+        // The dialect's built-in functions, then the database's own.
+        QStringList functions = m_dbc->sqlFunctions();
+        QSet<QString> known;
+        for (const QString& name : functions)
+            known.insert(name.toLower());
+        for (const QString& name : userFunctions()) {
+            if (!known.contains(name.toLower())) {
+                known.insert(name.toLower());
+                functions.append(name);
+            }
+        }
+        entries.append(matchingCandidates(*this, partial, functions, nameOfString,
                                           [&](const QStringList& names, quint64 matchType) {
                                               return windowEntriesFromStringArray(names, plainEntry,
                                                                                   QStringLiteral("function"),

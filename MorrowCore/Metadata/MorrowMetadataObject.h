@@ -8,6 +8,8 @@
 // own; readers tell them apart by id. Type codes: 2 schema (or database),
 // 4 table, 8 column, 32 function, 256 stored procedure, 512 view, 1024 user type.
 struct MorrowMetadataObject {
+    static constexpr qint32 functionType = 32;
+
     qint64 id = 0;
     QString databaseName;
     std::optional<qint64> parentId;

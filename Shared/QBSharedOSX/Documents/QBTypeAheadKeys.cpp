@@ -33,7 +33,9 @@ QBTypeAheadKeys::QBTypeAheadKeys()
 
 QBTypeAheadKeys::~QBTypeAheadKeys()
 {
-    qApp->removeEventFilter(this);
+    // Gone with the application too, which no longer filters anything then.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
 }
 
 QBTypeAheadKeys* QBTypeAheadKeys::start()

@@ -195,8 +195,8 @@ void MySQLAutocompleteHelper::loadForignKeys(const std::shared_ptr<MorrowDBC>& d
 }
 
 QBDatabaseAutocompleteEntryList MySQLAutocompleteHelper::userFunctionsForDatabaseConnectionDetails(
-    const std::shared_ptr<MorrowDBC>&)
+    const std::shared_ptr<MorrowDBC>& dbc)
 {
-    return {};
+    return storedFunctionsForDBC(dbc);
 }
 

@@ -35,6 +35,8 @@
 #include <MorrowCore/Autocomplete/QBAutocompleteEntryCache.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>
+#include <MorrowCore/Autocomplete/QBAutocompleteWindowEntry.h>
+#include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelperLogic.h>
 #include <MorrowCore/Metadata/MorrowSearchDatabaseHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Platform/QBError.h>
@@ -750,6 +752,26 @@ TEST_F(MySQLDatabaseTreeServer, ATableMadeOutsideTheProgramIsOfferedOnceTheConne
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return tables().contains(QStringLiteral("made_outside")); },
                                       std::chrono::seconds(30)))
         << MySQLTest::text(tables().join(u','));
+
+    // The functions offered: the dialect's built-in ones and the database's
+    // own, the latter with their parameters from the catalogue.
+    QString one;
+    for (const auto& function : details->sharedAutocompleteHelper()->userFunctionsForDatabaseConnectionDetails(details)) {
+        if (function->entryName() == QStringLiteral("one"))
+            one = function->entryDetails();
+    }
+    EXPECT_EQ(one, QStringLiteral("one()"));
+    const auto offered = [&](const QString& partial) {
+        QBTextViewCompletionDelegateHelperLogic engine(details, true);
+        QStringList names;
+        for (const auto& entry : engine.keywordsForPartial(partial, QBCompletionTypeFunctions))
+            names.append(entry->autocompleteEntry()->text());
+        return names;
+    };
+    EXPECT_TRUE(offered(QStringLiteral("date_f")).contains(QStringLiteral("DATE_FORMAT"), Qt::CaseInsensitive))
+        << MySQLTest::text(offered(QStringLiteral("date_f")).join(u','));
+    EXPECT_TRUE(offered(QStringLiteral("on")).contains(QStringLiteral("one")))
+        << MySQLTest::text(offered(QStringLiteral("on")).join(u','));
 }
 
 namespace {

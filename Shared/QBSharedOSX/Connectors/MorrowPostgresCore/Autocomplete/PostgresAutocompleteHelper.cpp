@@ -146,7 +146,7 @@ void PostgresAutocompleteHelper::loadForignKeys(const std::shared_ptr<MorrowDBC>
 }
 
 QBDatabaseAutocompleteEntryList
-PostgresAutocompleteHelper::userFunctionsForDatabaseConnectionDetails(const std::shared_ptr<MorrowDBC>&)
+PostgresAutocompleteHelper::userFunctionsForDatabaseConnectionDetails(const std::shared_ptr<MorrowDBC>& dbc)
 {
-    return {};
+    return storedFunctionsForDBC(dbc);
 }

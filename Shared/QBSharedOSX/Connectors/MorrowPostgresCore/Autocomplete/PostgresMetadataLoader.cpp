@@ -4,8 +4,10 @@
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Metadata/MorrowMetadataObject.h>
 #include <MorrowCore/Metadata/MorrowMetadataStore.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 
 
@@ -29,13 +31,14 @@ bool PostgresMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& d
 {
     const QString database = databaseOf(dbc);
     QList<ColumnEntry> entries;
+    QList<ObjectEntry> functions;
     QBError runError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             // A retry after a lost connection reads everything again.
             entries.clear();
             const std::optional<QString> query = entriesQuery(dbc, blockError);
-            const auto rows = query ? PostgresScript::run(*client, *query, blockError) : nullptr;
+            auto rows = query ? PostgresScript::run(*client, *query, blockError) : nullptr;
             while (rows && rows->next(blockError)) {
                 ColumnEntry entry;
                 entry.schema = rows->stringForColumnIndex(1).value_or(QString());
@@ -51,11 +54,36 @@ bool PostgresMetadataLoader::loadMetadataFor(const std::shared_ptr<MorrowDBC>& d
                 entry.schemaIsSystem = entry.isSystem = isSystemSchema(entry.schema);
                 entries.append(std::move(entry));
             }
+            if (!blockError || !blockError->isNull())
+                return;
+            // One statement at a time on a client: the cursor goes before the next.
+            rows.reset();
+            // The database's own functions, with their arguments, beside the
+            // dialect's built-in ones. A server without them (or that refuses
+            // the catalogue query) still has its tables.
+            functions.clear();
+            QBError functionError;
+            const std::optional<QString> functionQuery =
+                MorrowNamedQuery::filledQuery(dbc, QStringLiteral("List_FunctionsForAutocomplete"), {}, &functionError);
+            const auto functionRows =
+                functionQuery ? PostgresScript::run(*client, *functionQuery, &functionError) : nullptr;
+            while (functionRows && functionRows->next(&functionError)) {
+                ObjectEntry function;
+                function.objectType = MorrowMetadataObject::functionType;
+                function.schema = functionRows->stringForColumnIndex(0).value_or(QString());
+                function.name = functionRows->stringForColumnIndex(1).value_or(QString());
+                function.details = QStringLiteral("%1(%2)").arg(function.name,
+                                                                functionRows->stringForColumnIndex(2).value_or(QString()));
+                functions.append(std::move(function));
+            }
+            if (!functionError.isNull())
+                QBLog(QStringLiteral("The functions of %1 are not offered: %2")
+                          .arg(database, functionError.localizedDescription()));
         },
         QStringLiteral("PostgresMetadataLoader"), dbc, &runError, MorrowPoolRunOptions{.retryOnError = true});
     QBSetError(error, runError);
     if (!runError.isNull())
         return false;
-    storeEntries(store, database, entries, {}, QStringLiteral("PostgresMetadataLoader"));
+    storeEntries(store, database, entries, functions, QStringLiteral("PostgresMetadataLoader"));
     return true;
 }

@@ -41,6 +41,9 @@
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <MorrowPostgresCore/Queries/PostgresSystemDatabaseQueries.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
+#include <MorrowCore/Autocomplete/QBDatabaseAutocompleteEntry.h>
+#include <MorrowCore/Autocomplete/QBAutocompleteWindowEntry.h>
+#include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelperLogic.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Documents/Document.h>
@@ -532,7 +535,9 @@ TEST_F(PostgresTreeTest, ATableMadeOutsideTheProgramIsOfferedOnceTheConnectionCo
     const bool completes = preferences.enableAutocomplete();
     preferences.setEnableAutocomplete(true);
     const auto restore = qScopeGuard([&] { preferences.setEnableAutocomplete(completes); });
-    TreeScratchDatabase scratch{{QStringLiteral("CREATE TABLE kept_before (id integer)")}};
+    TreeScratchDatabase scratch{{QStringLiteral("CREATE TABLE kept_before (id integer)"),
+                                 QStringLiteral("CREATE FUNCTION film_in_stock(p_film_id integer, p_store_id integer) "
+                                                "RETURNS integer LANGUAGE sql AS 'SELECT 1'")}};
     const auto dbc = scratch.details();
     const auto tables = [](const QBDatabaseTreeEntryPointer& database) {
         QStringList names;
@@ -555,6 +560,27 @@ TEST_F(PostgresTreeTest, ATableMadeOutsideTheProgramIsOfferedOnceTheConnectionCo
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return tables(second).contains(QStringLiteral("made_outside")); },
                                       std::chrono::seconds(30)))
         << tables(second).join(u',').toStdString();
+
+    // The functions offered: the dialect's built-in ones and the database's
+    // own, the latter with their arguments from the catalogue.
+    const std::shared_ptr<MorrowDBC> database = second->dbc();
+    QString details;
+    for (const auto& function : database->sharedAutocompleteHelper()->userFunctionsForDatabaseConnectionDetails(database)) {
+        if (function->entryName() == QStringLiteral("film_in_stock"))
+            details = function->entryDetails();
+    }
+    EXPECT_EQ(details, QStringLiteral("film_in_stock(p_film_id integer, p_store_id integer)"));
+    const auto offered = [&](const QString& partial) {
+        QBTextViewCompletionDelegateHelperLogic engine(database, true);
+        QStringList names;
+        for (const auto& entry : engine.keywordsForPartial(partial, QBCompletionTypeFunctions))
+            names.append(entry->autocompleteEntry()->text());
+        return names;
+    };
+    EXPECT_TRUE(offered(QStringLiteral("date_tr")).contains(QStringLiteral("date_trunc"), Qt::CaseInsensitive))
+        << offered(QStringLiteral("date_tr")).join(u',').toStdString();
+    EXPECT_TRUE(offered(QStringLiteral("film_in")).contains(QStringLiteral("film_in_stock")))
+        << offered(QStringLiteral("film_in")).join(u',').toStdString();
 }
 
 TEST_F(PostgresTreeTest, FoldersListTablesViewsRoutinesTypesAndSequences)
