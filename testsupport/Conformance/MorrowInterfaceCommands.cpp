@@ -825,10 +825,12 @@ TEST_P(MorrowInterfaceCommands, CopiesAndExportsTheRows)
 // what was copied: every character a literal can hold, each in a row.
 TEST_P(MorrowInterfaceCommands, CopiedInsertsRunBackAsTheValuesCopied)
 {
+    if (!target().readsLiteralsAsItsEngine)
+        GTEST_SKIP() << "the server stand-in does not read literals as its engine";
     const QStringList cases{
         QStringLiteral("line\nbreak"),        QStringLiteral("carriage\rreturn"), QStringLiteral("both\r\nends"),
         QStringLiteral("tab\there"),          QStringLiteral("back\\slash"),     QStringLiteral("\\n is no break"),
-        QStringLiteral("it's 'quoted'"),      QStringLiteral("\\'"),             QStringLiteral("bell\x07ctl\x1f"),
+        QStringLiteral("it's 'quoted'"),      QStringLiteral("\\'"),             QStringLiteral("bell\x07" "ctl\x1f"),
         QStringLiteral("Grüße, 日本語, ε"),
     };
     const auto escaper = m_dbc->escaper();

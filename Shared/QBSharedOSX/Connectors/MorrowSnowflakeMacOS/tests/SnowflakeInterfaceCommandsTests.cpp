@@ -238,8 +238,10 @@ MorrowInterfaceCommandsTarget snowflakeCommandsTarget()
     target.tablePath = {kSnowflakeCommandsDatabase, kSnowflakeCommandsSchema, kSnowflakeCommandsTable};
     target.treePath = {QStringLiteral("{database}"), QStringLiteral("Tables"), kSnowflakeCommandsSchema + u'.' + kSnowflakeCommandsTable};
     target.databaseTreePath = {QStringLiteral("{database}")};
-    // The stand-in keeps the one table.
+    // The stand-in keeps the one table, and takes a quote doubled but not
+    // Snowflake's backslash escapes.
     target.makesAnotherTable.clear();
+    target.readsLiteralsAsItsEngine = false;
     return target;
 }
 
