@@ -23,6 +23,7 @@
 #include "Tree/QBDatabaseTreeModel.h"
 #include "Tree/QBDatabaseTreeViewController.h"
 #include "Tree/QBDatabaseTreeWrapperViewController.h"
+#include "Tree/MorrowDatabaseTreeEntryTable.h"
 
 #include <MorrowCore/Connections/MorrowConnectionFieldList.h>
 #include <MorrowCore/Grid/QBResultSetUpdateValueHelper.h>
@@ -40,6 +41,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,10 @@ TEST_F(ScriptedMainWindow, ConnectBrowseOpenEditAndApply)
         wrapper.databaseOutlineView()->expand(wrapper.treeModel()->indexForEntry(open.get()));
     wrapper.databaseOutlineView()->selectionModel()->select(wrapper.treeModel()->indexForEntry(customers.get()),
                                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // Opened as a plain click opens it, whatever modifier state an earlier
+    // test's key events left the application with (Alt formats the select).
+    MorrowDatabaseTreeEntryTable::setModifiersProvider([] { return Qt::KeyboardModifiers(Qt::NoModifier); });
+    const auto plainClick = qScopeGuard([] { MorrowDatabaseTreeEntryTable::setModifiersProvider({}); });
     customers->onDoubleClicked();
     QBResultSetViewController* grid = nullptr;
     ASSERT_TRUE(MorrowTest::waitUntil(
