@@ -281,9 +281,43 @@ std::optional<QString> PostgresExportTableLogic::rowsQuery(MorrowDatabaseClient&
     // A partitioned table keeps its rows in its partitions: read through it,
     // they go back in through the copy's parent. A generated column's values
     // are the copy's to compute.
-    return QStringLiteral("SELECT %1 FROM %2")
-        .arg(generated ? columns.join(QStringLiteral(", ")) : QStringLiteral("*"),
-             kind == QStringLiteral("p") ? escapedPath : rowsSource(escapedPath));
+    m_rowColumnNames = columns;
+    m_rowsFrom = kind == QStringLiteral("p") ? escapedPath : rowsSource(escapedPath);
+    return QStringLiteral("SELECT %1 FROM %2").arg(generated ? columns.join(QStringLiteral(", ")) : QStringLiteral("*"), m_rowsFrom);
+}
+
+std::optional<QString> PostgresExportTableLogic::straightCopyStatement(QBError* error)
+{
+    const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
+    const auto snapshot =
+        m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    if (!snapshot || !snapshot->copiesStraight() || !details || details->isRedshift())
+        return std::nullopt;
+    const QString escapedPath = PostgresScript::escaper(m_dbc)->escapeObjectPath(m_tablePath);
+    m_rowsFrom.clear();
+    std::optional<QString> select;
+    QBError readError;
+    snapshot->read([&](const std::shared_ptr<MorrowDatabaseClient>& client,
+                       QBError* blockError) { select = rowsQuery(*client, escapedPath, blockError); },
+                   QStringLiteral("PostgresExportTableLogic:straightCopy"), &readError);
+    if (!select || !readError.isNull() || m_rowsFrom.isEmpty()) {
+        if (readError.isNull())
+            readError = QBError::withDescription(m_errorDomain, 1, QStringLiteral("The columns of the table could not be read."));
+        QBSetError(error, readError);
+        return QStringLiteral("-- The rows of %1 could not be read. Error: %2\r\n")
+            .arg(SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(readError.localizedDescription()));
+    }
+    // Both sides name the columns, so each value lands in its own whatever
+    // order the copy's columns took.
+    const QString columns = m_rowColumnNames.join(QStringLiteral(", "));
+    const QString source = m_rowColumnNames.isEmpty()
+                               ? QStringLiteral("COPY (SELECT FROM %1) TO STDOUT").arg(m_rowsFrom)
+                               : QStringLiteral("COPY (SELECT %1 FROM %2) TO STDOUT").arg(columns, m_rowsFrom);
+    const QString target = m_rowColumnNames.isEmpty() ? QStringLiteral("COPY %1 FROM STDIN").arg(escapedPath)
+                                                      : QStringLiteral("COPY %1 (%2) FROM STDIN").arg(escapedPath, columns);
+    return QStringLiteral("-- The rows of %1, copied from the source as the copy loads\r\n")
+               .arg(SQLEscaper::commentText(m_tablePath.join(u'.')))
+        + snapshot->addStraightCopy(source, target);
 }
 
 std::optional<QList<QStringList>> PostgresExportTableLogic::runTableRows(const QString& queryTitle, QBError* error) const
