@@ -5,7 +5,14 @@
 
 #include <QBCore/Platform/QBError.h>
 
+#include <QByteArray>
+
 #include <libpq-fe.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -80,29 +87,74 @@ bool PostgresCopyPipe::run(MorrowDatabaseClient& source, const QString& sourceCo
         QBSetError(error, PostgresConnection::error(failure));
         return false;
     }
-    // A row at a time, as libpq hands them over; it gathers what it sends.
-    bool sent = true;
-    for (;;) {
-        char* row = nullptr;
-        const int length = PQgetCopyData(in, &row, 0);
-        if (length < 0)
-            break;
-        sent = PQputCopyData(out, row, length) == 1;
-        PQfreemem(row);
-        if (!sent)
-            break;
-    }
-    if (!sent) {
-        failure = copyPipeMessage(out);
-        // The source stops sending; what it sent meanwhile is read and dropped.
-        reading->requestCancel();
+    // The source is read on a thread of its own while this one writes, as
+    // two programs joined by a pipe run: neither server waits for the other's
+    // turn. Rows go over in chunks, a few held at most.
+    constexpr qsizetype chunkBytes = 256 * 1024;
+    constexpr size_t chunksHeld = 8;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<QByteArray> chunks;
+    bool readDone = false;
+    bool writeStopped = false;
+    std::thread reader([&] {
+        QByteArray chunk;
+        chunk.reserve(chunkBytes + 1024);
+        const auto hand = [&] {
+            std::unique_lock held(lock);
+            changed.wait(held, [&] { return writeStopped || chunks.size() < chunksHeld; });
+            if (!writeStopped)
+                chunks.push_back(std::move(chunk));
+            changed.notify_all();
+            chunk = QByteArray();
+            chunk.reserve(chunkBytes + 1024);
+        };
         for (;;) {
             char* row = nullptr;
             const int length = PQgetCopyData(in, &row, 0);
             if (length < 0)
                 break;
+            chunk.append(row, length);
             PQfreemem(row);
+            if (chunk.size() >= chunkBytes)
+                hand();
         }
+        if (!chunk.isEmpty())
+            hand();
+        std::lock_guard held(lock);
+        readDone = true;
+        changed.notify_all();
+    });
+    bool sent = true;
+    for (;;) {
+        QByteArray chunk;
+        {
+            std::unique_lock held(lock);
+            changed.wait(held, [&] { return readDone || !chunks.empty(); });
+            if (chunks.empty())
+                break;
+            chunk = std::move(chunks.front());
+            chunks.pop_front();
+            changed.notify_all();
+        }
+        if (PQputCopyData(out, chunk.constData(), int(chunk.size())) != 1) {
+            sent = false;
+            break;
+        }
+    }
+    if (!sent) {
+        failure = copyPipeMessage(out);
+        // The source stops sending; what it sent meanwhile is read and dropped.
+        {
+            std::lock_guard held(lock);
+            writeStopped = true;
+            chunks.clear();
+            changed.notify_all();
+        }
+        reading->requestCancel();
+    }
+    reader.join();
+    if (!sent) {
         copyPipeFinish(in);
         PQputCopyEnd(out, "the copy stopped");
         const QString refused = copyPipeFinish(out);

@@ -110,7 +110,25 @@ QString straightCopyKey(const QString& statement)
 
 bool PostgresExportSnapshot::beginStraightCopies()
 {
-    m_copiesStraight = m_holder != nullptr;
+    m_copiesStraight = false;
+    if (!m_holder)
+        return false;
+    // The snapshot's session stays open while the copy loads on another: a
+    // role the server allows no second session keeps the INSERTs, which
+    // need the snapshot only while the script is written.
+    bool room = false;
+    readOnHolder(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const auto rows = client->executeQuery(
+                QStringLiteral("SELECT CASE WHEN r.rolconnlimit < 0 OR r.rolsuper OR r.rolconnlimit > (SELECT count(*) FROM "
+                               "pg_catalog.pg_stat_activity a WHERE a.usename = r.rolname) THEN 1 ELSE 0 END "
+                               "FROM pg_catalog.pg_roles r WHERE r.rolname = current_user"),
+                blockError);
+            if (rows && rows->next(blockError))
+                room = rows->stringForColumnIndex(0) == QStringLiteral("1");
+        },
+        nullptr);
+    m_copiesStraight = room;
     return m_copiesStraight;
 }
 

@@ -282,6 +282,7 @@ std::optional<QString> PostgresExportTableLogic::rowsQuery(MorrowDatabaseClient&
     // they go back in through the copy's parent. A generated column's values
     // are the copy's to compute.
     m_rowColumnNames = columns;
+    m_rowsKind = kind;
     m_rowsFrom = kind == QStringLiteral("p") ? escapedPath : rowsSource(escapedPath);
     return QStringLiteral("SELECT %1 FROM %2").arg(generated ? columns.join(QStringLiteral(", ")) : QStringLiteral("*"), m_rowsFrom);
 }
@@ -310,9 +311,11 @@ std::optional<QString> PostgresExportTableLogic::straightCopyStatement(QBError* 
     // Both sides name the columns, so each value lands in its own whatever
     // order the copy's columns took.
     const QString columns = m_rowColumnNames.join(QStringLiteral(", "));
-    const QString source = m_rowColumnNames.isEmpty()
-                               ? QStringLiteral("COPY (SELECT FROM %1) TO STDOUT").arg(m_rowsFrom)
-                               : QStringLiteral("COPY (SELECT %1 FROM %2) TO STDOUT").arg(columns, m_rowsFrom);
+    // A plain table's own rows are what COPY of the table reads, without a
+    // query's executor; a partitioned table's come through a query.
+    const QString source = m_rowColumnNames.isEmpty()        ? QStringLiteral("COPY (SELECT FROM %1) TO STDOUT").arg(m_rowsFrom)
+                           : m_rowsKind == QStringLiteral("r") ? QStringLiteral("COPY %1 (%2) TO STDOUT").arg(escapedPath, columns)
+                                                               : QStringLiteral("COPY (SELECT %1 FROM %2) TO STDOUT").arg(columns, m_rowsFrom);
     const QString target = m_rowColumnNames.isEmpty() ? QStringLiteral("COPY %1 FROM STDIN").arg(escapedPath)
                                                       : QStringLiteral("COPY %1 (%2) FROM STDIN").arg(escapedPath, columns);
     return QStringLiteral("-- The rows of %1, copied from the source as the copy loads\r\n")

@@ -65,9 +65,10 @@ private:
     // Set by rowsQuery: a column the INSERTs name is an identity ALWAYS.
     mutable bool m_overridesIdentity = false;
     // Set by rowsQuery: the columns the rows are read by, escaped, and the
-    // relation they are read from.
+    // relation they are read from, with its kind (pg_class.relkind).
     mutable QStringList m_rowColumnNames;
     mutable QString m_rowsFrom;
+    mutable QString m_rowsKind;
     // The rows query's column read, taken from the run's read over every
     // table; none when it reads them itself.
     std::optional<PostgresScriptCreateTableQueryLoader::Rows> m_rowColumns;
