@@ -50,8 +50,14 @@ QString PostgresExportTableLogic::createStatement(QStringList& postScriptStateme
     QStringList foreignKeys;
     const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
     QBError createError;
+    // A copy whose rows come by COPY builds the key once they are in, as the
+    // dump tool's script does: faster than keeping it up row by row.
+    const auto snapshot =
+        m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    const bool keyAfterRows = snapshot && snapshot->copiesStraight() && m_exportSettings->includeInserts();
+    m_keyAfterRows.clear();
     const QString create = PostgresScriptCreateTableQueryLoader::creationQueryForTable(
-        m_tablePath, details, &foreignKeys, &createError, prefetchedCatalogue());
+        m_tablePath, details, &foreignKeys, &createError, prefetchedCatalogue(), keyAfterRows ? &m_keyAfterRows : nullptr);
     postScriptStatements.append(foreignKeys);
     if (!createError.isNull() || !details || details->isRedshift()) {
         QBSetError(error, createError);
@@ -199,6 +205,8 @@ QString PostgresExportTableLogic::afterRowsStatements(QBError* error)
             },
             QStringLiteral("PostgresExportTableLogic:indexesAndConstraints"), m_dbc, &readError);
     }
+    if (!m_keyAfterRows.isEmpty())
+        statements.prepend(m_keyAfterRows.trimmed());
     if (!readError.isNull()) {
         // Without them the copy takes rows the original refuses.
         QBSetError(error, readError);

@@ -69,6 +69,8 @@ private:
     mutable QStringList m_rowColumnNames;
     mutable QString m_rowsFrom;
     mutable QString m_rowsKind;
+    // The primary key the CREATE left to follow the rows; empty for none.
+    QString m_keyAfterRows;
     // The rows query's column read, taken from the run's read over every
     // table; none when it reads them itself.
     std::optional<PostgresScriptCreateTableQueryLoader::Rows> m_rowColumns;
