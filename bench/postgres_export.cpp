@@ -24,9 +24,20 @@
 //                           (16 tables, two partitioned ones, 28 sequences,
 //                           7 views, about 46,000 rows), beside pg_dump
 //                           --inserts, where the cost of each object shows.
+//   BM_ShapedDuplicate      Duplicate Database of the shaped database, as the
+//                           tree's item runs it, beside "createdb DST;
+//                           pg_dump SRC | psql DST" in the same run
+//                           (ratio_vs_pipe, the pipe's seconds over ours);
+//   BM_WholeDuplicate       the same for the database of mixed types;
+//   BM_AccountsDuplicate    the same for a pgbench-like database of 400,000
+//                           accounts and sixty small tables.
 // Needs the PostgreSQL test server (MORROW_TEST_PG, started by scripts/bench).
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <MorrowPostgresMacOS/MorrowPostgresMacOSRegistration.h>
+#include <MorrowPostgresMacOS/Tree/PostgresDatabaseTreeContextHelper.h>
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
@@ -311,22 +322,50 @@ struct DatabaseFixture {
     }
 };
 
-std::unique_ptr<DatabaseFixture>& databaseFixtureInstance(bool shaped)
+// Shaped like pgbench's database at scale 4 with sixty small tables beside
+// it: 400,000 accounts, where the rows' own cost shows.
+const char* const kAccountsDatabase = R"sql(
+CREATE TABLE branches (bid integer PRIMARY KEY, bbalance integer, filler char(88));
+CREATE TABLE tellers (tid integer PRIMARY KEY, bid integer REFERENCES branches, tbalance integer, filler char(84));
+CREATE TABLE accounts (aid integer PRIMARY KEY, bid integer REFERENCES branches, abalance integer, filler char(84));
+CREATE TABLE history (tid integer, bid integer, aid integer, delta integer, mtime timestamp, filler char(22));
+INSERT INTO branches SELECT b, 0, NULL FROM generate_series(1, 4) AS b;
+INSERT INTO tellers SELECT t, 1 + (t - 1) / 10, 0, NULL FROM generate_series(1, 40) AS t;
+INSERT INTO accounts SELECT a, 1 + (a - 1) / 100000, (a * 37) % 5000 - 2500, '' FROM generate_series(1, 400000) AS a;
+INSERT INTO history SELECT 1 + h % 40, 1 + h % 4, 1 + h % 400000, h % 100, timestamp '2024-01-01' + h * interval '1 second', NULL
+  FROM generate_series(1, 20000) AS h;
+DO $$
+BEGIN
+  FOR i IN 1..60 LOOP
+    EXECUTE format('CREATE TABLE small_%s (id serial PRIMARY KEY, name text, at date)', i);
+    EXECUTE format('INSERT INTO small_%s (name, at) SELECT ''item '' || g, date ''2024-01-01'' + g FROM generate_series(1, 20) AS g', i);
+  END LOOP;
+END
+$$;
+)sql";
+
+enum class DatabaseShape { Mixed, Shaped, Accounts };
+
+std::unique_ptr<DatabaseFixture>& databaseFixtureInstance(DatabaseShape shape)
 {
-    static std::unique_ptr<DatabaseFixture> instances[2];
-    return instances[shaped ? 1 : 0];
+    static std::unique_ptr<DatabaseFixture> instances[3];
+    return instances[int(shape)];
 }
 
-DatabaseFixture& databaseFixture(bool shaped)
+DatabaseFixture& databaseFixture(DatabaseShape shape)
 {
-    if (!databaseFixtureInstance(shaped))
-        databaseFixtureInstance(shaped) = std::make_unique<DatabaseFixture>(shaped ? kShapedDatabase : kMixedDatabase);
-    return *databaseFixtureInstance(shaped);
+    if (!databaseFixtureInstance(shape)) {
+        const char* const setup = shape == DatabaseShape::Shaped     ? kShapedDatabase
+                                  : shape == DatabaseShape::Accounts ? kAccountsDatabase
+                                                                     : kMixedDatabase;
+        databaseFixtureInstance(shape) = std::make_unique<DatabaseFixture>(setup);
+    }
+    return *databaseFixtureInstance(shape);
 }
 
 void measureWholeDatabase(benchmark::State& state, bool bulk, bool shaped = false)
 {
-    DatabaseFixture& data = databaseFixture(shaped);
+    DatabaseFixture& data = databaseFixture(shaped ? DatabaseShape::Shaped : DatabaseShape::Mixed);
     if (!data.ready || !data.dbc) {
         state.SkipWithError("MORROW_TEST_PG, psql or pg_dump is missing; scripts/bench starts the PostgreSQL test server");
         return;
@@ -361,6 +400,106 @@ void BM_WholeDatabaseScript(benchmark::State& state)
 void BM_WholeDatabaseBulkScript(benchmark::State& state)
 {
     measureWholeDatabase(state, true);
+}
+
+// Answers the alerts Duplicate shows with their first button, keeping the last.
+class DuplicateAlerts : public QBDialogProvider {
+public:
+    DuplicateAlerts() { QBDialogProvider::setShared(this); }
+    ~DuplicateAlerts() override { QBDialogProvider::setShared(nullptr); }
+    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
+    {
+        last = alert.messageText + u' ' + alert.informativeText;
+        delete alert.accessoryView;
+        if (completion)
+            completion(QBAlertFirstButtonReturn);
+    }
+    void beginSheet(QWidget*, QDialog*) override {}
+    QString last;
+};
+
+// Duplicate Database of the fixture's database into a new one, dropped after.
+bool duplicateDatabase(const DatabaseFixture& data, const QString& copy)
+{
+    DuplicateAlerts alerts;
+    QBDatabaseTreeViewController panel;
+    PostgresDatabaseTreeContextHelper helper(&panel);
+    QEventLoop loop;
+    QObject::connect(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished, &loop, &QEventLoop::quit);
+    helper.performDuplicateDatabase(data.dbc, copy, true);
+    loop.exec();
+    const bool done = alerts.last.startsWith(QStringLiteral("Duplicate complete"));
+    if (!done)
+        std::fprintf(stderr, "Duplicate: %s\n", qPrintable(alerts.last));
+    return done;
+}
+
+// What a user of the engine's tools runs for the same copy.
+bool pipeDatabase(const DatabaseFixture& data, const QString& copy)
+{
+    if (!psql(QStringLiteral("CREATE DATABASE %1").arg(copy)))
+        return false;
+    const QString connection = QStringLiteral("-h %1 -p %2 -U %3")
+                                   .arg(address().section(u':', 0, 0), address().section(u':', 1),
+                                        qEnvironmentVariable("MORROW_TEST_PG_USER"));
+    QProcess process;
+    process.start(QStringLiteral("bash"),
+                  {QStringLiteral("-c"), QStringLiteral("set -o pipefail; pg_dump %1 -d %2 | psql -X -q -v ON_ERROR_STOP=1 %1 -d %3 >/dev/null")
+                                             .arg(connection, data.database, copy)});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::fprintf(stderr, "pg_dump | psql: %s\n", process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// Ours and the pipe in turn, each into a database of its own dropped before
+// the next run, so neither runs warmer than the other.
+void measureDuplicate(benchmark::State& state, DatabaseShape shape)
+{
+    DatabaseFixture& data = databaseFixture(shape);
+    if (!data.ready || !data.dbc || QStandardPaths::findExecutable(QStringLiteral("psql")).isEmpty()) {
+        state.SkipWithError("MORROW_TEST_PG, psql or pg_dump is missing; scripts/bench starts the PostgreSQL test server");
+        return;
+    }
+    const QString copy = data.database + QStringLiteral("_copy");
+    double seconds = 0;
+    double pipeSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+        psql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy));
+        const auto pipeStart = std::chrono::steady_clock::now();
+        if (!pipeDatabase(data, copy))
+            state.SkipWithError("pg_dump | psql failed");
+        pipeSeconds += BenchSupport::secondsSince(pipeStart);
+        psql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (!duplicateDatabase(data, copy))
+            state.SkipWithError("the duplicate failed");
+        seconds += BenchSupport::secondsSince(start);
+    }
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    psql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy));
+    const double n = double(state.iterations());
+    state.counters["pipe_s"] = pipeSeconds / n;
+    state.counters["ratio_vs_pipe"] = pipeSeconds / seconds;
+}
+
+void BM_ShapedDuplicate(benchmark::State& state)
+{
+    measureDuplicate(state, DatabaseShape::Shaped);
+}
+
+void BM_WholeDuplicate(benchmark::State& state)
+{
+    measureDuplicate(state, DatabaseShape::Mixed);
+}
+
+void BM_AccountsDuplicate(benchmark::State& state)
+{
+    measureDuplicate(state, DatabaseShape::Accounts);
 }
 
 std::unique_ptr<Fixture>& fixtureInstance()
@@ -506,6 +645,9 @@ BENCHMARK(BM_BulkInsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 BENCHMARK(BM_WholeDatabaseScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_WholeDatabaseBulkScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ShapedDatabaseScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ShapedDuplicate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WholeDuplicate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_AccountsDuplicate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CSVHeldRowsThenJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)
@@ -514,11 +656,12 @@ int main(int argc, char** argv)
     // window, one of widgets.
     QApplication application(argc, argv);
     registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
     const int status = BenchSupport::runBenchmarks(argc, argv);
-    for (const bool shaped : {false, true}) {
-        if (databaseFixtureInstance(shaped))
-            databaseFixtureInstance(shaped)->tearDown();
-        databaseFixtureInstance(shaped).reset();
+    for (const DatabaseShape shape : {DatabaseShape::Mixed, DatabaseShape::Shaped, DatabaseShape::Accounts}) {
+        if (databaseFixtureInstance(shape))
+            databaseFixtureInstance(shape)->tearDown();
+        databaseFixtureInstance(shape).reset();
     }
     if (fixtureInstance())
         fixtureInstance()->tearDown();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MorrowDatabaseClient;
 class QBError;
@@ -24,4 +25,14 @@ public:
     // held until it closes. False with the error when the snapshot could not
     // be joined or the block failed.
     virtual bool read(const ReadBlock& block, const QString& queryIdentifier, QBError* error) = 0;
+    // For a copy loaded straight into another database (Duplicate), asked
+    // before any table is written: true when the connector moves each
+    // table's rows from the snapshot into the copy's session itself while the
+    // copy loads, the script holding one statement of the snapshot's in
+    // place of a table's INSERTs. False (the base) keeps the INSERTs.
+    virtual bool beginStraightCopies();
+    // Runs a statement of such a script on the copy's session: nothing when
+    // the snapshot wrote no such statement, else whether every row went in
+    // (false with the error, both sessions idle and the table's rows left out).
+    virtual std::optional<bool> runStraightCopy(const QString& statement, MorrowDatabaseClient& target, QBError* error);
 };

@@ -128,8 +128,13 @@ bool MorrowExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter::E
     }
     if (m_exportSettings && m_exportSettings->includeInserts()) {
         QBError dataError;
-        if (!exportTableData(fileHandle, encoding, &dataError) && failure.isNull())
+        if (const std::optional<QString> straight = straightCopyStatement(&dataError)) {
+            out.write(MorrowExportScriptWriter::withBlankLine(*straight));
+            if (!dataError.isNull() && failure.isNull())
+                failure = dataError;
+        } else if (!exportTableData(fileHandle, encoding, &dataError) && failure.isNull()) {
             failure = dataError;
+        }
     }
     if (m_exportSettings && m_exportSettings->includeCreateTable()) {
         QBError afterError;

@@ -44,6 +44,11 @@ protected:
     // a copy builds faster once its rows are in), written before the END
     // line. On failure the error is set and the text is the comment to write.
     virtual QString afterRowsStatements(QBError*) { return QString(); }
+    // The table's rows as the one statement of the run's snapshot that moves
+    // them when the script loads (MorrowExportSnapshot::beginStraightCopies);
+    // nothing (the base) writes them as INSERTs. With the error set, the
+    // text is the comment to write in its place.
+    virtual std::optional<QString> straightCopyStatement(QBError*) { return std::nullopt; }
     // Starts the read-only transaction the rows are read in, when the run has no snapshot.
     virtual QString snapshotStatement() const = 0;
     // The snapshot the rows are read in when the run has none (a table

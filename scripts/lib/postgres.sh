@@ -5,7 +5,10 @@
 # as long as the test run. Ahead of the trust lines, two roles log in the
 # ways the connector must handle: one by scram-sha-256 password, one by a
 # client certificate over TLS. TLS uses a test CA made fresh each run, with
-# a server certificate for 127.0.0.1. Every statement is logged.
+# a server certificate for 127.0.0.1. Every statement is logged, for the
+# tests that read the server's log (MORROW_TEST_PG_LOG); a caller that
+# measures sets MORROW_PG_LOG_STATEMENTS=none first, so the server writes
+# no statement text, as a user's does.
 
 # Makes the test CA, the server's certificate for 127.0.0.1 and a client
 # certificate for the certificate role, in the folder given.
@@ -45,6 +48,14 @@ morrow_start_postgres() {
 
   local port
   port="$(morrow_free_port)"
+  local log_statement="${MORROW_PG_LOG_STATEMENTS:-all}"
+  case "$log_statement" in
+    none | ddl | mod | all) ;;
+    *)
+      echo "postgres.sh: MORROW_PG_LOG_STATEMENTS must be none, ddl, mod or all, not '$log_statement'" >&2
+      return 1
+      ;;
+  esac
   runuser -u postgres -- "$bin/initdb" -D "$dir/data" -U morrow -A trust --no-sync >"$dir/initdb.log" 2>&1 || {
     echo "postgres.sh: initdb failed, see $dir/initdb.log" >&2
     return 1
@@ -72,7 +83,7 @@ HBA
   chown postgres "$dir/data/pg_hba.conf"
 
   runuser -u postgres -- "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c log_statement=all -c ssl=on -c ssl_cert_file=server.crt -c ssl_key_file=server.key -c ssl_ca_file=ca.crt -c log_line_prefix='%m [%p] %a '" start >/dev/null || {
+    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c log_statement=$log_statement -c ssl=on -c ssl_cert_file=server.crt -c ssl_key_file=server.key -c ssl_ca_file=ca.crt -c log_line_prefix='%m [%p] %a '" start >/dev/null || {
     echo "postgres.sh: the server did not start, see $dir/server.log" >&2
     return 1
   }

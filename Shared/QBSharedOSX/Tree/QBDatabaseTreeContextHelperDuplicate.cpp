@@ -16,6 +16,7 @@
 #include <MorrowCore/Grid/MorrowExportLogic.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Grid/MorrowExportSnapshot.h>
 #include <MorrowCore/Grid/MorrowExportableEntry.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
@@ -214,8 +215,9 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                    false);
             return;
         }
-        // Held while the copy is written: with them, every table is read as of one moment.
+        // Held while the copy is written and loaded: with them, every table is read as of one moment.
         auto settings = std::make_shared<MorrowExportObjectSettings>(false, true, includeData, includeData);
+        std::shared_ptr<MorrowExportSnapshot> straight;
         QString epilogue;
         // What the copy leaves out of this database beyond the kinds it never carries.
         QString notes;
@@ -225,6 +227,10 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
             if (!notesError.isNull())
                 QBLog(QStringLiteral("Duplicate could not read what it leaves out: %1").arg(notesError.localizedDescription()));
             settings = logic->settingsForRun(settings, entries);
+            // Where the connector can, rows go from the snapshot into the new
+            // database as it loads, in the engine's own bulk form.
+            if (includeData && settings->snapshot() && settings->snapshot()->beginStraightCopies())
+                straight = settings->snapshot();
             if (const std::shared_ptr<MorrowExportSchemaCreationLogic> schemas = logic->getSchemaCreationLogic()) {
                 // The session settings come before any statement that depends on them.
                 script.write(schemas->scriptPrologue().toUtf8());
@@ -261,7 +267,9 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
             script.write(statement.toUtf8());
         }
         script.write(epilogue.toUtf8());
-        settings.reset();
+        // The snapshot stays for the rows it moves as the script loads.
+        if (!straight)
+            settings.reset();
         if (!script.flush() || script.error() != QFileDevice::NoError) {
             lower();
             finish(QBError(), QStringLiteral("Duplicate failed"),
@@ -309,7 +317,9 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                                                       QStringLiteral("Importing into '%1' (%2 of %3)...")
                                                           .arg(newName, QString::number(done),
                                                                QString::number(statementCount)));
-                            if (!client->executeNonQuery(statement, poolError)) {
+                            const std::optional<bool> copied =
+                                straight ? straight->runStraightCopy(statement, *client, poolError) : std::nullopt;
+                            if (!(copied ? *copied : client->executeNonQuery(statement, poolError))) {
                                 duplicateRestoreSession(*client, target, epilogue);
                                 return;
                             }
@@ -327,6 +337,8 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
                 },
                 QStringLiteral("duplicateDatabase:import"), target, &error);
         }
+        straight.reset();
+        settings.reset();
         lower();
         if (!error.isNull()) {
             // The database stays, as far as it got, for the user to look at or drop.

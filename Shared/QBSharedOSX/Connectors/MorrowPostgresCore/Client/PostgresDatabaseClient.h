@@ -146,6 +146,8 @@ public:
     static bool isTableNameValid(const QString& name);
 
 private:
+    // Speaks COPY on the connection itself, between two statements of the client.
+    friend class PostgresCopyPipe;
     explicit PostgresDatabaseClient(const std::shared_ptr<PostgresDatabaseConnectionDetails>& dbc);
 
     std::shared_ptr<PostgresConnection> connection() const;

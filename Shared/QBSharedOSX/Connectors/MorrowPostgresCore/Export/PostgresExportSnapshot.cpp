@@ -1,5 +1,6 @@
 #include "Export/PostgresExportSnapshot.h"
 
+#include "Client/PostgresCopyPipe.h"
 #include "Scripts/PostgresScriptSupport.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -87,6 +88,78 @@ bool PostgresExportSnapshot::readOnHolder(const ReadBlock& block, QBError* error
 bool PostgresExportSnapshot::read(const ReadBlock& block, const QString&, QBError* error)
 {
     return readOnHolder(block, error);
+}
+
+namespace {
+
+// A statement as the script holds it and as its loader hands it back (the
+// comment heading it may come along).
+QString straightCopyKey(const QString& statement)
+{
+    QString key = statement.trimmed();
+    while (key.startsWith(QLatin1String("--"))) {
+        const qsizetype end = key.indexOf(u'\n');
+        key = end < 0 ? QString() : key.mid(end + 1).trimmed();
+    }
+    while (key.endsWith(u';'))
+        key = key.chopped(1).trimmed();
+    return key;
+}
+
+} // namespace
+
+bool PostgresExportSnapshot::beginStraightCopies()
+{
+    m_copiesStraight = false;
+    if (!m_holder)
+        return false;
+    // The snapshot's session stays open while the copy loads on another: a
+    // role the server allows no second session keeps the INSERTs, which
+    // need the snapshot only while the script is written.
+    bool room = false;
+    readOnHolder(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const auto rows = client->executeQuery(
+                QStringLiteral("SELECT CASE WHEN r.rolconnlimit < 0 OR r.rolsuper OR r.rolconnlimit > (SELECT count(*) FROM "
+                               "pg_catalog.pg_stat_activity a WHERE a.usename = r.rolname) THEN 1 ELSE 0 END "
+                               "FROM pg_catalog.pg_roles r WHERE r.rolname = current_user"),
+                blockError);
+            if (rows && rows->next(blockError))
+                room = rows->stringForColumnIndex(0) == QStringLiteral("1");
+        },
+        nullptr);
+    m_copiesStraight = room;
+    return m_copiesStraight;
+}
+
+QString PostgresExportSnapshot::addStraightCopy(const QString& sourceCopy, const QString& targetCopy)
+{
+    m_straightCopies.insert(straightCopyKey(targetCopy), sourceCopy);
+    return targetCopy + QStringLiteral(";\r\n");
+}
+
+std::optional<bool> PostgresExportSnapshot::runStraightCopy(const QString& statement, MorrowDatabaseClient& target, QBError* error)
+{
+    if (m_straightCopies.isEmpty())
+        return std::nullopt;
+    const QString key = straightCopyKey(statement);
+    const auto found = m_straightCopies.constFind(key);
+    if (found == m_straightCopies.cend())
+        return std::nullopt;
+    const QString sourceCopy = *found;
+    return readOnHolder(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            // Text any session reads back as the same value, whatever its
+            // own styles, as the dump tool writes it; undone with the
+            // snapshot's transaction.
+            if (!client->executeNonQuery(QStringLiteral("SELECT pg_catalog.set_config('datestyle', 'ISO', true), "
+                                                        "pg_catalog.set_config('intervalstyle', 'postgres', true), "
+                                                        "pg_catalog.set_config('extra_float_digits', '3', true)"),
+                                         blockError))
+                return;
+            PostgresCopyPipe::run(*client, sourceCopy, target, key, blockError);
+        },
+        error);
 }
 
 QList<PostgresExportViewLogic::LeftOut> PostgresExportSnapshot::leftOutViews(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)

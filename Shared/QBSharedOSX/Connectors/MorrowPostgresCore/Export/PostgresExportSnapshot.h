@@ -37,6 +37,14 @@ public:
     static std::shared_ptr<PostgresExportSnapshot> failed(const QBError& error);
     ~PostgresExportSnapshot() override;
     bool read(const ReadBlock& block, const QString& queryIdentifier, QBError* error) override;
+    // With a session: each table's rows go from it to the copy by COPY.
+    bool beginStraightCopies() override;
+    bool copiesStraight() const { return m_copiesStraight; }
+    // The statement the script holds for one table's rows: sourceCopy (a
+    // COPY … TO STDOUT) runs in the snapshot when targetCopy (its COPY …
+    // FROM STDIN) comes to load.
+    QString addStraightCopy(const QString& sourceCopy, const QString& targetCopy);
+    std::optional<bool> runStraightCopy(const QString& statement, MorrowDatabaseClient& target, QBError* error) override;
     // The views the run writes as comments, read once in the snapshot (which
     // gives every later view the same answer).
     QList<PostgresExportViewLogic::LeftOut> leftOutViews(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
@@ -75,4 +83,7 @@ private:
     };
     QHash<QString, TableCursorRows> m_tableCursorRows;
     QSet<QPair<QString, QString>> m_objectsAsked;
+    bool m_copiesStraight = false;
+    // The source's COPY by the target's, as the script's loader hands it back.
+    QHash<QString, QString> m_straightCopies;
 };

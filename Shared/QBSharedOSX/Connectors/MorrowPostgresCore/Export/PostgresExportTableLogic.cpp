@@ -50,8 +50,14 @@ QString PostgresExportTableLogic::createStatement(QStringList& postScriptStateme
     QStringList foreignKeys;
     const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
     QBError createError;
+    // A copy whose rows come by COPY builds the key once they are in, as the
+    // dump tool's script does: faster than keeping it up row by row.
+    const auto snapshot =
+        m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    const bool keyAfterRows = snapshot && snapshot->copiesStraight() && m_exportSettings->includeInserts();
+    m_keyAfterRows.clear();
     const QString create = PostgresScriptCreateTableQueryLoader::creationQueryForTable(
-        m_tablePath, details, &foreignKeys, &createError, prefetchedCatalogue());
+        m_tablePath, details, &foreignKeys, &createError, prefetchedCatalogue(), keyAfterRows ? &m_keyAfterRows : nullptr);
     postScriptStatements.append(foreignKeys);
     if (!createError.isNull() || !details || details->isRedshift()) {
         QBSetError(error, createError);
@@ -199,6 +205,8 @@ QString PostgresExportTableLogic::afterRowsStatements(QBError* error)
             },
             QStringLiteral("PostgresExportTableLogic:indexesAndConstraints"), m_dbc, &readError);
     }
+    if (!m_keyAfterRows.isEmpty())
+        statements.prepend(m_keyAfterRows.trimmed());
     if (!readError.isNull()) {
         // Without them the copy takes rows the original refuses.
         QBSetError(error, readError);
@@ -281,9 +289,46 @@ std::optional<QString> PostgresExportTableLogic::rowsQuery(MorrowDatabaseClient&
     // A partitioned table keeps its rows in its partitions: read through it,
     // they go back in through the copy's parent. A generated column's values
     // are the copy's to compute.
-    return QStringLiteral("SELECT %1 FROM %2")
-        .arg(generated ? columns.join(QStringLiteral(", ")) : QStringLiteral("*"),
-             kind == QStringLiteral("p") ? escapedPath : rowsSource(escapedPath));
+    m_rowColumnNames = columns;
+    m_rowsKind = kind;
+    m_rowsFrom = kind == QStringLiteral("p") ? escapedPath : rowsSource(escapedPath);
+    return QStringLiteral("SELECT %1 FROM %2").arg(generated ? columns.join(QStringLiteral(", ")) : QStringLiteral("*"), m_rowsFrom);
+}
+
+std::optional<QString> PostgresExportTableLogic::straightCopyStatement(QBError* error)
+{
+    const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(m_dbc);
+    const auto snapshot =
+        m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    if (!snapshot || !snapshot->copiesStraight() || !details || details->isRedshift())
+        return std::nullopt;
+    const QString escapedPath = PostgresScript::escaper(m_dbc)->escapeObjectPath(m_tablePath);
+    m_rowsFrom.clear();
+    std::optional<QString> select;
+    QBError readError;
+    snapshot->read([&](const std::shared_ptr<MorrowDatabaseClient>& client,
+                       QBError* blockError) { select = rowsQuery(*client, escapedPath, blockError); },
+                   QStringLiteral("PostgresExportTableLogic:straightCopy"), &readError);
+    if (!select || !readError.isNull() || m_rowsFrom.isEmpty()) {
+        if (readError.isNull())
+            readError = QBError::withDescription(m_errorDomain, 1, QStringLiteral("The columns of the table could not be read."));
+        QBSetError(error, readError);
+        return QStringLiteral("-- The rows of %1 could not be read. Error: %2\r\n")
+            .arg(SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(readError.localizedDescription()));
+    }
+    // Both sides name the columns, so each value lands in its own whatever
+    // order the copy's columns took.
+    const QString columns = m_rowColumnNames.join(QStringLiteral(", "));
+    // A plain table's own rows are what COPY of the table reads, without a
+    // query's executor; a partitioned table's come through a query.
+    const QString source = m_rowColumnNames.isEmpty()        ? QStringLiteral("COPY (SELECT FROM %1) TO STDOUT").arg(m_rowsFrom)
+                           : m_rowsKind == QStringLiteral("r") ? QStringLiteral("COPY %1 (%2) TO STDOUT").arg(escapedPath, columns)
+                                                               : QStringLiteral("COPY (SELECT %1 FROM %2) TO STDOUT").arg(columns, m_rowsFrom);
+    const QString target = m_rowColumnNames.isEmpty() ? QStringLiteral("COPY %1 FROM STDIN").arg(escapedPath)
+                                                      : QStringLiteral("COPY %1 (%2) FROM STDIN").arg(escapedPath, columns);
+    return QStringLiteral("-- The rows of %1, copied from the source as the copy loads\r\n")
+               .arg(SQLEscaper::commentText(m_tablePath.join(u'.')))
+        + snapshot->addStraightCopy(source, target);
 }
 
 std::optional<QList<QStringList>> PostgresExportTableLogic::runTableRows(const QString& queryTitle, QBError* error) const

@@ -32,6 +32,9 @@ protected:
     QString createStatement(QStringList& postScriptStatements, QBError* error) override;
     QString snapshotStatement() const override;
     QString afterRowsStatements(QBError* error) override;
+    // In a copy loaded straight from the run's snapshot: the table's COPY,
+    // its columns those the INSERTs would name.
+    std::optional<QString> straightCopyStatement(QBError* error) override;
     // OVERRIDING SYSTEM VALUE for a table with a GENERATED ALWAYS identity,
     // whose values would be refused otherwise.
     QString insertOverriding() const override;
@@ -61,6 +64,13 @@ private:
 
     // Set by rowsQuery: a column the INSERTs name is an identity ALWAYS.
     mutable bool m_overridesIdentity = false;
+    // Set by rowsQuery: the columns the rows are read by, escaped, and the
+    // relation they are read from, with its kind (pg_class.relkind).
+    mutable QStringList m_rowColumnNames;
+    mutable QString m_rowsFrom;
+    mutable QString m_rowsKind;
+    // The primary key the CREATE left to follow the rows; empty for none.
+    QString m_keyAfterRows;
     // The rows query's column read, taken from the run's read over every
     // table; none when it reads them itself.
     std::optional<PostgresScriptCreateTableQueryLoader::Rows> m_rowColumns;

@@ -157,7 +157,8 @@ const QList<QPair<QString, QString>>& PostgresScriptCreateTableQueryLoader::pref
 QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStringList& tablePath,
                                                                     const PostgresDetailsPointer& dbc,
                                                                     QStringList* foreignKeyStatements,
-                                                                    QBError* error, const Prefetched& prefetched)
+                                                                    QBError* error, const Prefetched& prefetched,
+                                                                    QString* keyAfterRows)
 {
     const auto escaper = PostgresScript::escaper(dbc);
     const QString schema = tablePath.value(0);
@@ -322,10 +323,15 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
             script += QStringLiteral("CREATE %1TABLE IF NOT EXISTS %2.%3 (\r\n%4")
                           .arg(persistence == QStringLiteral("u") ? QStringLiteral("UNLOGGED ") : QString(),
                                escaper->escapeObject(schema), escapedTableName, columnLines.join(QStringLiteral(",\r\n")));
-            if (!keyColumns.empty()) {
-                QStringList names;
-                for (const auto& [position, name] : keyColumns)
-                    names.append(name);
+            QStringList keyNames;
+            for (const auto& [position, name] : keyColumns)
+                keyNames.append(name);
+            if (keyAfterRows && !keyColumns.empty() && !keyName.isEmpty() && partition.isEmpty()) {
+                *keyAfterRows = QStringLiteral("ALTER TABLE ONLY %1.%2 ADD CONSTRAINT %3 PRIMARY KEY(%4);\r\n")
+                                    .arg(escaper->escapeObject(schema), escapedTableName, escaper->escapeObject(keyName),
+                                         keyNames.join(u','));
+            } else if (!keyColumns.empty()) {
+                const QStringList& names = keyNames;
                 script += QStringLiteral(",\r\n\t%1PRIMARY KEY(%2)")
                               .arg(keyName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(escaper->escapeObject(keyName)),
                                    names.join(u','));

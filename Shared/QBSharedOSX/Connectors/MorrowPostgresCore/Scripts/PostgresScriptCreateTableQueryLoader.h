@@ -36,9 +36,12 @@ public:
     // The script up to COMMIT; the foreign-key statements go to the list.
     // A definition that cannot be read gives a comment naming the failure.
     // The reads found among the prefetched ones are not made again.
+    // With keyAfterRows, a plain table's named primary key is left out of the
+    // CREATE and given there as its ALTER TABLE, for a copy that builds it
+    // once its rows are in.
     static QString creationQueryForTable(const QStringList& tablePath, const PostgresDetailsPointer& dbc,
                                          QStringList* foreignKeyStatements, QBError* error,
-                                         const Prefetched& prefetched = {});
+                                         const Prefetched& prefetched = {}, QString* keyAfterRows = nullptr);
 
 private:
     const QString m_tableName;
