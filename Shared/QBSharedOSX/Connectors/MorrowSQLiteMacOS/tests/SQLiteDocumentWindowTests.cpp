@@ -1355,6 +1355,55 @@ TEST_F(SQLiteDocumentWindowTest, AReadThatStopsOnAnErrorSaysWhereAndWhy)
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.value(0).messageText.toStdString();
 }
 
+// A row added in the grid whose key another program's new row took meanwhile
+// is written under the file's next key; once that write-back is done, the
+// grid shows the file's rows: theirs under its key, ours under the new one.
+TEST_F(SQLiteDocumentWindowTest, AfterAKeyMoveTheGridShowsWhatTheFileHolds)
+{
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 10));
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetEditController* editing = grid->editController();
+    // The working copy is made by a first change: its keys are this side's from then on.
+    QAbstractItemModel* model = grid->tableModel();
+    ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("Ada L")));
+    bool finished = false;
+    editing->applyPendingChanges([&](bool) { finished = true; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished && window->document()->isSettled(); }, 60s));
+    ASSERT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT name FROM customers WHERE id = 1")), QStringList{QStringLiteral("Ada L")});
+
+    MorrowTest::ChildProcess other;
+    ASSERT_TRUE(other.run(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-cmd"), QStringLiteral(".timeout 20000"),
+                                                     m_path, QStringLiteral("INSERT INTO customers (name) VALUES ('Theirs');")})
+                    .ok);
+    editing->onInsertRow();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->tableModel() && grid->tableModel()->rowCount() == 11; }, 20s));
+    model = grid->tableModel();
+    ASSERT_TRUE(model->setData(model->index(10, 1), QStringLiteral("Mine")));
+    finished = false;
+    editing->applyPendingChanges([&](bool) { finished = true; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, 60s));
+    const QStringList inFile{QStringLiteral("11|Theirs"), QStringLiteral("12|Mine")};
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] { return SQLiteUITest::rows(m_path, QStringLiteral("SELECT id, name FROM customers WHERE id > 10 ORDER BY id")) == inFile; },
+        60s));
+    const auto shown = [&] {
+        QStringList rows;
+        const QAbstractItemModel* now = grid->tableModel();
+        for (int row = 10; now && row < now->rowCount(); ++row)
+            rows.append(now->index(row, 0).data().toString() + u'|' + now->index(row, 1).data().toString());
+        return rows;
+    };
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return data->pendingLoads() == 0 && shown() == inFile; }, 30s))
+        << shown().join(u',').toStdString();
+    EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("12 records"));
+}
+
 // A file that does not load as an extension (here the database itself,
 // which is refused before anything opens it) is said, not only logged.
 TEST_F(SQLiteDocumentWindowTest, LoadExtensionSaysWhyAFileWasNotLoaded)
