@@ -713,8 +713,15 @@ void SQLiteDocument::failOpening(const QBError& error)
 {
     m_openFailed = true;
     Q_EMIT openFailed(error);
+    // The window goes only once the alert was answered: the alert is its
+    // child, so closing the window first took the alert with it, and the
+    // application went on with no window at all.
     showError(error, windowForSheet(), [self = QPointer<SQLiteDocument>(this)] {
-        if (self)
+        if (!self)
+            return;
+        if (QWidget* window = self->window())
+            window->close();
+        else
             self->close();
     });
 }

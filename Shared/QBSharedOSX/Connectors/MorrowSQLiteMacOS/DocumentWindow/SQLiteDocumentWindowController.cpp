@@ -160,10 +160,6 @@ void SQLiteDocumentWindowController::registerWindowFactory()
         // The window owns the document it shows.
         document->setParent(window);
         QPointer<SQLiteDocumentWindowController> guard(window);
-        connect(document, &SQLiteDocument::openFailed, window, [guard] {
-            if (guard)
-                guard->close();
-        });
         window->show();
         // A file handed over by another launch comes in front of the window the user was in.
         window->raise();

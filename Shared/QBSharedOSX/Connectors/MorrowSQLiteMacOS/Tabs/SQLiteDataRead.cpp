@@ -64,7 +64,14 @@ void SQLiteDataRead::start(const Request& request, std::function<void(const Outc
                         client->cancelCurrentQuery();
                     rowsArrived();
                 };
-                client->executeQueryDetails(details, target, {end, handedOver, {}}, blockError);
+                // The end is told when the statement ends, an error of its
+                // rows with it (a damaged page, a function SQLite refuses).
+                const auto statementEnded = [&] {
+                    if (blockError && *blockError)
+                        outcome->error = *blockError;
+                    end();
+                };
+                client->executeQueryDetails(details, target, {statementEnded, handedOver, {}}, blockError);
             },
             rows ? QStringLiteral("MorrowPopoverResultsViewController") : QStringLiteral("SQLiteDataViewController:reloadColumns"),
             read.dbc, &error);

@@ -55,7 +55,8 @@ public:
     struct Outcome {
         // The rows (null for a column read alone).
         std::shared_ptr<QBDatabaseResultSetHelper> holder;
-        // Why the pool could not run the read.
+        // Why the read stopped short: the pool could not run it, or SQLite
+        // stopped at a row (the holder keeps the rows read before it).
         QBError error;
     };
 

@@ -150,6 +150,13 @@ QString SQLiteDataViewController::recordCountText(quint64 active, quint64 total,
     return text;
 }
 
+QString SQLiteDataViewController::readProblemText(quint64 rowsRead, const QString& reason)
+{
+    if (rowsRead == 0)
+        return QStringLiteral("The rows could not be read: %1").arg(reason);
+    return QStringLiteral("The rows could not be read past row %1: %2").arg(numberFormatter().toString(rowsRead), reason);
+}
+
 QString SQLiteDataViewController::loadingCountText(quint64 loaded)
 {
     return QStringLiteral("%1 records so far\u2026").arg(numberFormatter().toString(loaded));
@@ -210,7 +217,16 @@ void SQLiteDataViewController::loadView()
     stripLayout->addWidget(m_filterSegmentedControl);
     stripLayout->addSpacing(8);
     stripLayout->addWidget(m_dataButtonsSegmentedControl);
+    // Why the rows shown are not all of the table's, beside their count.
+    m_readProblemLabel = new QLabel(strip);
+    m_readProblemLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_readProblemLabel->setTextFormat(Qt::PlainText);
+    m_readProblemLabel->setMinimumWidth(0);
+    m_readProblemLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_readProblemLabel->setVisible(false);
     stripLayout->addStretch(1);
+    stripLayout->addWidget(m_readProblemLabel, 1);
+    stripLayout->addSpacing(8);
     stripLayout->addWidget(m_recordCountTextField);
     layout->addWidget(strip);
 
@@ -402,6 +418,10 @@ void SQLiteDataViewController::runQuery(const QString& statement)
     auto holder = std::make_shared<QBDatabaseResultSetHelper>();
     stopReadingRows();
     m_readingHolder = holder;
+    // What stopped the last read is said again if it stops this one too.
+    m_readProblem.clear();
+    if (m_readProblemLabel)
+        m_readProblemLabel->setVisible(false);
     const auto shown = std::make_shared<bool>(false);
     SQLiteDataRead::Request request;
     request.dbc = dbc;
@@ -448,7 +468,7 @@ void SQLiteDataViewController::runQuery(const QString& statement)
     // reached its statement shows after it.
     SQLiteDataRead::start(request, [self, statement, generation, shown](const SQLiteDataRead::Outcome& outcome) {
         if (self)
-            self->showRows(statement, outcome.holder, generation, *shown);
+            self->showRows(statement, outcome.holder, generation, *shown, outcome.error);
     });
 }
 
@@ -530,7 +550,7 @@ void SQLiteDataViewController::showFirstRows(const QString& statement, const QBD
 }
 
 void SQLiteDataViewController::showRows(const QString& statement, const std::shared_ptr<QBDatabaseResultSetHelper>& holder,
-                                        quint64 generation, bool rowsShown)
+                                        quint64 generation, bool rowsShown, const QBError& error)
 {
     --m_pendingLoads;
     if (generation == m_rowGeneration && !rowsShown && hasPendingEdits())
@@ -562,6 +582,9 @@ void SQLiteDataViewController::showRows(const QString& statement, const std::sha
                 m_resultSetViewController->restoreFilter(remembered->filter, remembered->filterVisible);
         }
     }
+    // A read that stopped short is said: the rows shown are not the table's.
+    const quint64 rowsRead = m_resultSetViewController->totalRecordsCount();
+    m_readProblem = !error ? QString() : readProblemText(rowsRead, error.localizedDescription());
     updateRecordCount();
     m_allowColumnSizeSaving = true;
     if (!selection.empty())
@@ -748,9 +771,17 @@ void SQLiteDataViewController::updateRecordCount()
         return;
     }
     const std::shared_ptr<QBFilterTableViewFilterModel> filter = m_resultSetViewController->activeFilter();
-    m_recordCountTextField->setText(recordCountText(m_resultSetViewController->activeRecordsCount(),
-                                                    m_resultSetViewController->totalRecordsCount(),
-                                                    filter && !filter->filters.isEmpty()));
+    QString text = recordCountText(m_resultSetViewController->activeRecordsCount(),
+                                   m_resultSetViewController->totalRecordsCount(), filter && !filter->filters.isEmpty());
+    if (!m_readProblem.isEmpty())
+        text = QStringLiteral("%1 read, incomplete").arg(text);
+    m_recordCountTextField->setText(text);
+    m_recordCountTextField->setToolTip(m_readProblem);
+    if (m_readProblemLabel) {
+        m_readProblemLabel->setText(m_readProblem);
+        m_readProblemLabel->setToolTip(m_readProblem);
+        m_readProblemLabel->setVisible(!m_readProblem.isEmpty());
+    }
 }
 
 void SQLiteDataViewController::updateUIButtons()

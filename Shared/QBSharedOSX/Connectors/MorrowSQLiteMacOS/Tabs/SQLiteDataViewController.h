@@ -21,6 +21,7 @@
 class MorrowDatabaseClient;
 class QBDatabaseResultSet;
 class QBDatabaseResultSetHelper;
+class QBError;
 class QBFilterTableViewFilterModel;
 class QBResultSetViewController;
 class QBResultsTableView;
@@ -62,6 +63,8 @@ public:
     static QString recordCountText(quint64 active, quint64 total, bool filterActive);
     // "1,200 records so far…": while the rows are still being read.
     static QString loadingCountText(quint64 loaded);
+    // Why a read stopped after rowsRead rows, in SQLite's words.
+    static QString readProblemText(quint64 rowsRead, const QString& reason);
     // The width of a column without a saved one.
     static double defaultColumnWidth(int columnCount, double tableWidth);
     // "DataTableSize_v3_<file name>_<table>"; empty without a table.
@@ -99,6 +102,8 @@ public:
     SQLiteToolbarSegmentedControl* filterSegmentedControl() const { return m_filterSegmentedControl; }
     SQLiteToolbarSegmentedControl* dataButtonsSegmentedControl() const { return m_dataButtonsSegmentedControl; }
     QLabel* recordCountTextField() const { return m_recordCountTextField; }
+    // Why the rows shown are not all of the table's; hidden when they are.
+    QLabel* readProblemLabel() const { return m_readProblemLabel; }
     bool allowColumnSizeSaving() const { return m_allowColumnSizeSaving; }
     // The names the last column query found, and the widths given to them.
     QStringList columnNames() const { return m_columnNames; }
@@ -140,7 +145,7 @@ private:
     quint64 rowsOnScreen() const;
     void showFirstRows(const QString& statement, const std::shared_ptr<QBDatabaseResultSet>& set);
     void showRows(const QString& statement, const std::shared_ptr<QBDatabaseResultSetHelper>& holder, quint64 generation,
-                  bool rowsShown);
+                  bool rowsShown, const QBError& error);
     // The column query of a table: its statement and the table's name when asked.
     struct ColumnRead {
         QString statement;
@@ -163,6 +168,9 @@ private:
     SQLiteToolbarSegmentedControl* m_filterSegmentedControl = nullptr;
     SQLiteToolbarSegmentedControl* m_dataButtonsSegmentedControl = nullptr;
     QLabel* m_recordCountTextField = nullptr;
+    QLabel* m_readProblemLabel = nullptr;
+    // Why the last read of the rows stopped short; empty when it read them all.
+    QString m_readProblem;
     QTimer* m_resizeDebounce = nullptr;
     QStringList m_columnNames;
     QList<double> m_columnWidths;

@@ -53,6 +53,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -68,6 +69,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -1293,6 +1295,115 @@ TEST_F(SQLiteDocumentWindowTest, AWindowWhoseLastWriteBackFailsStaysUntilTheUser
               (QStringList{QStringLiteral("only"), QStringLiteral("late")}));
 }
 
+// A read of the Data tab that SQLite stops, at a damaged page or at a
+// function it refuses in a view, is said with the rows read so far, and the
+// count says it is not the table's.
+TEST_F(SQLiteDocumentWindowTest, AReadThatStopsOnAnErrorSaysWhereAndWhy)
+{
+    m_path = m_folder.filePath(QStringLiteral("damaged.sqlite"));
+    MorrowTest::ChildProcess maker;
+    ASSERT_TRUE(maker
+                    .run(QStringLiteral("sqlite3"),
+                         {QStringLiteral("-batch"), m_path,
+                          QStringLiteral("PRAGMA page_size=1024; CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT);"
+                                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 830) "
+                                         "INSERT INTO items SELECT i, printf('item %03d %s', i, hex(randomblob(40))) FROM n;"
+                                         "CREATE VIEW extended AS SELECT load_extension('nothing') AS x;")})
+                    .ok);
+    // A leaf page in the middle of the table, overwritten.
+    {
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(1024 * 60));
+        ASSERT_EQ(file.write(QByteArray(1024, char(0xff))), 1024);
+    }
+    // How far sqlite3 reads the table, and what it says there.
+    const auto shell = MorrowTest::ChildProcess().run(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), m_path, QStringLiteral("SELECT id FROM items;")});
+    const qsizetype readByShell = QString::fromUtf8(shell.standardOutput).split(u'\n', Qt::SkipEmptyParts).size();
+    ASSERT_GT(readByShell, 0);
+    ASSERT_LT(readByShell, 830);
+    ASSERT_TRUE(shell.standardError.contains("database disk image is malformed")) << shell.standardError.toStdString();
+
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = open(1);
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    window->onData(QVariant());
+    ASSERT_TRUE(selectTable(window, QStringLiteral("items")));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return data->readProblemLabel()->isVisible(); }, 60s));
+    EXPECT_EQ(data->resultSetViewController()->tableModel()->rowCount(), readByShell);
+    EXPECT_EQ(data->readProblemLabel()->text(),
+              QStringLiteral("The rows could not be read past row %1: database disk image is malformed").arg(readByShell));
+    EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("%1 records read, incomplete").arg(readByShell));
+
+    // A view whose function the program will not run from the file's schema.
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+            tree->expandEntry(tree->viewsListItem());
+            tree->selectTableNamed(QStringLiteral("extended"));
+            const auto selected = std::dynamic_pointer_cast<MorrowSQLiteDatabaseTreeEntry>(tree->currentlySelectedItem());
+            return selected && selected->table() && selected->table()->name() == QStringLiteral("extended");
+        },
+        60s));
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] { return data->readProblemLabel()->text().contains(QStringLiteral("load_extension")); }, 60s));
+    EXPECT_TRUE(data->readProblemLabel()->isVisible());
+    EXPECT_EQ(data->readProblemLabel()->text(),
+              QStringLiteral("The rows could not be read: unsafe use of load_extension()"));
+    EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("0 records read, incomplete"));
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.value(0).messageText.toStdString();
+}
+
+// A row added in the grid whose key another program's new row took meanwhile
+// is written under the file's next key; once that write-back is done, the
+// grid shows the file's rows: theirs under its key, ours under the new one.
+TEST_F(SQLiteDocumentWindowTest, AfterAKeyMoveTheGridShowsWhatTheFileHolds)
+{
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = open();
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(selectTable(window, QStringLiteral("customers")));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 10));
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetEditController* editing = grid->editController();
+    // The working copy is made by a first change: its keys are this side's from then on.
+    QAbstractItemModel* model = grid->tableModel();
+    ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("Ada L")));
+    bool finished = false;
+    editing->applyPendingChanges([&](bool) { finished = true; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished && window->document()->isSettled(); }, 60s));
+    ASSERT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT name FROM customers WHERE id = 1")), QStringList{QStringLiteral("Ada L")});
+
+    MorrowTest::ChildProcess other;
+    ASSERT_TRUE(other.run(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-cmd"), QStringLiteral(".timeout 20000"),
+                                                     m_path, QStringLiteral("INSERT INTO customers (name) VALUES ('Theirs');")})
+                    .ok);
+    editing->onInsertRow();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return grid->tableModel() && grid->tableModel()->rowCount() == 11; }, 20s));
+    model = grid->tableModel();
+    ASSERT_TRUE(model->setData(model->index(10, 1), QStringLiteral("Mine")));
+    finished = false;
+    editing->applyPendingChanges([&](bool) { finished = true; });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, 60s));
+    const QStringList inFile{QStringLiteral("11|Theirs"), QStringLiteral("12|Mine")};
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] { return SQLiteUITest::rows(m_path, QStringLiteral("SELECT id, name FROM customers WHERE id > 10 ORDER BY id")) == inFile; },
+        60s));
+    const auto shown = [&] {
+        QStringList rows;
+        const QAbstractItemModel* now = grid->tableModel();
+        for (int row = 10; now && row < now->rowCount(); ++row)
+            rows.append(now->index(row, 0).data().toString() + u'|' + now->index(row, 1).data().toString());
+        return rows;
+    };
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return data->pendingLoads() == 0 && shown() == inFile; }, 30s))
+        << shown().join(u',').toStdString();
+    EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("12 records"));
+}
+
 // A file that does not load as an extension (here the database itself,
 // which is refused before anything opens it) is said, not only logged.
 TEST_F(SQLiteDocumentWindowTest, LoadExtensionSaysWhyAFileWasNotLoaded)
@@ -1443,3 +1554,134 @@ TEST_P(SQLiteDocumentWindowEditTest, AnEditOfACellAnotherProgramChangedIsNeverAp
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWorkingCopy, SQLiteDocumentWindowEditTest, ::testing::Bool());
+
+namespace {
+
+// A file SQLite refuses to open, made as another program leaves it, and what
+// the sqlite3 shell says when it reads the file in the same state.
+enum class RefusedFile { HeldExclusively, Truncated, WalInReadOnlyFolder };
+
+class SQLiteDocumentWindowRefusedFileTest : public ::testing::TestWithParam<RefusedFile> {
+protected:
+    void TearDown() override
+    {
+        if (!m_readOnlyFolder.isEmpty()) {
+            if (m_immutable)
+                MorrowTest::ChildProcess().run(QStringLiteral("chattr"), {QStringLiteral("-i"), m_readOnlyFolder});
+            ::chmod(QFile::encodeName(m_readOnlyFolder).constData(), 0755);
+        }
+        m_holder.kill();
+    }
+
+    // The reason sqlite3 gives for not reading the schema, as SQLite words it.
+    QString sqliteReason(const QString& path)
+    {
+        const auto result = MorrowTest::ChildProcess().run(QStringLiteral("sqlite3"),
+                                        {QStringLiteral("-batch"), path, QStringLiteral("SELECT count(*) FROM sqlite_master;")});
+        const QString said = QString::fromUtf8(result.standardError).trimmed();
+        static const QRegularExpression pattern(QStringLiteral("^(?:Error: )?(?:in prepare, )?(.*?)(?: \\(\\d+\\))?$"));
+        return pattern.match(said).captured(1);
+    }
+
+    QString makeFile(RefusedFile kind)
+    {
+        const QString path = m_folder.filePath(QStringLiteral("refused.sqlite"));
+        SQLiteDatabase db(path);
+        EXPECT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+        if (kind == RefusedFile::WalInReadOnlyFolder) {
+            EXPECT_TRUE(db.executeUpdate(QStringLiteral("PRAGMA journal_mode=WAL")));
+        }
+        EXPECT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)")));
+        EXPECT_TRUE(db.executeUpdate(QStringLiteral("CREATE TABLE pages (id INTEGER PRIMARY KEY, body BLOB)")));
+        EXPECT_TRUE(db.executeUpdate(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                                    "INSERT INTO pages (body) SELECT randomblob(300) FROM n")));
+        db.close();
+        switch (kind) {
+        case RefusedFile::HeldExclusively: {
+            // Another program keeps the file locked for as long as it runs.
+            EXPECT_TRUE(m_holder.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path}));
+            EXPECT_TRUE(m_holder.write("PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nCOMMIT;\nSELECT 'held';\n"));
+            QByteArray out;
+            const auto deadline = std::chrono::steady_clock::now() + 60s;
+            while (!out.contains("held") && std::chrono::steady_clock::now() < deadline) {
+                m_holder.waitForReadyRead(1s);
+                out += m_holder.readAllStandardOutput();
+            }
+            EXPECT_TRUE(out.contains("held")) << m_holder.readAllStandardError().toStdString();
+            break;
+        }
+        case RefusedFile::Truncated:
+            // Cut off after the schema's page: its tables' pages are gone.
+            EXPECT_TRUE(QFile::resize(path, 4096 * 3));
+            break;
+        case RefusedFile::WalInReadOnlyFolder: {
+            // Neither the log nor its index can be made beside the file. A
+            // superuser passes the folder's permissions, not its immutable flag.
+            m_readOnlyFolder = m_folder.path();
+            EXPECT_EQ(::chmod(QFile::encodeName(m_readOnlyFolder).constData(), 0555), 0);
+            if (::geteuid() == 0)
+                m_immutable = MorrowTest::ChildProcess().run(QStringLiteral("chattr"), {QStringLiteral("+i"), m_readOnlyFolder}).ok;
+            EXPECT_FALSE(QFile(m_folder.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly))
+                << "the folder could not be made read-only";
+            break;
+        }
+        }
+        return path;
+    }
+
+    QTemporaryDir m_folder;
+    MorrowTest::ChildProcess m_holder;
+    QString m_readOnlyFolder;
+    bool m_immutable = false;
+};
+
+} // namespace
+
+// A file SQLite will not open is said, in SQLite's words, on its window; the
+// window stays until the alert is answered and then goes with its document.
+TEST_P(SQLiteDocumentWindowRefusedFileTest, TheReasonIsSaidAndNoWindowOrDocumentIsLeft)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    const QString path = makeFile(GetParam());
+    ASSERT_FALSE(HasFailure());
+    const QString reason = sqliteReason(path);
+    ASSERT_FALSE(reason.isEmpty()) << "sqlite3 read the file";
+
+    SQLiteUITest::Dialogs dialogs;
+    dialogs.answerAlerts = false;
+    QPointer<SQLiteDocumentWindowController> window = SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(window);
+    QPointer<SQLiteDocument> document = window->document();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return bool(dialogs.pending); }, 90s));
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(dialogs.alerts.last().messageText.contains(reason))
+        << dialogs.alerts.last().messageText.toStdString() << " / " << reason.toStdString();
+    // Shown on a window still there: an alert on a closed window is never seen.
+    ASSERT_TRUE(window);
+    EXPECT_EQ(dialogs.alertParents.last(), window.data());
+    EXPECT_TRUE(window->isVisible());
+
+    std::exchange(dialogs.pending, nullptr)(QBAlertFirstButtonReturn);
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !window && !document;
+        },
+        30s));
+    EXPECT_EQ(SQLiteDocument::documentForFile(path), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SQLiteDocumentWindowRefusedFileTest,
+                         ::testing::Values(RefusedFile::HeldExclusively, RefusedFile::Truncated,
+                                           RefusedFile::WalInReadOnlyFolder),
+                         [](const ::testing::TestParamInfo<RefusedFile>& info) {
+                             switch (info.param) {
+                             case RefusedFile::HeldExclusively:
+                                 return std::string("HeldExclusively");
+                             case RefusedFile::Truncated:
+                                 return std::string("Truncated");
+                             case RefusedFile::WalInReadOnlyFolder:
+                                 return std::string("WalInReadOnlyFolder");
+                             }
+                             return std::string();
+                         });
