@@ -206,7 +206,7 @@ bool PostgresDatabaseConnectionDetails::quotesUppercaseObjectNames() const
 bool PostgresDatabaseConnectionDetails::isSSLConfigured() const
 {
     const auto tls = sslDetails();
-    return tls && tls->isConfigured();
+    return (tls && tls->isConfigured()) || (!useUserSpecifiedConnectionString() && PostgresSSLDetails::requiresTLS(tls));
 }
 
 QStringList PostgresDatabaseConnectionDetails::defaultSchemas() const

@@ -29,7 +29,9 @@ MorrowRecentConnectionClass PostgresRecentConnection::recentConnectionClassRefer
 
 bool PostgresRecentConnection::isSSLConfigured() const
 {
-    return m_sslDetails && m_sslDetails->isConfigured();
+    // A connection string of the user's says its own mode, which is not read here.
+    return (m_sslDetails && m_sslDetails->isConfigured())
+        || (!m_useUserSpecifiedConnectionString && PostgresSSLDetails::requiresTLS(m_sslDetails));
 }
 
 std::optional<QString> PostgresRecentConnection::stringForCopy() const

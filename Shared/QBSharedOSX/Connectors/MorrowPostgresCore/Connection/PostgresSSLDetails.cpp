@@ -61,6 +61,12 @@ bool PostgresSSLDetails::isConfigured() const
     return false;
 }
 
+bool PostgresSSLDetails::requiresTLS(const std::optional<PostgresSSLDetails>& details)
+{
+    const QString mode = details && !details->sslMode.value_or(QString()).isEmpty() ? *details->sslMode : defaultSSLMode();
+    return mode == QLatin1String("require") || mode == QLatin1String("verify-ca") || mode == QLatin1String("verify-full");
+}
+
 void PostgresSSLDetails::loadDataFromFiles(bool force)
 {
     for (const File file : allFiles) {

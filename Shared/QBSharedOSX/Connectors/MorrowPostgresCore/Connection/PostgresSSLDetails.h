@@ -35,6 +35,9 @@ public:
 
     // A path or contents of at least one file; the mode alone does not count.
     bool isConfigured() const;
+    // Whether a connection with these settings (none stored: the default
+    // mode) talks to its server over TLS only: its mode requires it.
+    static bool requiresTLS(const std::optional<PostgresSSLDetails>& details);
     // Reads each picked file through its stored bookmark: every one when
     // forced (the user just picked them), else only those without contents,
     // so contents that came with a stored form win. A file that cannot be

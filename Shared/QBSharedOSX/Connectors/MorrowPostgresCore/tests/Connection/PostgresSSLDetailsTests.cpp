@@ -46,3 +46,18 @@ TEST(PostgresSSLDetails, StoredFormRoundTripsWithContentsInBase64Lines)
     EXPECT_EQ(PostgresSSLDetails::SSLDetailsFromDictionary(handWritten).data(File::ServerRootCertificate),
               QByteArray("root"));
 }
+
+// The SSL badge stands for a connection that talks over TLS only: a mode
+// that requires it, the default one included, whether or not files are given.
+TEST(PostgresSSLDetails, TheModesThatRequireTLS)
+{
+    EXPECT_TRUE(PostgresSSLDetails::requiresTLS(std::nullopt));
+    const std::pair<const char*, bool> modes[] = {{"", true},        {"verify-full", true}, {"verify-ca", true},
+                                                 {"require", true}, {"prefer", false},     {"allow", false},
+                                                 {"disable", false}};
+    for (const auto& [mode, required] : modes) {
+        PostgresSSLDetails details;
+        details.sslMode = QString::fromLatin1(mode);
+        EXPECT_EQ(PostgresSSLDetails::requiresTLS(details), required) << mode;
+    }
+}
