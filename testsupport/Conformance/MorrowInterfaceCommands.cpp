@@ -825,8 +825,6 @@ TEST_P(MorrowInterfaceCommands, CopiesAndExportsTheRows)
 // what was copied: every character a literal can hold, each in a row.
 TEST_P(MorrowInterfaceCommands, CopiedInsertsRunBackAsTheValuesCopied)
 {
-    if (!target().readsLiteralsAsItsEngine)
-        GTEST_SKIP() << "the server stand-in does not read literals as its engine";
     const QStringList cases{
         QStringLiteral("line\nbreak"),        QStringLiteral("carriage\rreturn"), QStringLiteral("both\r\nends"),
         QStringLiteral("tab\there"),          QStringLiteral("back\\slash"),     QStringLiteral("\\n is no break"),

@@ -81,9 +81,6 @@ struct MorrowInterfaceCommandsTarget {
     // The statement that empties the table (%1 its escaped path), for a
     // server without DELETE.
     QString emptiesTable = QStringLiteral("DELETE FROM %1");
-    // The server reads a string literal as its engine does, backslash
-    // escapes included (a stand-in may take doubled quotes only).
-    bool readsLiteralsAsItsEngine = true;
     // Makes a second table (%1 its escaped path), one the saved tree of a
     // test does not know; empty where the server keeps only the test's table.
     QString makesAnotherTable = QStringLiteral("CREATE TABLE %1 (id integer)");

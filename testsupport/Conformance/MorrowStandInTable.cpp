@@ -13,12 +13,53 @@ struct StandInToken {
     QString text;
 };
 
-// Reads up to the closing quote, a doubled one standing for itself.
-QString standInQuoted(const QString& batch, qsizetype* at, QChar close)
+// One escape after a backslash, as Snowflake reads it in a string: the
+// C escapes, \ooo in octal, \xhh and \uhhhh; any other character stands for itself.
+void standInEscape(const QString& batch, qsizetype* at, QString* text)
+{
+    const QChar c = batch.at(*at);
+    ++*at;
+    const auto digits = [&](int count, int base) {
+        QString taken;
+        while (taken.size() < count && *at < batch.size()) {
+            bool ok = false;
+            QString(batch.at(*at)).toInt(&ok, base);
+            if (!ok)
+                break;
+            taken += batch.at((*at)++);
+        }
+        return taken;
+    };
+    switch (c.unicode()) {
+    case 'b': *text += u'\b'; return;
+    case 'f': *text += u'\f'; return;
+    case 'n': *text += u'\n'; return;
+    case 'r': *text += u'\r'; return;
+    case 't': *text += u'\t'; return;
+    case 'x': *text += QChar(char16_t(digits(2, 16).toUInt(nullptr, 16))); return;
+    case 'u': *text += QChar(char16_t(digits(4, 16).toUInt(nullptr, 16))); return;
+    default:
+        if (c >= u'0' && c <= u'7') {
+            --*at;
+            *text += QChar(char16_t(digits(3, 8).toUInt(nullptr, 8)));
+            return;
+        }
+        *text += c;
+    }
+}
+
+// Reads up to the closing quote, a doubled one standing for itself (and,
+// where the engine reads them, a backslash's escapes).
+QString standInQuoted(const QString& batch, qsizetype* at, QChar close, bool backslashEscapes = false)
 {
     QString text;
     while (*at < batch.size()) {
         const QChar c = batch.at(*at);
+        if (backslashEscapes && c == u'\\' && *at + 1 < batch.size()) {
+            ++*at;
+            standInEscape(batch, at, &text);
+            continue;
+        }
         if (c == close) {
             if (*at + 1 < batch.size() && batch.at(*at + 1) == close) {
                 text += close;
@@ -39,7 +80,7 @@ bool standInWordCharacter(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
 }
 
-QList<StandInToken> standInTokens(const QString& batch)
+QList<StandInToken> standInTokens(const QString& batch, bool backslashEscapes)
 {
     QList<StandInToken> tokens;
     qsizetype at = 0;
@@ -54,7 +95,7 @@ QList<StandInToken> standInTokens(const QString& batch)
         } else if (c == u'\'' || ((c == u'N' || c == u'n') && at + 1 < size && batch.at(at + 1) == u'\''
                                   && (at == 0 || !standInWordCharacter(batch.at(at - 1))))) {
             at += c == u'\'' ? 1 : 2;
-            tokens.append({StandInToken::Text, standInQuoted(batch, &at, u'\'')});
+            tokens.append({StandInToken::Text, standInQuoted(batch, &at, u'\'', backslashEscapes)});
         } else if (c == u'[' || c == u'"' || c == u'`') {
             ++at;
             tokens.append({StandInToken::Name, standInQuoted(batch, &at, c == u'[' ? u']' : c)});
@@ -546,7 +587,7 @@ std::optional<QList<MorrowStandInTable::Result>> MorrowStandInTable::run(const Q
 {
     std::lock_guard guard(m_mutex);
     QList<Result> results;
-    for (const QList<StandInToken>& statement : standInStatements(standInTokens(batch))) {
+    for (const QList<StandInToken>& statement : standInStatements(standInTokens(batch, m_backslashEscapes))) {
         // Transactions and session settings change nothing here.
         static const char* const ignored[] = {"BEGIN", "END", "SET", "COMMIT", "ROLLBACK", "USE"};
         if (std::any_of(std::begin(ignored), std::end(ignored), [&](const char* word) { return standInIsWord(statement.first(), word); }))

@@ -44,6 +44,8 @@ public:
     // on each UPDATE of the row, as a trigger would set it.
     MorrowStandInTable(const QString& name, const QList<Column>& columns, const QString& countsRevisions = QString());
 
+    // Strings read with backslash escapes, as Snowflake reads them ('a\nb' holds a line break).
+    void setReadsBackslashEscapes(bool reads) { m_backslashEscapes = reads; }
     const QString& name() const { return m_name; }
     const QList<Column>& columns() const { return m_columns; }
     // The rows anew (without the key, which counts from 1).
@@ -70,4 +72,5 @@ private:
     QList<QVariantList> m_rows;
     qint64 m_nextKey = 1;
     qint64 m_lastKey = 0;
+    bool m_backslashEscapes = false;
 };

@@ -309,6 +309,13 @@ void MorrowDesignerForeignKeySheet::enableUI()
         control->setEnabled(true);
     m_progressIndicator->hide();
     updateUI();
+    // The name is what a new key is given first; its field had the keys
+    // taken away while the lists loaded.
+    if (!m_nameFocused) {
+        m_nameFocused = true;
+        m_foreignKeyNameTextField->setFocus(Qt::OtherFocusReason);
+        m_foreignKeyNameTextField->selectAll();
+    }
 }
 
 void MorrowDesignerForeignKeySheet::updateUI()
@@ -398,6 +405,13 @@ void MorrowDesignerForeignKeySheet::showAlert(const QString& message, const QStr
 
 void MorrowDesignerForeignKeySheet::onAccept()
 {
+    // A row left wholly empty (the one the sheet starts with, or one added
+    // too many) is no pair: it is dropped where other rows name the key's columns.
+    const auto whollyEmpty = [](const auto& pair) { return pair->localColumn().isEmpty() && pair->targetColumn().isEmpty(); };
+    if (!std::all_of(m_columnMapping.cbegin(), m_columnMapping.cend(), whollyEmpty)) {
+        m_columnMapping.removeIf(whollyEmpty);
+        m_foreignKeyDataTableView->gridModel()->reload();
+    }
     if (m_columnMapping.isEmpty()) {
         showAlert(QStringLiteral("Foreign keys must have atleast one column."),
                   QStringLiteral("All foreign keys must have atleast one column."));

@@ -133,4 +133,6 @@ private:
     // From Options::loadTablesWithColumns, once loaded.
     QList<std::pair<QStringList, QStringList>> m_tablesWithColumns;
     int m_loads = 0;
+    // The name field is given the keys once, when the first load ends.
+    bool m_nameFocused = false;
 };

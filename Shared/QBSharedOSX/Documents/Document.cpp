@@ -1099,6 +1099,9 @@ void Document::databaseTreeViewControllerAddNewQueryTab(QBDatabaseTreeViewContro
             SQLDocument* added = document ? document->addQueryTabWithText(query, tabTitle, copy) : nullptr;
             if (!added)
                 return;
+            // Titled after its table while the query reads it.
+            if (!tabTitle.isEmpty() && added->tabViewController()->tabModel())
+                added->tabViewController()->tabModel()->setTitledObject(tabTitle.section(u'.', -1).section(u' ', -1));
             if (auto* tab = qobject_cast<QBQueryTabViewController*>(added->tabViewController()))
                 tab->setRowLimitOfQuery(rowLimit);
             if (executeOnQueryLoaded)

@@ -880,6 +880,7 @@ void MainTabViewController::renameFileOfItem(QBTabViewItem* item, const QUrl& fi
 void MainTabViewController::finishRename(QBTabViewItem* item, const QString& title)
 {
     item->identifier()->setTitle(title);
+    item->identifier()->setTitledObject(QString());
     if (MainTabViewDelegate* target = delegate())
         target->tabTitleWasUpdated(item);
 }

@@ -51,6 +51,7 @@ public:
     QString typeName() const override { return QStringLiteral("SQLDocument"); }
     TabViewController* makeTabViewController() override;
     QString displayName() const override;
+    QString untitledTitle() const override { return titleForUntitledDocument(); }
     QUrl autosaveURL() const { return m_autosaveURL; }
     // The autosave URL when it has a path, else the file's.
     QUrl autosavedContentsFileURL() const;

@@ -180,7 +180,7 @@ void QBTextView::applicationPreferencesChanged()
         enableLineNumbers();
     else
         disableLineNumbers();
-    setLineWrap(preferences.queryEditorLineWrap());
+    setLineWrap(m_alwaysWrapsLines || preferences.queryEditorLineWrap());
     if (m_syntaxHighlighter)
         m_syntaxHighlighter->setEnabled(preferences.enableSyntaxHighlighting());
 
@@ -302,6 +302,12 @@ void QBTextView::setLineWrap(bool lineWrap)
 {
     m_lineWrap = lineWrap;
     updateLineWrap();
+}
+
+void QBTextView::setAlwaysWrapsLines(bool always)
+{
+    m_alwaysWrapsLines = always;
+    setLineWrap(always || MorrowApplicationPreferences::sharedInstance().queryEditorLineWrap());
 }
 
 void QBTextView::updateLineWrap()

@@ -88,6 +88,9 @@ public:
     bool lineWrap() const { return m_lineWrap; }
     void setLineWrap(bool lineWrap);
     void updateLineWrap();
+    // Wraps whatever the editor preference says: a text to be read whole
+    // before the user confirms it.
+    void setAlwaysWrapsLines(bool always);
     // The theme's background inverted.
     QColor insertionPointColor() const { return m_insertionPointColor; }
     static QColor insertionPointColorForBackground(const QColor& background);
@@ -396,6 +399,7 @@ private:
     QPointer<QBCursorButton> m_scrollToBottomButton;
     QPointer<QBCursorButton> m_scrollToTopButton;
     bool m_lineWrap = true;
+    bool m_alwaysWrapsLines = false;
     bool m_lineNumbersShown = true;
     // Room above the text (the find bar's, while it shows).
     int m_topInset = 0;

@@ -225,6 +225,8 @@ public:
 
     // ---- Edited state and the tab state file ----
     void textDidChange();
+    // A tab titled after a table its text no longer names takes an untitled title.
+    void retitleWhenTheObjectIsGone(TabModel* model);
     void textDidEndEditing();
     void markCurrentQueryAsClean();
     void updateAliasHighlighting();

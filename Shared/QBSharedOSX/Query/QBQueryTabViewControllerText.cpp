@@ -41,6 +41,7 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <typeinfo>
@@ -487,8 +488,27 @@ void QBQueryTabViewController::textDidChange()
         if (m_serverDelegate)
             m_serverDelegate->queryTabViewControllerEditedChanged(this, true);
     }
+    if (model)
+        retitleWhenTheObjectIsGone(model);
     editor->setErrorRanges(std::nullopt);
     m_cacheDebounce->start();
+}
+
+void QBQueryTabViewController::retitleWhenTheObjectIsGone(TabModel* model)
+{
+    const QString name = model->titledObject();
+    if (name.isEmpty())
+        return;
+    // A script of this size is no longer a table's query, and is not searched at each key.
+    constexpr int kLargestTableQuery = 1 << 20;
+    QTextDocument* text = queryTextView()->document();
+    if (text->characterCount() < kLargestTableQuery && !text->find(name, 0, QTextDocument::FindWholeWords).isNull())
+        return;
+    model->setTitledObject(QString());
+    const QString untitled = document() ? document()->untitledTitle() : QString();
+    if (untitled.isEmpty())
+        return;
+    model->setTitle(TabModel::hasEditedMark(model->title()) ? TabModel::withEditedMark(untitled) : untitled);
 }
 
 void QBQueryTabViewController::textDidEndEditing()

@@ -11,6 +11,9 @@ QBResultMessagesTextView::QBResultMessagesTextView(QWidget* parent) : QTextBrows
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setUndoRedoEnabled(false);
+    // A server's notice may hold a path or a value with no space in it: it
+    // wraps too, never running past the pane's edge.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
 }
 

@@ -193,6 +193,8 @@ void QBSQLPreviewSQLConfirmWindowController::windowDidLoad()
     m_detailsTextField->setText(m_information);
 
     // The editor's theme, font and colours, as in a query tab: the application palette alone leaves it white.
+    // Its lines wrap: what is confirmed (a key value at the end of a DELETE) is seen whole.
+    m_queryTextView->setAlwaysWrapsLines(true);
     m_queryTextView->applicationPreferencesChanged();
     auto highlighter = std::make_shared<SQLHighlighter>(m_queryTextView->document());
     highlighter->setSqlPreParsingOptions(m_options);

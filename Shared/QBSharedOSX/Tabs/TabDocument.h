@@ -60,6 +60,8 @@ public:
     // the document's name in questions and file names.
     QString tabTitleWithoutEditedMark() const;
     virtual QString displayName() const;
+    // The title of a tab that names nothing (none for documents that are no scripts).
+    virtual QString untitledTitle() const { return QString(); }
     void setDisplayName(const QString& name) { m_displayName = name; }
     virtual QUrl fileURL() const { return m_fileURL; }
     virtual void setFileURL(const QUrl& url);

@@ -20,6 +20,18 @@ QString TabModel::title() const
     return m_title;
 }
 
+QString TabModel::titledObject() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_titledObject;
+}
+
+void TabModel::setTitledObject(const QString& name)
+{
+    QMutexLocker locker(&m_mutex);
+    m_titledObject = name;
+}
+
 void TabModel::setTitle(const QString& title)
 {
     {

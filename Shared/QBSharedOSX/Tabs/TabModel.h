@@ -28,6 +28,10 @@ public:
 
     QString title() const;
     void setTitle(const QString& title);
+    // The object a tab opened from the tree is titled after (the title's last
+    // name), while its query names it; empty for a title of the user's or a file's.
+    QString titledObject() const;
+    void setTitledObject(const QString& name);
     // The " *" a query tab's title ends with while its text is unsaved.
     static bool hasEditedMark(const QString& title) { return title.endsWith(QLatin1String(" *")); }
     static QString withEditedMark(const QString& title) { return title + QLatin1String(" *"); }
@@ -64,4 +68,5 @@ private:
     bool m_isEdited = false;
     bool m_hasCloseButton = true;
     QString m_title = QStringLiteral("Untitled");
+    QString m_titledObject;
 };

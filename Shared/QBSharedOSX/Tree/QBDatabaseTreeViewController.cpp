@@ -104,10 +104,11 @@ QBDatabaseTreeViewController::QBDatabaseTreeViewController(QWidget* parent)
     m_searchViewController->setDelegate(this);
     m_tabView->addWidget(m_treeWrapperViewController);
     m_tabView->addWidget(m_searchViewController);
-    const QPointer<QStackedWidget> pages(m_tabView);
-    connect(m_tabBar, &QTabBar::currentChanged, this, [pages](int index) {
-        if (pages)
-            pages->setCurrentIndex(index);
+    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
+        m_tabView->setCurrentIndex(index);
+        // The search page is chosen to type into it.
+        if (index == 1)
+            m_searchViewController->focusOnSearchInput();
     });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -29,10 +29,21 @@ QBScopeSearchField::QBScopeSearchField(QWidget* parent)
 {
     setClearButtonEnabled(true);
     setAttribute(Qt::WA_MacShowFocusRect, false);
-    connect(this, &QLineEdit::returnPressed, this, &QBScopeSearchField::searchAction);
+    m_typingPause.setSingleShot(true);
+    m_typingPause.setInterval(250);
+    connect(&m_typingPause, &QTimer::timeout, this, &QBScopeSearchField::searchAction);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!text.isEmpty())
+            m_typingPause.start();
+    });
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        m_typingPause.stop();
+        Q_EMIT searchAction();
+    });
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!text.isEmpty())
             return;
+        m_typingPause.stop();
         // The emptied field sends its action, which the receiver swallows.
         m_ignoreNextSearch = true;
         Q_EMIT searchAction();

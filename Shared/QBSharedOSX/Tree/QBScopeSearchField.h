@@ -5,9 +5,11 @@
 #include <QBSharedOSX/Tree/QBDatabaseTreeScopePickerViewController.h>
 
 #include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 
-// The text field of the tree search and of the scope picker's filter: the
+// The text field of the tree search and of the scope picker's filter. It
+// searches as the user types (once typing pauses) and at once on Return; the
 // action that follows emptying it is swallowed, so clearing the field runs
 // no search and keeps what is shown.
 class QBSHARED_EXPORT QBScopeSearchField : public QLineEdit {
@@ -19,9 +21,11 @@ public:
     void clearIgnoreNextSearch() { m_ignoreNextSearch = false; }
 
 Q_SIGNALS:
-    // Return, or the field emptied.
+    // Return, a pause in typing, or the field emptied.
     void searchAction();
 
 private:
     bool m_ignoreNextSearch = false;
+    // How long typing pauses before the search runs.
+    QTimer m_typingPause;
 };

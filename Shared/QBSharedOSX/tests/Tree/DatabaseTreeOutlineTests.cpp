@@ -423,6 +423,31 @@ TEST_F(TreeSearchTest, ClearingTheFieldRunsNoSearch)
     EXPECT_EQ(search->scopeButton()->text(), QStringLiteral("Search everywhere"));
 }
 
+// Choosing the search page gives its field the keys; what is typed is
+// searched once typing pauses, without Return.
+TEST_F(TreeSearchTest, TheSearchPageTakesTheKeysAndSearchesAsTheUserTypes)
+{
+    m_panel.resize(320, 480);
+    m_panel.show();
+    m_panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_panel));
+    QBDatabaseTreeScopeTabViewController* search = m_panel.searchViewController();
+    RootsDelegate roots;
+    search->setDelegate(&roots);
+    roots.roots = {openRoot(QStringLiteral("no-store"), {QStringLiteral("orders"), QStringLiteral("items")})};
+    auto* tabs = m_panel.findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    ASSERT_TRUE(m_panel.searchPageShown());
+    QBScopeSearchField* field = search->searchField();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::focusWidget() == field; }, std::chrono::seconds(20)));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ord"));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return search->treeWrapperViewController()->treeModel()->rowCount() == 1; },
+                                      std::chrono::seconds(20)));
+    EXPECT_EQ(SearchableRoot::treeWalks(), 1);
+    m_panel.hide();
+}
+
 // Escape in the search page goes back to the tree, with the keys.
 TEST_F(TreeSearchTest, EscapeClosesTheSearchPageForTheTree)
 {

@@ -550,6 +550,34 @@ TEST_F(PostgresTableDesignerTest, ForeignKeysLoadOnFirstFocusAndKeepTheirRulesAn
               QStringList{QStringLiteral("ar\"a.b\".\"t.x\"")});
 }
 
+// A new key's sheet gives its name field the keys once its lists load, and
+// a row left wholly empty beside a chosen pair does not hold up OK.
+TEST_F(PostgresTableDesignerTest, ANewForeignKeyTakesItsNameFirstAndOverlooksAnEmptyRow)
+{
+    PostgresDesignerDialogs dialogs;
+    auto* window = open();
+    auto* keys = window->tableDesignerViewController()->tableForeignKeyDesignerViewController();
+    window->tableDesignerViewController()->selectTab(1);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return keys->isLoaded(); }, std::chrono::seconds(20)));
+    const qsizetype before = keys->foreignKeys().size();
+    keys->onAddForeignKey();
+    PostgresEditForeignKeyWindowController* sheet = keys->editForeignKeyWindowController();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !sheet->isLoading(); }));
+    EXPECT_EQ(sheet->focusWidget(), sheet->foreignKeyNameTextField());
+    sheet->foreignKeyNameTextField()->setText(QStringLiteral("orders_again_fk"));
+    sheet->addColumns();
+    ASSERT_EQ(sheet->columnMapping().size(), 2);
+    sheet->setObjectValue(1, QStringLiteral("localColumn"), 0);
+    sheet->setObjectValue(1, QStringLiteral("targetColumn"), 0);
+    const qsizetype alerts = dialogs.alerts.size();
+    sheet->onAccept();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    EXPECT_EQ(dialogs.alerts.size(), alerts);
+    ASSERT_EQ(keys->foreignKeys().size(), before + 1);
+    EXPECT_EQ(keys->foreignKeys().last()->modifiedKey()->columnMapping().size(), 1);
+}
+
 // The sheet's local columns are the design's: a column added in it is
 // offered, a renamed one under its new name.
 TEST_F(PostgresTableDesignerTest, TheForeignKeySheetListsTheDesignsColumns)

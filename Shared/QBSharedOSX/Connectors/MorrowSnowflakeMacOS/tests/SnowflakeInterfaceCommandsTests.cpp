@@ -38,6 +38,8 @@ public:
     // The table anew, answered by the fake until release().
     void reset()
     {
+        // Snowflake reads a backslash's escapes in a string.
+        m_table.setReadsBackslashEscapes(true);
         const QString fresh = QStringLiteral("fresh");
         m_table.reset({{QStringLiteral("apple"), QStringLiteral("2.50"), QDate(2024, 1, 5), fresh, QDateTime(QDate(2024, 1, 5), QTime(8, 0))},
                        {QStringLiteral("banana"), QStringLiteral("0.25"), QDate(2024, 3, 10), fresh, QDateTime(QDate(2024, 3, 10), QTime(14, 30))},
@@ -238,10 +240,8 @@ MorrowInterfaceCommandsTarget snowflakeCommandsTarget()
     target.tablePath = {kSnowflakeCommandsDatabase, kSnowflakeCommandsSchema, kSnowflakeCommandsTable};
     target.treePath = {QStringLiteral("{database}"), QStringLiteral("Tables"), kSnowflakeCommandsSchema + u'.' + kSnowflakeCommandsTable};
     target.databaseTreePath = {QStringLiteral("{database}")};
-    // The stand-in keeps the one table, and takes a quote doubled but not
-    // Snowflake's backslash escapes.
+    // The stand-in keeps the one table.
     target.makesAnotherTable.clear();
-    target.readsLiteralsAsItsEngine = false;
     return target;
 }
 

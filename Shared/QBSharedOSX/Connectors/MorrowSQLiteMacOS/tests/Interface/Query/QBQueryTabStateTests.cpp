@@ -6,6 +6,7 @@
 #include "Documents/MorrowAppStateHelper.h"
 #include "Tabs/TabRecoveryFiles.h"
 #include "Documents/QBDocumentController.h"
+#include "Documents/QBTabViewItem.h"
 #include "Documents/SQLDocument.h"
 #include "Tabs/TabModel.h"
 #include "Editor/QBTextView.h"
@@ -17,6 +18,7 @@
 
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowCore/QueryLoaders/QBQueryLoader.h>
 #include <MorrowCore/SQL/MorrowQueryDetailsDetected.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
@@ -179,6 +181,33 @@ TEST_F(QueryTabState, TypingThenDeletingMarksAndClearsTheTitle)
     tab->tabModel()->setTitle(QString());
     type(tab->queryTextView(), QStringLiteral("y"));
     EXPECT_EQ(tab->tabModel()->title(), QString());
+}
+
+// A tab opened on a table from the tree is titled after it while its text
+// reads it; once the query no longer names the table the title does not either.
+TEST_F(QueryTabState, ATablesTitleGoesWithItsQuery)
+{
+    document = controller.newDocument();
+    const qsizetype before = document->mainTabController()->numberOfTabs();
+    document->databaseTreeViewControllerAddNewQueryTab(nullptr,
+                                                       std::make_shared<MorrowStaticQueryLoader>(QStringLiteral("SELECT * FROM \"main\".\"orders\"")),
+                                                       QStringLiteral("main.orders"), sqlite, false);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->mainTabController()->numberOfTabs() == before + 1; }));
+    auto* tab = qobject_cast<QBQueryTabViewController*>(document->mainTabController()->items().last()->tabViewController());
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->tabModel()->title(), QStringLiteral("main.orders"));
+    type(tab->queryTextView(), QStringLiteral(" WHERE id > 1"));
+    EXPECT_EQ(tab->tabModel()->title(), QStringLiteral("main.orders *"));
+
+    QTextCursor all(tab->queryTextView()->document());
+    all.select(QTextCursor::Document);
+    all.insertText(QStringLiteral("SELECT * FROM customers"));
+    EXPECT_TRUE(tab->tabModel()->title().startsWith(QStringLiteral("Untitled "))) << tab->tabModel()->title().toStdString();
+    EXPECT_TRUE(TabModel::hasEditedMark(tab->tabModel()->title()));
+    // Naming the table again leaves the title the user now sees.
+    const QString retitled = tab->tabModel()->title();
+    type(tab->queryTextView(), QStringLiteral(" JOIN orders USING (id)"));
+    EXPECT_EQ(tab->tabModel()->title(), retitled);
 }
 
 TEST_F(QueryTabState, StateFilesKeepTheTextOrTheFileAndArePrivate)

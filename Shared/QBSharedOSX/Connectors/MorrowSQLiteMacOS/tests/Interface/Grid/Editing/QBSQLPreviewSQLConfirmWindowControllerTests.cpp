@@ -15,6 +15,7 @@
 #include "MorrowTestSupport.h"
 
 #include <QCheckBox>
+#include <QTextLayout>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -142,6 +143,30 @@ TEST_F(PreviewTest, TheStatementsShowInTheConnectionsColours)
     EXPECT_EQ(colorAt(QStringLiteral("WHERE")), theme->keywordColor());
     EXPECT_EQ(colorAt(QStringLiteral("abs")), theme->functionColor());
     EXPECT_EQ(colorAt(QStringLiteral("-- note")), theme->commentColor());
+}
+
+// A statement wider than the sheet wraps, whatever the editor's own preference:
+// the key value at its end is on screen for the user to confirm.
+TEST_F(PreviewTest, ALongStatementWrapsSoItsEndIsSeen)
+{
+    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
+    const bool wrapped = preferences.queryEditorLineWrap();
+    preferences.setQueryEditorLineWrap(false);
+    const QString text = QStringLiteral("DELETE FROM t WHERE id = 1 AND v = 10 AND v IS NOT NULL AND id IN (1, 2, 3, 4, 5, 6, 7, "
+                                        "8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20) AND id <> 987654321;");
+    auto window = sheet(text);
+    window->resize(420, 300);
+    window->show();
+    QBTextView* view = window->queryTextView();
+    EXPECT_TRUE(view->lineWrap());
+    view->applicationPreferencesChanged();
+    EXPECT_TRUE(view->lineWrap());
+    EXPECT_EQ(view->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] {
+        const QTextLayout* layout = view->document()->firstBlock().layout();
+        return layout && layout->lineCount() > 1;
+    }));
+    preferences.setQueryEditorLineWrap(wrapped);
 }
 
 } // namespace
