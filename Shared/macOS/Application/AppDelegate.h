@@ -272,7 +272,17 @@ Q_SIGNALS:
     void launchFinished();
 
 private:
-    QAction* addRoutedAction(const QString& title, const QByteArray& action);
+    // A main-menu item sent along the route to whichever responder answers
+    // the handler's name. The handler is named by a member pointer of one
+    // class that answers it (MORROW_ROUTED in the menus' file spells both
+    // from one name): a misspelt handler does not compile, and one the
+    // route cannot call stops the program at start.
+    template <class Responder>
+    QAction* addRoutedAction(const QString& title, void (Responder::*)(const QVariant&), const char* handler)
+    {
+        return addRoutedItem(title, Responder::staticMetaObject, handler);
+    }
+    QAction* addRoutedItem(const QString& title, const QMetaObject& responder, const char* handler);
     // While no menu is open every routed item is enabled, so its key reaches
     // it and the route decides then; an open menu shows what the route says.
     void releaseRoutedItems();

@@ -6,9 +6,14 @@
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/Preferences/QBKeyboardShortcut.h>
 #include <MorrowHelpers/PreferencePanes/ShortcutRecorder.h>
+#include <MorrowSQLiteMacOS/DocumentWindow/SQLiteDocumentWindowController.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Utilities/QBMustBeOverridden.h>
 #include <QBSharedOSX/Documents/Document.h>
 #include <QBSharedOSX/Documents/MainTabViewController.h>
+#include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Grid/QBResultSetViewController.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Tabs/TabDocument.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 
@@ -64,8 +69,16 @@ bool editKeyActsIn(QKeySequence::StandardKey key, const QWidget* focus)
 
 } // namespace
 
-QAction* AppDelegate::addRoutedAction(const QString& title, const QByteArray& action)
+// The handler of a routed item, as a member pointer and its name, spelt once.
+#define MORROW_ROUTED(Responder, handler) &Responder::handler, #handler
+
+QAction* AppDelegate::addRoutedItem(const QString& title, const QMetaObject& responder, const char* handler)
 {
+    const QByteArray action(handler);
+    // The route calls an invokable of this name taking the sender.
+    if (responder.indexOfMethod(QByteArray(action + "(QVariant)").constData()) < 0)
+        QBStopWithMessage(QStringLiteral("%1::%2 is no invokable the menu's route can call.")
+                              .arg(QString::fromLatin1(responder.className()), QString::fromLatin1(action)));
     auto* item = new QAction(title, this);
     item->setProperty(kActionProperty, action);
     connect(item, &QAction::triggered, this, [this, item] {
@@ -95,110 +108,110 @@ void AppDelegate::releaseRoutedItems()
 void AppDelegate::buildMenuItems()
 {
     MenuItems& items = m_items;
-    items.newWindowMenuItem = addRoutedAction(tr("New Window"), "newDocument");
+    items.newWindowMenuItem = addRoutedAction(tr("New Window"), MORROW_ROUTED(AppDelegate, newDocument));
     items.newWindowMenuItem->setShortcut(QKeySequence::New);
-    items.newQueryMenuItem = addRoutedAction(tr("New Query"), "onNewQuery");
+    items.newQueryMenuItem = addRoutedAction(tr("New Query"), MORROW_ROUTED(Document, onNewQuery));
     items.newQueryMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    items.openMenuItem = addRoutedAction(tr("Open…"), "openDocument");
+    items.openMenuItem = addRoutedAction(tr("Open…"), MORROW_ROUTED(MorrowDocumentController, openDocument));
     items.openMenuItem->setShortcut(QKeySequence::Open);
-    items.closeTabMenuItem = addRoutedAction(tr("Close Tab"), "onCloseTab");
+    items.closeTabMenuItem = addRoutedAction(tr("Close Tab"), MORROW_ROUTED(Document, onCloseTab));
     items.closeTabMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    items.closeWindowMenuItem = addRoutedAction(tr("Close Window"), "onCloseWindow");
+    items.closeWindowMenuItem = addRoutedAction(tr("Close Window"), MORROW_ROUTED(Document, onCloseWindow));
     items.closeWindowMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
     // The script tab's Save and Save As, which the platform's File menu holds.
-    items.saveMenuItem = addRoutedAction(tr("Save"), "customSaveDocument");
+    items.saveMenuItem = addRoutedAction(tr("Save"), MORROW_ROUTED(Document, customSaveDocument));
     items.saveMenuItem->setShortcut(QKeySequence::Save);
-    items.saveAsMenuItem = addRoutedAction(tr("Save As…"), "customSaveDocumentAs");
+    items.saveAsMenuItem = addRoutedAction(tr("Save As…"), MORROW_ROUTED(Document, customSaveDocumentAs));
     items.saveAsMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    items.quitMenuItem = addRoutedAction(tr("Quit Morrow Bench"), "onTerminate");
+    items.quitMenuItem = addRoutedAction(tr("Quit Morrow Bench"), MORROW_ROUTED(AppDelegate, onTerminate));
     items.quitMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     items.quitMenuItem->setMenuRole(QAction::QuitRole);
-    items.preferencesMenuItem = addRoutedAction(tr("Settings…"), "onPreferences");
+    items.preferencesMenuItem = addRoutedAction(tr("Settings…"), MORROW_ROUTED(AppDelegate, onPreferences));
     items.preferencesMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     items.preferencesMenuItem->setMenuRole(QAction::PreferencesRole);
 
-    items.connectMenuItem = addRoutedAction(tr("Connect…"), "onConnect");
-    items.executeQueryMenuItem = addRoutedAction(tr("Run query"), "onExecuteQueryMenuItem");
-    items.commentUncommentQueryMenuItem = addRoutedAction(tr("Comment/Uncomment"), "onCommentUncommentMenuItem");
-    items.formatQueryMenuItem = addRoutedAction(tr("Format Query"), "onFormatQueryMainMenuItem");
-    items.makeUppercaseMenuItem = addRoutedAction(tr("Uppercase selected text"), "onUppercaseText");
-    items.makeLowercaseMenuItem = addRoutedAction(tr("Lowercase selected text"), "onLowercaseText");
+    items.connectMenuItem = addRoutedAction(tr("Connect…"), MORROW_ROUTED(Document, onConnect));
+    items.executeQueryMenuItem = addRoutedAction(tr("Run query"), MORROW_ROUTED(Document, onExecuteQueryMenuItem));
+    items.commentUncommentQueryMenuItem = addRoutedAction(tr("Comment/Uncomment"), MORROW_ROUTED(Document, onCommentUncommentMenuItem));
+    items.formatQueryMenuItem = addRoutedAction(tr("Format Query"), MORROW_ROUTED(Document, onFormatQueryMainMenuItem));
+    items.makeUppercaseMenuItem = addRoutedAction(tr("Uppercase selected text"), MORROW_ROUTED(Document, onUppercaseText));
+    items.makeLowercaseMenuItem = addRoutedAction(tr("Lowercase selected text"), MORROW_ROUTED(Document, onLowercaseText));
 
-    items.hideShowSidebarMenuItem = addRoutedAction(tr("Hide Database Tree"), "onHideShowSidebar");
-    items.hideShowResultsMenuItem = addRoutedAction(tr("Hide Results"), "onHideShowResults");
-    items.toggleResultsMessagesMenuItem = addRoutedAction(tr("Toggle Results/Messages"), "onToggleResultsMessagesMainMenuItem");
-    items.previousTabMenuItem = addRoutedAction(tr("Select previous tab"), "onSelectPreviousTab");
-    items.nextTabMenuItem = addRoutedAction(tr("Select next tab"), "onSelectNextTab");
-    items.focusDatabaseTreeMenuItem = addRoutedAction(tr("Focus Database Tree"), "onFocusDatabaseTreeMenu");
-    items.focusDatabaseTreeSearchMenuItem = addRoutedAction(tr("Focus Database Tree Search"), "onFocusDatabaseTreeSearchMenu");
+    items.hideShowSidebarMenuItem = addRoutedAction(tr("Hide Database Tree"), MORROW_ROUTED(Document, onHideShowSidebar));
+    items.hideShowResultsMenuItem = addRoutedAction(tr("Hide Results"), MORROW_ROUTED(Document, onHideShowResults));
+    items.toggleResultsMessagesMenuItem = addRoutedAction(tr("Toggle Results/Messages"), MORROW_ROUTED(Document, onToggleResultsMessagesMainMenuItem));
+    items.previousTabMenuItem = addRoutedAction(tr("Select previous tab"), MORROW_ROUTED(Document, onSelectPreviousTab));
+    items.nextTabMenuItem = addRoutedAction(tr("Select next tab"), MORROW_ROUTED(Document, onSelectNextTab));
+    items.focusDatabaseTreeMenuItem = addRoutedAction(tr("Focus Database Tree"), MORROW_ROUTED(Document, onFocusDatabaseTreeMenu));
+    items.focusDatabaseTreeSearchMenuItem = addRoutedAction(tr("Focus Database Tree Search"), MORROW_ROUTED(Document, onFocusDatabaseTreeSearchMenu));
 
-    items.findColumnMenuItem = addRoutedAction(tr("Find Column"), "onFindColumnContextMenu");
-    items.doCopyResultsAsCSVWithHeadersMenuItem = addRoutedAction(tr("Copy as CSV with Headers"), "onCopySelectedResultsWithHeadersAsCSVMainMenuItem");
-    items.exportResultsAsCSVMenuItem = addRoutedAction(tr("Export as CSV…"), "onExportResultSetAsCSVMainMenuItem");
-    items.exportResultsAsJSONMenuItem = addRoutedAction(tr("Export as JSON…"), "onExportResultSetAsJSONMainMenuItem");
-    items.exportResultsAsXMLMenuItem = addRoutedAction(tr("Export as XML…"), "onExportResultSetAsXMLMainMenuItem");
+    items.findColumnMenuItem = addRoutedAction(tr("Find Column"), MORROW_ROUTED(QBResultSetViewController, onFindColumnContextMenu));
+    items.doCopyResultsAsCSVWithHeadersMenuItem = addRoutedAction(tr("Copy as CSV with Headers"), MORROW_ROUTED(Document, onCopySelectedResultsWithHeadersAsCSVMainMenuItem));
+    items.exportResultsAsCSVMenuItem = addRoutedAction(tr("Export as CSV…"), MORROW_ROUTED(Document, onExportResultSetAsCSVMainMenuItem));
+    items.exportResultsAsJSONMenuItem = addRoutedAction(tr("Export as JSON…"), MORROW_ROUTED(Document, onExportResultSetAsJSONMainMenuItem));
+    items.exportResultsAsXMLMenuItem = addRoutedAction(tr("Export as XML…"), MORROW_ROUTED(Document, onExportResultSetAsXMLMainMenuItem));
 
-    items.findMenuItem = addRoutedAction(tr("Find…"), "performFindPanelAction");
+    items.findMenuItem = addRoutedAction(tr("Find…"), MORROW_ROUTED(QBTextView, performFindPanelAction));
     items.findMenuItem->setShortcut(QKeySequence::Find);
-    items.findNextMenuItem = addRoutedAction(tr("Find Next"), "performFindNextAction");
+    items.findNextMenuItem = addRoutedAction(tr("Find Next"), MORROW_ROUTED(QBTextView, performFindNextAction));
     items.findNextMenuItem->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_G)});
-    items.findPreviousMenuItem = addRoutedAction(tr("Find Previous"), "performFindPreviousAction");
+    items.findPreviousMenuItem = addRoutedAction(tr("Find Previous"), MORROW_ROUTED(QBTextView, performFindPreviousAction));
     items.findPreviousMenuItem->setShortcuts(
         {QKeySequence(Qt::SHIFT | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)});
-    items.replaceMenuItem = addRoutedAction(tr("Replace…"), "performReplacePanelAction");
+    items.replaceMenuItem = addRoutedAction(tr("Replace…"), MORROW_ROUTED(QBTextView, performReplacePanelAction));
     items.replaceMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    items.goToLineMenuItem = addRoutedAction(tr("Go to Line…"), "onGoToLine");
+    items.goToLineMenuItem = addRoutedAction(tr("Go to Line…"), MORROW_ROUTED(QBTextView, onGoToLine));
     items.goToLineMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    items.shiftLeftMenuItem = addRoutedAction(tr("Shift Left"), "onShiftLeft");
+    items.shiftLeftMenuItem = addRoutedAction(tr("Shift Left"), MORROW_ROUTED(QBTextView, onShiftLeft));
     items.shiftLeftMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
-    items.shiftRightMenuItem = addRoutedAction(tr("Shift Right"), "onShiftRight");
+    items.shiftRightMenuItem = addRoutedAction(tr("Shift Right"), MORROW_ROUTED(QBTextView, onShiftRight));
     items.shiftRightMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
     // The editor's own chords, shown here so they can be found.
-    items.addCaretAboveMenuItem = addRoutedAction(tr("Add Caret Above"), "onAddCaretAbove");
+    items.addCaretAboveMenuItem = addRoutedAction(tr("Add Caret Above"), MORROW_ROUTED(QBTextView, onAddCaretAbove));
     items.addCaretAboveMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up));
-    items.addCaretBelowMenuItem = addRoutedAction(tr("Add Caret Below"), "onAddCaretBelow");
+    items.addCaretBelowMenuItem = addRoutedAction(tr("Add Caret Below"), MORROW_ROUTED(QBTextView, onAddCaretBelow));
     items.addCaretBelowMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
-    items.jumpToMatchingBracketMenuItem = addRoutedAction(tr("Jump to Matching Bracket"), "onJumpToMatchingBracket");
+    items.jumpToMatchingBracketMenuItem = addRoutedAction(tr("Jump to Matching Bracket"), MORROW_ROUTED(QBTextView, onJumpToMatchingBracket));
     items.jumpToMatchingBracketMenuItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_BracketRight));
-    items.selectToMatchingBracketMenuItem = addRoutedAction(tr("Select to Matching Bracket"), "onSelectToMatchingBracket");
+    items.selectToMatchingBracketMenuItem = addRoutedAction(tr("Select to Matching Bracket"), MORROW_ROUTED(QBTextView, onSelectToMatchingBracket));
     items.selectToMatchingBracketMenuItem->setShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_BracketRight));
-    items.printMenuItem = addRoutedAction(tr("Print…"), "onPrint");
+    items.printMenuItem = addRoutedAction(tr("Print…"), MORROW_ROUTED(QBTextView, onPrint));
     items.printMenuItem->setShortcut(QKeySequence::Print);
 
-    items.checkForUpdateMenuItem = addRoutedAction(tr("Check for Update…"), "onCheckForUpdate");
-    items.aboutMenuItem = addRoutedAction(tr("About Morrow Bench"), "onAbout");
+    items.checkForUpdateMenuItem = addRoutedAction(tr("Check for Update…"), MORROW_ROUTED(AppDelegate, onCheckForUpdate));
+    items.aboutMenuItem = addRoutedAction(tr("About Morrow Bench"), MORROW_ROUTED(AppDelegate, onAbout));
     items.aboutMenuItem->setMenuRole(QAction::AboutRole);
 
-    items.executeAllQueriesMenuItem = addRoutedAction(tr("Run all queries"), "onExecuteAllQueries");
-    items.executeCurrentQueryMenuItem = addRoutedAction(tr("Run current query"), "onExecuteCurrentQuery");
-    items.showHistoryMenuItem = addRoutedAction(tr("Show History"), "onShowHistoryMenuItem");
-    items.filterResultsMenuItem = addRoutedAction(tr("Filter Results"), "onFilterResultsMainMenuItem");
+    items.executeAllQueriesMenuItem = addRoutedAction(tr("Run all queries"), MORROW_ROUTED(QBQueryTabViewController, onExecuteAllQueries));
+    items.executeCurrentQueryMenuItem = addRoutedAction(tr("Run current query"), MORROW_ROUTED(QBQueryTabViewController, onExecuteCurrentQuery));
+    items.showHistoryMenuItem = addRoutedAction(tr("Show History"), MORROW_ROUTED(Document, onShowHistoryMenuItem));
+    items.filterResultsMenuItem = addRoutedAction(tr("Filter Results"), MORROW_ROUTED(Document, onFilterResultsMainMenuItem));
     // Shown as the grid's menu shows it; the grid's own key answers it, so the
     // editor keeps the chord where it has a use of its own.
     items.filterResultsMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     items.filterResultsMenuItem->setShortcutContext(Qt::WidgetShortcut);
     // The titles are the ones the SQLite document window checks.
-    items.schemaTabMenuItem = addRoutedAction(QStringLiteral("Schema"), "onSchema");
-    items.dataTabMenuItem = addRoutedAction(QStringLiteral("Data"), "onData");
-    items.queryTabMenuItem = addRoutedAction(QStringLiteral("Query"), "onQuery");
-    items.structureTabMenuItem = addRoutedAction(QStringLiteral("Structure"), "onStructure");
+    items.schemaTabMenuItem = addRoutedAction(QStringLiteral("Schema"), MORROW_ROUTED(SQLiteDocumentWindowController, onSchema));
+    items.dataTabMenuItem = addRoutedAction(QStringLiteral("Data"), MORROW_ROUTED(SQLiteDocumentWindowController, onData));
+    items.queryTabMenuItem = addRoutedAction(QStringLiteral("Query"), MORROW_ROUTED(SQLiteDocumentWindowController, onQuery));
+    items.structureTabMenuItem = addRoutedAction(QStringLiteral("Structure"), MORROW_ROUTED(SQLiteDocumentWindowController, onStructure));
     for (QAction* tab : {items.schemaTabMenuItem, items.dataTabMenuItem, items.queryTabMenuItem, items.structureTabMenuItem})
         tab->setCheckable(true);
-    items.reloadDatabaseMenuItem = addRoutedAction(tr("Reload Database"), "onReloadDatabase");
-    items.compareDatabaseMenuItem = addRoutedAction(tr("Compare with Database…"), "onCompareDatabase");
-    items.loadExtensionMenuItem = addRoutedAction(tr("Load Extension…"), "onLoadExtension");
-    items.importJSONMenuItem = addRoutedAction(tr("Import JSON…"), "onImportJSON");
-    items.importXMLMenuItem = addRoutedAction(tr("Import XML…"), "onImportXML");
+    items.reloadDatabaseMenuItem = addRoutedAction(tr("Reload Database"), MORROW_ROUTED(Document, onReloadDatabase));
+    items.compareDatabaseMenuItem = addRoutedAction(tr("Compare with Database…"), MORROW_ROUTED(SQLiteDocumentWindowController, onCompareDatabase));
+    items.loadExtensionMenuItem = addRoutedAction(tr("Load Extension…"), MORROW_ROUTED(SQLiteDocumentWindowController, onLoadExtension));
+    items.importJSONMenuItem = addRoutedAction(tr("Import JSON…"), MORROW_ROUTED(SQLiteDocumentWindowController, onImportJSON));
+    items.importXMLMenuItem = addRoutedAction(tr("Import XML…"), MORROW_ROUTED(SQLiteDocumentWindowController, onImportXML));
     items.exportDatabaseMenuItems = {
-        addRoutedAction(tr("Export as MySQL…"), "onExportMySQL"),
-        addRoutedAction(tr("Export Tables as CSV…"), "onExportTablesAsCSV"),
-        addRoutedAction(tr("Export Tables as XML…"), "onExportTablesAsXML"),
-        addRoutedAction(tr("Export Tables as JSON…"), "onExportTablesAsJSON"),
+        addRoutedAction(tr("Export as MySQL…"), MORROW_ROUTED(SQLiteDocumentWindowController, onExportMySQL)),
+        addRoutedAction(tr("Export Tables as CSV…"), MORROW_ROUTED(SQLiteDocumentWindowController, onExportTablesAsCSV)),
+        addRoutedAction(tr("Export Tables as XML…"), MORROW_ROUTED(SQLiteDocumentWindowController, onExportTablesAsXML)),
+        addRoutedAction(tr("Export Tables as JSON…"), MORROW_ROUTED(SQLiteDocumentWindowController, onExportTablesAsJSON)),
     };
 
-    items.logsMenuItem = addRoutedAction(tr("Open Logs Folder"), "onLogs");
-    items.historyFolderMenuItem = addRoutedAction(tr("Open History Folder"), "onOpenHistoryFolderMainMenuItem");
-    items.favoritesFolderMenuItem = addRoutedAction(tr("Open Favorites Folder"), "onOpenFavoritesFolderMenuItem");
+    items.logsMenuItem = addRoutedAction(tr("Open Logs Folder"), MORROW_ROUTED(AppDelegate, onLogs));
+    items.historyFolderMenuItem = addRoutedAction(tr("Open History Folder"), MORROW_ROUTED(AppDelegate, onOpenHistoryFolderMainMenuItem));
+    items.favoritesFolderMenuItem = addRoutedAction(tr("Open Favorites Folder"), MORROW_ROUTED(AppDelegate, onOpenFavoritesFolderMenuItem));
     const struct {
         QString title;
         const char* address;
@@ -220,7 +233,7 @@ void AppDelegate::buildMenuItems()
         items.webMenuItems.append(item);
     }
     if (!QLatin1String(MorrowBuildInfo::supportEmail).isEmpty())
-        items.webMenuItems.append(addRoutedAction(tr("Email Support…"), "onEmail"));
+        items.webMenuItems.append(addRoutedAction(tr("Email Support…"), MORROW_ROUTED(AppDelegate, onEmail)));
 
     // A shortcut recorded in the settings may not be one a menu item bears.
     QPointer<AppDelegate> self(this);

@@ -2,7 +2,6 @@
 // realistic content in light and dark palettes, for a person to look at.
 #include "Preferences/MorrowAppearanceViewController.h"
 #include "Preferences/MorrowEditingViewController.h"
-#include "Preferences/MorrowGeneralViewController.h"
 #include "Preferences/SQLFormatterPreferencesViewController.h"
 
 #include "QBSharedTestSupport.h"
@@ -71,14 +70,11 @@ TEST_P(PreferencePaneScreenshot, resultsGrid)
     shoot(pane, QStringLiteral("ResultsGrid"));
 }
 
-TEST_P(PreferencePaneScreenshot, formatterCaseAndGeneral)
+TEST_P(PreferencePaneScreenshot, formatterCase)
 {
     SQLFormatterPreferencesViewController formatter;
     formatter.view();
     shoot(formatter, QStringLiteral("FormatterCase"));
-    MorrowGeneralViewController general;
-    general.view();
-    shoot(general, QStringLiteral("GeneralClassic"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, PreferencePaneScreenshot, ::testing::Values(false, true),

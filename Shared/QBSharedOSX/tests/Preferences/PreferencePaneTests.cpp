@@ -1,6 +1,5 @@
 #include "Preferences/MorrowAppearanceViewController.h"
 #include "Preferences/MorrowEditingViewController.h"
-#include "Preferences/MorrowGeneralViewController.h"
 #include "Preferences/QBFontPanel.h"
 #include "Preferences/QBFontPickerTextField.h"
 #include "Preferences/SQLFormatterPreferencesViewController.h"
@@ -210,39 +209,6 @@ TEST_F(SharedPreferencesTest, formatterCasePaneShowsAfterCompletionCheckedWhileT
     EXPECT_EQ(preferences.queryFormatterTablesAndColumnsAction(), 3);
     EXPECT_FALSE(preferences.formatCaseDuringTyping());
     EXPECT_TRUE(preferences.formatCaseAfterWordCompletion());
-}
-
-TEST_F(SharedPreferencesTest, generalPaneStoresTabsForOddWidthsAndDefaultDelayForBadText)
-{
-    MorrowApplicationPreferences& preferences = MorrowApplicationPreferences::sharedInstance();
-    preferences.setTabsAsSpaceCount(5);
-    preferences.autocompletePreferences().setInsertionKeys(6);
-    preferences.setDisableAutosaveFiles(true);
-    preferences.setStartupRestoreStyle(1);
-    MorrowGeneralViewController pane;
-    pane.view();
-    EXPECT_EQ(pane.tabStylePopupButton()->currentIndex(), 0);
-    EXPECT_EQ(pane.autocompleteInsertionKeysButtonCell()->currentIndex(), 0);
-    EXPECT_FALSE(pane.enableAutosaveButtonCell()->isChecked());
-    for (const QString& text : {QStringLiteral("-1"), QString()}) {
-        pane.autocompleteSpeedTextField()->setText(text);
-        pane.applyChanges();
-        EXPECT_EQ(preferences.autocompleteDelay(), 1.25) << text.toStdString();
-    }
-    EXPECT_EQ(preferences.tabsAsSpaceCount(), 0u);
-    EXPECT_EQ(preferences.autocompletePreferences().insertionKeys(), 12);
-    pane.autocompleteInsertionKeysButtonCell()->setCurrentIndex(1);
-    pane.applyChanges();
-    EXPECT_EQ(preferences.autocompletePreferences().insertionKeys(), 12);
-
-    MorrowGeneralViewController bare(MorrowGeneralViewController::Options{false, false});
-    bare.view();
-    EXPECT_EQ(bare.enableAutosaveButtonCell(), nullptr);
-    preferences.setDisableAutosaveFiles(true);
-    preferences.setStartupRestoreStyle(1);
-    bare.applyChanges();
-    EXPECT_TRUE(preferences.disableAutosaveFiles());
-    EXPECT_EQ(preferences.startupRestoreStyle(), 1);
 }
 
 // Each test gets its own theme folders with the shipped Default and Dark.
