@@ -15,7 +15,7 @@ ImportScriptEngineModule& ImportScriptEngineModule::shared()
 
 std::unique_ptr<ImportScriptEngine> ImportScriptEngineModule::makeEngine(QBError* error)
 {
-    if (!m_library.load([this] { m_library.resolve(m_make, importScriptEngineMakerName); }, error))
+    if (!m_library.load([this](QBLoadedLibrary::Resolver& resolve) { resolve(m_make, importScriptEngineMakerName); }, error))
         return nullptr;
     return std::unique_ptr<ImportScriptEngine>(m_make());
 }

@@ -24,7 +24,7 @@ QBError readError(qint64 code, const QString& description, const QString& reason
 
 QString openErrorText(int code)
 {
-    const QBLibZip* zip = QBLibZip::shared();
+    const QBLibZip* zip = QBLibZip::loaded();
     zip_error_t error;
     zip->zip_error_init_with_code(&error, code);
     const QString text = QString::fromUtf8(zip->zip_error_strerror(&error));
@@ -34,7 +34,7 @@ QString openErrorText(int code)
 
 // Closes a read-only archive on every way out.
 struct ArchiveDiscard {
-    void operator()(zip_t* archive) const { QBLibZip::shared()->zip_discard(archive); }
+    void operator()(zip_t* archive) const { QBLibZip::loaded()->zip_discard(archive); }
 };
 using ReadArchive = std::unique_ptr<zip_t, ArchiveDiscard>;
 
@@ -91,7 +91,7 @@ std::optional<QString> QBCkoZip::nameOfFirstEntryInZip(const QUrl& zipUrl, QBErr
     const ReadArchive holder = openArchiveWithEntries(zipUrl, error);
     if (!holder)
         return std::nullopt;
-    const QBLibZip* zip = QBLibZip::shared();
+    const QBLibZip* zip = QBLibZip::loaded();
     zip_t* archive = holder.get();
     const char* name = zip->zip_get_name(archive, 0, ZIP_FL_ENC_GUESS);
     if (!name) {
@@ -112,7 +112,7 @@ std::optional<QByteArray> QBCkoZip::dataOfFirstFileInZip(const QUrl& zipUrl, qin
     const ReadArchive holder = openArchiveWithEntries(zipUrl, error);
     if (!holder)
         return std::nullopt;
-    const QBLibZip* zip = QBLibZip::shared();
+    const QBLibZip* zip = QBLibZip::loaded();
     zip_t* archive = holder.get();
     zip_stat_t stat;
     zip->zip_stat_init(&stat);

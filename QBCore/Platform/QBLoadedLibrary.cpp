@@ -11,7 +11,7 @@ QBLoadedLibrary::QBLoadedLibrary(QString description, QByteArray soname)
 {
 }
 
-bool QBLoadedLibrary::load(const std::function<void()>& resolveAll, QBError* error)
+bool QBLoadedLibrary::load(const std::function<void(Resolver& resolve)>& resolveAll, QBError* error)
 {
     std::call_once(m_once, [&] {
         m_handle = ::dlopen(m_soname.constData(), RTLD_NOW | RTLD_LOCAL);
@@ -19,7 +19,8 @@ bool QBLoadedLibrary::load(const std::function<void()>& resolveAll, QBError* err
             const char* reason = ::dlerror();
             m_failure = QString::fromLocal8Bit(reason ? reason : "unknown reason");
         } else {
-            resolveAll();
+            Resolver resolve(*this);
+            resolveAll(resolve);
         }
         if (!m_failure.isEmpty()) {
             m_failure = QStringLiteral("%1 (%2) could not be loaded: %3")

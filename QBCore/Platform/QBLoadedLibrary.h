@@ -16,7 +16,7 @@ inline const QString QBLoadedLibraryErrorDomain = QStringLiteral("QBLoadedLibrar
 // so that a start of the program neither maps it nor binds its imports. It
 // is opened once (RTLD_NOW | RTLD_LOCAL), whichever thread asks first, and
 // stays loaded for the life of the program; its functions are resolved by
-// name into the caller's table of function pointers.
+// name into the caller's table of function pointers, inside load only.
 //
 // The program's own modules (libraries it builds but does not link, such as
 // the one holding the JavaScript engine) are opened the same way, by the
@@ -29,20 +29,32 @@ public:
     QBLoadedLibrary(const QBLoadedLibrary&) = delete;
     QBLoadedLibrary& operator=(const QBLoadedLibrary&) = delete;
 
-    // Opens the library and runs resolveAll, which calls resolve once for
-    // each function, on the first call only; every call answers alike. True
-    // when the library opened and every function resolved; otherwise false
-    // with an error naming the library and the loader's reason (also logged
-    // once).
-    bool load(const std::function<void()>& resolveAll, QBError* error = nullptr);
+    // What resolveAll is given: it sets a pointer to the library's function
+    // of that name, and a missing function fails the load. There is one only
+    // while load runs resolveAll, under its once-only guard.
+    class Resolver {
+    public:
+        template <typename Function>
+        void operator()(Function*& function, const char* name)
+        {
+            function = reinterpret_cast<Function*>(m_library.symbol(name));
+        }
 
-    // Sets the pointer to the library's function of that name; a missing
-    // function fails the load.
-    template <typename Function>
-    void resolve(Function*& function, const char* name)
-    {
-        function = reinterpret_cast<Function*>(symbol(name));
-    }
+    private:
+        friend class QBLoadedLibrary;
+        explicit Resolver(QBLoadedLibrary& library)
+            : m_library(library)
+        {
+        }
+        QBLoadedLibrary& m_library;
+    };
+
+    // Opens the library and runs resolveAll, which resolves each function
+    // once, on the first call only; every call answers alike. True when the
+    // library opened and every function resolved; otherwise false with an
+    // error naming the library and the loader's reason (also logged once).
+    bool load(const std::function<void(Resolver& resolve)>& resolveAll, QBError* error = nullptr);
+
 
     // The path of the module of that file name in the folder of the
     // program's own libraries, where the build tree and an installation
@@ -59,3 +71,8 @@ private:
     // The loader's first complaint; empty once everything resolved.
     QString m_failure;
 };
+
+// A table's member for the C function of that name, and its lookup by the
+// same name: a library's table and its loader are written from one list.
+#define QB_LOADED_FUNCTION(name) decltype(&::name) name = nullptr;
+#define QB_RESOLVE_LOADED_FUNCTION(name) resolve(table.name, #name);

@@ -19,7 +19,7 @@ struct SecretBytes {
     ~SecretBytes()
     {
         if (!bytes.isEmpty())
-            CkoLibCrypto::shared()->OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+            CkoLibCrypto::loaded()->OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
     }
 };
 
@@ -133,7 +133,7 @@ bool decryptAes256Cbc(const QByteArray& key, const QByteArray& iv, QByteArray* d
 {
     if (data->size() % 16 != 0)
         return puttyKeyFailed(failure, QStringLiteral("The encrypted private key has an invalid length."));
-    const CkoLibCrypto* crypto = CkoLibCrypto::shared();
+    const CkoLibCrypto* crypto = CkoLibCrypto::loaded();
     EVP_CIPHER_CTX* context = crypto->EVP_CIPHER_CTX_new();
     QByteArray plain(data->size(), Qt::Uninitialized);
     int produced = 0;
@@ -219,7 +219,7 @@ bool deriveVersion3Keys(const PuttyFile& file, const QByteArray& passphrase, Sec
 
 bool decryptAndVerify(PuttyFile& file, const QString& passphraseText, CkoKitLog* log, QString* failure)
 {
-    const CkoLibCrypto* crypto = CkoLibCrypto::shared();
+    const CkoLibCrypto* crypto = CkoLibCrypto::loaded();
     const QString encryption = file.headers.value(QStringLiteral("Encryption"));
     const bool encrypted = encryption == u"aes256-cbc";
     if (!encrypted && encryption != u"none")

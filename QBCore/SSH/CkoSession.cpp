@@ -52,7 +52,7 @@ void close(ssh_session session)
 {
     if (!session)
         return;
-    const CkoLibSSH* ssh = CkoLibSSH::shared();
+    const CkoLibSSH* ssh = CkoLibSSH::loaded();
     if (ssh->ssh_is_connected(session))
         ssh->ssh_disconnect(session);
     ssh->ssh_free(session);
@@ -76,7 +76,7 @@ QStringList authMethodNames(int methods)
 
 QString lastError(ssh_session session)
 {
-    const char* text = session ? CkoLibSSH::shared()->ssh_get_error(session) : nullptr;
+    const char* text = session ? CkoLibSSH::loaded()->ssh_get_error(session) : nullptr;
     return QString::fromUtf8(text && *text ? text : "unknown error");
 }
 
@@ -85,7 +85,7 @@ namespace {
 // The SHA-256 digest of the server's host key in the form the caller makes of it.
 QString serverKeyHashText(ssh_session session, const std::function<QString(const unsigned char*, size_t)>& form)
 {
-    const CkoLibSSH* ssh = CkoLibSSH::shared();
+    const CkoLibSSH* ssh = CkoLibSSH::loaded();
     QString text;
     ssh_key serverKey = nullptr;
     unsigned char* hash = nullptr;
@@ -105,7 +105,7 @@ QString serverKeyHashText(ssh_session session, const std::function<QString(const
 QString hostKeyFingerprint(ssh_session session)
 {
     return serverKeyHashText(session, [](const unsigned char* hash, size_t length) {
-        const CkoLibSSH* ssh = CkoLibSSH::shared();
+        const CkoLibSSH* ssh = CkoLibSSH::loaded();
         char* text = ssh->ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, const_cast<unsigned char*>(hash), length);
         const QString fingerprint = QString::fromLatin1(text ? text : "");
         ssh->ssh_string_free_char(text);
@@ -116,7 +116,7 @@ QString hostKeyFingerprint(ssh_session session)
 QString legacyHostKeyFingerprint(ssh_session session)
 {
     return serverKeyHashText(session, [](const unsigned char* hash, size_t length) {
-        const CkoLibSSH* ssh = CkoLibSSH::shared();
+        const CkoLibSSH* ssh = CkoLibSSH::loaded();
         char* hex = ssh->ssh_get_hexa(hash, length);
         const QString fingerprint = QStringLiteral("SHA256:%1").arg(QString::fromLatin1(hex ? hex : ""));
         ssh->ssh_string_free_char(hex);

@@ -42,7 +42,7 @@ bool CkoSsh::connect(const QString& host, int port)
         d->status.fail(QStringLiteral("Connect"), failure);
         return false;
     }
-    const char* identifier = CkoLibSSH::shared()->ssh_get_serverbanner(d->session);
+    const char* identifier = CkoLibSSH::loaded()->ssh_get_serverbanner(d->session);
     d->identifier = identifier ? QString::fromUtf8(identifier) : QString();
     d->fingerprint = CkoSession::hostKeyFingerprint(d->session);
     d->legacyFingerprint = CkoSession::legacyHostKeyFingerprint(d->session);
@@ -78,7 +78,7 @@ QString CkoSsh::getAuthMethods()
     }
     if (!d->methods && d->methodsFailure.isEmpty()) {
         CkoLibsshLogScope scope(nullptr, false);
-        const CkoLibSSH* ssh = CkoLibSSH::shared();
+        const CkoLibSSH* ssh = CkoLibSSH::loaded();
         // The "none" login answers with the methods and brings the banner along.
         const int result = ssh->ssh_userauth_none(d->session, nullptr);
         if (result == SSH_AUTH_ERROR) {

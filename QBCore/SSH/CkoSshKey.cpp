@@ -34,7 +34,7 @@ ssh_key importPublicBlob(const QByteArray& base64, const QString& expectedType, 
         *failure = QStringLiteral("The key says it is %1 but its data is %2.").arg(expectedType, QString::fromLatin1(*type));
         return nullptr;
     }
-    const CkoLibSSH* ssh = CkoLibSSH::shared();
+    const CkoLibSSH* ssh = CkoLibSSH::loaded();
     const enum ssh_keytypes_e keyType = ssh->ssh_key_type_from_name(type->constData());
     if (keyType == SSH_KEYTYPE_UNKNOWN) {
         *failure = QStringLiteral("Keys of type %1 are not supported.").arg(QString::fromLatin1(*type));
@@ -99,7 +99,7 @@ bool CkoSshKey::fromPuttyPrivateKey(const QString& text)
     }
     ssh_key key = nullptr;
     const int result = ssh->ssh_pki_import_privkey_base64(openSshText->constData(), nullptr, nullptr, nullptr, &key);
-    CkoLibCrypto::shared()->OPENSSL_cleanse(openSshText->data(), size_t(openSshText->size()));
+    CkoLibCrypto::loaded()->OPENSSL_cleanse(openSshText->data(), size_t(openSshText->size()));
     if (result != SSH_OK) {
         failure = QStringLiteral("The key inside the PuTTY file could not be loaded.");
         d->log.write(QStringLiteral("FromPuttyPrivateKey failed: %1").arg(failure));
@@ -118,7 +118,7 @@ bool CkoSshKey::fromOpenSshPrivateKey(const QString& text)
     const CkoLibSSH* ssh = keyLibraries(true, &loadFailure);
     if (!ssh)
         return d->fail(QStringLiteral("FromOpenSshPrivateKey"), loadFailure);
-    const CkoLibCrypto* crypto = CkoLibCrypto::shared();
+    const CkoLibCrypto* crypto = CkoLibCrypto::loaded();
     CkoLibsshLogScope scope(&d->log, false);
     QByteArray bytes = text.toUtf8();
     QByteArray passphrase = d->password.toUtf8();
@@ -225,24 +225,24 @@ QString CkoSshKey::keyType() const
 {
     if (!d->key)
         return {};
-    const CkoLibSSH* ssh = CkoLibSSH::shared();
+    const CkoLibSSH* ssh = CkoLibSSH::loaded();
     const char* name = ssh->ssh_key_type_to_char(ssh->ssh_key_type(d->key));
     return QString::fromLatin1(name ? name : "");
 }
 
 bool CkoSshKey::isPrivateKey() const
 {
-    return d->key && CkoLibSSH::shared()->ssh_key_is_private(d->key);
+    return d->key && CkoLibSSH::loaded()->ssh_key_is_private(d->key);
 }
 
 bool CkoSshKey::isDsaKey() const
 {
-    return d->key && CkoLibSSH::shared()->ssh_key_type(d->key) == SSH_KEYTYPE_DSS;
+    return d->key && CkoLibSSH::loaded()->ssh_key_type(d->key) == SSH_KEYTYPE_DSS;
 }
 
 bool CkoSshKey::isRsaKey() const
 {
-    return d->key && CkoLibSSH::shared()->ssh_key_type(d->key) == SSH_KEYTYPE_RSA;
+    return d->key && CkoLibSSH::loaded()->ssh_key_type(d->key) == SSH_KEYTYPE_RSA;
 }
 
 bool CkoSshKey::lastMethodSuccess() const

@@ -9,12 +9,12 @@ struct CkoSshKey::Impl {
     ~Impl()
     {
         if (key)
-            CkoLibSSH::shared()->ssh_key_free(key);
+            CkoLibSSH::loaded()->ssh_key_free(key);
     }
     void replaceKey(ssh_key newKey)
     {
         if (key)
-            CkoLibSSH::shared()->ssh_key_free(key);
+            CkoLibSSH::loaded()->ssh_key_free(key);
         key = newKey;
     }
     bool fail(const QString& method, const QString& failure)

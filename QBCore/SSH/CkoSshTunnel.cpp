@@ -64,7 +64,7 @@ QString errnoText()
 
 QString authResultText(ssh_session session, int result, const QString& method)
 {
-    const CkoLibSSH* ssh = CkoLibSSH::shared();
+    const CkoLibSSH* ssh = CkoLibSSH::loaded();
     const QString remaining = CkoSession::authMethodNames(ssh->ssh_userauth_list(session, nullptr)).join(QLatin1Char(','));
     switch (result) {
     case SSH_AUTH_PARTIAL:

@@ -33,8 +33,8 @@ TEST(QBLoadedLibrary, LoadsByTheTableOrNamesTheLibraryAndTheReason)
         QBLoadedLibrary library(QStringLiteral("The compression library"), c.soname);
         decltype(&::zlibVersion) version = nullptr;
         int resolved = 0;
-        const auto resolveAll = [&] {
-            library.resolve(version, c.function);
+        const auto resolveAll = [&](QBLoadedLibrary::Resolver& resolve) {
+            resolve(version, c.function);
             ++resolved;
         };
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -65,5 +65,5 @@ TEST(QBLoadedLibrary, AModuleOfTheProgramIsLookedForBesideItsLibraries)
     EXPECT_TRUE(module.isAbsolute()) << module.filePath().toStdString();
     EXPECT_TRUE(module.exists()) << module.filePath().toStdString();
     QBLoadedLibrary library(QStringLiteral("The core"), QBLoadedLibrary::ownModulePath("libQBCore.so"));
-    EXPECT_TRUE(library.load([] {}));
+    EXPECT_TRUE(library.load([](QBLoadedLibrary::Resolver&) {}));
 }

@@ -10,9 +10,9 @@ QBPrinting* QBPrinting::shared(QBError* error)
                                   QBLoadedLibrary::ownModulePath("libMorrowPrinting.so"));
     static QBPrinting* printing = nullptr;
     if (!module.load(
-            [] {
+            [](QBLoadedLibrary::Resolver& resolve) {
                 QBPrintingGetter* get = nullptr;
-                module.resolve(get, printingGetterName);
+                resolve(get, printingGetterName);
                 if (get)
                     printing = get();
             },

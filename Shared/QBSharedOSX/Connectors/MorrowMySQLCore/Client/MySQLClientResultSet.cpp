@@ -118,21 +118,21 @@ struct MySQLGeosLibrary {
         static MySQLGeosLibrary library;
         // Kept loaded: contexts made from it may outlive any one result.
         static QBLoadedLibrary loader(QStringLiteral("GEOS"), "libgeos_c.so.1");
-        const bool loaded = loader.load([] {
-            loader.resolve(library.init, "GEOS_init_r");
-            loader.resolve(library.finish, "GEOS_finish_r");
-            loader.resolve(library.setNoticeHandler, "GEOSContext_setNoticeMessageHandler_r");
-            loader.resolve(library.setErrorHandler, "GEOSContext_setErrorMessageHandler_r");
-            loader.resolve(library.createReader, "GEOSWKBReader_create_r");
-            loader.resolve(library.destroyReader, "GEOSWKBReader_destroy_r");
-            loader.resolve(library.read, "GEOSWKBReader_read_r");
-            loader.resolve(library.createWriter, "GEOSWKTWriter_create_r");
-            loader.resolve(library.destroyWriter, "GEOSWKTWriter_destroy_r");
-            loader.resolve(library.setTrim, "GEOSWKTWriter_setTrim_r");
-            loader.resolve(library.write, "GEOSWKTWriter_write_r");
-            loader.resolve(library.isValid, "GEOSisValid_r");
-            loader.resolve(library.destroyGeometry, "GEOSGeom_destroy_r");
-            loader.resolve(library.free, "GEOSFree_r");
+        const bool loaded = loader.load([](QBLoadedLibrary::Resolver& resolve) {
+            resolve(library.init, "GEOS_init_r");
+            resolve(library.finish, "GEOS_finish_r");
+            resolve(library.setNoticeHandler, "GEOSContext_setNoticeMessageHandler_r");
+            resolve(library.setErrorHandler, "GEOSContext_setErrorMessageHandler_r");
+            resolve(library.createReader, "GEOSWKBReader_create_r");
+            resolve(library.destroyReader, "GEOSWKBReader_destroy_r");
+            resolve(library.read, "GEOSWKBReader_read_r");
+            resolve(library.createWriter, "GEOSWKTWriter_create_r");
+            resolve(library.destroyWriter, "GEOSWKTWriter_destroy_r");
+            resolve(library.setTrim, "GEOSWKTWriter_setTrim_r");
+            resolve(library.write, "GEOSWKTWriter_write_r");
+            resolve(library.isValid, "GEOSisValid_r");
+            resolve(library.destroyGeometry, "GEOSGeom_destroy_r");
+            resolve(library.free, "GEOSFree_r");
         });
         return loaded ? &library : nullptr;
     }
