@@ -1,15 +1,15 @@
 #include "ImportEvaluator.h"
 
-#include "Import/ImportScriptEngineModule.h"
+#include "Import/MorrowScriptEngineModule.h"
 
 #include <QBCore/Platform/QBError.h>
 
 ImportEvaluator::ImportEvaluator()
-    : ImportEvaluator(ImportScriptEngineModule::shared())
+    : ImportEvaluator(MorrowScriptEngineModule::shared())
 {
 }
 
-ImportEvaluator::ImportEvaluator(ImportScriptEngineModule& module)
+ImportEvaluator::ImportEvaluator(MorrowScriptEngineModule& module)
 {
     QBError error;
     m_engine = module.makeEngine(&error);

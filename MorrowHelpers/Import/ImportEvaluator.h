@@ -8,8 +8,8 @@
 
 #include <memory>
 
-class ImportScriptEngine;
-class ImportScriptEngineModule;
+class MorrowScriptEngine;
+class MorrowScriptEngineModule;
 
 // Runs an import column's JavaScript expression over the values of one row.
 //
@@ -36,7 +36,7 @@ public:
 
     ImportEvaluator();
     // An evaluator over that module's engine.
-    explicit ImportEvaluator(ImportScriptEngineModule& module);
+    explicit ImportEvaluator(MorrowScriptEngineModule& module);
     ~ImportEvaluator();
     ImportEvaluator(const ImportEvaluator&) = delete;
     ImportEvaluator& operator=(const ImportEvaluator&) = delete;
@@ -71,7 +71,7 @@ public:
     void setTimeLimit(double seconds);
 
 private:
-    std::unique_ptr<ImportScriptEngine> m_engine;
+    std::unique_ptr<MorrowScriptEngine> m_engine;
     // Why there is no engine.
     QString m_unavailable;
     bool m_evaluated = false;

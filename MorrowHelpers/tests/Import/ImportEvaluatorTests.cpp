@@ -1,5 +1,5 @@
 #include "Import/ImportEvaluator.h"
-#include "Import/ImportScriptEngineModule.h"
+#include "Import/MorrowScriptEngineModule.h"
 
 #include <QBCore/Platform/QBNull.h>
 
@@ -178,7 +178,7 @@ TEST(ImportEvaluator, ResultsArriveAsQtValuesBesideTheScriptsText)
 
 TEST(ImportEvaluator, AnEngineModuleThatCannotLoadFailsEachEvaluationWithItsReason)
 {
-    ImportScriptEngineModule missing("libMorrowScriptEngineMissing.so");
+    MorrowScriptEngineModule missing("libMorrowScriptEngineMissing.so");
     ImportEvaluator evaluator(missing);
     EXPECT_FALSE(evaluator.isAvailable());
     EXPECT_FALSE(evaluator.hasException());

@@ -1,6 +1,6 @@
 #include "QBDialogProvider.h"
 
-#include "Dialogs/QBPrinting.h"
+#include "Dialogs/MorrowPrintingModule.h"
 #include "Dialogs/QBWindowTitle.h"
 
 #include <MorrowHelpers/Utilities/MorrowFileNameIconProvider.h>
@@ -294,7 +294,7 @@ void QBDialogProvider::beginOpenPanel(QWidget* parent, const QBOpenPanelOptions&
 void QBDialogProvider::beginPrintDialog(QWidget* parent, QPrinter* printer, PrintCompletion completion)
 {
     // A printer was made by the printing module, which is loaded then.
-    if (QBPrinting* printing = QBPrinting::shared())
+    if (MorrowPrinting* printing = MorrowPrintingModule::shared().printing())
         printing->beginPrintDialog(parent, printer, std::move(completion));
     else
         completion(false);

@@ -204,7 +204,7 @@ public:
     int beepCount() const { return m_beepCount; }
     // Prints the text in the printer theme's colours on white. Without a
     // printer the print dialog is asked first (through the dialog provider).
-    // Printing is QBPrinting's module: when it cannot be loaded, an alert
+    // Printing is MorrowPrinting's module: when it cannot be loaded, an alert
     // says why and nothing prints.
     void onPrint();
     bool printDocument(QPrinter* printer);

@@ -5,7 +5,7 @@
 #include "Editor/QBTextFindBar.h"
 #include "Editor/QBTextViewMenuHelperDelegate.h"
 #include "Dialogs/QBDialogProvider.h"
-#include "Dialogs/QBPrinting.h"
+#include "Dialogs/MorrowPrintingModule.h"
 
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegate.h>
 #include <MorrowCore/Highlighting/QBSyntaxHighlighter.h>
@@ -143,7 +143,7 @@ QByteArray QBTextView::rtfData(const QBStyledText& text, const QFont& font, cons
 void QBTextView::onPrint()
 {
     QBError error;
-    QBPrinting* printing = QBPrinting::shared(&error);
+    MorrowPrinting* printing = MorrowPrintingModule::shared().printing(&error);
     if (!printing) {
         QBAlert alert;
         alert.messageText = tr("The document cannot be printed.");
@@ -161,7 +161,7 @@ void QBTextView::onPrint()
 
 bool QBTextView::printDocument(QPrinter* printer)
 {
-    QBPrinting* printing = printer ? QBPrinting::shared() : nullptr;
+    MorrowPrinting* printing = printer ? MorrowPrintingModule::shared().printing() : nullptr;
     if (!printing)
         return false;
     const CoderThemePointer printerTheme = CoderTheme::printerTheme();

@@ -4,7 +4,7 @@
 
 #include <QBCore/Platform/QBLoadedLibrary.h>
 
-#include <MorrowHelpers/Import/ImportScriptEngine.h>
+#include <MorrowHelpers/Import/MorrowScriptEngine.h>
 
 #include <memory>
 
@@ -12,21 +12,21 @@ class QBError;
 
 // The module that holds the JavaScript engine, opened at the first engine
 // asked for, once, whichever thread asks first.
-class MORROWHELPERS_EXPORT ImportScriptEngineModule {
+class MORROWHELPERS_EXPORT MorrowScriptEngineModule {
 public:
     // The module of that file name in the folder of the program's libraries.
-    explicit ImportScriptEngineModule(const char* fileName);
-    ImportScriptEngineModule(const ImportScriptEngineModule&) = delete;
-    ImportScriptEngineModule& operator=(const ImportScriptEngineModule&) = delete;
+    explicit MorrowScriptEngineModule(const char* fileName);
+    MorrowScriptEngineModule(const MorrowScriptEngineModule&) = delete;
+    MorrowScriptEngineModule& operator=(const MorrowScriptEngineModule&) = delete;
 
     // The program's own, libMorrowScriptEngine.so.
-    static ImportScriptEngineModule& shared();
+    static MorrowScriptEngineModule& shared();
 
     // A new engine for the calling thread; null, with an error naming the
     // module and the loader's reason, when the module cannot be loaded.
-    std::unique_ptr<ImportScriptEngine> makeEngine(QBError* error = nullptr);
+    std::unique_ptr<MorrowScriptEngine> makeEngine(QBError* error = nullptr);
 
 private:
     QBLoadedLibrary m_library;
-    ImportScriptEngineMaker* m_make = nullptr;
+    MorrowScriptEngineEntry* m_make = nullptr;
 };

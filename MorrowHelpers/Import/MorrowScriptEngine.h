@@ -14,9 +14,9 @@
 // A result or a thrown value arrives converted: undefined as an invalid
 // QVariant, null as QBNull(), a boolean as bool, a number as double, a
 // string as QString, and anything else as the text String() gives it.
-class MORROWHELPERS_EXPORT ImportScriptEngine {
+class MORROWHELPERS_EXPORT MorrowScriptEngine {
 public:
-    virtual ~ImportScriptEngine();
+    virtual ~MorrowScriptEngine();
 
     // ImportEvaluator's operations of the same names.
     virtual QVariant evaluateWithExpression(const QString& expression, const QVariantMap& variables) = 0;
@@ -33,5 +33,5 @@ public:
 };
 
 // The module's one entry: a new engine, owned by the caller, for the calling thread.
-using ImportScriptEngineMaker = ImportScriptEngine*();
-inline constexpr const char* importScriptEngineMakerName = "morrowMakeImportScriptEngine";
+using MorrowScriptEngineEntry = MorrowScriptEngine*();
+inline constexpr const char* morrowScriptEngineEntryName = "morrowMakeScriptEngine";

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QBSharedOSX/Dialogs/QBPrinting.h>
+#include <QBSharedOSX/Dialogs/MorrowPrinting.h>
 
 // Printing over Qt's print support: the one library that links it, opened
-// by QBPrinting::shared() at the first print.
-class QBPrintSupport : public QBPrinting {
+// by MorrowPrintingModule at the first print.
+class MorrowQtPrinting : public MorrowPrinting {
 public:
     std::shared_ptr<QPrinter> makePrinter() override;
     void beginPrintDialog(QWidget* parent, QPrinter* printer, std::function<void(bool accepted)> completion) override;

@@ -1,4 +1,4 @@
-#include "ImportJSEngine.h"
+#include "MorrowQtScriptEngine.h"
 
 #include "MorrowScriptEngineExport.h"
 
@@ -175,7 +175,7 @@ struct EvaluationWatch {
     bool fired = false;
 };
 
-struct ImportJSEngine::Private {
+struct MorrowQtScriptEngine::Private {
 
     std::unique_ptr<QJSEngine> engine;
     QJSValue runner;
@@ -308,7 +308,7 @@ struct ImportJSEngine::Private {
     }
 };
 
-ImportJSEngine::ImportJSEngine()
+MorrowQtScriptEngine::MorrowQtScriptEngine()
     : d(std::make_unique<Private>())
 {
     d->engine = std::make_unique<QJSEngine>();
@@ -320,7 +320,7 @@ ImportJSEngine::ImportJSEngine()
     d->restoreGlobals = globals.property(1);
 }
 
-ImportJSEngine::~ImportJSEngine()
+MorrowQtScriptEngine::~MorrowQtScriptEngine()
 {
     {
         std::lock_guard lock(d->watch->mutex);
@@ -335,7 +335,7 @@ ImportJSEngine::~ImportJSEngine()
     d->lastResult = QJSValue();
 }
 
-QJSValue ImportJSEngine::evaluate(const QString& expression, const QVariantMap& variables)
+QJSValue MorrowQtScriptEngine::evaluate(const QString& expression, const QVariantMap& variables)
 {
     Q_ASSERT_X(QThread::currentThread() == d->engine->thread(), "ImportEvaluator",
                "an evaluator is used only on the thread that made it");
@@ -399,12 +399,12 @@ QJSValue ImportJSEngine::evaluate(const QString& expression, const QVariantMap& 
     return d->lastResult;
 }
 
-QVariant ImportJSEngine::evaluateWithExpression(const QString& expression, const QVariantMap& variables)
+QVariant MorrowQtScriptEngine::evaluateWithExpression(const QString& expression, const QVariantMap& variables)
 {
     return convertedValue(evaluate(expression, variables));
 }
 
-QString ImportJSEngine::resultTypeFor(const QString& expression, const QVariantMap& variables)
+QString MorrowQtScriptEngine::resultTypeFor(const QString& expression, const QVariantMap& variables)
 {
     const QJSValue value = evaluate(expression, variables);
     if (d->hasException)
@@ -420,49 +420,49 @@ QString ImportJSEngine::resultTypeFor(const QString& expression, const QVariantM
     return QStringLiteral("Other");
 }
 
-void ImportJSEngine::setVariable(const QString& name, const QVariant& value)
+void MorrowQtScriptEngine::setVariable(const QString& name, const QVariant& value)
 {
     d->engine->globalObject().setProperty(name, d->engine->toScriptValue(value));
     d->snapshotGlobals.call();
 }
 
-void ImportJSEngine::clearVariables()
+void MorrowQtScriptEngine::clearVariables()
 {
     d->engine->evaluate(clearVariablesScript);
     d->snapshotGlobals.call();
 }
 
-bool ImportJSEngine::hasException() const
+bool MorrowQtScriptEngine::hasException() const
 {
     return d->hasException;
 }
 
-QVariant ImportJSEngine::exception() const
+QVariant MorrowQtScriptEngine::exception() const
 {
     return convertedValue(d->exception);
 }
 
-QString ImportJSEngine::exceptionMessage() const
+QString MorrowQtScriptEngine::exceptionMessage() const
 {
     return d->exceptionMessage;
 }
 
-bool ImportJSEngine::timedOut() const
+bool MorrowQtScriptEngine::timedOut() const
 {
     return d->timedOut;
 }
 
-QString ImportJSEngine::resultText() const
+QString MorrowQtScriptEngine::resultText() const
 {
     return d->lastResult.toString();
 }
 
-void ImportJSEngine::setTimeLimit(double seconds)
+void MorrowQtScriptEngine::setTimeLimit(double seconds)
 {
     d->timeLimit = seconds;
 }
 
-extern "C" MORROWSCRIPTENGINE_EXPORT ImportScriptEngine* morrowMakeImportScriptEngine()
+extern "C" MORROWSCRIPTENGINE_EXPORT MorrowScriptEngine* morrowMakeScriptEngine()
 {
-    return new ImportJSEngine;
+    return new MorrowQtScriptEngine;
 }

@@ -13,16 +13,12 @@ class QTextDocument;
 class QWidget;
 
 // Printing. Qt's print support lives in a module of its own
-// (MorrowPrinting), opened at the first print, so that a start of the
-// program neither maps nor binds it; this side never calls a printer itself.
-class QBSHARED_EXPORT QBPrinting {
+// (MorrowPrinting, opened by MorrowPrintingModule at the first print), so
+// that a start of the program neither maps nor binds it; this side never
+// calls a printer itself.
+class QBSHARED_EXPORT MorrowPrinting {
 public:
-    virtual ~QBPrinting();
-
-    // The module's printing, opened at the first call, once, whichever
-    // thread asks first; null, with an error naming the module and the
-    // loader's reason, when it cannot be loaded.
-    static QBPrinting* shared(QBError* error = nullptr);
+    virtual ~MorrowPrinting();
 
     // A printer of high resolution for one print.
     virtual std::shared_ptr<QPrinter> makePrinter() = 0;
@@ -36,5 +32,5 @@ public:
 };
 
 // The module's one entry: its printing, which stays for the life of the program.
-using QBPrintingGetter = QBPrinting*();
-inline constexpr const char* printingGetterName = "morrowPrinting";
+using MorrowPrintingEntry = MorrowPrinting*();
+inline constexpr const char* morrowPrintingEntryName = "morrowPrinting";

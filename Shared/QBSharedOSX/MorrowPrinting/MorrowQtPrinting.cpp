@@ -1,4 +1,4 @@
-#include "QBPrintSupport.h"
+#include "MorrowQtPrinting.h"
 
 #include "MorrowPrintingExport.h"
 
@@ -80,12 +80,12 @@ void choosePrintFileByName(QPrintDialog* dialog)
 
 } // namespace
 
-std::shared_ptr<QPrinter> QBPrintSupport::makePrinter()
+std::shared_ptr<QPrinter> MorrowQtPrinting::makePrinter()
 {
     return std::make_shared<QPrinter>(QPrinter::HighResolution);
 }
 
-void QBPrintSupport::beginPrintDialog(QWidget* parent, QPrinter* printer, std::function<void(bool accepted)> completion)
+void MorrowQtPrinting::beginPrintDialog(QWidget* parent, QPrinter* printer, std::function<void(bool accepted)> completion)
 {
     auto* dialog = new QPrintDialog(printer, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -96,7 +96,7 @@ void QBPrintSupport::beginPrintDialog(QWidget* parent, QPrinter* printer, std::f
     dialog->open();
 }
 
-bool QBPrintSupport::printDocument(QPrinter* printer, const QMarginsF& margins,
+bool MorrowQtPrinting::printDocument(QPrinter* printer, const QMarginsF& margins,
                                    const std::function<void(QTextDocument& document)>& fill)
 {
     printer->setFullPage(false);
@@ -112,8 +112,8 @@ bool QBPrintSupport::printDocument(QPrinter* printer, const QMarginsF& margins,
     return printer->printerState() != QPrinter::Error;
 }
 
-extern "C" MORROWPRINTING_EXPORT QBPrinting* morrowPrinting()
+extern "C" MORROWPRINTING_EXPORT MorrowPrinting* morrowPrinting()
 {
-    static QBPrintSupport printing;
+    static MorrowQtPrinting printing;
     return &printing;
 }

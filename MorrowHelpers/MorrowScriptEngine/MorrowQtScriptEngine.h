@@ -1,6 +1,6 @@
 #pragma once
 
-#include <MorrowHelpers/Import/ImportScriptEngine.h>
+#include <MorrowHelpers/Import/MorrowScriptEngine.h>
 
 #include <QJSValue>
 
@@ -8,12 +8,12 @@
 
 // The script engine of the import's column expressions over Qt's QJSEngine,
 // as ImportEvaluator describes it. This module alone links Qt's QML engine.
-class ImportJSEngine : public ImportScriptEngine {
+class MorrowQtScriptEngine : public MorrowScriptEngine {
 public:
-    ImportJSEngine();
-    ~ImportJSEngine() override;
-    ImportJSEngine(const ImportJSEngine&) = delete;
-    ImportJSEngine& operator=(const ImportJSEngine&) = delete;
+    MorrowQtScriptEngine();
+    ~MorrowQtScriptEngine() override;
+    MorrowQtScriptEngine(const MorrowQtScriptEngine&) = delete;
+    MorrowQtScriptEngine& operator=(const MorrowQtScriptEngine&) = delete;
 
     QVariant evaluateWithExpression(const QString& expression, const QVariantMap& variables) override;
     QString resultTypeFor(const QString& expression, const QVariantMap& variables) override;

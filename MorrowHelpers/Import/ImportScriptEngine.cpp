@@ -1,3 +1,0 @@
-#include "ImportScriptEngine.h"
-
-ImportScriptEngine::~ImportScriptEngine() = default;

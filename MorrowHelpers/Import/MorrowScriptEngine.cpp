@@ -1,0 +1,3 @@
+#include "MorrowScriptEngine.h"
+
+MorrowScriptEngine::~MorrowScriptEngine() = default;

@@ -1,0 +1,3 @@
+#include "MorrowPrinting.h"
+
+MorrowPrinting::~MorrowPrinting() = default;
