@@ -33,10 +33,6 @@ public:
     bool isAutoIncrement() const { return m_isAutoIncrement; }
     void setIsAutoIncrement(bool value) { m_isAutoIncrement = value; }
 
-    // The MySQL and SQL Server type names, each sorted ignoring case.
-    static const QStringList& mysqlDataTypes();
-    static const QStringList& mssqlDataTypes();
-
     // A new instance of the receiver's class with every field; the copied
     // flags win over what setExtra recomputes. Subclasses override
     // makeInstance, call this and copy their own fields.

@@ -101,17 +101,6 @@ TEST(SchemaModelTests, ColumnCopiesCarryEveryFieldAndTheSubclass)
     EXPECT_FALSE(modelCopy->isPrimaryKey());
 }
 
-TEST(SchemaModelTests, DataTypeListsAreSortedIgnoringCase)
-{
-    const QStringList& mysql = SQLTableColumn::mysqlDataTypes();
-    ASSERT_EQ(mysql.size(), 24);
-    EXPECT_EQ(mysql.mid(0, 4), (QStringList{"BIGINT", "BIT", "BLOB", "CHAR"}));
-    const QStringList& mssql = SQLTableColumn::mssqlDataTypes();
-    ASSERT_EQ(mssql.size(), 34);
-    EXPECT_EQ(mssql.mid(0, 5), (QStringList{"bigint", "binary", "bit", "char(1)", "char(max)"}));
-    EXPECT_EQ(&mysql, &SQLTableColumn::mysqlDataTypes());
-}
-
 TEST(SchemaModelTests, TablesDefaultsAndFields)
 {
     const SQLTable empty;

@@ -6,6 +6,7 @@
 #include <MorrowCore/Schema/SQLTableColumn.h>
 #include <MorrowMSSQLCore/Designer/MSSQLAlterTableAlterColumnAction.h>
 #include <MorrowMSSQLCore/Designer/MSSQLAlterTableDropColumnAction.h>
+#include <MorrowMSSQLCore/Designer/MSSQLColumnTypes.h>
 #include <MorrowMSSQLCore/Designer/MSSQLDesignerLoaders.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -116,7 +117,7 @@ int MSSQLTableColumnDesignerViewController::numberOfColumnRows() const
 
 QStringList MSSQLTableColumnDesignerViewController::cellChoices(int, const QString&) const
 {
-    return SQLTableColumn::mssqlDataTypes();
+    return MSSQLColumnTypes::names();
 }
 
 void MSSQLTableColumnDesignerViewController::updateSegments()

@@ -1,5 +1,6 @@
 #include "Designer/MySQLAlterTableAlterColumnAction.h"
 
+#include "Designer/MySQLColumnTypes.h"
 #include "Designer/MySQLDesignerLoaders.h"
 #include "Version/MySQLVersionHelper.h"
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -15,10 +16,7 @@ QString alterActionBareType(const QString& type)
 
 bool alterActionTypeTakesCharacterSet(const QString& type)
 {
-    static const QStringList textual{QStringLiteral("char"),     QStringLiteral("varchar"),    QStringLiteral("tinytext"),
-                                     QStringLiteral("text"),     QStringLiteral("mediumtext"), QStringLiteral("longtext"),
-                                     QStringLiteral("enum"),     QStringLiteral("set")};
-    return textual.contains(alterActionBareType(type));
+    return MySQLColumnTypes::has(alterActionBareType(type), MySQLColumnTypes::CharacterSet);
 }
 
 // Whether the edit touches the type, its size or its attributes; otherwise

@@ -3,6 +3,7 @@
 #include "Designer/MorrowMySQLAlterTableAction.h"
 #include "Designer/MySQLAlterTableAlterColumnAction.h"
 #include "Designer/MySQLAlterForeignKeysLogic.h"
+#include "Designer/MySQLColumnTypes.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -13,11 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-bool alterLogicTypeIsOneOf(const QString& type, const QStringList& types)
-{
-    return types.contains(type, Qt::CaseInsensitive);
-}
 
 QString alterLogicEnded(const QString& statement)
 {
@@ -120,20 +116,12 @@ MySQLAlterTableLogic::~MySQLAlterTableLogic() = default;
 
 bool MySQLAlterTableLogic::columnTypeAllowsSize(const QString& type)
 {
-    static const QStringList withoutSize{
-        QStringLiteral("smallint"), QStringLiteral("tinyint"), QStringLiteral("mediumint"), QStringLiteral("int"),
-        QStringLiteral("set"),      QStringLiteral("enum"),    QStringLiteral("longblob"),  QStringLiteral("blob"),
-        QStringLiteral("text"),     QStringLiteral("mediumtext"), QStringLiteral("longtext")};
-    return !type.isNull() && !alterLogicTypeIsOneOf(type, withoutSize);
+    return !type.isNull() && !MySQLColumnTypes::has(type, MySQLColumnTypes::WithoutSize);
 }
 
 bool MySQLAlterTableLogic::canModifySizeForType(const QString& type)
 {
-    static const QStringList fixedSize{QStringLiteral("smallblob"), QStringLiteral("mediumblob"),
-                                       QStringLiteral("longblob"),  QStringLiteral("smalltext"),
-                                       QStringLiteral("tinytext"),  QStringLiteral("mediumtext"),
-                                       QStringLiteral("longtext")};
-    return type.isNull() || !alterLogicTypeIsOneOf(type, fixedSize);
+    return type.isNull() || !MySQLColumnTypes::has(type, MySQLColumnTypes::FixedSize);
 }
 
 void MySQLAlterTableLogic::addAction(const std::shared_ptr<MorrowMySQLAlterTableAction>& action)

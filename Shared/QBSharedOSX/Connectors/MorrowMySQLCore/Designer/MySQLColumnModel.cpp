@@ -2,6 +2,7 @@
 
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Designer/MySQLAlterTableLogic.h"
+#include "Designer/MySQLColumnTypes.h"
 #include "Escaping/MySQLEscaper.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -45,11 +46,7 @@ std::shared_ptr<MySQLColumnModel> MySQLColumnModel::copy() const
 
 bool MySQLColumnModel::allowsUnsigned() const
 {
-    static const QStringList numeric{QStringLiteral("INT"),    QStringLiteral("TINYINT"), QStringLiteral("SMALLINT"),
-                                     QStringLiteral("MEDIUMINT"), QStringLiteral("BIGINT"), QStringLiteral("DECIMAL"),
-                                     QStringLiteral("FLOAT"),  QStringLiteral("DOUBLE")};
-    const QString bare = columnType().section(u'(', 0, 0).trimmed();
-    return !bare.isEmpty() && numeric.contains(bare, Qt::CaseInsensitive);
+    return MySQLColumnTypes::has(columnType().section(u'(', 0, 0).trimmed(), MySQLColumnTypes::Numeric);
 }
 
 bool MySQLColumnModel::typeTakesSize(const QString& type) const

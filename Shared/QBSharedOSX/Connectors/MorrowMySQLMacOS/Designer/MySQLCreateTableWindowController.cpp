@@ -1,5 +1,6 @@
 #include "Designer/MySQLCreateTableWindowController.h"
 
+#include <MorrowMySQLCore/Designer/MySQLColumnTypes.h>
 #include <MorrowMySQLCore/Version/MySQLVersionHelper.h>
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -8,7 +9,6 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
-#include <MorrowCore/Schema/SQLTableColumn.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -81,7 +81,7 @@ bool mySQLIsListedType(const QString& type)
         return false;
     const QString base = match.captured(1);
     return base.compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0
-        || SQLTableColumn::mysqlDataTypes().contains(base, Qt::CaseInsensitive);
+        || MySQLColumnTypes::isKnown(base);
 }
 
 } // namespace

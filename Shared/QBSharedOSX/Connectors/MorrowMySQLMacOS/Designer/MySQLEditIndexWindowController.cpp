@@ -1,6 +1,7 @@
 #include "MySQLEditIndexWindowController.h"
 
 #include <MorrowMySQLCore/Designer/MySQLColumnModel.h>
+#include <MorrowMySQLCore/Designer/MySQLColumnTypes.h>
 #include <MorrowMySQLCore/Designer/MySQLIndexModel.h>
 #include <MorrowMySQLCore/Designer/MySQLIndexColumnEntry.h>
 
@@ -103,10 +104,7 @@ QStringList MySQLEditIndexWindowController::columnNames() const
 bool MySQLEditIndexWindowController::canSizeEntry(int row) const
 {
     const Column column = tableColumnFromIndexColumn(m_columnEntries.at(row));
-    static const QStringList prefixTypes{QStringLiteral("CHAR"),       QStringLiteral("VARCHAR"),  QStringLiteral("TINYTEXT"),
-                                         QStringLiteral("TEXT"),       QStringLiteral("BLOB"),     QStringLiteral("MEDIUMTEXT"),
-                                         QStringLiteral("MEDIUMBLOB"), QStringLiteral("LONGTEXT"), QStringLiteral("LONGBLOB")};
-    return column && prefixTypes.contains(column->columnType().section(u'(', 0, 0).trimmed(), Qt::CaseInsensitive);
+    return column && MySQLColumnTypes::has(column->columnType().section(u'(', 0, 0).trimmed(), MySQLColumnTypes::IndexPrefix);
 }
 
 #include "moc_MySQLEditIndexWindowController.cpp"

@@ -6,6 +6,7 @@
 #include <MorrowMySQLCore/Designer/MySQLAlterTableAlterColumnAction.h>
 #include <MorrowMySQLCore/Designer/MySQLAlterTableDropColumnAction.h>
 #include <MorrowMySQLCore/Designer/MySQLAlterColumnsLogic.h>
+#include <MorrowMySQLCore/Designer/MySQLColumnTypes.h>
 
 #include <QBSharedOSX/Designer/MorrowDesignerTableView.h>
 #include <QBCore/Grid/QBTableResources.h>
@@ -35,23 +36,15 @@
 
 namespace {
 
-const QStringList& mySQLAutoIncrementTypes()
-{
-    static const QStringList types{QStringLiteral("SMALLINT"), QStringLiteral("TINYINT"), QStringLiteral("MEDIUMINT"),
-                                   QStringLiteral("INT"),      QStringLiteral("BIGINT"),  QStringLiteral("FLOAT"),
-                                   QStringLiteral("DOUBLE"),   QStringLiteral("DECIMAL")};
-    return types;
-}
-
 // The type name without its size or modifiers: "varchar(20)" -> "varchar".
 QString mySQLBareTypeName(const QString& type)
 {
     return type.section(u'(', 0, 0).section(u' ', 0, 0).trimmed();
 }
 
-bool mySQLTypeIsOneOf(const QString& type, const QStringList& names)
+bool mySQLTypeHas(const QString& type, MySQLColumnTypes::Fact fact)
 {
-    return names.contains(mySQLBareTypeName(type), Qt::CaseInsensitive);
+    return MySQLColumnTypes::has(mySQLBareTypeName(type), fact);
 }
 
 bool mySQLIsCurrentTimestamp(const QVariant& value)
@@ -72,18 +65,6 @@ const QString kEmptyString = QStringLiteral("empty string");
 QString MySQLTableColumnDesignerViewController::columnDragType()
 {
     return QBApplicationIdentifier + QStringLiteral(".mysqlcolumndragdrop");
-}
-
-const QStringList& MySQLTableColumnDesignerViewController::mysqlDataTypes()
-{
-    static const QStringList types{
-        QStringLiteral("BIGINT"),     QStringLiteral("BIT"),       QStringLiteral("BLOB"),       QStringLiteral("CHAR"),
-        QStringLiteral("DATE"),       QStringLiteral("DATETIME"),  QStringLiteral("DECIMAL"),    QStringLiteral("DOUBLE"),
-        QStringLiteral("ENUM"),       QStringLiteral("FLOAT"),     QStringLiteral("INT"),        QStringLiteral("LONGBLOB"),
-        QStringLiteral("LONGTEXT"),   QStringLiteral("MEDIUMBLOB"), QStringLiteral("MEDIUMINT"), QStringLiteral("MEDIUMTEXT"),
-        QStringLiteral("SET"),        QStringLiteral("SMALLINT"),  QStringLiteral("TEXT"),       QStringLiteral("TIME"),
-        QStringLiteral("TIMESTAMP"),  QStringLiteral("TINYINT"),   QStringLiteral("TINYTEXT"),   QStringLiteral("VARCHAR")};
-    return types;
 }
 
 MySQLTableColumnDesignerViewController::MySQLTableColumnDesignerViewController(QWidget* parent)
@@ -241,9 +222,7 @@ MySQLTableColumnDesignerViewController::Column MySQLTableColumnDesignerViewContr
 
 bool MySQLTableColumnDesignerViewController::isColumnTypeText(const QString& type)
 {
-    static const QStringList textTypes{QStringLiteral("CHAR"),     QStringLiteral("VARCHAR"),    QStringLiteral("TINYTEXT"),
-                                       QStringLiteral("TEXT"),     QStringLiteral("MEDIUMTEXT"), QStringLiteral("LONGTEXT")};
-    return mySQLTypeIsOneOf(type, textTypes);
+    return mySQLTypeHas(type, MySQLColumnTypes::Text);
 }
 
 bool MySQLTableColumnDesignerViewController::isDefaultPlaceholder(int row) const
@@ -332,7 +311,7 @@ bool MySQLTableColumnDesignerViewController::isCellEnabled(int row, const QStrin
     if (identifier == QLatin1String("Unsigned") || identifier == QLatin1String("Zerofill"))
         return current->allowsUnsigned();
     if (identifier == QLatin1String("AutoIncrement")) {
-        if (!mySQLTypeIsOneOf(current->columnType(), mySQLAutoIncrementTypes()) || !current->isPrimaryKey())
+        if (!mySQLTypeHas(current->columnType(), MySQLColumnTypes::AutoIncrement) || !current->isPrimaryKey())
             return false;
         for (int i = 0; i < m_columns.size(); ++i)
             if (currentColumn(i)->isAutoIncrement())
@@ -348,7 +327,7 @@ QStringList MySQLTableColumnDesignerViewController::cellChoices(int row, const Q
     if (!current)
         return {};
     if (identifier == QLatin1String("Type"))
-        return mysqlDataTypes();
+        return MySQLColumnTypes::names();
     if (identifier == QLatin1String("Default")) {
         QStringList choices;
         if (!current->isNullable())
@@ -395,13 +374,12 @@ void MySQLTableColumnDesignerViewController::setObjectValue(int row, const QStri
         current->setColumnName(value.toString());
     } else if (identifier == QLatin1String("Type")) {
         const QString type = value.toString();
-        static const QStringList sized{QStringLiteral("CHAR"), QStringLiteral("VARCHAR")};
-        if (!mySQLTypeIsOneOf(type, sized))
+        if (!mySQLTypeHas(type, MySQLColumnTypes::KeepsSize))
             current->setColumnSize(QString());
         if (mySQLBareTypeName(current->columnType()).compare(QLatin1String("TIMESTAMP"), Qt::CaseInsensitive) == 0
             && mySQLIsCurrentTimestamp(current->columnDefault()))
             current->setColumnDefault(QStringLiteral(""));
-        if (!mySQLTypeIsOneOf(type, mySQLAutoIncrementTypes()))
+        if (!mySQLTypeHas(type, MySQLColumnTypes::AutoIncrement))
             current->setIsAutoIncrement(false);
         current->updateColumnType(type);
     } else if (identifier == QLatin1String("Default")) {

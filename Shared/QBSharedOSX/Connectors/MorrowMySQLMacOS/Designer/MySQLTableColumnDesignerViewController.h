@@ -30,8 +30,6 @@ public:
 
     // The drag type of every designer grid's column rows.
     static QString columnDragType();
-    // The 24 names of the Type combo box.
-    static const QStringList& mysqlDataTypes();
 
     explicit MySQLTableColumnDesignerViewController(QWidget* parent = nullptr);
     ~MySQLTableColumnDesignerViewController() override;

@@ -1,5 +1,6 @@
 #include "Connection/MSSQLDatabaseConnectionDetails.h"
 #include "Designer/MSSQLColumnModel.h"
+#include "Designer/MSSQLColumnTypes.h"
 #include "Designer/MSSQLDesignerTestSupport.h"
 #include "Designer/MSSQLDesignerTexts.h"
 #include "Designer/MSSQLTriggerModel.h"
@@ -96,6 +97,14 @@ TEST(MSSQLDesignerModels, TypesLengthsAndIdentity)
         model.setColumnType(type);
         EXPECT_EQ(model.canBeIdentity(), can) << type.toStdString();
     }
+}
+
+TEST(MSSQLDesignerModels, TheTypeListIsSortedIgnoringCase)
+{
+    const QStringList& names = MSSQLColumnTypes::names();
+    ASSERT_EQ(names.size(), 34);
+    EXPECT_EQ(names.mid(0, 5), (QStringList{"bigint", "binary", "bit", "char(1)", "char(max)"}));
+    EXPECT_EQ(&names, &MSSQLColumnTypes::names());
 }
 
 TEST(MSSQLDesignerModels, IndexTexts)

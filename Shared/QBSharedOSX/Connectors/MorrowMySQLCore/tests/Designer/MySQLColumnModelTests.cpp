@@ -1,6 +1,7 @@
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Designer/MySQLAlterTableLogic.h"
 #include "Designer/MySQLColumnModel.h"
+#include "Designer/MySQLColumnTypes.h"
 
 #include <MorrowCore/Cache/MorrowDBCCache.h>
 #include <QBCore/Platform/QBNull.h>
@@ -129,11 +130,39 @@ TEST(MySQLColumnModel, NumericTypesAndSizePredicates)
 
     const QList<std::pair<QString, bool>> canModifySize{
         {QString(), true},                 {QStringLiteral("LongText"), false}, {QStringLiteral("tinytext"), false},
-        {QStringLiteral("mediumblob"), false}, {QStringLiteral("smallblob"), false}, {QStringLiteral("text"), true},
+        {QStringLiteral("mediumblob"), false}, {QStringLiteral("longblob"), false}, {QStringLiteral("text"), true},
         {QStringLiteral("blob"), true},    {QStringLiteral("varchar"), true},
     };
     for (const auto& [type, answer] : canModifySize)
         EXPECT_EQ(MySQLAlterTableLogic::canModifySizeForType(type), answer) << type.toStdString();
+}
+
+// The designer's list is the table of types, sorted; each fact its readers
+// ask is the one the table gives, whatever the case of the name.
+TEST(MySQLColumnTypes, TheListIsTheTableAndFactsIgnoreCase)
+{
+    const QStringList& names = MySQLColumnTypes::names();
+    ASSERT_EQ(names.size(), 24);
+    EXPECT_EQ(names.mid(0, 4), (QStringList{"BIGINT", "BIT", "BLOB", "CHAR"}));
+    QStringList sorted = names;
+    sorted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(sorted, names);
+    const struct {
+        const char* type;
+        MySQLColumnTypes::Fact fact;
+        bool has;
+    } cases[] = {
+        {"varchar", MySQLColumnTypes::KeepsSize, true},   {"TEXT", MySQLColumnTypes::KeepsSize, false},
+        {"enum", MySQLColumnTypes::CharacterSet, true},   {"BLOB", MySQLColumnTypes::CharacterSet, false},
+        {"Float", MySQLColumnTypes::AutoIncrement, true}, {"DATE", MySQLColumnTypes::AutoIncrement, false},
+        {"longblob", MySQLColumnTypes::IndexPrefix, true}, {"INT", MySQLColumnTypes::IndexPrefix, false},
+        {"tinytext", MySQLColumnTypes::Text, true},       {"SET", MySQLColumnTypes::Text, false},
+        {"geometry", MySQLColumnTypes::Text, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MySQLColumnTypes::has(QString::fromLatin1(c.type), c.fact), c.has) << c.type;
+    EXPECT_TRUE(MySQLColumnTypes::isKnown(QStringLiteral("mediumint")));
+    EXPECT_FALSE(MySQLColumnTypes::isKnown(QStringLiteral("integer")));
 }
 
 TEST(MySQLColumnModel, AddColumnStatement)
