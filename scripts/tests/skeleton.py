@@ -292,8 +292,17 @@ NAME_FORMS = [
 ]
 # An unscoped enum's body: named or not, its underlying type of any spelling
 # (std::uint8_t, unsigned char), a typedef's, indented or not.
-ENUMERATORS = re.compile(r"^[ \t]*(?:typedef\s+)?enum\s+(?!class\b|struct\b)(?:\[\[[^\]]*\]\]\s*)?(?:\w+\s*)?"
-                         r"(?:\[\[[^\]]*\]\]\s*)?(?::\s*[\w:]+(?:\s+[\w:]+)*\s*)?\{([^}]*)\}", re.M)
+ENUMERATORS = re.compile(r"(?<!\w)(?:typedef\s+)?enum\s+(?!class\b|struct\b)(?:\[\[[^\]]*\]\]\s*)?(?:\w+\s*)?"
+                         r"(?:\[\[[^\]]*\]\]\s*)?(?::\s*[\w:]+(?:\s+[\w:]+)*\s*)?\{([^}]*)\}")
+
+
+def unscoped_enums(flat):
+    """The unscoped enums that start a line of the flattened text."""
+    if "enum" not in flat:
+        return
+    for m in ENUMERATORS.finditer(flat):
+        if not flat[flat.rfind("\n", 0, m.start()) + 1:m.start()].strip():
+            yield m
 
 
 def file_scope_names(text):
@@ -308,7 +317,7 @@ def file_scope_names(text):
         for form in NAME_FORMS:
             for m in form.finditer(flat):
                 found.add((prefix + "::" if prefix else "") + m.group(1))
-        for m in ENUMERATORS.finditer(flat):
+        for m in unscoped_enums(flat):
             # The enumerators, from the text the flattening blanked (it keeps every offset).
             for e in body[m.start(1):m.end(1)].split(","):
                 e = e.split("=")[0].strip()
@@ -324,7 +333,7 @@ def file_scope_names(text):
         found.add(m.group(1))
     # an unscoped enum's enumerators outside any namespace block: a batch
     # puts them in one scope with the other files' as well
-    for m in ENUMERATORS.finditer(flat):
+    for m in unscoped_enums(flat):
         for e in text[m.start(1):m.end(1)].split(","):
             e = e.split("=")[0].strip()
             if e:
@@ -885,7 +894,7 @@ def class_member_names(cls, code):
                 continue
             declared = re.match(r"(?:[\w:<>,*&~]+[\s*&]+)*?(~?\w+)\s*\(", without_template_arguments(member)) \
                 if is_function(member) else re.search(r"(\w+)\s*(?:\[[^\]]*\]\s*)?(?:=.*|\{.*)?$", member)
-            if declared and not declared.group(1).startswith("~") and declared.group(1) not in ("operator", "Q_OBJECT"):
+            if declared and not declared.group(1).startswith("~") and declared.group(1) not in ("operator", cls):
                 names.add(declared.group(1))
     return frozenset(names)
 
@@ -925,7 +934,7 @@ def zero_timers(name, code, found, header=""):
     # QTimer of one's own is for a pause with its interval.
     if "Timer" not in code and "start" not in code:
         return
-    for match in ZERO_INTERVAL.finditer(code):
+    for match in ZERO_INTERVAL.finditer(code) if "(0" in code or "( 0" in code else ():
         found.add("zero-timer", name, " ".join(match.group(0).split()).lstrip(".->").strip() + "...")
     if "QTimer" not in code + header:
         return
