@@ -654,9 +654,9 @@ ERROR_TEXT_NAME = r"(?:\w*(?:[Ee]rror|[Ff]ailure|[Rr]eason|[Pp]roblem)\w*|[Ww]hy
 
 FORMS = [
     # qDebug() and the categorised qCDebug() alike; the logger's own call
-    # reached through any reference to it.
-    # Text written to the standard error stream by hand is logging too.
-    # Qt's logger made by hand (what qDebug() expands to) is the same.
+    # reached through any reference to it; Qt's logger made by hand (what
+    # qDebug() expands to). Text written to the standard error stream by
+    # hand is logging too (standard_error_writes).
     ("logging", re.compile(r"\bqC?(Debug|Warning|Info|Critical)\s*\(|(\.|->)\s*logMessage\s*\("
                            r"|\bQMessageLogger\b\s*(\w+\s*)?[({;]"),
      ("QBCore/Logging/",)),
@@ -957,8 +957,8 @@ def zero_timers(name, code, found, header=""):
 # print(stderr, ...)).
 STANDARD_ERROR = re.compile(r"\bstd\s*::\s*c(?:err|log)\b|\b(?!fflush\b|setvbuf\b|setbuf\b|fileno\b|fclose\b)(\w+)\s*"
                             r"[({]\s*(?:::\s*)?stderr\b|,\s*(?:::\s*)?stderr\s*\)")
-# The application object made, and the application run (its event loop).
-APPLICATION_RUN = re.compile(r"\b(?:\w+\s*(?:\.|->)\s*|Q(?:Core|Gui)?Application\s*::\s*)exec\s*\(\s*\)")
+# The application object made (its name), and the application run (its event loop).
+APPLICATION_MADE = re.compile(r"\bQ(?:Core|Gui)?Application\s+(\w+)\s*[({]")
 
 
 def standard_error_writes(name, code, found):
@@ -979,9 +979,12 @@ def before_application_runs(code, position):
     """Whether the position is in the function that runs the application
     (the loop started after it in the same function), outside any lambda
     there (a block runs when it is called, the loop perhaps running)."""
-    run = APPLICATION_RUN.search(code, position)
-    if not run or not re.search(r"\bQ(?:Core|Gui)?Application\s+\w+\s*[({]|\bQ(?:Core|Gui)?Application\s*::\s*exec\b",
-                                code[:run.end()]):
+    names = APPLICATION_MADE.findall(code)
+    if not names:
+        return False
+    run = re.compile(r"\b(?:(?:" + "|".join(sorted(set(names))) + r")\s*\.\s*|Q(?:Core|Gui)?Application\s*::\s*)exec\s*\(\s*\)"
+                     ).search(code, position)
+    if not run:
         return False
     # No function ends between the two: a closing brace at the start of a line.
     if re.search(r"(?m)^\}", code[position:run.start()]):
