@@ -953,10 +953,11 @@ def zero_timers(name, code, found, header=""):
 
 # Text written to the standard error stream by hand: a stream over it
 # (QTextStream(stderr), std::cerr, std::clog), or stderr handed to a call
-# that writes (fprintf(stderr, ...), fputs(text, stderr), a helper's
-# print(stderr, ...)).
-STANDARD_ERROR = re.compile(r"\bstd\s*::\s*c(?:err|log)\b|\b(?!fflush\b|setvbuf\b|setbuf\b|fileno\b|fclose\b)(\w+)\s*"
-                            r"[({]\s*(?:::\s*)?stderr\b|,\s*(?:::\s*)?stderr\s*\)")
+# that writes (fprintf(stderr, ...), a helper's print(stderr, ...),
+# fputs(text, stderr), fwrite(..., stderr)).
+STANDARD_ERROR = re.compile(r"\bstd\s*::\s*c(?:err|log)\b"
+                            r"|\b(?!fflush\b|setvbuf\b|setbuf\b|fileno\b|fclose\b|freopen\b)(\w+)\s*[({]\s*(?:::\s*)?stderr\b"
+                            r"|\b(?:fputs|fputc|putc|fwrite|fputws)\s*\([^;]*?,\s*(?:::\s*)?stderr\s*\)")
 # The application object made (its name), and the application run (its event loop).
 APPLICATION_MADE = re.compile(r"\bQ(?:Core|Gui)?Application\s+(\w+)\s*[({]")
 
