@@ -2,6 +2,7 @@
 
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBError.h>
 #include <QBCore/QBCoreConstants.h>
 
 #include <QCoreApplication>
@@ -21,31 +22,32 @@ namespace {
 // The log names servers and users: it is the user's alone (0600), and it is
 // never written through a link or into anything but a plain file, whatever
 // was put at its place. The first open of a run empties it.
-int openLogFile(const QString& path, bool truncate, QString* failure)
+std::optional<int> openLogFile(const QString& path, bool truncate, QBError* error = nullptr)
 {
+    const auto failed = [error](const QString& description) {
+        QBSetError(error, QBError::withDescription(QStringLiteral("QBConnectionLogHelper"), 0, description));
+        return std::nullopt;
+    };
     const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
     const int fd = ::open(QFile::encodeName(path).constData(), flags, 0600);
-    if (fd < 0) {
-        *failure = QString::fromLocal8Bit(std::strerror(errno));
-        return -1;
-    }
+    if (fd < 0)
+        return failed(QString::fromLocal8Bit(std::strerror(errno)));
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        *failure = QStringLiteral("Not a regular file.");
         ::close(fd);
-        return -1;
+        return failed(QStringLiteral("Not a regular file."));
     }
     // A file an earlier version left readable by others is made private too.
     if ((status.st_mode & 0777) != 0600 && ::fchmod(fd, 0600) != 0) {
-        *failure = QString::fromLocal8Bit(std::strerror(errno));
+        const int number = errno;
         ::close(fd);
-        return -1;
+        return failed(QString::fromLocal8Bit(std::strerror(number)));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (truncate && ::ftruncate(fd, 0) != 0) {
-        *failure = QString::fromLocal8Bit(std::strerror(errno));
+        const int number = errno;
         ::close(fd);
-        return -1;
+        return failed(QString::fromLocal8Bit(std::strerror(number)));
     }
     return fd;
 }
@@ -106,18 +108,18 @@ void QBConnectionLogHelper::write(const QString& message)
         fresh = true;
     }
 
-    QString failure;
-    const int fd = openLogFile(m_filePath, fresh, &failure);
-    if (fd < 0) {
+    QBError failure;
+    const std::optional<int> fd = openLogFile(m_filePath, fresh, &failure);
+    if (!fd) {
         if (!m_openFailureLogged) {
             m_openFailureLogged = true;
-            QBLog(
-                QStringLiteral("ERROR: FAILED TO OPEN CONNECTIONS LOG FILE. Error: %1").arg(failure));
+            QBLog(QStringLiteral("ERROR: FAILED TO OPEN CONNECTIONS LOG FILE. Error: %1")
+                      .arg(failure.localizedDescription()));
         }
         return;
     }
     QFile file;
-    file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle);
+    file.open(*fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle);
     if (!m_headerWritten) {
         m_headerWritten = true;
         const QString version = QCoreApplication::applicationVersion();

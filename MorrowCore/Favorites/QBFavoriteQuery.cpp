@@ -94,14 +94,15 @@ bool sameFile(const QString& first, const QString& second)
 // A folder we may use: writable when it exists, else created.
 enum class FolderState { Usable, NotWritable, NotCreated };
 
-FolderState prepareFolder(const QString& path, QString* failure)
+FolderState prepareFolder(const QString& path, QBError* error = nullptr)
 {
     const QFileInfo info(path);
     if (info.exists())
         return info.isDir() && info.isWritable() ? FolderState::Usable : FolderState::NotWritable;
     if (QDir().mkpath(path))
         return FolderState::Usable;
-    *failure = QStringLiteral("The folder “%1” could not be created.").arg(path);
+    QBSetError(error, QBError::withDescription(QStringLiteral("QBFavoriteQuery"), 0,
+                                               QStringLiteral("The folder “%1” could not be created.").arg(path)));
     return FolderState::NotCreated;
 }
 
@@ -327,7 +328,7 @@ QString QBFavoriteQuery::rootDirectoryForFavorites()
     bool isCloud = false;
     const QString cloud = rootDirectoryForFavorites_iCloud();
     if (!cloud.isNull()) {
-        QString failure;
+        QBError failure;
         switch (prepareFolder(cloud, &failure)) {
         case FolderState::Usable:
             QBLog(QStringLiteral("rootDirectoryForFavorites - going to use iCloud."));
@@ -338,13 +339,13 @@ QString QBFavoriteQuery::rootDirectoryForFavorites()
             QBLog(QStringLiteral("iCloud directory exists but isn't writable, falling back to local"));
             break;
         case FolderState::NotCreated:
-            QBLog(QStringLiteral("Failed to create iCloud directory, falling back to local: %1").arg(failure));
+            QBLog(QStringLiteral("Failed to create iCloud directory, falling back to local: %1").arg(failure.localizedDescription()));
             break;
         }
     }
     if (chosen.isNull()) {
         const QString local = environment().localFolder;
-        QString failure;
+        QBError failure;
         switch (prepareFolder(local, &failure)) {
         case FolderState::Usable:
             chosen = local;
@@ -353,7 +354,7 @@ QString QBFavoriteQuery::rootDirectoryForFavorites()
             QBLog(QStringLiteral("Local directory exists but isn't writable"));
             return QString();
         case FolderState::NotCreated:
-            QBLog(QStringLiteral("Failed to create local favorites directory: %1").arg(failure));
+            QBLog(QStringLiteral("Failed to create local favorites directory: %1").arg(failure.localizedDescription()));
             return QString();
         }
     }

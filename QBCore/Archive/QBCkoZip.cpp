@@ -71,15 +71,14 @@ bool writeFailure(QBError* error, const QString& description, const QString& fai
 }
 
 // An archive of no entries: libzip writes nothing at all for one.
-bool writeEmptyArchive(const QString& path, QString* failureText)
+bool writeEmptyArchive(const QString& path, QBError* error = nullptr)
 {
     static const char kEndOfCentralDirectory[22] = {'P', 'K', 5, 6};
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(kEndOfCentralDirectory, sizeof(kEndOfCentralDirectory)) !=
                                                 qint64(sizeof(kEndOfCentralDirectory))
         || !file.commit()) {
-        *failureText = file.errorString();
-        return false;
+        return writeFailure(error, QStringLiteral("Error writing and closing zip file."), file.errorString());
     }
     return true;
 }
@@ -171,12 +170,8 @@ bool QBCkoZip::createZip(const QUrl& zipUrl, const QList<QUrl>& urlsToZip,
     const QString zipPath = zipUrl.toLocalFile();
     if (zipPath.isEmpty())
         return writeFailure(error, QStringLiteral("Error creating zip file."), QStringLiteral("Not a local file URL."));
-    if (urlsToZip.isEmpty()) {
-        QString failure;
-        if (!writeEmptyArchive(zipPath, &failure))
-            return writeFailure(error, QStringLiteral("Error writing and closing zip file."), failure);
-        return true;
-    }
+    if (urlsToZip.isEmpty())
+        return writeEmptyArchive(zipPath, error);
 
     QBError loadError;
     const QBLibZip* zip = QBLibZip::shared(&loadError);

@@ -21,23 +21,23 @@ QBError folderError(const QString& path, const QString& reason)
 }
 
 // True when the folder is a real folder of ours that nobody else may enter.
-bool isPrivateFolder(const QByteArray& nativePath, QString* reason)
+bool isPrivateFolder(const QString& path, const QByteArray& nativePath, QBError* error = nullptr)
 {
     struct stat info {};
     if (::lstat(nativePath.constData(), &info) != 0) {
-        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        QBSetError(error, folderError(path, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     if (!S_ISDIR(info.st_mode)) {
-        *reason = QStringLiteral("it is not a folder");
+        QBSetError(error, folderError(path, QStringLiteral("it is not a folder")));
         return false;
     }
     if (info.st_uid != ::geteuid()) {
-        *reason = QStringLiteral("it belongs to another user");
+        QBSetError(error, folderError(path, QStringLiteral("it belongs to another user")));
         return false;
     }
     if ((info.st_mode & 077) != 0 && ::chmod(nativePath.constData(), 0700) != 0) {
-        *reason = QStringLiteral("other users may open it");
+        QBSetError(error, folderError(path, QStringLiteral("other users may open it")));
         return false;
     }
     return true;
@@ -60,12 +60,7 @@ bool makePrivateFolder(const QString& path, QBError* error)
         QBSetError(error, folderError(clean, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
-    QString reason;
-    if (!isPrivateFolder(nativePath, &reason)) {
-        QBSetError(error, folderError(clean, reason));
-        return false;
-    }
-    return true;
+    return isPrivateFolder(clean, nativePath, error);
 }
 
 QString path(QBError* error)

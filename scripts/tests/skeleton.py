@@ -266,12 +266,10 @@ def at_own_depth(body):
         out.append(segment if depth == 0 else NOT_LINE_BREAK.sub(" ", segment))
         if m.group(0) == "{":
             depth += 1
-            if depth == 1:
-                out.append("{")
+            out.append("{" if depth == 1 else " ")
         else:
             depth -= 1
-            if depth == 0:
-                out.append("}")
+            out.append("}" if depth == 0 else " ")
         last = m.end()
     segment = body[last:]
     out.append(segment if depth == 0 else NOT_LINE_BREAK.sub(" ", segment))
@@ -281,7 +279,7 @@ def at_own_depth(body):
 NAME_FORMS = [
     re.compile(r"^(?:template\s*<[^>]*>\s*)?(?:class|struct|union)\s+(\w+)\s*(?:final\s*)?[:{]", re.M),
     re.compile(r"^(?:using)\s+(\w+)\s*=", re.M),
-    re.compile(r"^enum\s+(?:class\s+|struct\s+)?(\w+)", re.M),
+    re.compile(r"^[ \t]*enum\s+(?:class\s+|struct\s+)?(\w+)", re.M),
     # a function: a return type, a name, parameters, a body
     re.compile(r"^(?!return\b|else\b|if\b|for\b|while\b|switch\b)(?:[\w:<>,*&~]+[ \t*&]+)+(\w+)\s*\([^;{}]*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:->\s*[\w:<>*& ]+)?\{", re.M),
     # a variable or constant
@@ -292,7 +290,19 @@ NAME_FORMS = [
                r"|struct|enum|union|goto|delete|throw)\b)[A-Za-z_][\w:]*(?:<[^;{}()]*>)?(?:\s*[*&]+\s*|\s+)(\w+)\s*"
                r"(?:\[[^\]]*\]\s*)?(?:=(?!=)|\{|;)", re.M),
 ]
-ENUMERATORS = re.compile(r"^enum\s+(?!class\b|struct\b)(?:\w+\s*)?(?::\s*\w+\s*)?\{([^}]*)\}", re.M)
+# An unscoped enum's body: named or not, its underlying type of any spelling
+# (std::uint8_t, unsigned char), a typedef's, indented or not.
+ENUMERATORS = re.compile(r"(?<!\w)(?:typedef\s+)?enum\s+(?!class\b|struct\b)(?:\[\[[^\]]*\]\]\s*)?(?:\w+\s*)?"
+                         r"(?:\[\[[^\]]*\]\]\s*)?(?::\s*[\w:]+(?:\s+[\w:]+)*\s*)?\{([^}]*)\}")
+
+
+def unscoped_enums(flat):
+    """The unscoped enums that start a line of the flattened text."""
+    if "enum" not in flat:
+        return
+    for m in ENUMERATORS.finditer(flat):
+        if not flat[flat.rfind("\n", 0, m.start()) + 1:m.start()].strip():
+            yield m
 
 
 def file_scope_names(text):
@@ -307,7 +317,7 @@ def file_scope_names(text):
         for form in NAME_FORMS:
             for m in form.finditer(flat):
                 found.add((prefix + "::" if prefix else "") + m.group(1))
-        for m in ENUMERATORS.finditer(flat):
+        for m in unscoped_enums(flat):
             # The enumerators, from the text the flattening blanked (it keeps every offset).
             for e in body[m.start(1):m.end(1)].split(","):
                 e = e.split("=")[0].strip()
@@ -321,6 +331,13 @@ def file_scope_names(text):
             found.add(m.group(1))
     for m in re.finditer(r"^static\s+(?:inline\s+|const\s+|constexpr\s+)*[\w:<>,*& ]+?\b(\w+)\s*(?:\(|=|\[|\{|;)", flat, re.M):
         found.add(m.group(1))
+    # an unscoped enum's enumerators outside any namespace block: a batch
+    # puts them in one scope with the other files' as well
+    for m in unscoped_enums(flat):
+        for e in text[m.start(1):m.end(1)].split(","):
+            e = e.split("=")[0].strip()
+            if e:
+                found.add(e)
     return found
 
 
@@ -585,9 +602,26 @@ def unity_exclusion_rule(root, found):
             for number, line in enumerate(lines):
                 if "SKIP_UNITY_BUILD_INCLUSION" not in line.split("#")[0]:
                     continue
-                near = lines[max(0, number - 3):number + 1]
-                if not any("#" in other for other in near):
+                if not exclusion_reason(lines, number):
                     found.add("unity-exclusion-without-reason", rel(root, path), f"line {number + 1}")
+
+
+def exclusion_reason(lines, number):
+    """The comment beside a unity exclusion: on a line of the command that
+    makes it, or the comment lines just above that command (a comment that
+    leads another command, or stands apart from it, is about something else)."""
+    first, depth = 0, 0
+    for index, line in enumerate(lines):
+        code = line.split("#")[0]
+        if depth <= 0:
+            first = index
+        depth += code.count("(") - code.count(")")
+        if index >= number and depth <= 0:
+            break
+    last = index
+    if any("#" in line for line in lines[first:last + 1]):
+        return True
+    return first > 0 and lines[first - 1].lstrip().startswith("#")
 
 
 def moc_rule(root, found):
@@ -611,35 +645,48 @@ LITERAL = r'(?:QStringLiteral\(\s*|QString\(\s*|QLatin1String\(\s*|QLatin1String
 IMAGE_HOMES = ("Shared/QBSharedOSX/Controls/QBSharedImages.", "Shared/QBSharedOSX/ConnectionWindow/MorrowConnectionWindowImages.",
                "Shared/QBSharedOSX/Designer/MorrowDesignerImages.")
 
+# A regular expression's text that reads a placeholder: a brace (escaped or
+# not), a name's characters (\\w, a class, or any but the brace) repeated,
+# captured or not, and the closing brace.
+PLACEHOLDER_PATTERN = r'\\{0,2}\{\(?(?:\\{1,2}w|\[[^\]"]*\]|\.|\[\^\}\])[+*]\??\)?\\{0,2}\}'
+
+ERROR_TEXT_NAME = r"(?:\w*(?:[Ee]rror|[Ff]ailure|[Rr]eason|[Pp]roblem)\w*|[Ww]hy(?:Not)?)"
+
 FORMS = [
     # qDebug() and the categorised qCDebug() alike; the logger's own call
-    # reached through any reference to it.
-    # Text written to the standard error stream by hand is logging too.
+    # reached through any reference to it; Qt's logger made by hand (what
+    # qDebug() expands to). Text written to the standard error stream by
+    # hand is logging too (standard_error_writes).
     ("logging", re.compile(r"\bqC?(Debug|Warning|Info|Critical)\s*\(|(\.|->)\s*logMessage\s*\("
-                           r"|\bQTextStream\b(\s*\w+)?\s*[({]\s*(::)?stderr\b|\bstd\s*::\s*c(err|log)\b"),
+                           r"|\bQMessageLogger\b\s*(\w+\s*)?[({;]"),
      ("QBCore/Logging/",)),
-    ("accent-folding", re.compile(r"\.normalized\(\s*QString::NormalizationForm_K?D\b"),
+    # Text decomposed to drop its marks: normalized to a decomposed form, or
+    # each character's decomposition() read.
+    ("accent-folding", re.compile(r"\.normalized\(\s*QString::NormalizationForm_K?D\b|(?:\.|->|\bQChar\s*::)\s*decomposition\s*\("),
      ("QBCore/Extensions/StringDiacriticFolding.",)),
     ("settings-outside-defaults", re.compile(r"\bQSettings\b"), ("QBCore/Platform/QBUserDefaults.",)),
     ("string-helper-outside-qbcore",
      re.compile(r"^namespace QBString\b|^[A-Z0-9_]+_EXPORT\s+[\w:<>]+\s+QBIs\w+\s*\(", re.M), ("QBCore/",)),
-    ("document-cast", re.compile(r"\b(qobject_cast|dynamic_cast)<\s*Document\s*\*\s*>"), ("Shared/QBSharedOSX/Documents/",),
+    ("document-cast", re.compile(r"\b(qobject_cast|dynamic_cast|static_cast|reinterpret_cast)<\s*(const\s+)?Document\s*\*\s*>"), ("Shared/QBSharedOSX/Documents/",),
      ("Shared/QBSharedOSX/",)),
     # A temporary, a named variable, a member's initialiser, a file added or loaded.
     ("image-outside-images",
      re.compile(r"\bQ(Pixmap|Icon)\b(\s*[*&]?\s*\w+)?\s*[({]\s*" + LITERAL + r":/|(\.|->)\s*(addFile|load)\s*\(\s*" + LITERAL + r":/"),
      IMAGE_HOMES),
-    ("pool-start-uncarried", re.compile(r"(\.|->)start\(\s*\[[^\]]*\]\s*(\([^)]*\))?\s*(mutable\s*)?\{"),
+    ("pool-start-uncarried", re.compile(r"(\.|->)\s*(start|tryStart|startOnReservedThread)\(\s*\[[^\]]*\]\s*(\([^)]*\))?\s*(mutable\s*)?\{"),
      ("QBCore/Concurrency/QBHandedOver.h",)),
     # "{NAME}", "{%1}" (filled with .arg), or "{" + name + "}" in a loop.
+    # A regular expression that reads "{NAME}" placeholders fills them by hand too.
     ("named-query-filled-by-hand",
-     re.compile(r'\.replace\(\s*' + LITERAL + r'\{(?:[A-Z_]+\}|%\d+\})?"'),
+     re.compile(r'\.replace\(\s*' + LITERAL + r'\{(?:[A-Z_]+\}|%\d+\})?"'
+                r'|\bQRegularExpression\b[^;]{0,80}?' + LITERAL + r'(?:[^"\\]|\\.)*?' + PLACEHOLDER_PATTERN),
      ("MorrowCore/Client/MorrowNamedQuery.",), (CONNECTORS + "/", "MorrowCore/")),
     ("number-ordered-by-double",
      re.compile(r"\.toDouble\(\)\s*(?:<=>|<=|>=|<|>)\s*[\w.:\->\[\]()]*?\.toDouble\(\)"),
      ("QBCore/Extensions/VariantIsNumber.",)),
     # An error handed back as a text, where the style gives a QBError*.
-    ("error-string-out-parameter", re.compile(r"[(,]\s*QString\s*\*\s*\w*[Ee]rror\w*\s*(?:=\s*nullptr\s*)?[,)]"), ()),
+    # By its name: an error, a failure, a reason, why (or why not), a problem.
+    ("error-string-out-parameter", re.compile(r"[(,]\s*QString\s*\*\s*" + ERROR_TEXT_NAME + r"\s*(?:=\s*nullptr\s*)?[,)]"), ()),
 
 ]
 
@@ -648,14 +695,14 @@ FORMS = [
 # pattern runs only on those texts (a literal search is many times faster).
 FORM_WORDS = {
     "logging": ("qDebug", "qWarning", "qInfo", "qCritical", "qCDebug", "qCWarning", "qCInfo", "qCCritical", "logMessage",
-                "stderr", "cerr", "clog"),
-    "accent-folding": ("normalized",),
+                "QMessageLogger"),
+    "accent-folding": ("normalized", "decomposition"),
     "settings-outside-defaults": ("QSettings",),
     "string-helper-outside-qbcore": ("QBString", "QBIs"),
     "document-cast": ("Document",),
     "image-outside-images": (":/",),
-    "pool-start-uncarried": ("start",),
-    "named-query-filled-by-hand": ("replace",),
+    "pool-start-uncarried": ("start", "Start"),
+    "named-query-filled-by-hand": ("replace", "QRegularExpression"),
     "number-ordered-by-double": ("toDouble",),
     "error-string-out-parameter": ("QString",),
 
@@ -706,15 +753,26 @@ def code_only(text):
     return CODE_TOKEN.sub(blank, text)
 
 
-# The dialogs only the provider makes (STYLE.md, "Asking the user").
-DIALOG = r"(?:::\s*)?Q(?:FileDialog|MessageBox|InputDialog|ColorDialog|FontDialog|PrintDialog|ErrorMessage)\b"
-DIALOG_MADE = re.compile(
-    r"\bnew\s+" + DIALOG +                                    # new QMessageBox(...), auto* box = new ...
-    r"|\b(?:public|protected|private)\s+" + DIALOG +          # a class of one's own over it
-    r"|\bmake_(?:unique|shared)\s*<\s*" + DIALOG +             # std::make_unique<QFileDialog>(...)
-    r"|" + DIALOG + r"\s*::\s*[a-z]\w*\s*\("                  # QFileDialog::getOpenFileName(, QMessageBox::warning(
-    r"|" + DIALOG + r"\s+\w+\s*[({;,]"                        # QMessageBox box; QMessageBox box(parent)
-    r"|" + DIALOG + r"\s*[({]")                               # a temporary: QMessageBox(...).exec()
+# The dialogs only the provider makes (STYLE.md, "Asking the user"); the
+# print dialog's preview and page setup are print dialogs too.
+DIALOG_CLASS = r"Q(?:FileDialog|MessageBox|InputDialog|ColorDialog|FontDialog|PrintDialog|PrintPreviewDialog" \
+               r"|PageSetupDialog|ErrorMessage)"
+
+
+def dialog_made(dialog):
+    return re.compile(
+        r"\bnew\s+" + dialog +                                    # new QMessageBox(...), auto* box = new ...
+        r"|\b(?:public|protected|private)\s+" + dialog +          # a class of one's own over it
+        r"|\bmake_(?:unique|shared)\s*<\s*" + dialog +             # std::make_unique<QFileDialog>(...)
+        r"|" + dialog + r"\s*::\s*[a-z]\w*\s*\("                  # QFileDialog::getOpenFileName(, QMessageBox::warning(
+        r"|" + dialog + r"\s+\w+\s*[({;,]"                        # QMessageBox box; QMessageBox box(parent)
+        r"|" + dialog + r"\s*[({]")                               # a temporary: QMessageBox(...).exec()
+
+
+DIALOG_MADE = dialog_made(r"(?:::\s*)?" + DIALOG_CLASS + r"\b")
+# Another name for a dialog class: what is made under it is the dialog.
+DIALOG_ALIAS = re.compile(r"\busing\s+(\w+)\s*=\s*(?:::\s*)?" + DIALOG_CLASS + r"\s*;"
+                          r"|\btypedef\s+(?:::\s*)?" + DIALOG_CLASS + r"\s+(\w+)\s*;")
 
 
 def dialogs_outside_provider(name, code, found):
@@ -724,7 +782,11 @@ def dialogs_outside_provider(name, code, found):
     if "Dialog" not in code and "MessageBox" not in code and "ErrorMessage" not in code:
         return
     code = re.sub(r"^[ \t]*#[^\n]*", "", code, flags=re.M)
-    for match in DIALOG_MADE.finditer(code):
+    made = DIALOG_MADE
+    aliases = sorted({a or b for a, b in DIALOG_ALIAS.findall(code)})
+    if aliases:
+        made = dialog_made(r"(?<![\w:])(?:::\s*)?(?:" + DIALOG_CLASS + "|" + "|".join(aliases) + r")\b")
+    for match in made.finditer(code):
         found.add("dialog-outside-provider", name, " ".join(match.group(0).split()))
 
 
@@ -732,7 +794,23 @@ def dialogs_outside_provider(name, code, found):
 APPLICATION = re.compile(r"\s*(?:::\s*)?(?:qApp|qGuiApp|Q(?:Core|Gui)?Application\s*::\s*instance\s*\(\s*\))\s*$")
 
 
-QUEUED = re.compile(r"\s*(?:::\s*)?Qt\s*::\s*(?:ConnectionType\s*::\s*)?QueuedConnection\s*")
+def is_application(argument, code, position):
+    """Whether the argument is the application object: named so, or a name
+    last given it before the position (a local or a member held first)."""
+    if APPLICATION.match(argument):
+        return True
+    held = re.fullmatch(r"\s*(\w+)\s*", argument)
+    if not held or held.group(1) == "this":
+        return False
+    value = None
+    for match in re.finditer(r"\b" + held.group(1) + r"\s*(?:=(?!=)([^;{}]*);|[({]([^;{}]*)[)}]\s*;)", code[:position]):
+        value = match.group(1) if match.group(1) is not None else match.group(2)
+    return value is not None and APPLICATION.match(value) is not None
+
+
+# A connection type that queues: Qt::QueuedConnection alone, or or'ed with
+# another flag (Qt::UniqueConnection) and cast back to the type.
+QUEUED = re.compile(r"[\w:\s|()<>]*(?<![\w])(?:Qt\s*::\s*)?(?:ConnectionType\s*::\s*)?QueuedConnection\b[\w:\s|()<>]*")
 
 
 def pointer_names(code):
@@ -748,7 +826,7 @@ def pointer_names(code):
     return raw - guarded
 
 
-def deferrals(name, code, found, pointers=frozenset()):
+def deferrals(name, code, found, pointers=frozenset(), context=""):
     # Deferring is QTimer::singleShot(ms, context, block): without the context
     # (or with the application, which outlives everything) the block still
     # runs when what it touches is gone. Returning to the main thread is
@@ -760,7 +838,7 @@ def deferrals(name, code, found, pointers=frozenset()):
         shown = "QTimer::singleShot(" + " ".join(arguments[0].split()) + ", "
         if len(arguments) == 2:
             found.add("deferral-without-context", name, shown + " ".join(arguments[1].split())[:40] + ")")
-        elif len(arguments) >= 3 and APPLICATION.match(arguments[1]):
+        elif len(arguments) >= 3 and is_application(arguments[1], code, match.start()):
             found.add("main-thread-through-app", name, shown + arguments[1].strip() + ", ...)")
     # The block-only return to the main thread is for blocks that touch no
     # object that may go; one that captures this takes a QPointer context
@@ -778,7 +856,9 @@ def deferrals(name, code, found, pointers=frozenset()):
             value = item.split("=", 1)[-1].strip() if "=" in item[1:] else item.lstrip("&")
             root = re.match(r"[*&]?\s*(?:std\s*::\s*move\s*\(\s*)?(\w+)", value)
             # A default capture takes this where the block names a member or this.
-            default = item in ("=", "&") and re.search(r"\bthis\b|(?<![.>\w])m_\w+", arguments[0][capture.end():])
+            default = item in ("=", "&") and (
+                re.search(r"\bthis\b|(?<![.>\w])m_\w+", arguments[0][capture.end():])
+                or names_a_member(code, context or code, match.start(), arguments[0][capture.end():]))
             if default or (root and (root.group(1) == "this" or root.group(1) in pointers)):
                 found.add("main-thread-without-context", name, "fc_executeOnMainThread([" + capture.group(1).strip()[:40] + "]")
                 break
@@ -786,7 +866,7 @@ def deferrals(name, code, found, pointers=frozenset()):
         return
     for match in re.finditer(r"\bQMetaObject\s*::\s*invokeMethod\s*\(", code) if "invokeMethod" in code else ():
         arguments = top_level_arguments(call_arguments(code, match.end() - 1))
-        if APPLICATION.match(arguments[0]):
+        if is_application(arguments[0], code, match.start()):
             found.add("main-thread-through-app", name, "QMetaObject::invokeMethod(" + arguments[0].strip() + ", ...)")
         if any(QUEUED.fullmatch(a) for a in arguments):
             found.add("queued-invoke", name, "QMetaObject::invokeMethod(..., Qt::QueuedConnection)")
@@ -796,6 +876,130 @@ def deferrals(name, code, found, pointers=frozenset()):
         if len(arguments) >= 4 and any(QUEUED.fullmatch(a) for a in arguments[3:]) \
                 and arguments[0] and arguments[0] == arguments[2]:
             found.add("queued-invoke", name, f"connect({arguments[0]}, ..., {arguments[2]}, ..., Qt::QueuedConnection)")
+
+
+# A member function's definition: its class and name, at the start of a line.
+MEMBER_DEFINITION = re.compile(r"(?m)^(?:[\w:<>,*&]+[ \t*&]+)*(\w+)\s*::\s*~?\w+\s*\([^;{}]*\)[^;{}]*\{")
+NOT_A_TYPE = {"return", "co_return", "throw", "delete", "case", "else", "goto", "sizeof", "typeid", "new", "not", "and", "or"}
+
+
+@functools.lru_cache(maxsize=None)
+def class_member_names(cls, code):
+    """The names of a class's members (data and functions, not static) as
+    its definition in the code declares them."""
+    names = set()
+    for match in re.finditer(r"\b(?:class|struct)\s+(?:\w+_EXPORT\s+)?" + cls + r"\b[^;{()]*\{", code):
+        for member in class_members(call_arguments(code, match.end() - 1, "{", "}")):
+            if re.match(r"(?:static|using|typedef)\b", member):
+                continue
+            declared = re.match(r"(?:[\w:<>,*&~]+[\s*&]+)*?(~?\w+)\s*\(", without_template_arguments(member)) \
+                if is_function(member) else re.search(r"(\w+)\s*(?:\[[^\]]*\]\s*)?(?:=.*|\{.*)?$", member)
+            if declared and not declared.group(1).startswith("~") and declared.group(1) not in ("operator", cls):
+                names.add(declared.group(1))
+    return frozenset(names)
+
+
+def names_a_member(code, context, position, block):
+    """Whether a block written in a member function names a member of its
+    class by its bare name (whatever the member is called), one the
+    function or the block does not declare for itself."""
+    definitions = [m for m in MEMBER_DEFINITION.finditer(code, 0, position)]
+    if not definitions:
+        return False
+    definition = definitions[-1]
+    if definition.end() + len(call_arguments(code, definition.end() - 1, "{", "}")) < position:
+        return False  # the function ended before: the block is in a free function
+    members = class_member_names(definition.group(1), context)
+    if not members:
+        return False
+    own = code[definition.start():position] + block
+    for used in set(re.findall(r"(?<![.>:\w])(" + "|".join(sorted(members)) + r")\b(?!\s*::)", block)):
+        declared = False
+        for before in re.finditer(r"(\w+|[>*&])\s*(?:[*&]\s*)*\b" + used + r"\s*(?:[=({;,)\[]|:(?!:))", own):
+            if before.group(1) not in NOT_A_TYPE and not before.group(1).isdigit():
+                declared = True
+                break
+        if not declared:
+            return True
+    return False
+
+
+# A timer of its own that fires on the next turn: no interval, or an interval of 0.
+ZERO_INTERVAL = re.compile(r"(?:\.|->)\s*(?:setInterval|start)\s*\(\s*0\s*\)|(?:\.|->)\s*start\s*\(\s*0\s*,"
+                           r"|\bstartTimer\s*\(\s*0\s*[,)]")
+
+
+def zero_timers(name, code, found, header=""):
+    # Deferring to the next turn is QTimer::singleShot(0, context, block); a
+    # QTimer of one's own is for a pause with its interval.
+    if "Timer" not in code and "start" not in code:
+        return
+    for match in ZERO_INTERVAL.finditer(code) if "(0" in code or "( 0" in code else ():
+        found.add("zero-timer", name, " ".join(match.group(0).split()).lstrip(".->").strip() + "...")
+    if "QTimer" not in code + header:
+        return
+    # A QTimer started that is never given an interval keeps Qt's, 0.
+    both = code + header
+    timers = set(re.findall(r"\bQTimer\s*(?:\*\s*)?(?:const\s+)?(\w+)\s*(?=[;={(])", both))
+    timers |= set(re.findall(r"\b(\w+)\s*=\s*new\s+QTimer\b", both))
+    for timer in sorted(timers - {"singleShot"}):
+        reached = r"\b" + timer + r"\s*(?:\.|->)\s*"
+        if not re.search(reached + r"start\s*\(\s*\)", code):
+            continue
+        if re.search(reached + r"(?:setInterval\s*\(|start\s*\(\s*[^\s)])", both):
+            continue
+        found.add("zero-timer", name, f"{timer} started without an interval")
+
+
+# Text written to the standard error stream by hand: a stream over it
+# (QTextStream(stderr), std::cerr, std::clog), or stderr handed to a call
+# that writes (fprintf(stderr, ...), a helper's print(stderr, ...),
+# fputs(text, stderr), fwrite(..., stderr)).
+STANDARD_ERROR = re.compile(r"\bstd\s*::\s*c(?:err|log)\b"
+                            r"|\b(?!fflush\b|setvbuf\b|setbuf\b|fileno\b|fclose\b|freopen\b)(\w+)\s*[({]\s*(?:::\s*)?stderr\b"
+                            r"|\b(?:fputs|fputc|putc|fwrite|fputws)\s*\([^;]*?,\s*(?:::\s*)?stderr\s*\)")
+# The application object made (its name), and the application run (its event loop).
+APPLICATION_MADE = re.compile(r"\bQ(?:Core|Gui)?Application\s+(\w+)\s*[({]")
+
+
+def standard_error_writes(name, code, found):
+    # Logging is QBLog: no text goes to the standard error stream by hand.
+    # The command line's own usage and argument errors, printed before the
+    # application runs, are no logging: in the function that runs the
+    # application, what is written at its own depth before the loop starts.
+    if name.startswith("QBCore/Logging/") or ("stderr" not in code and "cerr" not in code and "clog" not in code):
+        return
+    for match in STANDARD_ERROR.finditer(code):
+        if before_application_runs(code, match.start()):
+            continue
+        line = code.count("\n", 0, match.start()) + 1
+        found.add("logging", name, f"line {line}: " + " ".join(match.group(0).split()))
+
+
+def before_application_runs(code, position):
+    """Whether the position is in the function that runs the application
+    (the loop started after it in the same function), outside any lambda
+    there (a block runs when it is called, the loop perhaps running)."""
+    names = APPLICATION_MADE.findall(code)
+    if not names:
+        return False
+    run = re.compile(r"\b(?:(?:" + "|".join(sorted(set(names))) + r")\s*\.\s*|Q(?:Core|Gui)?Application\s*::\s*)exec\s*\(\s*\)"
+                     ).search(code, position)
+    if not run:
+        return False
+    # No function ends between the two: a closing brace at the start of a line.
+    if re.search(r"(?m)^\}", code[position:run.start()]):
+        return False
+    start = max(code.rfind("\n}", 0, position), 0)
+    # The braces open at the position: none of them a lambda's body.
+    stack = []
+    for brace in BRACE.finditer(code, start, position):
+        if brace.group(0) == "{":
+            before = code[max(start, brace.start() - 200):brace.start()]
+            stack.append(re.search(r"\]\s*(?:\([^()]*\))?\s*(?:mutable\s*)?(?:->\s*[\w:<>*&\s]+)?$", before) is not None)
+        elif stack:
+            stack.pop()
+    return not any(stack)
 
 
 def file_scope_using_namespace(name, code, found):
@@ -848,6 +1052,73 @@ def number_type_tests(name, code, found):
         kinds = re.findall(NUMBER_COMPARED, statement)
         if len(kinds) >= 2 and ("||" in statement or "&&" in statement):
             found.add("number-type-switch", name, "a type compared with " + ", ".join(kinds))
+
+
+# A local holding a value's toDouble(), and an order between two numbers.
+DOUBLE_LOCAL = re.compile(r"\b(?:double|qreal|float|auto)\s+(\w+)\s*=\s*[\w.:\->\[\]()]*?\.toDouble\(\s*(?:&\s*\w+\s*)?\)\s*;")
+ORDER = r"\s*(?<![<>=-])(?:<=>|<=|>=|<|>)(?![<>=])\s*"
+
+
+def numbers_ordered_through_locals(name, code, found):
+    # a.toDouble() < b.toDouble() spelt through locals orders numbers by
+    # double all the same (one side held, or both).
+    if name.startswith("QBCore/Extensions/VariantIsNumber.") or "toDouble" not in code:
+        return
+    held = list(DOUBLE_LOCAL.finditer(code))
+    if not held:
+        return
+    direct = r"[\w.:\->\[\]()]*?\.toDouble\(\)"
+    for function_start, body in function_bodies(code, held):
+        names = sorted({m.group(1) for m in held if function_start <= m.start() < function_start + len(body)})
+        if not names:
+            continue
+        local = r"(?<![\w.>:])(?:" + "|".join(names) + r")\b(?!\s*[.(\[])"
+        for match in re.finditer(r"(?:" + local + "|" + direct + ")" + ORDER + "(?:" + local + "|" + direct + ")", body):
+            if match.group(0).count("toDouble()") < 2:
+                line = code.count("\n", 0, function_start + match.start()) + 1
+                found.add("number-ordered-by-double", name, f"line {line}: " + " ".join(match.group(0).split()))
+
+
+def function_bodies(code, matches):
+    """(start, text) of each function at file depth holding one of the matches:
+    from the line after the closing brace before it to the next one."""
+    seen = set()
+    for match in matches:
+        start = code.rfind("\n}", 0, match.start()) + 1
+        if start in seen:
+            continue
+        seen.add(start)
+        end = re.compile(r"(?m)^\}").search(code, match.end())
+        yield start, code[start:end.end() if end else len(code)]
+
+
+FAILURE_RETURN = r"\s*(?:\}\s*)?(?:else\s*\{?\s*)?return\s+(?:false|nullptr|\{\s*\}|std\s*::\s*nullopt|-1)\s*;"
+
+
+def error_texts_by_use(name, code, found):
+    # A QString* of another name is the error's text where the function
+    # writes it and then returns its failure.
+    if "QString" not in code or "return" not in code:
+        return
+    for match in re.finditer(r"[(,]\s*QString\s*\*\s*(\w+)\s*(?:=\s*nullptr\s*)?[,)]", code):
+        parameter = match.group(1)
+        if re.fullmatch(ERROR_TEXT_NAME, parameter):
+            continue  # the name says it (the pattern of the rule)
+        after = re.compile(r"[;{}]").search(code, match.end())
+        if not after or after.group(0) != "{":
+            continue
+        # The parameter list closes before the body opens.
+        if not re.fullmatch(r"[^;{}]*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override\s*)?(?:final\s*)?(?:->[^;{}]*)?",
+                            code[match.end() - 1:after.start()]) and not code[match.end() - 1] == ")":
+            continue
+        opening = max(code.rfind(";", 0, match.start()), code.rfind("}", 0, match.start()), code.rfind("{", 0, match.start()))
+        if "QBError" in code[opening + 1:after.start()]:
+            continue  # the error goes back in its QBError; the text is something else the call reports
+        body = call_arguments(code, after.start(), "{", "}")
+        written = r"\*\s*" + parameter + r"\s*=(?!=)[^;]*;"
+        if re.search(written + FAILURE_RETURN, body):
+            line = code.count("\n", 0, match.start()) + 1
+            found.add("error-string-out-parameter", name, f"line {line}: QString* {parameter}, written where it fails")
 
 
 def errors_set_by_hand(name, code, found):
@@ -960,7 +1231,17 @@ WRAPPERS = [
 ]
 
 
+# A macro whose whole replacement hands its text to the logger.
+LOGGING_MACRO = re.compile(r"(?m)^[ \t]*#[ \t]*define[ \t]+(\w+)\(\s*(\w+|\.\.\.)\s*\)[ \t]*(?:do\s*\{\s*)?"
+                           r"(?:QBLog|QBLogHelper::sharedInstance\(\)\s*\.\s*logMessage)\s*\(\s*(\w+)\s*\)\s*;?"
+                           r"(?:\s*\}\s*while\s*\(\s*(?:0|false)\s*\))?[ \t]*$")
+
+
 def wrappers(name, text, found):
+    if "define" in text and "QBLog" in text and not name.startswith("QBCore/Logging/"):
+        for match in LOGGING_MACRO.finditer(text.replace("\\\n", " ")):
+            if match.group(3) in (match.group(2), "__VA_ARGS__"):
+                found.add("logging-wrapper", name, f"#define {match.group(1)}({match.group(2)})")
     for rule, homes, word, body, signature in WRAPPERS:
         if word not in text or any(name.startswith(home) for home in homes):
             continue
@@ -1008,10 +1289,10 @@ def number_type_sets(name, code, found):
 
 def named_work_started(name, code, found):
     # Work named first and started after is still pool.start(lambda).
-    if name.startswith("QBCore/Concurrency/QBHandedOver.") or "start" not in code:
+    if name.startswith("QBCore/Concurrency/QBHandedOver.") or ("start" not in code and "Start" not in code):
         return
     for lambda_name in set(re.findall(r"\b(?:auto|std::function\s*<[^;]*?>)\s*(\w+)\s*=\s*\[", code)):
-        for match in re.finditer(r"(?:\.|->)\s*start\s*\(\s*(?:std::move\s*\(\s*)?" + lambda_name + r"\b\s*\)?\s*[,)]", code):
+        for match in re.finditer(r"(?:\.|->)\s*(?:start|tryStart|startOnReservedThread)\s*\(\s*(?:std::move\s*\(\s*)?" + lambda_name + r"\b\s*\)?\s*[,)]", code):
             found.add("pool-start-uncarried", name, " ".join(match.group(0).split()))
 
 
@@ -1152,16 +1433,28 @@ def form_rules(root, found):
             found.add(*call)
 
 
+def timer_header(path, code):
+    """The code of a .cpp's header, where a timer of its own is started
+    (its members are declared there)."""
+    if not path.endswith(".cpp") or not re.search(r"(?:\.|->)\s*start\s*\(\s*\)", code):
+        return ""
+    header = path[:-4] + ".h"
+    return code_only(read(header)) if os.path.exists(header) else ""
+
+
 def forms_of_file(root, path, helpers):
     found = Recorded()
     name = rel(root, path)
     code = code_only(read(path))
     dialogs_outside_provider(name, code, found)
-    pointers = frozenset()
+    pointers, context = frozenset(), ""
     if "fc_executeOnMainThread" in code:
         header = path[:-4] + ".h" if path.endswith(".cpp") else None
-        pointers = pointer_names(code + (code_only(read(header)) if header and os.path.exists(header) else ""))
-    deferrals(name, code, found, pointers)
+        context = code + (code_only(read(header)) if header and os.path.exists(header) else "")
+        pointers = pointer_names(context)
+    deferrals(name, code, found, pointers, context)
+    zero_timers(name, code, found, timer_header(path, code))
+    standard_error_writes(name, code, found)
     theme_icons_without_fallback(name, code, found)
     number_type_sets(name, code, found)
     named_work_started(name, code, found)
@@ -1171,6 +1464,8 @@ def forms_of_file(root, path, helpers):
     file_scope_using_namespace(name, code, found)
     number_type_tests(name, code, found)
     errors_set_by_hand(name, code, found)
+    numbers_ordered_through_locals(name, code, found)
+    error_texts_by_use(name, code, found)
     chained_name_args(name, without_comments(read(path)), found)
     comment_texts(name, without_code_comments(read(path)), found)
     text = without_comments(read(path))

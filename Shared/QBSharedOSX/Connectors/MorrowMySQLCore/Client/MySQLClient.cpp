@@ -381,11 +381,12 @@ bool MySQLClient::connectAttempt(Attempt& attempt, QBError* error)
                 }
                 paths[index] = QFile::encodeName(resolved);
             } else if (!data.isEmpty()) {
-                QString why;
-                if (copies[index].write(data, &why))
+                QBError failure;
+                if (copies[index].write(data, &failure))
                     paths[index] = QFile::encodeName(copies[index].path());
                 else
-                    QBLog(QStringLiteral("MySQLClient:pathForSSLFilePath fileWrapperForData (%1) error: %2").arg(path, why));
+                    QBLog(QStringLiteral("MySQLClient:pathForSSLFilePath fileWrapperForData (%1) error: %2")
+                              .arg(path, failure.localizedDescription()));
             }
         }
         const auto pathOrNull = [](const QByteArray& path) { return path.isEmpty() ? nullptr : path.constData(); };

@@ -1,5 +1,7 @@
 #include "Client/MySQLTLSFile.h"
 
+#include <QBCore/Platform/QBError.h>
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -11,13 +13,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+bool tlsFileFailed(QBError* error, int number)
+{
+    QBSetError(error, QBError::withDescription(QStringLiteral("MySQLTLSFile"), number,
+                                               QString::fromLocal8Bit(std::strerror(number))));
+    return false;
+}
+
+} // namespace
+
 MySQLTLSFile::~MySQLTLSFile()
 {
     if (!m_path.isEmpty())
         ::unlink(QFile::encodeName(m_path).constData());
 }
 
-bool MySQLTLSFile::write(const QByteArray& bytes, QString* why)
+bool MySQLTLSFile::write(const QByteArray& bytes, QBError* error)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
@@ -26,10 +39,8 @@ bool MySQLTLSFile::write(const QByteArray& bytes, QString* why)
         QStringLiteral("morrow-mysql-tls-%1.pem").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        *why = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
+    if (fd < 0)
+        return tlsFileFailed(error, errno);
     m_path = path;
     qsizetype written = 0;
     while (written < bytes.size()) {
@@ -37,15 +48,13 @@ bool MySQLTLSFile::write(const QByteArray& bytes, QString* why)
         if (result < 0 && errno == EINTR)
             continue;
         if (result <= 0) {
-            *why = QString::fromLocal8Bit(std::strerror(errno));
+            const int number = errno;
             ::close(fd);
-            return false;
+            return tlsFileFailed(error, number);
         }
         written += result;
     }
-    if (::close(fd) != 0) {
-        *why = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
+    if (::close(fd) != 0)
+        return tlsFileFailed(error, errno);
     return true;
 }

@@ -40,19 +40,18 @@ PostgresConnection::~PostgresConnection()
         PQfinish(m_handle);
 }
 
-bool PostgresConnection::requestCancel(QString* failure)
+bool PostgresConnection::requestCancel(QBError* error)
 {
     if (!m_cancel) {
-        if (failure)
-            *failure = QStringLiteral("no cancel handle");
+        QBSetError(error, PostgresConnection::error(QStringLiteral("no cancel handle")));
         return false;
     }
     char buffer[256] = {};
     ++m_cancelRequests;
     if (PQcancel(m_cancel, buffer, int(sizeof buffer)))
         return true;
-    if (failure)
-        *failure = QString::fromUtf8(buffer).trimmed();
+    const QString reason = QString::fromUtf8(buffer).trimmed();
+    QBSetError(error, PostgresConnection::error(reason.isEmpty() ? QStringLiteral("The cancel request failed.") : reason));
     return false;
 }
 

@@ -35,7 +35,7 @@ public:
 
     // Asks the server to stop the statement running on this connection; any
     // thread. The session and its transaction stay.
-    bool requestCancel(QString* failure = nullptr);
+    bool requestCancel(QBError* error = nullptr);
     // The cancel requests sent so far: each costs the server a process of
     // its own, so a reader sends one only while rows are still coming.
     quint64 cancelRequestCount() const { return m_cancelRequests.load(); }

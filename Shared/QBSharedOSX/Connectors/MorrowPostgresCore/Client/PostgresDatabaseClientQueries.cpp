@@ -60,13 +60,13 @@ bool PostgresDatabaseClient::cancelCurrentQuery(QBError* error)
     if (!running)
         return true;
     // Only the statement stops: the session and its transaction stay.
-    QString failure;
+    QBError failure;
     if (running->requestCancel(&failure)) {
         QBLog(QStringLiteral("Cancel"));
         return true;
     }
-    QBLog(QStringLiteral("Cancel failed: %1").arg(failure));
-    QBSetError(error, PostgresConnection::error(failure.isEmpty() ? QStringLiteral("The cancel request failed.") : failure));
+    QBLog(QStringLiteral("Cancel failed: %1").arg(failure.localizedDescription()));
+    QBSetError(error, failure);
     return false;
 }
 

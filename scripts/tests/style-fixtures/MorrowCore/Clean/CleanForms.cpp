@@ -3,6 +3,7 @@
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Platform/QBError.h>
 #include <QMessageBox>
+#include <QPrintPreviewWidget>
 #include <QPointer>
 #include <QTimer>
 
@@ -10,6 +11,13 @@
 /* QTimer::singleShot(0, [] {}); using namespace std; */
 
 namespace {
+
+// Enumerators that CleanLookAlikes.cpp names too: scoped, or a class's own.
+enum class CleanFormsColumn { Name, Type };
+
+struct CleanFormsRow {
+    enum Part { Key, Value };
+};
 
 QString cleanFormsText()
 {
@@ -38,4 +46,15 @@ bool cleanFormsRun(QObject* context, const QVariant& value, QBError* error = nul
     }
     QBSetError(error, QBError::withDescription("CleanForms", 1, cleanFormsText()));
     return pressed == QMessageBox::Yes && seen;
+}
+
+void cleanFormsPreview(QWidget* parent, QPrinter* printer)
+{
+    // A preview widget in a window of one's own is no dialog, and a name
+    // for a dialog's own type is no dialog made.
+    auto* preview = new QPrintPreviewWidget(printer, parent);
+    preview->updatePreview();
+    using Button = QMessageBox::StandardButton;
+    const Button chosen = Button::Ok;
+    preview->setVisible(chosen == QMessageBox::Ok);
 }

@@ -11,13 +11,23 @@
 #include <QHash>
 #include <QIcon>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
 
+// A macro that adds to what it logs.
+#define CLEAN_LOOK_ALIKES_LOG(text) QBLog(QStringLiteral("clean: ") + (text))
+
 namespace {
+
+enum class CleanLookAlikesColumn { Name, Type };
+
+struct CleanLookAlikesRow {
+    enum Part { Key, Value };
+};
 
 const QString kCleanLookAlikesQueries = QStringLiteral(":/sql/queries.json");
 
@@ -45,18 +55,18 @@ public:
     QString trimmedText() const { return m_text.trimmed(); }
     void run(QThreadPool& pool, const QVariant& left, const QVariant& right, const QString& name);
     void refresh();
+    void deferred();
 
 private:
     QString m_text;
     QStringList m_rows;
     QAbstractItemModel* m_model = nullptr;
     QTimer m_timer;
+    int count = 0;
 };
 
 void CleanLookAlikes::run(QThreadPool& pool, const QVariant& left, const QVariant& right, const QString& name)
 {
-    // The command line's own usage goes to the standard error stream.
-    std::fputs("usage: clean [file]\n", stderr);
     cleanLookAlikesLog(QBString::orNil(name));
     const QString composed = name.normalized(QString::NormalizationForm_C);
     QBUserDefaults::standardUserDefaults();
@@ -134,4 +144,97 @@ void cleanLookAlikesGuarded(QTableView* source)
         if (table)
             table->reset();
     });
+}
+
+void CleanLookAlikes::deferred()
+{
+    // The application held for a call of its own; a name given the
+    // application and then another object defers on that object.
+    auto* app = qApp;
+    app->setProperty("clean", true);
+    QObject* target = qApp;
+    target = m_model;
+    QTimer::singleShot(0, target, [] {});
+    // A member copied first and the copy captured by default.
+    const int count = this->count;
+    fc_executeOnMainThread([=] { cleanLookAlikesLog(QString::number(count)); });
+    // A unique connection to itself, direct; a queued and unique one from another object.
+    connect(this, &CleanLookAlikes::deferred, this, &CleanLookAlikes::refresh, Qt::UniqueConnection);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CleanLookAlikes::refresh,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    // Timers with the interval of their pause.
+    auto* pause = new QTimer(this);
+    pause->setSingleShot(true);
+    pause->setInterval(400);
+    pause->start();
+    m_timer.start();
+}
+
+void cleanLookAlikesDefaultCapture()
+{
+    // A free function's block captures its locals by default; no member is near.
+    int count = 0;
+    fc_executeOnMainThread([=] { cleanLookAlikesLog(QString::number(count)); });
+}
+
+// Qt's messages handed to the log: a handler reads the logger's context.
+void cleanLookAlikesMessages(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    CLEAN_LOOK_ALIKES_LOG(message + QString::fromLatin1(context.category));
+}
+
+int cleanLookAlikesMain(int argc, char** argv)
+{
+    // The command line's own usage and argument errors, before the application runs.
+    if (argc > 2) {
+        std::fprintf(stderr, "clean: too many arguments\n");
+        std::fputs("usage: clean [file]\n", stderr);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    std::fflush(stderr);
+    qInstallMessageHandler(cleanLookAlikesMessages);
+    return application.exec();
+}
+
+bool cleanLookAlikesInRange(const QVariant& value, QThreadPool& pool)
+{
+    // A number held once and compared with its bounds; work carried inline.
+    const double width = value.toDouble();
+    const int limit = 65536;
+    QBHandedOver::start(pool, [width] { cleanLookAlikesLog(QString::number(width)); });
+    return width > 0 && width < limit;
+}
+
+int cleanLookAlikesColumns(const QString& text)
+{
+    // Marks take no column of their own; nothing is decomposed.
+    int columns = 0;
+    for (const QChar c : text) {
+        if (!c.isMark() && c.decompositionTag() != QChar::Wide)
+            ++columns;
+    }
+    return columns;
+}
+
+bool cleanLookAlikesIdentifier(const QString& text)
+{
+    // Braces and counts in a pattern that reads no placeholder.
+    static const QRegularExpression guid(QStringLiteral("^\\{?[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}\\}?$"));
+    static const QRegularExpression day(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)"));
+    return guid.match(text).hasMatch() || day.match(text).hasMatch();
+}
+
+bool cleanLookAlikesRun(const QStringList& statements, QString* text, QString* failedStatement, QBError* error)
+{
+    // Texts handed back beside the error: what was read, and which statement failed.
+    for (const QString& statement : statements) {
+        if (statement.isEmpty()) {
+            QBSetError(error, QBError::withDescription("CleanLookAlikes", 2, QStringLiteral("An empty statement.")));
+            *failedStatement = statement;
+            return false;
+        }
+    }
+    *text = statements.join(u';');
+    return true;
 }

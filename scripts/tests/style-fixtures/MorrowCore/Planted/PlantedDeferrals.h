@@ -10,8 +10,11 @@ public:
     void start();
     void finished();
     void shown();
+    void counted();
+    void report(int shown);
 
 private:
     QTableView* m_table = nullptr;
     QStringList m_rows;
+    int count = 0;
 };

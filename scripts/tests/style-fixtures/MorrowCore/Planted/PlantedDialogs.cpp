@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QInputDialog>
 #include <QColorDialog>
+#include <QPrintPreviewDialog>
 
 void plantedDialogs(QWidget* parent)
 {
@@ -19,3 +20,12 @@ void plantedDialogs(QWidget* parent)
 class PlantedFilePanel : public QFileDialog
 {
 };
+
+void plantedDialogsAliased(QWidget* parent, QPrinter* printer)
+{
+    // A panel made under another name, and the print dialog's preview.
+    using Panel = QFileDialog;
+    const QString path = Panel::getSaveFileName(parent, QObject::tr("Save"));
+    QPrintPreviewDialog preview(printer, parent);
+    preview.exec();
+}

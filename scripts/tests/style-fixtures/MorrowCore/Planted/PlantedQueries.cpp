@@ -1,5 +1,6 @@
 // Named queries filled by hand: a placeholder of its own, and placeholders
 // replaced in a loop over the values.
+#include <QRegularExpression>
 #include <QVariantMap>
 
 QString plantedQueriesFilled(QString text, const QString& table, const QVariantMap& values)
@@ -19,4 +20,16 @@ void plantedQueriesRun(const std::shared_ptr<MorrowDBC>& dbc, const QString& sql
     QBError error;
     if (client && client->connect(&error))
         client->executeNonQuery(sql, &error);
+}
+
+QString plantedQueriesFilledByPattern(const QString& text, const QVariantMap& values)
+{
+    // Each {NAME} found by a pattern and replaced with its value.
+    static const QRegularExpression placeholder(QStringLiteral("\\{([A-Z_]+)\\}"));
+    QString filled = text;
+    for (auto it = placeholder.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        filled.replace(match.captured(0), values.value(match.captured(1)).toString());
+    }
+    return filled;
 }

@@ -16,4 +16,14 @@ plantedQuoted(const QString& name)
 
 namespace {
 constexpr int kPlantedLimit = 10;
+
+int plantedScopeClamped(int value)
+{
+    if (value > kPlantedLimit) {
+        return kPlantedLimit;
+    }
+    return value;
+}
+
+enum PlantedColumn : std::uint8_t { PlantedNameColumn, PlantedTypeColumn };
 }

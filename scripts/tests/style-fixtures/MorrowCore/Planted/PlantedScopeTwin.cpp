@@ -10,6 +10,12 @@ QString plantedQuoted(const QString& name)
 
 constexpr int kPlantedLimit = 20;
 
+// An enumerator of the same name, of an unscoped enum outside any namespace.
+enum PlantedTwinColumn : unsigned char
+{
+    PlantedNameColumn = 0,
+};
+
 namespace {
 int plantedCounter;
 }

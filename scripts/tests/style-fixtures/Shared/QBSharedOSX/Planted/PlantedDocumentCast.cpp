@@ -7,3 +7,9 @@ void plantedDocumentCast(QObject* owner)
     if (auto* sqlDocument = qobject_cast<SQLDocument*>(owner))
         sqlDocument->save();
 }
+
+void plantedDocumentStaticCast(QObject* delegate)
+{
+    static_cast<Document*>(delegate)->save();
+    static_cast<DocumentWindow*>(delegate->parent())->raise();
+}
