@@ -16,14 +16,6 @@ PostgresAlterTableLogic::PostgresAlterTableLogic(std::shared_ptr<MorrowDBC> dbc)
 {
 }
 
-bool PostgresAlterTableLogic::columnTypeAllowsSize(const QString& type)
-{
-    for (const char* sized : {"character", "character varying", "varchar", "char"})
-        if (type.compare(QLatin1String(sized), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 void PostgresAlterTableLogic::addAction(const std::shared_ptr<MorrowPostgresAlterTableAction>& action)
 {
     if (action->isDeleteAction()) {

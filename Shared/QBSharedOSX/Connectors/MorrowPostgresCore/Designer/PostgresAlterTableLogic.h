@@ -23,8 +23,6 @@ public:
     QString generateAlterQuery(const QStringList& tablePath, const QList<std::shared_ptr<PostgresColumnModel>>& columns,
                                const std::optional<QString>& updatedTableComment) const;
 
-    static bool columnTypeAllowsSize(const QString& type);
-
 private:
     const std::shared_ptr<MorrowDBC> m_dbc;
     QList<std::shared_ptr<MorrowPostgresAlterTableAction>> m_actions;

@@ -5,6 +5,7 @@
 #include "Designer/PostgresAlterTableLogic.h"
 #include "Designer/PostgresAlterForeignKeysLogic.h"
 #include "Designer/PostgresAlterTriggersLogic.h"
+#include "Designer/PostgresColumnTypes.h"
 #include "Scripts/PostgresScriptSupport.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
@@ -44,7 +45,7 @@ std::shared_ptr<PostgresColumnModel> PostgresColumnModel::copy() const
 
 bool PostgresColumnModel::typeTakesSize(const QString& type) const
 {
-    return PostgresAlterTableLogic::columnTypeAllowsSize(type);
+    return PostgresColumnTypes::has(type, PostgresColumnTypes::TakesSize);
 }
 
 QStringList PostgresColumnModel::queryForAddColumn(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc) const
@@ -80,25 +81,6 @@ QStringList PostgresColumnModel::queryForAddColumn(const QStringList& tablePath,
         statements.append(QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3;")
                               .arg(escapedPath, escapedName, PostgresScript::commentLiteral(m_comment)));
     return statements;
-}
-
-const QStringList& PostgresColumnModel::allDataTypes()
-{
-    static const QStringList types{
-        QStringLiteral("bigint"),    QStringLiteral("bigserial"),   QStringLiteral("bit"),
-        QStringLiteral("bit varying"), QStringLiteral("boolean"),   QStringLiteral("box"),
-        QStringLiteral("bytea"),     QStringLiteral("character"),   QStringLiteral("character varying"),
-        QStringLiteral("cidr"),      QStringLiteral("circle"),      QStringLiteral("date"),
-        QStringLiteral("double"),    QStringLiteral("inet"),        QStringLiteral("integer"),
-        QStringLiteral("interval"),  QStringLiteral("json"),        QStringLiteral("jsonb"),
-        QStringLiteral("line"),      QStringLiteral("lseg"),        QStringLiteral("macaddr"),
-        QStringLiteral("money"),     QStringLiteral("numeric"),     QStringLiteral("path"),
-        QStringLiteral("pg_lsn"),    QStringLiteral("point"),       QStringLiteral("polygon"),
-        QStringLiteral("real"),      QStringLiteral("smallint"),    QStringLiteral("smallserial"),
-        QStringLiteral("serial"),    QStringLiteral("text"),        QStringLiteral("time"),
-        QStringLiteral("timestamp"), QStringLiteral("tsquery"),     QStringLiteral("tsvector"),
-        QStringLiteral("txid_snapshot"), QStringLiteral("uuid"),    QStringLiteral("xml")};
-    return types;
 }
 
 std::optional<QString> PostgresColumnModel::stringForDefault(const QVariant& value, bool isNullable)

@@ -28,7 +28,6 @@ public:
     // CREATE SEQUENCE (auto-increment), ADD COLUMN, OWNED BY, COMMENT ON COLUMN.
     QStringList queryForAddColumn(const QStringList& tablePath, const std::shared_ptr<MorrowDBC>& dbc) const;
 
-    static const QStringList& allDataTypes();
     // The text to write after DEFAULT, or nothing.
     static std::optional<QString> stringForDefault(const QVariant& value, bool isNullable);
 

@@ -72,16 +72,10 @@ void PostgresEditIndexWindowController::setEntrySize(int row, const QString& tex
     m_columnEntries.at(row)->subpart = ok && size != 0 ? QVariant(size) : QVariant();
 }
 
-bool PostgresEditIndexWindowController::canSizeEntry(int row) const
+bool PostgresEditIndexWindowController::canSizeEntry(int) const
 {
-    const auto column = tableColumnFromIndexColumn(*m_columnEntries.at(row));
-    if (!column)
-        return false;
-    static const QStringList sized{QStringLiteral("CHAR"),     QStringLiteral("VARCHAR"),    QStringLiteral("TINYTEXT"),
-                                   QStringLiteral("TEXT"),     QStringLiteral("BLOB"),       QStringLiteral("MEDIUMTEXT"),
-                                   QStringLiteral("MEDIUMBLOB"), QStringLiteral("LONGTEXT"), QStringLiteral("LONGBLOB")};
-    const auto shown = column->modifiedColumn() ? column->modifiedColumn() : column;
-    return sized.contains(shown->columnType(), Qt::CaseInsensitive);
+    // PostgreSQL indexes a whole column or an expression, never a prefix of one.
+    return false;
 }
 
 QStringList PostgresEditIndexWindowController::columnNames() const

@@ -9,6 +9,7 @@
 #include <MorrowPostgresCore/Designer/PostgresAlterTableAlterColumnAction.h>
 #include <MorrowPostgresCore/Designer/PostgresAlterTableDropColumnAction.h>
 #include <MorrowPostgresCore/Designer/PostgresAlterColumnsLogic.h>
+#include <MorrowPostgresCore/Designer/PostgresColumnTypes.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBSharedOSX/Designer/MorrowDesignerGrid.h>
@@ -112,7 +113,7 @@ int PostgresTableColumnDesignerViewController::numberOfColumnRows() const
 
 QStringList PostgresTableColumnDesignerViewController::cellChoices(int, const QString&) const
 {
-    return PostgresColumnModel::allDataTypes();
+    return PostgresColumnTypes::names();
 }
 
 void PostgresTableColumnDesignerViewController::updateSegments()

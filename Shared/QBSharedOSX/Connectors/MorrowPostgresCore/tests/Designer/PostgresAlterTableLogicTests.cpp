@@ -7,6 +7,7 @@
 #include "Designer/PostgresAlterTableDropForeignKeyAction.h"
 #include "Designer/PostgresAlterTableAlterIndexAction.h"
 #include "Designer/PostgresAlterTableDropTriggerAction.h"
+#include "Designer/PostgresColumnTypes.h"
 #include "PostgresTestSupport.h"
 
 #include <QBCore/Platform/QBNull.h>
@@ -153,6 +154,21 @@ TEST_F(PostgresAlterTable, ActionsMatchTheirModels)
     trigger->triggerName = QStringLiteral("t");
     logic.addAction(std::make_shared<PostgresAlterTableDropTriggerAction>(alterOrders, trigger, dbc));
     EXPECT_TRUE(script().endsWith(QStringLiteral("DROP TRIGGER t ON public.orders;")));
+}
+
+// The designer's list and a column's length come from the one table: a
+// short spelling takes a length without being offered.
+TEST(PostgresColumnTypes, TheListAndLengthsComeFromTheTable)
+{
+    const QStringList& names = PostgresColumnTypes::names();
+    EXPECT_EQ(names.size(), 39);
+    EXPECT_TRUE(names.contains(QStringLiteral("character varying")));
+    EXPECT_FALSE(names.contains(QStringLiteral("varchar")));
+    for (const auto& [type, sized] : QList<std::pair<QString, bool>>{{QStringLiteral("VarChar"), true},
+                                                                     {QStringLiteral("character"), true},
+                                                                     {QStringLiteral("text"), false},
+                                                                     {QStringLiteral("geometry"), false}})
+        EXPECT_EQ(PostgresColumnTypes::has(type, PostgresColumnTypes::TakesSize), sized) << type.toStdString();
 }
 
 TEST(PostgresAlterTableDeath, AbstractActionStops)
