@@ -4,6 +4,7 @@
 #include "Designer/MSSQLAlterTableAction.h"
 #include "Designer/MSSQLAlterTableColumnAction.h"
 #include "Designer/MSSQLColumnModel.h"
+#include "Designer/MSSQLColumnTypes.h"
 #include "Designer/MSSQLDesignerLoaders.h"
 #include "Designer/MSSQLDesignerTexts.h"
 #include "Designer/MSSQLForeignKeyModel.h"
@@ -227,12 +228,10 @@ QString MSSQLAlterTableLogic::unwrapDefault(const QString& text)
 
 QString MSSQLAlterTableLogic::typeWithLength(const QString& type, std::optional<qint64> maxLength)
 {
-    static const QStringList bare{QStringLiteral("image"), QStringLiteral("int"), QStringLiteral("bigint"),
-                                  QStringLiteral("smallint"), QStringLiteral("uniqueidentifier"), QStringLiteral("xml")};
-    if (!maxLength || bare.contains(type, Qt::CaseInsensitive))
+    if (!maxLength || MSSQLColumnTypes::has(type, MSSQLColumnTypes::WithoutLength))
         return type;
     if (*maxLength == -1)
         return type + QStringLiteral("(max)");
-    static const QStringList wide{QStringLiteral("nvarchar"), QStringLiteral("nchar"), QStringLiteral("ntext")};
-    return QStringLiteral("%1(%2)").arg(type).arg(wide.contains(type, Qt::CaseInsensitive) ? *maxLength / 2 : *maxLength);
+    return QStringLiteral("%1(%2)").arg(type).arg(MSSQLColumnTypes::has(type, MSSQLColumnTypes::WideCharacters) ? *maxLength / 2
+                                                                                                              : *maxLength);
 }

@@ -2,6 +2,10 @@
 
 #include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
 
+#include <QList>
+
+#include <algorithm>
+
 const QStringList& MSSQLColumnTypes::names()
 {
     static const QStringList types = QBArray::sortedIgnoringCase({
@@ -17,4 +21,19 @@ const QStringList& MSSQLColumnTypes::names()
         QStringLiteral("hierarchyid"), QStringLiteral("uniqueidentifier"), QStringLiteral("xml"),
     });
     return types;
+}
+
+bool MSSQLColumnTypes::has(const QString& name, Fact fact)
+{
+    static const QList<std::pair<QString, unsigned>> facts{
+        {QStringLiteral("bigint"), WithoutLength},           {QStringLiteral("image"), WithoutLength},
+        {QStringLiteral("int"), WithoutLength},              {QStringLiteral("smallint"), WithoutLength},
+        {QStringLiteral("uniqueidentifier"), WithoutLength}, {QStringLiteral("xml"), WithoutLength},
+        {QStringLiteral("nchar"), WideCharacters},           {QStringLiteral("ntext"), WideCharacters},
+        {QStringLiteral("nvarchar"), WideCharacters},
+    };
+    const auto found = std::find_if(facts.cbegin(), facts.cend(), [&](const auto& entry) {
+        return entry.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return found != facts.cend() && (found->second & fact) != 0;
 }
