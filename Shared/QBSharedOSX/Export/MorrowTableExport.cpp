@@ -117,6 +117,23 @@ QString MorrowTableExport::startingLabel(const QStringList& tablePath)
     return QStringLiteral("Loading data from %1. Please wait.").arg(tablePath.join(u'.'));
 }
 
+const QList<MorrowTableExport::Format>& MorrowTableExport::formats()
+{
+    static const QList<Format> all{Format::CSV, Format::JSON};
+    return all;
+}
+
+QString MorrowTableExport::menuTitle(Format format)
+{
+    switch (format) {
+    case Format::CSV:
+        return QStringLiteral("CSV...");
+    case Format::JSON:
+        return QStringLiteral("JSON...");
+    }
+    return QString();
+}
+
 std::shared_ptr<MorrowTableExport> MorrowTableExport::start(const Request& request, FinishedBlock finished)
 {
     const auto run = std::make_shared<MorrowTableExport>(request, std::move(finished));

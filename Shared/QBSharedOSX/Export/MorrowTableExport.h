@@ -6,6 +6,7 @@
 #include <QBCore/Timing/MachTimer.h>
 
 #include <QChar>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -43,7 +44,12 @@ public:
         bool nullAsBlankString = false;
         std::shared_ptr<QBNumberFormatter> numberFormatter;
     };
+    // The formats a table is exported in: a table's Export submenu offers
+    // each, in this order (QBDatabaseTreeEntry::makeTableExportMenu).
     enum class Format { CSV, JSON };
+    static const QList<Format>& formats();
+    // The submenu item's title ("CSV...").
+    static QString menuTitle(Format format);
 
     // How the export tells whoever started it how far it got, each on the
     // main thread; an empty one is not called.

@@ -134,6 +134,9 @@ public:
     // Table export and import.
     void exportTableAsCSV(const QVariant& sender);
     void exportTableAsJSON(const QVariant& sender);
+    // The handler of a table's Export item of that format, taking the table's path.
+    using MenuHandler = void (QBDatabaseTreeContextHelper::*)(const QVariant& sender);
+    static MenuHandler exportHandler(MorrowTableExport::Format format);
     void importFromCSV(const QVariant& sender);
     void importFromJSON(const QVariant& sender);
     void importFromSQL(const QVariant& sender);

@@ -54,6 +54,17 @@ std::function<void(std::function<void(QBDatabaseTreeContextHelper*)>)> finishOnM
 
 } // namespace
 
+QBDatabaseTreeContextHelper::MenuHandler QBDatabaseTreeContextHelper::exportHandler(MorrowTableExport::Format format)
+{
+    switch (format) {
+    case MorrowTableExport::Format::CSV:
+        return &QBDatabaseTreeContextHelper::exportTableAsCSV;
+    case MorrowTableExport::Format::JSON:
+        return &QBDatabaseTreeContextHelper::exportTableAsJSON;
+    }
+    return &QBDatabaseTreeContextHelper::exportTableAsCSV;
+}
+
 void QBDatabaseTreeContextHelper::exportTableAsCSV(const QVariant& sender)
 {
     const QBDatabaseTreeEntryPointer entry = selectedEntry();

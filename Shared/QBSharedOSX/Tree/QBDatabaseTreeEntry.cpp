@@ -630,6 +630,15 @@ QAction* QBDatabaseTreeEntry::makeResponderChainMenuItem(const QString& title, c
     return item;
 }
 
+QMenu* QBDatabaseTreeEntry::makeTableExportMenu(const QStringList& tablePath, QWidget* parent)
+{
+    auto* menu = new QMenu(QStringLiteral("Export"), parent);
+    for (const MorrowTableExport::Format format : MorrowTableExport::formats())
+        menu->addAction(makeMenuItem(MorrowTableExport::menuTitle(format), QBDatabaseTreeContextHelper::exportHandler(format),
+                                     QVariant(tablePath), menu));
+    return menu;
+}
+
 QAction* QBDatabaseTreeEntry::makeHandlerMenuItem(const QString& title, const QVariant& representedObject, QObject* parent,
                                                   QObject* helper, std::function<void(QObject* helper, const QVariant& sender)> call)
 {

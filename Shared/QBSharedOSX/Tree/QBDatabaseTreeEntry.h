@@ -228,6 +228,10 @@ protected:
     // chain, to the context helper first when withTarget and there is one.
     QAction* makeResponderChainMenuItem(const QString& title, const QByteArray& action, const QVariant& representedObject,
                                         QObject* parent, bool withTarget = true);
+    // A table's Export submenu: an item for each of MorrowTableExport's
+    // formats, exporting the table of that path (the path the entry's
+    // loaders read); the caller adds its own items after them.
+    QMenu* makeTableExportMenu(const QStringList& tablePath, QWidget* parent);
     // A menu item that calls the context helper's handler with the represented
     // object when the tree's routing performs it; unanswered when the helper
     // is not a Helper.

@@ -116,13 +116,7 @@ QMenu* ClickHouseTableEntry::menu(QWidget* parent)
                                      &QBDatabaseTreeContextHelper::confirmTruncateTable, self, made));
     }
     made->addSeparator();
-    auto* exportMenu = new QMenu(QStringLiteral("Export"), made);
-    const QStringList path = tablePath().value_or(QStringList());
-    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
-                                       &QBDatabaseTreeContextHelper::exportTableAsCSV, path, exportMenu));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."),
-                                       &QBDatabaseTreeContextHelper::exportTableAsJSON, path, exportMenu));
-    made->addMenu(exportMenu);
+    made->addMenu(makeTableExportMenu(tablePath().value_or(QStringList()), made));
     if (!readOnly)
         made->addMenu(importMenuItem(made));
     made->addSeparator();

@@ -230,11 +230,8 @@ QMenu* MSSQLDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
                       [parts, details](QBError* error) { return MSSQLScriptQueryLoaders::selectScript(parts, details, true, 1000, error); });
     }
     made->addSeparator();
-    auto* exportMenu = made->addMenu(QStringLiteral("Export"));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
-                                       &QBDatabaseTreeContextHelper::exportTableAsCSV, QVariant(parts), exportMenu));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."),
-                                       &QBDatabaseTreeContextHelper::exportTableAsJSON, QVariant(parts), exportMenu));
+    QMenu* exportMenu = makeTableExportMenu(parts, made);
+    made->addMenu(exportMenu);
     exportMenu->addSeparator();
     exportMenu->addAction(makeMenuItem(
         QStringLiteral("MSSQL"), &MSSQLDatabaseTreeContextHelper::exportDatabaseAsMSSQL,

@@ -38,11 +38,7 @@ QMenu* MongoDBDatabaseTreeEntryCollection::menu(QWidget* parent)
     made->addAction(makeMenuItem(QObject::tr("Select top 1,000 rows"), &QBDatabaseTreeContextHelper::addAndExecuteNoSQLTab,
                                  QVariant::fromValue(MongoDBDatabaseTree::selectTopFilter(m_collectionPath)), made));
     made->addSeparator();
-    QMenu* exportMenu = made->addMenu(QStringLiteral("Export"));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
-                                       &QBDatabaseTreeContextHelper::exportTableAsCSV, m_collectionPath, exportMenu));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."),
-                                       &QBDatabaseTreeContextHelper::exportTableAsJSON, m_collectionPath, exportMenu));
+    made->addMenu(makeTableExportMenu(m_collectionPath, made));
     made->addSeparator();
     made->addAction(refreshMenuItem(made));
     QBDatabaseTreeMenuRouting::disableUnansweredItems(made);

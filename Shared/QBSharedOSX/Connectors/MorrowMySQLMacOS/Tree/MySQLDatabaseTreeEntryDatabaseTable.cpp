@@ -144,11 +144,7 @@ QMenu* MySQLDatabaseTreeEntryDatabaseTable::createScriptAsMenu(QWidget* parent)
 
 QMenu* MySQLDatabaseTreeEntryDatabaseTable::createExportMenuItem(QWidget* parent)
 {
-    auto* submenu = new QMenu(QStringLiteral("Export"), parent);
-    submenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
-                                    &QBDatabaseTreeContextHelper::exportTableAsCSV, QStringList{m_tableName}, submenu));
-    submenu->addAction(makeMenuItem(QStringLiteral("JSON..."),
-                                    &QBDatabaseTreeContextHelper::exportTableAsJSON, tablePath().value_or(QStringList()), submenu));
+    QMenu* submenu = makeTableExportMenu(tablePath().value_or(QStringList()), parent);
     submenu->addSeparator();
     MorrowExportWizardDefaultSelectionObject selection;
     selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectEntry;

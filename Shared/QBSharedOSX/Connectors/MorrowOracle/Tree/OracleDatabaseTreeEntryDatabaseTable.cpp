@@ -204,13 +204,7 @@ QMenu* OracleDatabaseTreeEntryDatabaseTable::createScriptAsMenu(QWidget* parent)
 
 QMenu* OracleDatabaseTreeEntryDatabaseTable::createExportMenuItem(QWidget* parent)
 {
-    auto* exportMenu = new QMenu(QStringLiteral("Export"), parent);
-    const QVariant parts = QVariant::fromValue(path());
-    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
-                                       &QBDatabaseTreeContextHelper::exportTableAsCSV, parts, exportMenu));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."),
-                                       &QBDatabaseTreeContextHelper::exportTableAsJSON, parts, exportMenu));
-    return exportMenu;
+    return makeTableExportMenu(path(), parent);
 }
 
 void OracleDatabaseTreeEntryDatabaseTable::initWithDictionaryRepresentation(const QVariantMap& dictionary,

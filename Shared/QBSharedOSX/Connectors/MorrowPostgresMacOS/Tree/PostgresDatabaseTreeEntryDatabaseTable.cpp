@@ -272,11 +272,8 @@ QMenu* PostgresDatabaseTreeEntryDatabaseTable::createScriptAsMenu(QWidget* paren
 
 QMenu* PostgresDatabaseTreeEntryDatabaseTable::createExportMenuItem(QWidget* parent)
 {
-    auto* submenu = new QMenu(QStringLiteral("Export"), parent);
     const QStringList path = tablePath().value_or(QStringList{m_schema, tableName()});
-    submenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
-                                    &QBDatabaseTreeContextHelper::exportTableAsCSV, QStringList{m_schema, tableName()}, submenu));
-    submenu->addAction(makeMenuItem(QStringLiteral("JSON..."), &QBDatabaseTreeContextHelper::exportTableAsJSON, path, submenu));
+    QMenu* submenu = makeTableExportMenu(path, parent);
     submenu->addSeparator();
     MorrowExportWizardDefaultSelectionObject selection;
     selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectEntry;

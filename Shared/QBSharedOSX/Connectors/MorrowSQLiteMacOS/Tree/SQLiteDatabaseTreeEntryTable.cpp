@@ -154,11 +154,7 @@ QMenu* SQLiteDatabaseTreeEntryTable::createScriptAsMenu(QWidget* parent)
 
 QMenu* SQLiteDatabaseTreeEntryTable::createExportMenuItem(QWidget* parent)
 {
-    auto* submenu = new QMenu(QStringLiteral("Export"), parent);
-    submenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
-                                    &QBDatabaseTreeContextHelper::exportTableAsCSV, QStringList{m_tableName}, submenu));
-    submenu->addAction(makeMenuItem(QStringLiteral("JSON..."),
-                                    &QBDatabaseTreeContextHelper::exportTableAsJSON, tablePath().value_or(QStringList()), submenu));
+    QMenu* submenu = makeTableExportMenu(tablePath().value_or(QStringList()), parent);
     MorrowExportWizardDefaultSelectionObject selection;
     selection.selectionType = MorrowExportWizardDefaultSelectionObject::SelectEntry;
     selection.selectionDisplay = QStringLiteral("%1.%2").arg(m_isView ? QStringLiteral("Views") : QStringLiteral("Tables"), m_tableName);

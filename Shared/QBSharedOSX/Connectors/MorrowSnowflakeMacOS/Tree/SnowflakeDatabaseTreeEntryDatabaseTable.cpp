@@ -179,13 +179,7 @@ QMenu* SnowflakeDatabaseTreeEntryDatabaseTable::menu(QWidget* parent)
                                               dropAndCreate, script));
     made->addMenu(script);
     made->addSeparator();
-    auto* exportMenu = new QMenu(QStringLiteral("Export"), made);
-    exportMenu->addAction(makeMenuItem(QStringLiteral("CSV..."),
-                                       &QBDatabaseTreeContextHelper::exportTableAsCSV, QStringList{m_schema, name}, exportMenu));
-    exportMenu->addAction(makeMenuItem(QStringLiteral("JSON..."),
-                                       &QBDatabaseTreeContextHelper::exportTableAsJSON, tablePath().value_or(QStringList()), exportMenu));
-    exportMenu->addSeparator();
-    made->addMenu(exportMenu);
+    made->addMenu(makeTableExportMenu(tablePath().value_or(QStringList()), made));
     if (!QBDatabaseTreeLoading::isReadOnly(details))
         made->addMenu(importMenuItem(made));
     made->addSeparator();
