@@ -14,7 +14,75 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QTextDocument>
+
 #include <algorithm>
+#include <array>
+
+namespace {
+
+// A character as a caseless search compares it: its simple case folding,
+// which is what a caseless regular expression compares.
+inline char16_t findBarFolded(char16_t c)
+{
+    if (c < 128)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar(c).toCaseFolded().unicode();
+}
+
+// Whether a word character (a letter, a digit or "_", as \w reads them)
+// stands at the position, a surrogate pair read as its character.
+bool findBarWordAt(QStringView text, qsizetype position, bool before)
+{
+    if (position < 0 || position >= text.size())
+        return false;
+    char32_t c = text.at(position).unicode();
+    if (before && QChar::isLowSurrogate(c) && position > 0 && text.at(position - 1).isHighSurrogate())
+        c = QChar::surrogateToUcs4(text.at(position - 1), text.at(position));
+    else if (!before && QChar::isHighSurrogate(c) && position + 1 < text.size() && text.at(position + 1).isLowSurrogate())
+        c = QChar::surrogateToUcs4(text.at(position), text.at(position + 1));
+    return c == U'_' || QChar::isLetterOrNumber(c);
+}
+
+// The places of a plain text in the text, in order and not overlapping: a
+// Boyer-Moore-Horspool walk over the folded characters (its skips by the
+// low byte, the smallest skip of the needle's characters sharing one), so a
+// long script is read in one pass with no copy and no match objects.
+QList<QBNXRange> findBarLiteralMatches(QStringView text, const QString& needle, bool matchCase, bool wholeWords)
+{
+    QList<QBNXRange> found;
+    const qsizetype length = needle.size();
+    if (length == 0 || text.size() < length)
+        return found;
+    QString folded = needle;
+    for (QChar& c : folded)
+        c = QChar(matchCase ? c.unicode() : findBarFolded(c.unicode()));
+    const char16_t* key = reinterpret_cast<const char16_t*>(folded.constData());
+    std::array<qsizetype, 256> skip;
+    skip.fill(length);
+    for (qsizetype i = 0; i + 1 < length; ++i)
+        skip[key[i] & 0xFF] = std::min(skip[key[i] & 0xFF], length - 1 - i);
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.data());
+    const qsizetype last = length - 1;
+    const auto fold = [matchCase](char16_t c) { return matchCase ? c : findBarFolded(c); };
+    for (qsizetype at = 0; at + length <= text.size();) {
+        const char16_t end = fold(data[at + last]);
+        if (end == key[last]) {
+            qsizetype i = last - 1;
+            while (i >= 0 && fold(data[at + i]) == key[i])
+                --i;
+            if (i < 0 && (!wholeWords || (!findBarWordAt(text, at - 1, true) && !findBarWordAt(text, at + length, false)))) {
+                found.append(QBNXRange{qint64(at), qint64(length)});
+                at += length;
+                continue;
+            }
+        }
+        at += skip[end & 0xFF];
+    }
+    return found;
+}
+
+} // namespace
 
 QBTextFindBar::QBTextFindBar(QBTextView* view)
     : QFrame(view)
@@ -118,6 +186,7 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
             control->setFocusPolicy(Qt::TabFocus);
     }
     view->installEventFilter(this);
+    connect(view, &QPlainTextEdit::textChanged, this, [this] { ++m_textChanges; });
     hide();
 }
 
@@ -142,6 +211,8 @@ void QBTextFindBar::showBar(bool replacing)
 void QBTextFindBar::hideBar()
 {
     hide();
+    m_searchedText.clear();
+    m_hasSearchedText = false;
     m_status->clear();
     m_view->setTopInset(0);
     m_view->setFocus(Qt::OtherFocusReason);
@@ -195,9 +266,28 @@ QList<QRegularExpressionMatch> QBTextFindBar::matchList() const
 
 QList<QBNXRange> QBTextFindBar::matches() const
 {
+    const QString needle = m_field->text();
+    const int options = int(m_matchCase->isChecked()) | int(m_wholeWords->isChecked()) << 1
+        | int(m_regularExpression->isChecked()) << 2;
+    if (options == m_found.options && m_textChanges == m_found.textChanges && needle == m_found.needle)
+        return m_found.ranges;
     QList<QBNXRange> found;
-    for (const QRegularExpressionMatch& match : matchList())
-        found.append(QBNXRange{qint64(match.capturedStart()), qint64(match.capturedLength())});
+    const bool plain = !m_regularExpression->isChecked()
+        && std::none_of(needle.cbegin(), needle.cend(), [](QChar c) { return c.isSurrogate(); });
+    if (plain) {
+        // Read in place: a block break is one character there, as in the
+        // editor's text, and no search holds one.
+        if (!m_hasSearchedText || m_searchedTextChanges != m_textChanges) {
+            m_searchedText = m_view->document()->toRawText();
+            m_searchedTextChanges = m_textChanges;
+            m_hasSearchedText = true;
+        }
+        found = findBarLiteralMatches(m_searchedText, needle, m_matchCase->isChecked(), m_wholeWords->isChecked());
+    } else {
+        for (const QRegularExpressionMatch& match : matchList())
+            found.append(QBNXRange{qint64(match.capturedStart()), qint64(match.capturedLength())});
+    }
+    m_found = Found{needle, options, m_textChanges, found};
     return found;
 }
 
