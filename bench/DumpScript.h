@@ -1,6 +1,5 @@
-// A script shaped like a plain-format pg_dump of a shop database (settings,
-// CREATE TABLEs, 200 INSERT lines per table, functions, constraints and
-// indexes), for the benchmarks that type into or open long scripts.
+// Scripts shaped like plain-format pg_dumps of a shop database, for the
+// benchmarks that type into or open long scripts.
 #pragma once
 
 #include <QChar>
@@ -8,7 +7,8 @@
 
 namespace BenchDump {
 
-// The dump, repeated until it reaches the length.
+// Settings, CREATE TABLEs, 200 INSERT lines per table, functions,
+// constraints and indexes, repeated until it reaches the length.
 inline QString script(qsizetype length)
 {
     QString text;
@@ -43,6 +43,32 @@ inline QString script(qsizetype length)
         }
         text += QStringLiteral("\n\nALTER TABLE ONLY public.orders_%1\n    ADD CONSTRAINT orders_%1_pkey PRIMARY KEY (id);\n\n"
                                "CREATE INDEX orders_%1_customer ON public.orders_%1 USING btree (customer_id);\n\n")
+                    .arg(table);
+    }
+    text += QStringLiteral("--\n-- PostgreSQL database dump complete\n--\n\n");
+    return text;
+}
+
+// A plain dump as pg_dump writes it by default: each table's rows as COPY
+// data, one short line a row (50 MB make some 1.3 million lines).
+inline QString copyScript(qsizetype length)
+{
+    QString text;
+    text.reserve(length + 4096);
+    text += QStringLiteral("--\n-- PostgreSQL database dump\n--\n\nSET client_encoding = 'UTF8';\n"
+                           "SET standard_conforming_strings = on;\n\n");
+    for (int table = 0; text.size() < length; ++table) {
+        text += QStringLiteral("CREATE TABLE public.orders_%1 (\n    id integer NOT NULL,\n    customer_id integer,\n"
+                               "    placed_at timestamp without time zone,\n    total numeric(12,2),\n    status text\n);\n\n"
+                               "COPY public.orders_%1 (id, customer_id, placed_at, total, status) FROM stdin;\n")
+                    .arg(table);
+        for (int row = 0; row < 5000; ++row)
+            text += QStringLiteral("%1\t%2\t2024-03-%3 10:00\t%4.95\tshipped\n")
+                        .arg(row + 1)
+                        .arg(row % 97 + 1)
+                        .arg(row % 28 + 1, 2, 10, QLatin1Char('0'))
+                        .arg(row * 3 % 500);
+        text += QStringLiteral("\\.\n\nALTER TABLE ONLY public.orders_%1\n    ADD CONSTRAINT orders_%1_pkey PRIMARY KEY (id);\n\n")
                     .arg(table);
     }
     text += QStringLiteral("--\n-- PostgreSQL database dump complete\n--\n\n");

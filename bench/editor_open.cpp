@@ -165,7 +165,7 @@ const QString& dumpFile()
         const QString file = folder.filePath(QStringLiteral("dump50.sql"));
         QFile out(file);
         if (out.open(QIODevice::WriteOnly))
-            out.write(BenchDump::script(DumpLength).toUtf8());
+            out.write(BenchDump::copyScript(DumpLength).toUtf8());
         return file;
     }();
     return path;
@@ -300,7 +300,7 @@ void FindInFiftyMegabyteFile(benchmark::State& state)
     view->findBar()->hideBar();
     QBTextFindBar* bar = view->findBar();
     // A word of every INSERT line, and one of a few lines only.
-    const QStringList words = {QStringLiteral("shipped"), QStringLiteral("orders_1234_pkey")};
+    const QStringList words = {QStringLiteral("shipped"), QStringLiteral("orders_123_pkey")};
     double firstSeconds = 0;
     double findSeconds = 0;
     double grepSeconds = 0;

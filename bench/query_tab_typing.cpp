@@ -206,7 +206,7 @@ void report(benchmark::State& state, double large, double small, int keys)
 void TypeLettersInFiftyMegabyteFile(benchmark::State& state)
 {
     setPreferences();
-    Tab large(BenchDump::script(50 * 1000 * 1000), true);
+    Tab large(BenchDump::copyScript(50 * 1000 * 1000), true);
     Tab small(smallScript());
     double largeSeconds = 0;
     double smallSeconds = 0;

@@ -36,6 +36,7 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUuid>
 
@@ -982,9 +983,16 @@ void SQLDocument::loadFromFile(LoadKind kind)
                 self->m_fileDeleted = false;
             }
             self->m_savedText = withEditorLineEnds(text);
+            // The text as loaded is the bottom of the undo history: not
+            // recorded as an edit at all (a long script's lines would each be
+            // one), and the history before it goes.
+            QTextDocument* shown = tab->queryEditor() ? tab->queryEditor()->document() : nullptr;
+            const bool undoable = shown && shown->isUndoRedoEnabled();
+            if (undoable)
+                shown->setUndoRedoEnabled(false);
             tab->setQueryText(text);
-            // The text as loaded is the bottom of the undo history: undoing
-            // never goes back to the empty tab it replaced.
+            if (undoable)
+                shown->setUndoRedoEnabled(true);
             tab->clearUndoHistory();
             self->updateChangeCount(ChangeType::Cleared);
             self->takeSavedText();
@@ -1077,12 +1085,22 @@ void SQLDocument::offerToRunWithoutOpening(qint64 size, const ScriptFileFormat& 
     QBDialogProvider::shared().beginAlert(window, alert, [owner, canRun, dbc, path, format](int response) {
         if (!canRun || response != QBAlertFirstButtonReturn || !owner)
             return;
-        auto* runner = new SQLDocument();
-        owner->addTabForDocument(runner);
+        // A new query tab of the window, as the File menu's makes one.
+        SQLDocument* runner = nullptr;
+        for (Document* window : Document::allDocuments()) {
+            if (window->mainTabController() == owner)
+                runner = window->addQueryTabWithText(QString(), QString(), dbc);
+        }
+        const bool made = runner;
+        if (!made) {
+            runner = new SQLDocument();
+            owner->addTabForDocument(runner);
+        }
         auto* queryTab = qobject_cast<QBQueryTabViewController*>(runner->tabViewController());
         if (!queryTab)
             return;
-        queryTab->setDbc(dbc);
+        if (!made)
+            queryTab->setDbc(dbc);
         auto reader = std::make_shared<QBScriptFileReader>(path, dbc);
         reader->setEncoding(format.converterName());
         reader->setSplitForExecution(true);
