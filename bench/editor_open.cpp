@@ -7,7 +7,8 @@
 // A 50 MB file shaped like a pg_dump (1.3 million lines), each beside its
 // baseline in one run: opened as a script file in a query tab (read on the
 // worker, decoded, put in the editor) to the first paint that shows its
-// text, against reading and decoding the file alone, within 2 times; and a
+// text, against reading and decoding the file alone, within 2 times (and
+// the memory the open tab holds per byte of the file); and a
 // search of the find bar over it (the count of matches as the word's last
 // letter is typed, then the next one selected; and, apart, its first letter,
 // when the bar reads the text it searches), against `grep -c` of the same
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
@@ -258,8 +260,13 @@ void OpenFiftyMegabyteFile(benchmark::State& state)
         readSeconds += BenchSupport::secondsSince(start);
         length = text.size();
         text.clear();
+        text.squeeze();
+        const long long before = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
         ScriptWindow window;
         const double opened = window.open(path);
+        // What the open tab holds, per byte of the file.
+        const long long after = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
+        state.counters["memory_bytes_per_file_byte"] = double(after - before) * 1024.0 / double(QFileInfo(path).size());
         if (opened < 0) {
             state.SkipWithError("the file's text was never painted");
             return;

@@ -29,11 +29,11 @@ class QBSHARED_EXPORT SQLDocument : public TabDocument {
 
 public:
     enum class SaveOperation { Save, SaveAs, SaveTo, Autosave, AutosaveElsewhere, AutosaveAs };
-    // Largest script read into a tab's editor. The editor keeps about ten
-    // bytes of memory for each byte of an ASCII script (its text in UTF-16,
-    // a block per line, the clean copy a key compares with), so 256 MB takes
-    // some 2.5 GB; a larger file is offered to run from the file without
-    // being opened.
+    // Largest script read into a tab's editor. The editor keeps seven to
+    // eight bytes of memory for each byte of an ASCII dump of short lines
+    // (its text in UTF-16, a block per line, the clean copy a key compares
+    // with), so 256 MB take some 2 GB; a larger file is offered to run from
+    // the file without being opened.
     static constexpr qint64 defaultMaximumScriptSize = 256 * 1024 * 1024;
     static qint64 maximumScriptSize();
     // For tests, which cannot write files of that size quickly; 0 restores the default.
