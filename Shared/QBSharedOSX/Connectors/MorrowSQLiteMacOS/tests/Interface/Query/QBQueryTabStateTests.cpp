@@ -689,3 +689,45 @@ TEST_F(QueryTabState, AScriptTooLargeToEditRunsFromItsFileAndStopsAtTheError)
     EXPECT_EQ(queryTabStateShell(database, rows), shell);
     EXPECT_EQ(queryTabStateShell(database, QStringLiteral("SELECT note FROM big WHERE id = 7;")), QStringLiteral("café 7"));
 }
+
+// Cancel stops a script run from its file where it is: the statement under
+// way is interrupted and none after it runs.
+TEST_F(QueryTabState, CancelStopsAScriptRunFromItsFile)
+{
+    SQLDocument::setMaximumScriptSize(32 * 1024);
+    const auto restore = qScopeGuard([] { SQLDocument::setMaximumScriptSize(0); });
+    // A statement of minutes, then rows that must never go in.
+    QString script = QStringLiteral("CREATE TABLE slow (a INTEGER);\n"
+                                    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 4000000000)"
+                                    " SELECT count(*) FROM c;\n");
+    for (int row = 1; row <= 2000; ++row)
+        script += QStringLiteral("INSERT INTO slow VALUES (%1);\n").arg(row);
+    const QString path = folder.filePath(QStringLiteral("slow.sql"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(script.toUtf8()) > 32 * 1024);
+    }
+    QBQueryTabViewController* connected = openTab(QString(), QStringLiteral("Query 1"), sqlite);
+    ASSERT_TRUE(connected);
+    dialogs.response = QBAlertFirstButtonReturn;
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(path)});
+    ASSERT_TRUE(document->performDragOperation(&drop));
+    // The file's own tab has gone once the question is asked.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }, std::chrono::seconds(20)));
+    MainTabViewController* tabs = document->mainTabController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tabs->numberOfTabs() == 2; }, std::chrono::seconds(20)));
+    QBQueryTabViewController* runner = nullptr;
+    for (TabViewController* tab : tabs->allTabViewControllers()) {
+        if (tab != connected)
+            runner = qobject_cast<QBQueryTabViewController*>(tab);
+    }
+    ASSERT_TRUE(runner);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return runner->statusText().contains(QStringLiteral("of the file")); }))
+        << runner->statusText().toStdString();
+    runner->cancelExecution(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !runner->isRunning() && !runner->runState()->workerActive.load(); },
+                                      std::chrono::seconds(60)));
+    const QString database = folder.filePath(QStringLiteral("store.sqlite"));
+    EXPECT_EQ(queryTabStateShell(database, QStringLiteral("SELECT count(*) FROM slow;")), QStringLiteral("0"));
+}
