@@ -15,13 +15,21 @@
 // laid out and painted, with both scroll bars.
 #include "BenchSupport.h"
 #include "CompletionConnection.h"
+#include "DumpScript.h"
 
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <QBSharedOSX/Documents/MainTabViewController.h>
+#include <QBSharedOSX/Documents/MorrowAppStateHelper.h>
+#include <QBSharedOSX/Documents/QBTabViewItem.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
+#include <QBSharedOSX/Tabs/TabRecoveryFiles.h>
+#include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Query/QBQueryTabViewController.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -33,47 +41,6 @@ namespace {
 constexpr qsizetype LargeScriptLength = 3 * 1024 * 1024;
 constexpr int LettersTyped = 200;
 constexpr int KeysPressed = 100;
-
-// A plain-format dump of a shop database, repeated until it reaches the length.
-QString dumpScript(qsizetype length)
-{
-    QString text;
-    text.reserve(length + 4096);
-    text += QStringLiteral(
-        "--\n-- PostgreSQL database dump\n--\n\n"
-        "SET statement_timeout = 0;\nSET lock_timeout = 0;\nSET client_encoding = 'UTF8';\n"
-        "SET standard_conforming_strings = on;\n"
-        "SELECT pg_catalog.set_config('search_path', '', false);\nSET check_function_bodies = false;\n\n");
-    for (int table = 0; text.size() < length; ++table) {
-        text += QStringLiteral(
-                    "--\n-- Name: orders_%1; Type: TABLE; Schema: public; Owner: shop\n--\n\n"
-                    "CREATE TABLE public.orders_%1 (\n    id integer NOT NULL,\n    customer_id integer NOT NULL,\n"
-                    "    placed_at timestamp without time zone DEFAULT now() NOT NULL,\n"
-                    "    total numeric(12,2) DEFAULT 0 NOT NULL,\n    status character varying(20) DEFAULT 'new'::character varying,\n"
-                    "    note text\n);\n\n"
-                    "ALTER TABLE public.orders_%1 OWNER TO shop;\n\n"
-                    "CREATE FUNCTION public.orders_%1_total(p_customer integer) RETURNS numeric\n"
-                    "    LANGUAGE plpgsql STABLE\n    AS $$\nDECLARE\n    result numeric := 0;\nBEGIN\n"
-                    "    SELECT COALESCE(SUM(total), 0) INTO result FROM public.orders_%1 WHERE customer_id = p_customer;\n"
-                    "    -- cancelled orders count too\n    RETURN result;\nEND;\n$$;\n\n")
-                    .arg(table);
-        for (int row = 0; row < 200; ++row) {
-            text += QStringLiteral("INSERT INTO public.orders_%1 (id, customer_id, placed_at, total, status, note) VALUES "
-                                   "(%2, %3, '2024-03-%4 10:%5:00', %6.95, 'shipped', 'left at the door, \"back\" gate');\n")
-                        .arg(table)
-                        .arg(row + 1)
-                        .arg(row % 97 + 1)
-                        .arg(row % 28 + 1, 2, 10, QLatin1Char('0'))
-                        .arg(row % 60, 2, 10, QLatin1Char('0'))
-                        .arg(row * 3 % 500);
-        }
-        text += QStringLiteral("\n\nALTER TABLE ONLY public.orders_%1\n    ADD CONSTRAINT orders_%1_pkey PRIMARY KEY (id);\n\n"
-                               "CREATE INDEX orders_%1_customer ON public.orders_%1 USING btree (customer_id);\n\n")
-                    .arg(table);
-    }
-    text += QStringLiteral("--\n-- PostgreSQL database dump complete\n--\n\n");
-    return text;
-}
 
 QString smallScript()
 {
@@ -94,26 +61,56 @@ public:
 
 // A query tab in a window of its own, on a placeholder connection with an
 // in-memory completion cache, holding the script; shown, laid out, coloured.
+// From a file, the tab is the one the application opens for a script file
+// (its document compares each key's change with the file's text).
 struct Tab {
     std::shared_ptr<CompletionBench::BenchDBC> dbc;
     QWidget window;
     QBQueryTabViewController* tab = nullptr;
     PaintCounter counter;
+    QTemporaryDir folder;
+    MainTabViewController* tabs = nullptr;
 
-    explicit Tab(const QString& script)
+    explicit Tab(const QString& script, bool fromFile = false)
     {
         dbc = CompletionBench::makeConnection(2, 50, 6, [](int schema, int table) {
             return QStringLiteral("orders_%1_%2").arg(schema).arg(table);
         });
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        tab = new QBQueryTabViewController(&window);
-        layout->addWidget(tab);
         window.resize(1280, 800);
-        tab->loadViewIfNeeded();
-        tab->setDbc(dbc);
-        tab->setQueryText(script);
-        window.show();
+        if (fromFile) {
+            TabRecoveryFiles::setRecoverPathBaseDirectory(folder.filePath(QStringLiteral("Recovery")));
+            TabRecoveryFiles::setStateDirectory(folder.filePath(QStringLiteral("state")));
+            MorrowAppStateHelper::sharedInstance().setHasRestoredState(true);
+            SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+            const QString path = folder.filePath(QStringLiteral("dump.sql"));
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(script.toUtf8());
+            file.close();
+            tabs = new MainTabViewController(&window);
+            layout->addWidget(tabs);
+            window.show();
+            QBError error;
+            SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+            bool loaded = false;
+            QObject::connect(document, &SQLDocument::queryLoaded, &window, [&loaded] { loaded = true; });
+            tabs->addTabForDocument(document);
+            QElapsedTimer waited;
+            waited.start();
+            while (!loaded && waited.elapsed() < 120000)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
+            tab->setDbc(dbc);
+        } else {
+            tab = new QBQueryTabViewController(&window);
+            layout->addWidget(tab);
+            tab->loadViewIfNeeded();
+            tab->setDbc(dbc);
+            tab->setQueryText(script);
+            window.show();
+        }
         QBTextView* view = editor();
         view->viewport()->installEventFilter(&counter);
         view->setFocus();
@@ -122,6 +119,13 @@ struct Tab {
     ~Tab()
     {
         editor()->viewport()->removeEventFilter(&counter);
+        if (tabs) {
+            // Typed into and not saved: closed without a question.
+            for (QBTabViewItem* item : tabs->items())
+                tabs->actuallyCloseTab(item);
+            SQLDocument::setTabFactory({});
+            return;
+        }
         tab->cleanup();
     }
     QBTextView* editor() const { return tab->queryTextView(); }
@@ -197,10 +201,35 @@ void report(benchmark::State& state, double large, double small, int keys)
     state.counters["ratio_large_vs_small"] = small > 0 ? large / small : 0;
 }
 
+// 200 letters typed at the end and in the middle of a 50 MB dump (1.3
+// million lines) opened from its file, against the 2-line script.
+void TypeLettersInFiftyMegabyteFile(benchmark::State& state)
+{
+    setPreferences();
+    Tab large(BenchDump::copyScript(50 * 1000 * 1000), true);
+    Tab small(smallScript());
+    double largeSeconds = 0;
+    double smallSeconds = 0;
+    for (auto _ : state) {
+        for (const double at : {1.0, 0.5}) {
+            large.caretAt(at);
+            small.caretAt(at);
+            const double l = large.typeLetters(LettersTyped);
+            const double s = small.typeLetters(LettersTyped);
+            state.SetIterationTime(l);
+            largeSeconds += l;
+            smallSeconds += s;
+        }
+    }
+    report(state, largeSeconds, smallSeconds, 2 * LettersTyped * int(state.iterations()));
+    state.counters["length"] = double(large.editor()->textLength());
+    state.counters["lines"] = double(large.editor()->document()->blockCount());
+}
+
 void TypeLettersAtEnd(benchmark::State& state)
 {
     setPreferences();
-    Tab large(dumpScript(LargeScriptLength));
+    Tab large(BenchDump::script(LargeScriptLength));
     Tab small(smallScript());
     double largeSeconds = 0;
     double smallSeconds = 0;
@@ -223,7 +252,7 @@ void pressKeys(benchmark::State& state, const QList<Qt::Key>& pressed, Qt::Keybo
                double fraction, const QString& text = QString(), const QString& smallText = smallScript())
 {
     setPreferences();
-    Tab large(dumpScript(LargeScriptLength));
+    Tab large(BenchDump::script(LargeScriptLength));
     Tab small(smallText);
     double largeSeconds = 0;
     double smallSeconds = 0;
@@ -249,7 +278,7 @@ void PageDownFromTop(benchmark::State& state)
 // key that lays out and paints a screen.
 void PageDownFromTopInAFifthOfTheLength(benchmark::State& state)
 {
-    pressKeys(state, {Qt::Key_PageDown}, Qt::NoModifier, 0, QString(), dumpScript(LargeScriptLength / 5));
+    pressKeys(state, {Qt::Key_PageDown}, Qt::NoModifier, 0, QString(), BenchDump::script(LargeScriptLength / 5));
 }
 
 void DownFromTop(benchmark::State& state)
@@ -284,7 +313,7 @@ void MoveLineDownFromMiddle(benchmark::State& state)
 // lines are alike: what the script's length adds to a line's move.
 void MoveLineDownFromMiddleInAFifthOfTheLength(benchmark::State& state)
 {
-    pressKeys(state, {Qt::Key_Down}, Qt::AltModifier, 0.5, QString(), dumpScript(LargeScriptLength / 5));
+    pressKeys(state, {Qt::Key_Down}, Qt::AltModifier, 0.5, QString(), BenchDump::script(LargeScriptLength / 5));
 }
 
 // Alt+Down and Alt+Up in turn from the first line: the line moves at every
@@ -297,6 +326,7 @@ void MoveLineDownAndUpFromTop(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(TypeLettersInFiftyMegabyteFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(TypeLettersAtEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(PageDownFromTop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(PageDownFromTopInAFifthOfTheLength)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -131,6 +131,10 @@ void QBSyntaxHighlighter::textStorageDidProcessEditing(int position, int removed
     if (length == m_lastStringLength && edited.length == 0 && removed == 0)
         return;
     if (length >= MaximumLength) {
+        // The colours of a text that was shorter go once; after that there
+        // are none to look for, and a key never walks every line.
+        if (m_lastStringLength == 0 && m_syntaxHighlightEntries.count() == 0)
+            return;
         QBLog(
             QString::asprintf("Disabled syntax highlighting (string length: %ld)", long(length)));
         if (QBTemporaryAttributes* attributes = QBTemporaryAttributes::forDocument(m_internalTextStorage))

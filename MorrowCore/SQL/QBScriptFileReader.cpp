@@ -20,6 +20,16 @@ QBScriptFileReader::QBScriptFileReader(const QString& path, const std::shared_pt
 {
 }
 
+bool QBScriptFileReader::setEncoding(const QString& name)
+{
+    QStringDecoder decoder(name.toLatin1().constData());
+    if (!decoder.isValid())
+        return false;
+    m_decoder = std::move(decoder);
+    m_encodingName = name;
+    return true;
+}
+
 double QBScriptFileReader::fractionRead() const
 {
     const qint64 size = m_file.size();
@@ -45,15 +55,38 @@ bool QBScriptFileReader::readPiece(QBError* error)
         return false;
     }
     // The decoder keeps a character cut between two pieces for the next one.
+    const qsizetype from = m_pending.size();
     m_pending += m_decoder.decode(bytes);
     m_atEnd = m_file.atEnd();
+    // Never a replacement character or a cut statement sent for bytes the
+    // encoding has no character for.
+    const auto lineAt = [this](qsizetype position) {
+        return m_linesBefore + QStringView(m_pending).left(position).count(u'\n') + 1;
+    };
+    if (m_decoder.hasError()) {
+        QBSetError(error, QBError::withDescription(kScriptFileReaderErrorDomain, -1,
+                                                   QStringLiteral("The script %1 holds bytes that are no %2 text after "
+                                                                  "line %3.")
+                                                       .arg(m_file.fileName(), m_encodingName, QString::number(lineAt(from)))));
+        return false;
+    }
+    if (const qsizetype nul = m_pending.indexOf(QChar(u'\0'), from); nul >= 0) {
+        QBSetError(error, QBError::withDescription(kScriptFileReaderErrorDomain, -1,
+                                                   QStringLiteral("The script %1 holds a NUL character on line %2, "
+                                                                  "which no server takes in a statement.")
+                                                       .arg(m_file.fileName(), QString::number(lineAt(nul)))));
+        return false;
+    }
     return true;
 }
 
 bool QBScriptFileReader::makeSplitter(QBError* error)
 {
-    if (!m_splitter && m_dbc)
+    if (!m_splitter && m_dbc) {
         m_splitter = m_dbc->createQuerySplitter(true);
+        if (m_splitter)
+            m_splitter->setProcessingForQueryExecution(m_splitForExecution);
+    }
     if (m_splitter)
         return true;
     QBSetError(error, QBError::withDescription(kScriptFileReaderErrorDomain, -1,
@@ -76,6 +109,7 @@ void QBScriptFileReader::readOnAfter(qsizetype index, bool backslashEscapes)
     // After the last statement of a piece the rest is still unsplit.
     if (handed.restart < 0)
         return;
+    m_linesBefore = m_lastTextLine + QStringView(m_lastText).left(handed.restart).count(u'\n');
     m_pending = m_lastText.mid(handed.restart) + m_pending;
     m_runDelimiter = handed.delimiter;
     m_delimiterLine = handed.delimiter == QLatin1String(";") ? QString() : QStringLiteral("DELIMITER %1\n").arg(handed.delimiter);
@@ -98,14 +132,21 @@ bool QBScriptFileReader::next(QList<QBQueryDetailsPointer>* statements, QBError*
         splitter->setQueryToSplit(text);
         QList<QBQueryDetailsPointer> split = splitter->splitQueries();
         m_lastText = text;
+        // The delimiter line put in front is no line of the file.
+        m_lastTextLine = m_linesBefore - (m_delimiterLine.isEmpty() ? 0 : 1);
+        if (!m_atEnd && split.size() < 2)
+            continue;
+        for (const QBQueryDetailsPointer& statement : std::as_const(split)) {
+            if (statement)
+                statement->setLineNumberOffset(quint64(std::max<qint64>(
+                    qint64(statement->lineNumberOffset()) + m_lastTextLine, 0)));
+        }
         if (m_atEnd) {
             m_pending.clear();
             m_atEndSplit = true;
             *statements = split;
             return true;
         }
-        if (split.size() < 2)
-            continue;
         // The last statement may go on in the next piece.
         const qint64 lastStart = split.last()->queryRange().location;
         split.removeLast();
@@ -115,6 +156,7 @@ bool QBScriptFileReader::next(QList<QBQueryDetailsPointer>* statements, QBError*
             m_delimiterLine = delimiter == QLatin1String(";") ? QString() : QStringLiteral("DELIMITER %1\n").arg(delimiter);
         }
         m_pending = text.mid(lastStart);
+        m_linesBefore = m_lastTextLine + QStringView(text).left(lastStart).count(u'\n');
         m_atEndSplit = false;
         *statements = split;
         return true;

@@ -24,8 +24,18 @@ class MORROWCORE_EXPORT QBScriptFileReader {
 public:
     QBScriptFileReader(const QString& path, const std::shared_ptr<MorrowDBC>& dbc, qint64 pieceBytes = 1 << 20);
 
-    // The next statements; none at the end of the file. False with the error
-    // when the file cannot be read or the connection has no splitter.
+    // The file's encoding by its converter's name ("UTF-8", "UTF-16LE",
+    // "windows-1252"...); UTF-8 unless set. A byte-order mark at the start is
+    // no part of the text. False for a name no converter has.
+    bool setEncoding(const QString& name);
+    // Statements split as a run in a query tab splits them (their text as it
+    // stands in the script), rather than trimmed.
+    void setSplitForExecution(bool forExecution) { m_splitForExecution = forExecution; }
+    // The next statements, their line offsets counted from the file's first
+    // line; none at the end of the file. False with the error when the file
+    // cannot be read, holds bytes that are no text in its encoding or a NUL
+    // (which no server takes in a statement), or the connection has no
+    // splitter.
     bool next(QList<QBQueryDetailsPointer>* statements, QBError* error = nullptr);
     // The same statements as the engine's own client sends them to the
     // server: the DELIMITER lines (outside PostgreSQL, read as the splitter
@@ -54,7 +64,13 @@ private:
     std::shared_ptr<QBQuerySplitter> m_splitter;
     const qint64 m_pieceBytes;
     QStringDecoder m_decoder{QStringDecoder::Utf8};
+    QString m_encodingName = QStringLiteral("UTF-8");
+    bool m_splitForExecution = false;
     bool m_opened = false;
+    // Line feeds in the file before m_pending.
+    qint64 m_linesBefore = 0;
+    // The file's line (from 0) where m_lastText's own text starts.
+    qint64 m_lastTextLine = 0;
     bool m_atEnd = false;
     // Text read but not yet handed out: from the start of a statement on.
     QString m_pending;

@@ -4,7 +4,9 @@
 #include <QBCore/Platform/QBError.h>
 #include <Scripted/ScriptedClient.h>
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -170,5 +172,71 @@ TEST(QBScriptFileReader, StatementsAfterAModeSwitchAreReadInTheNewMode)
             }
         } while (!texts.isEmpty());
         EXPECT_EQ(ran.join(u'|').toStdString(), expected.join(u'|').toStdString());
+    }
+}
+
+// Statements read a piece at a time keep the lines they have in the file, in
+// the file's encoding; bytes that are no text in it, or a NUL, stop the
+// reading with the line, never a statement with a replacement character.
+TEST(QBScriptFileReader, StatementsKeepTheirFileLinesAndBadBytesStopTheReading)
+{
+    const QString script = QStringLiteral("-- head\nCREATE TABLE t (a TEXT);\n\nINSERT INTO t VALUES ('caf\u00e9');\n"
+                                          "-- two\n-- comments\nINSERT INTO t VALUES ('a\nb');\nSELECT 3;\n");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("wide.sql"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QStringEncoder encoder(QStringConverter::Utf16LE);
+        file.write(QByteArray("\xFF\xFE", 2) + QByteArray(encoder.encode(script)));
+    }
+    const auto dbc = std::make_shared<ScriptedDBC>();
+    const std::shared_ptr<QBQuerySplitter> splitter = dbc->createQuerySplitter(true);
+    splitter->setQueryToSplit(script);
+    QStringList expected;
+    for (const QBQueryDetailsPointer& details : splitter->splitQueries())
+        expected << QStringLiteral("%1:%2").arg(details->lineNumberOffset()).arg(details->targetQuery().trimmed());
+    ASSERT_EQ(expected.size(), 4) << expected.join(u'|').toStdString();
+    for (const qint64 pieceBytes : {qint64(1), qint64(3), qint64(16), qint64(1) << 20}) {
+        SCOPED_TRACE(pieceBytes);
+        QBScriptFileReader reader(path, dbc, pieceBytes);
+        ASSERT_TRUE(reader.setEncoding(QStringLiteral("UTF-16LE")));
+        QStringList read;
+        QList<QBQueryDetailsPointer> statements;
+        QBError error;
+        do {
+            ASSERT_TRUE(reader.next(&statements, &error)) << error.localizedDescription().toStdString();
+            for (const QBQueryDetailsPointer& details : statements)
+                read << QStringLiteral("%1:%2").arg(details->lineNumberOffset()).arg(details->targetQuery().trimmed());
+        } while (!statements.isEmpty());
+        EXPECT_EQ(read.join(u'|').toStdString(), expected.join(u'|').toStdString());
+    }
+    const struct {
+        QByteArray bytes;
+        const char* said;
+    } bad[] = {
+        {QByteArray("SELECT 1;\nSELECT 2;\nSELECT '\xFF';\n"), "no UTF-8 text after line"},
+        {QByteArray("SELECT 1;\nSELECT '\0';\n", 22), "NUL character on line 2"},
+    };
+    for (const auto& file : bad) {
+        SCOPED_TRACE(file.said);
+        const QString badPath = folder.filePath(QStringLiteral("bad.sql"));
+        QFile out(badPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(file.bytes) == file.bytes.size());
+        out.close();
+        QBScriptFileReader reader(badPath, dbc, 4);
+        QList<QBQueryDetailsPointer> statements;
+        QBError error;
+        bool read = true;
+        QStringList handed;
+        while (read && (read = reader.next(&statements, &error)) && !statements.isEmpty()) {
+            for (const QBQueryDetailsPointer& details : statements)
+                handed << details->targetQuery();
+        }
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(error.localizedDescription().contains(QString::fromLatin1(file.said)))
+            << error.localizedDescription().toStdString();
+        EXPECT_FALSE(handed.join(QString()).contains(QChar(0xFFFD)));
+        EXPECT_FALSE(handed.join(QString()).contains(QChar(u'\0')));
     }
 }

@@ -1248,11 +1248,13 @@ bool Document::performDragOperation(const QMimeData* data)
             QBDocumentController* controller = QBDocumentController::sharedDocumentController();
             taken = controller && controller->tryOpenSQLiteURL(file);
         }
-        if (!taken && info.isFile() && info.size() <= SQLDocument::maximumScriptSize) {
+        // One larger than the editor holds opens too: its tab says so and
+        // offers to run it from the file.
+        if (!taken && info.isFile()) {
             openDroppedFile(file);
             taken = true;
         } else if (!taken) {
-            // FIFOs, devices, folders and huge files are not scripts.
+            // FIFOs, devices and folders are not scripts.
             QBLog(QStringLiteral("Dropped %1 is not a script file; it is not opened.").arg(info.absoluteFilePath()));
         }
         opened = opened || taken;

@@ -13,6 +13,7 @@
 #include "Query/QBQueryTabResultsViewController.h"
 #include "Query/QBQueryTabViewController.h"
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
+#include <MorrowCore/SQL/QBScriptFileReader.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBDispatch.h>
@@ -28,18 +29,21 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUuid>
 
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -113,6 +117,9 @@ void removeRecoveryCopyAt(const QString& copy)
 // The editor keeps "\n" between lines whatever the file had.
 QString withEditorLineEnds(QString text)
 {
+    // A long script without a CR is not copied.
+    if (!text.contains(u'\r'))
+        return text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return text;
@@ -158,7 +165,29 @@ private:
     std::vector<std::unique_ptr<QEvent>> m_events;
 };
 
+std::atomic<qint64>& maximumScriptSizeSetting()
+{
+    static std::atomic<qint64> bytes{SQLDocument::defaultMaximumScriptSize};
+    return bytes;
+}
+
+// A file's size as a file manager shows it.
+QString scriptSizeText(qint64 bytes)
+{
+    return QLocale::system().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
 } // namespace
+
+qint64 SQLDocument::maximumScriptSize()
+{
+    return maximumScriptSizeSetting().load();
+}
+
+void SQLDocument::setMaximumScriptSize(qint64 bytes)
+{
+    maximumScriptSizeSetting() = bytes > 0 ? bytes : defaultMaximumScriptSize;
+}
 
 SQLDocument::SQLDocument(QObject* parent)
     : TabDocument(parent)
@@ -246,13 +275,25 @@ TabViewController* SQLDocument::makeTabViewController()
     return controller;
 }
 
+void SQLDocument::takeSavedText()
+{
+    // One copy of a long script's text, shared with the query tab's clean
+    // text, against which a key compares only what it changed.
+    if (auto* queryTab = qobject_cast<QBQueryTabViewController*>(tabViewController())) {
+        queryTab->markCurrentQueryAsClean();
+        m_savedText = queryTab->cleanQueryText();
+    } else {
+        m_savedText = tabViewController() ? tabViewController()->currentQuery() : QString();
+    }
+}
+
 void SQLDocument::queryTextDidChange()
 {
     // Typing marks the document; returning to the saved text clears it.
     if (!tabViewController())
         return;
     m_editRevision = nextEditRevision();
-    const bool differs = tabViewController()->currentQuery() != m_savedText;
+    const bool differs = !tabViewController()->queryTextIs(m_savedText);
     if (differs != (TabDocument::isDocumentEdited()))
         updateChangeCount(differs ? ChangeType::Done : ChangeType::Cleared);
     if (tabViewController()->tabModel())
@@ -627,7 +668,7 @@ bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* e
     // file stays byte for byte as it is, with its time.
     const bool unchanged = operation == SaveOperation::Save && url == fileURL() && !m_fileDeleted
                            && !m_restoredOverOutsideChange && tabViewController()
-                           && tabViewController()->currentQuery() == m_savedText && !fileChangedElsewhere()
+                           && tabViewController()->queryTextIs(m_savedText) && !fileChangedElsewhere()
                            && QFileInfo::exists(url.toLocalFile()) && MorrowAppStateHelper::sharedInstance().hasRestoredState();
     if (unchanged)
         QBLog(QStringLiteral("%1 is unchanged; it is not written.").arg(url.toLocalFile()));
@@ -641,7 +682,6 @@ bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* e
         m_restoredOverOutsideChange = false;
         m_restoredRecord.clear();
     }
-    m_savedText = tabViewController() ? tabViewController()->currentQuery() : QString();
     if (operation == SaveOperation::SaveAs && !url.isEmpty()) {
         setFileURL(url);
         // The script has a file now: its untitled copy has served its purpose.
@@ -655,8 +695,7 @@ bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* e
         tabViewController()->tabModel()->setTitle(QFileInfo(url.toLocalFile()).fileName());
         tabViewController()->tabModel()->setIsEdited(false);
     }
-    if (auto* queryTab = qobject_cast<QBQueryTabViewController*>(tabViewController()))
-        queryTab->markCurrentQueryAsClean();
+    takeSavedText();
     updateFileStatus();
     return true;
 }
@@ -871,10 +910,21 @@ void SQLDocument::loadFromFile(LoadKind kind)
         const std::optional<FileState> state = fileStateOf(path);
         QString text;
         QString errorMessage;
-        QByteArray bytes;
         ScriptFileFormat format;
-        const bool read = readScriptFile(path, &text, &errorMessage, &bytes, &format);
-        const QByteArray digest = read ? sha256Of(bytes) : QByteArray();
+        // Too large for the editor: only its start is read, for its form.
+        const qint64 size = state ? state->size : -1;
+        const bool tooLarge = QFileInfo(path).isFile() && size > maximumScriptSize();
+        if (tooLarge) {
+            QFile start(path);
+            if (start.open(QIODevice::ReadOnly))
+                format = ScriptFileFormat::ofStart(start.read(64 * 1024));
+        }
+        QByteArray digest;
+        const bool read = !tooLarge && readScriptFile(path, &text, &errorMessage, nullptr, &format, &digest);
+        if (tooLarge)
+            errorMessage = QStringLiteral("%1 is larger than %2.").arg(path, scriptSizeText(maximumScriptSize()));
+        if (!read)
+            digest.clear();
         QString recovered;
         QString recoveryError;
         const bool hasCopy = !copy.isEmpty() && QFileInfo::exists(copy) && readScriptFile(copy, &recovered, &recoveryError);
@@ -893,7 +943,7 @@ void SQLDocument::loadFromFile(LoadKind kind)
                 recorded = RecordedFile::Changed;
         }
         fc_executeOnMainThread([self, kind, read, text, errorMessage, state, digest, format, hasCopy, recovered, recorded,
-                                record] {
+                                record, tooLarge, size] {
             if (!self || !self->tabViewController())
                 return;
             self->m_loading = false;
@@ -914,6 +964,10 @@ void SQLDocument::loadFromFile(LoadKind kind)
             // Never the reason as the tab's text, which a run would send. A
             // file with unsaved text of its own kept stays open, empty, for
             // that text to be offered.
+            if (!read && tooLarge && kind == LoadKind::Open && !hasCopy) {
+                self->offerToRunWithoutOpening(size, format);
+                return;
+            }
             if (!read && (kind != LoadKind::Open || !hasCopy)) {
                 self->refuseFile(kind, errorMessage);
                 return;
@@ -929,14 +983,19 @@ void SQLDocument::loadFromFile(LoadKind kind)
                 self->m_fileDeleted = false;
             }
             self->m_savedText = withEditorLineEnds(text);
+            // The text as loaded is the bottom of the undo history: not
+            // recorded as an edit at all (a long script's lines would each be
+            // one), and the history before it goes.
+            QTextDocument* shown = tab->queryEditor() ? tab->queryEditor()->document() : nullptr;
+            const bool undoable = shown && shown->isUndoRedoEnabled();
+            if (undoable)
+                shown->setUndoRedoEnabled(false);
             tab->setQueryText(text);
-            self->m_savedText = tab->currentQuery();
-            // The text as loaded is the bottom of the undo history: undoing
-            // never goes back to the empty tab it replaced.
+            if (undoable)
+                shown->setUndoRedoEnabled(true);
             tab->clearUndoHistory();
             self->updateChangeCount(ChangeType::Cleared);
-            if (auto* queryTab = qobject_cast<QBQueryTabViewController*>(tab))
-                queryTab->markCurrentQueryAsClean();
+            self->takeSavedText();
             if (TabModel* model = tab->tabModel())
                 model->setIsEdited(self->isDocumentEdited());
             tab->setCaretPosition(caret);
@@ -989,8 +1048,68 @@ void SQLDocument::refuseFile(LoadKind kind, const QString& reason)
     QBDialogProvider::shared().beginAlert(window, alert, {});
 }
 
+void SQLDocument::offerToRunWithoutOpening(qint64 size, const ScriptFileFormat& format)
+{
+    const QString path = fileURL().toLocalFile();
+    const QString name = QFileInfo(path).fileName();
+    QBLog(QStringLiteral("%1 is not opened: it is larger than the editor holds.").arg(path));
+    TabViewController* tab = tabViewController();
+    const std::shared_ptr<MorrowDBC> dbc = tab ? tab->dbc() : nullptr;
+    auto* tabs = tab ? dynamic_cast<MainTabViewController*>(tab->delegate()) : nullptr;
+    QBAlert alert;
+    alert.style = QBAlert::Style::Warning;
+    alert.messageText = tr("“%1” is too large to edit.").arg(name);
+    const QString sizes = tr("It is %1; the editor holds scripts of up to %2.")
+                              .arg(scriptSizeText(size), scriptSizeText(maximumScriptSize()));
+    const bool canRun = dbc && tabs;
+    alert.informativeText = canRun ? sizes + QLatin1Char(' ')
+            + tr("It can run from the file on this tab's connection without being opened, statement by statement "
+                 "in a new query tab, stopping at the first error.")
+                                   : sizes + QLatin1Char(' ')
+            + tr("To run it without opening it, open it from a query tab with a connection.");
+    alert.buttons = canRun ? QStringList{tr("Run Without Opening"), tr("Cancel")} : QStringList{tr("OK")};
+    QWidget* window = windowForSheet();
+    updateFileStatus();
+    Q_EMIT queryLoaded();
+    // Never the file's text, nor a note in its place, in a tab a run would send.
+    if (tab && tabs) {
+        releaseHeldKeys();
+        for (QBTabViewItem* item : tabs->items()) {
+            if (item->tabViewController() == tab) {
+                tabs->actuallyCloseTab(item);
+                break;
+            }
+        }
+    }
+    const QPointer<MainTabViewController> owner(tabs);
+    QBDialogProvider::shared().beginAlert(window, alert, [owner, canRun, dbc, path, format](int response) {
+        if (!canRun || response != QBAlertFirstButtonReturn || !owner)
+            return;
+        // A new query tab of the window, as the File menu's makes one.
+        SQLDocument* runner = nullptr;
+        for (Document* window : Document::allDocuments()) {
+            if (window->mainTabController() == owner)
+                runner = window->addQueryTabWithText(QString(), QString(), dbc);
+        }
+        const bool made = runner;
+        if (!made) {
+            runner = new SQLDocument();
+            owner->addTabForDocument(runner);
+        }
+        auto* queryTab = qobject_cast<QBQueryTabViewController*>(runner->tabViewController());
+        if (!queryTab)
+            return;
+        if (!made)
+            queryTab->setDbc(dbc);
+        auto reader = std::make_shared<QBScriptFileReader>(path, dbc);
+        reader->setEncoding(format.converterName());
+        reader->setSplitForExecution(true);
+        queryTab->runScriptFile(reader);
+    });
+}
+
 bool SQLDocument::readScriptFile(const QString& path, QString* text, QString* errorMessage, QByteArray* bytes,
-                                 ScriptFileFormat* format)
+                                 ScriptFileFormat* format, QByteArray* digest)
 {
     const QFileInfo info(path);
     // Only regular files: a FIFO or a device would never end.
@@ -998,8 +1117,10 @@ bool SQLDocument::readScriptFile(const QString& path, QString* text, QString* er
         *errorMessage = QStringLiteral("%1 is not a regular file.").arg(path);
         return false;
     }
-    if (info.size() > maximumScriptSize) {
-        *errorMessage = QStringLiteral("%1 is larger than %2 MB.").arg(path).arg(maximumScriptSize / (1024 * 1024));
+    const qint64 limit = maximumScriptSize();
+    const QString tooLarge = QStringLiteral("%1 is larger than %2.").arg(path, scriptSizeText(limit));
+    if (info.size() > limit) {
+        *errorMessage = tooLarge;
         return false;
     }
     QFile file(path);
@@ -1007,13 +1128,23 @@ bool SQLDocument::readScriptFile(const QString& path, QString* text, QString* er
         *errorMessage = file.errorString();
         return false;
     }
-    const QByteArray data = file.read(maximumScriptSize + 1);
-    if (data.size() > maximumScriptSize) {
-        *errorMessage = QStringLiteral("%1 is larger than %2 MB.").arg(path).arg(maximumScriptSize / (1024 * 1024));
+    // As long as the file is, and one byte more to see whether it grew.
+    QByteArray data = file.read(info.size() + 1);
+    if (data.size() > info.size())
+        data += file.read(limit + 1 - data.size());
+    if (data.size() > limit) {
+        *errorMessage = tooLarge;
         return false;
     }
     QString reason;
-    if (!ScriptFileFormat::decode(data, text, format, &reason)) {
+    // A long script's digest costs what its decoding does: both at once.
+    std::thread hashing;
+    if (digest)
+        hashing = std::thread([&data, digest] { *digest = sha256Of(data); });
+    const bool decoded = ScriptFileFormat::decode(data, text, format, &reason);
+    if (hashing.joinable())
+        hashing.join();
+    if (!decoded) {
         *errorMessage = QStringLiteral("%1 cannot be read as a script: %2.").arg(path, reason);
         return false;
     }

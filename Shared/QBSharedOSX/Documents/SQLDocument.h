@@ -29,8 +29,15 @@ class QBSHARED_EXPORT SQLDocument : public TabDocument {
 
 public:
     enum class SaveOperation { Save, SaveAs, SaveTo, Autosave, AutosaveElsewhere, AutosaveAs };
-    // Largest script read into a tab; bigger files are refused.
-    static constexpr qint64 maximumScriptSize = 32 * 1024 * 1024;
+    // Largest script read into a tab's editor. The editor keeps seven to
+    // eight bytes of memory for each byte of an ASCII dump of short lines
+    // (its text in UTF-16, a block per line, the clean copy a key compares
+    // with), so 256 MB take some 2 GB; a larger file is offered to run from
+    // the file without being opened.
+    static constexpr qint64 defaultMaximumScriptSize = 256 * 1024 * 1024;
+    static qint64 maximumScriptSize();
+    // For tests, which cannot write files of that size quickly; 0 restores the default.
+    static void setMaximumScriptSize(qint64 bytes);
     // Quiet time after the last edit before an autosave writes.
     static constexpr int autosaveDelayMs = 5000;
     // Makes the tab's controller; the application sets the query tab's maker.
@@ -128,11 +135,12 @@ public:
 
     void loadQueryFromFileIfNeeded() override;
     void reloadDocumentFromFile() { loadQueryFromFileIfNeeded(); }
-    // Reads a regular file of at most maximumScriptSize bytes in the
+    // Reads a regular file of at most maximumScriptSize() bytes in the
     // encoding ScriptFileFormat finds; false with the reason for one that is
-    // not a script's text. Runs on any thread.
+    // not a script's text. Runs on any thread. The bytes' SHA-256 (in hex),
+    // when asked for, is taken on a second thread while they are decoded.
     static bool readScriptFile(const QString& path, QString* text, QString* errorMessage, QByteArray* bytes = nullptr,
-                               ScriptFileFormat* format = nullptr);
+                               ScriptFileFormat* format = nullptr, QByteArray* digest = nullptr);
 
 Q_SIGNALS:
     // The file's text reached the tab, or the file could not be read (and
@@ -162,6 +170,10 @@ private:
     // A file that could not be read: said in an alert; at an open, its tab
     // closes, and at a reload the tab keeps its text.
     void refuseFile(LoadKind kind, const QString& reason);
+    // A file larger than the editor holds, at an open: its tab closes, and
+    // an alert says so and offers to run it from the file on the tab's
+    // connection, in a new empty query tab that shows the run.
+    void offerToRunWithoutOpening(qint64 size, const ScriptFileFormat& format);
     // The record written beside the recovery copy.
     QByteArray recoveryRecord() const;
     void updateFileStatus();
@@ -177,6 +189,8 @@ private:
     void askAboutRecoveredText(const QString& recovered, RecordedFile file, const QByteArray& record);
     static void askNextRecoveryQuestion();
     void queryTextDidChange();
+    // The tab's text as it is now becomes the saved text.
+    void takeSavedText();
 
     QTimer* m_autosaveTimer;
     std::optional<FileState> m_fileState;

@@ -234,6 +234,58 @@ bool ScriptFileFormat::decode(const QByteArray& data, QString* text, ScriptFileF
     return true;
 }
 
+ScriptFileFormat ScriptFileFormat::ofStart(const QByteArray& start)
+{
+    ScriptFileFormat found;
+    for (const Encoding encoding : {Encoding::Utf32LE, Encoding::Utf32BE, Encoding::Utf16LE, Encoding::Utf16BE}) {
+        if (start.startsWith(markOf(encoding))) {
+            found.encoding = encoding;
+            found.byteOrderMark = true;
+            return found;
+        }
+    }
+    if (std::memchr(start.constData(), 0, size_t(start.size()))) {
+        if (const std::optional<Encoding> wide = unmarkedUtf16(start)) {
+            found.encoding = *wide;
+            return found;
+        }
+    }
+    // Not stateless: a character cut at the end waits for bytes to come.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8.decode(start);
+    found.byteOrderMark = start.startsWith(utf8Mark);
+    if (utf8.hasError()) {
+        // As decode() chooses for the whole file, on these bytes.
+        QString text;
+        ScriptFileFormat whole;
+        QString reason;
+        found.byteOrderMark = false;
+        found.encoding = decode(start, &text, &whole, &reason) ? whole.encoding : Encoding::Latin1;
+    }
+    return found;
+}
+
+QString ScriptFileFormat::converterName() const
+{
+    switch (encoding) {
+    case Encoding::Windows1252:
+        return QStringLiteral("windows-1252");
+    case Encoding::Latin1:
+        return QStringLiteral("ISO-8859-1");
+    case Encoding::Utf16LE:
+        return QStringLiteral("UTF-16LE");
+    case Encoding::Utf16BE:
+        return QStringLiteral("UTF-16BE");
+    case Encoding::Utf32LE:
+        return QStringLiteral("UTF-32LE");
+    case Encoding::Utf32BE:
+        return QStringLiteral("UTF-32BE");
+    case Encoding::Utf8:
+        break;
+    }
+    return QStringLiteral("UTF-8");
+}
+
 QByteArray ScriptFileFormat::encode(const QString& text, bool* representable) const
 {
     QString lines = text;

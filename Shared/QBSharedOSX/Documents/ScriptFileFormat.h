@@ -23,6 +23,16 @@ public:
     // script's: a broken UTF-16 or UTF-32 file, or one holding NUL, which no
     // server takes in a statement and the editor cannot show.
     static bool decode(const QByteArray& data, QString* text, ScriptFileFormat* format, QString* reason);
+    // The form of a file told from its first bytes alone, for a file read a
+    // piece at a time (one too large for the editor): a mark or the NUL
+    // pattern of UTF-16 as decode() tells them, else UTF-8 when these bytes
+    // are UTF-8 (a character cut at their end included), else Windows-1252
+    // or Latin-1 as decode() chooses. A later byte that is no text in it is
+    // the reader's error.
+    static ScriptFileFormat ofStart(const QByteArray& start);
+    // The name QStringDecoder knows the encoding by ("UTF-8", "UTF-16LE",
+    // "windows-1252", "ISO-8859-1"...).
+    QString converterName() const;
     // The editor's text in this form. A text the encoding cannot hold is
     // written as UTF-8 (so no character is lost) and representable says so.
     QByteArray encode(const QString& text, bool* representable = nullptr) const;

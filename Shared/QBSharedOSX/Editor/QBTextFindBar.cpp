@@ -14,7 +14,117 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QTextDocument>
+
 #include <algorithm>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// A character as a caseless search compares it: its simple case folding,
+// which is what a caseless regular expression compares.
+inline char16_t findBarFolded(char16_t c)
+{
+    if (c < 128)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar(c).toCaseFolded().unicode();
+}
+
+// Whether a word character (a letter, a digit or "_", as \w reads them)
+// stands at the position, a surrogate pair read as its character.
+bool findBarWordAt(QStringView text, qsizetype position, bool before)
+{
+    if (position < 0 || position >= text.size())
+        return false;
+    char32_t c = text.at(position).unicode();
+    if (before && QChar::isLowSurrogate(c) && position > 0 && text.at(position - 1).isHighSurrogate())
+        c = QChar::surrogateToUcs4(text.at(position - 1), text.at(position));
+    else if (!before && QChar::isHighSurrogate(c) && position + 1 < text.size() && text.at(position + 1).isLowSurrogate())
+        c = QChar::surrogateToUcs4(text.at(position), text.at(position + 1));
+    return c == U'_' || QChar::isLetterOrNumber(c);
+}
+
+// The forms a character takes in a caseless search: its lower and upper
+// cases, and the one other letter that folds to it ("ſ" to "s", the Kelvin
+// sign to "k"), or itself again.
+struct FindBarForms {
+    char16_t lower;
+    char16_t upper;
+    char16_t other;
+};
+
+// The next place from the position where one of the forms stands; -1 when
+// none does. Eight characters at a time where the processor compares them so.
+qsizetype findBarNextCandidate(const char16_t* data, qsizetype size, qsizetype from, const FindBarForms& forms)
+{
+    qsizetype at = from;
+#ifdef __SSE2__
+    const __m128i a = _mm_set1_epi16(short(forms.lower));
+    const __m128i b = _mm_set1_epi16(short(forms.upper));
+    const __m128i c = _mm_set1_epi16(short(forms.other));
+    for (; at + 8 <= size; at += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chunk, a), _mm_cmpeq_epi16(chunk, b)), _mm_cmpeq_epi16(chunk, c));
+        if (const int mask = _mm_movemask_epi8(hits); mask != 0)
+            return at + qsizetype(__builtin_ctz(unsigned(mask)) / 2);
+    }
+#endif
+    for (; at < size; ++at) {
+        if (data[at] == forms.lower || data[at] == forms.upper || data[at] == forms.other)
+            return at;
+    }
+    return -1;
+}
+
+// The places of a plain text in the text, in order and not overlapping, as
+// a caseless regular expression finds them (characters compared by their
+// simple case folding) unless the case must match: the places of its first
+// character are found eight at a time, then the rest is compared, so a long
+// script is read in one pass with no copy and no match objects. False for a
+// caseless search whose first character is not ASCII (the caller's regular
+// expression then searches).
+bool findBarLiteralMatches(QStringView text, const QString& needle, bool matchCase, bool wholeWords,
+                           QList<QBNXRange>* found)
+{
+    const qsizetype length = needle.size();
+    if (length == 0)
+        return true;
+    const char16_t head = needle.at(0).unicode();
+    FindBarForms forms{head, head, head};
+    if (!matchCase) {
+        // An ASCII first character, whose forms are known.
+        if (head >= 128)
+            return false;
+        forms.lower = findBarFolded(head);
+        forms.upper = forms.lower >= u'a' && forms.lower <= u'z' ? char16_t(forms.lower - 32) : forms.lower;
+        forms.other = forms.lower == u's' ? char16_t(0x017F) : forms.lower == u'k' ? char16_t(0x212A) : forms.lower;
+    }
+    QString folded = needle;
+    for (QChar& c : folded)
+        c = QChar(matchCase ? c.unicode() : findBarFolded(c.unicode()));
+    const char16_t* key = reinterpret_cast<const char16_t*>(folded.constData());
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.data());
+    const qsizetype size = text.size();
+    for (qsizetype at = findBarNextCandidate(data, size, 0, forms); at >= 0 && at + length <= size;
+         at = findBarNextCandidate(data, size, at, forms)) {
+        qsizetype i = 1;
+        while (i < length && (matchCase ? data[at + i] : findBarFolded(data[at + i])) == key[i])
+            ++i;
+        if (i == length && (!wholeWords || (!findBarWordAt(text, at - 1, true) && !findBarWordAt(text, at + length, false)))) {
+            found->append(QBNXRange{qint64(at), qint64(length)});
+            at += length;
+            continue;
+        }
+        ++at;
+    }
+    return true;
+}
+
+} // namespace
 
 QBTextFindBar::QBTextFindBar(QBTextView* view)
     : QFrame(view)
@@ -118,6 +228,7 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
             control->setFocusPolicy(Qt::TabFocus);
     }
     view->installEventFilter(this);
+    connect(view, &QPlainTextEdit::textChanged, this, [this] { ++m_textChanges; });
     hide();
 }
 
@@ -142,6 +253,8 @@ void QBTextFindBar::showBar(bool replacing)
 void QBTextFindBar::hideBar()
 {
     hide();
+    m_searchedText.clear();
+    m_hasSearchedText = false;
     m_status->clear();
     m_view->setTopInset(0);
     m_view->setFocus(Qt::OtherFocusReason);
@@ -195,9 +308,29 @@ QList<QRegularExpressionMatch> QBTextFindBar::matchList() const
 
 QList<QBNXRange> QBTextFindBar::matches() const
 {
+    const QString needle = m_field->text();
+    const int options = int(m_matchCase->isChecked()) | int(m_wholeWords->isChecked()) << 1
+        | int(m_regularExpression->isChecked()) << 2;
+    if (options == m_found.options && m_textChanges == m_found.textChanges && needle == m_found.needle)
+        return m_found.ranges;
     QList<QBNXRange> found;
-    for (const QRegularExpressionMatch& match : matchList())
-        found.append(QBNXRange{qint64(match.capturedStart()), qint64(match.capturedLength())});
+    bool plain = !m_regularExpression->isChecked()
+        && std::none_of(needle.cbegin(), needle.cend(), [](QChar c) { return c.isSurrogate(); });
+    if (plain) {
+        // Read in place: a block break is one character there, as in the
+        // editor's text, and no search holds one.
+        if (!m_hasSearchedText || m_searchedTextChanges != m_textChanges) {
+            m_searchedText = m_view->document()->toRawText();
+            m_searchedTextChanges = m_textChanges;
+            m_hasSearchedText = true;
+        }
+        plain = findBarLiteralMatches(m_searchedText, needle, m_matchCase->isChecked(), m_wholeWords->isChecked(), &found);
+    }
+    if (!plain) {
+        for (const QRegularExpressionMatch& match : matchList())
+            found.append(QBNXRange{qint64(match.capturedStart()), qint64(match.capturedLength())});
+    }
+    m_found = Found{needle, options, m_textChanges, found};
     return found;
 }
 

@@ -102,4 +102,19 @@ private:
     QToolButton* m_replace;
     QToolButton* m_replaceAll;
     bool m_replacing = false;
+    // Edits of the text so far, and the last search's matches with what
+    // they were found for: the count and the next match share one pass.
+    quint64 m_textChanges = 0;
+    struct Found {
+        QString needle;
+        int options = -1;
+        quint64 textChanges = 0;
+        QList<QBNXRange> ranges;
+    };
+    mutable Found m_found;
+    // The text searched, read once while the bar shows and the text stays
+    // as it is: each letter typed in the field searches it again.
+    mutable QString m_searchedText;
+    mutable quint64 m_searchedTextChanges = 0;
+    mutable bool m_hasSearchedText = false;
 };

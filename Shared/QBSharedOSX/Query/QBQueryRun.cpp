@@ -15,6 +15,7 @@
 #include <MorrowCore/Preferences/SQLPreferences.h>
 #include <MorrowCore/SQL/MorrowQueryDetailsDetector.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
+#include <MorrowCore/SQL/QBScriptFileReader.h>
 #include <MorrowCore/SQL/SQLMetadataTokenizer.h>
 #include <MorrowCore/SQL/SQLParserTokenizerToken.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
@@ -106,6 +107,11 @@ void QBQueryRun::run()
     }
     execute();
     m_request.holder->stopQueryTimer();
+    if (m_request.scriptFile) {
+        // Counted as the pieces ran: the file's statements are not kept.
+        QBLog(QStringLiteral("Finished running a script from its file: %1 statements.").arg(m_outcome.count.run));
+        return;
+    }
     m_outcome.count = QBQueryRunCount::count(m_outcome.statements, *m_request.holder, !m_outcome.executionError.isNull(),
                                              m_request.tabDbc ? m_request.tabDbc->createPreParserOptions() : nullptr);
     QBLog(QStringLiteral("Finished execution %1").arg(
@@ -124,6 +130,10 @@ void QBQueryRun::execute()
     Q_ASSERT_X(request.tabDbc, "doExecute", "dbc cannot be nil.");
     if (!request.holder || !request.tabDbc)
         return;
+    if (request.scriptFile) {
+        executeScriptFile();
+        return;
+    }
     const std::shared_ptr<QBQueryRunState> state = request.state;
     // 1. The statements.
     const auto statements = statementsToRun(request.tabDbc, request.text, request.selection, request.style);
@@ -264,6 +274,107 @@ void QBQueryRun::runOnClient(const std::shared_ptr<MorrowDatabaseClient>& client
     m_statementsSent += client->startedStatementCount() - sentBefore;
     QBLog(QStringLiteral("Finished executing query. Going to decrease power management."));
     QBPowerManagementHelper::sharedInstance().decrease();
+}
+
+// ---- A script run from its file ----
+
+void QBQueryRun::executeScriptFile()
+{
+    const Request& request = m_request;
+    QBLogHelper::sharedInstance().logEvent(QStringLiteral("QBQueryTabViewController"),
+                                           QVariantMap{{QStringLiteral("Action"), QStringLiteral("executeScriptFile")}});
+    // How many the file holds is known only at its end.
+    request.state->totalQueriesToExecute = 0;
+    request.state->currentQueryIndex = 0;
+    request.state->fileReadPermille = 0;
+    const std::shared_ptr<MorrowDBC> copy = request.tabDbc->copyWithZone();
+    if (request.tabDbc->clientUUID().isEmpty())
+        request.tabDbc->setClientUUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    const QString uuid = request.tabDbc->clientUUID();
+    const auto prompts = std::make_shared<QBDecliningPromptDelegate>();
+    MorrowDatabaseConnectionPool::executeQuery(
+        [this](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error) { runScriptFileOnClient(client, error); },
+        QStringLiteral("user query"), copy, &m_outcome.executionError,
+        {.allowPooled = true, .isUserQuery = true, .clientUUID = uuid, .sshDelegate = prompts});
+    if (const auto client = request.state->currentClient();
+        client && !client->clientUUID().isEmpty() && client->clientUUID() != uuid)
+        request.tabDbc->setClientUUID(client->clientUUID());
+    m_outcome.dbc = copy;
+    copy->setClientUUID(request.tabDbc->clientUUID());
+    if (!m_outcome.executionError.isNull()) {
+        m_outcome.executionError = QBError::withDescription(
+            m_outcome.executionError.domain(), m_outcome.executionError.code(),
+            prompts->explainError(m_outcome.executionError.localizedDescription()), m_outcome.executionError.userInfo());
+        if (request.holder->resultSets().isEmpty())
+            addErrorResultSet(*request.holder, m_outcome.executionError.localizedDescription());
+    }
+}
+
+void QBQueryRun::runScriptFileOnClient(const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error)
+{
+    if (!client || (error && !error->isNull()))
+        return;
+    const std::shared_ptr<QBQueryRunState> state = m_request.state;
+    const auto resultSetsChanged = m_request.reports.resultSetsChanged;
+    const auto messagesChanged = m_request.reports.messagesChanged;
+    const auto holder = m_request.holder;
+    QBScriptFileReader& reader = *m_request.scriptFile;
+    holder->resetForQuery();
+    state->resultSetsReported = 0;
+    state->setCurrentClient(client);
+    m_outcome.client = client;
+    const auto options = m_request.tabDbc->createPreParserOptions();
+    QBPowerManagementHelper::sharedInstance().increase();
+    QBError runError;
+    const MorrowRunCallbacks callbacks{
+        [state] { ++state->currentQueryIndex; },
+        [state, resultSetsChanged, holder] {
+            const qsizetype sets = holder->resultSets().size();
+            if (state->resultsReporter->report(sets == state->resultSetsReported.load(), [resultSetsChanged] {
+                    if (resultSetsChanged)
+                        resultSetsChanged();
+                }))
+                state->resultSetsReported = sets;
+        },
+        [state, messagesChanged] {
+            state->messagesReporter->report(false, [messagesChanged] {
+                if (messagesChanged)
+                    messagesChanged();
+            });
+        }};
+    QList<std::shared_ptr<QBQueryDetails>> piece;
+    while (!state->closed.load() && !client->hasBeenCancelled() && !holder->cancelledPtr()->load()) {
+        const bool read = reader.next(&piece, &runError);
+        state->fileReadPermille = int(reader.fractionRead() * 1000.0);
+        if (!read || piece.isEmpty())
+            break;
+        // Comments and blanks alone are no statement: nothing of them is sent.
+        piece.removeIf([&](const std::shared_ptr<QBQueryDetails>& statement) {
+            return !statement || !statementHasCode(statement->targetQuery(), options);
+        });
+        if (piece.isEmpty())
+            continue;
+        std::shared_ptr<QBDatabaseResultSetHelper> target = holder;
+        client->executeQueryDetails(piece, target, callbacks, &runError);
+        for (const auto& statement : std::as_const(piece)) {
+            if (statement->hasQueryExecutedSuccessfully()) {
+                ++m_outcome.count.run;
+                continue;
+            }
+            // The statement the run stopped at, by its first line of code;
+            // it ran, as a run from the editor counts it.
+            if (!runError.isNull()) {
+                ++m_outcome.count.run;
+                m_outcome.count.stoppedAtLine = QBQueryRunCount::firstCodeLine(*statement, options);
+            }
+            break;
+        }
+        if (!runError.isNull())
+            break;
+    }
+    QBPowerManagementHelper::sharedInstance().decrease();
+    if (!runError.isNull())
+        QBSetError(error, runError);
 }
 
 // ---- The statements ----

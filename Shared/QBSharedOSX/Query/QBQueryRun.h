@@ -18,6 +18,7 @@ class MorrowDatabaseClient;
 class MorrowQueryDetailsDetected;
 class QBDatabaseResultSetHelper;
 class QBQueryDetails;
+class QBScriptFileReader;
 struct QBQueryRunState;
 
 // What happens when the user presses Run in a query tab, once the tab has
@@ -63,6 +64,11 @@ public:
         QBRange selection{QBNotFound, 0};
         std::shared_ptr<QBDatabaseResultSetHelper> holder;
         Reports reports;
+        // A script run from its file, never shown in the editor (one too
+        // large to edit): its statements are read and run a piece of the
+        // file at a time, in order, until the end or the first error; text,
+        // style and selection are not used.
+        std::shared_ptr<QBScriptFileReader> scriptFile;
     };
 
     // What the run did.
@@ -120,6 +126,10 @@ private:
     void execute();
     // One attempt's work on the pool's client.
     void runOnClient(const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error);
+    // Steps 2 and 4 for a script run from its file, which is not tried
+    // again after a lost connection (its statements are not kept).
+    void executeScriptFile();
+    void runScriptFileOnClient(const std::shared_ptr<MorrowDatabaseClient>& client, QBError* error);
 
     Request m_request;
     Outcome m_outcome;

@@ -69,10 +69,15 @@ QBQueryRunCount QBQueryRunCount::count(const QList<std::shared_ptr<QBQueryDetail
     }
     if (failed && last >= 0) {
         const QBQueryDetails& stopped = *statements.at(last);
-        made.stoppedAtLine = stopped.lineNumberOffset() + 1 + commentLinesBeforeCode(stopped.targetQuery(), options);
+        made.stoppedAtLine = firstCodeLine(stopped, options);
         made.notRun = quint64(statements.size() - 1 - last);
     }
     return made;
+}
+
+quint64 QBQueryRunCount::firstCodeLine(const QBQueryDetails& statement, const SQLMetadataTokenizerOptionsPointer& options)
+{
+    return statement.lineNumberOffset() + 1 + commentLinesBeforeCode(statement.targetQuery(), options);
 }
 
 QString QBQueryRunCount::stoppedText() const

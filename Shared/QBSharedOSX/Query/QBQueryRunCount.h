@@ -25,6 +25,9 @@ struct QBSHARED_EXPORT QBQueryRunCount {
     static QBQueryRunCount count(const QList<std::shared_ptr<QBQueryDetails>>& statements,
                                  const QBDatabaseResultSetHelper& holder, bool failed,
                                  const SQLMetadataTokenizerOptionsPointer& options = nullptr);
+    // The line (from 1) of the statement's first code, past the comments in
+    // front of it.
+    static quint64 firstCodeLine(const QBQueryDetails& statement, const SQLMetadataTokenizerOptionsPointer& options);
     // "Stopped at the error on line 5: 2 statements not run."; empty when the
     // run did not stop at a statement.
     QString stoppedText() const;

@@ -28,6 +28,9 @@ struct QBSHARED_EXPORT QBQueryRunState {
     std::shared_ptr<MorrowDatabaseClient> client;
     std::atomic<quint64> currentQueryIndex{0};
     std::atomic<quint64> totalQueriesToExecute{0};
+    // Of a script run from its file, the part read so far in thousandths;
+    // -1 for a run of the editor's text.
+    std::atomic<int> fileReadPermille{-1};
     // Held while a run of the tab is working.
     std::unique_ptr<QBSemaphore> queryOperationSemaphore;
     // Busy while a cancel is in progress.

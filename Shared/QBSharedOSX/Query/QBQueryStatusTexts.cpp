@@ -31,6 +31,13 @@ QString runningStatusText(quint64 statementIndex, quint64 statementCount, quint6
              pluralEnding(rowTotal), duration);
 }
 
+QString runningFromFileStatusText(quint64 statementIndex, int permilleRead, quint64 rowTotal, double elapsedSeconds)
+{
+    return QStringLiteral("Running query %1 (%2% of the file). %3 record%4. %5.")
+        .arg(formatCount(std::max<quint64>(statementIndex, 1)), QString::number(std::clamp(permilleRead, 0, 1000) / 10),
+             formatCount(rowTotal), pluralEnding(rowTotal), QBString::stringFromSeconds(elapsedSeconds, false));
+}
+
 QString finishedStatusText(quint64 statementCount, bool withError, quint64 rowTotal, double totalElapsedSeconds,
                            quint64 shownRowLimit)
 {

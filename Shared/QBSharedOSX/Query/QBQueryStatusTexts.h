@@ -16,6 +16,9 @@ QBSHARED_EXPORT QString pluralEnding(quint64 count);
 // The status line while a run is going.
 QBSHARED_EXPORT QString runningStatusText(quint64 statementIndex, quint64 statementCount, quint64 rowTotal,
                                           double elapsedSeconds);
+// A script run from its file: "Running query 12 (40% of the file). 3 records. 2 s."
+QBSHARED_EXPORT QString runningFromFileStatusText(quint64 statementIndex, int permilleRead, quint64 rowTotal,
+                                                  double elapsedSeconds);
 // The status line of a finished run; shownRowLimit, when not 0, is the
 // limit the run's one statement reached: only its first rows are shown.
 QBSHARED_EXPORT QString finishedStatusText(quint64 statementCount, bool withError, quint64 rowTotal,

@@ -462,6 +462,14 @@ QString QBQueryTabViewController::currentQuery() const
     return editor ? editor->string() : QString();
 }
 
+bool QBQueryTabViewController::queryTextIs(const QString& text)
+{
+    QBTextView* editor = queryTextView();
+    if (editor && text.constData() == m_cleanQueryText.constData() && text.size() == m_cleanQueryText.size())
+        return textIsClean(editor);
+    return currentQuery() == text;
+}
+
 void QBQueryTabViewController::focusQuery()
 {
     // At once, so the first keys typed after a tab opens reach its editor;

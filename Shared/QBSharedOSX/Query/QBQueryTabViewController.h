@@ -45,6 +45,7 @@ class QBDatabaseResultSetHelper;
 class QBDispatchGroup;
 class QBQueryDetails;
 class QBQuerySplitter;
+class QBScriptFileReader;
 class QBQueryTabQueryViewController;
 class QBNoSQLJsonResultsViewController;
 class QBQueryTabResultsViewController;
@@ -88,6 +89,9 @@ public:
     void setServerDelegate(QueryTabViewControllerDelegate* delegate);
     QueryTabViewControllerDelegate* serverDelegate() const;
     QString currentQuery() const override;
+    // For the clean text itself (shared, as cleanQueryText() gives it), only
+    // the part edited since it was taken is read.
+    bool queryTextIs(const QString& text) override;
     QString currentSQL() const { return currentQuery(); }
     void setQueryText(const QString& text) override;
     void clearUndoHistory() override;
@@ -113,6 +117,11 @@ public:
     Q_INVOKABLE void onExecuteCurrentQuery(const QVariant& sender);
     void startQueryExecution(qint64 queryExecutionStyle);
     void startQueryExecution(qint64 queryExecutionStyle, const QBSpecifiedQueryModifiersPtr& modifiers);
+    // Runs a script from its file on the tab's connection, as Run All runs
+    // the editor's text (progress, Cancel, the stop at the first error), the
+    // reader handing out its statements a piece of the file at a time; the
+    // editor's text is neither read nor changed.
+    void runScriptFile(const std::shared_ptr<QBScriptFileReader>& reader);
     Q_INVOKABLE void cancelExecution(const QVariant& sender);
     bool isRunning() const { return m_isRunning; }
     bool isCancelling() const;
@@ -384,6 +393,11 @@ private:
     bool m_lastRunFailed = false;
     // The editor's text revision when the last run began.
     int m_runTextRevision = -1;
+    // The run under way or last finished ran a script from its file: its
+    // errors name places in the file, not in the editor.
+    bool m_runIsFromFile = false;
+    void startRun(qint64 style, const QBSpecifiedQueryModifiersPtr& modifiers,
+                  const std::shared_ptr<QBScriptFileReader>& scriptFile);
     // A grid's apply or delete changed rows since the last run finished.
     bool m_rowsChangedSinceRun = false;
     // The status text of the last finished run with the rows its sets hold now.

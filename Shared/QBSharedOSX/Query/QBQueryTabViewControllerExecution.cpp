@@ -105,6 +105,18 @@ void QBQueryTabViewController::updateJsonResultsPane(const std::shared_ptr<Morro
 
 void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifiedQueryModifiersPtr& modifiers)
 {
+    startRun(style, modifiers, nullptr);
+}
+
+void QBQueryTabViewController::runScriptFile(const std::shared_ptr<QBScriptFileReader>& reader)
+{
+    if (reader)
+        startRun(0, nullptr, reader);
+}
+
+void QBQueryTabViewController::startRun(qint64 style, const QBSpecifiedQueryModifiersPtr& modifiers,
+                                        const std::shared_ptr<QBScriptFileReader>& scriptFile)
+{
     QBStepTrace trace("QBQueryTabViewController", "startQueryExecution:userSpecifiedQueryModifiers:", 1);
     loadViewIfNeeded();
     if (style == 2)
@@ -128,11 +140,13 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
         return;
     }
     if (m_isRunning) {
-        cancelExecution(QVariant());
+        // Run from a file only from an idle tab: never taken for a cancel.
+        if (!scriptFile)
+            cancelExecution(QVariant());
         return;
     }
-    const QString text = editor->string();
-    switch (QBQueryTabSupport::specialTextForQuery(text)) {
+    const QString text = scriptFile ? QString() : editor->string();
+    switch (scriptFile ? QBQueryTabSupport::SpecialText::None : QBQueryTabSupport::specialTextForQuery(text)) {
     case QBQueryTabSupport::SpecialText::Rate:
         MorrowRateHelper::promptToRate();
         return;
@@ -164,11 +178,15 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
     setStatus(QString(), false);
     m_runState->currentQueryIndex = 0;
     m_runState->totalQueriesToExecute = 0;
+    m_runState->fileReadPermille = scriptFile ? 0 : -1;
     m_finishedRunCount = {};
     m_rowsChangedSinceRun = false;
     // A server-side sort runs the same statement with its ORDER BY: its limit stays.
     if (!modifiers)
-        m_runRowLimit = !m_limitedQueryText.isEmpty() && text.trimmed() == m_limitedQueryText ? m_limitedQueryRows : 0;
+        m_runRowLimit = !scriptFile && !m_limitedQueryText.isEmpty() && text.trimmed() == m_limitedQueryText
+            ? m_limitedQueryRows
+            : 0;
+    m_runIsFromFile = bool(scriptFile);
     m_queryTabResultsViewController->removeAllResultViews();
     m_queryTabResultsViewController->prepareForNewQuery();
 
@@ -201,6 +219,7 @@ void QBQueryTabViewController::startQueryExecution(qint64 style, const QBSpecifi
     request.style = style;
     request.selection = QBRange{selected.location, selected.length};
     request.holder = m_resultSetHelper;
+    request.scriptFile = scriptFile;
     const QPointer<QBQueryTabViewController> self(this);
     request.reports.textRun = [self](const QString& ran) {
         if (self)
@@ -257,7 +276,7 @@ void QBQueryTabViewController::queryExecutionFinished(const QBError& error, bool
         if (delegate() && tabModel())
             delegate()->tabSetWarning(tabModel(), error.localizedDescription());
         // The words the client found in the failed statement; none clears the marks.
-        if (QBTextView* editor = queryTextView()) {
+        if (QBTextView* editor = m_runIsFromFile ? nullptr : queryTextView()) {
             const std::optional<QList<QBRange>> ranges = MorrowQueryErrorRanges(error);
             editor->setErrorRanges(ranges);
             // The caret goes to the error, as a compiler's error list takes
@@ -351,9 +370,13 @@ void QBQueryTabViewController::updateResultTimer()
         m_runState->currentQueryIndex.compare_exchange_strong(expected, 1);
         index = 1;
     }
-    setStatus(QBQueryStatusTexts::runningStatusText(index, m_runState->totalQueriesToExecute.load(),
-                                                   m_resultSetHelper->totalResultCount(),
-                                                   m_resultSetHelper->elapsedSeconds()),
+    const int permille = m_runState->fileReadPermille.load();
+    setStatus(m_runIsFromFile ? QBQueryStatusTexts::runningFromFileStatusText(index, std::max(permille, 0),
+                                                                              m_resultSetHelper->totalResultCount(),
+                                                                              m_resultSetHelper->elapsedSeconds())
+                              : QBQueryStatusTexts::runningStatusText(index, m_runState->totalQueriesToExecute.load(),
+                                                                      m_resultSetHelper->totalResultCount(),
+                                                                      m_resultSetHelper->elapsedSeconds()),
               false);
     if (timer.elapsedSeconds() > 0.25)
         QBLog(QStringLiteral("doUpdateResults took %1").arg(timer.elapsedSeconds(), 0, 'f', 2));

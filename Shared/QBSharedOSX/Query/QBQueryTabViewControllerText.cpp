@@ -137,7 +137,7 @@ void QBQueryTabViewController::doSetCurrentQuery(const QString& text)
 {
     loadViewIfNeeded();
     QBTextView* editor = queryTextView();
-    doSetCurrentQuery(text, QBRange{0, editor ? editor->string().size() : 0});
+    doSetCurrentQuery(text, QBRange{0, editor ? editor->textLength() : 0});
     updateCachedQuery();
 }
 
@@ -154,7 +154,7 @@ void QBQueryTabViewController::doSetCurrentQuery(const QString& text, QBRange re
               .arg(replaceRange.length));
     m_isCurrentlySettingQuery = true;
     editor->setSelectedQueryRange(QBRange{QBNotFound, QBNotFound});
-    const qint64 length = editor->string().size();
+    const qint64 length = editor->textLength();
     const qint64 location = std::clamp<qint64>(replaceRange.location, 0, length);
     const qint64 span = std::clamp<qint64>(replaceRange.length, 0, length - location);
     if (editor->shouldChangeTextInRange(QBNXRange{location, span}, text)) {

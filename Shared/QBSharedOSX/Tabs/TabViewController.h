@@ -51,6 +51,10 @@ public:
 
     // The text a query tab edits; empty for other tabs.
     virtual QString currentQuery() const { return QString(); }
+    // Whether the tab's text is that text; a tab that keeps a clean copy of
+    // its own answers for that copy from the part edited since, without
+    // reading the whole text (a key in a long script).
+    virtual bool queryTextIs(const QString& text) { return currentQuery() == text; }
     // Puts text read from the tab's file into the tab.
     virtual void setQueryText(const QString&) {}
     // Puts text in as an edit of the user's would be (a recovered script):

@@ -452,16 +452,24 @@ TEST_F(DocumentDrops, AFifoADeviceOrNothingUsableIsRefusedWithoutBlocking)
     EXPECT_EQ(m_document->mainTabController()->numberOfTabs(), 0);
 }
 
-TEST_F(DocumentDrops, AScriptTooLargeIsNotOpened)
+// A script larger than the editor holds is said in an alert, and no tab
+// shows it, nor anything a run would send in its place; without a
+// connection at hand it cannot run either.
+TEST_F(DocumentDrops, AScriptTooLargeToEditIsSaidAndShownInNoTab)
 {
-    const QString big = m_folder.filePath(QStringLiteral("big.sql"));
-    QFile file(big);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(SQLDocument::maximumScriptSize + 1));
-    file.close();
+    SQLDocument::setMaximumScriptSize(64 * 1024);
+    const auto restore = qScopeGuard([] { SQLDocument::setMaximumScriptSize(0); });
+    RecordingDialogProvider dialogs;
+    const QString big = write(m_folder.filePath(QStringLiteral("big.sql")), QByteArray("select 1;\n").repeated(10000));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(big)});
-    EXPECT_FALSE(m_document->performDragOperation(&data));
+    EXPECT_TRUE(m_document->performDragOperation(&data));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("“big.sql” is too large to edit."));
+    EXPECT_TRUE(dialogs.alerts.first().informativeText.contains(QStringLiteral("open it from a query tab with a connection")))
+        << dialogs.alerts.first().informativeText.toStdString();
+    EXPECT_EQ(dialogs.alerts.first().buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(m_document->mainTabController()->numberOfTabs(), 0);
 }
 
 TEST_F(DocumentDrops, TheWindowRefusesADropThatOpensNothingAndAcceptsOneThatOpens)

@@ -31,6 +31,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -1205,4 +1207,74 @@ TEST_F(QueryTabFileTest, ASaveThatFailsOffersSaveAs)
     EXPECT_EQ(MorrowTest::fileContents(dialogs.saveAnswer), QByteArray("xselect 1;"));
     EXPECT_EQ(document->fileURL(), QUrl::fromLocalFile(dialogs.saveAnswer));
     EXPECT_FALSE(document->isDocumentEdited());
+}
+
+// A script of more than the 32 MB the editor once refused opens with all of
+// its text, read in its encoding and line ends, and an edit saved changes
+// only the byte typed: every other byte of the file stays as it was.
+TEST_F(QueryTabFileTest, ALargeScriptOpensWholeAndAnEditKeepsEveryOtherByte)
+{
+    const struct {
+        const char* name;
+        QStringConverter::Encoding encoding;
+        QByteArray mark;
+        QString lineEnd;
+        QString status;
+    } files[] = {
+        {"dump-utf8-crlf.sql", QStringConverter::Utf8, {}, QStringLiteral("\r\n"), QStringLiteral("UTF-8 · CRLF")},
+        {"dump-utf16le.sql", QStringConverter::Utf16LE, QByteArray("\xFF\xFE", 2), QStringLiteral("\n"),
+         QStringLiteral("UTF-16 LE · LF")},
+    };
+    constexpr qsizetype minimumBytes = 33 * 1024 * 1024;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString first = QStringLiteral("-- first line: café");
+        const QString last = QStringLiteral("-- last line: 5 €");
+        const qsizetype unit = file.encoding == QStringConverter::Utf8 ? 1 : 2;
+        QString text = first + file.lineEnd;
+        qint64 lines = 1;
+        while (text.size() * unit < minimumBytes) {
+            text += QStringLiteral("INSERT INTO orders (id, note) VALUES (%1, 'à la carte, "
+                                   "left at the door, back gate, ring twice, thank you');")
+                        .arg(lines)
+                + file.lineEnd;
+            ++lines;
+        }
+        text += last + file.lineEnd;
+        ++lines;
+        const QByteArray contents = wide(file.encoding, file.mark, text);
+        ASSERT_GT(contents.size(), minimumBytes);
+        const QString path = m_folder.filePath(QString::fromLatin1(file.name));
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(contents) == contents.size());
+        }
+        QBError error;
+        SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+        ASSERT_TRUE(document);
+        QSignalSpy loaded(document, &SQLDocument::queryLoaded);
+        m_tabs.addTabForDocument(document);
+        ASSERT_TRUE(loaded.count() > 0 || loaded.wait(120000));
+        QBTextView* editor = editorOf(document);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(statusOf(document, "fileFormatLabel"), file.status);
+        EXPECT_FALSE(document->isDocumentEdited());
+        const QTextDocument* shown = editor->document();
+        // Every line, the file's last one ended by a line end.
+        EXPECT_EQ(shown->blockCount(), lines + 1);
+        EXPECT_EQ(shown->firstBlock().text(), first);
+        EXPECT_EQ(shown->findBlockByNumber(int(lines - 1)).text(), last);
+        EXPECT_EQ(editor->textLength(), text.size() - (file.lineEnd.size() - 1) * lines);
+        // An edit at the start, saved.
+        EXPECT_EQ(document->tabViewController()->caretPosition(), 0);
+        QTest::keyClicks(editor, QStringLiteral("-"));
+        EXPECT_TRUE(document->isDocumentEdited());
+        document->customSaveDocument();
+        EXPECT_FALSE(document->isDocumentEdited());
+        const QByteArray saved = MorrowTest::fileContents(path);
+        const QByteArray expected = wide(file.encoding, file.mark, QStringLiteral("-") + text);
+        EXPECT_EQ(saved.size(), expected.size());
+        EXPECT_TRUE(saved == expected);
+        m_tabs.closeAllTabs();
+    }
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyleFactory>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -210,6 +211,38 @@ TEST_F(EditorMenuTest, TheBarReplacesOneMatchOrAllInOneUndoStepAndCountsThem)
 // The bar's options: case, whole words and regular expressions, each with
 // its key; a regular expression's replacement fills in its groups, and an
 // expression that does not compile finds nothing and says so.
+// A plain search finds what the same text, escaped, finds as a regular
+// expression under each option: case folding (the Kelvin sign and the long s
+// fold to k and s), word edges beside letters of any script, digits and "_",
+// a character outside the first plane, and a match straight after another.
+TEST_F(EditorMenuTest, APlainSearchFindsWhatItsRegularExpressionFinds)
+{
+    const QString text = QStringLiteral("Kiosk \u212Aiosk kIOSK_kiosk kiosk\u00e9 \u00e9kiosk 2kiosk kioskkiosk\n"
+                                        "-- \U0001F600kiosk ſELECT select SELECT \u00c9t\u00e9 \u00e9T\u00c9 a\u2028kiosk\n");
+    view->setString(text);
+    view->setSelectedRange(QBNXRange{0, 0});
+    ASSERT_TRUE(send("performFindPanelAction"));
+    QBTextFindBar* bar = view->findBar();
+    ASSERT_TRUE(bar);
+    for (const QString& needle : {QStringLiteral("kiosk"), QStringLiteral("K"), QStringLiteral("select"),
+                                  QStringLiteral("\u00e9t\u00e9"), QStringLiteral("k\u00e9"), QStringLiteral("sk k")}) {
+        for (const bool matchCase : {false, true}) {
+            for (const bool wholeWords : {false, true}) {
+                SCOPED_TRACE(needle.toStdString() + (matchCase ? " case" : "") + (wholeWords ? " words" : ""));
+                bar->matchCaseButton()->setChecked(matchCase);
+                bar->wholeWordsButton()->setChecked(wholeWords);
+                bar->regularExpressionButton()->setChecked(false);
+                bar->searchField()->setText(needle);
+                const QList<QBNXRange> plain = bar->matches();
+                bar->regularExpressionButton()->setChecked(true);
+                bar->searchField()->setText(QRegularExpression::escape(needle));
+                EXPECT_EQ(plain, bar->matches());
+            }
+        }
+    }
+    bar->regularExpressionButton()->setChecked(false);
+}
+
 TEST_F(EditorMenuTest, TheBarsOptionsNarrowWhatMatchesAndWhatIsReplaced)
 {
     const QString text = QStringLiteral("select film_id, Film_Id from film_film_id_seq;\nselect 2;");

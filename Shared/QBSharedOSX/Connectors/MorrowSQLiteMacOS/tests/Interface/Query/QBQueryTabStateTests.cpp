@@ -37,10 +37,14 @@
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
+#include <QProcess>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -634,4 +638,125 @@ TEST_F(AppStateRecovery, TwoQueuedSavesWithinTwoSecondsWriteOnce)
     state.saveUIStateNow();
     EXPECT_FALSE(state.isSaveQueued());
     EXPECT_EQ(state.writeCount(), before + 2);
+}
+
+namespace {
+
+// What sqlite3 prints for the query over the database file.
+QString queryTabStateShell(const QString& database, const QString& sql, const QByteArray& input = {})
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), database, sql});
+    shell.write(input);
+    shell.closeWriteChannel();
+    shell.waitForFinished(60000);
+    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// A script larger than the editor holds is said in an alert and shown in no
+// tab; run from its file on the tab's connection, in its own encoding, it
+// runs statement by statement and stops at the first error, leaving the
+// database as `sqlite3 -bail` leaves it with the same script, and the
+// messages name the failing statement's line.
+TEST_F(QueryTabState, AScriptTooLargeToEditRunsFromItsFileAndStopsAtTheError)
+{
+    SQLDocument::setMaximumScriptSize(32 * 1024);
+    const auto restore = qScopeGuard([] { SQLDocument::setMaximumScriptSize(0); });
+    QString script = QStringLiteral("-- a dump too large to edit\nCREATE TABLE big (id INTEGER, note TEXT);\n");
+    for (int row = 1; row <= 1000; ++row)
+        script += QStringLiteral("INSERT INTO big VALUES (%1, 'café %1');\n").arg(row);
+    // Line 1005 fails; nothing after it runs.
+    script += QStringLiteral("/* the next one fails */\n-- no such table\nINSERT INTO missing VALUES (1);\n"
+                             "INSERT INTO big VALUES (-1, 'never');\n");
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    const QByteArray bytes = QByteArray("\xFF\xFE", 2) + QByteArray(utf16.encode(script));
+    const QString path = folder.filePath(QStringLiteral("dump.sql"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    QBQueryTabViewController* connected = openTab(QString(), QStringLiteral("Query 1"), sqlite);
+    ASSERT_TRUE(connected);
+    dialogs.response = QBAlertFirstButtonReturn;
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(path)});
+    ASSERT_TRUE(document->performDragOperation(&drop));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("“dump.sql” is too large to edit."));
+    EXPECT_EQ(dialogs.alerts.first().buttons, (QStringList{QStringLiteral("Run Without Opening"), QStringLiteral("Cancel")}));
+    // The run's own tab, beside the one it took the connection from.
+    MainTabViewController* tabs = document->mainTabController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tabs->numberOfTabs() == 2; }));
+    QBQueryTabViewController* runner = nullptr;
+    for (TabViewController* tab : tabs->allTabViewControllers()) {
+        if (tab != connected)
+            runner = qobject_cast<QBQueryTabViewController*>(tab);
+    }
+    ASSERT_TRUE(runner);
+    EXPECT_TRUE(runner->currentQuery().isEmpty());
+    EXPECT_TRUE(connected->currentQuery().isEmpty());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !runner->isRunning() && runner->statusText().startsWith(QStringLiteral("Finished")); },
+                                      std::chrono::seconds(120)))
+        << runner->statusText().toStdString();
+    EXPECT_TRUE(runner->queryTabResultsViewController()->messagesText().string().contains(
+        QStringLiteral("Stopped at the error on line 1005.")))
+        << runner->queryTabResultsViewController()->messagesText().string().toStdString();
+    // The same script through the engine's own client, stopping at its error.
+    const QString database = folder.filePath(QStringLiteral("store.sqlite"));
+    const QString fresh = folder.filePath(QStringLiteral("shell.sqlite"));
+    queryTabStateShell(fresh, QStringLiteral(".read /dev/stdin"), script.toUtf8());
+    const QString rows = QStringLiteral("SELECT count(*), min(id), max(id), sum(length(note)) FROM big;");
+    const QString shell = queryTabStateShell(fresh, rows);
+    EXPECT_EQ(shell, QStringLiteral("1000|1|1000|%1").arg([] {
+                  qint64 length = 0;
+                  for (int row = 1; row <= 1000; ++row)
+                      length += QStringLiteral("café %1").arg(row).size();
+                  return length;
+              }()));
+    EXPECT_EQ(queryTabStateShell(database, rows), shell);
+    EXPECT_EQ(queryTabStateShell(database, QStringLiteral("SELECT note FROM big WHERE id = 7;")), QStringLiteral("café 7"));
+}
+
+// Cancel stops a script run from its file where it is: the statement under
+// way is interrupted and none after it runs.
+TEST_F(QueryTabState, CancelStopsAScriptRunFromItsFile)
+{
+    SQLDocument::setMaximumScriptSize(32 * 1024);
+    const auto restore = qScopeGuard([] { SQLDocument::setMaximumScriptSize(0); });
+    // A statement of minutes, then rows that must never go in.
+    QString script = QStringLiteral("CREATE TABLE slow (a INTEGER);\n"
+                                    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 4000000000)"
+                                    " SELECT count(*) FROM c;\n");
+    for (int row = 1; row <= 2000; ++row)
+        script += QStringLiteral("INSERT INTO slow VALUES (%1);\n").arg(row);
+    const QString path = folder.filePath(QStringLiteral("slow.sql"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(script.toUtf8()) > 32 * 1024);
+    }
+    QBQueryTabViewController* connected = openTab(QString(), QStringLiteral("Query 1"), sqlite);
+    ASSERT_TRUE(connected);
+    dialogs.response = QBAlertFirstButtonReturn;
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(path)});
+    ASSERT_TRUE(document->performDragOperation(&drop));
+    // The file's own tab has gone once the question is asked.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }, std::chrono::seconds(20)));
+    MainTabViewController* tabs = document->mainTabController();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tabs->numberOfTabs() == 2; }, std::chrono::seconds(20)));
+    QBQueryTabViewController* runner = nullptr;
+    for (TabViewController* tab : tabs->allTabViewControllers()) {
+        if (tab != connected)
+            runner = qobject_cast<QBQueryTabViewController*>(tab);
+    }
+    ASSERT_TRUE(runner);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return runner->statusText().contains(QStringLiteral("of the file")); }))
+        << runner->statusText().toStdString();
+    runner->cancelExecution(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !runner->isRunning() && !runner->runState()->workerActive.load(); },
+                                      std::chrono::seconds(60)));
+    const QString database = folder.filePath(QStringLiteral("store.sqlite"));
+    EXPECT_EQ(queryTabStateShell(database, QStringLiteral("SELECT count(*) FROM slow;")), QStringLiteral("0"));
 }
