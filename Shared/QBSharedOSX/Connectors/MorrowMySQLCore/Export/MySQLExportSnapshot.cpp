@@ -1,7 +1,9 @@
 #include "Export/MySQLExportSnapshot.h"
 
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowNamedQuery.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Logging/QBLogHelper.h>
@@ -132,7 +134,7 @@ std::shared_ptr<MySQLExportSnapshot> MySQLExportSnapshot::open(const std::shared
     QList<QStringList> shared;
     if (clients.size() > 1)
         shared = splitTables;
-    return std::shared_ptr<MySQLExportSnapshot>(new MySQLExportSnapshot(std::move(clients), std::move(shared)));
+    return std::shared_ptr<MySQLExportSnapshot>(new MySQLExportSnapshot(dbc, std::move(clients), std::move(shared)));
 }
 
 bool MySQLExportSnapshot::mayReadInParts(const QStringList& table) const
@@ -140,9 +142,9 @@ bool MySQLExportSnapshot::mayReadInParts(const QStringList& table) const
     return sessionCount() > 1 && m_splitTables.contains(table);
 }
 
-MySQLExportSnapshot::MySQLExportSnapshot(std::vector<std::shared_ptr<MorrowDatabaseClient>> clients,
+MySQLExportSnapshot::MySQLExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::vector<std::shared_ptr<MorrowDatabaseClient>> clients,
                                          QList<QStringList> splitTables)
-    : m_clients(std::move(clients)), m_splitTables(std::move(splitTables))
+    : m_clients(std::move(clients)), m_splitTables(std::move(splitTables)), m_dbc(std::move(dbc))
 {
 }
 
@@ -184,7 +186,15 @@ bool MySQLExportSnapshot::read(const ReadBlock& block, const QString&, QBError* 
 bool MySQLExportSnapshot::readSideBySide(const std::vector<ReadBlock>& blocks, QBError* error)
 {
     const std::lock_guard lock(m_mutex);
-    const size_t count = std::min(blocks.size(), m_clients.size());
+    // A block without a session of its own would never run, and a caller
+    // waiting for every block would wait for ever: none runs.
+    if (blocks.size() > m_clients.size()) {
+        QBSetError(error, QBError::withDescription(QStringLiteral("MySQLExportSnapshot"), 2,
+                                                   QStringLiteral("%1 reads were asked of %2 sessions.")
+                                                       .arg(QString::number(blocks.size()), QString::number(m_clients.size()))));
+        return false;
+    }
+    const size_t count = blocks.size();
     std::vector<QBError> errors(count);
     std::vector<std::thread> others;
     for (size_t index = 1; index < count; ++index)
@@ -200,4 +210,48 @@ bool MySQLExportSnapshot::readSideBySide(const std::vector<ReadBlock>& blocks, Q
         }
     }
     return true;
+}
+
+std::optional<QList<QStringList>> MySQLExportSnapshot::tableRows(const QString& queryTitle, const QStringList& table,
+                                                                 MorrowDatabaseClient* client)
+{
+    if (table.size() != 2 || table.constFirst() != m_dbc->database())
+        return std::nullopt;
+    m_tablesAsked.insert(table);
+    auto cached = m_catalogueRows.find(queryTitle);
+    if (cached == m_catalogueRows.end()) {
+        if (m_tablesAsked.size() < 2)
+            return std::nullopt;
+        CatalogueRows loaded;
+        QBError readError;
+        const std::optional<QString> sql = MorrowNamedQuery::filledQuery(m_dbc, queryTitle, {}, &readError);
+        const auto readRows = [&](MorrowDatabaseClient& on, QBError* blockError) {
+            const std::shared_ptr<DatabaseResultSet> rows = on.executeQuery(*sql, blockError);
+            const quint64 columns = rows ? quint64(rows->columnNames().size()) : 0;
+            while (rows && blockError->isNull() && rows->next(blockError)) {
+                QStringList row;
+                for (quint64 column = 2; column < columns; ++column)
+                    row.append(rows->stringForColumnIndex(column).value_or(QString()));
+                // The database is the session's: the name alone tells the tables apart.
+                loaded.byTable[rows->stringForColumnIndex(1).value_or(QString())].append(row);
+            }
+            if (!rows && blockError->isNull())
+                QBSetError(blockError, QBError::withDescription(QStringLiteral("MySQLExportSnapshot"), 3, QStringLiteral("No result.")));
+        };
+        if (sql && client)
+            readRows(*client, &readError);
+        else if (sql)
+            read([&](const std::shared_ptr<MorrowDatabaseClient>& on, QBError* blockError) { readRows(*on, blockError); }, queryTitle,
+                 &readError);
+        if (!readError.isNull()) {
+            QBLog(QStringLiteral("MySQLExportSnapshot - %1 could not be read for every table at once; each table is read on its own: %2")
+                      .arg(queryTitle, readError.logSummary()));
+            loaded.failed = true;
+            loaded.byTable.clear();
+        }
+        cached = m_catalogueRows.insert(queryTitle, loaded);
+    }
+    if (cached->failed)
+        return std::nullopt;
+    return cached->byTable.value(table.constLast());
 }

@@ -3,11 +3,14 @@
 #include "MorrowMySQLCoreExport.h"
 #include <MorrowCore/Grid/MorrowExportSnapshot.h>
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class MorrowDBC;
@@ -52,11 +55,23 @@ public:
     bool mayReadInParts(const QStringList& table) const;
     // Runs block i on session i, all at once (the first on the calling
     // thread), each as read runs one; false with the first error when a
-    // block failed. At most sessionCount blocks.
+    // block failed. More blocks than sessionCount run none: false with the error.
     bool readSideBySide(const std::vector<ReadBlock>& blocks, QBError* error);
+    // The rows for one table ({database, table}) of a catalogue query over
+    // every table of the connection's database, read once a run in the
+    // snapshot (one query in place of one a table): the query's first two
+    // columns name the table, the others are the row, as the server's text.
+    // Read on client, a session of the snapshot inside one of its reads,
+    // or, without one, in a read of its own. Nothing for the run's first
+    // table, so a run of one reads no other table's catalogue, nor for a
+    // table of another database or when the read failed (logged): then the
+    // table is read on its own. Used by the run's thread only.
+    std::optional<QList<QStringList>> tableRows(const QString& queryTitle, const QStringList& table,
+                                                MorrowDatabaseClient* client = nullptr);
 
 private:
-    MySQLExportSnapshot(std::vector<std::shared_ptr<MorrowDatabaseClient>> clients, QList<QStringList> splitTables);
+    MySQLExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::vector<std::shared_ptr<MorrowDatabaseClient>> clients,
+                        QList<QStringList> splitTables);
     static bool readOn(MorrowDatabaseClient& client, const std::shared_ptr<MorrowDatabaseClient>& shared,
                        const ReadBlock& block, QBError* error);
 
@@ -64,4 +79,11 @@ private:
     // The first reads alone (read); all of them side by side.
     std::vector<std::shared_ptr<MorrowDatabaseClient>> m_clients;
     QList<QStringList> m_splitTables;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    struct CatalogueRows {
+        bool failed = false;
+        QHash<QString, QList<QStringList>> byTable;
+    };
+    QHash<QString, CatalogueRows> m_catalogueRows;
+    QSet<QStringList> m_tablesAsked;
 };

@@ -235,10 +235,18 @@ QString MySQLExportTableLogic::afterRowsStatements(QBError* error)
     // After the rows, so loading them fires none; in their order of firing.
     QStringList names;
     QBError listError;
-    MySQLScript::forEachRowOfNamedQuery(
-        m_dbc, QStringLiteral("List_TriggersForTable"), MySQLScript::objectValues(m_tablePath),
-        QStringLiteral("MySQLExportTableLogic:triggers"),
-        [&](DatabaseResultSet& rows) { names.append(rows.stringForColumnIndex(0).value_or(QString())); }, &listError);
+    std::optional<QList<QStringList>> listed;
+    if (MySQLExportSnapshot* snapshot = runSnapshot())
+        listed = snapshot->tableRows(QStringLiteral("Export_TriggersOfDatabase"), splitName());
+    if (listed) {
+        for (const QStringList& row : std::as_const(*listed))
+            names.append(row.value(0));
+    } else {
+        MySQLScript::forEachRowOfNamedQuery(
+            m_dbc, QStringLiteral("List_TriggersForTable"), MySQLScript::objectValues(m_tablePath),
+            QStringLiteral("MySQLExportTableLogic:triggers"),
+            [&](DatabaseResultSet& rows) { names.append(rows.stringForColumnIndex(0).value_or(QString())); }, &listError);
+    }
     QString text;
     if (!listError.isNull()) {
         QBSetError(error, listError);
@@ -317,11 +325,12 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
     auto* sessions = dynamic_cast<MySQLExportSnapshot*>(&snapshot);
     if (!sessions || !sessions->mayReadInParts(splitName()))
         return false;
-    // Read in the snapshot: the key, its span, and that one read would scan
-    // the table in key order (its clustered index, not another index).
-    QString rowsSql;
-    QString key;
-    std::vector<QString> bounds;
+    // Read in the snapshot: the key, the span of its leading column, that
+    // one read would scan the table in key order (its clustered index, not
+    // another index) and that a range is read in that order too. Each range
+    // holds every row of its leading values, so the rows of one leading
+    // value never fall into two ranges.
+    std::vector<QString> rangeQueries;
     QBError planError;
     sessions->read(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
@@ -332,12 +341,16 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
             if (!keySql)
                 return;
             std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(*keySql, blockError);
-            if (!rows || !rows->next(blockError))
-                return;
-            key = m_dbc->escaper()->escapeObject(rows->stringForColumnIndex(0).value_or(QString()));
-            while (rows->next(nullptr)) {
+            QStringList keyColumns;
+            qint64 estimate = 0;
+            while (rows && rows->next(blockError)) {
+                keyColumns.append(m_dbc->escaper()->escapeObject(rows->stringForColumnIndex(0).value_or(QString())));
+                estimate = rows->stringForColumnIndex(1).value_or(QString()).toLongLong();
             }
-            rows = client->executeQuery(QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2").arg(key, escapedPath), blockError);
+            if (keyColumns.isEmpty() || !blockError->isNull())
+                return;
+            const QString& lead = keyColumns.constFirst();
+            rows = client->executeQuery(QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2").arg(lead, escapedPath), blockError);
             if (!rows || !rows->next(blockError))
                 return;
             const std::optional<__int128> low = integerKey(rows->stringForColumnIndex(0));
@@ -352,19 +365,35 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
             while (rows && rows->next(nullptr))
                 scan = false;
             const __int128 span = *high - *low + 1;
-            const int parts = std::min(sessions->sessionCount(),
-                                       MySQLExportSnapshot::sessionsForRows(qint64(std::min<__int128>(span, 1'000'000'000))));
+            // No more ranges than leading values: none is empty by its bounds.
+            const int parts = int(std::min<__int128>(
+                std::min(sessions->sessionCount(), MySQLExportSnapshot::sessionsForRows(estimate)), span));
             if (!scan || parts < 2)
                 return;
-            rowsSql = *sql;
+            std::vector<QString> bounds;
             for (int part = 1; part < parts; ++part)
                 bounds.push_back(integerKeyText(*low + span * part / parts));
+            const QString order = keyColumns.join(QStringLiteral(", "));
+            for (int part = 0; part < parts; ++part) {
+                const QString from = part > 0 ? QStringLiteral("%1 >= %2").arg(lead, bounds[size_t(part) - 1]) : QString();
+                const QString to = part + 1 < parts ? QStringLiteral("%1 < %2").arg(lead, bounds[size_t(part)]) : QString();
+                const QString where = from.isEmpty() || to.isEmpty() ? QString(from + to) : QString(from + QStringLiteral(" AND ") + to);
+                rangeQueries.push_back(QStringLiteral("%1 WHERE %2 ORDER BY %3").arg(*sql, where, order));
+            }
+            // A range bounded on both sides reads the clustered index in its order, without sorting.
+            rows = client->executeQuery(QStringLiteral("EXPLAIN ") + rangeQueries[1], blockError);
+            bool ordered = rows && rows->next(blockError) && rows->stringForColumn(QStringLiteral("key")) == QStringLiteral("PRIMARY")
+                           && !rows->stringForColumn(QStringLiteral("Extra")).value_or(QString()).contains(QStringLiteral("filesort"));
+            while (rows && rows->next(nullptr))
+                ordered = false;
+            if (!ordered)
+                rangeQueries.clear();
         },
         m_errorDomain + QStringLiteral(":splitRows"), &planError);
-    if (!planError.isNull() || bounds.empty())
+    if (!planError.isNull() || rangeQueries.size() < 2)
         return false;
 
-    const int parts = int(bounds.size()) + 1;
+    const int parts = int(rangeQueries.size());
     // The first range goes through the joiner to the target as it is read;
     // the others wait in spools of their own until those before them are in.
     struct Range {
@@ -376,10 +405,7 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
     };
     std::vector<Range> ranges(static_cast<size_t>(parts));
     for (int part = 0; part < parts; ++part) {
-        const QString low = part > 0 ? QStringLiteral("%1 >= %2").arg(key, bounds[size_t(part) - 1]) : QString();
-        const QString high = part + 1 < parts ? QStringLiteral("%1 < %2").arg(key, bounds[size_t(part)]) : QString();
-        ranges[size_t(part)].sql = QStringLiteral("%1 WHERE %2 ORDER BY %3")
-                                       .arg(rowsSql, low.isEmpty() || high.isEmpty() ? QString(low + high) : QString(low + QStringLiteral(" AND ") + high), key);
+        ranges[size_t(part)].sql = rangeQueries[size_t(part)];
         if (part > 0)
             ranges[size_t(part)].spool = std::make_unique<MorrowExportSpool>(file);
     }
@@ -494,15 +520,33 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
 std::optional<QString> MySQLExportTableLogic::rowsQuery(MorrowDatabaseClient& client, const QString& escapedPath,
                                                         QBError* error) const
 {
-    const std::optional<QString> sql =
-        MorrowNamedQuery::filledQuery(m_dbc, QStringLiteral("Export_TableColumns"), MySQLScript::objectValues(m_tablePath), error);
-    if (!sql)
-        return std::nullopt;
-    QBError runError;
-    const std::shared_ptr<DatabaseResultSet> rows = client.executeQuery(*sql, &runError);
-    if (!rows || !runError.isNull()) {
-        QBSetError(error, runError.isNull() ? QBError::withDescription(m_errorDomain, 1, QStringLiteral("No result.")) : runError);
-        return std::nullopt;
+    // Each column: its name, type, whether it is generated and whether invisible.
+    std::optional<QList<QStringList>> columnRows;
+    if (MySQLExportSnapshot* snapshot = runSnapshot())
+        columnRows = snapshot->tableRows(QStringLiteral("Export_TableColumnsOfDatabase"), splitName(), &client);
+    // A table made after the run's read is read on its own.
+    if (!columnRows || columnRows->isEmpty()) {
+        const std::optional<QString> sql =
+            MorrowNamedQuery::filledQuery(m_dbc, QStringLiteral("Export_TableColumns"), MySQLScript::objectValues(m_tablePath), error);
+        if (!sql)
+            return std::nullopt;
+        QBError runError;
+        const std::shared_ptr<DatabaseResultSet> rows = client.executeQuery(*sql, &runError);
+        if (!rows || !runError.isNull()) {
+            QBSetError(error, runError.isNull() ? QBError::withDescription(m_errorDomain, 1, QStringLiteral("No result.")) : runError);
+            return std::nullopt;
+        }
+        columnRows.emplace();
+        while (rows->next(&runError)) {
+            QStringList row;
+            for (quint64 column = 0; column < 4; ++column)
+                row.append(rows->stringForColumnIndex(column).value_or(QString()));
+            columnRows->append(row);
+        }
+        if (!runError.isNull()) {
+            QBSetError(error, runError);
+            return std::nullopt;
+        }
     }
     static const QStringList geometryTypes{QStringLiteral("geometry"), QStringLiteral("point"), QStringLiteral("linestring"),
                                            QStringLiteral("polygon"), QStringLiteral("multipoint"),
@@ -511,16 +555,15 @@ std::optional<QString> MySQLExportTableLogic::rowsQuery(MorrowDatabaseClient& cl
     const std::shared_ptr<MorrowEscapingProtocol> escaper = m_dbc->escaper();
     QStringList columns;
     bool asStored = true;
-    while (rows->next(&runError)) {
-        const QString name = rows->stringForColumnIndex(0).value_or(QString());
-        const QString type = rows->stringForColumnIndex(1).value_or(QString()).toLower();
-        const QString column = escaper->escapeObject(name);
-        if (rows->stringForColumnIndex(2).value_or(QString()) == QLatin1String("1")) {
+    for (const QStringList& row : std::as_const(*columnRows)) {
+        const QString type = row.value(1).toLower();
+        const QString column = escaper->escapeObject(row.value(0));
+        if (row.value(2) == QLatin1String("1")) {
             // Computed again by the server from the columns loaded.
             asStored = false;
             continue;
         }
-        if (rows->stringForColumnIndex(3).value_or(QString()) == QLatin1String("1"))
+        if (row.value(3) == QLatin1String("1"))
             asStored = false;
         if (geometryTypes.contains(type)) {
             // The server's own value: the SRID and the well-known binary.
@@ -533,12 +576,13 @@ std::optional<QString> MySQLExportTableLogic::rowsQuery(MorrowDatabaseClient& cl
             columns.append(column);
         }
     }
-    if (!runError.isNull()) {
-        QBSetError(error, runError);
-        return std::nullopt;
-    }
     // An invisible column is named, since SELECT * leaves it out.
     return QStringLiteral("SELECT %1 FROM %2").arg(asStored ? QStringLiteral("*") : columns.join(QStringLiteral(", ")), escapedPath);
+}
+
+MySQLExportSnapshot* MySQLExportTableLogic::runSnapshot() const
+{
+    return m_exportSettings ? dynamic_cast<MySQLExportSnapshot*>(m_exportSettings->snapshot().get()) : nullptr;
 }
 
 std::optional<QString> MySQLExportTableLogic::valueLiteral(const MorrowEscapingProtocol&, const QVariant& value) const

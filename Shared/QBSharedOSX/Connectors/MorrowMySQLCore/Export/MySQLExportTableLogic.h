@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class MorrowExportObjectSettings;
+class MySQLExportSnapshot;
 
 // The table's part of the script (see MorrowExportTableLogic), read in the
 // run's one snapshot or one of its own (MySQLExportSnapshot); texts with
@@ -28,10 +29,11 @@ protected:
     QString snapshotStatement() const override;
     bool drainsUnreadRows() const override { return true; }
     std::shared_ptr<MorrowExportSnapshot> ownSnapshot(QBError* error) override;
-    // A large InnoDB table keyed by one integer column, which one read
-    // returns in key order, is read in key ranges on the snapshot's sessions
-    // side by side, its text joined in key order: the same script. Only a
-    // table the snapshot locked while its sessions started is.
+    // A large InnoDB table whose primary key leads with an integer column,
+    // which one read returns in key order, is read in ranges of that column
+    // on the snapshot's sessions side by side, its text joined in key order:
+    // the same script. Only a table the snapshot locked while its sessions
+    // started is.
     bool readRowsInParts(MorrowExportSnapshot& snapshot, const QString& escapedPath, const QIODevice* file,
                          QIODevice* target, quint64& rowCount, bool& stopped, QBError* error) override;
     std::optional<QString> rowsQuery(MorrowDatabaseClient& client, const QString& escapedPath, QBError* error) const override;
@@ -41,4 +43,7 @@ protected:
 private:
     // The table as a snapshot names those it may read in parts: {database, table}.
     QStringList splitName() const;
+    // The run's snapshot, whose catalogue reads over every table serve
+    // this one's; null for a table exported on its own.
+    MySQLExportSnapshot* runSnapshot() const;
 };
