@@ -1,5 +1,7 @@
 #include "Export/MySQLExportSnapshot.h"
 
+#include "Export/MySQLExportSchemaCreationLogic.h"
+
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -9,9 +11,11 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 
+#include <QScopeGuard>
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -254,4 +258,114 @@ std::optional<QList<QStringList>> MySQLExportSnapshot::tableRows(const QString& 
     if (cached->failed)
         return std::nullopt;
     return cached->byTable.value(table.constLast());
+}
+
+bool MySQLExportSnapshot::beginStraightCopies()
+{
+    m_copiesStraight = !m_clients.empty();
+    return m_copiesStraight;
+}
+
+QString MySQLExportSnapshot::addStraightCopy(const QString& table, std::vector<QString> queries, InsertMaker maker)
+{
+    // A statement that does nothing should it ever run on its own.
+    const QString statement = QStringLiteral("DO %1").arg(m_straightCopies.size() + 1);
+    m_straightCopies.insert(statement, StraightCopy{std::move(queries), std::move(maker)});
+    return QStringLiteral("-- The rows of %1, copied from the source as the copy loads\r\n%2;\r\n")
+        .arg(SQLEscaper::commentText(table), statement);
+}
+
+std::optional<bool> MySQLExportSnapshot::runStraightCopy(const QString& statement, MorrowDatabaseClient& target, QBError* error)
+{
+    if (m_straightCopies.isEmpty())
+        return std::nullopt;
+    QString key = statement.trimmed();
+    while (key.startsWith(QLatin1String("--"))) {
+        const qsizetype end = key.indexOf(u'\n');
+        key = end < 0 ? QString() : key.mid(end + 1).trimmed();
+    }
+    while (key.endsWith(u';'))
+        key = key.chopped(1).trimmed();
+    const auto found = m_straightCopies.constFind(key);
+    if (found == m_straightCopies.cend())
+        return std::nullopt;
+    const StraightCopy copy = *found;
+    m_straightCopies.erase(found);
+
+    // The copy's sessions beside the script's, one for each range after the
+    // first, each set as the script sets its own; gone when the table is in.
+    std::vector<std::shared_ptr<MorrowDatabaseClient>> targets;
+    const auto closed = qScopeGuard([&] {
+        for (const auto& other : targets)
+            other->disconnect();
+    });
+    const std::shared_ptr<MorrowDBC> targetDbc = target.dbc();
+    if (copy.queries.size() > 1 && targetDbc && copy.queries.size() <= m_clients.size()) {
+        QStringList prologue = MySQLExportSchemaCreationLogic(targetDbc).scriptPrologue().split(QStringLiteral("\r\n"));
+        prologue.removeAll(QString());
+        for (size_t range = 1; range < copy.queries.size(); ++range) {
+            QBError sessionError;
+            std::shared_ptr<MorrowDatabaseClient> other = ownSession(targetDbc, &sessionError);
+            for (const QString& setting : std::as_const(prologue)) {
+                if (other && !other->executeNonQuery(setting, &sessionError)) {
+                    other->disconnect();
+                    other = nullptr;
+                }
+            }
+            if (!other) {
+                QBLog(QStringLiteral("MySQLExportSnapshot - The ranges of a table load one after another: %1").arg(sessionError.logSummary()));
+                for (const auto& made : targets)
+                    made->disconnect();
+                targets.clear();
+                break;
+            }
+            targets.push_back(std::move(other));
+        }
+    }
+
+    // Any range failing stops the others at their next batch.
+    std::atomic<bool> failed{false};
+    const auto load = [&](MorrowDatabaseClient& source, MorrowDatabaseClient& into, const QString& query, QBError* blockError) {
+        const std::shared_ptr<DatabaseResultSet> rows = source.executeQuery(query, blockError);
+        if (!rows || !blockError->isNull()) {
+            if (blockError->isNull())
+                QBSetError(blockError, QBError::withDescription(QStringLiteral("MySQLExportSnapshot"), 4, QStringLiteral("No result.")));
+            failed = true;
+            return;
+        }
+        QBError writeError;
+        const auto sink = [&](const std::string& insert) {
+            return into.executeNonQuery(QString::fromUtf8(insert.data(), qsizetype(insert.size())), &writeError);
+        };
+        copy.maker(*rows, sink, [&] { return failed.load(); }, blockError);
+        if (!writeError.isNull() && blockError->isNull())
+            QBSetError(blockError, writeError);
+        if (!blockError->isNull())
+            failed = true;
+        // The rest of a stopped read, which holds the session until it is read.
+        while (failed && rows->next(nullptr)) {
+        }
+    };
+    QBError copyError;
+    if (targets.size() + 1 == copy.queries.size() && copy.queries.size() > 1) {
+        std::vector<ReadBlock> blocks;
+        for (size_t range = 0; range < copy.queries.size(); ++range) {
+            MorrowDatabaseClient& into = range == 0 ? target : *targets[range - 1];
+            blocks.push_back([&, range](const std::shared_ptr<MorrowDatabaseClient>& source, QBError* blockError) {
+                load(*source, into, copy.queries[range], blockError);
+            });
+        }
+        readSideBySide(blocks, &copyError);
+    } else {
+        read([&](const std::shared_ptr<MorrowDatabaseClient>& source, QBError* blockError) {
+                 for (const QString& query : copy.queries) {
+                     if (!blockError->isNull())
+                         break;
+                     load(*source, target, query, blockError);
+                 }
+             },
+             QStringLiteral("MySQLExportSnapshot:straightCopy"), &copyError);
+    }
+    QBSetError(error, copyError);
+    return copyError.isNull();
 }

@@ -8,11 +8,14 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
+class DatabaseResultSet;
 class MorrowDBC;
 
 // A connection of its own that reads the rows of every table in one
@@ -69,6 +72,25 @@ public:
     std::optional<QList<QStringList>> tableRows(const QString& queryTitle, const QStringList& table,
                                                 MorrowDatabaseClient* client = nullptr);
 
+    // For Duplicate: each table's rows go from the snapshot into the copy as
+    // it loads, in the batched INSERTs the script would hold, never through
+    // the script's file. A table read in ranges has each range read on a
+    // session of its own and loaded on a session of the copy's of its own
+    // (made as the script makes the copy's: its prologue's settings), so
+    // reading and writing go on side by side; where the copy's server gives
+    // no more sessions, the ranges load one after another on the script's.
+    bool beginStraightCopies() override;
+    bool copiesStraight() const { return m_copiesStraight; }
+    // Makes the rows a query reads into INSERT statements, handing each to
+    // the sink, which answers whether it ran; stops once one did not (or
+    // stop answers true). The rows made; false in error when a read failed.
+    using InsertMaker = std::function<void(DatabaseResultSet& rows, const std::function<bool(const std::string&)>& sink,
+                                           const std::function<bool()>& stop, QBError* error)>;
+    // The statement the script holds for one table's rows: the queries (one,
+    // or one a range read side by side) run in the snapshot when it comes to load.
+    QString addStraightCopy(const QString& table, std::vector<QString> queries, InsertMaker maker);
+    std::optional<bool> runStraightCopy(const QString& statement, MorrowDatabaseClient& target, QBError* error) override;
+
 private:
     MySQLExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::vector<std::shared_ptr<MorrowDatabaseClient>> clients,
                         QList<QStringList> splitTables);
@@ -86,4 +108,11 @@ private:
     };
     QHash<QString, CatalogueRows> m_catalogueRows;
     QSet<QStringList> m_tablesAsked;
+    bool m_copiesStraight = false;
+    struct StraightCopy {
+        std::vector<QString> queries;
+        InsertMaker maker;
+    };
+    // By the statement the script holds for them.
+    QHash<QString, StraightCopy> m_straightCopies;
 };

@@ -319,12 +319,8 @@ QStringList MySQLExportTableLogic::splitName() const
     return {MySQLScript::databaseOfPath(m_tablePath, m_dbc), m_tablePath.constLast()};
 }
 
-bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, const QString& escapedPath, const QIODevice* file,
-                                            QIODevice* target, quint64& rowCount, bool& stopped, QBError* error)
+std::vector<QString> MySQLExportTableLogic::rangesOf(MySQLExportSnapshot& sessions, const QString& escapedPath) const
 {
-    auto* sessions = dynamic_cast<MySQLExportSnapshot*>(&snapshot);
-    if (!sessions || !sessions->mayReadInParts(splitName()))
-        return false;
     // Read in the snapshot: the key, the span of its leading column, that
     // one read would scan the table in key order (its clustered index, not
     // another index) and that a range is read in that order too. Each range
@@ -332,7 +328,7 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
     // value never fall into two ranges.
     std::vector<QString> rangeQueries;
     QBError planError;
-    sessions->read(
+    sessions.read(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             const std::optional<QString> sql = rowsQuery(*client, escapedPath, blockError);
             const std::optional<QString> keySql = sql ? MorrowNamedQuery::filledQuery(m_dbc, QStringLiteral("Export_SplitKey"),
@@ -367,7 +363,7 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
             const __int128 span = *high - *low + 1;
             // No more ranges than leading values: none is empty by its bounds.
             const int parts = int(std::min<__int128>(
-                std::min(sessions->sessionCount(), MySQLExportSnapshot::sessionsForRows(estimate)), span));
+                std::min(sessions.sessionCount(), MySQLExportSnapshot::sessionsForRows(estimate)), span));
             if (!scan || parts < 2)
                 return;
             std::vector<QString> bounds;
@@ -391,6 +387,18 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
         },
         m_errorDomain + QStringLiteral(":splitRows"), &planError);
     if (!planError.isNull() || rangeQueries.size() < 2)
+        return {};
+    return rangeQueries;
+}
+
+bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, const QString& escapedPath, const QIODevice* file,
+                                            QIODevice* target, quint64& rowCount, bool& stopped, QBError* error)
+{
+    auto* sessions = dynamic_cast<MySQLExportSnapshot*>(&snapshot);
+    if (!sessions || !sessions->mayReadInParts(splitName()))
+        return false;
+    const std::vector<QString> rangeQueries = rangesOf(*sessions, escapedPath);
+    if (rangeQueries.size() < 2)
         return false;
 
     const int parts = int(rangeQueries.size());
@@ -515,6 +523,80 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
         readError = QBError::withDescription(m_errorDomain, 1, failure);
     QBSetError(error, readError);
     return true;
+}
+
+std::optional<QString> MySQLExportTableLogic::straightCopyStatement(QBError* error)
+{
+    MySQLExportSnapshot* snapshot = runSnapshot();
+    if (!snapshot || !snapshot->copiesStraight())
+        return std::nullopt;
+    const QString escapedPath = m_dbc->escaper()->escapeObjectPath(m_tablePath);
+    std::vector<QString> queries = snapshot->mayReadInParts(splitName()) ? rangesOf(*snapshot, escapedPath) : std::vector<QString>();
+    if (queries.empty()) {
+        QBError readError;
+        std::optional<QString> sql;
+        snapshot->read([&](const std::shared_ptr<MorrowDatabaseClient>& client,
+                           QBError* blockError) { sql = rowsQuery(*client, escapedPath, blockError); },
+                       m_errorDomain + QStringLiteral(":straightCopy"), &readError);
+        if (!sql || !readError.isNull()) {
+            if (readError.isNull())
+                readError = QBError::withDescription(m_errorDomain, 1, QStringLiteral("The columns of the table could not be read."));
+            QBSetError(error, readError);
+            return QStringLiteral("-- The rows of %1 could not be read. Error: %2\r\n")
+                .arg(SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(readError.localizedDescription()));
+        }
+        queries.push_back(*sql);
+    }
+    // Made when the copy loads, by a writer of this table's literals that
+    // holds no snapshot.
+    const auto writer = std::make_shared<MySQLExportTableLogic>(
+        m_tablePath, std::make_shared<MorrowExportObjectSettings>(false, false, true, true), nullptr, m_dbc);
+    return snapshot->addStraightCopy(
+        m_tablePath.join(u'.'), std::move(queries),
+        [writer, escapedPath](DatabaseResultSet& rows, const std::function<bool(const std::string&)>& sink,
+                              const std::function<bool()>& stop, QBError* makeError) {
+            writer->insertBatches(rows, escapedPath, sink, stop, makeError);
+        });
+}
+
+void MySQLExportTableLogic::insertBatches(DatabaseResultSet& rows, const QString& escapedPath,
+                                          const std::function<bool(const std::string&)>& sink, const std::function<bool()>& stop,
+                                          QBError* error) const
+{
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = m_dbc->escaper();
+    QStringList names = rows.columnNames();
+    const quint64 columnCount = quint64(names.size());
+    for (QString& name : names)
+        name = escaper->escapeObject(name);
+    std::vector<DatabaseRowCell> cells(columnCount);
+    bool more = rows.next(error);
+    // The cells as the script's writer takes them (writeInserts): the
+    // driver's bytes where the cursor keeps them, else the values.
+    const bool rawCells = more && columnCount > 0 && rows.currentRowCells(cells.data());
+    bool first = true;
+    while (more) {
+        SQLInsertByteStream batch(escapedPath, names, true, insertOverriding());
+        for (; more && batch.rows() < SQLCopyAsInsertHelper::batchSize; more = rows.next(error)) {
+            batch.beginRow();
+            if (rawCells && !std::exchange(first, false) && !rows.currentRowCells(cells.data()))
+                cells.assign(columnCount, DatabaseRowCell());
+            for (quint64 column = 0; column < columnCount; ++column) {
+                if (rawCells && cells[column].kind == DatabaseRowCell::Kind::Null) {
+                    batch.addValue(std::nullopt);
+                    continue;
+                }
+                std::string& text = batch.valueText();
+                if (rawCells && cells[column].kind != DatabaseRowCell::Kind::Other && appendCellLiteral(text, cells[column]))
+                    continue;
+                const std::optional<QString> literal = valueLiteral(*escaper, rows.objectForColumnIndex(column));
+                text += literal ? literal->toStdString() : std::string("NULL");
+            }
+            batch.endRow();
+        }
+        batch.finish();
+        if (!sink(batch.text()) || stop())
+            return;
+    }
 }
 
 std::optional<QString> MySQLExportTableLogic::rowsQuery(MorrowDatabaseClient& client, const QString& escapedPath,

@@ -7,6 +7,11 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+class DatabaseResultSet;
 class MorrowExportObjectSettings;
 class MySQLExportSnapshot;
 
@@ -29,6 +34,10 @@ protected:
     QString snapshotStatement() const override;
     bool drainsUnreadRows() const override { return true; }
     std::shared_ptr<MorrowExportSnapshot> ownSnapshot(QBError* error) override;
+    // For Duplicate: the rows go from the run's snapshot into the copy as
+    // it loads (MySQLExportSnapshot::addStraightCopy), in key ranges side
+    // by side where the table is read so.
+    std::optional<QString> straightCopyStatement(QBError* error) override;
     // A large InnoDB table whose primary key leads with an integer column,
     // which one read returns in key order, is read in ranges of that column
     // on the snapshot's sessions side by side, its text joined in key order:
@@ -46,4 +55,12 @@ private:
     // The run's snapshot, whose catalogue reads over every table serve
     // this one's; null for a table exported on its own.
     MySQLExportSnapshot* runSnapshot() const;
+    // The queries of the key ranges the table is read in side by side on
+    // the snapshot's sessions, in key order; none when it is read whole.
+    std::vector<QString> rangesOf(MySQLExportSnapshot& sessions, const QString& escapedPath) const;
+    // The result's rows from its first as the script's batched INSERTs,
+    // each statement handed to the sink; stops once the sink answers false
+    // or stop answers true.
+    void insertBatches(DatabaseResultSet& rows, const QString& escapedPath, const std::function<bool(const std::string&)>& sink,
+                       const std::function<bool()>& stop, QBError* error) const;
 };
