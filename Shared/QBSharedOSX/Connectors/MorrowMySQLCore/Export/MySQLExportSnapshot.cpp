@@ -2,6 +2,8 @@
 
 #include "Export/MySQLExportSchemaCreationLogic.h"
 
+#include "Scripts/MySQLScriptSupport.h"
+
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -66,6 +68,36 @@ const QString& startStatement()
 int MySQLExportSnapshot::sessionsForRows(qint64 rows)
 {
     return int(std::clamp<qint64>(rows / rowsPerSession, 1, mostSessions));
+}
+
+std::optional<MySQLExportSnapshot::SplitKey> MySQLExportSnapshot::splitKey(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& table,
+                                                                           MorrowDatabaseClient* client, QBError* error)
+{
+    static const QStringList integerTypes{QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("mediumint"),
+                                          QStringLiteral("int"), QStringLiteral("bigint")};
+    SplitKey key;
+    bool splits = true;
+    const auto readRow = [&](DatabaseResultSet& rows) {
+        if (key.columns.isEmpty())
+            splits = integerTypes.contains(rows.stringForColumnIndex(2).value_or(QString()).toLower());
+        key.columns.append(rows.stringForColumnIndex(0).value_or(QString()));
+        key.rows = rows.stringForColumnIndex(1).value_or(QString()).toLongLong();
+        splits = splits && rows.stringForColumnIndex(3) == QStringLiteral("1") && rows.stringForColumnIndex(4) == QStringLiteral("1");
+    };
+    QBError readError;
+    const std::optional<QString> sql =
+        MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Export_SplitKey"), MySQLScript::objectValues(table), &readError);
+    if (sql && client) {
+        const std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(*sql, &readError);
+        while (rows && readError.isNull() && rows->next(&readError))
+            readRow(*rows);
+    } else if (sql) {
+        MySQLScript::forEachRow(dbc, *sql, QStringLiteral("MySQLExportSnapshot:splitKey"), readRow, &readError);
+    }
+    QBSetError(error, readError);
+    if (!readError.isNull() || key.columns.isEmpty() || !splits)
+        return std::nullopt;
+    return key;
 }
 
 std::shared_ptr<MySQLExportSnapshot> MySQLExportSnapshot::open(const std::shared_ptr<MorrowDBC>& dbc, QBError* error,

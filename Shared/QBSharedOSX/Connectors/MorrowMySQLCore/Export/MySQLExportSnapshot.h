@@ -40,6 +40,18 @@ public:
     static constexpr int mostSessions = 3;
     // The sessions worth opening for a table of about rows rows.
     static int sessionsForRows(qint64 rows);
+    // The key a table ({database, table}) may be read in ranges of: a plain
+    // InnoDB table's primary key leading with an integer column, every
+    // column in ascending order and whole (no prefix), with the rows the
+    // server estimates it holds. Read on client, else through the pool;
+    // nothing for any other table, and with the error when the catalogue
+    // could not be read.
+    struct SplitKey {
+        QStringList columns;
+        qint64 rows = 0;
+    };
+    static std::optional<SplitKey> splitKey(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& table,
+                                            MorrowDatabaseClient* client = nullptr, QBError* error = nullptr);
 
     // New sessions of the details: sessions of them if splitTables (each
     // {database, table}) is not empty and the server gives their read

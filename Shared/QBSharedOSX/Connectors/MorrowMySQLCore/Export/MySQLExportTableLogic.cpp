@@ -300,12 +300,8 @@ std::shared_ptr<MorrowExportSnapshot> MySQLExportTableLogic::ownSnapshot(QBError
 {
     // The server's estimate of the rows decides whether sessions read
     // beside the first (readRowsInParts).
-    qint64 estimate = 0;
-    MySQLScript::forEachRowOfNamedQuery(
-        m_dbc, QStringLiteral("Export_SplitKey"), MySQLScript::objectValues(m_tablePath),
-        QStringLiteral("MySQLExportTableLogic:splitKey"),
-        [&](DatabaseResultSet& rows) { estimate = rows.stringForColumnIndex(1).value_or(QString()).toLongLong(); }, nullptr);
-    const int sessions = MySQLExportSnapshot::sessionsForRows(estimate);
+    const std::optional<MySQLExportSnapshot::SplitKey> splitKey = MySQLExportSnapshot::splitKey(m_dbc, splitName());
+    const int sessions = MySQLExportSnapshot::sessionsForRows(splitKey ? splitKey->rows : 0);
     QList<QStringList> split;
     if (sessions > 1)
         split.append(splitName());
@@ -331,18 +327,17 @@ std::vector<QString> MySQLExportTableLogic::rangesOf(MySQLExportSnapshot& sessio
     sessions.read(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             const std::optional<QString> sql = rowsQuery(*client, escapedPath, blockError);
-            const std::optional<QString> keySql = sql ? MorrowNamedQuery::filledQuery(m_dbc, QStringLiteral("Export_SplitKey"),
-                                                                                      MySQLScript::objectValues(m_tablePath), blockError)
-                                                      : std::nullopt;
-            if (!keySql)
+            if (!sql)
                 return;
-            std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(*keySql, blockError);
+            const std::optional<MySQLExportSnapshot::SplitKey> splitKey =
+                MySQLExportSnapshot::splitKey(m_dbc, splitName(), client.get(), blockError);
+            if (!splitKey)
+                return;
             QStringList keyColumns;
-            qint64 estimate = 0;
-            while (rows && rows->next(blockError)) {
-                keyColumns.append(m_dbc->escaper()->escapeObject(rows->stringForColumnIndex(0).value_or(QString())));
-                estimate = rows->stringForColumnIndex(1).value_or(QString()).toLongLong();
-            }
+            for (const QString& column : splitKey->columns)
+                keyColumns.append(m_dbc->escaper()->escapeObject(column));
+            const qint64 estimate = splitKey->rows;
+            std::shared_ptr<DatabaseResultSet> rows;
             if (keyColumns.isEmpty() || !blockError->isNull())
                 return;
             const QString& lead = keyColumns.constFirst();
