@@ -223,6 +223,8 @@ QString MySQLExportTableLogic::createStatement(QStringList&, QBError* error)
     const QString create = MySQLScriptCreateTableQueryLoader::creationQueryForTable(m_tablePath, m_dbc, &createError);
     // A default's nextval(db.seq) names the database's own sequence: in
     // the copy, the copy's.
+    // The table options follow the column list's closing line.
+    m_indexesWithRows = create.contains(QStringLiteral("\n) ENGINE=InnoDB"));
     if (createError.isNull())
         return MySQLExportRoutineLogic::withoutDatabaseQualifier(create, MySQLScript::databaseOfPath(m_tablePath, m_dbc));
     QBSetError(error, createError);
@@ -546,12 +548,18 @@ std::optional<QString> MySQLExportTableLogic::straightCopyStatement(QBError* err
     // holds no snapshot.
     const auto writer = std::make_shared<MySQLExportTableLogic>(
         m_tablePath, std::make_shared<MorrowExportObjectSettings>(false, false, true, true), nullptr, m_dbc);
-    return snapshot->addStraightCopy(
+    const QString copy = snapshot->addStraightCopy(
         m_tablePath.join(u'.'), std::move(queries),
         [writer, escapedPath](DatabaseResultSet& rows, const std::function<bool(const std::string&)>& sink,
                               const std::function<bool()>& stop, QBError* makeError) {
             writer->insertBatches(rows, escapedPath, sink, stop, makeError);
         });
+    if (m_indexesWithRows)
+        return copy;
+    // As the dump tool loads them: an engine that can (MyISAM, Aria) builds
+    // the table's plain indexes once its rows are in.
+    return QStringLiteral("ALTER TABLE %1 DISABLE KEYS;\r\n%2ALTER TABLE %1 ENABLE KEYS;\r\n")
+        .arg(escapedPath, copy);
 }
 
 void MySQLExportTableLogic::insertBatches(DatabaseResultSet& rows, const QString& escapedPath,

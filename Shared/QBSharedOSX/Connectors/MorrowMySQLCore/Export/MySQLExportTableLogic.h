@@ -63,4 +63,8 @@ private:
     // or stop answers true.
     void insertBatches(DatabaseResultSet& rows, const QString& escapedPath, const std::function<bool(const std::string&)>& sink,
                        const std::function<bool()>& stop, QBError* error) const;
+
+    // Whether the table's engine keeps its indexes as the rows go in
+    // (InnoDB), as its CREATE text says: a copy of another builds them after.
+    bool m_indexesWithRows = true;
 };

@@ -313,6 +313,9 @@ protected:
             QStringLiteral("CREATE TABLE child (id INT PRIMARY KEY AUTO_INCREMENT, parent_id INT NOT NULL, note VARCHAR(20),"
                            " FOREIGN KEY (parent_id) REFERENCES parent (id)) ENGINE=InnoDB"),
             QStringLiteral("INSERT INTO parent VALUES (1, 'one'), (2, 'two')"),
+            // An engine whose plain indexes a copy builds after the rows.
+            QStringLiteral("CREATE TABLE m_aria (id INT PRIMARY KEY, v VARCHAR(20), UNIQUE KEY by_id_v (id, v), KEY by_v (v)) ENGINE=Aria"),
+            QStringLiteral("INSERT INTO m_aria SELECT seq, CONCAT('v', seq % 7) FROM seq_1_to_3000"),
             // A key of 0 stays 0 only where NO_AUTO_VALUE_ON_ZERO is on.
             QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_AUTO_VALUE_ON_ZERO')"),
             QStringLiteral("INSERT INTO child (id, parent_id, note) VALUES (0, 1, 'zero'), (5, 1, 'a'), (6, 2, NULL)"),
@@ -397,7 +400,8 @@ protected:
             QStringLiteral("SELECT * FROM `%1`.b_numbered ORDER BY id"),
             QStringLiteral("SELECT next_not_cached_value FROM `%1`.s_ids"),
             QStringLiteral("SELECT id, v FROM `%1`.w_versioned ORDER BY id"),
-            QStringLiteral("CHECKSUM TABLE `%1`.kinds, `%1`.parent, `%1`.child"),
+            QStringLiteral("CHECKSUM TABLE `%1`.kinds, `%1`.parent, `%1`.child, `%1`.m_aria"),
+            QStringLiteral("SELECT COUNT(*) FROM `%1`.m_aria FORCE INDEX (by_v) WHERE v = 'v3'"),
             QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' AND TABLE_NAME = 'child'"),
         };
         QString text;
@@ -531,7 +535,7 @@ TEST_F(MySQLWholeDatabaseRoundTrip, AViewOfAnotherDatabaseIsMadeOnlyWhereItsObje
                                                  "WHERE TABLE_SCHEMA = '%1'")
                                       .arg(elsewhere)},
                                  {}, &failure),
-              QStringLiteral("a_on_base,b_numbered,child,kinds,parent,s_ids,v_mb3,v_owned,w_versioned,z_base\n"))
+              QStringLiteral("a_on_base,b_numbered,child,kinds,m_aria,parent,s_ids,v_mb3,v_owned,w_versioned,z_base\n"))
         << MySQLTest::text(failure);
 }
 
