@@ -32,52 +32,54 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-// The rows of a table read in key ranges, each range's text made as one
-// INSERT a row, joined into the text one read makes: one INSERT a row
-// (line breaks between the ranges), or batches numbered across the whole
-// table (each row's line, its statement head and semicolon taken off). A
-// row's line holds no line break of its own: literals write a carriage
-// return as \r.
+// The rows of a table read in key ranges, joined in key order into the text
+// one read makes. Each range hands its rows over as records, every row's
+// values (the text between an INSERT's parentheses) after their length;
+// the INSERT stream frames them as a single read's writer does: one INSERT
+// a row, or batches numbered across the whole table.
 class MySQLExportRangeJoiner : public QIODevice {
 public:
-    MySQLExportRangeJoiner(QIODevice* target, bool batched, std::string oneRowHead, std::string batchHead)
+    MySQLExportRangeJoiner(QIODevice* target, const QString& escapedPath, const QStringList& names, bool batched,
+                           const QString& overriding)
         : m_target(target)
-        , m_batched(batched)
-        , m_oneRowHead(std::move(oneRowHead))
-        , m_batchHead(std::move(batchHead))
+        , m_stream(escapedPath, names, batched, overriding)
     {
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return true; }
-    // After a range's text, which holds rows rows; false once the text was
+    // After a range's records, which hold rows rows; false once they were
     // not what its rows make, or the target failed.
     bool endRange(quint64 rows)
     {
-        if (m_batched && !m_line.empty())
-            joinLine(m_line);
-        m_line.clear();
         flush();
-        m_rangeStarted = false;
         m_rows += rows;
-        if (m_batched && m_joined != m_rows)
+        if (!m_pending.empty() || quint64(m_stream.rows()) != m_rows)
             fail(QStringLiteral("The rows read in ranges could not be joined."));
         return !m_failed;
     }
     // After the last range: the batches' closing semicolon.
     bool finish()
     {
-        if (m_batched && m_rows > 0)
-            put(";", 1);
+        m_stream.finish();
         flush();
         return !m_failed;
     }
     QString failure() const { return errorString(); }
+
+    // Appends one row's record to text.
+    static void appendRecord(std::string& text, std::string_view values)
+    {
+        const quint64 length = values.size();
+        text.append(reinterpret_cast<const char*>(&length), sizeof length);
+        text.append(values);
+    }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -85,86 +87,54 @@ protected:
     {
         if (m_failed)
             return -1;
-        if (size == 0)
-            return 0;
-        if (!m_batched) {
-            if (!std::exchange(m_rangeStarted, true) && m_rows > 0)
-                put("\r\n", 2);
-            put(data, size);
-            return m_failed ? -1 : size;
-        }
         std::string_view text(data, size_t(size));
-        // A line break may fall between two writes.
-        if (!m_line.empty() && m_line.back() == '\r' && text.front() == '\n') {
-            m_line.pop_back();
-            joinLine(m_line);
-            m_line.clear();
-            text.remove_prefix(1);
+        // A record may fall across writes.
+        if (!m_pending.empty()) {
+            m_pending.append(text);
+            text = {};
+            std::string pending = std::exchange(m_pending, std::string());
+            takeRecords(pending);
+        } else {
+            takeRecords(text);
         }
-        for (size_t end; (end = text.find("\r\n")) != std::string_view::npos; text.remove_prefix(end + 2)) {
-            if (m_line.empty()) {
-                joinLine(text.substr(0, end));
-            } else {
-                m_line.append(text.substr(0, end));
-                joinLine(m_line);
-                m_line.clear();
-            }
-        }
-        m_line.append(text);
         return m_failed ? -1 : size;
     }
 
 private:
+    void takeRecords(std::string_view text)
+    {
+        quint64 length = 0;
+        while (text.size() >= sizeof length) {
+            std::memcpy(&length, text.data(), sizeof length);
+            if (text.size() - sizeof length < length)
+                break;
+            m_stream.beginRow();
+            m_stream.valueText().append(text.substr(sizeof length, size_t(length)));
+            m_stream.endRow();
+            text.remove_prefix(sizeof length + size_t(length));
+            if (m_stream.text().size() >= (1 << 18))
+                flush();
+        }
+        m_pending.append(text);
+    }
     void fail(const QString& reason)
     {
         if (!m_failed)
             setErrorString(reason);
         m_failed = true;
     }
-    // Held, and handed on in pieces of about a quarter MB.
-    void put(const char* data, qint64 size)
-    {
-        m_out.append(data, size_t(size));
-        if (m_out.size() >= (1 << 18))
-            flush();
-    }
     void flush()
     {
-        if (!m_failed && !m_out.empty() && m_target->write(m_out.data(), qint64(m_out.size())) != qint64(m_out.size()))
+        std::string& out = m_stream.text();
+        if (!m_failed && !out.empty() && m_target->write(out.data(), qint64(out.size())) != qint64(out.size()))
             fail(m_target->errorString());
-        m_out.clear();
-    }
-    // One row's "INSERT … VALUES (…);" as the batched text has it.
-    void joinLine(std::string_view line)
-    {
-        if (line.size() < m_oneRowHead.size() + 1 || line.substr(0, m_oneRowHead.size()) != m_oneRowHead
-            || line.back() != ';') {
-            fail(QStringLiteral("The rows read in ranges could not be joined."));
-            return;
-        }
-        if (m_joined % SQLCopyAsInsertHelper::batchSize == 0) {
-            std::string head = m_joined > 0 ? ";\r\n\r\n-- Insert batch #" : "-- Insert batch #";
-            head += std::to_string(m_joined / SQLCopyAsInsertHelper::batchSize + 1);
-            head += "\r\n";
-            head += m_batchHead;
-            put(head.data(), qint64(head.size()));
-        } else {
-            put(",\r\n", 3);
-        }
-        const std::string_view values = line.substr(m_oneRowHead.size(), line.size() - m_oneRowHead.size() - 1);
-        put(values.data(), qint64(values.size()));
-        ++m_joined;
+        out.clear();
     }
 
     QIODevice* m_target;
-    const bool m_batched;
-    const std::string m_oneRowHead;
-    const std::string m_batchHead;
-    std::string m_line;
-    std::string m_out;
+    SQLInsertByteStream m_stream;
+    std::string m_pending;
     quint64 m_rows = 0;
-    quint64 m_joined = 0;
-    bool m_rangeStarted = false;
     bool m_failed = false;
 };
 
@@ -424,9 +394,7 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
         QStringList names = rows.columnNames();
         for (QString& name : names)
             name = m_dbc->escaper()->escapeObject(name);
-        joiner = std::make_unique<MySQLExportRangeJoiner>(
-            target, batched, SQLInsertByteStream(escapedPath, names, false, insertOverriding()).statementHead(),
-            SQLInsertByteStream(escapedPath, names, true, insertOverriding()).statementHead());
+        joiner = std::make_unique<MySQLExportRangeJoiner>(target, escapedPath, names, batched, insertOverriding());
     };
 
     std::atomic<quint64> made{0};
@@ -459,22 +427,37 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
                 if (part == 0)
                     makeJoiner(*rows);
                 QIODevice* device = part == 0 ? static_cast<QIODevice*>(joiner.get()) : range.spool.get();
-                MorrowExportScriptWriter out(device, QStringConverter::Utf8, m_errorDomain);
-                quint64 counted = 0;
-                range.rows = writeInserts(*rows, out, QStringConverter::Utf8, escapedPath, false,
-                                          [&](quint64 soFar) {
-                                              made += soFar - std::exchange(counted, soFar);
-                                              if (part == 0)
-                                                  report();
-                                              return stop.load();
-                                          },
-                                          blockError);
-                made += range.rows - counted;
-                while (stop && rows->next(nullptr)) {
+                QString written;
+                const auto put = [&](std::string& records) {
+                    if (written.isEmpty() && device->write(records.data(), qint64(records.size())) != qint64(records.size()))
+                        written = device->errorString().isEmpty() ? QStringLiteral("The rows could not be held.") : device->errorString();
+                    records.clear();
+                };
+                const quint64 columnCount = quint64(rows->columnNames().size());
+                std::vector<DatabaseRowCell> cells(columnCount);
+                bool more = rows->next(blockError);
+                const bool rawCells = more && columnCount > 0 && rows->currentRowCells(cells.data());
+                bool first = true;
+                std::string records;
+                std::string values;
+                for (; more && written.isEmpty(); more = !stop && rows->next(blockError)) {
+                    values.clear();
+                    appendRowLiterals(values, *rows, cells, rawCells, first);
+                    MySQLExportRangeJoiner::appendRecord(records, values);
+                    if (records.size() >= (1 << 18))
+                        put(records);
+                    if (++range.rows % SQLCopyAsInsertHelper::batchSize == 0) {
+                        made += SQLCopyAsInsertHelper::batchSize;
+                        if (part == 0)
+                            report();
+                    }
                 }
-                QBError written;
-                if (out.failed(&written) && blockError->isNull())
-                    QBSetError(blockError, written);
+                put(records);
+                made += range.rows % SQLCopyAsInsertHelper::batchSize;
+                while ((stop || !written.isEmpty()) && rows->next(nullptr)) {
+                }
+                if (!written.isEmpty() && blockError->isNull())
+                    QBSetError(blockError, QBError::withDescription(m_errorDomain, 1, written));
                 range.whole = blockError->isNull() && !stop;
             } else if (blockError->isNull()) {
                 QBSetError(blockError, QBError::withDescription(m_errorDomain, 1, QStringLiteral("No result.")));
@@ -562,6 +545,29 @@ std::optional<QString> MySQLExportTableLogic::straightCopyStatement(QBError* err
         .arg(escapedPath, copy);
 }
 
+void MySQLExportTableLogic::appendRowLiterals(std::string& text, DatabaseResultSet& rows, std::vector<DatabaseRowCell>& cells,
+                                              bool rawCells, bool& first) const
+{
+    // The cells as the script's writer takes them (writeInserts): the
+    // driver's bytes where the cursor keeps them, else the values.
+    const quint64 columnCount = quint64(cells.size());
+    if (rawCells && !std::exchange(first, false) && !rows.currentRowCells(cells.data()))
+        cells.assign(columnCount, DatabaseRowCell());
+    for (quint64 column = 0; column < columnCount; ++column) {
+        if (column > 0)
+            text += ", ";
+        const DatabaseRowCell& cell = cells[column];
+        if (rawCells && cell.kind == DatabaseRowCell::Kind::Null) {
+            text += "NULL";
+            continue;
+        }
+        if (rawCells && cell.kind != DatabaseRowCell::Kind::Other && appendCellLiteral(text, cell))
+            continue;
+        const std::optional<QString> literal = valueLiteral(*m_dbc->escaper(), rows.objectForColumnIndex(column));
+        text += literal ? literal->toStdString() : std::string("NULL");
+    }
+}
+
 void MySQLExportTableLogic::insertBatches(DatabaseResultSet& rows, const QString& escapedPath,
                                           const std::function<bool(const std::string&)>& sink, const std::function<bool()>& stop,
                                           QBError* error) const
@@ -581,19 +587,7 @@ void MySQLExportTableLogic::insertBatches(DatabaseResultSet& rows, const QString
         SQLInsertByteStream batch(escapedPath, names, true, insertOverriding());
         for (; more && batch.rows() < SQLCopyAsInsertHelper::batchSize; more = rows.next(error)) {
             batch.beginRow();
-            if (rawCells && !std::exchange(first, false) && !rows.currentRowCells(cells.data()))
-                cells.assign(columnCount, DatabaseRowCell());
-            for (quint64 column = 0; column < columnCount; ++column) {
-                if (rawCells && cells[column].kind == DatabaseRowCell::Kind::Null) {
-                    batch.addValue(std::nullopt);
-                    continue;
-                }
-                std::string& text = batch.valueText();
-                if (rawCells && cells[column].kind != DatabaseRowCell::Kind::Other && appendCellLiteral(text, cells[column]))
-                    continue;
-                const std::optional<QString> literal = valueLiteral(*escaper, rows.objectForColumnIndex(column));
-                text += literal ? literal->toStdString() : std::string("NULL");
-            }
+            appendRowLiterals(batch.valueText(), rows, cells, rawCells, first);
             batch.endRow();
         }
         batch.finish();

@@ -12,6 +12,7 @@
 #include <vector>
 
 class DatabaseResultSet;
+struct DatabaseRowCell;
 class MorrowExportObjectSettings;
 class MySQLExportSnapshot;
 
@@ -63,6 +64,11 @@ private:
     // or stop answers true.
     void insertBatches(DatabaseResultSet& rows, const QString& escapedPath, const std::function<bool(const std::string&)>& sink,
                        const std::function<bool()>& stop, QBError* error) const;
+    // Appends the literals of the result's current row, between commas, as
+    // the script's writer makes them: from its cells (read into cells, the
+    // first row's already there when first) when rawCells, else its values.
+    void appendRowLiterals(std::string& text, DatabaseResultSet& rows, std::vector<DatabaseRowCell>& cells, bool rawCells,
+                           bool& first) const;
 
     // Whether the table's engine keeps its indexes as the rows go in
     // (InnoDB), as its CREATE text says: a copy of another builds them after.
