@@ -343,7 +343,7 @@ std::vector<QString> MySQLExportTableLogic::rangesOf(MySQLExportSnapshot& sessio
                 const QString where = from.isEmpty() || to.isEmpty() ? QString(from + to) : QString(from + QStringLiteral(" AND ") + to);
                 rangeQueries.push_back(QStringLiteral("%1 WHERE %2 ORDER BY %3").arg(*sql, where, order));
             }
-            // A range bounded on both sides reads the clustered index in its order, without sorting.
+            // A range after the first reads the clustered index in its order, without sorting.
             rows = client->executeQuery(QStringLiteral("EXPLAIN ") + rangeQueries[1], blockError);
             bool ordered = rows && rows->next(blockError) && rows->stringForColumn(QStringLiteral("key")) == QStringLiteral("PRIMARY")
                            && !rows->stringForColumn(QStringLiteral("Extra")).value_or(QString()).contains(QStringLiteral("filesort"));
