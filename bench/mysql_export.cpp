@@ -19,7 +19,25 @@
 // BM_LargeDatabaseScript does the same for a database of 1,400,000 rows:
 // the million-row table's copy, a 400,000-row table keyed to it (a foreign
 // key and an index of its own) and a view.
+// BM_ManyTablesScript does the same for a database shaped like a shop's
+// (Magento's): 360 small tables (0 to 39 rows each, secondary and unique
+// keys, foreign keys) and 180 triggers on 60 of them writing to change-log
+// tables, where the cost of reading each object's catalogue shows.
+// BM_CompositeKeyScript does the same for a database shaped like the
+// employees sample: 200,000 employees, 2,000,000 salaries keyed by
+// (emp_no, from_date), 300,000 titles keyed by three columns and 220,000
+// department rows keyed by two, foreign keys between them.
+// BM_EmployeesDuplicate runs Duplicate Database of that database as the
+// tree's item runs it, beside "CREATE DATABASE DST; mariadb-dump
+// --single-transaction SRC | mariadb DST" in the same run (ratio_vs_pipe,
+// the pipe's seconds over ours); BM_ManyTablesDuplicate the same for the
+// shop's database.
 // Needs the MariaDB test server (MORROW_TEST_MYSQL, started by scripts/bench).
+#include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
+#include <MorrowMySQLMacOS/MorrowMySQLMacOSRegistration.h>
+#include <MorrowMySQLMacOS/Tree/MySQLDatabaseTreeContextHelper.h>
+
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/MorrowExportObjectSettings.h>
@@ -33,12 +51,14 @@
 #include <MorrowMySQLCore/Export/MySQLExportProcedureLogic.h>
 #include <MorrowMySQLCore/Export/MySQLExportTableLogic.h>
 #include <MorrowMySQLCore/Export/MySQLExportViewLogic.h>
+#include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBSystemLog.h>
 
 #include "BenchSupport.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -63,6 +83,8 @@ constexpr qint64 kRows = 1'000'000;
 const QString kTable = QStringLiteral("mysql_export_") + QUuid::createUuid().toString(QUuid::Id128);
 const QString kDatabase = QStringLiteral("mysql_export_whole_") + QUuid::createUuid().toString(QUuid::Id128);
 const QString kLargeDatabase = QStringLiteral("mysql_export_large_") + QUuid::createUuid().toString(QUuid::Id128);
+const QString kManyDatabase = QStringLiteral("mysql_export_many_") + QUuid::createUuid().toString(QUuid::Id128);
+const QString kEmployeesDatabase = QStringLiteral("mysql_export_employees_") + QUuid::createUuid().toString(QUuid::Id128);
 
 QString address()
 {
@@ -82,9 +104,10 @@ std::shared_ptr<MySQLDatabaseConnectionDetails> details()
 }
 
 // A MariaDB program with its arguments after the connection's, its output to
-// the file when one is named; false when it failed. The password goes by the
-// environment.
-bool run(const QString& program, const QStringList& arguments, const QString& outputFile = QString())
+// the file when one is named, its input from the file when one is named;
+// false when it failed. The password goes by the environment.
+bool run(const QString& program, const QStringList& arguments, const QString& outputFile = QString(),
+         const QString& inputFile = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -92,6 +115,8 @@ bool run(const QString& program, const QStringList& arguments, const QString& ou
     process.setProcessEnvironment(environment);
     if (!outputFile.isEmpty())
         process.setStandardOutputFile(outputFile, QIODevice::Truncate);
+    if (!inputFile.isEmpty())
+        process.setStandardInputFile(inputFile);
     process.start(program, QStringList{QStringLiteral("--no-defaults"), QStringLiteral("-h"), address().section(u':', 0, 0),
                                        QStringLiteral("-P"), address().section(u':', 1), QStringLiteral("-u"),
                                        qEnvironmentVariable("MORROW_TEST_MYSQL_USER")}
@@ -399,23 +424,190 @@ bool wholeDatabaseScript(const std::shared_ptr<MySQLDatabaseConnectionDetails>& 
     return succeeded && file.error() == QFileDevice::NoError;
 }
 
-void measureDatabase(benchmark::State& state, bool large)
-{
-    Fixture& data = fixture();
-    if (!data.ready) {
-        state.SkipWithError("MORROW_TEST_MYSQL, mariadb or mariadb-dump is missing; scripts/bench starts the MariaDB test server");
-        return;
+// The databases shaped like real ones, made the first time a benchmark of
+// theirs runs.
+struct ShapedFixture {
+    QTemporaryDir dir;
+    std::shared_ptr<MySQLDatabaseConnectionDetails> manyDbc;
+    std::shared_ptr<MySQLDatabaseConnectionDetails> employeesDbc;
+    bool ready = false;
+
+    ShapedFixture()
+    {
+        if (!fixture().ready || !createManyTables() || !createEmployees())
+            return;
+        manyDbc = details();
+        manyDbc->setConnectionId(QStringLiteral("mysql_export_many"));
+        manyDbc->setDatabase(kManyDatabase);
+        employeesDbc = details();
+        employeesDbc->setConnectionId(QStringLiteral("mysql_export_employees"));
+        employeesDbc->setDatabase(kEmployeesDatabase);
+        ready = true;
     }
-    const QString target = data.dir.filePath(QStringLiteral("whole.sql"));
-    const QString dumpTarget = data.dir.filePath(QStringLiteral("whole-dump.sql"));
+
+    bool script(const QString& text)
+    {
+        const QString path = dir.filePath(QStringLiteral("make.sql"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
+            return false;
+        file.close();
+        return run(QStringLiteral("mariadb"), {QStringLiteral("--batch")}, QString(), path);
+    }
+
+    // 300 tables of three shapes (an attribute-value table, an entity with
+    // texts, dates and decimals, a link table with a foreign key), each with
+    // up to 39 rows, and 60 of them with three triggers writing to a
+    // change-log table of their own: 360 tables, 180 triggers.
+    bool createManyTables()
+    {
+        QString text = QStringLiteral("CREATE DATABASE %1; USE %1;\n").arg(kManyDatabase);
+        for (int index = 0; index < 300; ++index) {
+            const QString name = QStringLiteral("shop_%1").arg(index, 3, 10, QLatin1Char('0'));
+            const int rows = index % 40;
+            switch (index % 3) {
+            case 0:
+                text += QStringLiteral("CREATE TABLE %1 (value_id INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+                                       " attribute_id SMALLINT UNSIGNED NOT NULL DEFAULT 0, store_id SMALLINT UNSIGNED NOT NULL DEFAULT 0,"
+                                       " entity_id INT UNSIGNED NOT NULL DEFAULT 0, value VARCHAR(255) DEFAULT NULL,"
+                                       " UNIQUE KEY %1_entity (entity_id, attribute_id, store_id), KEY %1_attribute (attribute_id),"
+                                       " KEY %1_store (store_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COMMENT='values %2';\n")
+                            .arg(name)
+                            .arg(index);
+                if (rows > 0)
+                    text += QStringLiteral("INSERT INTO %1 (attribute_id, store_id, entity_id, value) SELECT seq % 7, seq % 3, seq,"
+                                           " CONCAT('value ''', seq, '''') FROM seq_1_to_%2;\n")
+                                .arg(name)
+                                .arg(rows);
+                break;
+            case 1:
+                text += QStringLiteral("CREATE TABLE %1 (entity_id INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+                                       " sku VARCHAR(64) NOT NULL, title VARCHAR(255) DEFAULT NULL, body TEXT,"
+                                       " price DECIMAL(20,6) NOT NULL DEFAULT 0.000000, is_active TINYINT(1) NOT NULL DEFAULT 1,"
+                                       " created_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,"
+                                       " updated_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,"
+                                       " UNIQUE KEY %1_sku (sku), KEY %1_active (is_active, created_at)) ENGINE=InnoDB;\n")
+                            .arg(name);
+                if (rows > 0)
+                    text += QStringLiteral("INSERT INTO %1 (sku, title, body, price, created_at, updated_at) SELECT CONCAT('SKU-', seq),"
+                                           " CONCAT('Title ', seq), IF(seq % 4 = 0, NULL, REPEAT('text ', seq)), seq * 1.5,"
+                                           " TIMESTAMP '2024-01-01 00:00:00' + INTERVAL seq HOUR,"
+                                           " TIMESTAMP '2024-02-01 00:00:00' + INTERVAL seq HOUR FROM seq_1_to_%2;\n")
+                                .arg(name)
+                                .arg(rows);
+                break;
+            default: {
+                const QString parent = QStringLiteral("shop_%1").arg(index - 1, 3, 10, QLatin1Char('0'));
+                text += QStringLiteral("CREATE TABLE %1 (link_id INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+                                       " entity_id INT UNSIGNED NOT NULL, position INT NOT NULL DEFAULT 0, code CHAR(8) NULL,"
+                                       " KEY %1_entity (entity_id), CONSTRAINT %1_fk FOREIGN KEY (entity_id) REFERENCES %2 (entity_id)"
+                                       " ON DELETE CASCADE) ENGINE=InnoDB;\n")
+                            .arg(name, parent);
+                text += QStringLiteral("INSERT INTO %1 (entity_id, position, code) SELECT entity_id, entity_id * 10, LEFT(sku, 8)"
+                                       " FROM %2;\n")
+                            .arg(name, parent);
+                break;
+            }
+            }
+            if (index % 5 != 0)
+                continue;
+            const QString changes = name + QStringLiteral("_cl");
+            const QString key = index % 3 == 0 ? QStringLiteral("value_id")
+                                : index % 3 == 1 ? QStringLiteral("entity_id")
+                                                 : QStringLiteral("link_id");
+            text += QStringLiteral("CREATE TABLE %1 (version_id INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+                                   " entity_id INT UNSIGNED NOT NULL DEFAULT 0) ENGINE=InnoDB;\n")
+                        .arg(changes);
+            text += QStringLiteral("DELIMITER ;;\n");
+            for (const auto& [event, row] : {std::pair{"insert", "NEW"}, std::pair{"update", "NEW"}, std::pair{"delete", "OLD"}})
+                text += QStringLiteral("CREATE TRIGGER trg_%1_after_%2 AFTER %2 ON %1 FOR EACH ROW BEGIN INSERT IGNORE INTO %3"
+                                       " (entity_id) VALUES (%4.%5); END;;\n")
+                            .arg(name, QLatin1String(event), changes, QLatin1String(row), key);
+            text += QStringLiteral("DELIMITER ;\n");
+        }
+        return script(text);
+    }
+
+    // The employees sample's shape: two thirds of its employees, ten
+    // salaries each.
+    static bool createEmployees()
+    {
+        return client(QStringLiteral(
+            "CREATE DATABASE %1; USE %1;"
+            "CREATE TABLE departments (dept_no CHAR(4) NOT NULL PRIMARY KEY, dept_name VARCHAR(40) NOT NULL,"
+            " UNIQUE KEY dept_name (dept_name)) ENGINE=InnoDB;"
+            "INSERT INTO departments SELECT CONCAT('d', LPAD(seq, 3, '0')), CONCAT('Department ', seq) FROM seq_1_to_9;"
+            "CREATE TABLE employees (emp_no INT NOT NULL PRIMARY KEY, birth_date DATE NOT NULL, first_name VARCHAR(14) NOT NULL,"
+            " last_name VARCHAR(16) NOT NULL, gender ENUM('M','F') NOT NULL, hire_date DATE NOT NULL) ENGINE=InnoDB;"
+            "INSERT INTO employees SELECT 10000 + seq, DATE '1952-01-01' + INTERVAL seq % 4000 DAY, CONCAT('First', seq % 1000),"
+            " CONCAT('Last', seq % 1500), ELT(seq % 2 + 1, 'M', 'F'), DATE '1985-01-01' + INTERVAL seq % 5000 DAY"
+            " FROM seq_1_to_200000;"
+            "CREATE TABLE dept_emp (emp_no INT NOT NULL, dept_no CHAR(4) NOT NULL, from_date DATE NOT NULL, to_date DATE NOT NULL,"
+            " PRIMARY KEY (emp_no, dept_no), KEY dept_no (dept_no),"
+            " CONSTRAINT dept_emp_ibfk_1 FOREIGN KEY (emp_no) REFERENCES employees (emp_no) ON DELETE CASCADE,"
+            " CONSTRAINT dept_emp_ibfk_2 FOREIGN KEY (dept_no) REFERENCES departments (dept_no) ON DELETE CASCADE) ENGINE=InnoDB;"
+            "INSERT INTO dept_emp SELECT 10000 + seq, CONCAT('d', LPAD(seq % 9 + 1, 3, '0')), DATE '1985-01-01' + INTERVAL seq % 5000 DAY,"
+            " DATE '9999-01-01' FROM seq_1_to_200000;"
+            "INSERT IGNORE INTO dept_emp SELECT 10000 + seq * 10, CONCAT('d', LPAD((seq + 4) % 9 + 1, 3, '0')), DATE '1995-01-01',"
+            " DATE '9999-01-01' FROM seq_1_to_20000;"
+            "CREATE TABLE titles (emp_no INT NOT NULL, title VARCHAR(50) NOT NULL, from_date DATE NOT NULL, to_date DATE DEFAULT NULL,"
+            " PRIMARY KEY (emp_no, title, from_date),"
+            " CONSTRAINT titles_ibfk_1 FOREIGN KEY (emp_no) REFERENCES employees (emp_no) ON DELETE CASCADE) ENGINE=InnoDB;"
+            "INSERT INTO titles SELECT 10000 + seq, ELT(seq % 4 + 1, 'Engineer', 'Staff', 'Senior Engineer', 'Technique Leader'),"
+            " DATE '1985-01-01' + INTERVAL seq % 5000 DAY, IF(seq % 2 = 0, NULL, DATE '2000-01-01') FROM seq_1_to_200000;"
+            "INSERT INTO titles SELECT 10000 + seq * 2, 'Senior Staff', DATE '2001-01-01', NULL FROM seq_1_to_100000;"
+            "CREATE TABLE salaries (emp_no INT NOT NULL, salary INT NOT NULL, from_date DATE NOT NULL, to_date DATE NOT NULL,"
+            " PRIMARY KEY (emp_no, from_date),"
+            " CONSTRAINT salaries_ibfk_1 FOREIGN KEY (emp_no) REFERENCES employees (emp_no) ON DELETE CASCADE) ENGINE=InnoDB;"
+            "INSERT INTO salaries SELECT 10000 + e.seq, 40000 + (e.seq * 7 + y.seq * 1301) % 60000,"
+            " DATE '1985-01-01' + INTERVAL e.seq % 300 DAY + INTERVAL y.seq YEAR,"
+            " DATE '1986-01-01' + INTERVAL e.seq % 300 DAY + INTERVAL y.seq YEAR FROM seq_1_to_200000 e, seq_0_to_9 y;"
+            "CREATE VIEW current_dept_emp AS SELECT emp_no, MAX(from_date) AS from_date FROM dept_emp GROUP BY emp_no;"
+            "ANALYZE TABLE employees, dept_emp, titles, salaries")
+                          .arg(kEmployeesDatabase));
+    }
+
+    void tearDown()
+    {
+        if (!address().isEmpty()) {
+            client(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kManyDatabase));
+            client(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kEmployeesDatabase));
+        }
+        for (const auto& details : {manyDbc, employeesDbc}) {
+            if (details)
+                MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
+        }
+        manyDbc.reset();
+        employeesDbc.reset();
+        ready = false;
+    }
+};
+
+std::unique_ptr<ShapedFixture>& shapedFixtureInstance()
+{
+    static std::unique_ptr<ShapedFixture> instance;
+    return instance;
+}
+
+ShapedFixture& shapedFixture()
+{
+    if (!shapedFixtureInstance())
+        shapedFixtureInstance() = std::make_unique<ShapedFixture>();
+    return *shapedFixtureInstance();
+}
+
+void measureDatabase(benchmark::State& state, const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc, const QString& database,
+                     const QTemporaryDir& dir)
+{
+    const QString target = dir.filePath(QStringLiteral("whole.sql"));
+    const QString dumpTarget = dir.filePath(QStringLiteral("whole-dump.sql"));
     std::vector<double> ours;
     std::vector<double> dumps;
     for (auto _ : state) {
         QFile::remove(dumpTarget);
         auto start = std::chrono::steady_clock::now();
         if (!run(QStringLiteral("mariadb-dump"),
-                 {QStringLiteral("--single-transaction"), QStringLiteral("--routines"), QStringLiteral("--triggers"),
-                  large ? kLargeDatabase : kDatabase},
+                 {QStringLiteral("--single-transaction"), QStringLiteral("--routines"), QStringLiteral("--triggers"), database},
                  dumpTarget)) {
             state.SkipWithError("mariadb-dump failed");
             break;
@@ -423,7 +615,7 @@ void measureDatabase(benchmark::State& state, bool large)
         dumps.push_back(BenchSupport::secondsSince(start));
         QFile::remove(target);
         start = std::chrono::steady_clock::now();
-        if (!wholeDatabaseScript(large ? data.largeDbc : data.wholeDbc, target))
+        if (!wholeDatabaseScript(dbc, target))
             state.SkipWithError("the export failed");
         ours.push_back(BenchSupport::secondsSince(start));
         state.SetIterationTime(ours.back());
@@ -441,6 +633,16 @@ void measureDatabase(benchmark::State& state, bool large)
     state.counters["dump_file_MB"] = double(QFile(dumpTarget).size()) / 1e6;
 }
 
+void measureDatabase(benchmark::State& state, bool large)
+{
+    Fixture& data = fixture();
+    if (!data.ready) {
+        state.SkipWithError("MORROW_TEST_MYSQL, mariadb or mariadb-dump is missing; scripts/bench starts the MariaDB test server");
+        return;
+    }
+    measureDatabase(state, large ? data.largeDbc : data.wholeDbc, large ? kLargeDatabase : kDatabase, data.dir);
+}
+
 void BM_WholeDatabaseScript(benchmark::State& state)
 {
     measureDatabase(state, false);
@@ -449,6 +651,132 @@ void BM_WholeDatabaseScript(benchmark::State& state)
 void BM_LargeDatabaseScript(benchmark::State& state)
 {
     measureDatabase(state, true);
+}
+
+void measureShapedDatabase(benchmark::State& state, bool employees)
+{
+    ShapedFixture& data = shapedFixture();
+    if (!data.ready) {
+        state.SkipWithError("MORROW_TEST_MYSQL, mariadb or mariadb-dump is missing; scripts/bench starts the MariaDB test server");
+        return;
+    }
+    measureDatabase(state, employees ? data.employeesDbc : data.manyDbc, employees ? kEmployeesDatabase : kManyDatabase, data.dir);
+}
+
+void BM_ManyTablesScript(benchmark::State& state)
+{
+    measureShapedDatabase(state, false);
+}
+
+void BM_CompositeKeyScript(benchmark::State& state)
+{
+    measureShapedDatabase(state, true);
+}
+
+// Answers the alerts Duplicate shows with their first button, keeping the last.
+class DuplicateAlerts : public QBDialogProvider {
+public:
+    DuplicateAlerts() { QBDialogProvider::setShared(this); }
+    ~DuplicateAlerts() override { QBDialogProvider::setShared(nullptr); }
+    void beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion) override
+    {
+        last = alert.messageText + u' ' + alert.informativeText;
+        delete alert.accessoryView;
+        if (completion)
+            completion(QBAlertFirstButtonReturn);
+    }
+    void beginSheet(QWidget*, QDialog*) override {}
+    QString last;
+};
+
+// Duplicate Database as the tree's item runs it.
+bool duplicateDatabase(const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc, const QString& copy)
+{
+    DuplicateAlerts alerts;
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    QEventLoop loop;
+    QObject::connect(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished, &loop, &QEventLoop::quit);
+    helper.performDuplicateDatabase(dbc, copy, true);
+    loop.exec();
+    const bool done = alerts.last.startsWith(QStringLiteral("Duplicate complete"));
+    if (!done)
+        std::fprintf(stderr, "Duplicate: %s\n", qPrintable(alerts.last));
+    return done;
+}
+
+// What a user of the engine's tools runs for the same copy.
+bool pipeDatabase(const QString& database, const QString& copy)
+{
+    if (!client(QStringLiteral("CREATE DATABASE %1").arg(copy)))
+        return false;
+    const QString connection = QStringLiteral("--no-defaults -h %1 -P %2 -u %3")
+                                   .arg(address().section(u':', 0, 0), address().section(u':', 1),
+                                        qEnvironmentVariable("MORROW_TEST_MYSQL_USER"));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("MORROW_TEST_MYSQL_PASSWORD"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("bash"),
+                  {QStringLiteral("-c"), QStringLiteral("set -o pipefail; mariadb-dump %1 --single-transaction --routines --triggers %2"
+                                                        " | mariadb %1 %3")
+                                             .arg(connection, database, copy)});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::fprintf(stderr, "mariadb-dump | mariadb: %s\n", process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// Ours and the pipe in turn, each into a database of its own dropped before
+// the next run, so neither runs warmer than the other.
+void measureDuplicate(benchmark::State& state, bool employees)
+{
+    ShapedFixture& data = shapedFixture();
+    if (!data.ready) {
+        state.SkipWithError("MORROW_TEST_MYSQL, mariadb or mariadb-dump is missing; scripts/bench starts the MariaDB test server");
+        return;
+    }
+    const QString database = employees ? kEmployeesDatabase : kManyDatabase;
+    const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc = employees ? data.employeesDbc : data.manyDbc;
+    const QString copy = database + QStringLiteral("_copy");
+    std::vector<double> ours;
+    std::vector<double> pipes;
+    for (auto _ : state) {
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+        client(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy));
+        auto start = std::chrono::steady_clock::now();
+        if (!pipeDatabase(database, copy)) {
+            state.SkipWithError("mariadb-dump | mariadb failed");
+            break;
+        }
+        pipes.push_back(BenchSupport::secondsSince(start));
+        client(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy));
+        start = std::chrono::steady_clock::now();
+        if (!duplicateDatabase(dbc, copy))
+            state.SkipWithError("the duplicate failed");
+        ours.push_back(BenchSupport::secondsSince(start));
+        state.SetIterationTime(ours.back());
+    }
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    client(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy));
+    if (ours.empty() || pipes.empty())
+        return;
+    std::sort(ours.begin(), ours.end());
+    std::sort(pipes.begin(), pipes.end());
+    state.counters["ours_s"] = ours[ours.size() / 2];
+    state.counters["pipe_s"] = pipes[pipes.size() / 2];
+    state.counters["ratio_vs_pipe"] = pipes[pipes.size() / 2] / ours[ours.size() / 2];
+}
+
+void BM_EmployeesDuplicate(benchmark::State& state)
+{
+    measureDuplicate(state, true);
+}
+
+void BM_ManyTablesDuplicate(benchmark::State& state)
+{
+    measureDuplicate(state, false);
 }
 
 void BM_InsertScript(benchmark::State& state)
@@ -467,12 +795,21 @@ BENCHMARK(BM_InsertScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 BENCHMARK(BM_BulkInsertScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_WholeDatabaseScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 BENCHMARK(BM_LargeDatabaseScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ManyTablesScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_CompositeKeyScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ManyTablesDuplicate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_EmployeesDuplicate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    // The pool expects an application object.
-    QCoreApplication application(argc, argv);
+    // The pool expects an application object; Duplicate's tree helper, one of widgets.
+    QApplication application(argc, argv);
+    registerMorrowMySQLCore();
+    registerMorrowMySQLUI();
     const int status = BenchSupport::runBenchmarks(argc, argv);
+    if (shapedFixtureInstance())
+        shapedFixtureInstance()->tearDown();
+    shapedFixtureInstance().reset();
     if (fixtureInstance())
         fixtureInstance()->tearDown();
     fixtureInstance().reset();

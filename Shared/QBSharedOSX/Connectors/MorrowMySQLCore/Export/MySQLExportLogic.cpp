@@ -141,19 +141,26 @@ std::shared_ptr<MorrowExportSnapshot> MySQLExportLogic::openSnapshotOf(const QLi
     // Sessions to read beside the first are opened with the snapshot when
     // the run holds a table large enough to be read in parts; only those
     // tables are locked while the sessions start.
-    QList<QStringList> split;
-    qint64 largest = 0;
+    QList<QStringList> candidates;
     MySQLScript::forEachRowOfNamedQuery(
         dbc(), QStringLiteral("Export_SplitTables"), {}, QStringLiteral("MySQLExportLogic:splitTables"),
         [&](DatabaseResultSet& rows) {
             const QStringList table{rows.stringForColumnIndex(0).value_or(QString()), rows.stringForColumnIndex(1).value_or(QString())};
             const qint64 estimate = rows.stringForColumnIndex(2).value_or(QString()).toLongLong();
-            if (MySQLExportSnapshot::sessionsForRows(estimate) < 2 || (tables && !tables->contains(table)))
-                return;
-            split.append(table);
-            largest = std::max(largest, estimate);
+            if (MySQLExportSnapshot::sessionsForRows(estimate) >= 2 && (!tables || tables->contains(table)))
+                candidates.append(table);
         },
         nullptr);
+    // The few large tables, each asked whether its key can be read in ranges.
+    QList<QStringList> split;
+    qint64 largest = 0;
+    for (const QStringList& table : std::as_const(candidates)) {
+        const std::optional<MySQLExportSnapshot::SplitKey> key = MySQLExportSnapshot::splitKey(dbc(), table);
+        if (!key || MySQLExportSnapshot::sessionsForRows(key->rows) < 2)
+            continue;
+        split.append(table);
+        largest = std::max(largest, key->rows);
+    }
     return MySQLExportSnapshot::open(dbc(), error, MySQLExportSnapshot::sessionsForRows(largest), split);
 }
 

@@ -1,15 +1,23 @@
 #include "Export/MySQLExportSnapshot.h"
 
+#include "Export/MySQLExportSchemaCreationLogic.h"
+
+#include "Scripts/MySQLScriptSupport.h"
+
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Client/MorrowNamedQuery.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 
+#include <QScopeGuard>
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -60,6 +68,36 @@ const QString& startStatement()
 int MySQLExportSnapshot::sessionsForRows(qint64 rows)
 {
     return int(std::clamp<qint64>(rows / rowsPerSession, 1, mostSessions));
+}
+
+std::optional<MySQLExportSnapshot::SplitKey> MySQLExportSnapshot::splitKey(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& table,
+                                                                           MorrowDatabaseClient* client, QBError* error)
+{
+    static const QStringList integerTypes{QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("mediumint"),
+                                          QStringLiteral("int"), QStringLiteral("bigint")};
+    SplitKey key;
+    bool splits = true;
+    const auto readRow = [&](DatabaseResultSet& rows) {
+        if (key.columns.isEmpty())
+            splits = integerTypes.contains(rows.stringForColumnIndex(2).value_or(QString()).toLower());
+        key.columns.append(rows.stringForColumnIndex(0).value_or(QString()));
+        key.rows = rows.stringForColumnIndex(1).value_or(QString()).toLongLong();
+        splits = splits && rows.stringForColumnIndex(3) == QStringLiteral("1") && rows.stringForColumnIndex(4) == QStringLiteral("1");
+    };
+    QBError readError;
+    const std::optional<QString> sql =
+        MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Export_SplitKey"), MySQLScript::objectValues(table), &readError);
+    if (sql && client) {
+        const std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(*sql, &readError);
+        while (rows && readError.isNull() && rows->next(&readError))
+            readRow(*rows);
+    } else if (sql) {
+        MySQLScript::forEachRow(dbc, *sql, QStringLiteral("MySQLExportSnapshot:splitKey"), readRow, &readError);
+    }
+    QBSetError(error, readError);
+    if (!readError.isNull() || key.columns.isEmpty() || !splits)
+        return std::nullopt;
+    return key;
 }
 
 std::shared_ptr<MySQLExportSnapshot> MySQLExportSnapshot::open(const std::shared_ptr<MorrowDBC>& dbc, QBError* error,
@@ -132,7 +170,7 @@ std::shared_ptr<MySQLExportSnapshot> MySQLExportSnapshot::open(const std::shared
     QList<QStringList> shared;
     if (clients.size() > 1)
         shared = splitTables;
-    return std::shared_ptr<MySQLExportSnapshot>(new MySQLExportSnapshot(std::move(clients), std::move(shared)));
+    return std::shared_ptr<MySQLExportSnapshot>(new MySQLExportSnapshot(dbc, std::move(clients), std::move(shared)));
 }
 
 bool MySQLExportSnapshot::mayReadInParts(const QStringList& table) const
@@ -140,9 +178,9 @@ bool MySQLExportSnapshot::mayReadInParts(const QStringList& table) const
     return sessionCount() > 1 && m_splitTables.contains(table);
 }
 
-MySQLExportSnapshot::MySQLExportSnapshot(std::vector<std::shared_ptr<MorrowDatabaseClient>> clients,
+MySQLExportSnapshot::MySQLExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::vector<std::shared_ptr<MorrowDatabaseClient>> clients,
                                          QList<QStringList> splitTables)
-    : m_clients(std::move(clients)), m_splitTables(std::move(splitTables))
+    : m_clients(std::move(clients)), m_splitTables(std::move(splitTables)), m_dbc(std::move(dbc))
 {
 }
 
@@ -184,7 +222,15 @@ bool MySQLExportSnapshot::read(const ReadBlock& block, const QString&, QBError* 
 bool MySQLExportSnapshot::readSideBySide(const std::vector<ReadBlock>& blocks, QBError* error)
 {
     const std::lock_guard lock(m_mutex);
-    const size_t count = std::min(blocks.size(), m_clients.size());
+    // A block without a session of its own would never run, and a caller
+    // waiting for every block would wait for ever: none runs.
+    if (blocks.size() > m_clients.size()) {
+        QBSetError(error, QBError::withDescription(QStringLiteral("MySQLExportSnapshot"), 2,
+                                                   QStringLiteral("%1 reads were asked of %2 sessions.")
+                                                       .arg(QString::number(blocks.size()), QString::number(m_clients.size()))));
+        return false;
+    }
+    const size_t count = blocks.size();
     std::vector<QBError> errors(count);
     std::vector<std::thread> others;
     for (size_t index = 1; index < count; ++index)
@@ -200,4 +246,158 @@ bool MySQLExportSnapshot::readSideBySide(const std::vector<ReadBlock>& blocks, Q
         }
     }
     return true;
+}
+
+std::optional<QList<QStringList>> MySQLExportSnapshot::tableRows(const QString& queryTitle, const QStringList& table,
+                                                                 MorrowDatabaseClient* client)
+{
+    if (table.size() != 2 || table.constFirst() != m_dbc->database())
+        return std::nullopt;
+    m_tablesAsked.insert(table);
+    auto cached = m_catalogueRows.find(queryTitle);
+    if (cached == m_catalogueRows.end()) {
+        if (m_tablesAsked.size() < 2)
+            return std::nullopt;
+        CatalogueRows loaded;
+        QBError readError;
+        const std::optional<QString> sql = MorrowNamedQuery::filledQuery(m_dbc, queryTitle, {}, &readError);
+        const auto readRows = [&](MorrowDatabaseClient& on, QBError* blockError) {
+            const std::shared_ptr<DatabaseResultSet> rows = on.executeQuery(*sql, blockError);
+            const quint64 columns = rows ? quint64(rows->columnNames().size()) : 0;
+            while (rows && blockError->isNull() && rows->next(blockError)) {
+                QStringList row;
+                for (quint64 column = 2; column < columns; ++column)
+                    row.append(rows->stringForColumnIndex(column).value_or(QString()));
+                // The database is the session's: the name alone tells the tables apart.
+                loaded.byTable[rows->stringForColumnIndex(1).value_or(QString())].append(row);
+            }
+            if (!rows && blockError->isNull())
+                QBSetError(blockError, QBError::withDescription(QStringLiteral("MySQLExportSnapshot"), 3, QStringLiteral("No result.")));
+        };
+        if (sql && client)
+            readRows(*client, &readError);
+        else if (sql)
+            read([&](const std::shared_ptr<MorrowDatabaseClient>& on, QBError* blockError) { readRows(*on, blockError); }, queryTitle,
+                 &readError);
+        if (!readError.isNull()) {
+            QBLog(QStringLiteral("MySQLExportSnapshot - %1 could not be read for every table at once; each table is read on its own: %2")
+                      .arg(queryTitle, readError.logSummary()));
+            loaded.failed = true;
+            loaded.byTable.clear();
+        }
+        cached = m_catalogueRows.insert(queryTitle, loaded);
+    }
+    if (cached->failed)
+        return std::nullopt;
+    return cached->byTable.value(table.constLast());
+}
+
+bool MySQLExportSnapshot::beginStraightCopies()
+{
+    m_copiesStraight = !m_clients.empty();
+    return m_copiesStraight;
+}
+
+QString MySQLExportSnapshot::addStraightCopy(const QString& table, std::vector<QString> queries, InsertMaker maker)
+{
+    // A statement that does nothing should it ever run on its own.
+    const QString statement = QStringLiteral("DO %1").arg(m_straightCopies.size() + 1);
+    m_straightCopies.insert(statement, StraightCopy{std::move(queries), std::move(maker)});
+    return QStringLiteral("-- The rows of %1, copied from the source as the copy loads\r\n%2;\r\n")
+        .arg(SQLEscaper::commentText(table), statement);
+}
+
+std::optional<bool> MySQLExportSnapshot::runStraightCopy(const QString& statement, MorrowDatabaseClient& target, QBError* error)
+{
+    if (m_straightCopies.isEmpty())
+        return std::nullopt;
+    QString key = statement.trimmed();
+    while (key.startsWith(QLatin1String("--"))) {
+        const qsizetype end = key.indexOf(u'\n');
+        key = end < 0 ? QString() : key.mid(end + 1).trimmed();
+    }
+    while (key.endsWith(u';'))
+        key = key.chopped(1).trimmed();
+    const auto found = m_straightCopies.constFind(key);
+    if (found == m_straightCopies.cend())
+        return std::nullopt;
+    const StraightCopy copy = *found;
+    m_straightCopies.erase(found);
+
+    // The copy's sessions beside the script's, one for each range after the
+    // first, each set as the script sets its own; gone when the table is in.
+    std::vector<std::shared_ptr<MorrowDatabaseClient>> targets;
+    const auto closed = qScopeGuard([&] {
+        for (const auto& other : targets)
+            other->disconnect();
+    });
+    const std::shared_ptr<MorrowDBC> targetDbc = target.dbc();
+    if (copy.queries.size() > 1 && targetDbc && copy.queries.size() <= m_clients.size()) {
+        QStringList prologue = MySQLExportSchemaCreationLogic(targetDbc).scriptPrologue().split(QStringLiteral("\r\n"));
+        prologue.removeAll(QString());
+        for (size_t range = 1; range < copy.queries.size(); ++range) {
+            QBError sessionError;
+            std::shared_ptr<MorrowDatabaseClient> other = ownSession(targetDbc, &sessionError);
+            for (const QString& setting : std::as_const(prologue)) {
+                if (other && !other->executeNonQuery(setting, &sessionError)) {
+                    other->disconnect();
+                    other = nullptr;
+                }
+            }
+            if (!other) {
+                QBLog(QStringLiteral("MySQLExportSnapshot - The ranges of a table load one after another: %1").arg(sessionError.logSummary()));
+                for (const auto& made : targets)
+                    made->disconnect();
+                targets.clear();
+                break;
+            }
+            targets.push_back(std::move(other));
+        }
+    }
+
+    // Any range failing stops the others at their next batch.
+    std::atomic<bool> failed{false};
+    const auto load = [&](MorrowDatabaseClient& source, MorrowDatabaseClient& into, const QString& query, QBError* blockError) {
+        const std::shared_ptr<DatabaseResultSet> rows = source.executeQuery(query, blockError);
+        if (!rows || !blockError->isNull()) {
+            if (blockError->isNull())
+                QBSetError(blockError, QBError::withDescription(QStringLiteral("MySQLExportSnapshot"), 4, QStringLiteral("No result.")));
+            failed = true;
+            return;
+        }
+        QBError writeError;
+        const auto sink = [&](const std::string& insert) {
+            return into.executeNonQuery(QString::fromUtf8(insert.data(), qsizetype(insert.size())), &writeError);
+        };
+        copy.maker(*rows, sink, [&] { return failed.load(); }, blockError);
+        if (!writeError.isNull() && blockError->isNull())
+            QBSetError(blockError, writeError);
+        if (!blockError->isNull())
+            failed = true;
+        // The rest of a stopped read, which holds the session until it is read.
+        while (failed && rows->next(nullptr)) {
+        }
+    };
+    QBError copyError;
+    if (targets.size() + 1 == copy.queries.size() && copy.queries.size() > 1) {
+        std::vector<ReadBlock> blocks;
+        for (size_t range = 0; range < copy.queries.size(); ++range) {
+            MorrowDatabaseClient& into = range == 0 ? target : *targets[range - 1];
+            blocks.push_back([&, range](const std::shared_ptr<MorrowDatabaseClient>& source, QBError* blockError) {
+                load(*source, into, copy.queries[range], blockError);
+            });
+        }
+        readSideBySide(blocks, &copyError);
+    } else {
+        read([&](const std::shared_ptr<MorrowDatabaseClient>& source, QBError* blockError) {
+                 for (const QString& query : copy.queries) {
+                     if (!blockError->isNull())
+                         break;
+                     load(*source, target, query, blockError);
+                 }
+             },
+             QStringLiteral("MySQLExportSnapshot:straightCopy"), &copyError);
+    }
+    QBSetError(error, copyError);
+    return copyError.isNull();
 }

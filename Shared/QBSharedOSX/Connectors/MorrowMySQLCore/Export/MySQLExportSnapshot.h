@@ -3,13 +3,19 @@
 #include "MorrowMySQLCoreExport.h"
 #include <MorrowCore/Grid/MorrowExportSnapshot.h>
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
+class DatabaseResultSet;
 class MorrowDBC;
 
 // A connection of its own that reads the rows of every table in one
@@ -34,6 +40,18 @@ public:
     static constexpr int mostSessions = 3;
     // The sessions worth opening for a table of about rows rows.
     static int sessionsForRows(qint64 rows);
+    // The key a table ({database, table}) may be read in ranges of: a plain
+    // InnoDB table's primary key leading with an integer column, every
+    // column in ascending order and whole (no prefix), with the rows the
+    // server estimates it holds. Read on client, else through the pool;
+    // nothing for any other table, and with the error when the catalogue
+    // could not be read.
+    struct SplitKey {
+        QStringList columns;
+        qint64 rows = 0;
+    };
+    static std::optional<SplitKey> splitKey(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& table,
+                                            MorrowDatabaseClient* client = nullptr, QBError* error = nullptr);
 
     // New sessions of the details: sessions of them if splitTables (each
     // {database, table}) is not empty and the server gives their read
@@ -52,11 +70,42 @@ public:
     bool mayReadInParts(const QStringList& table) const;
     // Runs block i on session i, all at once (the first on the calling
     // thread), each as read runs one; false with the first error when a
-    // block failed. At most sessionCount blocks.
+    // block failed. More blocks than sessionCount run none: false with the error.
     bool readSideBySide(const std::vector<ReadBlock>& blocks, QBError* error);
+    // The rows for one table ({database, table}) of a catalogue query over
+    // every table of the connection's database, read once a run in the
+    // snapshot (one query in place of one a table): the query's first two
+    // columns name the table, the others are the row, as the server's text.
+    // Read on client, a session of the snapshot inside one of its reads,
+    // or, without one, in a read of its own. Nothing for the run's first
+    // table, so a run of one reads no other table's catalogue, nor for a
+    // table of another database or when the read failed (logged): then the
+    // table is read on its own. Used by the run's thread only.
+    std::optional<QList<QStringList>> tableRows(const QString& queryTitle, const QStringList& table,
+                                                MorrowDatabaseClient* client = nullptr);
+
+    // For Duplicate: each table's rows go from the snapshot into the copy as
+    // it loads, in the batched INSERTs the script would hold, never through
+    // the script's file. A table read in ranges has each range read on a
+    // session of its own and loaded on a session of the copy's of its own
+    // (made as the script makes the copy's: its prologue's settings), so
+    // reading and writing go on side by side; where the copy's server gives
+    // no more sessions, the ranges load one after another on the script's.
+    bool beginStraightCopies() override;
+    bool copiesStraight() const { return m_copiesStraight; }
+    // Makes the rows a query reads into INSERT statements, handing each to
+    // the sink, which answers whether it ran; stops once one did not (or
+    // stop answers true). The rows made; false in error when a read failed.
+    using InsertMaker = std::function<void(DatabaseResultSet& rows, const std::function<bool(const std::string&)>& sink,
+                                           const std::function<bool()>& stop, QBError* error)>;
+    // The statement the script holds for one table's rows: the queries (one,
+    // or one a range read side by side) run in the snapshot when it comes to load.
+    QString addStraightCopy(const QString& table, std::vector<QString> queries, InsertMaker maker);
+    std::optional<bool> runStraightCopy(const QString& statement, MorrowDatabaseClient& target, QBError* error) override;
 
 private:
-    MySQLExportSnapshot(std::vector<std::shared_ptr<MorrowDatabaseClient>> clients, QList<QStringList> splitTables);
+    MySQLExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::vector<std::shared_ptr<MorrowDatabaseClient>> clients,
+                        QList<QStringList> splitTables);
     static bool readOn(MorrowDatabaseClient& client, const std::shared_ptr<MorrowDatabaseClient>& shared,
                        const ReadBlock& block, QBError* error);
 
@@ -64,4 +113,18 @@ private:
     // The first reads alone (read); all of them side by side.
     std::vector<std::shared_ptr<MorrowDatabaseClient>> m_clients;
     QList<QStringList> m_splitTables;
+    std::shared_ptr<MorrowDBC> m_dbc;
+    struct CatalogueRows {
+        bool failed = false;
+        QHash<QString, QList<QStringList>> byTable;
+    };
+    QHash<QString, CatalogueRows> m_catalogueRows;
+    QSet<QStringList> m_tablesAsked;
+    bool m_copiesStraight = false;
+    struct StraightCopy {
+        std::vector<QString> queries;
+        InsertMaker maker;
+    };
+    // By the statement the script holds for them.
+    QHash<QString, StraightCopy> m_straightCopies;
 };

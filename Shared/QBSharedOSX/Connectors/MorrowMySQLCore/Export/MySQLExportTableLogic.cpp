@@ -32,52 +32,54 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-// The rows of a table read in key ranges, each range's text made as one
-// INSERT a row, joined into the text one read makes: one INSERT a row
-// (line breaks between the ranges), or batches numbered across the whole
-// table (each row's line, its statement head and semicolon taken off). A
-// row's line holds no line break of its own: literals write a carriage
-// return as \r.
+// The rows of a table read in key ranges, joined in key order into the text
+// one read makes. Each range hands its rows over as records, every row's
+// values (the text between an INSERT's parentheses) after their length;
+// the INSERT stream frames them as a single read's writer does: one INSERT
+// a row, or batches numbered across the whole table.
 class MySQLExportRangeJoiner : public QIODevice {
 public:
-    MySQLExportRangeJoiner(QIODevice* target, bool batched, std::string oneRowHead, std::string batchHead)
+    MySQLExportRangeJoiner(QIODevice* target, const QString& escapedPath, const QStringList& names, bool batched,
+                           const QString& overriding)
         : m_target(target)
-        , m_batched(batched)
-        , m_oneRowHead(std::move(oneRowHead))
-        , m_batchHead(std::move(batchHead))
+        , m_stream(escapedPath, names, batched, overriding)
     {
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return true; }
-    // After a range's text, which holds rows rows; false once the text was
+    // After a range's records, which hold rows rows; false once they were
     // not what its rows make, or the target failed.
     bool endRange(quint64 rows)
     {
-        if (m_batched && !m_line.empty())
-            joinLine(m_line);
-        m_line.clear();
         flush();
-        m_rangeStarted = false;
         m_rows += rows;
-        if (m_batched && m_joined != m_rows)
+        if (!m_pending.empty() || quint64(m_stream.rows()) != m_rows)
             fail(QStringLiteral("The rows read in ranges could not be joined."));
         return !m_failed;
     }
     // After the last range: the batches' closing semicolon.
     bool finish()
     {
-        if (m_batched && m_rows > 0)
-            put(";", 1);
+        m_stream.finish();
         flush();
         return !m_failed;
     }
     QString failure() const { return errorString(); }
+
+    // Appends one row's record to text.
+    static void appendRecord(std::string& text, std::string_view values)
+    {
+        const quint64 length = values.size();
+        text.append(reinterpret_cast<const char*>(&length), sizeof length);
+        text.append(values);
+    }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -85,86 +87,54 @@ protected:
     {
         if (m_failed)
             return -1;
-        if (size == 0)
-            return 0;
-        if (!m_batched) {
-            if (!std::exchange(m_rangeStarted, true) && m_rows > 0)
-                put("\r\n", 2);
-            put(data, size);
-            return m_failed ? -1 : size;
-        }
         std::string_view text(data, size_t(size));
-        // A line break may fall between two writes.
-        if (!m_line.empty() && m_line.back() == '\r' && text.front() == '\n') {
-            m_line.pop_back();
-            joinLine(m_line);
-            m_line.clear();
-            text.remove_prefix(1);
+        // A record may fall across writes.
+        if (!m_pending.empty()) {
+            m_pending.append(text);
+            text = {};
+            std::string pending = std::exchange(m_pending, std::string());
+            takeRecords(pending);
+        } else {
+            takeRecords(text);
         }
-        for (size_t end; (end = text.find("\r\n")) != std::string_view::npos; text.remove_prefix(end + 2)) {
-            if (m_line.empty()) {
-                joinLine(text.substr(0, end));
-            } else {
-                m_line.append(text.substr(0, end));
-                joinLine(m_line);
-                m_line.clear();
-            }
-        }
-        m_line.append(text);
         return m_failed ? -1 : size;
     }
 
 private:
+    void takeRecords(std::string_view text)
+    {
+        quint64 length = 0;
+        while (text.size() >= sizeof length) {
+            std::memcpy(&length, text.data(), sizeof length);
+            if (text.size() - sizeof length < length)
+                break;
+            m_stream.beginRow();
+            m_stream.valueText().append(text.substr(sizeof length, size_t(length)));
+            m_stream.endRow();
+            text.remove_prefix(sizeof length + size_t(length));
+            if (m_stream.text().size() >= (1 << 18))
+                flush();
+        }
+        m_pending.append(text);
+    }
     void fail(const QString& reason)
     {
         if (!m_failed)
             setErrorString(reason);
         m_failed = true;
     }
-    // Held, and handed on in pieces of about a quarter MB.
-    void put(const char* data, qint64 size)
-    {
-        m_out.append(data, size_t(size));
-        if (m_out.size() >= (1 << 18))
-            flush();
-    }
     void flush()
     {
-        if (!m_failed && !m_out.empty() && m_target->write(m_out.data(), qint64(m_out.size())) != qint64(m_out.size()))
+        std::string& out = m_stream.text();
+        if (!m_failed && !out.empty() && m_target->write(out.data(), qint64(out.size())) != qint64(out.size()))
             fail(m_target->errorString());
-        m_out.clear();
-    }
-    // One row's "INSERT … VALUES (…);" as the batched text has it.
-    void joinLine(std::string_view line)
-    {
-        if (line.size() < m_oneRowHead.size() + 1 || line.substr(0, m_oneRowHead.size()) != m_oneRowHead
-            || line.back() != ';') {
-            fail(QStringLiteral("The rows read in ranges could not be joined."));
-            return;
-        }
-        if (m_joined % SQLCopyAsInsertHelper::batchSize == 0) {
-            std::string head = m_joined > 0 ? ";\r\n\r\n-- Insert batch #" : "-- Insert batch #";
-            head += std::to_string(m_joined / SQLCopyAsInsertHelper::batchSize + 1);
-            head += "\r\n";
-            head += m_batchHead;
-            put(head.data(), qint64(head.size()));
-        } else {
-            put(",\r\n", 3);
-        }
-        const std::string_view values = line.substr(m_oneRowHead.size(), line.size() - m_oneRowHead.size() - 1);
-        put(values.data(), qint64(values.size()));
-        ++m_joined;
+        out.clear();
     }
 
     QIODevice* m_target;
-    const bool m_batched;
-    const std::string m_oneRowHead;
-    const std::string m_batchHead;
-    std::string m_line;
-    std::string m_out;
+    SQLInsertByteStream m_stream;
+    std::string m_pending;
     quint64 m_rows = 0;
-    quint64 m_joined = 0;
-    bool m_rangeStarted = false;
     bool m_failed = false;
 };
 
@@ -223,6 +193,8 @@ QString MySQLExportTableLogic::createStatement(QStringList&, QBError* error)
     const QString create = MySQLScriptCreateTableQueryLoader::creationQueryForTable(m_tablePath, m_dbc, &createError);
     // A default's nextval(db.seq) names the database's own sequence: in
     // the copy, the copy's.
+    // The table options follow the column list's closing line.
+    m_indexesWithRows = create.contains(QStringLiteral("\n) ENGINE=InnoDB"));
     if (createError.isNull())
         return MySQLExportRoutineLogic::withoutDatabaseQualifier(create, MySQLScript::databaseOfPath(m_tablePath, m_dbc));
     QBSetError(error, createError);
@@ -235,10 +207,18 @@ QString MySQLExportTableLogic::afterRowsStatements(QBError* error)
     // After the rows, so loading them fires none; in their order of firing.
     QStringList names;
     QBError listError;
-    MySQLScript::forEachRowOfNamedQuery(
-        m_dbc, QStringLiteral("List_TriggersForTable"), MySQLScript::objectValues(m_tablePath),
-        QStringLiteral("MySQLExportTableLogic:triggers"),
-        [&](DatabaseResultSet& rows) { names.append(rows.stringForColumnIndex(0).value_or(QString())); }, &listError);
+    std::optional<QList<QStringList>> listed;
+    if (MySQLExportSnapshot* snapshot = runSnapshot())
+        listed = snapshot->tableRows(QStringLiteral("Export_TriggersOfDatabase"), splitName());
+    if (listed) {
+        for (const QStringList& row : std::as_const(*listed))
+            names.append(row.value(0));
+    } else {
+        MySQLScript::forEachRowOfNamedQuery(
+            m_dbc, QStringLiteral("List_TriggersForTable"), MySQLScript::objectValues(m_tablePath),
+            QStringLiteral("MySQLExportTableLogic:triggers"),
+            [&](DatabaseResultSet& rows) { names.append(rows.stringForColumnIndex(0).value_or(QString())); }, &listError);
+    }
     QString text;
     if (!listError.isNull()) {
         QBSetError(error, listError);
@@ -292,12 +272,8 @@ std::shared_ptr<MorrowExportSnapshot> MySQLExportTableLogic::ownSnapshot(QBError
 {
     // The server's estimate of the rows decides whether sessions read
     // beside the first (readRowsInParts).
-    qint64 estimate = 0;
-    MySQLScript::forEachRowOfNamedQuery(
-        m_dbc, QStringLiteral("Export_SplitKey"), MySQLScript::objectValues(m_tablePath),
-        QStringLiteral("MySQLExportTableLogic:splitKey"),
-        [&](DatabaseResultSet& rows) { estimate = rows.stringForColumnIndex(1).value_or(QString()).toLongLong(); }, nullptr);
-    const int sessions = MySQLExportSnapshot::sessionsForRows(estimate);
+    const std::optional<MySQLExportSnapshot::SplitKey> splitKey = MySQLExportSnapshot::splitKey(m_dbc, splitName());
+    const int sessions = MySQLExportSnapshot::sessionsForRows(splitKey ? splitKey->rows : 0);
     QList<QStringList> split;
     if (sessions > 1)
         split.append(splitName());
@@ -311,33 +287,33 @@ QStringList MySQLExportTableLogic::splitName() const
     return {MySQLScript::databaseOfPath(m_tablePath, m_dbc), m_tablePath.constLast()};
 }
 
-bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, const QString& escapedPath, const QIODevice* file,
-                                            QIODevice* target, quint64& rowCount, bool& stopped, QBError* error)
+std::vector<QString> MySQLExportTableLogic::rangesOf(MySQLExportSnapshot& sessions, const QString& escapedPath) const
 {
-    auto* sessions = dynamic_cast<MySQLExportSnapshot*>(&snapshot);
-    if (!sessions || !sessions->mayReadInParts(splitName()))
-        return false;
-    // Read in the snapshot: the key, its span, and that one read would scan
-    // the table in key order (its clustered index, not another index).
-    QString rowsSql;
-    QString key;
-    std::vector<QString> bounds;
+    // Read in the snapshot: the key, the span of its leading column, that
+    // one read would scan the table in key order (its clustered index, not
+    // another index) and that a range is read in that order too. Each range
+    // holds every row of its leading values, so the rows of one leading
+    // value never fall into two ranges.
+    std::vector<QString> rangeQueries;
     QBError planError;
-    sessions->read(
+    sessions.read(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             const std::optional<QString> sql = rowsQuery(*client, escapedPath, blockError);
-            const std::optional<QString> keySql = sql ? MorrowNamedQuery::filledQuery(m_dbc, QStringLiteral("Export_SplitKey"),
-                                                                                      MySQLScript::objectValues(m_tablePath), blockError)
-                                                      : std::nullopt;
-            if (!keySql)
+            if (!sql)
                 return;
-            std::shared_ptr<DatabaseResultSet> rows = client->executeQuery(*keySql, blockError);
-            if (!rows || !rows->next(blockError))
+            const std::optional<MySQLExportSnapshot::SplitKey> splitKey =
+                MySQLExportSnapshot::splitKey(m_dbc, splitName(), client.get(), blockError);
+            if (!splitKey)
                 return;
-            key = m_dbc->escaper()->escapeObject(rows->stringForColumnIndex(0).value_or(QString()));
-            while (rows->next(nullptr)) {
-            }
-            rows = client->executeQuery(QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2").arg(key, escapedPath), blockError);
+            QStringList keyColumns;
+            for (const QString& column : splitKey->columns)
+                keyColumns.append(m_dbc->escaper()->escapeObject(column));
+            const qint64 estimate = splitKey->rows;
+            std::shared_ptr<DatabaseResultSet> rows;
+            if (keyColumns.isEmpty() || !blockError->isNull())
+                return;
+            const QString& lead = keyColumns.constFirst();
+            rows = client->executeQuery(QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2").arg(lead, escapedPath), blockError);
             if (!rows || !rows->next(blockError))
                 return;
             const std::optional<__int128> low = integerKey(rows->stringForColumnIndex(0));
@@ -352,19 +328,47 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
             while (rows && rows->next(nullptr))
                 scan = false;
             const __int128 span = *high - *low + 1;
-            const int parts = std::min(sessions->sessionCount(),
-                                       MySQLExportSnapshot::sessionsForRows(qint64(std::min<__int128>(span, 1'000'000'000))));
+            // No more ranges than leading values: none is empty by its bounds.
+            const int parts = int(std::min<__int128>(
+                std::min(sessions.sessionCount(), MySQLExportSnapshot::sessionsForRows(estimate)), span));
             if (!scan || parts < 2)
                 return;
-            rowsSql = *sql;
+            std::vector<QString> bounds;
             for (int part = 1; part < parts; ++part)
                 bounds.push_back(integerKeyText(*low + span * part / parts));
+            const QString order = keyColumns.join(QStringLiteral(", "));
+            for (int part = 0; part < parts; ++part) {
+                const QString from = part > 0 ? QStringLiteral("%1 >= %2").arg(lead, bounds[size_t(part) - 1]) : QString();
+                const QString to = part + 1 < parts ? QStringLiteral("%1 < %2").arg(lead, bounds[size_t(part)]) : QString();
+                const QString where = from.isEmpty() || to.isEmpty() ? QString(from + to) : QString(from + QStringLiteral(" AND ") + to);
+                rangeQueries.push_back(QStringLiteral("%1 WHERE %2 ORDER BY %3").arg(*sql, where, order));
+            }
+            // A range after the first reads the clustered index in its order, without sorting.
+            rows = client->executeQuery(QStringLiteral("EXPLAIN ") + rangeQueries[1], blockError);
+            bool ordered = rows && rows->next(blockError) && rows->stringForColumn(QStringLiteral("key")) == QStringLiteral("PRIMARY")
+                           && !rows->stringForColumn(QStringLiteral("Extra")).value_or(QString()).contains(QStringLiteral("filesort"));
+            while (rows && rows->next(nullptr))
+                ordered = false;
+            if (!ordered)
+                rangeQueries.clear();
         },
         m_errorDomain + QStringLiteral(":splitRows"), &planError);
-    if (!planError.isNull() || bounds.empty())
+    if (!planError.isNull() || rangeQueries.size() < 2)
+        return {};
+    return rangeQueries;
+}
+
+bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, const QString& escapedPath, const QIODevice* file,
+                                            QIODevice* target, quint64& rowCount, bool& stopped, QBError* error)
+{
+    auto* sessions = dynamic_cast<MySQLExportSnapshot*>(&snapshot);
+    if (!sessions || !sessions->mayReadInParts(splitName()))
+        return false;
+    const std::vector<QString> rangeQueries = rangesOf(*sessions, escapedPath);
+    if (rangeQueries.size() < 2)
         return false;
 
-    const int parts = int(bounds.size()) + 1;
+    const int parts = int(rangeQueries.size());
     // The first range goes through the joiner to the target as it is read;
     // the others wait in spools of their own until those before them are in.
     struct Range {
@@ -376,10 +380,7 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
     };
     std::vector<Range> ranges(static_cast<size_t>(parts));
     for (int part = 0; part < parts; ++part) {
-        const QString low = part > 0 ? QStringLiteral("%1 >= %2").arg(key, bounds[size_t(part) - 1]) : QString();
-        const QString high = part + 1 < parts ? QStringLiteral("%1 < %2").arg(key, bounds[size_t(part)]) : QString();
-        ranges[size_t(part)].sql = QStringLiteral("%1 WHERE %2 ORDER BY %3")
-                                       .arg(rowsSql, low.isEmpty() || high.isEmpty() ? QString(low + high) : QString(low + QStringLiteral(" AND ") + high), key);
+        ranges[size_t(part)].sql = rangeQueries[size_t(part)];
         if (part > 0)
             ranges[size_t(part)].spool = std::make_unique<MorrowExportSpool>(file);
     }
@@ -393,9 +394,7 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
         QStringList names = rows.columnNames();
         for (QString& name : names)
             name = m_dbc->escaper()->escapeObject(name);
-        joiner = std::make_unique<MySQLExportRangeJoiner>(
-            target, batched, SQLInsertByteStream(escapedPath, names, false, insertOverriding()).statementHead(),
-            SQLInsertByteStream(escapedPath, names, true, insertOverriding()).statementHead());
+        joiner = std::make_unique<MySQLExportRangeJoiner>(target, escapedPath, names, batched, insertOverriding());
     };
 
     std::atomic<quint64> made{0};
@@ -428,22 +427,37 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
                 if (part == 0)
                     makeJoiner(*rows);
                 QIODevice* device = part == 0 ? static_cast<QIODevice*>(joiner.get()) : range.spool.get();
-                MorrowExportScriptWriter out(device, QStringConverter::Utf8, m_errorDomain);
-                quint64 counted = 0;
-                range.rows = writeInserts(*rows, out, QStringConverter::Utf8, escapedPath, false,
-                                          [&](quint64 soFar) {
-                                              made += soFar - std::exchange(counted, soFar);
-                                              if (part == 0)
-                                                  report();
-                                              return stop.load();
-                                          },
-                                          blockError);
-                made += range.rows - counted;
-                while (stop && rows->next(nullptr)) {
+                QString written;
+                const auto put = [&](std::string& records) {
+                    if (written.isEmpty() && device->write(records.data(), qint64(records.size())) != qint64(records.size()))
+                        written = device->errorString().isEmpty() ? QStringLiteral("The rows could not be held.") : device->errorString();
+                    records.clear();
+                };
+                const quint64 columnCount = quint64(rows->columnNames().size());
+                std::vector<DatabaseRowCell> cells(columnCount);
+                bool more = rows->next(blockError);
+                const bool rawCells = more && columnCount > 0 && rows->currentRowCells(cells.data());
+                bool first = true;
+                std::string records;
+                std::string values;
+                for (; more && written.isEmpty(); more = !stop && rows->next(blockError)) {
+                    values.clear();
+                    appendRowLiterals(values, *rows, cells, rawCells, first);
+                    MySQLExportRangeJoiner::appendRecord(records, values);
+                    if (records.size() >= (1 << 18))
+                        put(records);
+                    if (++range.rows % SQLCopyAsInsertHelper::batchSize == 0) {
+                        made += SQLCopyAsInsertHelper::batchSize;
+                        if (part == 0)
+                            report();
+                    }
                 }
-                QBError written;
-                if (out.failed(&written) && blockError->isNull())
-                    QBSetError(blockError, written);
+                put(records);
+                made += range.rows % SQLCopyAsInsertHelper::batchSize;
+                while ((stop || !written.isEmpty()) && rows->next(nullptr)) {
+                }
+                if (!written.isEmpty() && blockError->isNull())
+                    QBSetError(blockError, QBError::withDescription(m_errorDomain, 1, written));
                 range.whole = blockError->isNull() && !stop;
             } else if (blockError->isNull()) {
                 QBSetError(blockError, QBError::withDescription(m_errorDomain, 1, QStringLiteral("No result.")));
@@ -491,18 +505,127 @@ bool MySQLExportTableLogic::readRowsInParts(MorrowExportSnapshot& snapshot, cons
     return true;
 }
 
+std::optional<QString> MySQLExportTableLogic::straightCopyStatement(QBError* error)
+{
+    MySQLExportSnapshot* snapshot = runSnapshot();
+    if (!snapshot || !snapshot->copiesStraight())
+        return std::nullopt;
+    const QString escapedPath = m_dbc->escaper()->escapeObjectPath(m_tablePath);
+    std::vector<QString> queries = snapshot->mayReadInParts(splitName()) ? rangesOf(*snapshot, escapedPath) : std::vector<QString>();
+    if (queries.empty()) {
+        QBError readError;
+        std::optional<QString> sql;
+        snapshot->read([&](const std::shared_ptr<MorrowDatabaseClient>& client,
+                           QBError* blockError) { sql = rowsQuery(*client, escapedPath, blockError); },
+                       m_errorDomain + QStringLiteral(":straightCopy"), &readError);
+        if (!sql || !readError.isNull()) {
+            if (readError.isNull())
+                readError = QBError::withDescription(m_errorDomain, 1, QStringLiteral("The columns of the table could not be read."));
+            QBSetError(error, readError);
+            return QStringLiteral("-- The rows of %1 could not be read. Error: %2\r\n")
+                .arg(SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(readError.localizedDescription()));
+        }
+        queries.push_back(*sql);
+    }
+    // Made when the copy loads, by a writer of this table's literals that
+    // holds no snapshot.
+    const auto writer = std::make_shared<MySQLExportTableLogic>(
+        m_tablePath, std::make_shared<MorrowExportObjectSettings>(false, false, true, true), nullptr, m_dbc);
+    const QString copy = snapshot->addStraightCopy(
+        m_tablePath.join(u'.'), std::move(queries),
+        [writer, escapedPath](DatabaseResultSet& rows, const std::function<bool(const std::string&)>& sink,
+                              const std::function<bool()>& stop, QBError* makeError) {
+            writer->insertBatches(rows, escapedPath, sink, stop, makeError);
+        });
+    if (m_indexesWithRows)
+        return copy;
+    // As the dump tool loads them: an engine that can (MyISAM, Aria) builds
+    // the table's plain indexes once its rows are in.
+    return QStringLiteral("ALTER TABLE %1 DISABLE KEYS;\r\n%2ALTER TABLE %1 ENABLE KEYS;\r\n")
+        .arg(escapedPath, copy);
+}
+
+void MySQLExportTableLogic::appendRowLiterals(std::string& text, DatabaseResultSet& rows, std::vector<DatabaseRowCell>& cells,
+                                              bool rawCells, bool& first) const
+{
+    // The cells as the script's writer takes them (writeInserts): the
+    // driver's bytes where the cursor keeps them, else the values.
+    const quint64 columnCount = quint64(cells.size());
+    if (rawCells && !std::exchange(first, false) && !rows.currentRowCells(cells.data()))
+        cells.assign(columnCount, DatabaseRowCell());
+    for (quint64 column = 0; column < columnCount; ++column) {
+        if (column > 0)
+            text += ", ";
+        const DatabaseRowCell& cell = cells[column];
+        if (rawCells && cell.kind == DatabaseRowCell::Kind::Null) {
+            text += "NULL";
+            continue;
+        }
+        if (rawCells && cell.kind != DatabaseRowCell::Kind::Other && appendCellLiteral(text, cell))
+            continue;
+        const std::optional<QString> literal = valueLiteral(*m_dbc->escaper(), rows.objectForColumnIndex(column));
+        text += literal ? literal->toStdString() : std::string("NULL");
+    }
+}
+
+void MySQLExportTableLogic::insertBatches(DatabaseResultSet& rows, const QString& escapedPath,
+                                          const std::function<bool(const std::string&)>& sink, const std::function<bool()>& stop,
+                                          QBError* error) const
+{
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = m_dbc->escaper();
+    QStringList names = rows.columnNames();
+    const quint64 columnCount = quint64(names.size());
+    for (QString& name : names)
+        name = escaper->escapeObject(name);
+    std::vector<DatabaseRowCell> cells(columnCount);
+    bool more = rows.next(error);
+    // The cells as the script's writer takes them (writeInserts): the
+    // driver's bytes where the cursor keeps them, else the values.
+    const bool rawCells = more && columnCount > 0 && rows.currentRowCells(cells.data());
+    bool first = true;
+    while (more) {
+        SQLInsertByteStream batch(escapedPath, names, true, insertOverriding());
+        for (; more && batch.rows() < SQLCopyAsInsertHelper::batchSize; more = rows.next(error)) {
+            batch.beginRow();
+            appendRowLiterals(batch.valueText(), rows, cells, rawCells, first);
+            batch.endRow();
+        }
+        batch.finish();
+        if (!sink(batch.text()) || stop())
+            return;
+    }
+}
+
 std::optional<QString> MySQLExportTableLogic::rowsQuery(MorrowDatabaseClient& client, const QString& escapedPath,
                                                         QBError* error) const
 {
-    const std::optional<QString> sql =
-        MorrowNamedQuery::filledQuery(m_dbc, QStringLiteral("Export_TableColumns"), MySQLScript::objectValues(m_tablePath), error);
-    if (!sql)
-        return std::nullopt;
-    QBError runError;
-    const std::shared_ptr<DatabaseResultSet> rows = client.executeQuery(*sql, &runError);
-    if (!rows || !runError.isNull()) {
-        QBSetError(error, runError.isNull() ? QBError::withDescription(m_errorDomain, 1, QStringLiteral("No result.")) : runError);
-        return std::nullopt;
+    // Each column: its name, type, whether it is generated and whether invisible.
+    std::optional<QList<QStringList>> columnRows;
+    if (MySQLExportSnapshot* snapshot = runSnapshot())
+        columnRows = snapshot->tableRows(QStringLiteral("Export_TableColumnsOfDatabase"), splitName(), &client);
+    // A table made after the run's read is read on its own.
+    if (!columnRows || columnRows->isEmpty()) {
+        const std::optional<QString> sql =
+            MorrowNamedQuery::filledQuery(m_dbc, QStringLiteral("Export_TableColumns"), MySQLScript::objectValues(m_tablePath), error);
+        if (!sql)
+            return std::nullopt;
+        QBError runError;
+        const std::shared_ptr<DatabaseResultSet> rows = client.executeQuery(*sql, &runError);
+        if (!rows || !runError.isNull()) {
+            QBSetError(error, runError.isNull() ? QBError::withDescription(m_errorDomain, 1, QStringLiteral("No result.")) : runError);
+            return std::nullopt;
+        }
+        columnRows.emplace();
+        while (rows->next(&runError)) {
+            QStringList row;
+            for (quint64 column = 0; column < 4; ++column)
+                row.append(rows->stringForColumnIndex(column).value_or(QString()));
+            columnRows->append(row);
+        }
+        if (!runError.isNull()) {
+            QBSetError(error, runError);
+            return std::nullopt;
+        }
     }
     static const QStringList geometryTypes{QStringLiteral("geometry"), QStringLiteral("point"), QStringLiteral("linestring"),
                                            QStringLiteral("polygon"), QStringLiteral("multipoint"),
@@ -511,16 +634,15 @@ std::optional<QString> MySQLExportTableLogic::rowsQuery(MorrowDatabaseClient& cl
     const std::shared_ptr<MorrowEscapingProtocol> escaper = m_dbc->escaper();
     QStringList columns;
     bool asStored = true;
-    while (rows->next(&runError)) {
-        const QString name = rows->stringForColumnIndex(0).value_or(QString());
-        const QString type = rows->stringForColumnIndex(1).value_or(QString()).toLower();
-        const QString column = escaper->escapeObject(name);
-        if (rows->stringForColumnIndex(2).value_or(QString()) == QLatin1String("1")) {
+    for (const QStringList& row : std::as_const(*columnRows)) {
+        const QString type = row.value(1).toLower();
+        const QString column = escaper->escapeObject(row.value(0));
+        if (row.value(2) == QLatin1String("1")) {
             // Computed again by the server from the columns loaded.
             asStored = false;
             continue;
         }
-        if (rows->stringForColumnIndex(3).value_or(QString()) == QLatin1String("1"))
+        if (row.value(3) == QLatin1String("1"))
             asStored = false;
         if (geometryTypes.contains(type)) {
             // The server's own value: the SRID and the well-known binary.
@@ -533,12 +655,13 @@ std::optional<QString> MySQLExportTableLogic::rowsQuery(MorrowDatabaseClient& cl
             columns.append(column);
         }
     }
-    if (!runError.isNull()) {
-        QBSetError(error, runError);
-        return std::nullopt;
-    }
     // An invisible column is named, since SELECT * leaves it out.
     return QStringLiteral("SELECT %1 FROM %2").arg(asStored ? QStringLiteral("*") : columns.join(QStringLiteral(", ")), escapedPath);
+}
+
+MySQLExportSnapshot* MySQLExportTableLogic::runSnapshot() const
+{
+    return m_exportSettings ? dynamic_cast<MySQLExportSnapshot*>(m_exportSettings->snapshot().get()) : nullptr;
 }
 
 std::optional<QString> MySQLExportTableLogic::valueLiteral(const MorrowEscapingProtocol&, const QVariant& value) const

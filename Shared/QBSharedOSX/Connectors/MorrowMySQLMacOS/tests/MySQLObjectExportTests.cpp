@@ -313,6 +313,9 @@ protected:
             QStringLiteral("CREATE TABLE child (id INT PRIMARY KEY AUTO_INCREMENT, parent_id INT NOT NULL, note VARCHAR(20),"
                            " FOREIGN KEY (parent_id) REFERENCES parent (id)) ENGINE=InnoDB"),
             QStringLiteral("INSERT INTO parent VALUES (1, 'one'), (2, 'two')"),
+            // An engine whose plain indexes a copy builds after the rows.
+            QStringLiteral("CREATE TABLE m_aria (id INT PRIMARY KEY, v VARCHAR(20), UNIQUE KEY by_id_v (id, v), KEY by_v (v)) ENGINE=Aria"),
+            QStringLiteral("INSERT INTO m_aria SELECT seq, CONCAT('v', seq % 7) FROM seq_1_to_3000"),
             // A key of 0 stays 0 only where NO_AUTO_VALUE_ON_ZERO is on.
             QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_AUTO_VALUE_ON_ZERO')"),
             QStringLiteral("INSERT INTO child (id, parent_id, note) VALUES (0, 1, 'zero'), (5, 1, 'a'), (6, 2, NULL)"),
@@ -397,7 +400,8 @@ protected:
             QStringLiteral("SELECT * FROM `%1`.b_numbered ORDER BY id"),
             QStringLiteral("SELECT next_not_cached_value FROM `%1`.s_ids"),
             QStringLiteral("SELECT id, v FROM `%1`.w_versioned ORDER BY id"),
-            QStringLiteral("CHECKSUM TABLE `%1`.kinds, `%1`.parent, `%1`.child"),
+            QStringLiteral("CHECKSUM TABLE `%1`.kinds, `%1`.parent, `%1`.child, `%1`.m_aria"),
+            QStringLiteral("SELECT COUNT(*) FROM `%1`.m_aria FORCE INDEX (by_v) WHERE v = 'v3'"),
             QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' AND TABLE_NAME = 'child'"),
         };
         QString text;
@@ -531,7 +535,7 @@ TEST_F(MySQLWholeDatabaseRoundTrip, AViewOfAnotherDatabaseIsMadeOnlyWhereItsObje
                                                  "WHERE TABLE_SCHEMA = '%1'")
                                       .arg(elsewhere)},
                                  {}, &failure),
-              QStringLiteral("a_on_base,b_numbered,child,kinds,parent,s_ids,v_mb3,v_owned,w_versioned,z_base\n"))
+              QStringLiteral("a_on_base,b_numbered,child,kinds,m_aria,parent,s_ids,v_mb3,v_owned,w_versioned,z_base\n"))
         << MySQLTest::text(failure);
 }
 
@@ -585,6 +589,94 @@ TEST_F(MySQLWholeDatabaseRoundTrip, AFailedDuplicateGivesItsSessionBackAsItCame)
         << MySQLTest::text(said);
     EXPECT_EQ(MySQLTest::text(settings(target, &idle)), MySQLTest::text(fresh));
     EXPECT_EQ(idle, 1) << "the session that ran the script is the one pooled";
+}
+
+// A large table keyed by several columns goes into the copy in ranges of
+// its leading column, each read on a session of the snapshot and loaded on a
+// session of the copy's of its own, side by side: the copy's rows are the
+// source's. Where the copy refuses a row of the last range, the Duplicate
+// fails and leaves no session of the copy's or the snapshot's behind, nor a
+// lock on either table.
+TEST_F(MySQLWholeDatabaseRoundTrip, ALargeTableIsCopiedInRangesSideBySideAndAFailureLeavesNoSession)
+{
+    const QString in = QStringLiteral("`%1`.").arg(source);
+    ASSERT_TRUE(MySQLTest::runAsAdmin(
+                    {QStringLiteral("CREATE TABLE %1big (grp INT NOT NULL, day DATE NOT NULL,"
+                                    " name VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci NOT NULL, note TEXT,"
+                                    " PRIMARY KEY (grp, day, name), KEY by_note (note(8))) ENGINE=InnoDB")
+                         .arg(in),
+                     QString::fromUtf8("INSERT INTO %1big SELECT CAST(seq DIV 60 AS SIGNED) - 1000, DATE '2024-02-28' + INTERVAL seq % 3 DAY,"
+                                       " ELT(seq % 60 DIV 3 + 1, 'alpha', 'Beta', 'gamma', 'Delta', '\xC3\xA9psilon', 'Zeta', 'eta',"
+                                       " 'Th\xC3\xA9ta', 'iota', 'Kappa', 'lambda', 'Mu', 'nu', 'Xi', 'omicron', 'Pi', 'rho', 'Sigma',"
+                                       " 'tau', '\xC3\x9Apsilon'), IF(seq % 11 = 0, NULL, CONCAT('it''s \\\\ \\r\\n', seq))"
+                                       " FROM seq_0_to_309999")
+                         .arg(in),
+                     QStringLiteral("ANALYZE TABLE %1big").arg(in)})
+                    .isNull());
+    const QString checksum = QStringLiteral("SELECT COUNT(*), SUM(CRC32(CONCAT_WS('|', grp, day, name, HEX(note)))) FROM `%1`.big");
+    // The most sessions seen loading the copy's table at once.
+    const auto watchLoads = [](std::atomic<bool>& watching, int& most) {
+        return std::thread([&watching, &most] {
+            QBError error;
+            const std::shared_ptr<MySQLClient> client = MySQLTest::connectedClient(MySQLTest::serverDetails(), &error);
+            while (client && watching) {
+                const auto rows = client->executeQuery(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
+                                                                      " WHERE INFO LIKE '%INSERT INTO%big%' AND INFO NOT LIKE '%PROCESSLIST%'"),
+                                                       &error);
+                if (rows && rows->next(nullptr))
+                    most = std::max(most, rows->stringForColumnIndex(0).value_or(QString()).toInt());
+                while (rows && rows->next(nullptr)) {
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    };
+    MySQLUITest::AnsweringDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    {
+        std::atomic<bool> watching{true};
+        int most = 0;
+        std::thread watch = watchLoads(watching, most);
+        QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+        helper.performDuplicateDatabase(details, duplicate, true);
+        const bool done = finished.wait(300000);
+        watching = false;
+        watch.join();
+        ASSERT_TRUE(done);
+        ASSERT_EQ(dialogs.alerts.value(dialogs.alerts.size() - 1), QStringLiteral("Duplicate complete"))
+            << MySQLTest::text(dialogs.informativeTexts.join(u'\n'));
+        EXPECT_GE(most, 2);
+        expectSameAsSource(duplicate);
+        QString failure;
+        EXPECT_EQ(MySQLTest::mariadb({QStringLiteral("-e"), checksum.arg(duplicate)}, {}, &failure),
+                  MySQLTest::mariadb({QStringLiteral("-e"), checksum.arg(source)}, {}, &failure))
+            << MySQLTest::text(failure);
+    }
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("DROP DATABASE `%1`").arg(duplicate),
+                                       QStringLiteral("SET SESSION check_constraint_checks = 0"),
+                                       QStringLiteral("ALTER TABLE %1big ADD CONSTRAINT small_grp CHECK (grp < 5000)").arg(in),
+                                       QStringLiteral("INSERT INTO %1big VALUES (5100, '2024-01-01', 'late', NULL)").arg(in)})
+                    .isNull());
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    helper.performDuplicateDatabase(details, duplicate, true);
+    ASSERT_TRUE(finished.wait(300000));
+    ASSERT_EQ(dialogs.alerts.value(dialogs.alerts.size() - 1), QStringLiteral("Duplicate failed"))
+        << MySQLTest::text(dialogs.informativeTexts.join(u'\n'));
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    QString failure;
+    EXPECT_EQ(MySQLTest::mariadb({QStringLiteral("-e"), QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB IN ('%1', '%2')")
+                                                            .arg(source, duplicate)},
+                                 {}, &failure),
+              QStringLiteral("0\n"))
+        << MySQLTest::text(failure);
+    // Neither table is locked: a writer and a change of the table go through at once.
+    EXPECT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("SET SESSION lock_wait_timeout = 5, innodb_lock_wait_timeout = 5"),
+                                       QStringLiteral("SET SESSION check_constraint_checks = 0"),
+                                       QStringLiteral("INSERT INTO %1big VALUES (5101, '2024-01-01', 'later', NULL)").arg(in),
+                                       QStringLiteral("ALTER TABLE `%1`.big ADD COLUMN extra INT").arg(duplicate)})
+                    .isNull());
 }
 
 // Rows written while the export runs, each parent before its child: the

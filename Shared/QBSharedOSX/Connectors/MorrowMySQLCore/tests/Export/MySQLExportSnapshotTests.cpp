@@ -416,6 +416,48 @@ TEST_F(MySQLExportInRanges, ATableOneReadScansByAnotherIndexIsReadOnOneSession)
     EXPECT_TRUE(script == expected);
 }
 
+// A table keyed by several columns is read in ranges of its leading
+// integer column: every leading value (sixty rows each, so the ranges'
+// bounds fall among equal ones) is read whole by one session, in the key's
+// order of dates and of names in a case- and accent-blind collation, and
+// the script is the one a single read writes, in both INSERT forms.
+TEST_F(MySQLExportInRanges, ATableKeyedBySeveralColumnsIsReadInRangesOfItsLeadingColumn)
+{
+    QString failure;
+    const QBError made = MySQLTest::runAsAdmin(
+                    {QStringLiteral("DROP TABLE %1").arg(m_table),
+                     QStringLiteral("CREATE TABLE %1 (grp INT NOT NULL, day DATE NOT NULL,"
+                                    " name VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci NOT NULL, note TEXT,"
+                                    " PRIMARY KEY (grp, day, name)) ENGINE=InnoDB")
+                         .arg(m_table),
+                     QString::fromUtf8("INSERT INTO %1 SELECT CAST(seq DIV 60 AS SIGNED) - 1000, DATE '2024-02-28' + INTERVAL seq % 3 DAY,"
+                                       " ELT(seq % 60 DIV 3 + 1, 'alpha', 'Beta', 'gamma', 'Delta', '\xC3\xA9psilon', 'Zeta', 'eta',"
+                                       " 'Th\xC3\xA9ta', 'iota', 'Kappa', 'lambda', 'Mu', 'nu', 'Xi', 'omicron', 'Pi', 'rho', 'Sigma',"
+                                       " 'tau', '\xC3\x9Apsilon'), IF(seq % 11 = 0, NULL, CONCAT('it''s\\r\\n', seq)) FROM seq_0_to_%2")
+                         .arg(m_table)
+                         .arg(rows - 1)});
+    ASSERT_TRUE(made.isNull()) << text(made.localizedDescription());
+    MySQLTest::mariadb({m_dbc->database(), QStringLiteral("-e"), QStringLiteral("ANALYZE TABLE %1").arg(m_table)}, QByteArray(),
+                       &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    for (const bool bulk : {false, true}) {
+        SCOPED_TRACE(bulk ? "batches" : "one INSERT a row");
+        const QByteArray expected = exported(m_dbc, bulk, oneSession(m_dbc));
+        ASSERT_TRUE(expected.contains(QByteArray("-- Inserting 310000 rows into ")));
+        // The key's order within a leading value: by date, then by name as the collation sorts it.
+        ASSERT_TRUE(expected.contains(QString::fromUtf8("(-1000, '2024-02-28', 'alpha', NULL)").toUtf8()));
+        ASSERT_LT(expected.indexOf(QString::fromUtf8("(-1000, '2024-02-28', '\xC3\xA9psilon'").toUtf8()),
+                  expected.indexOf(QString::fromUtf8("(-1000, '2024-02-28', 'eta'").toUtf8()));
+        RangeWatch watch(m_table);
+        bool succeeded = false;
+        const QByteArray script = exported(m_dbc, bulk, nullptr, nullptr, &succeeded);
+        EXPECT_GE(watch.most(), 2);
+        EXPECT_TRUE(succeeded);
+        EXPECT_EQ(script.size(), expected.size());
+        EXPECT_TRUE(script == expected);
+    }
+}
+
 // Rows another session commits while the ranges are read are in every
 // range or in none: each writer's transaction puts one row in each range.
 TEST_F(MySQLExportInRanges, ConcurrentWritesAreInEveryRangeOrInNone)
