@@ -40,9 +40,9 @@
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
-#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
-#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
-#include <MorrowCore/Grid/MorrowExportableEntry.h>
+#include <MorrowCore/Export/MorrowExportObjectSettings.h>
+#include <MorrowCore/Export/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Export/MorrowExportableEntry.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>

@@ -42,7 +42,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
 #include <MorrowCore/Export/CSVExporter.h>
-#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Export/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/SQLCopyAsInsertHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>

@@ -9,7 +9,7 @@
 #include <QBCore/Extensions/StringIPHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include "Favorites/QBFavoriteQuery.h"
-#include "Grid/MorrowExportLogic.h"
+#include "Export/MorrowExportLogic.h"
 #include "Grid/SQLCopyAsInsertHelper.h"
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <QBCore/Network/QBPortTester.h>

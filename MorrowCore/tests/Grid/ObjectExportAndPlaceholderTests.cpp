@@ -1,8 +1,8 @@
-#include "Grid/MorrowExportLogic.h"
-#include "Grid/MorrowExportObjectSettings.h"
-#include "Grid/MorrowExportSchemaCreationLogic.h"
+#include "Export/MorrowExportLogic.h"
+#include "Export/MorrowExportObjectSettings.h"
+#include "Export/MorrowExportSchemaCreationLogic.h"
 #include "Client/MorrowMemoryResultSet.h"
-#include "Grid/MorrowExportableEntry.h"
+#include "Export/MorrowExportableEntry.h"
 #include "Grid/QBNullPlaceholder.h"
 #include "SQL/TestConnectionDetails.h"
 

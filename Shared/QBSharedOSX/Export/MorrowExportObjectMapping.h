@@ -3,7 +3,7 @@
 #include "QBSharedExport.h"
 
 #include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
-#include <MorrowCore/Grid/MorrowExportObjectLogic.h>
+#include <MorrowCore/Export/MorrowExportObjectLogic.h>
 
 #include <QMetaType>
 #include <QString>

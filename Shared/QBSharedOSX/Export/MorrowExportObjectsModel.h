@@ -2,7 +2,7 @@
 
 #include "QBSharedExport.h"
 
-#include <MorrowCore/Grid/MorrowExportableEntry.h>
+#include <MorrowCore/Export/MorrowExportableEntry.h>
 
 #include <QAbstractItemModel>
 #include <QList>

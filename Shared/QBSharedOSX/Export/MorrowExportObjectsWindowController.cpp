@@ -7,7 +7,7 @@
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
-#include <MorrowCore/Grid/MorrowExportLogic.h>
+#include <MorrowCore/Export/MorrowExportLogic.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <QBCore/Archive/QBCkoGzip.h>

@@ -7,8 +7,8 @@
 #include <QBSharedOSX/Windows/QBWindowController.h>
 #include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
 
-#include <MorrowCore/Grid/MorrowExportObjectLogic.h>
-#include <MorrowCore/Grid/MorrowExportableEntry.h>
+#include <MorrowCore/Export/MorrowExportObjectLogic.h>
+#include <MorrowCore/Export/MorrowExportableEntry.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QList>

@@ -11,9 +11,9 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Export/MorrowExportFileNames.h>
-#include <MorrowCore/Grid/MorrowExportLogic.h>
-#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
-#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Export/MorrowExportLogic.h>
+#include <MorrowCore/Export/MorrowExportObjectSettings.h>
+#include <MorrowCore/Export/MorrowExportSchemaCreationLogic.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Concurrency/QBPowerManagementHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>

@@ -19,7 +19,7 @@
 #include <QBSharedOSX/Export/MorrowExportWizardDefaultSelectionObject.h>
 
 #include <MorrowCore/Client/MorrowClassExtensions.h>
-#include <MorrowCore/Grid/MorrowExportObjectLogic.h>
+#include <MorrowCore/Export/MorrowExportObjectLogic.h>
 
 #include <QObject>
 #include <QPointer>

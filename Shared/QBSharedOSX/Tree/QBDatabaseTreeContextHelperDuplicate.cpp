@@ -13,11 +13,11 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowStringModeClient.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
-#include <MorrowCore/Grid/MorrowExportLogic.h>
-#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
-#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
-#include <MorrowCore/Grid/MorrowExportSnapshot.h>
-#include <MorrowCore/Grid/MorrowExportableEntry.h>
+#include <MorrowCore/Export/MorrowExportLogic.h>
+#include <MorrowCore/Export/MorrowExportObjectSettings.h>
+#include <MorrowCore/Export/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Export/MorrowExportSnapshot.h>
+#include <MorrowCore/Export/MorrowExportableEntry.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/QueryLoaders/QBSystemDatabaseQueryHelper.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>

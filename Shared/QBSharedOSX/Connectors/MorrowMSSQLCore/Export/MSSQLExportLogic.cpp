@@ -1,8 +1,8 @@
 #include "Export/MSSQLExportLogic.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowCore/Grid/MorrowExportLogic.h>
-#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Export/MorrowExportLogic.h>
+#include <MorrowCore/Export/MorrowExportSchemaCreationLogic.h>
 #include <MorrowMSSQLCore/Export/MSSQLExportSchemaCreationLogic.h>
 
 MSSQLExportLogic::MSSQLExportLogic(std::shared_ptr<MorrowDBC> dbc)

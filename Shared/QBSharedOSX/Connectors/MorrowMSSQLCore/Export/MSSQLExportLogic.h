@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowMSSQLCoreExport.h"
-#include <MorrowCore/Grid/MorrowExportLogic.h>
-#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Export/MorrowExportLogic.h>
+#include <MorrowCore/Export/MorrowExportSchemaCreationLogic.h>
 
 // The object export of a SQL Server connection: one T-SQL script with the
 // schemas the objects live in, then each object. A part that cannot be read

@@ -3,9 +3,9 @@
 #include "Scripts/MSSQLScriptQueryLoaders.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
-#include <MorrowCore/Grid/MorrowExportLogic.h>
-#include <MorrowCore/Grid/MorrowExportScriptWriter.h>
-#include <MorrowCore/Grid/MorrowExportTableLogic.h>
+#include <MorrowCore/Export/MorrowExportLogic.h>
+#include <MorrowCore/Export/MorrowExportScriptWriter.h>
+#include <MorrowCore/Export/MorrowExportTableLogic.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QIODevice>

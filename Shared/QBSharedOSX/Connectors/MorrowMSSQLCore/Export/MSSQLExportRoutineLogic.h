@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MorrowMSSQLCoreExport.h"
-#include <MorrowCore/Grid/MorrowExportLogic.h>
-#include <MorrowCore/Grid/MorrowExportTableLogic.h>
+#include <MorrowCore/Export/MorrowExportLogic.h>
+#include <MorrowCore/Export/MorrowExportTableLogic.h>
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "Export/MSSQLExportSchemaCreationLogic.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
-#include <MorrowCore/Grid/MorrowExportScriptWriter.h>
+#include <MorrowCore/Export/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Export/MorrowExportScriptWriter.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QIODevice>

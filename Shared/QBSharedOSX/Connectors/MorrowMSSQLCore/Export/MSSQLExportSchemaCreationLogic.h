@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowMSSQLCoreExport.h"
-#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Export/MorrowExportSchemaCreationLogic.h>
 
 // CREATE SCHEMA, behind an existence test, of every schema of the entries
 // but dbo and sys, in name order.

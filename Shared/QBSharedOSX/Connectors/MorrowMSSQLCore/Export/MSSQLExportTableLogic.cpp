@@ -5,8 +5,8 @@
 #include "Scripts/MSSQLScriptQueryLoaders.h"
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
-#include <MorrowCore/Grid/MorrowExportLogic.h>
-#include <MorrowCore/Grid/MorrowExportTableLogic.h>
+#include <MorrowCore/Export/MorrowExportLogic.h>
+#include <MorrowCore/Export/MorrowExportTableLogic.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 

@@ -4,7 +4,7 @@
 
 #include "Scripts/MySQLScriptObjectQueryLoaders.h"
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowCore/Grid/MorrowExportScriptWriter.h>
+#include <MorrowCore/Export/MorrowExportScriptWriter.h>
 #include <QBCore/Platform/QBError.h>
 
 MySQLExportFunctionLogic::MySQLExportFunctionLogic(const QStringList& path, ProgressBlock progressBlock,

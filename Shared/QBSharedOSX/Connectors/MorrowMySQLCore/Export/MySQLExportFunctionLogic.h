@@ -1,9 +1,9 @@
 #pragma once
 
 #include "MorrowMySQLCoreExport.h"
-#include <MorrowCore/Grid/MorrowExportLogic.h>
-#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
-#include <MorrowCore/Grid/MorrowExportTableLogic.h>
+#include <MorrowCore/Export/MorrowExportLogic.h>
+#include <MorrowCore/Export/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Export/MorrowExportTableLogic.h>
 
 #include <QStringList>
 #include <MorrowMySQLCore/Export/MySQLExportRoutineLogic.h>

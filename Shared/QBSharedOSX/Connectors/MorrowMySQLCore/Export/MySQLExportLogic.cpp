@@ -12,7 +12,7 @@
 #include "Scripts/MySQLScriptSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowCore/Grid/MorrowExportScriptWriter.h>
+#include <MorrowCore/Export/MorrowExportScriptWriter.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QIODevice>

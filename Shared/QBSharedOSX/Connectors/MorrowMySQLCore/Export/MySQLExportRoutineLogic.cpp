@@ -17,7 +17,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
-#include <MorrowCore/Grid/MorrowExportScriptWriter.h>
+#include <MorrowCore/Export/MorrowExportScriptWriter.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Platform/QBError.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "MorrowMySQLCoreExport.h"
-#include <MorrowCore/Grid/MorrowExportLogic.h>
-#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
-#include <MorrowCore/Grid/MorrowExportTableLogic.h>
+#include <MorrowCore/Export/MorrowExportLogic.h>
+#include <MorrowCore/Export/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Export/MorrowExportTableLogic.h>
 
 // The script begins as the engine's own dump does: the session's character
 // set, time zone, checks and modes saved, then utf8mb4 (the stock client

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowMySQLCoreExport.h"
-#include <MorrowCore/Grid/MorrowExportSnapshot.h>
+#include <MorrowCore/Export/MorrowExportSnapshot.h>
 
 #include <QHash>
 #include <QList>

@@ -17,9 +17,9 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowNamedQuery.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
-#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
-#include <MorrowCore/Grid/MorrowExportScriptWriter.h>
-#include <MorrowCore/Grid/MorrowExportSpool.h>
+#include <MorrowCore/Export/MorrowExportObjectSettings.h>
+#include <MorrowCore/Export/MorrowExportScriptWriter.h>
+#include <MorrowCore/Export/MorrowExportSpool.h>
 #include <MorrowCore/Grid/SQLCopyAsInsertHelper.h>
 #include <MorrowCore/Grid/SQLInsertTextStream.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>

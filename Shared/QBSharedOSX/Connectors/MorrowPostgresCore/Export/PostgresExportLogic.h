@@ -1,9 +1,9 @@
 #pragma once
 
 #include "MorrowPostgresCoreExport.h"
-#include <MorrowCore/Grid/MorrowExportLogic.h>
-#include <MorrowCore/Grid/MorrowExportTableLogic.h>
-#include <MorrowCore/Grid/MorrowExportSchemaCreationLogic.h>
+#include <MorrowCore/Export/MorrowExportLogic.h>
+#include <MorrowCore/Export/MorrowExportTableLogic.h>
+#include <MorrowCore/Export/MorrowExportSchemaCreationLogic.h>
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowPostgresCoreExport.h"
-#include <MorrowCore/Grid/MorrowExportObjectLogic.h>
+#include <MorrowCore/Export/MorrowExportObjectLogic.h>
 #include <MorrowPostgresCore/Scripts/PostgresScriptCreateTableQueryLoader.h>
 
 #include <QStringList>

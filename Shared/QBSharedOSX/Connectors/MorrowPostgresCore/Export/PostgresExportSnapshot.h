@@ -3,7 +3,7 @@
 #include "MorrowPostgresCoreExport.h"
 #include <MorrowPostgresCore/Export/PostgresExportViewLogic.h>
 #include <MorrowPostgresCore/Scripts/PostgresScriptCreateTableQueryLoader.h>
-#include <MorrowCore/Grid/MorrowExportSnapshot.h>
+#include <MorrowCore/Export/MorrowExportSnapshot.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QHash>

@@ -9,8 +9,8 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
-#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
-#include <MorrowCore/Grid/MorrowExportScriptWriter.h>
+#include <MorrowCore/Export/MorrowExportObjectSettings.h>
+#include <MorrowCore/Export/MorrowExportScriptWriter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>

@@ -7,7 +7,7 @@
 #include "Wrapper/SQLiteDatabase.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
-#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Export/MorrowExportObjectSettings.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>

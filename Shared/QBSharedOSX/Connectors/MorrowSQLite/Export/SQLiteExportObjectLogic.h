@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowSQLiteExport.h"
-#include <MorrowCore/Grid/MorrowExportObjectLogic.h>
+#include <MorrowCore/Export/MorrowExportObjectLogic.h>
 
 #include <QString>
 #include <QStringList>

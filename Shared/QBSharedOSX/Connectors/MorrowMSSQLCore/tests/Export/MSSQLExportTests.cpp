@@ -11,8 +11,8 @@
 
 #include "Escaping/MorrowCraftedNames.h"
 
-#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
-#include <MorrowCore/Grid/MorrowExportableEntry.h>
+#include <MorrowCore/Export/MorrowExportObjectSettings.h>
+#include <MorrowCore/Export/MorrowExportableEntry.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QBuffer>

@@ -18,7 +18,7 @@
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <QBCore/Platform/QBError.h>
-#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Export/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/QBEditRowColumn.h>
 #include <MorrowCore/QueryLoaders/MorrowDeleteRowsScript.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>

@@ -14,7 +14,7 @@
 
 #include "Escaping/MorrowCraftedNames.h"
 #include "MorrowTestSupport.h"
-#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Export/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/QBEditRowColumn.h>
 #include <MorrowCore/QueryLoaders/MorrowDeleteRowsScript.h>
 #include <MorrowCore/QueryLoaders/MorrowQueryTemplate.h>

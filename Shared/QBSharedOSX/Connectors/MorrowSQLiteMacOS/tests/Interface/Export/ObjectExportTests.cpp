@@ -5,7 +5,7 @@
 #include <MorrowCore/Export/MorrowExportFileNames.h>
 #include <QBSharedOSX/Export/MorrowExportProgressWindowController.h>
 
-#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Export/MorrowExportObjectSettings.h>
 #include <QBCore/Archive/QBCkoZip.h>
 #include <QBCore/Platform/QBTemporaryDirectory.h>
 #include <MorrowChildProcess.h>

@@ -3,7 +3,7 @@
 
 #include <QBSharedOSX/Tree/QBDuplicateDatabaseWindowController.h>
 
-#include <MorrowCore/Grid/MorrowExportObjectSettings.h>
+#include <MorrowCore/Export/MorrowExportObjectSettings.h>
 #include <MorrowTestSupport.h>
 
 #include <QCheckBox>

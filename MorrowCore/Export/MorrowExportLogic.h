@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
-#include <MorrowCore/Grid/MorrowExportableEntry.h>
+#include <MorrowCore/Export/MorrowExportableEntry.h>
 
 #include <QList>
 #include <QString>

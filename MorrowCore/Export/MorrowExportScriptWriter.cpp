@@ -1,4 +1,4 @@
-#include "Grid/MorrowExportScriptWriter.h"
+#include "Export/MorrowExportScriptWriter.h"
 
 #include <QBCore/Platform/QBError.h>
 

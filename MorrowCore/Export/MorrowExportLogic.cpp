@@ -1,9 +1,9 @@
 #include "MorrowExportLogic.h"
 
 #include "Client/MorrowDBC.h"
-#include "Grid/MorrowExportSchemaCreationLogic.h"
-#include "Grid/MorrowExportObjectSettings.h"
-#include "Grid/MorrowExportSnapshot.h"
+#include "Export/MorrowExportSchemaCreationLogic.h"
+#include "Export/MorrowExportObjectSettings.h"
+#include "Export/MorrowExportSnapshot.h"
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 

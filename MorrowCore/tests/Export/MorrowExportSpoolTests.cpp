@@ -1,4 +1,4 @@
-#include "Grid/MorrowExportSpool.h"
+#include "Export/MorrowExportSpool.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <MorrowCore/Grid/MorrowExportObjectLogic.h>
+#include <MorrowCore/Export/MorrowExportObjectLogic.h>
 
 #include <QStringList>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "Grid/MorrowExportSnapshot.h"
+#include "Export/MorrowExportSnapshot.h"
 
 MorrowExportSnapshot::~MorrowExportSnapshot() = default;
 

@@ -1,4 +1,4 @@
-#include "Grid/MorrowExportableEntry.h"
+#include "Export/MorrowExportableEntry.h"
 
 #include "Client/DatabaseResultSet.h"
 
