@@ -1787,6 +1787,74 @@ TEST_F(SQLiteDocumentTest, AWriteBackThatAnIndexOnAMissingFunctionStopsNamesTheF
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT views FROM pages WHERE id = 1;")), QStringLiteral("1"));
 }
 
+// A flash-card program's file: its tags are ordered by a collation of its
+// own. The other tables are written as ever; the tags are read through a
+// stand-in and never written in its order.
+TEST_F(SQLiteDocumentTest, ATableOrderedByAnUnknownCollationIsReadAndOnlyItsChangesAreRefused)
+{
+    const QString path = m_folder.filePath(QStringLiteral("collection.anki2"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        sqlite3_create_collation(db, "unicase", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
+            return QString::fromUtf8(static_cast<const char*>(a), n1)
+                .compare(QString::fromUtf8(static_cast<const char*>(b), n2), Qt::CaseInsensitive);
+        });
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE tags (id INTEGER PRIMARY KEY, tag TEXT NOT NULL COLLATE unicase UNIQUE, usn INTEGER);"
+                                   "CREATE TABLE notes (id INTEGER PRIMARY KEY, flds TEXT);"
+                                   "INSERT INTO tags (tag, usn) VALUES ('Alpha', 1), ('beta', 2), ('Gamma', 3);"
+                                   "INSERT INTO notes (flds) VALUES ('one'), ('two');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const QString tags = QStringLiteral("SELECT group_concat(id || ':' || tag || ':' || usn, ' ') FROM tags;");
+    const QString before = sqliteOnce(path, tags);
+    ASSERT_EQ(before, QStringLiteral("1:Alpha:1 2:beta:2 3:Gamma:3"));
+    SQLiteDocument* document = open(path);
+    const auto notices = [this] {
+        return std::count_if(m_dialogs.alerts.cbegin(), m_dialogs.alerts.cend(),
+                             [](const QBAlert& alert) { return alert.messageText.contains(QStringLiteral("“unicase”")); });
+    };
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return notices() == 1; }, 60s));
+    const auto notice = std::find_if(m_dialogs.alerts.cbegin(), m_dialogs.alerts.cend(),
+                                     [](const QBAlert& alert) { return alert.messageText.contains(QStringLiteral("“unicase”")); });
+    EXPECT_TRUE(notice->informativeText.contains(QStringLiteral("“tags”"))) << notice->informativeText.toStdString();
+    EXPECT_TRUE(notice->informativeText.contains(QStringLiteral("NOCASE"))) << notice->informativeText.toStdString();
+
+    // The other table is written.
+    changeFromQueryTab(document, QStringLiteral("UPDATE notes SET flds = 'uno' WHERE id = 1"));
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return m_failedSaves > 0 || sqliteOnce(path, QStringLiteral("SELECT flds FROM notes WHERE id = 1;")) == QStringLiteral("uno"); },
+        60s));
+    EXPECT_EQ(m_failedSaves, 0) << document->lastSaveError().localizedDescription().toStdString();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isSettled(); }, 60s));
+
+    // The tags are read, through their index too.
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT count(*) FROM tags")), 3);
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT id FROM tags WHERE tag = 'alpha'")), 1);
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT id FROM tags ORDER BY tag DESC LIMIT 1")), 3);
+
+    // A change of them is refused with the table's name, and the file keeps its rows.
+    for (const QString& sql : {QStringLiteral("UPDATE tags SET usn = 9 WHERE id = 1"), QStringLiteral("INSERT INTO tags (tag) VALUES ('delta')"),
+                               QStringLiteral("DELETE FROM tags WHERE id = 2"), QStringLiteral("CREATE INDEX tags_usn ON tags (tag, usn)")}) {
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [sql](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) { client->executeNonQuery(sql, blockError); },
+            QStringLiteral("SQLiteDocumentTests:refused"), document->dbc(), &error);
+        ASSERT_TRUE(error) << sql.toStdString();
+        EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("“tags”"))) << error.localizedDescription().toStdString();
+        EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("“unicase”"))) << error.localizedDescription().toStdString();
+    }
+    changeFromQueryTab(document, QStringLiteral("UPDATE notes SET flds = 'dos' WHERE id = 2"));
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return m_failedSaves > 0 || sqliteOnce(path, QStringLiteral("SELECT flds FROM notes WHERE id = 2;")) == QStringLiteral("dos"); },
+        60s));
+    EXPECT_EQ(m_failedSaves, 0) << document->lastSaveError().localizedDescription().toStdString();
+    EXPECT_EQ(sqliteOnce(path, tags), before);
+    EXPECT_EQ(notices(), 1);
+}
+
 TEST_F(SQLiteDocumentTest, AFileAlreadyOpenIsNotOpenedTwice)
 {
     const QString path = makeUsers();
