@@ -33,10 +33,18 @@ struct ChosenKeysFile {
     int writing = 0;
     quint64 commits = 0;
     SQLiteChosenKeys::Touched::Match matched;
-    // A connection kept open on the file while it is watched, holding a WAL
-    // file's index (and the count of commits in it) between the others.
-    sqlite3* keeper = nullptr;
+    // Connections kept open while the file is watched, by the file they
+    // hold (the watched one, or one beside it): a WAL file's index (and the
+    // count of commits in it) outlives the others, and its log is not
+    // checkpointed each time the others let it go.
+    QHash<QString, sqlite3*> keepers;
 };
+
+void closeKeepers(const QHash<QString, sqlite3*>& keepers)
+{
+    for (sqlite3* keeper : keepers)
+        sqlite3_close_v2(keeper);
+}
 
 struct ChosenKeysRecord {
     std::mutex mutex;
@@ -188,40 +196,41 @@ struct ChosenKeysTokens {
 void SQLiteChosenKeys::watch(const QString& databasePath)
 {
     ChosenKeysRecord& record = chosenKeysRecord();
-    sqlite3* keeper = nullptr;
+    QHash<QString, sqlite3*> keepers;
     {
         std::lock_guard lock(record.mutex);
         const QString path = chosenKeysPath(databasePath);
         if (const auto file = record.files.constFind(path); file != record.files.cend())
-            keeper = file->keeper;
+            keepers = file->keepers;
         record.files.insert(path, {});
     }
-    sqlite3_close_v2(keeper);
+    closeKeepers(keepers);
 }
 
 void SQLiteChosenKeys::forget(const QString& databasePath)
 {
     ChosenKeysRecord& record = chosenKeysRecord();
-    sqlite3* keeper = nullptr;
+    QHash<QString, sqlite3*> keepers;
     {
         std::lock_guard lock(record.mutex);
-        keeper = record.files.take(chosenKeysPath(databasePath)).keeper;
+        keepers = record.files.take(chosenKeysPath(databasePath)).keepers;
     }
-    sqlite3_close_v2(keeper);
+    closeKeepers(keepers);
 }
 
-void SQLiteChosenKeys::keepOpen(const QString& databasePath)
+void SQLiteChosenKeys::keepOpen(const QString& databasePath, const QString& heldPath)
 {
     ChosenKeysRecord& record = chosenKeysRecord();
     const QString path = chosenKeysPath(databasePath);
+    const QString held = heldPath.isEmpty() ? databasePath : heldPath;
     {
         std::lock_guard lock(record.mutex);
         const auto file = record.files.constFind(path);
-        if (file == record.files.cend() || file->keeper)
+        if (file == record.files.cend() || file->keepers.contains(held))
             return;
     }
     sqlite3* keeper = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &keeper, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+    if (sqlite3_open_v2(QFile::encodeName(held).constData(), &keeper, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
         || sqlite3_exec(keeper, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(keeper);
         return;
@@ -229,8 +238,21 @@ void SQLiteChosenKeys::keepOpen(const QString& databasePath)
     {
         std::lock_guard lock(record.mutex);
         const auto file = record.files.find(path);
-        if (file != record.files.end() && !file->keeper)
-            file->keeper = std::exchange(keeper, nullptr);
+        if (file != record.files.end() && !file->keepers.contains(held))
+            file->keepers.insert(held, std::exchange(keeper, nullptr));
+    }
+    sqlite3_close_v2(keeper);
+}
+
+void SQLiteChosenKeys::letGo(const QString& databasePath, const QString& heldPath)
+{
+    ChosenKeysRecord& record = chosenKeysRecord();
+    sqlite3* keeper = nullptr;
+    {
+        std::lock_guard lock(record.mutex);
+        const auto file = record.files.find(chosenKeysPath(databasePath));
+        if (file != record.files.end())
+            keeper = file->keepers.take(heldPath);
     }
     sqlite3_close_v2(keeper);
 }

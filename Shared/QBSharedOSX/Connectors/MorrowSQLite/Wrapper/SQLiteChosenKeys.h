@@ -29,10 +29,13 @@ public:
     // now on record what their statements add.
     static void watch(const QString& databasePath);
     static void forget(const QString& databasePath);
-    // Keeps a connection of the record open on the watched file until it is
-    // forgotten, so a WAL file's index, which counts its commits, outlives
-    // the other connections.
-    static void keepOpen(const QString& databasePath);
+    // Keeps a connection of the record open on the watched file (or on a
+    // file beside it, heldPath) until it is forgotten or let go, so a WAL
+    // file's index, which counts its commits, outlives the other
+    // connections, and its log is not checkpointed whenever they end. A
+    // held file is let go before anything replaces it.
+    static void keepOpen(const QString& databasePath, const QString& heldPath = {});
+    static void letGo(const QString& databasePath, const QString& heldPath);
     static bool isWatched(const QString& databasePath);
     // Whether SQLite chose the key of the row of the table (its rowid),
     // as far as this program's connections saw.

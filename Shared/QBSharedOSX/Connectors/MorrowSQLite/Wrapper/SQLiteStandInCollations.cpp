@@ -85,12 +85,12 @@ QList<SQLiteStandInCollations::Use> SQLiteStandInCollations::unknownCollations(s
         uses[key].insert(table.toLower(), table);
     };
     const QByteArray database(schema);
-    // Only definitions that name a collation can use one: a column's own, or
-    // an index's (an index on a column takes the column's, which
-    // pragma_index_xinfo reports for it too).
+    // Only definitions that name a collation can use one: a column's own
+    // (which the indexes SQLite makes for a key or a UNIQUE take), or an
+    // index's.
     const QByteArray indexes =
         "SELECT m.tbl_name, i.coll FROM \"" + database + "\".sqlite_master AS m, pragma_index_xinfo(m.name, '" + database
-        + "') AS i WHERE m.type = 'index' AND i.key AND i.coll IS NOT NULL";
+        + "') AS i WHERE m.type = 'index' AND m.sql LIKE '%collate%' AND i.key AND i.coll IS NOT NULL";
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, indexes.constData(), -1, &statement, nullptr) == SQLITE_OK) {
         while (sqlite3_step(statement) == SQLITE_ROW)

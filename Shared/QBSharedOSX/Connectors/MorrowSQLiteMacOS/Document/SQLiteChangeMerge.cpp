@@ -1463,9 +1463,15 @@ bool SQLiteChangeMerge::resetBase(const QString& workingCopyPath, QBError* error
             read.schemaVersion = sqlite3_column_int64(query.statement, 0);
     }
     read.fileCommits = mergeFileCommits(source, "main");
+    // No connection of this program may hold the base it replaces.
+    SQLiteChosenKeys::letGo(workingCopyPath, basePath(workingCopyPath));
     const bool copied = SQLiteBackup::copyDatabase(source, basePath(workingCopyPath), error);
     sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close_v2(source);
+    // Held open, a WAL base is not checkpointed at the end of every
+    // write-back, when the merge's connection would be its last.
+    if (copied)
+        SQLiteChosenKeys::keepOpen(workingCopyPath, basePath(workingCopyPath));
     if (copied && touched.known)
         SQLiteChosenKeys::forgetTouched(workingCopyPath, touched.writing ? 0 : touched.generation, read);
     return copied;
@@ -1709,6 +1715,10 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     sqlite3* baseConnection = SQLiteBackup::openConnection(base, true, error);
     if (!baseConnection)
         return Outcome::Failed;
+    // A WAL base waits for no disk at its commits: it cannot be damaged so,
+    // and a base that lost its last update to a power cut only sends again
+    // what the file holds already, which the merge finds the same.
+    sqlite3_exec(baseConnection, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     const MergeChangeset& taken = context.movedAny ? movedChangeset : changeset;
     rc = sqlite3changeset_apply(baseConnection, taken.size, taken.bytes, nullptr, mergeOnBaseConflict, nullptr);
     if (rc != SQLITE_OK)
@@ -1717,6 +1727,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     // The file holds the changes either way. Without a base that follows
     // them the next write-back sends the whole copy instead.
     if (rc != SQLITE_OK) {
+        SQLiteChosenKeys::letGo(workingCopyPath, base);
         for (const QString& suffix : baseSuffixes())
             QFile::remove(workingCopyPath + suffix);
     } else {

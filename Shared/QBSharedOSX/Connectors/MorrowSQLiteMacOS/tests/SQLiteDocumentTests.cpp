@@ -2301,6 +2301,46 @@ TEST(SQLiteUserFileGuardTest, ACopyIsTakenWhileAnotherProgramKeepsCommitting)
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
 }
 
+// A 1,000-row change made through this program's connection is written
+// back from the rows it touched, and still meets the row another program
+// changed meanwhile; a change of the copy this program's connections did
+// not see (here the sqlite3 shell's) is still found and written.
+TEST(SQLiteUserFileGuardTest, AThousandRowChangeStillMeetsAnotherWritersRow)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("items.sqlite"));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE items (id INTEGER PRIMARY KEY, price REAL, note TEXT);"
+                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                    "INSERT INTO items (price, note) SELECT i, 'n' FROM n;"));
+    SQLiteUserFileGuard guard(path);
+    ASSERT_TRUE(guard.takeCopy(copy));
+    SQLiteDatabase db(copy);
+    ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+    ASSERT_TRUE(db.executeUpdate(QStringLiteral("UPDATE items SET price = price + 1 WHERE id <= 1000")));
+    sqliteOnce(path, QStringLiteral("UPDATE items SET price = -1 WHERE id = 500;"));
+    SQLiteUserFileGuard::WriteReport report;
+    QBError error;
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::ChangedByOthers)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(report.conflicts, (QList<SQLiteWriteConflict>{{SQLiteWriteConflict::Kind::BothChanged, QStringLiteral("items"), QStringLiteral("id = 500")}}));
+    const QString sums = QStringLiteral("SELECT sum(price) FROM items WHERE id <= 1000;");
+    EXPECT_EQ(sqliteOnce(path, sums), QStringLiteral("499999.0"));
+    // Overwriting takes this side's rows, every one of them.
+    ASSERT_EQ(guard.writeBack(copy, true, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(sqliteOnce(path, sums), QStringLiteral("501500.0"));
+
+    // Changes the record saw, and one it did not, both reach the file.
+    ASSERT_TRUE(db.executeUpdate(QStringLiteral("UPDATE items SET note = 'mine' WHERE id BETWEEN 2001 AND 3000")));
+    sqliteOnce(copy, QStringLiteral("UPDATE items SET note = 'shell' WHERE id = 4999;"));
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT note, count(*) FROM items GROUP BY note ORDER BY note;")),
+              QStringLiteral("mine|1000\nn|3999\nshell|1"));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+}
+
 // A file that cannot grow (a full disk; here a page limit of the writing
 // connection): the write-back fails and says why, not with the message of
 // the rollback that SQLite already made, and the file keeps what it held.
@@ -2694,6 +2734,60 @@ TEST_F(SQLiteTempDatabaseHandlerTest, RemovalReasons)
     for (const Case& c : cases)
         EXPECT_EQ(SQLiteTempDatabaseHandler::shouldRemoveFile(c.name, c.path, c.cutoff), c.reason)
             << c.name.toStdString();
+}
+
+// A file at rest is copied as its bytes, and the copy leaves this
+// process's locks on the file as they were (closing any descriptor of a
+// file ends every lock the process holds on it); a file whose log holds
+// rows is copied through SQLite, with those rows.
+TEST(SQLiteBackupTest, AFileAtRestIsCopiedByteForByteAndKeepsItsLocks)
+{
+    QTemporaryDir folder;
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString rows = QStringLiteral("SELECT count(*), sum(length(v)) FROM t;");
+    const QString expected = QStringLiteral("20000|168894");
+    for (const QString& mode : {QStringLiteral("DELETE"), QStringLiteral("WAL")}) {
+        SCOPED_TRACE(mode.toStdString());
+        const QString path = folder.filePath(mode + QStringLiteral(".sqlite"));
+        const QString copy = folder.filePath(mode + QStringLiteral("-copy.sqlite"));
+        sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=%1; CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);"
+                                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                        "INSERT INTO t (v) SELECT 'row ' || i FROM n;")
+                             .arg(mode));
+        // This program reads the file meanwhile, in a transaction of its own.
+        SQLiteDatabase reader(path);
+        ASSERT_TRUE(reader.open(SQLiteDatabase::OpenReadOnly));
+        ASSERT_TRUE(reader.executeUpdate(QStringLiteral("BEGIN")));
+        auto cursor = reader.executeQuery(QStringLiteral("SELECT count(*) FROM t"));
+        ASSERT_TRUE(cursor && cursor->next());
+        QBError error;
+        ASSERT_TRUE(SQLiteBackup::copyDatabase(path, copy, &error)) << error.localizedDescription().toStdString();
+        if (mode == QStringLiteral("DELETE")) {
+            // The reader's lock still keeps another program's write out.
+            MorrowTest::ChildProcess writer;
+            const auto ran = writer.run(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, QStringLiteral("DELETE FROM t;")});
+            EXPECT_TRUE(ran.standardError.contains("database is locked")) << ran.standardError.toStdString();
+        }
+        cursor.reset();
+        reader.executeUpdate(QStringLiteral("COMMIT"));
+        reader.close();
+        // (Read only now: a descriptor of this process's closed on the file ends the reader's locks.)
+        EXPECT_EQ(bytes(copy), bytes(path));
+        EXPECT_EQ(sqliteOnce(copy, rows), expected);
+        EXPECT_EQ(sqliteOnce(path, rows), expected);
+    }
+    // Rows only in the log: the file's bytes lack them, the copy has them.
+    const QString path = folder.filePath(QStringLiteral("log.sqlite"));
+    SQLiteShell shell(path);
+    ASSERT_TRUE(shell.started()) << "the sqlite3 shell is needed";
+    shell.run(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);"
+                             "INSERT INTO t (v) VALUES ('in the log');"));
+    const QString copy = folder.filePath(QStringLiteral("log-copy.sqlite"));
+    ASSERT_TRUE(SQLiteBackup::copyDatabase(path, copy));
+    EXPECT_EQ(sqliteOnce(copy, QStringLiteral("SELECT v FROM t;")), QStringLiteral("in the log"));
 }
 
 TEST(SQLiteBackupTest, ACopyOfAMissingFileOrFolderFailsClearly)
