@@ -49,6 +49,12 @@ void closeKeepers(const QHash<QString, sqlite3*>& keepers)
 struct ChosenKeysRecord {
     std::mutex mutex;
     QHash<QString, ChosenKeysFile> files; // path → its record
+    // Files still watched at the end of the process keep nothing open.
+    ~ChosenKeysRecord()
+    {
+        for (const ChosenKeysFile& file : std::as_const(files))
+            closeKeepers(file.keepers);
+    }
 };
 
 ChosenKeysRecord& chosenKeysRecord()

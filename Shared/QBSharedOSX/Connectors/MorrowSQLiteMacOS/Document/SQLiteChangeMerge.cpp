@@ -1249,43 +1249,43 @@ bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* change
                                      on, differs.join(QStringLiteral(" OR ")), within("w")),
                             &rc);
         for (const auto& run : passes) {
-        bool first = true;
-        while (rc == SQLITE_OK && (rc = step(rows, run, std::exchange(first, false))) == SQLITE_ROW) {
-            rc = SQLITE_OK;
-            // Old: the key and each changed column as the base held it; new:
-            // each changed column as the copy holds it. The rest is undefined.
-            std::vector<bool> changed(size_t(count), false);
-            for (int column = 0; column < count; ++column) {
-                sqlite3_value* mine = sqlite3_column_value(rows.statement, column);
-                sqlite3_value* before = sqlite3_column_value(rows.statement, count + column);
-                const int type = sqlite3_value_type(mine);
-                changed[size_t(column)] = !keyFlags.at(column)
-                                          && (type != sqlite3_value_type(before) || sqlite3_value_bytes(mine) != sqlite3_value_bytes(before)
-                                              || (type == SQLITE_INTEGER && sqlite3_value_int64(mine) != sqlite3_value_int64(before))
-                                              || (type == SQLITE_FLOAT && sqlite3_value_double(mine) != sqlite3_value_double(before))
-                                              || ((type == SQLITE_TEXT || type == SQLITE_BLOB) && sqlite3_value_bytes(mine) > 0
-                                                  && std::memcmp(sqlite3_value_blob(mine), sqlite3_value_blob(before),
-                                                                 size_t(sqlite3_value_bytes(mine))) != 0));
+            bool first = true;
+            while (rc == SQLITE_OK && (rc = step(rows, run, std::exchange(first, false))) == SQLITE_ROW) {
+                rc = SQLITE_OK;
+                // Old: the key and each changed column as the base held it; new:
+                // each changed column as the copy holds it. The rest is undefined.
+                std::vector<bool> changed(size_t(count), false);
+                for (int column = 0; column < count; ++column) {
+                    sqlite3_value* mine = sqlite3_column_value(rows.statement, column);
+                    sqlite3_value* before = sqlite3_column_value(rows.statement, count + column);
+                    const int type = sqlite3_value_type(mine);
+                    changed[size_t(column)] = !keyFlags.at(column)
+                                              && (type != sqlite3_value_type(before) || sqlite3_value_bytes(mine) != sqlite3_value_bytes(before)
+                                                  || (type == SQLITE_INTEGER && sqlite3_value_int64(mine) != sqlite3_value_int64(before))
+                                                  || (type == SQLITE_FLOAT && sqlite3_value_double(mine) != sqlite3_value_double(before))
+                                                  || ((type == SQLITE_TEXT || type == SQLITE_BLOB) && sqlite3_value_bytes(mine) > 0
+                                                      && std::memcmp(sqlite3_value_blob(mine), sqlite3_value_blob(before),
+                                                                     size_t(sqlite3_value_bytes(mine))) != 0));
+                }
+                if (std::find(changed.cbegin(), changed.cend(), true) == changed.cend())
+                    continue;
+                writer.bytes.append(char(SQLITE_UPDATE));
+                writer.bytes.append(char(0));
+                for (int column = 0; column < count; ++column) {
+                    if (keyFlags.at(column) || changed[size_t(column)])
+                        writer.value(sqlite3_column_value(rows.statement, count + column));
+                    else
+                        writer.undefined();
+                }
+                for (int column = 0; column < count; ++column) {
+                    if (changed[size_t(column)])
+                        writer.value(sqlite3_column_value(rows.statement, column));
+                    else
+                        writer.undefined();
+                }
             }
-            if (std::find(changed.cbegin(), changed.cend(), true) == changed.cend())
-                continue;
-            writer.bytes.append(char(SQLITE_UPDATE));
-            writer.bytes.append(char(0));
-            for (int column = 0; column < count; ++column) {
-                if (keyFlags.at(column) || changed[size_t(column)])
-                    writer.value(sqlite3_column_value(rows.statement, count + column));
-                else
-                    writer.undefined();
-            }
-            for (int column = 0; column < count; ++column) {
-                if (changed[size_t(column)])
-                    writer.value(sqlite3_column_value(rows.statement, column));
-                else
-                    writer.undefined();
-            }
-        }
-        if (rc == SQLITE_DONE)
-            rc = SQLITE_OK;
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
         }
         if (rc != SQLITE_DONE && rc != SQLITE_OK) {
             QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The changes to “%1” could not be read").arg(table)));
