@@ -1,9 +1,11 @@
-// The SQLite document's working copy: made from the user's file when it
-// opens, and written back over it after every recorded change, both through
-// SQLite's online backup. Every change pays for the whole file, so this is
-// what decides how large a file stays pleasant to edit.
+// The SQLite document's working copy: made from the user's file at the
+// first edit (the file's own bytes, as the kernel copies files, where they
+// hold what a reader sees), and written back to it after every recorded
+// change as changes of rows. What this costs beside the file's size decides
+// how large a file stays pleasant to edit.
 #include <MorrowSQLiteMacOS/Document/SQLiteBackup.h>
 #include <MorrowSQLiteMacOS/Document/SQLiteUserFileGuard.h>
+#include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 
 #include <QFile>
 #include <QProcess>
@@ -17,7 +19,9 @@
 #include <chrono>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -143,53 +147,117 @@ void firstEditBesideAWriter(benchmark::State& state)
 }
 BENCHMARK(firstEditBesideAWriter)->Arg(0)->Arg(2)->Arg(10)->Iterations(8)->Unit(benchmark::kMillisecond);
 
-// A 1,000-row UPDATE reaching a 300,000-row file, beside the peer: the
-// sqlite3 shell running the statement on the file itself (a process of its
-// own, as a user runs it), and the write-back of the same change made in a
-// working copy (the diff against the copy's base and the merge into the
-// file). Goal: the write-back within 1.5 times the shell's run.
+// A 1,000-row UPDATE reaching a 300,000-row file, beside the peer, in one
+// run: the sqlite3 shell running the statement on a file of its own (a
+// process of its own, as a user runs it), and the write-back of the same
+// change made in a working copy through this program's own connection, as
+// the Query tab makes it (the changes found against the copy's base and
+// merged into the file). Goal: over_sqlite3 (the write-back's mean over
+// the shell's) at most 1.5.
 constexpr qint64 thousandRowFile = 300000;
 const char* const thousandRowUpdate = "UPDATE items SET price = price + 1 WHERE id <= 1000";
 
-void thousandRowUpdateBySqlite3(benchmark::State& state)
+void thousandRowUpdateBesideSqlite3(benchmark::State& state)
 {
     QTemporaryDir folder;
+    QTemporaryDir shellFolder;
     const QString user = makeDatabase(folder, thousandRowFile);
-    for (auto _ : state) {
-        QProcess shell;
-        shell.start(QStringLiteral("sqlite3"), {user, QString::fromLatin1(thousandRowUpdate)});
-        const bool ran = shell.waitForFinished(60000) && shell.exitCode() == 0;
-        if (!ran)
-            state.SkipWithError("sqlite3 did not run the UPDATE");
-    }
-    state.counters["rows"] = 1000;
-}
-BENCHMARK(thousandRowUpdateBySqlite3)->Iterations(5)->Unit(benchmark::kMillisecond);
-
-void thousandRowUpdateWriteBack(benchmark::State& state)
-{
-    QTemporaryDir folder;
-    const QString user = makeDatabase(folder, thousandRowFile);
+    const QString shellFile = makeDatabase(shellFolder, thousandRowFile);
     const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
     SQLiteUserFileGuard guard(user);
     if (!guard.takeCopy(copy)) {
         state.SkipWithError("no working copy");
         return;
     }
+    SQLiteDatabase db(copy);
+    if (!db.open(SQLiteDatabase::OpenReadWrite)) {
+        state.SkipWithError("the working copy does not open");
+        return;
+    }
     qint64 failed = 0;
+    double shellSeconds = 0;
+    double writeBackSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        sqlite3* db = nullptr;
-        sqlite3_open(copy.toUtf8().constData(), &db);
-        sqlite3_exec(db, thousandRowUpdate, nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        const auto shellStart = std::chrono::steady_clock::now();
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), {shellFile, QString::fromLatin1(thousandRowUpdate)});
+        if (!shell.waitForFinished(60000) || shell.exitCode() != 0)
+            state.SkipWithError("sqlite3 did not run the UPDATE");
+        shellSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - shellStart).count();
+        if (!db.executeUpdate(QString::fromLatin1(thousandRowUpdate)))
+            state.SkipWithError("the working copy took no UPDATE");
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         failed += guard.writeBack(copy, false) == SQLiteUserFileGuard::WriteResult::Written ? 0 : 1;
+        writeBackSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    const double runs = double(state.iterations());
+    state.counters["sqlite3_ms"] = shellSeconds / runs * 1000;
+    state.counters["write_back_ms"] = writeBackSeconds / runs * 1000;
+    state.counters["over_sqlite3"] = shellSeconds > 0 ? writeBackSeconds / shellSeconds : 0;
     state.counters["rows"] = 1000;
     state.counters["failed"] = double(failed);
 }
-BENCHMARK(thousandRowUpdateWriteBack)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(thousandRowUpdateBesideSqlite3)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The first copy of a 1,000,000-row file (about 100 MB), beside the kernel
+// copying the same file (copy_file_range, as cp does) in one run: the
+// working copy alone, and the copy with its base as the first edit makes
+// them. Goal: copy_over_kernel near 1.
+bool kernelCopy(const QString& from, const QString& to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY);
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    struct stat info = {};
+    bool copied = in >= 0 && out >= 0 && ::fstat(in, &info) == 0;
+    for (off_t done = 0; copied && done < info.st_size;) {
+        const ssize_t step = ::copy_file_range(in, nullptr, out, nullptr, size_t(info.st_size - done), 0);
+        copied = step > 0;
+        done += step > 0 ? step : 0;
+    }
+    if (in >= 0)
+        ::close(in);
+    if (out >= 0)
+        ::close(out);
+    return copied;
+}
+
+void firstCopyBesideKernelCopy(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString user = makeDatabase(folder, 1000000);
+    double kernelSeconds = 0;
+    double copySeconds = 0;
+    double withBaseSeconds = 0;
+    int copies = 0;
+    for (auto _ : state) {
+        const QString plain = folder.filePath(QStringLiteral("plain.sqlite"));
+        const QString copy = folder.filePath(QStringLiteral("copy%1.sqlite").arg(copies));
+        const QString taken = folder.filePath(QStringLiteral("taken%1.sqlite").arg(copies++));
+        const auto time = [](const auto& work) {
+            const auto start = std::chrono::steady_clock::now();
+            const bool done = work();
+            return done ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() : -1.0;
+        };
+        const double kernel = time([&] { return kernelCopy(user, plain); });
+        const double alone = time([&] { return SQLiteBackup::copyDatabase(user, copy); });
+        SQLiteUserFileGuard guard(user);
+        const double withBase = time([&] { return guard.takeCopy(taken); });
+        if (kernel < 0 || alone < 0 || withBase < 0)
+            state.SkipWithError("a copy failed");
+        kernelSeconds += kernel;
+        copySeconds += alone;
+        withBaseSeconds += withBase;
+        for (const QString& path : {plain, copy, taken, SQLiteChangeMerge::basePath(taken)})
+            QFile::remove(path);
+    }
+    state.counters["kernel_ms"] = kernelSeconds / double(state.iterations()) * 1000;
+    state.counters["copy_ms"] = copySeconds / double(state.iterations()) * 1000;
+    state.counters["copy_over_kernel"] = kernelSeconds > 0 ? copySeconds / kernelSeconds : 0;
+    state.counters["copy_and_base_over_kernel"] = kernelSeconds > 0 ? withBaseSeconds / kernelSeconds : 0;
+}
+BENCHMARK(firstCopyBesideKernelCopy)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The space a working copy takes beside the file (the copy and its base,
 // in blocks the file system gave them), over the file's own size.

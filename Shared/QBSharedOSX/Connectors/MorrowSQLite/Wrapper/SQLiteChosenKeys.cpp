@@ -1,5 +1,6 @@
 #include "Wrapper/SQLiteChosenKeys.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -9,15 +10,51 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace {
 
 // Keys as runs: SQLite hands out its keys one after another.
 using ChosenKeyRuns = std::map<qint64, qint64>; // first → last
 
+// Rowids this program's connections changed, with the generation of the
+// hand-over that last named them.
+struct TouchedRun {
+    qint64 first = 0;
+    qint64 last = 0;
+    quint64 generation = 0;
+};
+
+struct ChosenKeysFile {
+    QHash<QString, ChosenKeyRuns> chosen; // table (lower case) → runs
+    QHash<QString, std::vector<TouchedRun>> touched; // table (lower case) → runs, in hand-over order
+    quint64 generation = 0;
+    // Connections inside a write of the file right now.
+    int writing = 0;
+    quint64 commits = 0;
+    SQLiteChosenKeys::Touched::Match matched;
+    // Connections kept open while the file is watched, by the file they
+    // hold (the watched one, or one beside it): a WAL file's index (and the
+    // count of commits in it) outlives the others, and its log is not
+    // checkpointed each time the others let it go.
+    QHash<QString, sqlite3*> keepers;
+};
+
+void closeKeepers(const QHash<QString, sqlite3*>& keepers)
+{
+    for (sqlite3* keeper : keepers)
+        sqlite3_close_v2(keeper);
+}
+
 struct ChosenKeysRecord {
     std::mutex mutex;
-    QHash<QString, QHash<QString, ChosenKeyRuns>> files; // path → table (lower case) → runs
+    QHash<QString, ChosenKeysFile> files; // path → its record
+    // Files still watched at the end of the process keep nothing open.
+    ~ChosenKeysRecord()
+    {
+        for (const ChosenKeysFile& file : std::as_const(files))
+            closeKeepers(file.keepers);
+    }
 };
 
 ChosenKeysRecord& chosenKeysRecord()
@@ -165,15 +202,65 @@ struct ChosenKeysTokens {
 void SQLiteChosenKeys::watch(const QString& databasePath)
 {
     ChosenKeysRecord& record = chosenKeysRecord();
-    std::lock_guard lock(record.mutex);
-    record.files.insert(chosenKeysPath(databasePath), {});
+    QHash<QString, sqlite3*> keepers;
+    {
+        std::lock_guard lock(record.mutex);
+        const QString path = chosenKeysPath(databasePath);
+        if (const auto file = record.files.constFind(path); file != record.files.cend())
+            keepers = file->keepers;
+        record.files.insert(path, {});
+    }
+    closeKeepers(keepers);
 }
 
 void SQLiteChosenKeys::forget(const QString& databasePath)
 {
     ChosenKeysRecord& record = chosenKeysRecord();
-    std::lock_guard lock(record.mutex);
-    record.files.remove(chosenKeysPath(databasePath));
+    QHash<QString, sqlite3*> keepers;
+    {
+        std::lock_guard lock(record.mutex);
+        keepers = record.files.take(chosenKeysPath(databasePath)).keepers;
+    }
+    closeKeepers(keepers);
+}
+
+void SQLiteChosenKeys::keepOpen(const QString& databasePath, const QString& heldPath)
+{
+    ChosenKeysRecord& record = chosenKeysRecord();
+    const QString path = chosenKeysPath(databasePath);
+    const QString held = heldPath.isEmpty() ? databasePath : heldPath;
+    {
+        std::lock_guard lock(record.mutex);
+        const auto file = record.files.constFind(path);
+        if (file == record.files.cend() || file->keepers.contains(held))
+            return;
+    }
+    sqlite3* keeper = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(held).constData(), &keeper, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || sqlite3_exec(keeper, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(keeper);
+        return;
+    }
+    {
+        std::lock_guard lock(record.mutex);
+        const auto file = record.files.find(path);
+        if (file != record.files.end() && !file->keepers.contains(held))
+            file->keepers.insert(held, std::exchange(keeper, nullptr));
+    }
+    sqlite3_close_v2(keeper);
+}
+
+void SQLiteChosenKeys::letGo(const QString& databasePath, const QString& heldPath)
+{
+    ChosenKeysRecord& record = chosenKeysRecord();
+    sqlite3* keeper = nullptr;
+    {
+        std::lock_guard lock(record.mutex);
+        const auto file = record.files.find(chosenKeysPath(databasePath));
+        if (file != record.files.end())
+            keeper = file->keepers.take(heldPath);
+    }
+    sqlite3_close_v2(keeper);
 }
 
 bool SQLiteChosenKeys::isWatched(const QString& databasePath)
@@ -194,8 +281,8 @@ bool SQLiteChosenKeys::isChosen(const QString& databasePath, const QString& tabl
     const auto file = record.files.constFind(path);
     if (file == record.files.cend())
         return false;
-    const auto runs = file->constFind(table.toLower());
-    if (runs == file->cend())
+    const auto runs = file->chosen.constFind(table.toLower());
+    if (runs == file->chosen.cend())
         return false;
     auto next = runs->upper_bound(key);
     return next != runs->begin() && std::prev(next)->second >= key;
@@ -243,15 +330,40 @@ bool SQLiteChosenKeys::readInsert(const QString& sql, Insert* insert)
     return true;
 }
 
-SQLiteChosenKeys::SQLiteChosenKeys(sqlite3* db, const QString& databasePath) : m_db(db), m_path(databasePath)
+SQLiteChosenKeys::SQLiteChosenKeys(sqlite3* db, const QString& databasePath)
+    : m_db(db)
+    , m_path(databasePath)
+    , m_recordPath(chosenKeysPath(databasePath))
 {
     sqlite3_preupdate_hook(m_db, &SQLiteChosenKeys::preupdate, this);
+    sqlite3_commit_hook(m_db, &SQLiteChosenKeys::committing, this);
+}
+
+int SQLiteChosenKeys::committing(void* context)
+{
+    // Only a commit of rows writes the file: one that changed none leaves
+    // its change counter as it was.
+    auto* self = static_cast<SQLiteChosenKeys*>(context);
+    if (self->m_writing) {
+        ChosenKeysRecord& record = chosenKeysRecord();
+        std::lock_guard lock(record.mutex);
+        if (const auto file = record.files.find(self->m_recordPath); file != record.files.end())
+            ++file->commits;
+    }
+    return 0;
 }
 
 SQLiteChosenKeys::~SQLiteChosenKeys()
 {
     end();
+    if (m_writing) {
+        ChosenKeysRecord& record = chosenKeysRecord();
+        std::lock_guard lock(record.mutex);
+        if (const auto file = record.files.find(m_recordPath); file != record.files.end() && file->writing > 0)
+            --file->writing;
+    }
     sqlite3_preupdate_hook(m_db, nullptr, nullptr);
+    sqlite3_commit_hook(m_db, nullptr, nullptr);
 }
 
 QString SQLiteChosenKeys::choosingTable(sqlite3_stmt* statement)
@@ -307,14 +419,25 @@ void SQLiteChosenKeys::preupdate(void* context, sqlite3* db, int operation, cons
     auto* self = static_cast<SQLiteChosenKeys*>(context);
     if (!database || std::strcmp(database, "main") != 0 || !table)
         return;
+    const QString& name = self->tableName(table);
+    if (!self->m_writing) {
+        // Until this write ends, a write-back cannot tell whether it saw it.
+        self->m_writing = true;
+        ChosenKeysRecord& record = chosenKeysRecord();
+        std::lock_guard lock(record.mutex);
+        if (const auto file = record.files.find(self->m_recordPath); file != record.files.end())
+            ++file->writing;
+    }
+    self->touch(name, operation == SQLITE_INSERT ? newKey : oldKey);
+    if (operation == SQLITE_UPDATE && oldKey != newKey)
+        self->touch(name, newKey);
     bool chosen = false;
     if (operation == SQLITE_INSERT) {
         // The statement's own rows, not a trigger's.
-        chosen = self->m_stepping && sqlite3_preupdate_depth(db) == 0 && self->tableName(table) == self->m_choosing;
+        chosen = self->m_stepping && sqlite3_preupdate_depth(db) == 0 && name == self->m_choosing;
     } else if (operation != SQLITE_UPDATE || oldKey == newKey) {
         return;
     }
-    const QString& name = self->tableName(table);
     if (!self->m_seen.empty()) {
         Seen& last = self->m_seen.back();
         if (last.chosen == chosen && last.last + 1 == newKey && last.table == name) {
@@ -323,6 +446,19 @@ void SQLiteChosenKeys::preupdate(void* context, sqlite3* db, int operation, cons
         }
     }
     self->m_seen.push_back({name, newKey, newKey, chosen});
+}
+
+void SQLiteChosenKeys::touch(const QString& table, qint64 key)
+{
+    if (!m_touched.empty()) {
+        Seen& last = m_touched.back();
+        if (last.table == table && key >= last.first - 1 && key <= last.last + 1) {
+            last.first = std::min(last.first, key);
+            last.last = std::max(last.last, key);
+            return;
+        }
+    }
+    m_touched.push_back({table, key, key, false});
 }
 
 const QString& SQLiteChosenKeys::tableName(const char* table)
@@ -338,15 +474,16 @@ const QString& SQLiteChosenKeys::tableName(const char* table)
 void SQLiteChosenKeys::end()
 {
     m_stepping = false;
-    if (m_seen.empty())
+    // The write is over once the connection is out of its transaction.
+    const bool ended = m_writing && sqlite3_get_autocommit(m_db);
+    if (m_seen.empty() && m_touched.empty() && !ended)
         return;
     ChosenKeysRecord& record = chosenKeysRecord();
-    const QString path = chosenKeysPath(m_path);
     std::lock_guard lock(record.mutex);
-    const auto file = record.files.find(path);
+    const auto file = record.files.find(m_recordPath);
     if (file != record.files.end()) {
         for (const Seen& seen : m_seen) {
-            ChosenKeyRuns& runs = (*file)[seen.table];
+            ChosenKeyRuns& runs = file->chosen[seen.table];
             for (qint64 key = seen.first;; ++key) {
                 if (seen.chosen)
                     chosenKeysAdd(runs, key);
@@ -356,6 +493,74 @@ void SQLiteChosenKeys::end()
                     break;
             }
         }
+        if (!m_touched.empty()) {
+            const quint64 generation = ++file->generation;
+            for (const Seen& seen : m_touched) {
+                std::vector<TouchedRun>& runs = file->touched[seen.table];
+                // One statement after another over neighbouring rows: one run.
+                if (!runs.empty() && seen.first <= runs.back().last + 1 && seen.last >= runs.back().first - 1) {
+                    runs.back().first = std::min(runs.back().first, seen.first);
+                    runs.back().last = std::max(runs.back().last, seen.last);
+                    runs.back().generation = generation;
+                } else {
+                    runs.push_back({seen.first, seen.last, generation});
+                }
+            }
+        }
+        if (ended && file->writing > 0)
+            --file->writing;
     }
+    if (ended)
+        m_writing = false;
     m_seen.clear();
+    m_touched.clear();
+}
+
+SQLiteChosenKeys::Touched SQLiteChosenKeys::touchedRows(const QString& databasePath)
+{
+    Touched touched;
+    ChosenKeysRecord& record = chosenKeysRecord();
+    const QString path = chosenKeysPath(databasePath);
+    std::lock_guard lock(record.mutex);
+    const auto file = record.files.constFind(path);
+    if (file == record.files.cend())
+        return touched;
+    touched.known = true;
+    touched.generation = file->generation;
+    touched.writing = file->writing > 0;
+    touched.commits = file->commits;
+    touched.matched = file->matched;
+    for (auto table = file->touched.cbegin(); table != file->touched.cend(); ++table) {
+        std::vector<std::pair<qint64, qint64>> runs;
+        runs.reserve(table->size());
+        for (const TouchedRun& run : *table)
+            runs.emplace_back(run.first, run.last);
+        std::sort(runs.begin(), runs.end());
+        std::vector<std::pair<qint64, qint64>> merged;
+        for (const auto& run : runs) {
+            if (!merged.empty() && run.first <= merged.back().second + 1)
+                merged.back().second = std::max(merged.back().second, run.second);
+            else
+                merged.push_back(run);
+        }
+        touched.runs.insert(table.key(), std::move(merged));
+    }
+    return touched;
+}
+
+void SQLiteChosenKeys::forgetTouched(const QString& databasePath, quint64 generation, const Touched::Match& matched)
+{
+    ChosenKeysRecord& record = chosenKeysRecord();
+    const QString path = chosenKeysPath(databasePath);
+    std::lock_guard lock(record.mutex);
+    const auto file = record.files.find(path);
+    if (file == record.files.end())
+        return;
+    file->matched = matched;
+    for (auto table = file->touched.begin(); table != file->touched.end();) {
+        std::vector<TouchedRun>& runs = *table;
+        runs.erase(std::remove_if(runs.begin(), runs.end(), [generation](const TouchedRun& run) { return run.generation <= generation; }),
+                   runs.end());
+        table = runs.empty() ? file->touched.erase(table) : std::next(table);
+    }
 }

@@ -3,8 +3,10 @@
 #include "MorrowSQLiteExport.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -27,10 +29,49 @@ public:
     // now on record what their statements add.
     static void watch(const QString& databasePath);
     static void forget(const QString& databasePath);
+    // Keeps a connection of the record open on the watched file (or on a
+    // file beside it, heldPath) until it is forgotten or let go, so a WAL
+    // file's index, which counts its commits, outlives the other
+    // connections, and its log is not checkpointed whenever they end. A
+    // held file is let go before anything replaces it.
+    static void keepOpen(const QString& databasePath, const QString& heldPath = {});
+    static void letGo(const QString& databasePath, const QString& heldPath);
     static bool isWatched(const QString& databasePath);
     // Whether SQLite chose the key of the row of the table (its rowid),
     // as far as this program's connections saw.
     static bool isChosen(const QString& databasePath, const QString& table, qint64 key);
+
+    // The same connections record the rowids of every row they add, change
+    // or delete, so that a write-back compares those rows only, not every
+    // row of the file. A write-back reads them before it reads the file,
+    // and once what it read is written forgets what it saw, unless a
+    // connection was inside a write at that moment (whose rows it may or
+    // may not have seen).
+    struct Touched {
+        bool known = false;      // the file is watched (else every row counts)
+        bool writing = false;    // a connection was inside a write
+        quint64 generation = 0;  // what forgetTouched() forgets up to
+        // Commits of rows these connections made, up to this reading.
+        quint64 commits = 0;
+        // The file when the rows the record forgot last matched: its schema
+        // version (a table dropped and made again, or a VACUUM, changes rows
+        // no connection saw row by row), its own count of commits (the file
+        // header's change counter, or the WAL index's), and the commits of
+        // these connections then. Another commit of the file than theirs
+        // means a writer the record does not see. -1: unknown.
+        struct Match {
+            qint64 schemaVersion = -1;
+            qint64 fileCommits = -1;
+            quint64 commits = 0;
+        };
+        Match matched;
+        // By table (lower case): rowid runs first…last, sorted, apart.
+        QHash<QString, std::vector<std::pair<qint64, qint64>>> runs;
+    };
+    static Touched touchedRows(const QString& databasePath);
+    // Forgets the rows handed over up to the generation (0: none), and
+    // remembers the state of the file they matched at.
+    static void forgetTouched(const QString& databasePath, quint64 generation, const Touched::Match& matched);
 
     // The recorder of one open connection on a watched file: SQLite's
     // pre-update hook sees every row a statement adds or gives a new key.
@@ -65,16 +106,22 @@ private:
     };
     static void preupdate(void* context, sqlite3* db, int operation, const char* database, const char* table,
                           long long oldKey, long long newKey);
+    static int committing(void* context);
     QString choosingTable(sqlite3_stmt* statement);
+    void touch(const QString& table, qint64 key);
     const QString& tableName(const char* table);
 
     sqlite3* m_db;
     const QString m_path;
+    const QString m_recordPath;
     sqlite3_stmt* m_statement = nullptr;
     const char* m_statementText = nullptr;
     QString m_choosing;
     bool m_stepping = false;
     std::vector<Seen> m_seen;
+    // Rows changed since the last hand-over, and whether a write is under way.
+    std::vector<Seen> m_touched;
+    bool m_writing = false;
     QByteArray m_tableText;
     QString m_table;
 };

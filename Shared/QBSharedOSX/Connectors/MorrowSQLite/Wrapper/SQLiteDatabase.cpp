@@ -5,6 +5,7 @@
 #include "Wrapper/SQLiteChosenKeys.h"
 #include "Wrapper/SQLiteCursor.h"
 #include "Wrapper/SQLiteSchemaFunctions.h"
+#include "Wrapper/SQLiteStandInCollations.h"
 
 #include <sqlite3.h>
 
@@ -65,6 +66,9 @@ void configureHandle(sqlite3* db)
     // Except SQLite's own JSON functions, which compute values only: files
     // of many applications check or index their JSON with them.
     SQLiteSchemaFunctions::registerJSONFunctions(db);
+    // A collation the schema names that this program lacks: a stand-in
+    // reads its table (writes to it are refused, see SQLiteStandInCollations).
+    SQLiteStandInCollations::registerStandIns(db);
 }
 
 // Whether a statement may change the file or opens a transaction that may:
@@ -158,6 +162,7 @@ bool SQLiteDatabase::openHandle(const QString& path, int flags)
         return false;
     }
     configureHandle(db);
+    m_standIns = std::make_unique<SQLiteStandInCollations>(db);
     {
         std::lock_guard lock(m_handleMutex);
         m_db = db;
@@ -202,6 +207,7 @@ bool SQLiteDatabase::moveToOwnFile()
         return false;
     }
     configureHandle(own);
+    m_standIns = std::make_unique<SQLiteStandInCollations>(own);
     {
         std::lock_guard lock(m_handleMutex);
         m_borrowedDb = m_db;
@@ -253,6 +259,7 @@ bool SQLiteDatabase::close()
     if (!m_db)
         return true;
     m_chosenKeys.reset();
+    m_standIns.reset();
     std::lock_guard lock(m_handleMutex);
     const int rc = sqlite3_close(m_db);
     if (rc != SQLITE_OK) {
@@ -276,6 +283,9 @@ void* SQLiteDatabase::prepare(const QString& sql, const QVariantMap& parameters)
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* statement = nullptr;
     m_moveError = QBError();
+    m_refusal = QBError();
+    if (m_standIns)
+        m_standIns->beginPrepare();
     if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
         return nullptr;
@@ -286,7 +296,16 @@ void* SQLiteDatabase::prepare(const QString& sql, const QVariantMap& parameters)
         statement = nullptr;
         if (!moveToOwnFile())
             return nullptr;
+        if (m_standIns)
+            m_standIns->beginPrepare();
         if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            return nullptr;
+        }
+    }
+    if (statement && m_standIns) {
+        m_refusal = m_standIns->refusal(statement);
+        if (!m_refusal.isNull()) {
             sqlite3_finalize(statement);
             return nullptr;
         }
@@ -343,6 +362,8 @@ QBError SQLiteDatabase::lastError() const
 {
     if (!m_moveError.isNull())
         return m_moveError;
+    if (!m_refusal.isNull())
+        return m_refusal;
     return QBError::withDescription(errorDomain, lastErrorCode(), lastErrorMessage());
 }
 
@@ -350,6 +371,8 @@ QString SQLiteDatabase::lastErrorMessage() const
 {
     if (!m_moveError.isNull())
         return m_moveError.localizedDescription();
+    if (!m_refusal.isNull())
+        return m_refusal.localizedDescription();
     if (!m_db)
         return m_failedOpenMessage.isEmpty() ? QStringLiteral("not an error") : m_failedOpenMessage;
     return QString::fromUtf8(sqlite3_errmsg(m_db));
@@ -359,6 +382,8 @@ int SQLiteDatabase::lastErrorCode() const
 {
     if (!m_moveError.isNull())
         return int(m_moveError.code());
+    if (!m_refusal.isNull())
+        return int(m_refusal.code());
     if (!m_db)
         return m_failedOpenCode;
     return sqlite3_errcode(m_db);

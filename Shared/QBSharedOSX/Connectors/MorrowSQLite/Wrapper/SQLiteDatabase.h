@@ -14,6 +14,7 @@
 
 struct sqlite3;
 class SQLiteChosenKeys;
+class SQLiteStandInCollations;
 class SQLiteCursor;
 
 // Our thin object over one SQLite 3 database file. Made for a path without
@@ -146,4 +147,8 @@ private:
     sqlite3* m_borrowedDb = nullptr;
     // Why the move onto the own file failed (reported as the last error).
     QBError m_moveError;
+    // Refuses writes that a stand-in collation would put out of order.
+    std::unique_ptr<SQLiteStandInCollations> m_standIns;
+    // Why the last statement was refused before it ran (reported as the last error).
+    QBError m_refusal;
 };

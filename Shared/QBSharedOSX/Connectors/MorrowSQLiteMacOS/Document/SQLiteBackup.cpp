@@ -1,6 +1,7 @@
 #include "SQLiteBackup.h"
 
 #include <MorrowHelpers/Utilities/MorrowHeldFiles.h>
+#include <MorrowSQLite/Wrapper/SQLiteStandInCollations.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QDeadlineTimer>
@@ -18,6 +19,10 @@
 #include <utility>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +61,9 @@ bool openDatabase(const QString& path, int flags, Connection& connection, QBErro
     }
     sqlite3_extended_result_codes(connection.db, 1);
     sqlite3_busy_timeout(connection.db, SQLiteBackup::busyTimeoutMs);
+    // A table ordered by a collation this program lacks must not stop the
+    // others' changes: the merge refuses changes to that table only.
+    SQLiteStandInCollations::registerStandIns(connection.db);
     return true;
 }
 
@@ -104,6 +112,136 @@ bool runBackup(sqlite3* source, sqlite3* destination, const QString& destination
     return true;
 }
 
+// The descriptor SQLite's own unix file of the connection's main database
+// reads through, or -1. SQLite has no call that gives it: the opening of its
+// unix file object is read (method table, VFS, inode, descriptor, unchanged
+// in its source for many years), and the descriptor counts only where it
+// is the file's (the same device and inode), so a change of that object
+// falls back to the backup.
+int sqliteOwnDescriptor(sqlite3* db, const QByteArray& path)
+{
+    char* vfs = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_VFSNAME, &vfs) != SQLITE_OK || !vfs)
+        return -1;
+    const bool unix = std::strncmp(vfs, "unix", 4) == 0;
+    sqlite3_free(vfs);
+    sqlite3_file* file = nullptr;
+    if (!unix || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file)
+        return -1;
+    struct UnixFileOpening {
+        const sqlite3_io_methods* methods;
+        sqlite3_vfs* vfs;
+        void* inode;
+        int descriptor;
+    };
+    const int descriptor = reinterpret_cast<const UnixFileOpening*>(file)->descriptor;
+    struct stat own = {};
+    struct stat named = {};
+    if (descriptor < 0 || ::fstat(descriptor, &own) != 0 || ::stat(path.constData(), &named) != 0 || own.st_dev != named.st_dev
+        || own.st_ino != named.st_ino)
+        return -1;
+    return descriptor;
+}
+
+// Whether the connection's main file holds exactly the state its open read
+// transaction sees, and holds still until it ends: in rollback-journal mode
+// its shared lock keeps every writer out of the file; in WAL mode only with
+// an empty log, where the transaction reads the file itself and keeps any
+// checkpoint from writing into it.
+bool fileIsTheSnapshot(sqlite3* source, QByteArray* path)
+{
+    if (sqlite3_txn_state(source, "main") != SQLITE_TXN_READ)
+        return false;
+    const char* name = sqlite3_db_filename(source, "main");
+    if (!name || !*name)
+        return false;
+    *path = name;
+    // Read through a descriptor of this process's own (which it then
+    // closes), never: closing any descriptor of a file ends every lock this
+    // process holds on it, SQLite's included.
+    const int descriptor = sqliteOwnDescriptor(source, *path);
+    char bytes[20];
+    if (descriptor < 0 || ::pread(descriptor, bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+        return false;
+    const QByteArray header(bytes, sizeof bytes);
+    if (!header.startsWith(QByteArray("SQLite format 3", 16)))
+        return false;
+    // The file format's write version: 1 rollback journal, 2 WAL.
+    if (header.at(18) == 1)
+        return true;
+    if (header.at(18) != 2)
+        return false;
+    struct stat log = {};
+    const QByteArray logPath = *path + "-wal";
+    return ::stat(logPath.constData(), &log) != 0 ? errno == ENOENT : log.st_size == 0;
+}
+
+// The file's bytes into a new file as the kernel copies them: a clone of
+// its blocks where the file system shares them (btrfs, XFS), else an
+// in-kernel copy, else reads and writes. The source descriptor is SQLite's
+// and stays open.
+bool copyFileBytes(int in, const QString& destinationPath, QBError* error)
+{
+    const auto fail = [&](int code) {
+        QBSetError(error, makeError(code, QStringLiteral("The database “%1” could not be written: %2")
+                                              .arg(destinationPath, QString::fromLocal8Bit(std::strerror(code)))));
+        return false;
+    };
+    const int out = ::open(QFile::encodeName(destinationPath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0)
+        return fail(errno);
+    const auto finish = [&](int code) {
+        if (::close(out) != 0 && code == 0)
+            code = errno;
+        return code == 0 ? true : fail(code);
+    };
+    struct stat info = {};
+    if (::fstat(in, &info) != 0)
+        return finish(errno);
+    if (::ioctl(out, FICLONE, in) == 0)
+        return finish(0);
+    off_t copied = 0;
+    bool inKernel = true;
+    while (copied < info.st_size && inKernel) {
+        // At offsets of its own: the descriptor's position stays SQLite's.
+        off_t from = copied;
+        off_t to = copied;
+        const ssize_t step = ::copy_file_range(in, &from, out, &to, size_t(info.st_size - copied), 0);
+        if (step > 0) {
+            copied += step;
+        } else if (step == 0) {
+            break;
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
+            // Not between these files: what was copied stays, the rest is read.
+            inKernel = false;
+        } else {
+            return finish(errno);
+        }
+    }
+    if (copied < info.st_size && ::lseek(out, copied, SEEK_SET) == copied) {
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        while (copied < info.st_size) {
+            const ssize_t read = ::pread(in, buffer.data(), size_t(buffer.size()), copied);
+            if (read < 0 && errno == EINTR)
+                continue;
+            if (read <= 0)
+                return finish(read < 0 ? errno : EIO);
+            for (ssize_t written = 0; written < read;) {
+                const ssize_t step = ::write(out, buffer.constData() + written, size_t(read - written));
+                if (step < 0 && errno == EINTR)
+                    continue;
+                if (step <= 0)
+                    return finish(step < 0 ? errno : EIO);
+                written += step;
+            }
+            copied += read;
+        }
+    }
+    return finish(copied == info.st_size ? 0 : EIO);
+}
+
 // An SQLite file, or one SQLite may be about to make one of (empty, or
 // with a log beside it). Only for a file this process does not hold open.
 bool looksLikeDatabase(const QString& path)
@@ -126,7 +264,11 @@ bool SQLiteBackup::copyDatabase(const QString& sourcePath, const QString& destin
     Connection source;
     if (!openDatabase(sourcePath, SQLITE_OPEN_READONLY, source, error))
         return false;
-    return copyDatabase(source.db, destinationPath, error);
+    // Inside one read transaction, so the file may be copied as it is.
+    sqlite3_exec(source.db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    const bool copied = copyDatabase(source.db, destinationPath, error);
+    sqlite3_exec(source.db, "COMMIT", nullptr, nullptr, nullptr);
+    return copied;
 }
 
 bool SQLiteBackup::copyDatabase(sqlite3* source, const QString& destinationPath, QBError* error)
@@ -134,6 +276,17 @@ bool SQLiteBackup::copyDatabase(sqlite3* source, const QString& destinationPath,
     // A stale copy at the path (and its log) must not mix with the new one.
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         QFile::remove(destinationPath + QLatin1String(suffix));
+    // A file that holds just what the source's transaction reads is copied
+    // whole, as fast as the file system copies files.
+    QByteArray sourceFile;
+    if (fileIsTheSnapshot(source, &sourceFile)) {
+        if (const int descriptor = sqliteOwnDescriptor(source, sourceFile); descriptor >= 0) {
+            if (copyFileBytes(descriptor, destinationPath, error))
+                return true;
+            QFile::remove(destinationPath);
+            return false;
+        }
+    }
     Connection destination;
     if (!openDatabase(destinationPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, destination, error))
         return false;

@@ -7,11 +7,13 @@
 class QBError;
 struct sqlite3;
 
-// Whole-database copies through SQLite's online backup, never by copying a
-// file and its "-wal"/"-shm" companions: the copy reads what a connection
-// sees (rows still in the log included) and writes inside one transaction
-// of the destination, so another process holding either file open keeps a
-// consistent view and a failed copy leaves the destination as it was.
+// Whole-database copies of what a connection sees, never by copying a file
+// and its "-wal"/"-shm" companions: through SQLite's online backup, which
+// reads rows still in the log too and writes inside one transaction of the
+// destination, so another process holding either file open keeps a
+// consistent view and a failed copy leaves the destination as it was; or,
+// into a new file, by copying the file itself while a read transaction
+// keeps it still and it holds all the transaction sees.
 class MORROWSQLITEMACOS_EXPORT SQLiteBackup {
 public:
     static inline const QString errorDomain = QStringLiteral("SQLiteBackup");
@@ -48,7 +50,12 @@ public:
     // A connection to an existing file with the busy timeout set; null with
     // the error when it cannot be opened. Closed with sqlite3_close_v2.
     static sqlite3* openConnection(const QString& path, bool writable, QBError* error = nullptr);
-    // Makes a new database at destinationPath from what the source connection sees.
+    // Makes a new database at destinationPath from what the source connection
+    // sees. Inside a read transaction of the source whose file holds just
+    // what it reads (rollback-journal mode, or WAL with an empty log), the
+    // file is copied as the kernel copies files (a clone of its blocks where
+    // the file system offers one, else copy_file_range, else reads and
+    // writes); otherwise through the online backup.
     static bool copyDatabase(sqlite3* source, const QString& destinationPath, QBError* error = nullptr);
     // Replaces the destination connection's database with the source's.
     static bool backup(sqlite3* source, sqlite3* destination, const QString& destinationPath, QBError* error = nullptr);

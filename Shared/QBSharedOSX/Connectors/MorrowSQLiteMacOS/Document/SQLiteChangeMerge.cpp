@@ -5,6 +5,7 @@
 #include <MorrowHelpers/Utilities/MorrowHeldFiles.h>
 #include <MorrowSQLite/Escaping/SQLiteEscaper.h>
 #include <MorrowSQLite/Wrapper/SQLiteChosenKeys.h>
+#include <MorrowSQLite/Wrapper/SQLiteStandInCollations.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QFile>
@@ -1152,7 +1153,11 @@ struct MergeChangesetWriter {
 // One table's changes from the base to the working copy, over its stored
 // columns only (a generated column follows the others), in the format the
 // session extension applies.
-bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* changes, QBError* error)
+// With runs, only the rows whose rowid (the table's key) lies in one of
+// them are compared: the rows this program's connections changed.
+using MergeRuns = std::vector<std::pair<qint64, qint64>>;
+
+bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* changes, QBError* error, const MergeRuns* runs = nullptr)
 {
     QStringList columns;
     QByteArray keyFlags;
@@ -1194,21 +1199,42 @@ bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* change
     const qsizetype header = writer.bytes.size();
     const int count = int(columns.size());
     // Rows only one side holds: added (the copy's) and deleted (the base's).
+    const auto within = [runs](const char* alias) {
+        return runs ? QStringLiteral(" AND %1.rowid BETWEEN ?1 AND ?2").arg(QLatin1String(alias)) : QString();
+    };
+    // Each statement runs once, or once for each run.
+    const MergeRuns everything{{0, 0}};
+    const MergeRuns& passes = runs ? *runs : everything;
+    const auto step = [runs](MergeStatement& rows, const std::pair<qint64, qint64>& run, bool first) {
+        if (!runs)
+            return sqlite3_step(rows.statement);
+        if (first) {
+            sqlite3_reset(rows.statement);
+            sqlite3_bind_int64(rows.statement, 1, run.first);
+            sqlite3_bind_int64(rows.statement, 2, run.second);
+        }
+        return sqlite3_step(rows.statement);
+    };
     const QList<std::pair<int, QString>> whole = {
-        {SQLITE_INSERT, QStringLiteral("SELECT %1 FROM %2.%3 AS w WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS b WHERE %5)")
-                            .arg(listOf("w"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName), on)},
-        {SQLITE_DELETE, QStringLiteral("SELECT %1 FROM %2.%3 AS b WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS w WHERE %5)")
-                            .arg(listOf("b"), QLatin1String(mergeBaseName), name, QLatin1String(mergeWorkName), on)},
+        {SQLITE_INSERT, QStringLiteral("SELECT %1 FROM %2.%3 AS w WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS b WHERE %5)%6")
+                            .arg(listOf("w"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName), on, within("w"))},
+        {SQLITE_DELETE, QStringLiteral("SELECT %1 FROM %2.%3 AS b WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS w WHERE %5)%6")
+                            .arg(listOf("b"), QLatin1String(mergeBaseName), name, QLatin1String(mergeWorkName), on, within("b"))},
     };
     for (const auto& [operation, sql] : whole) {
         int rc = SQLITE_OK;
         MergeStatement rows(db, sql, &rc);
-        while (rc == SQLITE_OK && (rc = sqlite3_step(rows.statement)) == SQLITE_ROW) {
-            rc = SQLITE_OK;
-            writer.bytes.append(char(operation));
-            writer.bytes.append(char(0));
-            for (int column = 0; column < count; ++column)
-                writer.value(sqlite3_column_value(rows.statement, column));
+        for (const auto& run : passes) {
+            bool first = true;
+            while (rc == SQLITE_OK && (rc = step(rows, run, std::exchange(first, false))) == SQLITE_ROW) {
+                rc = SQLITE_OK;
+                writer.bytes.append(char(operation));
+                writer.bytes.append(char(0));
+                for (int column = 0; column < count; ++column)
+                    writer.value(sqlite3_column_value(rows.statement, column));
+            }
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
         }
         if (rc != SQLITE_DONE && rc != SQLITE_OK) {
             QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The changes to “%1” could not be read").arg(table)));
@@ -1218,43 +1244,48 @@ bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* change
     if (!differs.isEmpty()) {
         int rc = SQLITE_OK;
         MergeStatement rows(db,
-                            QStringLiteral("SELECT %1, %2 FROM %3.%4 AS w JOIN %5.%4 AS b ON %6 WHERE %7")
+                            QStringLiteral("SELECT %1, %2 FROM %3.%4 AS w JOIN %5.%4 AS b ON %6 WHERE (%7)%8")
                                 .arg(listOf("w"), listOf("b"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName),
-                                     on, differs.join(QStringLiteral(" OR "))),
+                                     on, differs.join(QStringLiteral(" OR ")), within("w")),
                             &rc);
-        while (rc == SQLITE_OK && (rc = sqlite3_step(rows.statement)) == SQLITE_ROW) {
-            rc = SQLITE_OK;
-            // Old: the key and each changed column as the base held it; new:
-            // each changed column as the copy holds it. The rest is undefined.
-            std::vector<bool> changed(size_t(count), false);
-            for (int column = 0; column < count; ++column) {
-                sqlite3_value* mine = sqlite3_column_value(rows.statement, column);
-                sqlite3_value* before = sqlite3_column_value(rows.statement, count + column);
-                const int type = sqlite3_value_type(mine);
-                changed[size_t(column)] = !keyFlags.at(column)
-                                          && (type != sqlite3_value_type(before) || sqlite3_value_bytes(mine) != sqlite3_value_bytes(before)
-                                              || (type == SQLITE_INTEGER && sqlite3_value_int64(mine) != sqlite3_value_int64(before))
-                                              || (type == SQLITE_FLOAT && sqlite3_value_double(mine) != sqlite3_value_double(before))
-                                              || ((type == SQLITE_TEXT || type == SQLITE_BLOB) && sqlite3_value_bytes(mine) > 0
-                                                  && std::memcmp(sqlite3_value_blob(mine), sqlite3_value_blob(before),
-                                                                 size_t(sqlite3_value_bytes(mine))) != 0));
+        for (const auto& run : passes) {
+            bool first = true;
+            while (rc == SQLITE_OK && (rc = step(rows, run, std::exchange(first, false))) == SQLITE_ROW) {
+                rc = SQLITE_OK;
+                // Old: the key and each changed column as the base held it; new:
+                // each changed column as the copy holds it. The rest is undefined.
+                std::vector<bool> changed(size_t(count), false);
+                for (int column = 0; column < count; ++column) {
+                    sqlite3_value* mine = sqlite3_column_value(rows.statement, column);
+                    sqlite3_value* before = sqlite3_column_value(rows.statement, count + column);
+                    const int type = sqlite3_value_type(mine);
+                    changed[size_t(column)] = !keyFlags.at(column)
+                                              && (type != sqlite3_value_type(before) || sqlite3_value_bytes(mine) != sqlite3_value_bytes(before)
+                                                  || (type == SQLITE_INTEGER && sqlite3_value_int64(mine) != sqlite3_value_int64(before))
+                                                  || (type == SQLITE_FLOAT && sqlite3_value_double(mine) != sqlite3_value_double(before))
+                                                  || ((type == SQLITE_TEXT || type == SQLITE_BLOB) && sqlite3_value_bytes(mine) > 0
+                                                      && std::memcmp(sqlite3_value_blob(mine), sqlite3_value_blob(before),
+                                                                     size_t(sqlite3_value_bytes(mine))) != 0));
+                }
+                if (std::find(changed.cbegin(), changed.cend(), true) == changed.cend())
+                    continue;
+                writer.bytes.append(char(SQLITE_UPDATE));
+                writer.bytes.append(char(0));
+                for (int column = 0; column < count; ++column) {
+                    if (keyFlags.at(column) || changed[size_t(column)])
+                        writer.value(sqlite3_column_value(rows.statement, count + column));
+                    else
+                        writer.undefined();
+                }
+                for (int column = 0; column < count; ++column) {
+                    if (changed[size_t(column)])
+                        writer.value(sqlite3_column_value(rows.statement, column));
+                    else
+                        writer.undefined();
+                }
             }
-            if (std::find(changed.cbegin(), changed.cend(), true) == changed.cend())
-                continue;
-            writer.bytes.append(char(SQLITE_UPDATE));
-            writer.bytes.append(char(0));
-            for (int column = 0; column < count; ++column) {
-                if (keyFlags.at(column) || changed[size_t(column)])
-                    writer.value(sqlite3_column_value(rows.statement, count + column));
-                else
-                    writer.undefined();
-            }
-            for (int column = 0; column < count; ++column) {
-                if (changed[size_t(column)])
-                    writer.value(sqlite3_column_value(rows.statement, column));
-                else
-                    writer.undefined();
-            }
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
         }
         if (rc != SQLITE_DONE && rc != SQLITE_OK) {
             QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The changes to “%1” could not be read").arg(table)));
@@ -1266,15 +1297,104 @@ bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* change
     return true;
 }
 
-// This side's changes: the difference between the base and the working
-// copy, for the tables with a primary key.
-bool mergeDiff(sqlite3* db, const QStringList& tables, MergeSession* session, MergeChangeset* changeset, QBError* error)
+// How a table's rows are told apart by the record of touched rows: by
+// rowid, where its key is the rowid itself (an INTEGER PRIMARY KEY of a
+// rowid table), or not at all (WITHOUT ROWID: compared whole every time).
+enum class MergeRowidKey { Rowid, Other, WithoutRowid };
+
+MergeRowidKey mergeRowidKey(sqlite3* db, const QString& table)
 {
+    int rc = SQLITE_OK;
+    MergeStatement query(db,
+                         QStringLiteral("SELECT (SELECT wr FROM pragma_table_list WHERE schema = 'morrow_work' AND name = ?1), "
+                                        "(SELECT count(*) FROM pragma_table_info(?1, 'morrow_work') WHERE pk > 0), "
+                                        "(SELECT count(*) FROM pragma_index_list(?1, 'morrow_work') WHERE origin = 'pk')"),
+                         &rc);
+    query.bind(1, table);
+    if (rc != SQLITE_OK || sqlite3_step(query.statement) != SQLITE_ROW || sqlite3_column_type(query.statement, 0) == SQLITE_NULL
+        || sqlite3_column_int(query.statement, 0) != 0)
+        return MergeRowidKey::WithoutRowid;
+    // A key of one column without an index of its own is the rowid.
+    return sqlite3_column_int(query.statement, 1) == 1 && sqlite3_column_int(query.statement, 2) == 0 ? MergeRowidKey::Rowid
+                                                                                                         : MergeRowidKey::Other;
+}
+
+// The schema version of the working copy.
+qint64 mergeWorkSchemaVersion(sqlite3* db)
+{
+    int rc = SQLITE_OK;
+    MergeStatement query(db, QStringLiteral("PRAGMA morrow_work.schema_version"), &rc);
+    return rc == SQLITE_OK && sqlite3_step(query.statement) == SQLITE_ROW ? sqlite3_column_int64(query.statement, 0) : -1;
+}
+
+// The file's own count of its commits, as the file format keeps it: the
+// change counter of the header (rollback-journal mode), or the WAL index's
+// (WAL mode); -1 when it cannot be read. Read through the connection's own
+// file (closing a descriptor of this process's would end SQLite's locks).
+qint64 mergeFileCommits(sqlite3* db, const char* schema)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return -1;
+    unsigned char header[28];
+    if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK)
+        return -1;
+    if (header[18] == 1)
+        return qint64(quint32(header[24]) << 24 | quint32(header[25]) << 16 | quint32(header[26]) << 8 | quint32(header[27]));
+    if (header[18] != 2 || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+        return -1;
+    // The WAL index's header, as this connection maps it: iChange (in the
+    // machine's order) at 8, isInit at 12.
+    volatile void* index = nullptr;
+    if (file->pMethods->xShmMap(file, 0, 32768, 0, &index) != SQLITE_OK || !index)
+        return -1;
+    const volatile unsigned char* bytes = static_cast<const volatile unsigned char*>(index);
+    if (bytes[12] == 0)
+        return -1;
+    quint32 changes = 0;
+    for (int i = 0; i < 4; ++i)
+        reinterpret_cast<unsigned char*>(&changes)[i] = bytes[8 + i];
+    return qint64(changes);
+}
+
+// Whether the record of touched rows tells every row the program's
+// connections changed since the base matched the copy: the copy's schema is
+// as it was then (a table dropped and made again, or a VACUUM, changes rows
+// row by row unseen), and it has taken no commit but theirs since.
+bool mergeTouchedHolds(sqlite3* db, const SQLiteChosenKeys::Touched* touched)
+{
+    if (!touched || !touched->known || touched->matched.schemaVersion < 0 || touched->matched.fileCommits < 0
+        || touched->matched.schemaVersion != mergeWorkSchemaVersion(db))
+        return false;
+    const qint64 now = mergeFileCommits(db, mergeWorkName);
+    return now >= 0 && quint32(now - touched->matched.fileCommits) == quint32(touched->commits - touched->matched.commits);
+}
+
+// This side's changes: the difference between the base and the working
+// copy, for the tables with a primary key. With a record of the rows this
+// program's connections touched that holds, a table no row of which was
+// touched is left out, and a table keyed by its rowid is compared on the
+// touched rows only.
+bool mergeDiff(sqlite3* db, const QStringList& tables, MergeSession* session, MergeChangeset* changeset, QBError* error,
+               const SQLiteChosenKeys::Touched* touched = nullptr, bool hinted = false)
+{
+    hinted = hinted && touched;
     int rc = sqlite3session_create(db, mergeWorkName, &session->session);
     QByteArray byStatements;
     for (const QString& table : tables) {
         if (rc != SQLITE_OK)
             break;
+        if (hinted) {
+            const MergeRowidKey key = mergeRowidKey(db, table);
+            const auto runs = touched->runs.constFind(table.toLower());
+            if (key != MergeRowidKey::WithoutRowid && runs == touched->runs.cend())
+                continue;
+            if (key == MergeRowidKey::Rowid) {
+                if (!mergeDiffByStatements(db, table, &byStatements, error, &*runs))
+                    return false;
+                continue;
+            }
+        }
         if (mergeHasGeneratedColumns(db, table)) {
             if (!mergeDiffByStatements(db, table, &byStatements, error))
                 return false;
@@ -1325,7 +1445,36 @@ QStringList SQLiteChangeMerge::baseSuffixes()
 
 bool SQLiteChangeMerge::resetBase(const QString& workingCopyPath, QBError* error)
 {
-    return SQLiteBackup::copyDatabase(workingCopyPath, basePath(workingCopyPath), error);
+    // What the program's connections touched before the copy is in it.
+    const SQLiteChosenKeys::Touched touched = SQLiteChosenKeys::touchedRows(workingCopyPath);
+    // Writable, though it only reads: so it sets up a WAL copy's index in
+    // its file, where the count of commits is read, and the record keeps it.
+    SQLiteChosenKeys::keepOpen(workingCopyPath);
+    sqlite3* source = SQLiteBackup::openConnection(workingCopyPath, true, error);
+    if (!source)
+        return false;
+    // The state of the copy and the copy are of one moment.
+    SQLiteChosenKeys::Touched::Match read{-1, -1, touched.commits};
+    sqlite3_exec(source, "BEGIN", nullptr, nullptr, nullptr);
+    {
+        int rc = SQLITE_OK;
+        MergeStatement query(source, QStringLiteral("PRAGMA main.schema_version"), &rc);
+        if (rc == SQLITE_OK && sqlite3_step(query.statement) == SQLITE_ROW)
+            read.schemaVersion = sqlite3_column_int64(query.statement, 0);
+    }
+    read.fileCommits = mergeFileCommits(source, "main");
+    // No connection of this program may hold the base it replaces.
+    SQLiteChosenKeys::letGo(workingCopyPath, basePath(workingCopyPath));
+    const bool copied = SQLiteBackup::copyDatabase(source, basePath(workingCopyPath), error);
+    sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(source);
+    // Held open, a WAL base is not checkpointed at the end of every
+    // write-back, when the merge's connection would be its last.
+    if (copied)
+        SQLiteChosenKeys::keepOpen(workingCopyPath, basePath(workingCopyPath));
+    if (copied && touched.known)
+        SQLiteChosenKeys::forgetTouched(workingCopyPath, touched.writing ? 0 : touched.generation, read);
+    return copied;
 }
 
 SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QString& workingCopyPath,
@@ -1335,6 +1484,8 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     const QString base = basePath(workingCopyPath);
     if (!QFile::exists(base))
         return Outcome::NeedsWhole;
+    // Read before the copy is: a change recorded after this may or may not be seen.
+    const SQLiteChosenKeys::Touched touched = SQLiteChosenKeys::touchedRows(workingCopyPath);
     MergeAttachments attached{userFile};
     if (!(attached.work = mergeAttach(userFile, workingCopyPath, mergeWorkName, error)))
         return Outcome::Failed;
@@ -1361,6 +1512,15 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     MergeSession session;
     MergeChangeset changeset;
     QStringList keyed;
+    // The copy as this transaction reads it.
+    const SQLiteChosenKeys::Touched::Match read{mergeWorkSchemaVersion(userFile), mergeFileCommits(userFile, mergeWorkName),
+                                                touched.commits};
+    const bool hinted = mergeTouchedHolds(userFile, &touched);
+    // Once what was read is in the file and the base, the record forgets it.
+    const auto forgetSeen = [&] {
+        if (touched.known)
+            SQLiteChosenKeys::forgetTouched(workingCopyPath, touched.writing ? 0 : touched.generation, read);
+    };
     if (whole.isEmpty()) {
         QList<MergeTable> tables;
         if (!mergeTables(userFile, &tables, error)) {
@@ -1372,6 +1532,8 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
                 keyed.append(table.name);
                 continue;
             }
+            if (hinted && !touched.runs.contains(table.name.toLower()) && mergeRowidKey(userFile, table.name) != MergeRowidKey::WithoutRowid)
+                continue;
             bool differ = false;
             if (!mergeRowsDiffer(userFile, table.name, &differ, error)) {
                 rollback();
@@ -1380,7 +1542,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
             if (differ)
                 whole.append(table.name);
         }
-        if (whole.isEmpty() && !mergeDiff(userFile, keyed, &session, &changeset, error)) {
+        if (whole.isEmpty() && !mergeDiff(userFile, keyed, &session, &changeset, error, &touched, hinted)) {
             rollback();
             return Outcome::Failed;
         }
@@ -1395,7 +1557,22 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     }
     if (changeset.size == 0) {
         rollback();
+        forgetSeen();
         return Outcome::Unchanged;
+    }
+    // A table ordered by a collation this program only has a stand-in for
+    // takes no change: its index in the file would go out of order.
+    {
+        const QSet<QString> touched = mergeTouchedTables(changeset.size, changeset.bytes);
+        for (const SQLiteStandInCollations::Use& use : SQLiteStandInCollations::unknownCollations(userFile, "main")) {
+            for (const QString& table : use.tables) {
+                if (touched.contains(table.toLower())) {
+                    rollback();
+                    QBSetError(error, mergeError(SQLITE_AUTH, SQLiteStandInCollations::refusalText(table, use.collation)));
+                    return Outcome::Failed;
+                }
+            }
+        }
     }
     if (!theirs.isEmpty()) {
         // The other writer changed the schema: rows of the old one may not fit it.
@@ -1538,6 +1715,10 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     sqlite3* baseConnection = SQLiteBackup::openConnection(base, true, error);
     if (!baseConnection)
         return Outcome::Failed;
+    // A WAL base waits for no disk at its commits: it cannot be damaged so,
+    // and a base that lost its last update to a power cut only sends again
+    // what the file holds already, which the merge finds the same.
+    sqlite3_exec(baseConnection, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     const MergeChangeset& taken = context.movedAny ? movedChangeset : changeset;
     rc = sqlite3changeset_apply(baseConnection, taken.size, taken.bytes, nullptr, mergeOnBaseConflict, nullptr);
     if (rc != SQLITE_OK)
@@ -1546,8 +1727,11 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     // The file holds the changes either way. Without a base that follows
     // them the next write-back sends the whole copy instead.
     if (rc != SQLITE_OK) {
+        SQLiteChosenKeys::letGo(workingCopyPath, base);
         for (const QString& suffix : baseSuffixes())
             QFile::remove(workingCopyPath + suffix);
+    } else {
+        forgetSeen();
     }
     return Outcome::Applied;
 }

@@ -19,6 +19,7 @@
 #include <MorrowSQLite/Schema/SQLiteTableManager.h>
 #include <MorrowSQLite/Wrapper/SQLiteCursor.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
+#include <MorrowSQLite/Wrapper/SQLiteStandInCollations.h>
 #include <MorrowCore/Autocomplete/QBAutocompleteHelper.h>
 #include <MorrowCore/Autocomplete/QBTextViewCompletionDelegateHelper.h>
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -668,6 +669,8 @@ void SQLiteDocument::finishOpening(const QPointer<SQLiteDocument>& self, const s
             weak->showError(*error, weak->windowForSheet());
         else if (weak->m_readOnly && !weak->m_isMDB)
             weak->tellFileCannotBeWritten();
+        if (!error && !weak->m_isMDB)
+            weak->tellStandInCollations();
         Q_EMIT weak->databaseOpened();
     };
     self->loadSchemaWithFinishedLoadingBlock(schemaLoaded);
@@ -687,6 +690,49 @@ void SQLiteDocument::tellFileCannotBeWritten()
                                            "made here stay in this window until you save them as a new file.")
                                 .arg(name);
     QBDialogProvider::shared().beginAlert(windowForSheet(), alert, {});
+}
+
+void SQLiteDocument::tellStandInCollations()
+{
+    QPointer<SQLiteDocument> self = this;
+    const QString path = userFilePath();
+    QBDispatch::globalQueue()->async([self, path] {
+        QList<SQLiteStandInCollations::Use> uses;
+        if (sqlite3* db = SQLiteBackup::openConnection(path, false)) {
+            uses = SQLiteStandInCollations::unknownCollations(db);
+            sqlite3_close_v2(db);
+        }
+        if (uses.isEmpty())
+            return;
+        fc_executeOnMainThread([self, uses] {
+            if (!self || self->m_documentWillClose)
+                return;
+            const QString name = QFileInfo(self->userFilePath()).fileName();
+            QStringList parts;
+            QStringList names;
+            for (const SQLiteStandInCollations::Use& use : uses) {
+                QStringList tables;
+                for (const QString& table : use.tables)
+                    tables.append(QStringLiteral("“%1”").arg(table));
+                names.append(QStringLiteral("“%1”").arg(use.collation));
+                parts.append(QStringLiteral("“%1” (used by %2) is read as %3.")
+                                 .arg(use.collation, tables.join(QStringLiteral(", ")),
+                                      use.ignoresCase ? QStringLiteral("NOCASE, ignoring the case of ASCII letters")
+                                                      : QStringLiteral("BINARY, byte by byte")));
+            }
+            QBAlert alert;
+            alert.style = QBAlert::Style::Informational;
+            alert.messageText = names.size() == 1
+                                    ? QStringLiteral("“%1” uses the collation %2, which this program does not have.").arg(name, names.first())
+                                    : QStringLiteral("“%1” uses the collations %2, which this program does not have.")
+                                          .arg(name, names.join(QStringLiteral(", ")));
+            alert.informativeText = parts.join(QLatin1Char(' '))
+                                    + QStringLiteral(" Their rows can be read here in that order; changes to them are "
+                                                     "refused, since a change written in another order could leave the "
+                                                     "file’s index out of order. Every other table can be changed.");
+            QBDialogProvider::shared().beginAlert(self->windowForSheet(), alert, {});
+        });
+    });
 }
 
 void SQLiteDocument::applyWorkingCopy(const WorkingCopy& copy)

@@ -341,6 +341,9 @@ private:
     void setWaitingForFile(bool waiting);
     // The file opened is one this program may not write: said at once.
     void tellFileCannotBeWritten();
+    // Once a file is open: the collations its schema names that this
+    // program lacks, and the tables that stand-ins read but never write.
+    void tellStandInCollations();
     void settleWriteBacks(bool saved);
     // othersLost: what overwriting with the whole copy would lose of theirs.
     // mayOverwrite: false where the conflicts are what Overwrite Theirs left.

@@ -444,6 +444,8 @@ void SQLiteTempDatabaseHandler::applicationWillTerminate()
         kept = std::exchange(r.kept, {});
     }
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        // No connection of the record may hold the copy while it moves.
+        SQLiteChosenKeys::forget(it.key());
         QBError error;
         if (QBTemporaryDirectory::makePrivateFolder(recoveryFolder(), &error) && moveKeptCopy(it.key(), it.value()))
             QBLog(QStringLiteral("Unsaved changes kept in %1").arg(it.value()));

@@ -39,6 +39,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -155,6 +156,82 @@ QString SQLiteDataViewController::readProblemText(quint64 rowsRead, const QStrin
     if (rowsRead == 0)
         return QStringLiteral("The rows could not be read: %1").arg(reason);
     return QStringLiteral("The rows could not be read past row %1: %2").arg(numberFormatter().toString(rowsRead), reason);
+}
+
+SQLiteDataViewController::ContentRead SQLiteDataViewController::contentReadForTable(const SQLiteTable& table)
+{
+    const QString sql = table.origionalSQL();
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+VIRTUAL\\s+TABLE\\b.*?\\bUSING\\s+(fts3|fts4|fts5)\\s*\\("),
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = head.match(sql);
+    const int close = int(sql.lastIndexOf(QLatin1Char(')')));
+    if (!match.hasMatch() || close < match.capturedEnd())
+        return {};
+    const bool five = match.captured(1).compare(QLatin1String("fts5"), Qt::CaseInsensitive) == 0;
+    // The arguments, split at the commas outside quotes and brackets.
+    QStringList arguments;
+    QString current;
+    QChar quote;
+    int depth = 0;
+    for (int at = int(match.capturedEnd()); at < close; ++at) {
+        const QChar c = sql.at(at);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+        } else if (c == u'[') {
+            quote = u']';
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            arguments.append(current.trimmed());
+            current.clear();
+            continue;
+        }
+        current.append(c);
+    }
+    arguments.append(current.trimmed());
+    const auto unquoted = [](QString name) {
+        if (name.size() >= 2 && ((name.front() == u'"' && name.back() == u'"') || (name.front() == u'\'' && name.back() == u'\'')
+                                 || (name.front() == u'`' && name.back() == u'`') || (name.front() == u'[' && name.back() == u']'))) {
+            const QChar mark = name.front();
+            name = name.mid(1, name.size() - 2);
+            if (mark != u'[')
+                name.replace(QString(2, mark), QString(mark));
+        }
+        return name;
+    };
+    QStringList columns;
+    for (const QString& argument : std::as_const(arguments)) {
+        if (argument.isEmpty())
+            continue;
+        const qsizetype equals = argument.indexOf(u'=');
+        if (equals > 0 && !argument.startsWith(u'"') && !argument.startsWith(u'[') && !argument.startsWith(u'`')) {
+            // An option; one naming another content table, or none, leaves none to read here.
+            if (argument.left(equals).trimmed().compare(QLatin1String("content"), Qt::CaseInsensitive) == 0)
+                return {};
+            continue;
+        }
+        // The column's name: its first word (a type or UNINDEXED may follow).
+        static const QRegularExpression first(QStringLiteral("^(\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'|`(?:[^`]|``)*`|\\[[^\\]]*\\]|\\S+)"));
+        const QRegularExpressionMatch name = first.match(argument);
+        if (name.hasMatch())
+            columns.append(unquoted(name.captured(1)));
+    }
+    if (columns.isEmpty())
+        return {};
+    static const SQLiteEscaper escaper;
+    QStringList expressions;
+    for (qsizetype index = 0; index < columns.size(); ++index) {
+        const QString stored = five ? QStringLiteral("c%1").arg(index) : QStringLiteral("c%1%2").arg(index).arg(columns.at(index));
+        expressions.append(QStringLiteral("%1 AS %2").arg(escaper.escapeObject(stored), escaper.escapeObject(columns.at(index))));
+    }
+    const QString content = table.name() + QStringLiteral("_content");
+    return {QStringLiteral("SELECT %1 FROM %2").arg(expressions.join(QStringLiteral(", ")), escaper.escapeObject(content)), content,
+            columns};
 }
 
 QString SQLiteDataViewController::loadingCountText(quint64 loaded)
@@ -385,6 +462,7 @@ void SQLiteDataViewController::reloadData()
         return;
     updateUIButtons();
     const qint32 style = MorrowApplicationPreferences::sharedInstance().sqliteTimestampDisplayStyle();
+    const ContentRead content = m_contentReadTable == m_table->name() ? contentReadForTable(*m_table) : ContentRead();
     if (auto helper = std::dynamic_pointer_cast<SQLiteResultSetViewControllerHelper>(m_resultSetViewController->resultSetHelper())) {
         QHash<qint64, qint32> styles;
         for (const qint64 column : timestampColumns(*m_table))
@@ -398,7 +476,16 @@ void SQLiteDataViewController::reloadData()
                                              .arg(generated.name, generated.stored ? QStringLiteral("stored")
                                                                                    : QStringLiteral("virtual")));
         }
+        if (!content.statement.isEmpty()) {
+            readOnly.clear();
+            for (qint64 column = 0; column < content.columns.size(); ++column)
+                readOnly.insert(column, m_contentReadNote);
+        }
         helper->setReadOnlyColumns(readOnly);
+    }
+    if (!content.statement.isEmpty()) {
+        runQuery(content.statement);
+        return;
     }
     runQuery(selectStatementForTable(*m_table, 0));
 }
@@ -580,6 +667,20 @@ void SQLiteDataViewController::showRows(const QString& statement, const std::sha
                 m_resultSetViewController->setSortDescriptor(remembered->sortDescriptors.first());
             if (remembered->filter)
                 m_resultSetViewController->restoreFilter(remembered->filter, remembered->filterVisible);
+        }
+    }
+    // A full-text table whose tokenizer this program lacks: its rows are
+    // read where SQLite keeps them, read-only, and the reason said.
+    if (error && m_table && m_contentReadTable != m_table->name()
+        && error.localizedDescription().contains(QLatin1String("tokenizer"), Qt::CaseInsensitive)) {
+        if (const ContentRead content = contentReadForTable(*m_table); !content.statement.isEmpty()) {
+            m_contentReadTable = m_table->name();
+            m_contentReadNote = QStringLiteral("“%1” is read from its content table “%2” and cannot be changed here: SQLite "
+                                               "cannot open it in this program (%3).")
+                                    .arg(m_table->name(), content.contentTable, error.localizedDescription());
+            updateUIButtons();
+            reloadData();
+            return;
         }
     }
     // A read that stopped short is said: the rows shown are not the table's.
@@ -776,11 +877,13 @@ void SQLiteDataViewController::updateRecordCount()
     if (!m_readProblem.isEmpty())
         text = QStringLiteral("%1 read, incomplete").arg(text);
     m_recordCountTextField->setText(text);
-    m_recordCountTextField->setToolTip(m_readProblem);
+    const QString note = !m_readProblem.isEmpty() || !m_table || m_contentReadTable != m_table->name() ? m_readProblem
+                                                                                                      : m_contentReadNote;
+    m_recordCountTextField->setToolTip(note);
     if (m_readProblemLabel) {
-        m_readProblemLabel->setText(m_readProblem);
-        m_readProblemLabel->setToolTip(m_readProblem);
-        m_readProblemLabel->setVisible(!m_readProblem.isEmpty());
+        m_readProblemLabel->setText(note);
+        m_readProblemLabel->setToolTip(note);
+        m_readProblemLabel->setVisible(!note.isEmpty());
     }
 }
 
@@ -789,14 +892,16 @@ void SQLiteDataViewController::updateUIButtons()
     if (!m_dataButtonsSegmentedControl)
         return;
     m_dataButtonsSegmentedControl->setVisible(!(m_document && m_document->isMDB()));
-    m_dataButtonsSegmentedControl->button(0)->setEnabled(bool(m_table));
+    // A table read from elsewhere takes no rows.
+    const bool writable = m_table && m_contentReadTable != m_table->name();
+    m_dataButtonsSegmentedControl->button(0)->setEnabled(writable);
     bool rowSelected = false;
     if (QBResultsTableView* view = resultsTableView(); view && view->model()) {
         const QList<QBRowAndCol> cells = view->selectedCells();
         rowSelected = !cells.isEmpty() && cells.first().row() >= 0 && cells.first().row() < view->model()->rowCount();
     }
-    m_dataButtonsSegmentedControl->button(1)->setEnabled(rowSelected);
-    m_dataButtonsSegmentedControl->button(2)->setEnabled(rowSelected);
+    m_dataButtonsSegmentedControl->button(1)->setEnabled(rowSelected && writable);
+    m_dataButtonsSegmentedControl->button(2)->setEnabled(rowSelected && writable);
 }
 
 void SQLiteDataViewController::resultSetViewControllerDisplayLabel(QBResultSetViewController*, const QString&) {}

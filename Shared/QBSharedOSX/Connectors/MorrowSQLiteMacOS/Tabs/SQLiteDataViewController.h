@@ -65,6 +65,17 @@ public:
     static QString loadingCountText(quint64 loaded);
     // Why a read stopped after rowsRead rows, in SQLite's words.
     static QString readProblemText(quint64 rowsRead, const QString& reason);
+    // A full-text table (FTS3, FTS4, FTS5) keeps its rows in a content
+    // table beside it, which SQLite reads without the full-text module: the
+    // statement reading them there under the table's column names, the
+    // content table and the column names; empty where the table keeps
+    // none (external content, contentless) or is no such table.
+    struct ContentRead {
+        QString statement;
+        QString contentTable;
+        QStringList columns;
+    };
+    static ContentRead contentReadForTable(const SQLiteTable& table);
     // The width of a column without a saved one.
     static double defaultColumnWidth(int columnCount, double tableWidth);
     // "DataTableSize_v3_<file name>_<table>"; empty without a table.
@@ -171,6 +182,11 @@ private:
     QLabel* m_readProblemLabel = nullptr;
     // Why the last read of the rows stopped short; empty when it read them all.
     QString m_readProblem;
+    // A full-text table SQLite cannot open here (its tokenizer is an
+    // application's own) is read from its content table, read-only: its
+    // name, and the words for it beside the count.
+    QString m_contentReadTable;
+    QString m_contentReadNote;
     QTimer* m_resizeDebounce = nullptr;
     QStringList m_columnNames;
     QList<double> m_columnWidths;

@@ -1787,6 +1787,74 @@ TEST_F(SQLiteDocumentTest, AWriteBackThatAnIndexOnAMissingFunctionStopsNamesTheF
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT views FROM pages WHERE id = 1;")), QStringLiteral("1"));
 }
 
+// A flash-card program's file: its tags are ordered by a collation of its
+// own. The other tables are written as ever; the tags are read through a
+// stand-in and never written in its order.
+TEST_F(SQLiteDocumentTest, ATableOrderedByAnUnknownCollationIsReadAndOnlyItsChangesAreRefused)
+{
+    const QString path = m_folder.filePath(QStringLiteral("collection.anki2"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        sqlite3_create_collation(db, "unicase", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
+            return QString::fromUtf8(static_cast<const char*>(a), n1)
+                .compare(QString::fromUtf8(static_cast<const char*>(b), n2), Qt::CaseInsensitive);
+        });
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE tags (id INTEGER PRIMARY KEY, tag TEXT NOT NULL COLLATE unicase UNIQUE, usn INTEGER);"
+                                   "CREATE TABLE notes (id INTEGER PRIMARY KEY, flds TEXT);"
+                                   "INSERT INTO tags (tag, usn) VALUES ('Alpha', 1), ('beta', 2), ('Gamma', 3);"
+                                   "INSERT INTO notes (flds) VALUES ('one'), ('two');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const QString tags = QStringLiteral("SELECT group_concat(id || ':' || tag || ':' || usn, ' ') FROM tags;");
+    const QString before = sqliteOnce(path, tags);
+    ASSERT_EQ(before, QStringLiteral("1:Alpha:1 2:beta:2 3:Gamma:3"));
+    SQLiteDocument* document = open(path);
+    const auto notices = [this] {
+        return std::count_if(m_dialogs.alerts.cbegin(), m_dialogs.alerts.cend(),
+                             [](const QBAlert& alert) { return alert.messageText.contains(QStringLiteral("“unicase”")); });
+    };
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return notices() == 1; }, 60s));
+    const auto notice = std::find_if(m_dialogs.alerts.cbegin(), m_dialogs.alerts.cend(),
+                                     [](const QBAlert& alert) { return alert.messageText.contains(QStringLiteral("“unicase”")); });
+    EXPECT_TRUE(notice->informativeText.contains(QStringLiteral("“tags”"))) << notice->informativeText.toStdString();
+    EXPECT_TRUE(notice->informativeText.contains(QStringLiteral("NOCASE"))) << notice->informativeText.toStdString();
+
+    // The other table is written.
+    changeFromQueryTab(document, QStringLiteral("UPDATE notes SET flds = 'uno' WHERE id = 1"));
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return m_failedSaves > 0 || sqliteOnce(path, QStringLiteral("SELECT flds FROM notes WHERE id = 1;")) == QStringLiteral("uno"); },
+        60s));
+    EXPECT_EQ(m_failedSaves, 0) << document->lastSaveError().localizedDescription().toStdString();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return document->isSettled(); }, 60s));
+
+    // The tags are read, through their index too.
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT count(*) FROM tags")), 3);
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT id FROM tags WHERE tag = 'alpha'")), 1);
+    EXPECT_EQ(countRows(document->dbc(), QStringLiteral("SELECT id FROM tags ORDER BY tag DESC LIMIT 1")), 3);
+
+    // A change of them is refused with the table's name, and the file keeps its rows.
+    for (const QString& sql : {QStringLiteral("UPDATE tags SET usn = 9 WHERE id = 1"), QStringLiteral("INSERT INTO tags (tag) VALUES ('delta')"),
+                               QStringLiteral("DELETE FROM tags WHERE id = 2"), QStringLiteral("CREATE INDEX tags_usn ON tags (tag, usn)")}) {
+        QBError error;
+        MorrowDatabaseConnectionPool::executeQuery(
+            [sql](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) { client->executeNonQuery(sql, blockError); },
+            QStringLiteral("SQLiteDocumentTests:refused"), document->dbc(), &error);
+        ASSERT_TRUE(error) << sql.toStdString();
+        EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("“tags”"))) << error.localizedDescription().toStdString();
+        EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("“unicase”"))) << error.localizedDescription().toStdString();
+    }
+    changeFromQueryTab(document, QStringLiteral("UPDATE notes SET flds = 'dos' WHERE id = 2"));
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return m_failedSaves > 0 || sqliteOnce(path, QStringLiteral("SELECT flds FROM notes WHERE id = 2;")) == QStringLiteral("dos"); },
+        60s));
+    EXPECT_EQ(m_failedSaves, 0) << document->lastSaveError().localizedDescription().toStdString();
+    EXPECT_EQ(sqliteOnce(path, tags), before);
+    EXPECT_EQ(notices(), 1);
+}
+
 TEST_F(SQLiteDocumentTest, AFileAlreadyOpenIsNotOpenedTwice)
 {
     const QString path = makeUsers();
@@ -2233,6 +2301,46 @@ TEST(SQLiteUserFileGuardTest, ACopyIsTakenWhileAnotherProgramKeepsCommitting)
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
 }
 
+// A 1,000-row change made through this program's connection is written
+// back from the rows it touched, and still meets the row another program
+// changed meanwhile; a change of the copy this program's connections did
+// not see (here the sqlite3 shell's) is still found and written.
+TEST(SQLiteUserFileGuardTest, AThousandRowChangeStillMeetsAnotherWritersRow)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("items.sqlite"));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE items (id INTEGER PRIMARY KEY, price REAL, note TEXT);"
+                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                    "INSERT INTO items (price, note) SELECT i, 'n' FROM n;"));
+    SQLiteUserFileGuard guard(path);
+    ASSERT_TRUE(guard.takeCopy(copy));
+    SQLiteDatabase db(copy);
+    ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+    ASSERT_TRUE(db.executeUpdate(QStringLiteral("UPDATE items SET price = price + 1 WHERE id <= 1000")));
+    sqliteOnce(path, QStringLiteral("UPDATE items SET price = -1 WHERE id = 500;"));
+    SQLiteUserFileGuard::WriteReport report;
+    QBError error;
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::ChangedByOthers)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(report.conflicts, (QList<SQLiteWriteConflict>{{SQLiteWriteConflict::Kind::BothChanged, QStringLiteral("items"), QStringLiteral("id = 500")}}));
+    const QString sums = QStringLiteral("SELECT sum(price) FROM items WHERE id <= 1000;");
+    EXPECT_EQ(sqliteOnce(path, sums), QStringLiteral("499999.0"));
+    // Overwriting takes this side's rows, every one of them.
+    ASSERT_EQ(guard.writeBack(copy, true, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(sqliteOnce(path, sums), QStringLiteral("501500.0"));
+
+    // Changes the record saw, and one it did not, both reach the file.
+    ASSERT_TRUE(db.executeUpdate(QStringLiteral("UPDATE items SET note = 'mine' WHERE id BETWEEN 2001 AND 3000")));
+    sqliteOnce(copy, QStringLiteral("UPDATE items SET note = 'shell' WHERE id = 4999;"));
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT note, count(*) FROM items GROUP BY note ORDER BY note;")),
+              QStringLiteral("mine|1000\nn|3999\nshell|1"));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+}
+
 // A file that cannot grow (a full disk; here a page limit of the writing
 // connection): the write-back fails and says why, not with the message of
 // the rollback that SQLite already made, and the file keeps what it held.
@@ -2626,6 +2734,60 @@ TEST_F(SQLiteTempDatabaseHandlerTest, RemovalReasons)
     for (const Case& c : cases)
         EXPECT_EQ(SQLiteTempDatabaseHandler::shouldRemoveFile(c.name, c.path, c.cutoff), c.reason)
             << c.name.toStdString();
+}
+
+// A file at rest is copied as its bytes, and the copy leaves this
+// process's locks on the file as they were (closing any descriptor of a
+// file ends every lock the process holds on it); a file whose log holds
+// rows is copied through SQLite, with those rows.
+TEST(SQLiteBackupTest, AFileAtRestIsCopiedByteForByteAndKeepsItsLocks)
+{
+    QTemporaryDir folder;
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString rows = QStringLiteral("SELECT count(*), sum(length(v)) FROM t;");
+    const QString expected = QStringLiteral("20000|168894");
+    for (const QString& mode : {QStringLiteral("DELETE"), QStringLiteral("WAL")}) {
+        SCOPED_TRACE(mode.toStdString());
+        const QString path = folder.filePath(mode + QStringLiteral(".sqlite"));
+        const QString copy = folder.filePath(mode + QStringLiteral("-copy.sqlite"));
+        sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=%1; CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);"
+                                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                        "INSERT INTO t (v) SELECT 'row ' || i FROM n;")
+                             .arg(mode));
+        // This program reads the file meanwhile, in a transaction of its own.
+        SQLiteDatabase reader(path);
+        ASSERT_TRUE(reader.open(SQLiteDatabase::OpenReadOnly));
+        ASSERT_TRUE(reader.executeUpdate(QStringLiteral("BEGIN")));
+        auto cursor = reader.executeQuery(QStringLiteral("SELECT count(*) FROM t"));
+        ASSERT_TRUE(cursor && cursor->next());
+        QBError error;
+        ASSERT_TRUE(SQLiteBackup::copyDatabase(path, copy, &error)) << error.localizedDescription().toStdString();
+        if (mode == QStringLiteral("DELETE")) {
+            // The reader's lock still keeps another program's write out.
+            MorrowTest::ChildProcess writer;
+            const auto ran = writer.run(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, QStringLiteral("DELETE FROM t;")});
+            EXPECT_TRUE(ran.standardError.contains("database is locked")) << ran.standardError.toStdString();
+        }
+        cursor.reset();
+        reader.executeUpdate(QStringLiteral("COMMIT"));
+        reader.close();
+        // (Read only now: a descriptor of this process's closed on the file ends the reader's locks.)
+        EXPECT_EQ(bytes(copy), bytes(path));
+        EXPECT_EQ(sqliteOnce(copy, rows), expected);
+        EXPECT_EQ(sqliteOnce(path, rows), expected);
+    }
+    // Rows only in the log: the file's bytes lack them, the copy has them.
+    const QString path = folder.filePath(QStringLiteral("log.sqlite"));
+    SQLiteShell shell(path);
+    ASSERT_TRUE(shell.started()) << "the sqlite3 shell is needed";
+    shell.run(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);"
+                             "INSERT INTO t (v) VALUES ('in the log');"));
+    const QString copy = folder.filePath(QStringLiteral("log-copy.sqlite"));
+    ASSERT_TRUE(SQLiteBackup::copyDatabase(path, copy));
+    EXPECT_EQ(sqliteOnce(copy, QStringLiteral("SELECT v FROM t;")), QStringLiteral("in the log"));
 }
 
 TEST(SQLiteBackupTest, ACopyOfAMissingFileOrFolderFailsClearly)

@@ -1355,6 +1355,66 @@ TEST_F(SQLiteDocumentWindowTest, AReadThatStopsOnAnErrorSaysWhereAndWhy)
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.value(0).messageText.toStdString();
 }
 
+// A mail program's full-text index, with a tokenizer of its own: SQLite
+// cannot open the FTS tables here, so their rows are shown from the content
+// tables SQLite keeps beside them, under their own columns, read-only, and
+// the reason is said.
+TEST_F(SQLiteDocumentWindowTest, AFullTextTableWithAnUnknownTokenizerIsShownReadOnlyFromItsContent)
+{
+    m_path = m_folder.filePath(QStringLiteral("global-messages-db.sqlite"));
+    MorrowTest::ChildProcess maker;
+    ASSERT_TRUE(maker
+                    .run(QStringLiteral("sqlite3"),
+                         {QStringLiteral("-batch"), m_path,
+                          QStringLiteral("CREATE VIRTUAL TABLE mail USING fts4(subject, \"body text\", tokenize=porter);"
+                                         "INSERT INTO mail VALUES ('hello', 'world'), ('second', 'letter');"
+                                         "CREATE VIRTUAL TABLE notes USING fts5(title, text UNINDEXED, tokenize='porter');"
+                                         "INSERT INTO notes VALUES ('a note', 'its text');"
+                                         "PRAGMA writable_schema = ON;"
+                                         "UPDATE sqlite_master SET sql = replace(sql, 'porter', 'mailtok') WHERE name IN ('mail', 'notes');")})
+                    .ok);
+    ASSERT_TRUE(MorrowTest::ChildProcess()
+                    .run(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), m_path, QStringLiteral("SELECT * FROM mail;")})
+                    .standardError.contains("unknown tokenizer: mailtok"));
+    SQLiteUITest::Dialogs dialogs;
+    // The two tables and the ten SQLite keeps beside them.
+    SQLiteDocumentWindowController* window = open(12);
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    window->onData(QVariant());
+    struct Case {
+        QString table;
+        QStringList columns;
+        QList<QStringList> rows;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("mail"), {QStringLiteral("subject"), QStringLiteral("body text")},
+         {{QStringLiteral("hello"), QStringLiteral("world")}, {QStringLiteral("second"), QStringLiteral("letter")}}},
+        {QStringLiteral("notes"), {QStringLiteral("title"), QStringLiteral("text")}, {{QStringLiteral("a note"), QStringLiteral("its text")}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.table.toStdString());
+        ASSERT_TRUE(selectTable(window, test.table));
+        ASSERT_TRUE(MorrowTest::waitUntil(
+            [&] { return data->readProblemLabel()->isVisible() && data->readProblemLabel()->text().contains(test.table + QStringLiteral("_content")); },
+            60s))
+            << data->readProblemLabel()->text().toStdString() << " | " << data->recordCountTextField()->text().toStdString();
+        ASSERT_TRUE(waitForRows(data, quint64(test.rows.size())));
+        EXPECT_TRUE(data->readProblemLabel()->text().contains(QStringLiteral("mailtok"))) << data->readProblemLabel()->text().toStdString();
+        EXPECT_TRUE(data->readProblemLabel()->text().contains(QStringLiteral("cannot be changed"))) << data->readProblemLabel()->text().toStdString();
+        EXPECT_EQ(data->recordCountTextField()->text(), QStringLiteral("%1 record%2").arg(test.rows.size()).arg(test.rows.size() == 1 ? "" : "s"));
+        QAbstractItemModel* model = data->resultSetViewController()->tableModel();
+        ASSERT_EQ(model->columnCount(), test.columns.size());
+        for (int column = 0; column < test.columns.size(); ++column) {
+            EXPECT_EQ(model->headerData(column, Qt::Horizontal).toString(), test.columns.at(column));
+            EXPECT_FALSE(data->resultSetViewController()->editController()->canEditTableColumn(0, column));
+            for (int row = 0; row < test.rows.size(); ++row)
+                EXPECT_EQ(model->data(model->index(row, column)).toString(), test.rows.at(row).at(column));
+        }
+    }
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.value(0).messageText.toStdString();
+}
+
 // A row added in the grid whose key another program's new row took meanwhile
 // is written under the file's next key; once that write-back is done, the
 // grid shows the file's rows: theirs under its key, ours under the new one.
