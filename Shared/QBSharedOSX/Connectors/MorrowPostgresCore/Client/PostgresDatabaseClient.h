@@ -148,6 +148,7 @@ public:
 private:
     // Speaks COPY on the connection itself, between two statements of the client.
     friend class PostgresCopyPipe;
+    friend class PostgresCopyStream;
     explicit PostgresDatabaseClient(const std::shared_ptr<PostgresDatabaseConnectionDetails>& dbc);
 
     std::shared_ptr<PostgresConnection> connection() const;

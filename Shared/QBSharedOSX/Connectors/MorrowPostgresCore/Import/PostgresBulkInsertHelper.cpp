@@ -1,5 +1,8 @@
 #include "Import/PostgresBulkInsertHelper.h"
 
+#include "Client/PostgresConnection.h"
+#include "Client/PostgresCopyStream.h"
+
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/QBEditRowHelper.h>
@@ -11,6 +14,9 @@
 #include <QBCore/Platform/QBNull.h>
 
 #include <QIODevice>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +44,28 @@ std::optional<QString> numberLiteral(const QString& text, const QLocale& locale)
     if (QBEditRowHelper::isNumericLiteral(number))
         return number;
     return std::nullopt;
+}
+
+// A type whose input reads whole numbers only: a literal with a fraction or
+// an exponent is rounded by the INSERT's assignment, refused by COPY's input.
+bool isWholeNumberType(const QString& loweredType)
+{
+    static const QStringList words{QStringLiteral("smallint"), QStringLiteral("integer"), QStringLiteral("bigint"),
+                                   QStringLiteral("int2"),     QStringLiteral("int4"),    QStringLiteral("int8"),
+                                   QStringLiteral("serial")};
+    return std::any_of(words.cbegin(), words.cend(), [&](const QString& word) { return loweredType.contains(word); });
+}
+
+// The line of the COPY the server names in its context ("COPY items, line
+// 3, column id: …"); 0 when it names none.
+qint64 refusedCopyLine(const QString& context, const QString& relation)
+{
+    const QString prefix = QStringLiteral("COPY ") + relation + QStringLiteral(", ");
+    if (!context.startsWith(prefix))
+        return 0;
+    static const QRegularExpression line(QStringLiteral("^\\S+ (\\d+)"));
+    const QRegularExpressionMatch match = line.match(QStringView(context).mid(prefix.size()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
 }
 
 } // namespace
@@ -133,11 +161,212 @@ bool PostgresBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Pr
         return executeStatement(prefix + QStringLiteral(" VALUES\n") + tuples.join(QStringLiteral(",\n")) + conflict + u';',
                                 batchError);
     };
+    // Rows without an upsert go to the server through COPY; a statement
+    // file gets the INSERTs a user can run.
+    const bool copies = conflict.isEmpty() && !settings().generateOnlyFileHandle() && client();
     return runInTransaction(
         QStringLiteral("BEGIN"), QStringLiteral("END"), QStringLiteral("ROLLBACK"), escapedTable,
         [&](QBError* insertError) {
+            if (copies)
+                return copyRows(nextBatch, progressBlock, mappings, numericFlags, names, escapedTable, locale, literal,
+                                runStatement, insertError);
             return insertRowsInBatches(nextBatch, progressBlock, mappings.size(), m_batchInsertSize, literal,
                                        runStatement, insertError);
         },
         error);
+}
+
+PostgresBulkInsertHelper::CopyField PostgresBulkInsertHelper::copyFieldForValue(const QVariant& value,
+                                                                                const QBImportColumnMapping& mapping,
+                                                                                bool numeric, QByteArray& rows,
+                                                                                const QLocale& locale)
+{
+    static const QByteArray null = QByteArrayLiteral("\\N");
+    const QString type = mapping.inferredType().toLower();
+    const bool isText = value.metaType().id() == QMetaType::QString;
+    if (isText && type.contains(QLatin1String("timestamp")) && value.toString().isEmpty())
+        return CopyField::Default;
+    if (isText && numeric) {
+        const QString trimmed = value.toString().trimmed();
+        if (trimmed.isEmpty()) {
+            if (mapping.allowsNull())
+                rows.append(null);
+            return CopyField::Written;
+        }
+        if (type == QLatin1String("boolean") || type == QLatin1String("bool")) {
+            QString flag = trimmed;
+            flag.remove(u',');
+            flag.remove(u'$');
+            rows.append(QBString::boolValue(flag) ? "true" : "false");
+            return CopyField::Written;
+        }
+        const QString columnType = mapping.mappedColumnType().value_or(mapping.inferredType()).toLower();
+        if (trimmed.startsWith(u'{') && trimmed.endsWith(u'}')) {
+            // The INSERT casts the array to the type the import inferred; COPY
+            // reads it as the column's.
+            if (columnType != type)
+                return CopyField::Unsupported;
+            PostgresCopyStream::appendField(rows, trimmed);
+            return CopyField::Written;
+        }
+        if (const std::optional<QString> number = numberLiteral(trimmed, locale)) {
+            if (isWholeNumberType(columnType) && (number->contains(u'.') || number->contains(u'e') || number->contains(u'E')))
+                return CopyField::Unsupported;
+            rows.append(number->toLatin1());
+            return CopyField::Written;
+        }
+        // The server refuses it as data, as it refuses the INSERT's literal.
+        PostgresCopyStream::appendField(rows, trimmed);
+        return CopyField::Written;
+    }
+    if (isQBNull(value)) {
+        rows.append(null);
+        return CopyField::Written;
+    }
+    if (isQBNullPlaceholder(value)) {
+        if (mapping.allowsNull())
+            rows.append(null);
+        else
+            PostgresCopyStream::appendField(rows, value.value<QBNullPlaceholder>().originalString());
+        return CopyField::Written;
+    }
+    if (!isText)
+        return CopyField::Unsupported;
+    PostgresCopyStream::appendField(rows, value.toString());
+    return CopyField::Written;
+}
+
+bool PostgresBulkInsertHelper::copyRows(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
+                                        const QList<QBImportColumnMappingPtr>& mappings, const QList<bool>& numericFlags,
+                                        const QStringList& names, const QString& escapedTable, const QLocale& locale,
+                                        const std::function<QString(const QVariant&, qsizetype)>& literal,
+                                        const std::function<bool(const QStringList&, QBError*)>& runStatement,
+                                        QBError* error)
+{
+    const qsizetype columnCount = mappings.size();
+    const QString relation = settings().targetTable() ? settings().targetTable()->tablePath().value(
+                                                            settings().targetTable()->tablePath().size() - 1)
+                                                      : QString();
+    PostgresCopyStream copy(*client());
+    // The columns the open COPY leaves to their defaults (a timestamp given
+    // no text), and the row it started at.
+    QList<bool> defaulted;
+    qint64 firstCopiedRow = 0;
+    // Rows COPY cannot take as the INSERT would: they go as INSERTs, in order.
+    QStringList tuples;
+    QByteArray row;
+    QList<bool> rowDefaulted(columnCount, false);
+    qint64 rowNumber = 0;
+
+    const auto endCopy = [&](QBError* endError) {
+        if (!copy.isOpen())
+            return true;
+        QString context;
+        QBError refused;
+        if (copy.end(&refused, &context))
+            return true;
+        const qint64 line = refusedCopyLine(context, relation);
+        if (line > 0) {
+            QVariantMap info = refused.userInfo();
+            info.insert(QBLocalizedDescriptionKey, QStringLiteral("%1\n\nRow %2 of the import was refused.")
+                                                      .arg(refused.localizedDescription())
+                                                      .arg(firstCopiedRow + line - 1));
+            refused = QBError(refused.domain(), refused.code(), info);
+        }
+        QBSetError(endError, refused);
+        return false;
+    };
+    const auto flushInserts = [&](QBError* flushError) {
+        return tuples.isEmpty() || runStatement(std::exchange(tuples, {}), flushError);
+    };
+    const auto failWith = [&](const QBError& failure) {
+        copy.abort(failure.localizedDescription());
+        QBSetError(error, failure);
+        return false;
+    };
+
+    for (;;) {
+        QBError sourceError;
+        std::optional<MorrowBulkInsertProtocol::Batch> batch = nextBatch(&sourceError);
+        if (!batch) {
+            if (sourceError)
+                return failWith(sourceError);
+            break;
+        }
+        for (const QVariantList& values : std::as_const(batch->rows)) {
+            ++rowNumber;
+            if (values.size() > columnCount)
+                return failWith(makeError(QStringLiteral("Row %1 has %2 values for %3 columns.")
+                                              .arg(rowNumber)
+                                              .arg(values.size())
+                                              .arg(columnCount),
+                                          std::nullopt));
+            row.clear();
+            bool copied = values.size() == columnCount;
+            bool first = true;
+            for (qsizetype column = 0; copied && column < columnCount; ++column) {
+                const qsizetype mark = row.size();
+                if (!first)
+                    row.append('\t');
+                const CopyField field =
+                    copyFieldForValue(values.at(column), *mappings.at(column), numericFlags.at(column), row, locale);
+                rowDefaulted[column] = field == CopyField::Default;
+                if (field == CopyField::Default)
+                    row.truncate(mark);
+                else
+                    first = false;
+                copied = field != CopyField::Unsupported;
+            }
+            if (!copied) {
+                QBError runError;
+                if (!endCopy(&runError))
+                    return failWith(runError);
+                QStringList literals;
+                for (qsizetype column = 0; column < values.size(); ++column)
+                    literals.append(literal(values.at(column), column));
+                tuples.append(u'(' + literals.join(u',') + u')');
+                if (quint64(tuples.size()) >= m_batchInsertSize && !flushInserts(&runError))
+                    return failWith(runError);
+                continue;
+            }
+            QBError runError;
+            if (copy.isOpen() && rowDefaulted != defaulted && !endCopy(&runError))
+                return failWith(runError);
+            if (!copy.isOpen()) {
+                if (!flushInserts(&runError))
+                    return failWith(runError);
+                QStringList columns;
+                for (qsizetype column = 0; column < columnCount; ++column) {
+                    if (!rowDefaulted.at(column))
+                        columns.append(names.at(column));
+                }
+                // A row of defaults only: COPY needs a column, the INSERT has one.
+                if (columns.isEmpty()) {
+                    tuples.append(QStringLiteral("(%1)").arg(QStringList(columnCount, QStringLiteral("DEFAULT")).join(u',')));
+                    continue;
+                }
+                const QString statement =
+                    QStringLiteral("COPY %1 (%2) FROM STDIN").arg(escapedTable, columns.join(u','));
+                if (!copy.start(statement, &runError))
+                    return failWith(makeErrorFromError(runError, statement));
+                defaulted = rowDefaulted;
+                firstCopiedRow = rowNumber;
+            }
+            copy.rows().append(row);
+            copy.rows().append('\n');
+            if (!copy.send(false, &runError)) {
+                // The server's own reason, when it ended the COPY early.
+                QBError refused;
+                if (!endCopy(&refused))
+                    return failWith(refused);
+                return failWith(runError);
+            }
+        }
+        if (progressBlock)
+            progressBlock(batch->percent, QString());
+    }
+    QBError runError;
+    if (!endCopy(&runError) || !flushInserts(&runError))
+        return failWith(runError);
+    return true;
 }
