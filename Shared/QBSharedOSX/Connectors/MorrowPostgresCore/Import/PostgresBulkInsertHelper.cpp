@@ -27,23 +27,64 @@ QString quotedText(const QString& text)
     return u'\'' + inner + u'\'';
 }
 
+// The locale's signs a number text may carry, read once for all the rows.
+struct PostgresNumberSigns {
+    explicit PostgresNumberSigns(const QLocale& locale)
+        : currency(locale.currencySymbol()), group(locale.groupSeparator()), point(locale.decimalPoint()),
+          negative(locale.negativeSign())
+    {
+        // Digits with a period and a minus read as themselves in this locale.
+        plainDecimals = point == QLatin1String(".") && group != QLatin1String(".") && negative == QLatin1String("-");
+    }
+    QString currency;
+    QString group;
+    QString point;
+    QString negative;
+    bool plainDecimals = false;
+};
+
 // The number a text spells in the locale, as a plain SQL numeric literal;
 // nothing when it spells none. Currency signs and grouping go.
-std::optional<QString> numberLiteral(const QString& text, const QLocale& locale)
+std::optional<QString> numberLiteral(const QString& text, const PostgresNumberSigns& signs)
 {
     QString number = text;
     number.remove(u'$');
-    if (!locale.currencySymbol().isEmpty())
-        number.remove(locale.currencySymbol());
+    if (!signs.currency.isEmpty())
+        number.remove(signs.currency);
     number = number.trimmed();
-    number.remove(locale.groupSeparator());
-    if (locale.decimalPoint() != QLatin1String("."))
-        number.replace(locale.decimalPoint(), QStringLiteral("."));
-    if (!locale.negativeSign().isEmpty() && locale.negativeSign() != QLatin1String("-"))
-        number.replace(locale.negativeSign(), QStringLiteral("-"));
+    number.remove(signs.group);
+    if (signs.point != QLatin1String("."))
+        number.replace(signs.point, QStringLiteral("."));
+    if (!signs.negative.isEmpty() && signs.negative != QLatin1String("-"))
+        number.replace(signs.negative, QStringLiteral("-"));
     if (QBEditRowHelper::isNumericLiteral(number))
         return number;
     return std::nullopt;
+}
+
+// Whether the text is digits with at most a leading minus and one period
+// between digits: then it is its own literal, read as numberLiteral reads it
+// (in a locale whose signs are the plain ones for a fraction).
+bool isPlainNumberText(const QString& text, bool fractions)
+{
+    const qsizetype size = text.size();
+    qsizetype index = size > 0 && text.at(0) == u'-' ? 1 : 0;
+    if (index == size)
+        return false;
+    bool period = false;
+    bool digitBefore = false;
+    for (; index < size; ++index) {
+        const char16_t c = text.at(index).unicode();
+        if (c >= u'0' && c <= u'9') {
+            digitBefore = true;
+            continue;
+        }
+        if (c != u'.' || !fractions || period || !digitBefore)
+            return false;
+        period = true;
+        digitBefore = false;
+    }
+    return digitBefore;
 }
 
 // A type whose input reads whole numbers only: a literal with a fraction or
@@ -66,6 +107,86 @@ qint64 refusedCopyLine(const QString& context, const QString& relation)
     static const QRegularExpression line(QStringLiteral("^\\S+ (\\d+)"));
     const QRegularExpressionMatch match = line.match(QStringView(context).mid(prefix.size()));
     return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+}
+
+// What the COPY of a column needs to know of its mapping, read once.
+struct PostgresCopyColumn {
+    bool allowsNull = true;
+    bool numeric = false;
+    bool timestamp = false;
+    bool boolean = false;
+    bool wholeNumber = false;
+    // The array cast the INSERT writes names the column's own type.
+    bool arrayOfColumnType = false;
+};
+
+// What COPY is given for a value: its field appended to the row, the column
+// left to its default (the INSERT's DEFAULT), or nothing when only the
+// INSERT's literal gives the value. Follows literalForValue case by case.
+enum class PostgresCopyField { Written, Default, Unsupported };
+
+PostgresCopyField copyFieldForValue(const QVariant& value, const PostgresCopyColumn& column,
+                                    const PostgresNumberSigns& signs, QByteArray& row)
+{
+    static const QByteArray null = QByteArrayLiteral("\\N");
+    const bool isText = value.metaType().id() == QMetaType::QString;
+    if (isText && column.timestamp && static_cast<const QString*>(value.constData())->isEmpty())
+        return PostgresCopyField::Default;
+    if (isText && column.numeric) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (isPlainNumberText(text, signs.plainDecimals) && !column.boolean) {
+            if (column.wholeNumber && text.contains(u'.'))
+                return PostgresCopyField::Unsupported;
+            row.append(text.toLatin1());
+            return PostgresCopyField::Written;
+        }
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty()) {
+            if (column.allowsNull)
+                row.append(null);
+            return PostgresCopyField::Written;
+        }
+        if (column.boolean) {
+            QString flag = trimmed;
+            flag.remove(u',');
+            flag.remove(u'$');
+            row.append(QBString::boolValue(flag) ? "true" : "false");
+            return PostgresCopyField::Written;
+        }
+        if (trimmed.startsWith(u'{') && trimmed.endsWith(u'}')) {
+            // The INSERT casts the array to the type the import inferred; COPY
+            // reads it as the column's.
+            if (!column.arrayOfColumnType)
+                return PostgresCopyField::Unsupported;
+            PostgresCopyStream::appendField(row, trimmed);
+            return PostgresCopyField::Written;
+        }
+        if (const std::optional<QString> number = numberLiteral(trimmed, signs)) {
+            // The INSERT's assignment rounds a fraction; COPY's input refuses it.
+            if (column.wholeNumber && (number->contains(u'.') || number->contains(u'e') || number->contains(u'E')))
+                return PostgresCopyField::Unsupported;
+            row.append(number->toLatin1());
+            return PostgresCopyField::Written;
+        }
+        // The server refuses it as data, as it refuses the INSERT's literal.
+        PostgresCopyStream::appendField(row, trimmed);
+        return PostgresCopyField::Written;
+    }
+    if (isQBNull(value)) {
+        row.append(null);
+        return PostgresCopyField::Written;
+    }
+    if (isQBNullPlaceholder(value)) {
+        if (column.allowsNull)
+            row.append(null);
+        else
+            PostgresCopyStream::appendField(row, value.value<QBNullPlaceholder>().originalString());
+        return PostgresCopyField::Written;
+    }
+    if (!isText)
+        return PostgresCopyField::Unsupported;
+    PostgresCopyStream::appendField(row, *static_cast<const QString*>(value.constData()));
+    return PostgresCopyField::Written;
 }
 
 } // namespace
@@ -115,7 +236,7 @@ QString PostgresBulkInsertHelper::literalForValue(const QVariant& value, const Q
         if (trimmed.startsWith(u'{') && trimmed.endsWith(u'}'))
             return QStringLiteral("(%1::%2)").arg(quotedText(trimmed), mapping.inferredType());
         // Anything that reads as no number goes quoted, so the server rejects it as data.
-        return numberLiteral(trimmed, locale).value_or(quotedText(trimmed));
+        return numberLiteral(trimmed, PostgresNumberSigns(locale)).value_or(quotedText(trimmed));
     }
     if (isQBNull(value))
         return QStringLiteral("NULL");
@@ -176,66 +297,6 @@ bool PostgresBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Pr
         error);
 }
 
-PostgresBulkInsertHelper::CopyField PostgresBulkInsertHelper::copyFieldForValue(const QVariant& value,
-                                                                                const QBImportColumnMapping& mapping,
-                                                                                bool numeric, QByteArray& rows,
-                                                                                const QLocale& locale)
-{
-    static const QByteArray null = QByteArrayLiteral("\\N");
-    const QString type = mapping.inferredType().toLower();
-    const bool isText = value.metaType().id() == QMetaType::QString;
-    if (isText && type.contains(QLatin1String("timestamp")) && value.toString().isEmpty())
-        return CopyField::Default;
-    if (isText && numeric) {
-        const QString trimmed = value.toString().trimmed();
-        if (trimmed.isEmpty()) {
-            if (mapping.allowsNull())
-                rows.append(null);
-            return CopyField::Written;
-        }
-        if (type == QLatin1String("boolean") || type == QLatin1String("bool")) {
-            QString flag = trimmed;
-            flag.remove(u',');
-            flag.remove(u'$');
-            rows.append(QBString::boolValue(flag) ? "true" : "false");
-            return CopyField::Written;
-        }
-        const QString columnType = mapping.mappedColumnType().value_or(mapping.inferredType()).toLower();
-        if (trimmed.startsWith(u'{') && trimmed.endsWith(u'}')) {
-            // The INSERT casts the array to the type the import inferred; COPY
-            // reads it as the column's.
-            if (columnType != type)
-                return CopyField::Unsupported;
-            PostgresCopyStream::appendField(rows, trimmed);
-            return CopyField::Written;
-        }
-        if (const std::optional<QString> number = numberLiteral(trimmed, locale)) {
-            if (isWholeNumberType(columnType) && (number->contains(u'.') || number->contains(u'e') || number->contains(u'E')))
-                return CopyField::Unsupported;
-            rows.append(number->toLatin1());
-            return CopyField::Written;
-        }
-        // The server refuses it as data, as it refuses the INSERT's literal.
-        PostgresCopyStream::appendField(rows, trimmed);
-        return CopyField::Written;
-    }
-    if (isQBNull(value)) {
-        rows.append(null);
-        return CopyField::Written;
-    }
-    if (isQBNullPlaceholder(value)) {
-        if (mapping.allowsNull())
-            rows.append(null);
-        else
-            PostgresCopyStream::appendField(rows, value.value<QBNullPlaceholder>().originalString());
-        return CopyField::Written;
-    }
-    if (!isText)
-        return CopyField::Unsupported;
-    PostgresCopyStream::appendField(rows, value.toString());
-    return CopyField::Written;
-}
-
 bool PostgresBulkInsertHelper::copyRows(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                                         const QList<QBImportColumnMappingPtr>& mappings, const QList<bool>& numericFlags,
                                         const QStringList& names, const QString& escapedTable, const QLocale& locale,
@@ -247,6 +308,21 @@ bool PostgresBulkInsertHelper::copyRows(const BatchSource& nextBatch, const Prog
     const QString relation = settings().targetTable() ? settings().targetTable()->tablePath().value(
                                                             settings().targetTable()->tablePath().size() - 1)
                                                       : QString();
+    const PostgresNumberSigns signs(locale);
+    QList<PostgresCopyColumn> columns;
+    for (qsizetype column = 0; column < columnCount; ++column) {
+        const QBImportColumnMapping& mapping = *mappings.at(column);
+        const QString type = mapping.inferredType().toLower();
+        const QString columnType = mapping.mappedColumnType().value_or(mapping.inferredType()).toLower();
+        PostgresCopyColumn facts;
+        facts.allowsNull = mapping.allowsNull();
+        facts.numeric = numericFlags.at(column);
+        facts.timestamp = type.contains(QLatin1String("timestamp"));
+        facts.boolean = type == QLatin1String("boolean") || type == QLatin1String("bool");
+        facts.wholeNumber = isWholeNumberType(columnType);
+        facts.arrayOfColumnType = columnType == type;
+        columns.append(facts);
+    }
     PostgresCopyStream copy(*client());
     // The columns the open COPY leaves to their defaults (a timestamp given
     // no text), and the row it started at.
@@ -308,14 +384,13 @@ bool PostgresBulkInsertHelper::copyRows(const BatchSource& nextBatch, const Prog
                 const qsizetype mark = row.size();
                 if (!first)
                     row.append('\t');
-                const CopyField field =
-                    copyFieldForValue(values.at(column), *mappings.at(column), numericFlags.at(column), row, locale);
-                rowDefaulted[column] = field == CopyField::Default;
-                if (field == CopyField::Default)
+                const PostgresCopyField field = copyFieldForValue(values.at(column), columns.at(column), signs, row);
+                rowDefaulted[column] = field == PostgresCopyField::Default;
+                if (field == PostgresCopyField::Default)
                     row.truncate(mark);
                 else
                     first = false;
-                copied = field != CopyField::Unsupported;
+                copied = field != PostgresCopyField::Unsupported;
             }
             if (!copied) {
                 QBError runError;
@@ -335,18 +410,18 @@ bool PostgresBulkInsertHelper::copyRows(const BatchSource& nextBatch, const Prog
             if (!copy.isOpen()) {
                 if (!flushInserts(&runError))
                     return failWith(runError);
-                QStringList columns;
+                QStringList given;
                 for (qsizetype column = 0; column < columnCount; ++column) {
                     if (!rowDefaulted.at(column))
-                        columns.append(names.at(column));
+                        given.append(names.at(column));
                 }
                 // A row of defaults only: COPY needs a column, the INSERT has one.
-                if (columns.isEmpty()) {
+                if (given.isEmpty()) {
                     tuples.append(QStringLiteral("(%1)").arg(QStringList(columnCount, QStringLiteral("DEFAULT")).join(u',')));
                     continue;
                 }
                 const QString statement =
-                    QStringLiteral("COPY %1 (%2) FROM STDIN").arg(escapedTable, columns.join(u','));
+                    QStringLiteral("COPY %1 (%2) FROM STDIN").arg(escapedTable, given.join(u','));
                 if (!copy.start(statement, &runError))
                     return failWith(makeErrorFromError(runError, statement));
                 defaulted = rowDefaulted;

@@ -37,13 +37,6 @@ public:
     static QString literalForValue(const QVariant& value, const QBImportColumnMapping& mapping, bool numeric,
                                    const MorrowEscapingProtocol& escaper, const QLocale& locale = QLocale());
 
-    // What COPY is given for a value: its field appended to rows, the
-    // column left to its default (the INSERT's DEFAULT), or nothing when
-    // only the INSERT's literal gives the value.
-    enum class CopyField { Written, Default, Unsupported };
-    static CopyField copyFieldForValue(const QVariant& value, const QBImportColumnMapping& mapping, bool numeric,
-                                       QByteArray& rows, const QLocale& locale = QLocale());
-
 private:
     bool copyRows(const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                   const QList<std::shared_ptr<QBImportColumnMapping>>& mappings, const QList<bool>& numericFlags,
