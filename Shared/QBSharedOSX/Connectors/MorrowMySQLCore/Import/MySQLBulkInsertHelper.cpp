@@ -1,5 +1,8 @@
 #include "Import/MySQLBulkInsertHelper.h"
 
+#include "Client/MySQLClient.h"
+#include "Client/MySQLLocalDataLoad.h"
+
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -16,6 +19,33 @@
 #include <QUuid>
 
 #include <algorithm>
+
+namespace {
+
+// Rows one LOAD DATA takes: a multiple of the INSERTs' batch, so rows it
+// gives back to INSERTs go in the statements the INSERTs alone would send.
+constexpr qsizetype rowsPerLocalLoad = 20'000;
+
+// The column types whose values LOAD DATA converts from text as an INSERT
+// converts the literal the import writes for them (the base word of the
+// catalogue's type, "int(10) unsigned" being int).
+bool loadsAsInserted(const QString& type)
+{
+    static const QStringList words{
+        QStringLiteral("tinyint"),  QStringLiteral("smallint"),   QStringLiteral("mediumint"), QStringLiteral("int"),
+        QStringLiteral("integer"),  QStringLiteral("bigint"),     QStringLiteral("decimal"),   QStringLiteral("numeric"),
+        QStringLiteral("dec"),      QStringLiteral("float"),      QStringLiteral("double"),    QStringLiteral("real"),
+        QStringLiteral("char"),     QStringLiteral("varchar"),    QStringLiteral("tinytext"),  QStringLiteral("text"),
+        QStringLiteral("mediumtext"), QStringLiteral("longtext"), QStringLiteral("date"),      QStringLiteral("datetime"),
+        QStringLiteral("timestamp"), QStringLiteral("time"),      QStringLiteral("year")};
+    const QString lowered = type.trimmed().toLower();
+    qsizetype end = 0;
+    while (end < lowered.size() && lowered.at(end).isLetter())
+        ++end;
+    return words.contains(lowered.left(end));
+}
+
+} // namespace
 
 MySQLBulkInsertHelper::MySQLBulkInsertHelper(std::shared_ptr<MorrowDatabaseClient> client,
                                              const ImportHelperSettings& settings)
@@ -66,9 +96,173 @@ bool MySQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Progr
         if (engine && !engine->transactional)
             return insertWithoutRollback(*engine, nextBatch, progressBlock, error);
     }
+    bool loads = false;
+    if (!settings().generateOnlyFileHandle() && settings().targetTable()
+        && settings().insertMode() != SQLBulkInsertMode::insertOrReplace) {
+        auto* mysql = dynamic_cast<MySQLClient*>(client().get());
+        const std::optional<TableEngine> engine =
+            mysql ? tableEngine(*mysql, settings().targetTable()->tablePath(), *escaper) : std::nullopt;
+        const QList<QBImportColumnMappingPtr> mappings = insertedMappings();
+        // A table whose rows a savepoint takes back, no triggers, and values
+        // LOAD DATA reads as the INSERTs would.
+        loads = mysql && !mysql->sessionHasNoBackslashEscapes() && engine && !engine->name.isEmpty()
+                && engine->transactional && !engine->hasTriggers && !mappings.isEmpty()
+                && std::all_of(mappings.cbegin(), mappings.cend(), [](const QBImportColumnMappingPtr& mapping) {
+                       return loadsAsInserted(mapping->mappedColumnType().value_or(mapping->inferredType()));
+                   });
+    }
     return runInTransaction(
         QStringLiteral("START TRANSACTION;"), QStringLiteral("COMMIT;"), QStringLiteral("ROLLBACK;"), escapedTable,
-        [&](QBError* insertError) { return insertInto(escapedTable, nextBatch, progressBlock, insertError); }, error);
+        [&](QBError* insertError) {
+            if (loads)
+                return loadInto(escapedTable, nextBatch, progressBlock, insertError);
+            return insertInto(escapedTable, nextBatch, progressBlock, insertError);
+        },
+        error);
+}
+
+bool MySQLBulkInsertHelper::appendLoadField(QByteArray& row, const QVariant& value, bool isNumeric, bool allowsNull)
+{
+    static const QByteArray null = QByteArrayLiteral("\\N");
+    // As columnValueForInsert: NULL, a bare number, or a text the server converts.
+    if (isQBNull(value) || !value.isValid()) {
+        row.append(null);
+        return true;
+    }
+    if (isQBNullPlaceholder(value)) {
+        if (allowsNull)
+            row.append(null);
+        else
+            MySQLLocalDataLoad::appendField(row, value.value<QBNullPlaceholder>().originalString());
+        return true;
+    }
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (!isNumeric) {
+            MySQLLocalDataLoad::appendField(row, text);
+            return true;
+        }
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty()) {
+            row.append(allowsNull ? null : QByteArrayLiteral("0"));
+            return true;
+        }
+        if (QBEditRowHelper::isNumericLiteral(trimmed)) {
+            row.append(trimmed.toUtf8());
+            return true;
+        }
+        if (const std::optional<QString> number = QBCSVDataTypeDetector::plainNumberOfGroupedText(trimmed)) {
+            row.append(number->toUtf8());
+            return true;
+        }
+        MySQLLocalDataLoad::appendField(row, trimmed);
+        return true;
+    }
+    // Other values (an expression's) keep the INSERT's literal.
+    return false;
+}
+
+bool MySQLBulkInsertHelper::loadInto(const QString& escapedTable, const BatchSource& nextBatch,
+                                     const ProgressBlock& progressBlock, QBError* error)
+{
+    const QList<QBImportColumnMappingPtr> mappings = insertedMappings();
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc()->escaper();
+    const qsizetype columnCount = mappings.size();
+    QList<bool> numericFlags;
+    QList<bool> nullFlags;
+    QStringList names;
+    for (const QBImportColumnMappingPtr& mapping : mappings) {
+        numericFlags.append(isNumericType(mapping->mappedColumnType().value_or(mapping->inferredType())));
+        nullFlags.append(mapping->allowsNull());
+        names.append(escaper->escapeObject(mapping->mappedColumnName().value_or(QString())));
+    }
+    auto* mysql = static_cast<MySQLClient*>(client().get());
+    MySQLLocalDataLoad load;
+    const QString statement = QStringLiteral("LOAD DATA LOCAL INFILE %1 INTO TABLE %2 CHARACTER SET utf8mb4 (%3)")
+                                  .arg(escaper->escapeStringLiteral(load.fileName()), escapedTable, names.join(u','));
+    const QString savepoint = QStringLiteral("SAVEPOINT morrow_import_rows");
+    // Rows of the load under way, kept until the server took them.
+    QList<QVariantList> held;
+    QByteArray text;
+    bool everyValueLoads = true;
+    qint64 rowNumber = 0;
+    // Once a load was refused, the rest go as INSERTs.
+    bool loading = true;
+
+    const auto insertHeld = [&](QBError* insertError) {
+        return insertInto(escapedTable, MorrowBulkInsertProtocol::batchesOf(std::exchange(held, {}), m_batchInsertSize),
+                          nullptr, insertError);
+    };
+    // The held rows by LOAD DATA; a warning or an error there (LOAD DATA
+    // LOCAL keeps going where an INSERT stops) takes them back, and they go
+    // as the INSERTs that say what an INSERT says of them.
+    const auto flush = [&](QBError* flushError) {
+        if (held.isEmpty())
+            return true;
+        if (loading && everyValueLoads) {
+            unsigned int warnings = 0;
+            QBError loadError;
+            if (executeStatement(savepoint, &loadError)) {
+                if (load.run(*mysql, statement, text, &warnings, &loadError) && warnings == 0) {
+                    held.clear();
+                    text.clear();
+                    return true;
+                }
+                if (!loadError.isNull())
+                    loading = false;
+                QBError rollbackError;
+                if (!executeStatement(QStringLiteral("ROLLBACK TO SAVEPOINT morrow_import_rows"), &rollbackError)) {
+                    QBSetError(flushError, makeErrorFromError(rollbackError, std::nullopt));
+                    return false;
+                }
+            } else {
+                loading = false;
+            }
+        }
+        text.clear();
+        everyValueLoads = true;
+        return insertHeld(flushError);
+    };
+
+    for (;;) {
+        QBError sourceError;
+        std::optional<MorrowBulkInsertProtocol::Batch> batch = nextBatch(&sourceError);
+        if (!batch) {
+            if (sourceError) {
+                QBSetError(error, sourceError);
+                return false;
+            }
+            break;
+        }
+        for (QVariantList& row : batch->rows) {
+            ++rowNumber;
+            if (row.size() > columnCount) {
+                QBSetError(error, makeError(QStringLiteral("Row %1 has %2 values for %3 columns.")
+                                                .arg(rowNumber)
+                                                .arg(row.size())
+                                                .arg(columnCount),
+                                            std::nullopt));
+                return false;
+            }
+            if (loading && everyValueLoads) {
+                // A short row gets the INSERT's error.
+                everyValueLoads = row.size() == columnCount;
+                for (qsizetype column = 0; everyValueLoads && column < columnCount; ++column) {
+                    if (column > 0)
+                        text.append('\t');
+                    everyValueLoads =
+                        appendLoadField(text, row.at(column), numericFlags.at(column), nullFlags.at(column));
+                }
+                text.append('\n');
+            }
+            held.append(std::move(row));
+            if (held.size() >= rowsPerLocalLoad && !flush(error))
+                return false;
+        }
+        if (progressBlock)
+            progressBlock(batch->percent, QString());
+    }
+    return flush(error);
 }
 
 bool MySQLBulkInsertHelper::insertInto(const QString& escapedTable, const BatchSource& nextBatch,
