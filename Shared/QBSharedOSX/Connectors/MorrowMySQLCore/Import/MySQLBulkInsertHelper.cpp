@@ -16,9 +16,11 @@
 #include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Logging/QBLogHelper.h>
 
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -90,27 +92,22 @@ bool MySQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Progr
 {
     const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc()->escaper();
     const QString escapedTable = escapedTargetTable(*escaper);
+    std::optional<TableEngine> engine;
     if (!settings().generateOnlyFileHandle() && client() && settings().targetTable()) {
-        const std::optional<TableEngine> engine =
-            tableEngine(*client(), settings().targetTable()->tablePath(), *escaper);
+        engine = tableEngine(*client(), settings().targetTable()->tablePath(), *escaper);
         if (engine && !engine->transactional)
             return insertWithoutRollback(*engine, nextBatch, progressBlock, error);
     }
-    bool loads = false;
-    if (!settings().generateOnlyFileHandle() && settings().targetTable()
-        && settings().insertMode() != SQLBulkInsertMode::insertOrReplace) {
-        auto* mysql = dynamic_cast<MySQLClient*>(client().get());
-        const std::optional<TableEngine> engine =
-            mysql ? tableEngine(*mysql, settings().targetTable()->tablePath(), *escaper) : std::nullopt;
-        const QList<QBImportColumnMappingPtr> mappings = insertedMappings();
-        // A table whose rows a savepoint takes back, no triggers, and values
-        // LOAD DATA reads as the INSERTs would.
-        loads = mysql && !mysql->sessionHasNoBackslashEscapes() && engine && !engine->name.isEmpty()
-                && engine->transactional && !engine->hasTriggers && !mappings.isEmpty()
-                && std::all_of(mappings.cbegin(), mappings.cend(), [](const QBImportColumnMappingPtr& mapping) {
-                       return loadsAsInserted(mapping->mappedColumnType().value_or(mapping->inferredType()));
-                   });
-    }
+    // Plain inserts into a table whose rows a savepoint takes back, without
+    // triggers, of values LOAD DATA reads as the INSERTs would.
+    auto* mysql = dynamic_cast<MySQLClient*>(client().get());
+    const QList<QBImportColumnMappingPtr> mappings = insertedMappings();
+    const bool loads = mysql && engine && settings().insertMode() != SQLBulkInsertMode::insertOrReplace
+                       && !mysql->sessionHasNoBackslashEscapes() && !engine->name.isEmpty() && !engine->hasTriggers
+                       && !mappings.isEmpty()
+                       && std::all_of(mappings.cbegin(), mappings.cend(), [](const QBImportColumnMappingPtr& mapping) {
+                              return loadsAsInserted(mapping->mappedColumnType().value_or(mapping->inferredType()));
+                          });
     return runInTransaction(
         QStringLiteral("START TRANSACTION;"), QStringLiteral("COMMIT;"), QStringLiteral("ROLLBACK;"), escapedTable,
         [&](QBError* insertError) {
@@ -180,50 +177,73 @@ bool MySQLBulkInsertHelper::loadInto(const QString& escapedTable, const BatchSou
     MySQLLocalDataLoad load;
     const QString statement = QStringLiteral("LOAD DATA LOCAL INFILE %1 INTO TABLE %2 CHARACTER SET utf8mb4 (%3)")
                                   .arg(escaper->escapeStringLiteral(load.fileName()), escapedTable, names.join(u','));
-    const QString savepoint = QStringLiteral("SAVEPOINT morrow_import_rows");
-    // Rows of the load under way, kept until the server took them.
-    QList<QVariantList> held;
-    QByteArray text;
-    bool everyValueLoads = true;
-    qint64 rowNumber = 0;
+    // The rows of a part and their LOAD DATA text.
+    struct Part {
+        QList<QVariantList> rows;
+        QByteArray text;
+        bool loads = true;
+    };
+    // The part the server is loading, on a thread of its own while the next
+    // part is made; only that thread speaks to the session meanwhile.
+    Part flying;
+    std::thread loader;
+    bool flyingLoaded = false;
+    bool flyingStarted = false;
+    QBError flyingError;
     // Once a load was refused, the rest go as INSERTs.
     bool loading = true;
-
-    const auto insertHeld = [&](QBError* insertError) {
-        return insertInto(escapedTable, MorrowBulkInsertProtocol::batchesOf(std::exchange(held, {}), m_batchInsertSize),
-                          nullptr, insertError);
+    const auto waitForLoader = [&] {
+        if (loader.joinable())
+            loader.join();
     };
-    // The held rows by LOAD DATA; a warning or an error there (LOAD DATA
-    // LOCAL keeps going where an INSERT stops) takes them back, and they go
-    // as the INSERTs that say what an INSERT says of them.
-    const auto flush = [&](QBError* flushError) {
-        if (held.isEmpty())
+    const auto joined = qScopeGuard(waitForLoader);
+    const auto insertRows = [&](QList<QVariantList> rows, QBError* insertError) {
+        return insertInto(escapedTable, MorrowBulkInsertProtocol::batchesOf(std::move(rows), m_batchInsertSize), nullptr,
+                          insertError);
+    };
+    // Waits for the part in flight. A warning or an error there (LOAD DATA
+    // LOCAL keeps going where an INSERT stops) takes it back to its
+    // savepoint, and its rows go as the INSERTs that say what an INSERT
+    // says of them.
+    const auto settle = [&](QBError* settleError) {
+        if (!loader.joinable())
             return true;
-        if (loading && everyValueLoads) {
-            unsigned int warnings = 0;
-            QBError loadError;
-            if (executeStatement(savepoint, &loadError)) {
-                if (load.run(*mysql, statement, text, &warnings, &loadError) && warnings == 0) {
-                    held.clear();
-                    text.clear();
-                    return true;
-                }
-                if (!loadError.isNull())
-                    loading = false;
-                QBError rollbackError;
-                if (!executeStatement(QStringLiteral("ROLLBACK TO SAVEPOINT morrow_import_rows"), &rollbackError)) {
-                    QBSetError(flushError, makeErrorFromError(rollbackError, std::nullopt));
-                    return false;
-                }
-            } else {
-                loading = false;
+        loader.join();
+        Part part = std::exchange(flying, Part());
+        if (flyingLoaded)
+            return true;
+        if (!flyingError.isNull())
+            loading = false;
+        if (flyingStarted) {
+            QBError rollbackError;
+            if (!executeStatement(QStringLiteral("ROLLBACK TO SAVEPOINT morrow_import_rows"), &rollbackError)) {
+                QBSetError(settleError, makeErrorFromError(rollbackError, std::nullopt));
+                return false;
             }
         }
-        text.clear();
-        everyValueLoads = true;
-        return insertHeld(flushError);
+        return insertRows(std::move(part.rows), settleError);
+    };
+    const auto send = [&](Part part, QBError* sendError) {
+        if (!settle(sendError))
+            return false;
+        if (part.rows.isEmpty())
+            return true;
+        if (!loading || !part.loads)
+            return insertRows(std::move(part.rows), sendError);
+        flying = std::move(part);
+        flyingLoaded = false;
+        flyingStarted = false;
+        flyingError = QBError();
+        loader = std::thread([&] {
+            unsigned int warnings = 0;
+            flyingStarted = executeStatement(QStringLiteral("SAVEPOINT morrow_import_rows"), &flyingError);
+            flyingLoaded = flyingStarted && load.run(*mysql, statement, flying.text, &warnings, &flyingError) && warnings == 0;
+        });
+        return true;
     };
 
+    Part part;
+    qint64 rowNumber = 0;
     for (;;) {
         QBError sourceError;
         std::optional<MorrowBulkInsertProtocol::Batch> batch = nextBatch(&sourceError);
@@ -244,25 +264,25 @@ bool MySQLBulkInsertHelper::loadInto(const QString& escapedTable, const BatchSou
                                             std::nullopt));
                 return false;
             }
-            if (loading && everyValueLoads) {
+            part.loads = part.loads && loading;
+            if (part.loads) {
                 // A short row gets the INSERT's error.
-                everyValueLoads = row.size() == columnCount;
-                for (qsizetype column = 0; everyValueLoads && column < columnCount; ++column) {
+                part.loads = row.size() == columnCount;
+                for (qsizetype column = 0; part.loads && column < columnCount; ++column) {
                     if (column > 0)
-                        text.append('\t');
-                    everyValueLoads =
-                        appendLoadField(text, row.at(column), numericFlags.at(column), nullFlags.at(column));
+                        part.text.append('\t');
+                    part.loads = appendLoadField(part.text, row.at(column), numericFlags.at(column), nullFlags.at(column));
                 }
-                text.append('\n');
+                part.text.append('\n');
             }
-            held.append(std::move(row));
-            if (held.size() >= rowsPerLocalLoad && !flush(error))
+            part.rows.append(std::move(row));
+            if (part.rows.size() >= rowsPerLocalLoad && !send(std::exchange(part, Part()), error))
                 return false;
         }
         if (progressBlock)
             progressBlock(batch->percent, QString());
     }
-    return flush(error);
+    return send(std::move(part), error) && settle(error);
 }
 
 bool MySQLBulkInsertHelper::insertInto(const QString& escapedTable, const BatchSource& nextBatch,

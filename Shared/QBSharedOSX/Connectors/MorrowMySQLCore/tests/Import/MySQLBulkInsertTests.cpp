@@ -1,4 +1,5 @@
 #include "Client/MySQLClient.h"
+#include "Client/MySQLLocalDataLoad.h"
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Escaping/MySQLEscaper.h"
 #include "Import/MySQLBulkInsertHelper.h"
@@ -20,6 +21,8 @@
 #include <QBCore/Platform/QBNull.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -403,4 +406,33 @@ TEST(MySQLBulkInsert, LoadedRowsHoldWhatTheInsertsStoreAndFailAsTheyDo)
     EXPECT_EQ(sessions, QStringLiteral("Sleep|0"));
     EXPECT_EQ(mySQLAwkwardRows(dbc, loaded), stored);
     MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(loaded), QStringLiteral("DROP TABLE %1").arg(inserted)});
+}
+
+// A load's callbacks serve its own bytes for its own name only: a statement
+// naming a file of this machine gets nothing of it.
+TEST(MySQLBulkInsert, ALocalLoadServesOnlyItsOwnRows)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto dbc = MySQLTest::serverDetails();
+    const QString table = MySQLTest::uniqueName(QStringLiteral("local"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (a TEXT) ENGINE=InnoDB").arg(table)}).isNull());
+    QTemporaryDir folder;
+    const QString elsewhere = folder.filePath(QStringLiteral("secret.txt"));
+    QFile secret(elsewhere);
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("secret\n");
+    secret.close();
+    QBError error;
+    const auto client = MySQLTest::connectedClient(dbc, &error);
+    ASSERT_TRUE(client) << text(error.localizedDescription());
+    MySQLLocalDataLoad load;
+    unsigned int warnings = 0;
+    EXPECT_FALSE(load.run(*client, QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2 (a)").arg(elsewhere, table),
+                          QByteArray("own\n"), &warnings, &error));
+    EXPECT_TRUE(load.run(*client, QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2 (a)").arg(load.fileName(), table),
+                         QByteArray("own\\tand\\\\\n"), &warnings, &error))
+        << text(error.localizedDescription());
+    EXPECT_EQ(warnings, 0u);
+    EXPECT_EQ(mySQLScalar(dbc, QStringLiteral("SELECT GROUP_CONCAT(a) FROM %1").arg(table)), QStringLiteral("own\tand\\"));
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(table)});
 }
