@@ -7,6 +7,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/Platform/QBSystemLog.h>
+#include "Export/MorrowExportRowStream.h"
 #include "Preferences/QBNumberFormatter.h"
 #include <QBCore/QBCoreConstants.h>
 
@@ -330,9 +331,12 @@ std::optional<bool> CSVExporter::exportCopiedLines(const CopiedLinesSource& sour
         if (!copied) {
             // Nothing was written: the target is dropped, and the caller reads the rows.
             unsupported = true;
-            *readError = csvError(0, QStringLiteral("The rows cannot be copied as CSV."));
+            QBSetError(readError, csvError(0, QStringLiteral("The rows cannot be copied as CSV.")));
             return false;
         }
+        // Stopped by the lines block: the target is dropped as after a failed read.
+        if (!*copied && lineWritten && readError->isNull())
+            QBSetError(readError, MorrowExportRowStream::stoppedError());
         return *copied && lineWritten;
     });
     if (unsupported)

@@ -124,7 +124,20 @@ TEST(PostgresCSVCopy, CopiedRowsAreTheBytesTheExporterWritesOfTheReadRows)
     nullHoldingSeparator.setNullString(QStringLiteral("a,b"));
     EXPECT_EQ(copiedCSV(*client, QStringLiteral("SELECT * FROM odd"), nullHoldingSeparator, folder.filePath(QStringLiteral("n.csv"))),
               QByteArray("<not copied>"));
+    // A copy stopped part-way ends at once, without an error, the session idle.
+    qint64 piecesSeen = 0;
+    MorrowDatabaseClient::CSVCopyFormat plain;
+    QBError stopError;
+    const std::optional<bool> stopped = client->copyQueryAsCSV(
+        QStringLiteral("SELECT i, 'row ' || i FROM generate_series(1, 2000000) AS i"), plain, [](const QStringList&) {},
+        [&](const char*, qsizetype, qint64) { return ++piecesSeen < 2; }, &stopError);
+    ASSERT_TRUE(stopped);
+    EXPECT_FALSE(*stopped);
+    EXPECT_TRUE(stopError.isNull()) << stopError.localizedDescription().toStdString();
+    EXPECT_EQ(piecesSeen, 2);
     // The session is usable after every copy.
+    EXPECT_EQ(copiedCSV(*client, QStringLiteral("SELECT 1 AS one"), exporter, folder.filePath(QStringLiteral("one.csv"))),
+              QByteArray("one\r\n1\r\n"));
     EXPECT_EQ(database.column(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
                                              "AND state <> 'idle' AND pid <> pg_backend_pid()"))
                   .value(0),
