@@ -75,10 +75,12 @@ std::optional<bool> QBResultSetExportHelper::exportQueryByCopy(const ProgressBlo
     if (!format)
         return std::nullopt;
     std::optional<bool> copied;
+    bool reached = false;
     QBError failure;
     QBError poolError;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
+            reached = true;
             copied = csv->exportCopiedLines(
                 [&](const MorrowDatabaseClient::CSVColumnsBlock& columns, const MorrowDatabaseClient::CSVLinesBlock& lines,
                     QBError* readError) {
@@ -104,7 +106,12 @@ std::optional<bool> QBResultSetExportHelper::exportQueryByCopy(const ProgressBlo
                 &failure);
         },
         m_queryIdentifier, m_dbc, &poolError);
-    // No client: the rows' own read says why.
+    // No client: the rows' own read would fail as this did, a second wait later.
+    if (!reached && !poolError.isNull()) {
+        m_fetchFailed = true;
+        QBSetError(error, poolError);
+        return false;
+    }
     if (!copied)
         return std::nullopt;
     QBSetError(error, failure);
