@@ -3,6 +3,7 @@
 #include "Client/PostgresConnection.h"
 #include "Client/PostgresCopyStream.h"
 
+#include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/QBEditRowHelper.h>
@@ -200,6 +201,37 @@ PostgresBulkInsertHelper::PostgresBulkInsertHelper(std::shared_ptr<MorrowDatabas
 
 PostgresBulkInsertHelper::~PostgresBulkInsertHelper() = default;
 
+bool PostgresBulkInsertHelper::takesCopyAsInserts(const QString& escapedTable,
+                                                  const QList<QBImportColumnMappingPtr>& mappings,
+                                                  const MorrowEscapingProtocol& escaper)
+{
+    // COPY skips what an INSERT goes through: rules, a value refused for a
+    // column the server makes (an identity always generated, a generated
+    // column), statement triggers (fired once a COPY, once an INSERT
+    // statement); and it takes no view.
+    QStringList names;
+    for (const QBImportColumnMappingPtr& mapping : mappings)
+        names.append(escaper.escapeStringLiteral(mapping->mappedColumnName().value_or(QString())));
+    const QString sql =
+        QStringLiteral("SELECT c.relkind IN ('r', 'p')"
+                       " AND NOT EXISTS (SELECT 1 FROM pg_rewrite r WHERE r.ev_class = c.oid AND r.ev_type = '3')"
+                       " AND NOT EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal"
+                       " AND (t.tgtype & 1) = 0 AND (t.tgtype & 4) <> 0)"
+                       " AND NOT EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0"
+                       " AND NOT a.attisdropped AND (a.attidentity = 'a' OR a.attgenerated <> '')"
+                       " AND a.attname = ANY (ARRAY[%2]::text[]))"
+                       " FROM pg_class c WHERE c.oid = to_regclass(%1)")
+            .arg(escaper.escapeStringLiteral(escapedTable), names.join(u','));
+    QBError error;
+    const std::shared_ptr<DatabaseResultSet> rows = client()->executeQuery(sql, &error);
+    if (!rows || !rows->next(&error))
+        return false;
+    const bool takes = rows->boolForColumnIndex(0).toBool();
+    while (rows->next(nullptr)) {
+    }
+    return takes;
+}
+
 bool PostgresBulkInsertHelper::isNumericType(const QString& type)
 {
     static const QStringList words{
@@ -284,7 +316,8 @@ bool PostgresBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Pr
     };
     // Rows without an upsert go to the server through COPY; a statement
     // file gets the INSERTs a user can run.
-    const bool copies = conflict.isEmpty() && !settings().generateOnlyFileHandle() && client();
+    const bool copies = conflict.isEmpty() && !settings().generateOnlyFileHandle() && client()
+                        && takesCopyAsInserts(escapedTable, mappings, *escaper);
     return runInTransaction(
         QStringLiteral("BEGIN"), QStringLiteral("END"), QStringLiteral("ROLLBACK"), escapedTable,
         [&](QBError* insertError) {

@@ -367,3 +367,54 @@ TEST(PostgresBulkInsert, ARefusedValueOrACancelKeepsTheTableAsItWas)
               QStringLiteral("0"));
     EXPECT_EQ(database.column(QStringLiteral("SELECT string_agg(id || a, ',') FROM items")).value(0), QStringLiteral("1old"));
 }
+
+// Where COPY would not do what the INSERTs do (a view, a rule, a statement
+// trigger, a column the server generates), the rows go as the INSERTs.
+TEST(PostgresBulkInsert, ATableCopyWouldTreatOtherwiseGetsTheInserts)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase database(QStringLiteral("morrow_bulk_inserts"));
+    ASSERT_EQ(database.exec(QStringLiteral(
+                  "CREATE TABLE plain (id integer, a text, b numeric);"
+                  "CREATE TABLE base (id integer, a text, b numeric); CREATE VIEW items_view AS SELECT * FROM base;"
+                  "CREATE TABLE ruled (id integer, a text, b numeric); CREATE TABLE diverted (id integer, a text, b numeric);"
+                  "CREATE RULE divert AS ON INSERT TO ruled DO INSTEAD INSERT INTO diverted VALUES (NEW.*);"
+                  "CREATE TABLE counted (id integer, a text, b numeric); CREATE TABLE statements (n integer);"
+                  "CREATE FUNCTION count_statement() RETURNS trigger LANGUAGE plpgsql AS "
+                  "$$BEGIN INSERT INTO statements VALUES (1); RETURN NULL; END$$;"
+                  "CREATE TRIGGER counting AFTER INSERT ON counted FOR EACH STATEMENT EXECUTE FUNCTION count_statement();"
+                  "CREATE TABLE made (id integer GENERATED ALWAYS AS IDENTITY, a text, b numeric)")),
+              QString());
+    const auto dbc = database.details();
+    struct Case {
+        const char* table;
+        bool copies;
+        bool inserts;
+        const char* check;
+        const char* expected;
+    };
+    const QList<Case> cases = {
+        {"plain", true, true, "SELECT count(*) FROM plain", "2"},
+        {"items_view", false, true, "SELECT count(*) FROM base", "2"},
+        {"ruled", false, true, "SELECT (SELECT count(*) FROM ruled) || '|' || (SELECT count(*) FROM diverted)", "0|2"},
+        {"counted", false, true, "SELECT count(*) FROM statements", "1"},
+        {"made", false, false, "SELECT count(*) FROM made", "0"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.table);
+        auto settings = settingsFor(itemColumns);
+        settings.targetTable()->setTablePath({QStringLiteral("public"), QString::fromUtf8(entry.table)});
+        QStringList statements;
+        QBError error;
+        const bool inserted = insert(dbc, settings,
+                                     {{QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("1")},
+                                      {QStringLiteral("2"), QStringLiteral("y"), QStringLiteral("2")}},
+                                     &error, &statements);
+        EXPECT_EQ(inserted, entry.inserts) << error.localizedDescription().toStdString();
+        EXPECT_EQ(statements.isEmpty(), entry.copies);
+        if (!entry.inserts)
+            EXPECT_NE(error.localizedDescription().indexOf(QStringLiteral("cannot insert a non-DEFAULT value into column")), -1)
+                << error.localizedDescription().toStdString();
+        EXPECT_EQ(database.column(QString::fromUtf8(entry.check)).value(0).toStdString(), entry.expected);
+    }
+}
