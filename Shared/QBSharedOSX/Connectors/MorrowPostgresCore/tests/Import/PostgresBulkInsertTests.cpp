@@ -412,9 +412,10 @@ TEST(PostgresBulkInsert, ATableCopyWouldTreatOtherwiseGetsTheInserts)
                                      &error, &statements);
         EXPECT_EQ(inserted, entry.inserts) << error.localizedDescription().toStdString();
         EXPECT_EQ(statements.isEmpty(), entry.copies);
-        if (!entry.inserts)
+        if (!entry.inserts) {
             EXPECT_NE(error.localizedDescription().indexOf(QStringLiteral("cannot insert a non-DEFAULT value into column")), -1)
                 << error.localizedDescription().toStdString();
+        }
         EXPECT_EQ(database.column(QString::fromUtf8(entry.check)).value(0).toStdString(), entry.expected);
     }
 }
