@@ -25,10 +25,6 @@ public:
     bool run(MySQLClient& client, const QString& statement, const QByteArray& data, unsigned int* warnings,
              QBError* error = nullptr);
 
-    // A text escaped as a field of LOAD DATA's default format (tab between
-    // fields, backslash escapes), appended as UTF-8.
-    static void appendField(QByteArray& rows, const QString& text);
-
 private:
     QString m_fileName;
 };

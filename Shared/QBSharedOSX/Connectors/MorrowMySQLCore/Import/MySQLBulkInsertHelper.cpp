@@ -8,6 +8,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/QBEditRowHelper.h>
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
+#include <MorrowCore/Import/MorrowBulkLoadText.h>
 #include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Import/QBImportColumnMapping.h>
@@ -120,28 +121,30 @@ bool MySQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Progr
 
 bool MySQLBulkInsertHelper::appendLoadField(QByteArray& row, const QVariant& value, bool isNumeric, bool allowsNull)
 {
-    static const QByteArray null = QByteArrayLiteral("\\N");
     // As columnValueForInsert: NULL, a bare number, or a text the server converts.
     if (isQBNull(value) || !value.isValid()) {
-        row.append(null);
+        MorrowBulkLoadText::appendNull(row);
         return true;
     }
     if (isQBNullPlaceholder(value)) {
         if (allowsNull)
-            row.append(null);
+            MorrowBulkLoadText::appendNull(row);
         else
-            MySQLLocalDataLoad::appendField(row, value.value<QBNullPlaceholder>().originalString());
+            MorrowBulkLoadText::appendField(row, value.value<QBNullPlaceholder>().originalString());
         return true;
     }
     if (value.metaType().id() == QMetaType::QString) {
         const QString& text = *static_cast<const QString*>(value.constData());
         if (!isNumeric) {
-            MySQLLocalDataLoad::appendField(row, text);
+            MorrowBulkLoadText::appendField(row, text);
             return true;
         }
         const QString trimmed = text.trimmed();
         if (trimmed.isEmpty()) {
-            row.append(allowsNull ? null : QByteArrayLiteral("0"));
+            if (allowsNull)
+                MorrowBulkLoadText::appendNull(row);
+            else
+                row.append('0');
             return true;
         }
         if (QBEditRowHelper::isNumericLiteral(trimmed)) {
@@ -152,7 +155,7 @@ bool MySQLBulkInsertHelper::appendLoadField(QByteArray& row, const QVariant& val
             row.append(number->toUtf8());
             return true;
         }
-        MySQLLocalDataLoad::appendField(row, trimmed);
+        MorrowBulkLoadText::appendField(row, trimmed);
         return true;
     }
     // Other values (an expression's) keep the INSERT's literal.
@@ -270,10 +273,10 @@ bool MySQLBulkInsertHelper::loadInto(const QString& escapedTable, const BatchSou
                 part.loads = row.size() == columnCount;
                 for (qsizetype column = 0; part.loads && column < columnCount; ++column) {
                     if (column > 0)
-                        part.text.append('\t');
+                        part.text.append(MorrowBulkLoadText::fieldSeparator);
                     part.loads = appendLoadField(part.text, row.at(column), numericFlags.at(column), nullFlags.at(column));
                 }
-                part.text.append('\n');
+                part.text.append(MorrowBulkLoadText::rowEnd);
             }
             part.rows.append(std::move(row));
             if (part.rows.size() >= rowsPerLocalLoad && !send(std::exchange(part, Part()), error))

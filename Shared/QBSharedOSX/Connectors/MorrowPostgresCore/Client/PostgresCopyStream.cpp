@@ -143,28 +143,3 @@ void PostgresCopyStream::abort(const QString& reason)
     PQputCopyEnd(handle, reason.toUtf8().constData());
     finishOn(handle);
 }
-
-void PostgresCopyStream::appendField(QByteArray& rows, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    const char* data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype plain = 0;
-    for (qsizetype index = 0; index < size; ++index) {
-        const char c = data[index];
-        char escaped = 0;
-        switch (c) {
-        case '\\': escaped = '\\'; break;
-        case '\n': escaped = 'n'; break;
-        case '\r': escaped = 'r'; break;
-        case '\t': escaped = 't'; break;
-        default: continue;
-        }
-        rows.append(data + plain, index - plain);
-        rows.append('\\');
-        rows.append(escaped);
-        plain = index + 1;
-    }
-    rows.append(data + plain, size - plain);
-}
-

@@ -13,7 +13,7 @@ class QBError;
 struct pg_conn;
 
 // One COPY … FROM STDIN on a client's session: started, fed with rows in
-// COPY's text format, then ended or refused, so the session is idle again
+// COPY's text format (MorrowBulkLoadText), then ended or refused, so the session is idle again
 // after it whatever happened. Its start and finish are the ones every COPY
 // of the connector goes through (PostgresCopyPipe's too).
 class MORROWPOSTGRESCORE_EXPORT PostgresCopyStream {
@@ -39,9 +39,6 @@ public:
     bool end(QBError* error = nullptr, QString* context = nullptr);
     // Ends the COPY refused with the reason: nothing of it is kept.
     void abort(const QString& reason);
-
-    // A text escaped as a field of COPY's text format (UTF-8), appended.
-    static void appendField(QByteArray& rows, const QString& text);
 
     // The steps every COPY of the connector takes on a session. start: empty
     // when the server is ready for the data (COPY_IN) or sends it (COPY_OUT),

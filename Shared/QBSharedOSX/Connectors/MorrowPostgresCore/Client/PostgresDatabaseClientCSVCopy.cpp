@@ -2,6 +2,9 @@
 
 #include "Client/PostgresConnection.h"
 #include "Client/PostgresCopyStream.h"
+#include "Connection/PostgresDatabaseConnectionDetails.h"
+
+#include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 
 #include <QBCore/Platform/QBError.h>
 
@@ -25,13 +28,6 @@ bool isCSVCopyCharacter(QChar character)
 {
     const char16_t c = character.unicode();
     return c != 0 && c != u'\r' && c != u'\n' && c < 0x80;
-}
-
-QString csvCopyLiteral(const QString& text)
-{
-    QString inner = text;
-    inner.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + inner + u'\'';
 }
 
 // One row of COPY's CSV as CSVExporter writes it: a field COPY quoted only
@@ -122,6 +118,7 @@ std::optional<bool> PostgresDatabaseClient::copyQueryAsCSV(const QString& query,
         PQclear(described);
         return std::nullopt;
     }
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = PostgresDatabaseConnectionDetails::sharedEscaper();
     QStringList names;
     QStringList selected;
     QSet<QString> seen;
@@ -132,6 +129,7 @@ std::optional<bool> PostgresDatabaseClient::copyQueryAsCSV(const QString& query,
         names.append(name);
         repeated = repeated || seen.contains(name);
         seen.insert(name);
+        // Always quoted: a name that looks quoted already is still the column's own text.
         const QString column = QStringLiteral("copied.\"%1\"").arg(QString(name).replace(u'"', QStringLiteral("\"\"")));
         if (PQftype(described, field) == csvCopyBooleanType) {
             booleans = true;
@@ -145,8 +143,9 @@ std::optional<bool> PostgresDatabaseClient::copyQueryAsCSV(const QString& query,
         return std::nullopt;
     const QString rows = booleans ? QStringLiteral("SELECT %1 FROM (%2) AS copied").arg(selected.join(u','), inner) : inner;
     const QString statement = QStringLiteral("COPY (%1) TO STDOUT WITH (FORMAT csv, DELIMITER %2, QUOTE %3, NULL %4)")
-                                  .arg(rows, csvCopyLiteral(format.separator), csvCopyLiteral(format.qualifier),
-                                       csvCopyLiteral(format.nullText));
+                                  .arg(rows, escaper->escapeStringLiteral(format.separator),
+                                       escaper->escapeStringLiteral(format.qualifier),
+                                       escaper->escapeStringLiteral(format.nullText));
     noteStatementStarted();
     const QString failure = PostgresCopyStream::startOn(handle, statement, false);
     if (!failure.isEmpty()) {

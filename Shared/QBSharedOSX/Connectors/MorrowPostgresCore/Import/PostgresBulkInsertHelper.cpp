@@ -8,6 +8,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/QBEditRowHelper.h>
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
+#include <MorrowCore/Import/MorrowBulkLoadText.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Import/QBImportColumnMapping.h>
 #include <QBCore/Extensions/StringBoolValue.h>
@@ -129,7 +130,6 @@ enum class PostgresCopyField { Written, Default, Unsupported };
 PostgresCopyField copyFieldForValue(const QVariant& value, const PostgresCopyColumn& column,
                                     const PostgresNumberSigns& signs, QByteArray& row)
 {
-    static const QByteArray null = QByteArrayLiteral("\\N");
     const bool isText = value.metaType().id() == QMetaType::QString;
     if (isText && column.timestamp && static_cast<const QString*>(value.constData())->isEmpty())
         return PostgresCopyField::Default;
@@ -144,7 +144,7 @@ PostgresCopyField copyFieldForValue(const QVariant& value, const PostgresCopyCol
         const QString trimmed = text.trimmed();
         if (trimmed.isEmpty()) {
             if (column.allowsNull)
-                row.append(null);
+                MorrowBulkLoadText::appendNull(row);
             return PostgresCopyField::Written;
         }
         if (column.boolean) {
@@ -159,7 +159,7 @@ PostgresCopyField copyFieldForValue(const QVariant& value, const PostgresCopyCol
             // reads it as the column's.
             if (!column.arrayOfColumnType)
                 return PostgresCopyField::Unsupported;
-            PostgresCopyStream::appendField(row, trimmed);
+            MorrowBulkLoadText::appendField(row, trimmed);
             return PostgresCopyField::Written;
         }
         if (const std::optional<QString> number = numberLiteral(trimmed, signs)) {
@@ -170,23 +170,23 @@ PostgresCopyField copyFieldForValue(const QVariant& value, const PostgresCopyCol
             return PostgresCopyField::Written;
         }
         // The server refuses it as data, as it refuses the INSERT's literal.
-        PostgresCopyStream::appendField(row, trimmed);
+        MorrowBulkLoadText::appendField(row, trimmed);
         return PostgresCopyField::Written;
     }
     if (isQBNull(value)) {
-        row.append(null);
+        MorrowBulkLoadText::appendNull(row);
         return PostgresCopyField::Written;
     }
     if (isQBNullPlaceholder(value)) {
         if (column.allowsNull)
-            row.append(null);
+            MorrowBulkLoadText::appendNull(row);
         else
-            PostgresCopyStream::appendField(row, value.value<QBNullPlaceholder>().originalString());
+            MorrowBulkLoadText::appendField(row, value.value<QBNullPlaceholder>().originalString());
         return PostgresCopyField::Written;
     }
     if (!isText)
         return PostgresCopyField::Unsupported;
-    PostgresCopyStream::appendField(row, *static_cast<const QString*>(value.constData()));
+    MorrowBulkLoadText::appendField(row, *static_cast<const QString*>(value.constData()));
     return PostgresCopyField::Written;
 }
 
@@ -378,8 +378,8 @@ bool PostgresBulkInsertHelper::copyRows(const BatchSource& nextBatch, const Prog
         if (line > 0) {
             QVariantMap info = refused.userInfo();
             info.insert(QBLocalizedDescriptionKey, QStringLiteral("%1\n\nRow %2 of the import was refused.")
-                                                      .arg(refused.localizedDescription())
-                                                      .arg(firstCopiedRow + line - 1));
+                                                      .arg(refused.localizedDescription(),
+                                                           QString::number(firstCopiedRow + line - 1)));
             refused = QBError(refused.domain(), refused.code(), info);
         }
         QBSetError(endError, refused);
@@ -416,7 +416,7 @@ bool PostgresBulkInsertHelper::copyRows(const BatchSource& nextBatch, const Prog
             for (qsizetype column = 0; copied && column < columnCount; ++column) {
                 const qsizetype mark = row.size();
                 if (!first)
-                    row.append('\t');
+                    row.append(MorrowBulkLoadText::fieldSeparator);
                 const PostgresCopyField field = copyFieldForValue(values.at(column), columns.at(column), signs, row);
                 rowDefaulted[column] = field == PostgresCopyField::Default;
                 if (field == PostgresCopyField::Default)
@@ -461,7 +461,7 @@ bool PostgresBulkInsertHelper::copyRows(const BatchSource& nextBatch, const Prog
                 firstCopiedRow = rowNumber;
             }
             copy.rows().append(row);
-            copy.rows().append('\n');
+            copy.rows().append(MorrowBulkLoadText::rowEnd);
             if (!copy.send(false, &runError)) {
                 // The server's own reason, when it ended the COPY early.
                 QBError refused;
