@@ -6,6 +6,16 @@
 // the sqlite3 shell .imports the same file into an in-memory database. The
 // counter "vs_sqlite3" is the shell's time over the import's (above 1.0 is
 // faster than the shell), and the *_s counters say where the time goes.
+//
+// BM_PostgresImport and BM_MariaDBImport import 200,000 rows of the same
+// shape into an empty table of the test servers (MORROW_TEST_PG,
+// MORROW_TEST_MYSQL, started by scripts/bench) along the path that runs
+// once Import is pressed (the file read again, its rows mapped and
+// inserted), beside the engine's own loader of the same file into a table
+// like it in the same iteration: psql's "\copy t from 'f' csv header" and
+// the mariadb client's LOAD DATA LOCAL INFILE. "ratio_vs_psql" and
+// "ratio_vs_load_data" are the tool's seconds over ours (above 1.0 is
+// faster than the tool).
 #include <QBSharedOSX/Import/QBCSVImportHelper.h>
 
 #include <QBSharedOSX/Import/ImportColumnMappingViewModel.h>
@@ -21,6 +31,10 @@
 #include <MorrowHelpers/Import/QBImportSourceInfo.h>
 #include <MorrowHelpers/Import/QBImportTableColumnModel.h>
 #include <MorrowHelpers/Import/QBImportTableModel.h>
+#include <MorrowMySQLCore/Connection/MySQLDatabaseConnectionDetails.h>
+#include <MorrowMySQLCore/MorrowMySQLCoreRegistration.h>
+#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
+#include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <MorrowSQLite/Connection/SQLiteDatabaseConnectionDetails.h>
 #include <MorrowSQLite/MorrowSQLiteRegistration.h>
 #include <QBCore/Platform/QBError.h>
@@ -32,6 +46,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -43,26 +58,36 @@
 namespace {
 
 constexpr qint64 kRows = 1'000'000;
+constexpr qint64 kServerRows = 200'000;
 const char* const kCreate = "CREATE TABLE t (id integer, c1 integer, c2 integer, c3 decimal, c4 decimal, c5 varchar(32), "
                             "c6 varchar(32), c7 varchar(8), c8 varchar(32), c9 varchar(16))";
+
+// The benchmark's rows as a CSV file with a header line.
+void writeRowsFile(const QString& path, qint64 rows)
+{
+    std::FILE* file = std::fopen(path.toUtf8().constData(), "wb");
+    std::fputs("id,c1,c2,c3,c4,c5,c6,c7,c8,c9\n", file);
+    for (qint64 row = 0; row < rows; ++row) {
+        const long long r = row;
+        const char* note = row % 50 == 0 ? "\"note, with comma\"" : row % 100 == 1 ? "\"say \"\"hi\"\"\"" : "plain note";
+        std::fprintf(file, "%lld,%lld,%lld,%.1f,%.2f,customer name %lld,%s,C%05lld,2024-01-02 03:04:05,%s\n", r, r * 7,
+                     r % 1000, double(r) * 0.5, double(r % 10000) / 4.0, r, note, r % 99991,
+                     row % 10 == 0 ? "" : "O'Brien");
+    }
+    std::fclose(file);
+}
 
 struct Fixture {
     QTemporaryDir dir;
     QString csvPath;
+    QString serverCsvPath;
     Fixture()
     {
         QBSystemLog::setSink([](const QString&) {});
         csvPath = dir.filePath(QStringLiteral("rows.csv"));
-        std::FILE* file = std::fopen(csvPath.toUtf8().constData(), "wb");
-        std::fputs("id,c1,c2,c3,c4,c5,c6,c7,c8,c9\n", file);
-        for (qint64 row = 0; row < kRows; ++row) {
-            const long long r = row;
-            const char* note = row % 50 == 0 ? "\"note, with comma\"" : row % 100 == 1 ? "\"say \"\"hi\"\"\"" : "plain note";
-            std::fprintf(file, "%lld,%lld,%lld,%.1f,%.2f,customer name %lld,%s,C%05lld,2024-01-02 03:04:05,%s\n", r, r * 7,
-                         r % 1000, double(r) * 0.5, double(r % 10000) / 4.0, r, note, r % 99991,
-                         row % 10 == 0 ? "" : "O'Brien");
-        }
-        std::fclose(file);
+        writeRowsFile(csvPath, kRows);
+        serverCsvPath = dir.filePath(QStringLiteral("server_rows.csv"));
+        writeRowsFile(serverCsvPath, kServerRows);
     }
 
     // A new, empty database file (no bytes: SQLite's empty database), as
@@ -314,16 +339,232 @@ void BM_Sqlite3ShellImport(benchmark::State& state)
     state.counters["rows_per_s"] = double(kRows) * double(state.iterations()) / seconds;
 }
 
+// A server's program with the given arguments and environment; false when it failed.
+bool runTool(const QString& program, const QStringList& arguments, const QStringList& environment = {})
+{
+    QProcess process;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : environment)
+        variables.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    process.setProcessEnvironment(variables);
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program), process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+QString serverHost(const char* variable)
+{
+    return qEnvironmentVariable(variable).section(u':', 0, 0);
+}
+
+QString serverPort(const char* variable)
+{
+    return qEnvironmentVariable(variable).section(u':', 1);
+}
+
+bool psqlRun(const QString& command)
+{
+    return runTool(QStringLiteral("psql"),
+                   {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                    QStringLiteral("-h"), serverHost("MORROW_TEST_PG"), QStringLiteral("-p"), serverPort("MORROW_TEST_PG"),
+                    QStringLiteral("-U"), qEnvironmentVariable("MORROW_TEST_PG_USER"), QStringLiteral("-d"),
+                    QStringLiteral("postgres"), QStringLiteral("-c"), command});
+}
+
+bool mariadbRun(const QString& statement)
+{
+    return runTool(QStringLiteral("mariadb"),
+                   {QStringLiteral("--no-defaults"), QStringLiteral("--local-infile=1"), QStringLiteral("-h"),
+                    serverHost("MORROW_TEST_MYSQL"), QStringLiteral("-P"), serverPort("MORROW_TEST_MYSQL"),
+                    QStringLiteral("-u"), qEnvironmentVariable("MORROW_TEST_MYSQL_USER"),
+                    qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"), QStringLiteral("-e"), statement},
+                   {QStringLiteral("MYSQL_PWD=") + qEnvironmentVariable("MORROW_TEST_MYSQL_PASSWORD")});
+}
+
+// Mappings of the file's columns onto the table's columns of the same
+// names, with the table's types, as the mapping window makes them for an
+// existing table.
+QList<QBImportColumnMappingPtr> serverMappings(const QStringList& types)
+{
+    const QStringList names = {QStringLiteral("id"), QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"),
+                               QStringLiteral("c4"), QStringLiteral("c5"), QStringLiteral("c6"), QStringLiteral("c7"),
+                               QStringLiteral("c8"), QStringLiteral("c9")};
+    QList<QBImportColumnMappingPtr> mappings;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        auto mapping = std::make_shared<QBImportColumnMapping>(QBImportSourceInfo::field(names.at(i)), names.at(i),
+                                                               types.at(i), true, std::nullopt);
+        mapping->setInferredType(types.at(i));
+        mappings.append(mapping);
+    }
+    return mappings;
+}
+
+// What runs once Import is pressed: the file's first reading (done when it
+// was picked) is outside the time, the second reading streamed through the
+// mapping into the server's table is in it.
+bool serverImport(const std::shared_ptr<MorrowDBC>& dbc, const QString& csvPath, const QStringList& tablePath,
+                  const QStringList& types, double* seconds, QBError* error)
+{
+    QString copy;
+    if (!QBCSVImportHelper::prepareTempCSV(csvPath, 0, nullptr, &copy, error))
+        return false;
+    std::optional<QBImportSourceData> data =
+        QBCSVImportHelper::readCSVFirstPass(copy, ',', true, false, true, nullptr, error);
+    if (!data) {
+        QFile::remove(copy);
+        return false;
+    }
+    const std::shared_ptr<QBDatabaseImportHelper> helper = dbc->createDatabaseImportHelper();
+    auto table = std::make_shared<QBImportTableModel>();
+    table->setTablePath(tablePath);
+    auto source = std::make_shared<QBImportFieldsAndData>(data->columnNames, data->rows);
+    source->setRowStream(std::exchange(data->rowStream, nullptr));
+    data.reset();
+    const ImportHelperSettings settings(std::move(source), false, serverMappings(types), table,
+                                        qint64(SQLBulkInsertMode::insert), 0, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const QBError failure = helper->doImport(dbc, settings, [](double, const QString&) {});
+    *seconds = BenchSupport::secondsSince(start);
+    QFile::remove(copy);
+    if (!failure.isNull()) {
+        QBSetError(error, failure);
+        return false;
+    }
+    return true;
+}
+
+void BM_PostgresImport(benchmark::State& state)
+{
+    if (qEnvironmentVariableIsEmpty("MORROW_TEST_PG") || QStandardPaths::findExecutable(QStringLiteral("psql")).isEmpty()) {
+        state.SkipWithError("needs the PostgreSQL test server (MORROW_TEST_PG) and psql");
+        return;
+    }
+    Fixture& data = fixture();
+    auto dbc = std::make_shared<PostgresDatabaseConnectionDetails>();
+    dbc->setConnectionId(QStringLiteral("import_csv_postgres"));
+    dbc->setHost(serverHost("MORROW_TEST_PG"));
+    dbc->setPort(serverPort("MORROW_TEST_PG").toULongLong());
+    dbc->setUsername(qEnvironmentVariable("MORROW_TEST_PG_USER"));
+    dbc->setDatabase(QStringLiteral("postgres"));
+    const QString create = QString::fromLatin1(kCreate).replace(QStringLiteral("decimal"), QStringLiteral("numeric"));
+    const QStringList types = {QStringLiteral("integer"), QStringLiteral("integer"), QStringLiteral("integer"),
+                               QStringLiteral("numeric"), QStringLiteral("numeric"), QStringLiteral("character varying(32)"),
+                               QStringLiteral("character varying(32)"), QStringLiteral("character varying(8)"),
+                               QStringLiteral("character varying(32)"), QStringLiteral("character varying(16)")};
+    const QString ours = QStringLiteral("import_csv_ours");
+    const QString tool = QStringLiteral("import_csv_psql");
+    double seconds = 0;
+    double toolSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!psqlRun(QStringLiteral("DROP TABLE IF EXISTS %1; DROP TABLE IF EXISTS %2; %3; %4")
+                         .arg(ours, tool, QString(create).replace(QStringLiteral("TABLE t"), QStringLiteral("TABLE ") + ours),
+                              QString(create).replace(QStringLiteral("TABLE t"), QStringLiteral("TABLE ") + tool)))) {
+            state.SkipWithError("the tables could not be made");
+            return;
+        }
+        // The tool first, in the same iteration, so both see the same load.
+        const auto start = std::chrono::steady_clock::now();
+        if (!psqlRun(QStringLiteral("\\copy %1 from '%2' csv header").arg(tool, data.serverCsvPath))) {
+            state.SkipWithError("psql's \\copy failed");
+            return;
+        }
+        toolSeconds += BenchSupport::secondsSince(start);
+        double run = 0;
+        QBError error;
+        if (!serverImport(dbc, data.serverCsvPath, {QStringLiteral("public"), ours}, types, &run, &error)) {
+            state.SkipWithError(("the import failed: " + error.localizedDescription()).toUtf8().constData());
+            return;
+        }
+        seconds += run;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
+    psqlRun(QStringLiteral("DROP TABLE IF EXISTS %1; DROP TABLE IF EXISTS %2").arg(ours, tool));
+    const double runs = double(state.iterations());
+    state.counters["rows_per_s"] = double(kServerRows) * runs / seconds;
+    state.counters["ours_s"] = seconds / runs;
+    state.counters["psql_s"] = toolSeconds / runs;
+    state.counters["ratio_vs_psql"] = toolSeconds / seconds;
+}
+
+void BM_MariaDBImport(benchmark::State& state)
+{
+    if (qEnvironmentVariableIsEmpty("MORROW_TEST_MYSQL") || QStandardPaths::findExecutable(QStringLiteral("mariadb")).isEmpty()) {
+        state.SkipWithError("needs the MariaDB test server (MORROW_TEST_MYSQL) and the mariadb client");
+        return;
+    }
+    Fixture& data = fixture();
+    auto dbc = std::make_shared<MySQLDatabaseConnectionDetails>();
+    dbc->setConnectionId(QStringLiteral("import_csv_mariadb"));
+    dbc->setHost(serverHost("MORROW_TEST_MYSQL"));
+    dbc->setPort(serverPort("MORROW_TEST_MYSQL").toULongLong());
+    dbc->setUsername(qEnvironmentVariable("MORROW_TEST_MYSQL_USER"));
+    dbc->setPassword(qEnvironmentVariable("MORROW_TEST_MYSQL_PASSWORD"));
+    dbc->setDatabase(qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"));
+    const QString create = QString::fromLatin1(kCreate).replace(QStringLiteral("decimal"), QStringLiteral("decimal(12,2)"));
+    const QStringList types = {QStringLiteral("int"),         QStringLiteral("int"),         QStringLiteral("int"),
+                               QStringLiteral("decimal(12,2)"), QStringLiteral("decimal(12,2)"), QStringLiteral("varchar(32)"),
+                               QStringLiteral("varchar(32)"), QStringLiteral("varchar(8)"),  QStringLiteral("varchar(32)"),
+                               QStringLiteral("varchar(16)")};
+    const QString ours = QStringLiteral("import_csv_ours");
+    const QString tool = QStringLiteral("import_csv_load_data");
+    double seconds = 0;
+    double toolSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!mariadbRun(QStringLiteral("DROP TABLE IF EXISTS %1, %2; %3 ENGINE=InnoDB; %4 ENGINE=InnoDB")
+                            .arg(ours, tool, QString(create).replace(QStringLiteral("TABLE t"), QStringLiteral("TABLE ") + ours),
+                                 QString(create).replace(QStringLiteral("TABLE t"), QStringLiteral("TABLE ") + tool)))) {
+            state.SkipWithError("the tables could not be made");
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!mariadbRun(QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2 FIELDS TERMINATED BY ',' OPTIONALLY "
+                                       "ENCLOSED BY '\"' LINES TERMINATED BY '\\n' IGNORE 1 LINES")
+                            .arg(data.serverCsvPath, tool))) {
+            state.SkipWithError("LOAD DATA failed");
+            return;
+        }
+        toolSeconds += BenchSupport::secondsSince(start);
+        double run = 0;
+        QBError error;
+        if (!serverImport(dbc, data.serverCsvPath, {qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"), ours}, types, &run,
+                          &error)) {
+            state.SkipWithError(("the import failed: " + error.localizedDescription()).toUtf8().constData());
+            return;
+        }
+        seconds += run;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
+    mariadbRun(QStringLiteral("DROP TABLE IF EXISTS %1, %2").arg(ours, tool));
+    const double runs = double(state.iterations());
+    state.counters["rows_per_s"] = double(kServerRows) * runs / seconds;
+    state.counters["ours_s"] = seconds / runs;
+    state.counters["load_data_s"] = toolSeconds / runs;
+    state.counters["ratio_vs_load_data"] = toolSeconds / seconds;
+}
+
 } // namespace
 
 BENCHMARK(BM_ImportRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RowMapping)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Sqlite3ShellImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PostgresImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_MariaDBImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {
     // The connection pool and the row mapper post to the application's main queue.
     QCoreApplication application(argc, argv);
     registerMorrowSQLiteCore();
+    registerMorrowPostgresCore();
+    registerMorrowMySQLCore();
     return BenchSupport::runBenchmarks(argc, argv);
 }

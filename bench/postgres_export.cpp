@@ -8,6 +8,11 @@
 //                           fetches them;
 //   BM_CSVHeldRowsThenJob   the table read through the pool into a result
 //                           set first, then the job's CSV of the held rows;
+//   BM_TableCSVFromTree     a 100,000-row table's CSV export as the tree's
+//                           item runs it (the count, then the server's copy
+//                           of the rows as CSV), beside psql's "\copy t to
+//                           'f' csv header" of the same table in the same
+//                           iteration (ratio_vs_psql);
 //   BM_InsertScript         the object export's INSERT script of the table,
 //                           also beside pg_dump --data-only --inserts
 //                           (ratio_vs_dump);
@@ -33,6 +38,7 @@
 //                           accounts and sixty small tables.
 // Needs the PostgreSQL test server (MORROW_TEST_PG, started by scripts/bench).
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
+#include <QBSharedOSX/Export/MorrowTableExport.h>
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
@@ -634,12 +640,76 @@ void BM_BulkInsertScript(benchmark::State& state)
         fixture().bulkDumpSeconds);
 }
 
+// The tree's CSV export of a table, the count included; false when it did not export.
+bool tableCSVFromTree(const Fixture& data, const QString& table, const QString& target)
+{
+    MorrowTableExport::Request request;
+    request.tablePath = {QStringLiteral("public"), table};
+    request.dbc = data.dbc;
+    request.file = target;
+    request.format = MorrowTableExport::Format::CSV;
+    bool exported = false;
+    QEventLoop loop;
+    const auto run = MorrowTableExport::start(request, [&](const MorrowTableExport::Outcome& outcome) {
+        exported = outcome.result == MorrowTableExport::Outcome::Result::Exported;
+        loop.quit();
+    });
+    loop.exec();
+    return exported;
+}
+
+void BM_TableCSVFromTree(benchmark::State& state)
+{
+    Fixture& data = fixture();
+    if (!data.ready) {
+        state.SkipWithError("MORROW_TEST_PG or psql is missing; scripts/bench starts the PostgreSQL test server");
+        return;
+    }
+    constexpr qint64 rows = 100'000;
+    const QString table = kTable + QStringLiteral("_tree");
+    if (!psql(QStringLiteral("CREATE UNLOGGED TABLE %1 AS SELECT * FROM %2 WHERE id < %3").arg(table, kTable).arg(rows))) {
+        state.SkipWithError("the table could not be made");
+        return;
+    }
+    const QString ours = data.dir.filePath(QStringLiteral("tree.csv"));
+    const QString theirs = data.dir.filePath(QStringLiteral("tree_psql.csv"));
+    double seconds = 0;
+    double psqlSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(ours);
+        QFile::remove(theirs);
+        // psql first, in the same iteration, so both see the same load.
+        const auto toolStart = std::chrono::steady_clock::now();
+        if (!psql(QStringLiteral("\\copy %1 to '%2' csv header").arg(table, theirs))) {
+            state.SkipWithError("psql's \\copy failed");
+            break;
+        }
+        psqlSeconds += BenchSupport::secondsSince(toolStart);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (!tableCSVFromTree(data, table, ours)) {
+            state.SkipWithError("the export failed");
+            break;
+        }
+        seconds += BenchSupport::secondsSince(start);
+    }
+    psql(QStringLiteral("DROP TABLE %1").arg(table));
+    const double n = double(state.iterations());
+    state.counters["rows_per_s"] = double(rows) * n / seconds;
+    state.counters["ours_s"] = seconds / n;
+    state.counters["psql_s"] = psqlSeconds / n;
+    state.counters["ratio_vs_psql"] = psqlSeconds / seconds;
+    state.counters["file_MB"] = double(QFile(ours).size()) / 1e6;
+}
+
 } // namespace
 
 // The held rows run last: the row blocks they free stay resident, lazily
 // given back (lazy_free_MB), and VmHWM would count them in the peak of any
 // export measured after them.
 BENCHMARK(BM_CSVThroughExportJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_TableCSVFromTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_InsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_BulkInsertScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_WholeDatabaseScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

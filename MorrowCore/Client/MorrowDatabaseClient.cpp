@@ -178,6 +178,12 @@ bool MorrowDatabaseClient::performQueryBlock(const MorrowPoolBlock& block, QBErr
     return !(error && !error->isNull());
 }
 
+std::optional<bool> MorrowDatabaseClient::copyQueryAsCSV(const QString&, const CSVCopyFormat&, const CSVColumnsBlock&,
+                                                         const CSVLinesBlock&, QBError*)
+{
+    return std::nullopt;
+}
+
 QString MorrowDatabaseClient::queryForCopyDataFromTablePath(const QStringList& sourcePath, const QStringList& targetPath,
                                                             const QStringList& columnNames)
 {

@@ -9,10 +9,13 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <QChar>
+
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class DatabaseResultSet;
 class MorrowDatabaseClient;
@@ -130,6 +133,26 @@ public:
     // escaped by the details' escaper; "SELECT *" without a column list.
     virtual QString queryForCopyDataFromTablePath(const QStringList& sourcePath, const QStringList& targetPath,
                                                   const QStringList& columnNames);
+    // The CSV a query's rows are copied as: CSVExporter's separator,
+    // qualifier and NULL text, with no number formatter.
+    struct CSVCopyFormat {
+        QChar separator = QLatin1Char(',');
+        QChar qualifier = QLatin1Char('"');
+        QString nullText;
+    };
+    using CSVColumnsBlock = std::function<void(const QStringList& names)>;
+    // Whole lines of the text, with how many rows were copied so far; false stops the copy.
+    using CSVLinesBlock = std::function<bool(const char* text, qsizetype size, qint64 rows)>;
+    // Copies the query's rows through the server's own bulk output, as the
+    // CSV lines (without a header) CSVExporter writes of this client's rows
+    // in that format, byte for byte: columns gets the names before any line,
+    // lines the text in pieces. False with the error when the copy failed,
+    // false without one when lines stopped it. Nothing, before anything was
+    // run or handed on, when the client cannot copy this query so (the base
+    // never can); the caller then reads the rows.
+    virtual std::optional<bool> copyQueryAsCSV(const QString& query, const CSVCopyFormat& format,
+                                               const CSVColumnsBlock& columns, const CSVLinesBlock& lines,
+                                               QBError* error = nullptr);
     // Opens the SSH tunnel of the details, from the tunnel pool when allowed.
     // The set-up failed when the answer is null or the error holds an error
     // (the pool may answer a tunnel whose connect failed).

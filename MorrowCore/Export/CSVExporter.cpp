@@ -7,6 +7,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 #include <QBCore/Platform/QBSystemLog.h>
+#include "Export/MorrowExportRowStream.h"
 #include "Preferences/QBNumberFormatter.h"
 #include <QBCore/QBCoreConstants.h>
 
@@ -206,6 +207,22 @@ public:
         return true;
     }
     qint64 rowsWritten() const { return m_rowIndex; }
+    // Lines made elsewhere; rows is how many rows the lines so far hold.
+    bool addLines(const char* text, qsizetype size, qint64 rows)
+    {
+        if (!m_writer.addLines(text, size))
+            return false;
+        m_rowIndex = rows;
+        if (m_progressBlock && m_rowCount > 0) {
+            const double percent = double(rows) / double(m_rowCount) * 100.0;
+            if (qint64(percent) > m_lastPercent) {
+                m_lastPercent = qint64(percent);
+                m_progressBlock(percent, std::nullopt);
+            }
+        }
+        return true;
+    }
+    QBCSVWriter& writer() { return m_writer; }
 
 private:
     QBCSVWriter& m_writer;
@@ -280,6 +297,51 @@ bool CSVExporter::exportRowBatches(const RowBatchSource& next, const QStringList
             }
         }
     });
+}
+
+std::optional<MorrowDatabaseClient::CSVCopyFormat> CSVExporter::copyFormat() const
+{
+    if (m_numberFormatter || m_separator.unicode() >= 0x80 || m_qualifier.unicode() >= 0x80)
+        return std::nullopt;
+    return MorrowDatabaseClient::CSVCopyFormat{m_separator, m_qualifier, m_nullString};
+}
+
+std::optional<bool> CSVExporter::exportCopiedLines(const CopiedLinesSource& source, qint64 rowCount, const QUrl& url,
+                                                   const ProgressBlock& progressBlock, QBError* error)
+{
+    bool unsupported = false;
+    // The header is written once the names are known, as writeFile writes it.
+    const bool written = writeFile({}, rowCount, url, progressBlock, error, [&](RowWriter& out, QBError* readError) {
+        bool lineWritten = true;
+        const std::optional<bool> copied = source(
+            [&](const QStringList& names) {
+                const bool anyHeader =
+                    std::any_of(names.cbegin(), names.cend(), [](const QString& name) { return !name.isEmpty(); });
+                if (!m_includeHeaders || !anyHeader)
+                    return;
+                for (const QString& name : names)
+                    out.writer().addField(name);
+                lineWritten = out.writer().endLine();
+            },
+            [&](const char* text, qsizetype size, qint64 rows) {
+                lineWritten = lineWritten && out.addLines(text, size, rows);
+                return lineWritten;
+            },
+            readError);
+        if (!copied) {
+            // Nothing was written: the target is dropped, and the caller reads the rows.
+            unsupported = true;
+            QBSetError(readError, csvError(0, QStringLiteral("The rows cannot be copied as CSV.")));
+            return false;
+        }
+        // Stopped by the lines block: the target is dropped as after a failed read.
+        if (!*copied && lineWritten && readError->isNull())
+            QBSetError(readError, MorrowExportRowStream::stoppedError());
+        return *copied && lineWritten;
+    });
+    if (unsupported)
+        return std::nullopt;
+    return written;
 }
 
 bool CSVExporter::writeFile(const QStringList& headers, qint64 rowCount, const QUrl& url,

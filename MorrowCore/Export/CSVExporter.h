@@ -1,9 +1,12 @@
 #pragma once
 
 #include "MorrowCoreExport.h"
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Export/QBExporter.h>
 
 #include <QChar>
+
+#include <optional>
 
 class QBNumberFormatter;
 
@@ -33,6 +36,20 @@ public:
     // Result-set rows batch by batch, each written as it comes.
     bool exportRowBatches(const RowBatchSource& next, const QStringList& headers, qint64 rowCount, const QUrl& url,
                           const ProgressBlock& progressBlock, QBError* error = nullptr) override;
+
+    // The header line and the rows a client copies as CSV lines in this
+    // exporter's format (MorrowDatabaseClient::copyQueryAsCSV), written as
+    // they come and put in place as the other exports are. Nothing, with no
+    // file left, when the client cannot copy them so.
+    using CopiedLinesSource = std::function<std::optional<bool>(const MorrowDatabaseClient::CSVColumnsBlock& columns,
+                                                                const MorrowDatabaseClient::CSVLinesBlock& lines,
+                                                                QBError* readError)>;
+    std::optional<bool> exportCopiedLines(const CopiedLinesSource& source, qint64 rowCount, const QUrl& url,
+                                          const ProgressBlock& progressBlock, QBError* error = nullptr);
+    // The format copyQueryAsCSV is asked for; nothing when the exporter's
+    // options have no such copy (a number formatter, a qualifier or
+    // separator beyond ASCII).
+    std::optional<MorrowDatabaseClient::CSVCopyFormat> copyFormat() const;
 
     // The field text of one non-NULL value.
     static QString prepareField(const QVariant& value, QChar separator, QChar qualifier);

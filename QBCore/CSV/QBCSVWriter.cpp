@@ -168,6 +168,14 @@ bool QBCSVWriter::endLine()
     return flush();
 }
 
+bool QBCSVWriter::addLines(const char* text, qsizetype size)
+{
+    m_line.append(text, size);
+    if (m_line.size() < m_blockSize)
+        return true;
+    return flush();
+}
+
 bool QBCSVWriter::flush()
 {
     if (m_line.isEmpty())

@@ -35,6 +35,9 @@ public:
     // Ends the line and writes it, or gathers it while the block has room;
     // false when the device refused the bytes.
     bool endLine();
+    // Adds whole lines already made (UTF-8, each ended), between lines;
+    // written as endLine writes.
+    bool addLines(const char* text, qsizetype size);
 
     // Bytes gathered before a write; 0 (the default) writes every line.
     void setBlockSize(qsizetype bytes) { m_blockSize = bytes; }

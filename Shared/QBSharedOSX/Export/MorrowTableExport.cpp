@@ -385,6 +385,7 @@ void MorrowTableExport::exportStreamedRowsAsCSV(quint64 count, const std::shared
             self->finish({fetchFailed ? Outcome::Result::LoadFailed : Outcome::Result::WriteFailed, 0, QString(), *error});
         });
     job->setMinimumDuration(0);
+    job->setCopiesRowsAsCSV(true);
     job->setQueryIdentifier(QStringLiteral("QBDatabaseTreeContextHelper:exportTableAsCSV:..."));
     {
         std::lock_guard lock(m_runMutex);

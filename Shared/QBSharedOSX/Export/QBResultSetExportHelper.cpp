@@ -1,6 +1,9 @@
 #include "Export/QBResultSetExportHelper.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
+#include <MorrowCore/Export/CSVExporter.h>
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Export/MorrowExportRowStream.h>
 #include <MorrowCore/Export/QBExporter.h>
 #include <QBCore/Concurrency/QBMinimumDelay.h>
@@ -64,8 +67,62 @@ void QBResultSetExportHelper::cancel()
         stream->stop();
 }
 
+std::optional<bool> QBResultSetExportHelper::exportQueryByCopy(const ProgressBlock& progressBlock, const QString& tempPath,
+                                                               QBError* error)
+{
+    auto* csv = m_copiesRowsAsCSV ? dynamic_cast<CSVExporter*>(m_exporter.get()) : nullptr;
+    const std::optional<MorrowDatabaseClient::CSVCopyFormat> format = csv ? csv->copyFormat() : std::nullopt;
+    if (!format)
+        return std::nullopt;
+    std::optional<bool> copied;
+    bool reached = false;
+    QBError failure;
+    QBError poolError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError*) {
+            reached = true;
+            copied = csv->exportCopiedLines(
+                [&](const MorrowDatabaseClient::CSVColumnsBlock& columns, const MorrowDatabaseClient::CSVLinesBlock& lines,
+                    QBError* readError) {
+                    const std::optional<bool> done = client->copyQueryAsCSV(
+                        m_query, *format, columns,
+                        [&](const char* text, qsizetype size, qint64 rows) {
+                            // A cancel stops the copy; nothing is put in place.
+                            if (m_cancelled)
+                                return false;
+                            m_rowsWritten = rows;
+                            return lines(text, size, rows);
+                        },
+                        readError);
+                    if (done && !*done && readError && !readError->isNull())
+                        m_fetchFailed = true;
+                    return done;
+                },
+                m_rowCount, QUrl::fromLocalFile(tempPath),
+                [&progressBlock](double percent, const std::optional<QString>& message) {
+                    if (progressBlock)
+                        progressBlock(percent, message.value_or(QString()));
+                },
+                &failure);
+        },
+        m_queryIdentifier, m_dbc, &poolError);
+    // No client: the rows' own read would fail as this did, a second wait later.
+    if (!reached && !poolError.isNull()) {
+        m_fetchFailed = true;
+        QBSetError(error, poolError);
+        return false;
+    }
+    if (!copied)
+        return std::nullopt;
+    QBSetError(error, failure);
+    return copied;
+}
+
 bool QBResultSetExportHelper::exportQuery(const ProgressBlock& progressBlock, const QString& tempPath, QBError* error)
 {
+    // Copied by the server as CSV where the client can, else read row by row.
+    if (const std::optional<bool> copied = exportQueryByCopy(progressBlock, tempPath, error))
+        return *copied;
     auto stream = std::make_shared<MorrowExportRowStream>();
     {
         std::lock_guard lock(m_streamLock);

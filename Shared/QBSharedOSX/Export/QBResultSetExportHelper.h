@@ -54,6 +54,9 @@ public:
     // at least minimumDuration seconds.
     void beginExport(ProgressBlock progressBlock);
     void setMinimumDuration(double seconds) { m_minimumDuration = seconds; }
+    // Lets a CSV export of a query have the server copy the rows where the
+    // client can (a table's rows: a query run only to read them).
+    void setCopiesRowsAsCSV(bool copies) { m_copiesRowsAsCSV = copies; }
     // The pool's identifier of a query's fetch.
     void setQueryIdentifier(const QString& identifier) { m_queryIdentifier = identifier; }
     // Whether a failed export failed reading the query's rows (rather than
@@ -74,6 +77,9 @@ private:
     void doExport(const ProgressBlock& progressBlock);
     // The query's rows through a stream into the temporary file.
     bool exportQuery(const ProgressBlock& progressBlock, const QString& tempPath, QBError* error);
+    // The same through the client's copy of the rows as CSV; nothing when
+    // the export is no CSV the client can copy so (nothing was written).
+    std::optional<bool> exportQueryByCopy(const ProgressBlock& progressBlock, const QString& tempPath, QBError* error);
 
     QString m_path;
     QString m_tempPath;
@@ -86,6 +92,7 @@ private:
     std::shared_ptr<MorrowDBC> m_dbc;
     QString m_query;
     qint64 m_rowCount = -1;
+    bool m_copiesRowsAsCSV = false;
     QString m_queryIdentifier = QStringLiteral("QBResultSetExportHelper:exportQuery");
     std::atomic<bool> m_fetchFailed = false;
     std::atomic<qint64> m_rowsWritten = 0;

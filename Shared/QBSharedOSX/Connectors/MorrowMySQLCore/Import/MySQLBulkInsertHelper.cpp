@@ -1,10 +1,14 @@
 #include "Import/MySQLBulkInsertHelper.h"
 
+#include "Client/MySQLClient.h"
+#include "Client/MySQLLocalDataLoad.h"
+
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Grid/QBEditRowHelper.h>
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
+#include <MorrowCore/Import/MorrowBulkLoadText.h>
 #include <MorrowCore/Import/QBCSVDataTypeDetector.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/Import/QBImportColumnMapping.h>
@@ -13,9 +17,38 @@
 #include <QBCore/Extensions/VariantIsNumber.h>
 #include <QBCore/Logging/QBLogHelper.h>
 
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <algorithm>
+#include <thread>
+
+namespace {
+
+// Rows one LOAD DATA takes: a multiple of the INSERTs' batch, so rows it
+// gives back to INSERTs go in the statements the INSERTs alone would send.
+constexpr qsizetype rowsPerLocalLoad = 20'000;
+
+// The column types whose values LOAD DATA converts from text as an INSERT
+// converts the literal the import writes for them (the base word of the
+// catalogue's type, "int(10) unsigned" being int).
+bool loadsAsInserted(const QString& type)
+{
+    static const QStringList words{
+        QStringLiteral("tinyint"),  QStringLiteral("smallint"),   QStringLiteral("mediumint"), QStringLiteral("int"),
+        QStringLiteral("integer"),  QStringLiteral("bigint"),     QStringLiteral("decimal"),   QStringLiteral("numeric"),
+        QStringLiteral("dec"),      QStringLiteral("float"),      QStringLiteral("double"),    QStringLiteral("real"),
+        QStringLiteral("char"),     QStringLiteral("varchar"),    QStringLiteral("tinytext"),  QStringLiteral("text"),
+        QStringLiteral("mediumtext"), QStringLiteral("longtext"), QStringLiteral("date"),      QStringLiteral("datetime"),
+        QStringLiteral("timestamp"), QStringLiteral("time"),      QStringLiteral("year")};
+    const QString lowered = type.trimmed().toLower();
+    qsizetype end = 0;
+    while (end < lowered.size() && lowered.at(end).isLetter())
+        ++end;
+    return words.contains(lowered.left(end));
+}
+
+} // namespace
 
 MySQLBulkInsertHelper::MySQLBulkInsertHelper(std::shared_ptr<MorrowDatabaseClient> client,
                                              const ImportHelperSettings& settings)
@@ -60,15 +93,199 @@ bool MySQLBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Progr
 {
     const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc()->escaper();
     const QString escapedTable = escapedTargetTable(*escaper);
+    std::optional<TableEngine> engine;
     if (!settings().generateOnlyFileHandle() && client() && settings().targetTable()) {
-        const std::optional<TableEngine> engine =
-            tableEngine(*client(), settings().targetTable()->tablePath(), *escaper);
+        engine = tableEngine(*client(), settings().targetTable()->tablePath(), *escaper);
         if (engine && !engine->transactional)
             return insertWithoutRollback(*engine, nextBatch, progressBlock, error);
     }
+    // Plain inserts into a table whose rows a savepoint takes back, without
+    // triggers, of values LOAD DATA reads as the INSERTs would.
+    auto* mysql = dynamic_cast<MySQLClient*>(client().get());
+    const QList<QBImportColumnMappingPtr> mappings = insertedMappings();
+    const bool loads = mysql && engine && settings().insertMode() != SQLBulkInsertMode::insertOrReplace
+                       && !mysql->sessionHasNoBackslashEscapes() && !engine->name.isEmpty() && !engine->hasTriggers
+                       && !mappings.isEmpty()
+                       && std::all_of(mappings.cbegin(), mappings.cend(), [](const QBImportColumnMappingPtr& mapping) {
+                              return loadsAsInserted(mapping->mappedColumnType().value_or(mapping->inferredType()));
+                          });
     return runInTransaction(
         QStringLiteral("START TRANSACTION;"), QStringLiteral("COMMIT;"), QStringLiteral("ROLLBACK;"), escapedTable,
-        [&](QBError* insertError) { return insertInto(escapedTable, nextBatch, progressBlock, insertError); }, error);
+        [&](QBError* insertError) {
+            if (loads)
+                return loadInto(escapedTable, nextBatch, progressBlock, insertError);
+            return insertInto(escapedTable, nextBatch, progressBlock, insertError);
+        },
+        error);
+}
+
+bool MySQLBulkInsertHelper::appendLoadField(QByteArray& row, const QVariant& value, bool isNumeric, bool allowsNull)
+{
+    // As columnValueForInsert: NULL, a bare number, or a text the server converts.
+    if (isQBNull(value) || !value.isValid()) {
+        MorrowBulkLoadText::appendNull(row);
+        return true;
+    }
+    if (isQBNullPlaceholder(value)) {
+        if (allowsNull)
+            MorrowBulkLoadText::appendNull(row);
+        else
+            MorrowBulkLoadText::appendField(row, value.value<QBNullPlaceholder>().originalString());
+        return true;
+    }
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (!isNumeric) {
+            MorrowBulkLoadText::appendField(row, text);
+            return true;
+        }
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty()) {
+            if (allowsNull)
+                MorrowBulkLoadText::appendNull(row);
+            else
+                row.append('0');
+            return true;
+        }
+        if (QBEditRowHelper::isNumericLiteral(trimmed)) {
+            row.append(trimmed.toUtf8());
+            return true;
+        }
+        if (const std::optional<QString> number = QBCSVDataTypeDetector::plainNumberOfGroupedText(trimmed)) {
+            row.append(number->toUtf8());
+            return true;
+        }
+        MorrowBulkLoadText::appendField(row, trimmed);
+        return true;
+    }
+    // Other values (an expression's) keep the INSERT's literal.
+    return false;
+}
+
+bool MySQLBulkInsertHelper::loadInto(const QString& escapedTable, const BatchSource& nextBatch,
+                                     const ProgressBlock& progressBlock, QBError* error)
+{
+    const QList<QBImportColumnMappingPtr> mappings = insertedMappings();
+    const std::shared_ptr<MorrowEscapingProtocol> escaper = dbc()->escaper();
+    const qsizetype columnCount = mappings.size();
+    QList<bool> numericFlags;
+    QList<bool> nullFlags;
+    QStringList names;
+    for (const QBImportColumnMappingPtr& mapping : mappings) {
+        numericFlags.append(isNumericType(mapping->mappedColumnType().value_or(mapping->inferredType())));
+        nullFlags.append(mapping->allowsNull());
+        names.append(escaper->escapeObject(mapping->mappedColumnName().value_or(QString())));
+    }
+    auto* mysql = static_cast<MySQLClient*>(client().get());
+    MySQLLocalDataLoad load;
+    const QString statement = QStringLiteral("LOAD DATA LOCAL INFILE %1 INTO TABLE %2 CHARACTER SET utf8mb4 (%3)")
+                                  .arg(escaper->escapeStringLiteral(load.fileName()), escapedTable, names.join(u','));
+    // The rows of a part and their LOAD DATA text.
+    struct Part {
+        QList<QVariantList> rows;
+        QByteArray text;
+        bool loads = true;
+    };
+    // The part the server is loading, on a thread of its own while the next
+    // part is made; only that thread speaks to the session meanwhile.
+    Part flying;
+    std::thread loader;
+    bool flyingLoaded = false;
+    bool flyingStarted = false;
+    QBError flyingError;
+    // Once a load was refused, the rest go as INSERTs.
+    bool loading = true;
+    const auto waitForLoader = [&] {
+        if (loader.joinable())
+            loader.join();
+    };
+    const auto joined = qScopeGuard(waitForLoader);
+    const auto insertRows = [&](QList<QVariantList> rows, QBError* insertError) {
+        return insertInto(escapedTable, MorrowBulkInsertProtocol::batchesOf(std::move(rows), m_batchInsertSize), nullptr,
+                          insertError);
+    };
+    // Waits for the part in flight. A warning or an error there (LOAD DATA
+    // LOCAL keeps going where an INSERT stops) takes it back to its
+    // savepoint, and its rows go as the INSERTs that say what an INSERT
+    // says of them.
+    const auto settle = [&](QBError* settleError) {
+        if (!loader.joinable())
+            return true;
+        loader.join();
+        Part part = std::exchange(flying, Part());
+        if (flyingLoaded)
+            return true;
+        if (!flyingError.isNull())
+            loading = false;
+        if (flyingStarted) {
+            QBError rollbackError;
+            if (!executeStatement(QStringLiteral("ROLLBACK TO SAVEPOINT morrow_import_rows"), &rollbackError)) {
+                QBSetError(settleError, makeErrorFromError(rollbackError, std::nullopt));
+                return false;
+            }
+        }
+        return insertRows(std::move(part.rows), settleError);
+    };
+    const auto send = [&](Part part, QBError* sendError) {
+        if (!settle(sendError))
+            return false;
+        if (part.rows.isEmpty())
+            return true;
+        if (!loading || !part.loads)
+            return insertRows(std::move(part.rows), sendError);
+        flying = std::move(part);
+        flyingLoaded = false;
+        flyingStarted = false;
+        flyingError = QBError();
+        loader = std::thread([&] {
+            unsigned int warnings = 0;
+            flyingStarted = executeStatement(QStringLiteral("SAVEPOINT morrow_import_rows"), &flyingError);
+            flyingLoaded = flyingStarted && load.run(*mysql, statement, flying.text, &warnings, &flyingError) && warnings == 0;
+        });
+        return true;
+    };
+
+    Part part;
+    qint64 rowNumber = 0;
+    for (;;) {
+        QBError sourceError;
+        std::optional<MorrowBulkInsertProtocol::Batch> batch = nextBatch(&sourceError);
+        if (!batch) {
+            if (sourceError) {
+                QBSetError(error, sourceError);
+                return false;
+            }
+            break;
+        }
+        for (QVariantList& row : batch->rows) {
+            ++rowNumber;
+            if (row.size() > columnCount) {
+                QBSetError(error, makeError(QStringLiteral("Row %1 has %2 values for %3 columns.")
+                                                .arg(rowNumber)
+                                                .arg(row.size())
+                                                .arg(columnCount),
+                                            std::nullopt));
+                return false;
+            }
+            part.loads = part.loads && loading;
+            if (part.loads) {
+                // A short row gets the INSERT's error.
+                part.loads = row.size() == columnCount;
+                for (qsizetype column = 0; part.loads && column < columnCount; ++column) {
+                    if (column > 0)
+                        part.text.append(MorrowBulkLoadText::fieldSeparator);
+                    part.loads = appendLoadField(part.text, row.at(column), numericFlags.at(column), nullFlags.at(column));
+                }
+                part.text.append(MorrowBulkLoadText::rowEnd);
+            }
+            part.rows.append(std::move(row));
+            if (part.rows.size() >= rowsPerLocalLoad && !send(std::exchange(part, Part()), error))
+                return false;
+        }
+        if (progressBlock)
+            progressBlock(batch->percent, QString());
+    }
+    return send(std::move(part), error) && settle(error);
 }
 
 bool MySQLBulkInsertHelper::insertInto(const QString& escapedTable, const BatchSource& nextBatch,

@@ -4,6 +4,7 @@
 #include <MorrowCore/Import/MorrowBulkInsertProtocol.h>
 #include <MorrowCore/Import/SQLBulkInsertBase.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +16,12 @@ class MorrowEscapingProtocol;
 // Writes an import's rows into one MySQL table as multi-row INSERTs (with ON
 // DUPLICATE KEY UPDATE for insert-or-replace), all in one transaction that
 // also empties the table when asked (DELETE: TRUNCATE would commit), so a
-// failed import keeps the old rows. A table of an engine without
+// failed import keeps the old rows. Into a table of a transactional engine
+// without triggers, whose columns LOAD DATA converts as the INSERTs would,
+// plain inserts go as LOAD DATA LOCAL INFILE from the program's memory, in
+// parts of rows; a part the server warns of (LOAD DATA LOCAL turns what
+// would stop an INSERT into warnings) is taken back to a savepoint and
+// goes as the INSERTs, so values and errors are the INSERTs'. A table of an engine without
 // transactions (MyISAM, Aria, MEMORY) cannot be rolled back: one to be
 // emptied is filled as a new copy that takes its place only once every row
 // is in (RENAME TABLE swaps them at once), so a failure leaves it as it was;
@@ -56,6 +62,11 @@ private:
     // The INSERTs of every batch into the table given (escaped).
     bool insertInto(const QString& escapedTable, const BatchSource& nextBatch, const ProgressBlock& progressBlock,
                     QBError* error);
+    bool loadInto(const QString& escapedTable, const BatchSource& nextBatch, const ProgressBlock& progressBlock,
+                  QBError* error);
+    // The value as a LOAD DATA field, as columnValueForInsert writes it;
+    // false for a value only the INSERT's literal gives.
+    static bool appendLoadField(QByteArray& row, const QVariant& value, bool isNumeric, bool allowsNull);
     bool insertWithoutRollback(const TableEngine& engine, const BatchSource& nextBatch,
                                const ProgressBlock& progressBlock, QBError* error);
     std::optional<qint64> rowCount(const QString& escapedTable);

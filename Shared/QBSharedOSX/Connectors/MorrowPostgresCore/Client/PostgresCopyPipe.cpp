@@ -1,6 +1,7 @@
 #include "Client/PostgresCopyPipe.h"
 
 #include "Client/PostgresConnection.h"
+#include "Client/PostgresCopyStream.h"
 #include "Client/PostgresDatabaseClient.h"
 
 #include <QBCore/Platform/QBError.h>
@@ -14,52 +15,6 @@
 #include <mutex>
 #include <thread>
 
-namespace {
-
-QString copyPipeMessage(pg_conn* handle)
-{
-    return QString::fromUtf8(PQerrorMessage(handle)).trimmed();
-}
-
-// Reads the results of the connection's statement to their end; the error
-// of the first that failed, empty when it ended well.
-QString copyPipeFinish(pg_conn* handle)
-{
-    QString failure;
-    while (PGresult* result = PQgetResult(handle)) {
-        const ExecStatusType status = PQresultStatus(result);
-        if (failure.isEmpty() && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            failure = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-        // A COPY still open after its end was refused (a broken connection)
-        // takes no more: the loop would never end.
-        const bool stuck = status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH;
-        PQclear(result);
-        if (stuck) {
-            if (failure.isEmpty())
-                failure = QStringLiteral("The COPY could not be ended: %1").arg(copyPipeMessage(handle));
-            break;
-        }
-    }
-    return failure;
-}
-
-// Starts a COPY; empty when the server is ready for its data, else why not.
-QString copyPipeStart(pg_conn* handle, const QString& statement, ExecStatusType expected)
-{
-    PGresult* result = PQexec(handle, statement.toUtf8().constData());
-    const ExecStatusType status = PQresultStatus(result);
-    QString failure;
-    if (status != expected)
-        failure = result ? QString::fromUtf8(PQresultErrorMessage(result)).trimmed() : copyPipeMessage(handle);
-    if (failure.isEmpty() && status != expected)
-        failure = QStringLiteral("The server did not start the COPY.");
-    PQclear(result);
-    if (status != expected && status != PGRES_FATAL_ERROR && status != PGRES_NONFATAL_ERROR)
-        copyPipeFinish(handle);
-    return failure;
-}
-
-} // namespace
 
 bool PostgresCopyPipe::run(MorrowDatabaseClient& source, const QString& sourceCopy, MorrowDatabaseClient& target,
                            const QString& targetCopy, QBError* error)
@@ -75,15 +30,15 @@ bool PostgresCopyPipe::run(MorrowDatabaseClient& source, const QString& sourceCo
     pg_conn* const in = reading->handle();
     pg_conn* const out = writing->handle();
     // The target first: a table it refuses costs the source nothing.
-    QString failure = copyPipeStart(out, targetCopy, PGRES_COPY_IN);
+    QString failure = PostgresCopyStream::startOn(out, targetCopy, true);
     if (!failure.isEmpty()) {
         QBSetError(error, PostgresConnection::error(failure));
         return false;
     }
-    failure = copyPipeStart(in, sourceCopy, PGRES_COPY_OUT);
+    failure = PostgresCopyStream::startOn(in, sourceCopy, false);
     if (!failure.isEmpty()) {
         PQputCopyEnd(out, "the rows could not be read");
-        copyPipeFinish(out);
+        PostgresCopyStream::finishOn(out);
         QBSetError(error, PostgresConnection::error(failure));
         return false;
     }
@@ -143,7 +98,7 @@ bool PostgresCopyPipe::run(MorrowDatabaseClient& source, const QString& sourceCo
         }
     }
     if (!sent) {
-        failure = copyPipeMessage(out);
+        failure = PostgresCopyStream::connectionMessage(out);
         // The source stops sending; what it sent meanwhile is read and dropped.
         {
             std::lock_guard held(lock);
@@ -155,24 +110,24 @@ bool PostgresCopyPipe::run(MorrowDatabaseClient& source, const QString& sourceCo
     }
     reader.join();
     if (!sent) {
-        copyPipeFinish(in);
+        PostgresCopyStream::finishOn(in);
         PQputCopyEnd(out, "the copy stopped");
-        const QString refused = copyPipeFinish(out);
+        const QString refused = PostgresCopyStream::finishOn(out);
         QBSetError(error, PostgresConnection::error(refused.isEmpty() ? failure : refused));
         return false;
     }
-    const QString readFailure = copyPipeFinish(in);
+    const QString readFailure = PostgresCopyStream::finishOn(in);
     if (!readFailure.isEmpty()) {
         // Rows of a read that failed part-way are not kept.
         PQputCopyEnd(out, "the rows could not be read whole");
-        copyPipeFinish(out);
+        PostgresCopyStream::finishOn(out);
         QBSetError(error, PostgresConnection::error(readFailure));
         return false;
     }
     QString writeFailure;
     if (PQputCopyEnd(out, nullptr) != 1)
-        writeFailure = copyPipeMessage(out);
-    const QString loaded = copyPipeFinish(out);
+        writeFailure = PostgresCopyStream::connectionMessage(out);
+    const QString loaded = PostgresCopyStream::finishOn(out);
     if (writeFailure.isEmpty())
         writeFailure = loaded;
     if (!writeFailure.isEmpty()) {

@@ -101,6 +101,12 @@ public:
                              const MorrowRunCallbacks& callbacks, QBError* error = nullptr) override;
     std::optional<QVariantMap> getLastInsertedRowForTable(const QStringList& tablePath,
                                                           QBError* error = nullptr) override;
+    // COPY … TO STDOUT in CSV, its lines made into CSVExporter's (see the
+    // base); a boolean is selected as True or False, as the cursor gives it.
+    // Not in a SQL_ASCII database, nor for a qualifier, separator or NULL
+    // text COPY cannot take.
+    std::optional<bool> copyQueryAsCSV(const QString& query, const CSVCopyFormat& format, const CSVColumnsBlock& columns,
+                                       const CSVLinesBlock& lines, QBError* error = nullptr) override;
 
     // The error of a failed statement with the editor range of the place the
     // server names, and its "LINE n:" line numbered as in the editor
@@ -148,6 +154,7 @@ public:
 private:
     // Speaks COPY on the connection itself, between two statements of the client.
     friend class PostgresCopyPipe;
+    friend class PostgresCopyStream;
     explicit PostgresDatabaseClient(const std::shared_ptr<PostgresDatabaseConnectionDetails>& dbc);
 
     std::shared_ptr<PostgresConnection> connection() const;

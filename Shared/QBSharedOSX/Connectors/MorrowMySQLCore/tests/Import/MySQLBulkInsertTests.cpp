@@ -1,4 +1,5 @@
 #include "Client/MySQLClient.h"
+#include "Client/MySQLLocalDataLoad.h"
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Escaping/MySQLEscaper.h"
 #include "Import/MySQLBulkInsertHelper.h"
@@ -20,6 +21,8 @@
 #include <QBCore/Platform/QBNull.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +156,7 @@ TEST(MySQLBulkInsert, BatchesUpsertsAndOneTransaction)
                                               {QStringLiteral("b"), QStringLiteral("decimal")}};
     const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(table);
 
+    // Plain inserts into InnoDB go as LOAD DATA: no INSERT is run.
     QList<QVariantList> rows;
     for (int i = 2; i <= 1002; ++i)
         rows.append({QString::number(i), QStringLiteral("r"), QStringLiteral("2")});
@@ -160,11 +164,20 @@ TEST(MySQLBulkInsert, BatchesUpsertsAndOneTransaction)
     QBError error;
     ASSERT_TRUE(mySQLImport(dbc, mySQLImportSettings(table, columns), rows, &error, &statements))
         << text(error.localizedDescription());
+    EXPECT_FALSE(statements.join(u'|').contains(QStringLiteral("INSERT"))) << text(statements.join(u'|'));
+    EXPECT_EQ(mySQLScalar(dbc, count), QStringLiteral("1002"));
+
+    // Insert or replace writes INSERTs; batch size 0 means 500 rows a statement.
+    for (QVariantList& row : rows)
+        row[1] = QStringLiteral("u");
+    ASSERT_TRUE(mySQLImport(dbc, mySQLImportSettings(table, columns, 2), rows, &error, &statements))
+        << text(error.localizedDescription());
     ASSERT_EQ(statements.size(), 3);
     EXPECT_EQ(statements.at(0).count(QStringLiteral("\n(")), 500);
     EXPECT_EQ(statements.at(1).count(QStringLiteral("\n(")), 500);
-    EXPECT_EQ(statements.at(2), QStringLiteral("INSERT INTO %1 (id,a,b) VALUES\n(1002,'r',2);").arg(table));
-    EXPECT_EQ(mySQLScalar(dbc, count), QStringLiteral("1002"));
+    EXPECT_EQ(statements.at(2),
+              QStringLiteral("INSERT INTO %1 (id,a,b) VALUES\n(1002,'u',2)\nON DUPLICATE KEY UPDATE a=VALUES(a), b=VALUES(b);").arg(table));
+    EXPECT_EQ(mySQLScalar(dbc, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE a = 'u'").arg(table)), QStringLiteral("1001"));
 
     ASSERT_TRUE(mySQLImport(dbc, mySQLImportSettings(table, columns, 2), {{QStringLiteral("1"), QStringLiteral("new"), QStringLiteral("3")}},
                             &error, &statements));
@@ -279,4 +292,147 @@ TEST(MySQLBulkInsert, ATableWithoutTransactionsKeepsItsRowsOrSaysWhatItNowHolds)
                   engine);
         MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(table)});
     }
+}
+
+namespace {
+
+const QList<MySQLImportColumn> mySQLAwkwardColumns = {{QStringLiteral("id"), QStringLiteral("int")},
+                                                      {QStringLiteral("t"), QStringLiteral("text")},
+                                                      {QStringLiteral("d"), QStringLiteral("decimal(12,2)")},
+                                                      {QStringLiteral("i"), QStringLiteral("int(11)")},
+                                                      {QStringLiteral("v"), QStringLiteral("varchar(20)"), false, false},
+                                                      {QStringLiteral("at"), QStringLiteral("datetime")}};
+
+QString mySQLAwkwardRows(const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc, const QString& table)
+{
+    return mySQLScalar(dbc, QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id, IFNULL(HEX(t), 'NULL'), IFNULL(d, 'NULL'), "
+                                           "IFNULL(i, 'NULL'), HEX(v), IFNULL(at, 'NULL')) ORDER BY id SEPARATOR '\\n') FROM %1")
+                                .arg(table));
+}
+
+} // namespace
+
+// Rows LOAD DATA takes hold what the INSERTs of the same rows store: quotes,
+// line breaks, tabs, backslashes, its own markers, empty texts beside NULLs,
+// non-ASCII, grouped numbers and a fraction an integer rounds; a part with a
+// value the server only warns of goes as the INSERTs, which refuse it at the
+// row they name; nothing of a refused or cancelled import stays, and the
+// session is left idle.
+TEST(MySQLBulkInsert, LoadedRowsHoldWhatTheInsertsStoreAndFailAsTheyDo)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto dbc = MySQLTest::serverDetails();
+    const QString loaded = MySQLTest::uniqueName(QStringLiteral("loaded"));
+    const QString inserted = MySQLTest::uniqueName(QStringLiteral("inserted"));
+    const QString create = QStringLiteral("CREATE TABLE %1 (id INT, t TEXT, d DECIMAL(12,2), i INT, v VARCHAR(20) NOT NULL, "
+                                          "at DATETIME) ENGINE=InnoDB");
+    ASSERT_TRUE(MySQLTest::runAsAdmin({create.arg(loaded), create.arg(inserted)}).isNull());
+    const QVariant nullText = QVariant::fromValue(QBNullPlaceholder::placeholderWithString(QStringLiteral("NULL")));
+    const QList<QVariantList> rows = {
+        {QStringLiteral("1"), QStringLiteral("it's \"q\""), QStringLiteral("1,234.50"), QStringLiteral(" 12.5 "), QStringLiteral("a"),
+         QStringLiteral("2024-02-29 13:45:01")},
+        {QStringLiteral("2"), QStringLiteral("two\nlines\r\nand\ttab"), QStringLiteral("$5"), QStringLiteral("-3"),
+         QStringLiteral("\\N"), QBNull()},
+        {QStringLiteral("3"), QStringLiteral("back\\slash \\N \\t \\0"), QString(), QString(), QString(), QBNull()},
+        {QStringLiteral("4"), QString(), QStringLiteral("0"), QStringLiteral("7"), nullText, QStringLiteral("2024-01-02")},
+        {QStringLiteral("5"), QBNull(), QStringLiteral("-7.5e1"), QStringLiteral("8"), QString::fromUtf8("ß"), QBNull()},
+        {QStringLiteral("6"), QString::fromUtf8("ü café 日本 😀 \x01"), QStringLiteral("2"), QStringLiteral("9"), QStringLiteral("z"),
+         QBNull()},
+    };
+    QBError error;
+    QStringList statements;
+    ASSERT_TRUE(mySQLImport(dbc, mySQLImportSettings(loaded, mySQLAwkwardColumns), rows, &error, &statements))
+        << text(error.localizedDescription());
+    EXPECT_FALSE(statements.join(u'|').contains(QStringLiteral("INSERT"))) << text(statements.join(u'|'));
+    // The INSERT path: insert or replace on a table without a key.
+    ASSERT_TRUE(mySQLImport(dbc, mySQLImportSettings(inserted, mySQLAwkwardColumns, 2), rows, &error, &statements))
+        << text(error.localizedDescription());
+    ASSERT_TRUE(statements.value(0).startsWith(QStringLiteral("INSERT"))) << text(statements.value(0));
+    const QString stored = mySQLAwkwardRows(dbc, loaded);
+    EXPECT_EQ(stored, mySQLAwkwardRows(dbc, inserted));
+    EXPECT_EQ(mySQLScalar(dbc, QStringLiteral("SELECT COUNT(*) FROM %1").arg(loaded)), QStringLiteral("6"));
+    EXPECT_EQ(mySQLScalar(dbc, QStringLiteral("SELECT t FROM %1 WHERE id = 2").arg(loaded)), QStringLiteral("two\nlines\r\nand\ttab"));
+    EXPECT_EQ(mySQLScalar(dbc, QStringLiteral("SELECT CONCAT(t, '|', v) FROM %1 WHERE id = 3").arg(loaded)),
+              QStringLiteral("back\\slash \\N \\t \\0|"));
+    EXPECT_EQ(mySQLScalar(dbc, QStringLiteral("SELECT CONCAT_WS('|', t IS NULL, t = '', d, i) FROM %1 WHERE id = 4").arg(loaded)),
+              QStringLiteral("0|1|0.00|7"));
+    EXPECT_EQ(mySQLScalar(dbc, QStringLiteral("SELECT CONCAT_WS('|', d, i, v) FROM %1 WHERE id = 1").arg(loaded)),
+              QStringLiteral("1234.50|13|a"));
+
+    // A value the column refuses at row 2500: the INSERTs' error, no row kept.
+    QList<QVariantList> many;
+    for (int id = 1; id <= 3000; ++id)
+        many.append({QString::number(id), QStringLiteral("r"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("v"), QBNull()});
+    many[2499][3] = QStringLiteral("x7");
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("DELETE FROM %1").arg(inserted)}).isNull());
+    QBError loadError;
+    EXPECT_FALSE(mySQLImport(dbc, mySQLImportSettings(loaded, mySQLAwkwardColumns, 1, 0, true), many, &loadError));
+    QBError insertError;
+    EXPECT_FALSE(mySQLImport(dbc, mySQLImportSettings(inserted, mySQLAwkwardColumns, 2), many, &insertError));
+    EXPECT_EQ(text(loadError.localizedDescription()), text(insertError.localizedDescription().replace(inserted, loaded)));
+    EXPECT_TRUE(loadError.localizedDescription().contains(QStringLiteral("Incorrect integer value: 'x7'")))
+        << text(loadError.localizedDescription());
+    EXPECT_EQ(mySQLAwkwardRows(dbc, loaded), stored);
+
+    // A cancel after some parts were loaded.
+    many[2499][3] = QStringLiteral("1");
+    for (int id = 3001; id <= 45000; ++id)
+        many.append({QString::number(id), QStringLiteral("r"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("v"), QBNull()});
+    auto source = MorrowBulkInsertProtocol::batchesOf(many, 1000);
+    int given = 0;
+    const QBError cancelled = QBError::withDescription(QStringLiteral("test"), 0, QStringLiteral("The import was cancelled."));
+    const MorrowBulkInsertProtocol::BatchSource cancelling = [&](QBError* sourceError) -> std::optional<MorrowBulkInsertProtocol::Batch> {
+        if (++given == 42) {
+            QBSetError(sourceError, cancelled);
+            return std::nullopt;
+        }
+        return source(sourceError);
+    };
+    bool done = true;
+    QString sessions;
+    QBError poolError;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            MySQLBulkInsertHelper inserter(client, mySQLImportSettings(loaded, mySQLAwkwardColumns, 1, 0, true));
+            done = inserter.bulkInsert(cancelling, nullptr, blockError);
+            const qint64 thread = static_cast<MySQLClient*>(client.get())->threadId();
+            sessions = mySQLScalar(dbc, QStringLiteral("SELECT CONCAT(p.COMMAND, '|', (SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                                       "WHERE trx_mysql_thread_id = %1)) FROM information_schema.PROCESSLIST p WHERE p.ID = %1")
+                                            .arg(thread));
+        },
+        QStringLiteral("MySQLBulkInsertTests:cancel"), dbc, &poolError);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(text(poolError.localizedDescription()), text(cancelled.localizedDescription()));
+    EXPECT_EQ(sessions, QStringLiteral("Sleep|0"));
+    EXPECT_EQ(mySQLAwkwardRows(dbc, loaded), stored);
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(loaded), QStringLiteral("DROP TABLE %1").arg(inserted)});
+}
+
+// A load's callbacks serve its own bytes for its own name only: a statement
+// naming a file of this machine gets nothing of it.
+TEST(MySQLBulkInsert, ALocalLoadServesOnlyItsOwnRows)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto dbc = MySQLTest::serverDetails();
+    const QString table = MySQLTest::uniqueName(QStringLiteral("local"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (a TEXT) ENGINE=InnoDB").arg(table)}).isNull());
+    QTemporaryDir folder;
+    const QString elsewhere = folder.filePath(QStringLiteral("secret.txt"));
+    QFile secret(elsewhere);
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("secret\n");
+    secret.close();
+    QBError error;
+    const auto client = MySQLTest::connectedClient(dbc, &error);
+    ASSERT_TRUE(client) << text(error.localizedDescription());
+    MySQLLocalDataLoad load;
+    unsigned int warnings = 0;
+    EXPECT_FALSE(load.run(*client, QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2 (a)").arg(elsewhere, table),
+                          QByteArray("own\n"), &warnings, &error));
+    EXPECT_TRUE(load.run(*client, QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2 (a)").arg(load.fileName(), table),
+                         QByteArray("own\\tand\\\\\n"), &warnings, &error))
+        << text(error.localizedDescription());
+    EXPECT_EQ(warnings, 0u);
+    EXPECT_EQ(mySQLScalar(dbc, QStringLiteral("SELECT GROUP_CONCAT(a) FROM %1").arg(table)), QStringLiteral("own\tand\\"));
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1").arg(table)});
 }
