@@ -1,5 +1,6 @@
 #include "Grid/SnowflakeEditRowHelper.h"
 
+#include "Designer/SnowflakeColumnTypes.h"
 #include "Queries/SnowflakeScriptSupport.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -121,11 +122,7 @@ bool SnowflakeEditRowHelper::loadColumnDetails(const QList<QBEditRowColumnPtr>& 
 
 QString SnowflakeEditRowHelper::clauseForValue(const QVariant& value, const QBEditRowColumnPtr& column, bool isSet)
 {
-    static const QStringList numberTypes{QStringLiteral("NUMBER"), QStringLiteral("FLOAT"), QStringLiteral("DOUBLE")};
-    const QString type = column ? column->columnType() : QString();
-    const bool number = std::any_of(numberTypes.cbegin(), numberTypes.cend(), [&](const QString& name) {
-        return type.startsWith(name, Qt::CaseInsensitive);
-    });
+    const bool number = column && SnowflakeColumnTypes::has(column->columnType(), SnowflakeColumnTypes::Number);
     if (number && value.metaType().id() == QMetaType::QString && isNumericLiteral(value.toString()))
         return QStringLiteral("%1 = %2").arg(escaper()->escapeObject(column->columnName()), value.toString());
     return QBEditRowHelper::clauseForValue(value, column, isSet);

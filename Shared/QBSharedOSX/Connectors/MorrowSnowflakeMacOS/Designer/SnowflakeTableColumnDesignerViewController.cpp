@@ -6,6 +6,7 @@
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableAlterColumnAction.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableDropColumnAction.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableLogic.h>
+#include <MorrowSnowflakeCore/Designer/SnowflakeColumnTypes.h>
 #include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -61,24 +62,6 @@ SnowflakeTableColumnDesignerViewController::SnowflakeTableColumnDesignerViewCont
 
 SnowflakeTableColumnDesignerViewController::~SnowflakeTableColumnDesignerViewController() = default;
 
-const QStringList& SnowflakeTableColumnDesignerViewController::snowflakeDataTypes()
-{
-    static const QStringList types{
-        QStringLiteral("number"),        QStringLiteral("decimal"),       QStringLiteral("numeric"),
-        QStringLiteral("int"),           QStringLiteral("integer"),       QStringLiteral("bigint"),
-        QStringLiteral("smallint"),      QStringLiteral("tinyint"),       QStringLiteral("byteint"),
-        QStringLiteral("float"),         QStringLiteral("double"),        QStringLiteral("real"),
-        QStringLiteral("varchar"),       QStringLiteral("char"),          QStringLiteral("string"),
-        QStringLiteral("text"),          QStringLiteral("binary"),        QStringLiteral("varbinary"),
-        QStringLiteral("boolean"),       QStringLiteral("date"),          QStringLiteral("datetime"),
-        QStringLiteral("time"),          QStringLiteral("timestamp"),     QStringLiteral("timestamp_ltz"),
-        QStringLiteral("timestamp_ntz"), QStringLiteral("timestamp_tz"),  QStringLiteral("variant"),
-        QStringLiteral("object"),        QStringLiteral("array"),         QStringLiteral("geography"),
-        QStringLiteral("geometry"),
-    };
-    return types;
-}
-
 void SnowflakeTableColumnDesignerViewController::loadView()
 {
     auto* model = makeColumnGridModel({
@@ -123,7 +106,7 @@ int SnowflakeTableColumnDesignerViewController::numberOfColumnRows() const
 
 QStringList SnowflakeTableColumnDesignerViewController::cellChoices(int, const QString&) const
 {
-    return snowflakeDataTypes();
+    return SnowflakeColumnTypes::names();
 }
 
 void SnowflakeTableColumnDesignerViewController::updateSegments()

@@ -46,8 +46,6 @@ public:
     // "DateTime(6)" -> "datetime" (and date, datetimeoffset, smalldatetime,
     // ntext, text); other texts unchanged.
     static QString dispayForColumnDataType(const QString& type);
-    // The types the Type cell offers.
-    static const QStringList& snowflakeDataTypes();
 
 protected:
     void loadView() override;

@@ -17,6 +17,7 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowSnowflakeCore/Connection/SnowflakeDatabaseConnectionDetails.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeAlterTableLogic.h>
+#include <MorrowSnowflakeCore/Designer/SnowflakeColumnTypes.h>
 #include <MorrowSnowflakeCore/Designer/SnowflakeForeignKeyModel.h>
 #include <MorrowSnowflakeCore/MorrowSnowflakeCoreRegistration.h>
 #include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
@@ -195,8 +196,14 @@ TEST_F(SnowflakeTableDesigner, ColumnGridEditsCopiesAndRecordsOneActionPerRow)
     // Types: a size on the date kinds goes; Snowflake's own list is offered.
     grid->setObjectValue(1, QStringLiteral("Type"), QStringLiteral("DateTime(6)"));
     EXPECT_EQ(grid->objectValue(1, QStringLiteral("Type")).toString(), QStringLiteral("datetime"));
-    EXPECT_TRUE(SnowflakeTableColumnDesignerViewController::snowflakeDataTypes().contains(QStringLiteral("variant")));
-    EXPECT_FALSE(SnowflakeTableColumnDesignerViewController::snowflakeDataTypes().contains(QStringLiteral("nvarchar")));
+    EXPECT_TRUE(SnowflakeColumnTypes::names().contains(QStringLiteral("variant")));
+    EXPECT_FALSE(SnowflakeColumnTypes::names().contains(QStringLiteral("nvarchar")));
+    // A number the server reports with its scale, or in two words, is a number.
+    for (const auto& [type, number] : QList<std::pair<QString, bool>>{{QStringLiteral("NUMBER(38,0)"), true},
+                                                                      {QStringLiteral("DOUBLE PRECISION"), true},
+                                                                      {QStringLiteral("VARCHAR(16777216)"), false},
+                                                                      {QStringLiteral("TIMESTAMP_NTZ(9)"), false}})
+        EXPECT_EQ(SnowflakeColumnTypes::has(type, SnowflakeColumnTypes::Number), number) << type.toStdString();
     EXPECT_EQ(SnowflakeTableColumnDesignerViewController::dispayForColumnDataType(QStringLiteral("text(10)")), QStringLiteral("text"));
     EXPECT_EQ(SnowflakeTableColumnDesignerViewController::dispayForColumnDataType(QStringLiteral("datetime")), QStringLiteral("datetime"));
 
