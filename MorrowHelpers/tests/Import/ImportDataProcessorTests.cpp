@@ -164,7 +164,11 @@ TEST(ImportDataProcessor, AnEndlessExpressionFailsOnlyItsRow)
     EXPECT_EQ(outcome.error.userInfo().value(QBLocalizedFailureReasonErrorKey),
               QStringLiteral("The expression did not finish within 0.3 seconds."));
     EXPECT_EQ(outcome.error.userInfo().value(ImportFailedRowCountKey).toLongLong(), 1);
-    EXPECT_EQ(outcome.progress.size(), 5);
+    // The other five rows were mapped: the reports reach 5 of 6. Workers
+    // crossing steps together share one report, so there may be fewer than 5.
+    ASSERT_FALSE(outcome.progress.isEmpty());
+    EXPECT_DOUBLE_EQ(*std::max_element(outcome.progress.cbegin(), outcome.progress.cend()), 5.0 / 6.0);
+    EXPECT_LE(outcome.progress.size(), 5);
 }
 
 TEST(ImportDataProcessor, OneAtATimeProgressRisesInStepsAndRunsRepeat)
