@@ -1,5 +1,6 @@
 #include "Client/NewOracleClientResultSet.h"
 
+#include "Designer/OracleColumnTypes.h"
 #include "bridge/OracleBridge.h"
 #include "bridge/OracleBridgeCells.h"
 
@@ -30,7 +31,7 @@ NewOracleClientResultSet::NewOracleClientResultSet(uintptr_t handle)
         qbnx_oracle_free_cstring(name);
         const QString type = QString::fromStdString(OracleBridgeCells::typeName(handle, i));
         m_columnTypes.append(type);
-        m_numberColumns.append(isNumberType(type));
+        m_numberColumns.append(OracleColumnTypes::has(type, OracleColumnTypes::Number));
     }
 }
 
@@ -53,22 +54,6 @@ QString NewOracleClientResultSet::hexText(const char* bytes, size_t size)
     if (size == 0)
         return QString(QLatin1String(""));
     return QStringLiteral("0x") + QString::fromLatin1(QByteArray(bytes, qsizetype(size)).toHex().toUpper());
-}
-
-bool NewOracleClientResultSet::isNumberType(QStringView typeName)
-{
-    static const QStringList numbers{QStringLiteral("NUMBER"),  QStringLiteral("FLOAT"),   QStringLiteral("BINARY_FLOAT"),
-                                     QStringLiteral("BINARY_DOUBLE"), QStringLiteral("DECIMAL"), QStringLiteral("NUMERIC"),
-                                     QStringLiteral("INTEGER"), QStringLiteral("DOUBLE"),  QStringLiteral("REAL")};
-    // NUMBER(8,2) as well as NUMBER.
-    const qsizetype open = typeName.indexOf(u'(');
-    const QStringView base = (open < 0 ? typeName : typeName.first(open)).trimmed();
-    return numbers.contains(base);
-}
-
-bool NewOracleClientResultSet::isDateType(QStringView typeName)
-{
-    return typeName == u"DATE" || typeName.startsWith(u"TIMESTAMP");
 }
 
 bool NewOracleClientResultSet::next(QBError*)

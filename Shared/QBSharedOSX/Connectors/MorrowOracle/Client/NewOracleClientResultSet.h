@@ -35,9 +35,6 @@ public:
 
     // "0x" and two upper-case hex digits per byte.
     static QString hexText(const char* bytes, size_t size);
-    // Kinds of the driver's upper-case type names.
-    static bool isNumberType(QStringView typeName);
-    static bool isDateType(QStringView typeName);
 
 private:
     NewOracleClientResultSet() = default;

@@ -1,7 +1,7 @@
 #include "Grid/OrcaleResultSetViewControllerHelper.h"
 
-#include "Client/NewOracleClientResultSet.h"
 #include "Designer/OracleAlterForeignKeysLogic.h"
+#include "Designer/OracleColumnTypes.h"
 #include "Grid/OracleEditRowHelper.h"
 #include "Scripts/OracleScriptDeleteDataFromTableQueryLoader.h"
 #include "Scripts/OracleScriptSupport.h"
@@ -127,19 +127,16 @@ qint64 OrcaleResultSetViewControllerHelper::dataTypeForTableColumnIndex(qint64 c
 
 qint64 OrcaleResultSetViewControllerHelper::gridDataTypeForOracleType(const QString& typeName, const QVariant& value)
 {
-    if (NewOracleClientResultSet::isNumberType(typeName))
+    if (OracleColumnTypes::has(typeName, OracleColumnTypes::Number))
         return MorrowGridDataTypeDecimal;
     // Asked without a value (the filter asks of the column), a date column is a
     // date; a cell whose text reads as no date shows as it is.
-    if (NewOracleClientResultSet::isDateType(typeName)) {
+    if (OracleColumnTypes::has(typeName, OracleColumnTypes::Moment)) {
         const bool isDate = !value.isValid() || value.metaType().id() != QMetaType::QString
                             || QDateTime::fromString(value.toString(), Qt::ISODate).isValid();
         return isDate ? MorrowGridDataTypeDateTime : MorrowGridDataTypeOther;
     }
-    static const QStringList texts{QStringLiteral("VARCHAR2"), QStringLiteral("NVARCHAR2"), QStringLiteral("CHAR"),
-                                   QStringLiteral("NCHAR"),    QStringLiteral("VARCHAR"),   QStringLiteral("CLOB"),
-                                   QStringLiteral("NCLOB"),    QStringLiteral("LONG")};
-    return texts.contains(typeName) ? MorrowGridDataTypeText : MorrowGridDataTypeOther;
+    return OracleColumnTypes::has(typeName, OracleColumnTypes::Text) ? MorrowGridDataTypeText : MorrowGridDataTypeOther;
 }
 
 QString OrcaleResultSetViewControllerHelper::updateQueryForTablePath(const QStringList& tablePath,

@@ -1,3 +1,4 @@
+#include "Designer/OracleColumnTypes.h"
 #include "Grid/OracleDataFormatter.h"
 
 #include <QBCore/Platform/QBNull.h>
@@ -118,4 +119,28 @@ TEST(OracleDataFormatter, LiteralsIgnoreTheDefaultLocale)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     expectLiterals();
     QLocale::setDefault(saved);
+}
+
+// The driver's type names as results and the catalogue give them: their
+// precision is not read, TIMESTAMP in every form is a point in time.
+TEST(OracleColumnTypes, TheDriversTypeNamesHaveTheirFacts)
+{
+    const struct {
+        const char16_t* type;
+        OracleColumnTypes::Fact fact;
+        bool has;
+    } cases[] = {
+        {u"NUMBER(8,2)", OracleColumnTypes::Number, true},
+        {u"BINARY_DOUBLE", OracleColumnTypes::Number, true},
+        {u"VARCHAR2", OracleColumnTypes::Number, false},
+        {u"NVARCHAR2(40)", OracleColumnTypes::Text, true},
+        {u"CLOB", OracleColumnTypes::Text, true},
+        {u"RAW(16)", OracleColumnTypes::Text, false},
+        {u"DATE", OracleColumnTypes::Moment, true},
+        {u"TIMESTAMP(6) WITH TIME ZONE", OracleColumnTypes::Moment, true},
+        {u"INTERVAL DAY(2) TO SECOND(6)", OracleColumnTypes::Moment, false},
+        {u"number", OracleColumnTypes::Number, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OracleColumnTypes::has(QStringView(c.type), c.fact), c.has) << QString::fromUtf16(c.type).toStdString();
 }
