@@ -1,7 +1,5 @@
 #include "MySQLColumnTypes.h"
 
-#include <algorithm>
-
 namespace {
 
 using T = MySQLColumnTypes;
@@ -11,9 +9,9 @@ constexpr unsigned kString = T::Text | T::CharacterSet | T::IndexPrefix;
 
 } // namespace
 
-const QList<MySQLColumnTypes::Type>& MySQLColumnTypes::all()
+const MorrowColumnTypeTable& MySQLColumnTypes::table()
 {
-    static const QList<Type> types{
+    static const MorrowColumnTypeTable types({
         {QStringLiteral("BIGINT"), kNumber},
         {QStringLiteral("BIT"), 0},
         {QStringLiteral("BLOB"), WithoutSize | IndexPrefix},
@@ -38,30 +36,6 @@ const QList<MySQLColumnTypes::Type>& MySQLColumnTypes::all()
         {QStringLiteral("TINYINT"), kNumber | WithoutSize},
         {QStringLiteral("TINYTEXT"), kString | FixedSize},
         {QStringLiteral("VARCHAR"), kString | KeepsSize},
-    };
+    });
     return types;
-}
-
-const QStringList& MySQLColumnTypes::names()
-{
-    static const QStringList list = [] {
-        QStringList names;
-        for (const Type& type : all())
-            names.append(type.name);
-        return names;
-    }();
-    return list;
-}
-
-bool MySQLColumnTypes::has(const QString& name, Fact fact)
-{
-    const QList<Type>& types = all();
-    const auto found = std::find_if(types.cbegin(), types.cend(),
-                                    [&](const Type& type) { return type.name.compare(name, Qt::CaseInsensitive) == 0; });
-    return found != types.cend() && (found->facts & fact) != 0;
-}
-
-bool MySQLColumnTypes::isKnown(const QString& name)
-{
-    return names().contains(name, Qt::CaseInsensitive);
 }

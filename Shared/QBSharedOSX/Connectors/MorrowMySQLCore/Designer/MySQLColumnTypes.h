@@ -2,7 +2,8 @@
 
 #include "MorrowMySQLCoreExport.h"
 
-#include <QList>
+#include <MorrowCore/Schema/MorrowColumnTypeTable.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -29,16 +30,13 @@ public:
         // Keeps the size it had when chosen in the designer.
         KeepsSize = 1u << 7,
     };
-    struct Type {
-        QString name;
-        unsigned facts = 0;
-    };
-
     // The types the designer offers, in its list's order.
-    static const QList<Type>& all();
-    static const QStringList& names();
+    static const QStringList& names() { return table().names(); }
     // Whether the type of that name (any case; no size or attributes) has
     // the fact; an unknown name has none.
-    static bool has(const QString& name, Fact fact);
-    static bool isKnown(const QString& name);
+    static bool has(const QString& name, Fact fact) { return table().has(name, fact); }
+    static bool isKnown(const QString& name) { return table().isKnown(name); }
+
+private:
+    static const MorrowColumnTypeTable& table();
 };

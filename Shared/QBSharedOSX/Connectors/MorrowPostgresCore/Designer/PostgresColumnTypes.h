@@ -2,7 +2,8 @@
 
 #include "MorrowPostgresCoreExport.h"
 
-#include <QList>
+#include <MorrowCore/Schema/MorrowColumnTypeTable.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -11,20 +12,15 @@
 class MORROWPOSTGRESCORE_EXPORT PostgresColumnTypes {
 public:
     enum Fact : unsigned {
-        // Offered in the designer's Type list (a short spelling such as
-        // varchar is known without being offered).
-        Listed = 1u << 0,
-        // Takes a length: character varying(20).
-        TakesSize = 1u << 1,
+        // Takes a length: character varying(20) (and the short spellings
+        // char and varchar, known without being offered).
+        TakesSize = 1u << 0,
     };
-    struct Type {
-        QString name;
-        unsigned facts = 0;
-    };
-
-    static const QList<Type>& all();
     // The designer's Type list, in its order.
-    static const QStringList& names();
+    static const QStringList& names() { return table().names(); }
     // Whether the type of that name (any case, without its length) has the fact.
-    static bool has(const QString& name, Fact fact);
+    static bool has(const QString& name, Fact fact) { return table().has(name, fact); }
+
+private:
+    static const MorrowColumnTypeTable& table();
 };

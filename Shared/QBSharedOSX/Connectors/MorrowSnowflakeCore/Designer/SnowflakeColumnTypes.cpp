@@ -1,10 +1,8 @@
 #include "SnowflakeColumnTypes.h"
 
-#include <algorithm>
-
-const QList<SnowflakeColumnTypes::Type>& SnowflakeColumnTypes::all()
+const MorrowColumnTypeTable& SnowflakeColumnTypes::table()
 {
-    static const QList<Type> types{
+    static const MorrowColumnTypeTable types({
         {QStringLiteral("number"), Number},       {QStringLiteral("decimal"), Number},    {QStringLiteral("numeric"), Number},
         {QStringLiteral("int"), Number},          {QStringLiteral("integer"), Number},    {QStringLiteral("bigint"), Number},
         {QStringLiteral("smallint"), Number},     {QStringLiteral("tinyint"), Number},    {QStringLiteral("byteint"), Number},
@@ -16,26 +14,11 @@ const QList<SnowflakeColumnTypes::Type>& SnowflakeColumnTypes::all()
         {QStringLiteral("timestamp_ntz"), 0},     {QStringLiteral("timestamp_tz"), 0},    {QStringLiteral("variant"), 0},
         {QStringLiteral("object"), 0},            {QStringLiteral("array"), 0},           {QStringLiteral("geography"), 0},
         {QStringLiteral("geometry"), 0},
-    };
+    });
     return types;
-}
-
-const QStringList& SnowflakeColumnTypes::names()
-{
-    static const QStringList list = [] {
-        QStringList names;
-        for (const Type& type : all())
-            names.append(type.name);
-        return names;
-    }();
-    return list;
 }
 
 bool SnowflakeColumnTypes::has(const QString& type, Fact fact)
 {
-    const QString name = type.section(u'(', 0, 0).section(u' ', 0, 0).trimmed();
-    const QList<Type>& types = all();
-    const auto found = std::find_if(types.cbegin(), types.cend(),
-                                    [&](const Type& known) { return known.name.compare(name, Qt::CaseInsensitive) == 0; });
-    return found != types.cend() && (found->facts & fact) != 0;
+    return table().has(type.section(u'(', 0, 0).section(u' ', 0, 0).trimmed(), fact);
 }

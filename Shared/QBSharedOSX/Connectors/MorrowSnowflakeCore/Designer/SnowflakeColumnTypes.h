@@ -2,7 +2,8 @@
 
 #include "MorrowSnowflakeCoreExport.h"
 
-#include <QList>
+#include <MorrowCore/Schema/MorrowColumnTypeTable.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -14,15 +15,12 @@ public:
         // Holds a number: an edited value that reads as one is written bare.
         Number = 1u << 0,
     };
-    struct Type {
-        QString name;
-        unsigned facts = 0;
-    };
-
     // The designer's Type list, in its order.
-    static const QList<Type>& all();
-    static const QStringList& names();
+    static const QStringList& names() { return table().names(); }
     // Whether the type (any case; its size and words after its name, as in
     // NUMBER(38,0) or DOUBLE PRECISION, are not read) has the fact.
     static bool has(const QString& type, Fact fact);
+
+private:
+    static const MorrowColumnTypeTable& table();
 };
