@@ -26,6 +26,10 @@ PostgresScriptAlterViewQueryLoader::~PostgresScriptAlterViewQueryLoader() = defa
 std::optional<QString> PostgresScriptAlterViewQueryLoader::loadQuery(QBError* error)
 {
     const auto details = std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc());
+    if (!details->isRedshift())
+        return PostgresScriptObjectQueryLoaders::objectScriptViewCreate(
+            details, m_path, PostgresScript::escaper(details)->escapeObjectPath(m_path),
+            QStringLiteral("PostgresScriptAlterViewQueryLoader:loadQuery"), error);
     const QString definition =
         PostgresScriptObjectQueryLoaders::objectScriptDefinition(details, QStringLiteral("View_AlterQuery"), PostgresScriptObjectQueryLoaders::objectScriptViewValues(m_path), QStringLiteral("view"),
                        QStringLiteral("PostgresScriptAlterViewQueryLoader:loadQuery"), error);

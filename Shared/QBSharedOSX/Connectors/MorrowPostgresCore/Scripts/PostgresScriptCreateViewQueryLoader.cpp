@@ -40,6 +40,10 @@ QString PostgresScriptCreateViewQueryLoader::createQueryForView(const QStringLis
         return PostgresScriptObjectQueryLoaders::objectScriptMaterializedCreate(path, dbc,
                                   QStringLiteral("PostgresScriptCreateViewQueryLoader:queryForMaterializedCreateView"),
                                   &ignored);
+    if (!dbc->isRedshift())
+        return PostgresScriptObjectQueryLoaders::objectScriptViewCreate(
+            dbc, path, PostgresScriptObjectQueryLoaders::objectScriptSchemaAndName(dbc, path),
+            QStringLiteral("PostgresScriptCreateViewQueryLoader:queryForCreateView"), &ignored);
     const QString definition =
         PostgresScriptObjectQueryLoaders::objectScriptDefinition(dbc, QStringLiteral("View_AlterQuery"), PostgresScriptObjectQueryLoaders::objectScriptViewValues(path), QStringLiteral("view"),
                        QStringLiteral("PostgresScriptCreateViewQueryLoader:queryForCreateView"), &ignored);

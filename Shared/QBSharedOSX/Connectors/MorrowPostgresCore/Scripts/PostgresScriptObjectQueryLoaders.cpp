@@ -65,6 +65,49 @@ Values objectScriptViewValues(const QStringList& path)
             {QStringLiteral("VIEW_NAME"), Value::literal(path.value(path.size() - 1))}};
 }
 
+QString objectScriptViewCreate(const PostgresDetailsPointer& dbc, const QStringList& path, const QString& name,
+                               const QString& identifier, QBError* error)
+{
+    QString definition;
+    QString options;
+    QString checkOption;
+    QBError queryError;
+    const auto query = MorrowNamedQuery::filledQuery(dbc, QStringLiteral("View_CreateQuery"), objectScriptViewValues(path),
+                                                     &queryError);
+    if (query) {
+        MorrowDatabaseConnectionPool::executeQuery(
+            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+                definition.clear();
+                const auto cursor = PostgresScript::run(*client, *query, blockError);
+                if (!cursor) {
+                    const QBError failure = blockError ? *blockError : QBError();
+                    QBLog(QStringLiteral("View_CreateQuery had no entries. Error: %1.").arg(failure.localizedDescription()));
+                    definition = PostgresScript::failureText(QStringLiteral("view"), failure);
+                    return;
+                }
+                if (cursor->next(blockError)) {
+                    definition = cursor->stringForColumnIndex(0).value_or(QString());
+                    options = cursor->stringForColumnIndex(1).value_or(QString());
+                    checkOption = cursor->stringForColumnIndex(2).value_or(QString()).toUpper();
+                }
+            },
+            identifier, dbc, &queryError);
+    } else {
+        definition = PostgresScript::failureText(QStringLiteral("view"), queryError);
+    }
+    QBSetError(error, queryError);
+    // pg_get_viewdef gives the query alone: the view's options and its check
+    // option are said around it, or CREATE OR REPLACE would drop them.
+    if (checkOption == QStringLiteral("LOCAL") || checkOption == QStringLiteral("CASCADED")) {
+        qsizetype end = definition.size();
+        while (end > 0 && (definition.at(end - 1).isSpace() || definition.at(end - 1) == u';'))
+            --end;
+        definition = definition.left(end) + QStringLiteral("\r\n  WITH %1 CHECK OPTION;").arg(checkOption);
+    }
+    const QString with = options.isEmpty() ? QString() : QStringLiteral(" WITH (%1)").arg(options);
+    return QStringLiteral("CREATE OR REPLACE VIEW %1%2 AS\r\n%3").arg(name, with, definition);
+}
+
 QString objectScriptMaterializedCreate(const QStringList& path, const PostgresDetailsPointer& dbc, const QString& identifier,
                            QBError* error)
 {

@@ -19,6 +19,11 @@ QString objectScriptDefinition(const PostgresDetailsPointer& dbc, const QString&
 
 PostgresScript::Values objectScriptViewValues(const QStringList& path);
 
+// CREATE OR REPLACE of a plain view, written as `name`, with its options and
+// its check option; the failure text of a view when its definition cannot be read.
+QString objectScriptViewCreate(const PostgresDetailsPointer& dbc, const QStringList& path, const QString& name,
+                               const QString& identifier, QBError* error);
+
 QString objectScriptMaterializedCreate(const QStringList& path, const PostgresDetailsPointer& dbc,
                                        const QString& identifier, QBError* error);
 } // namespace PostgresScriptObjectQueryLoaders

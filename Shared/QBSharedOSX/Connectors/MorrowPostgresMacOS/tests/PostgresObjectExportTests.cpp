@@ -68,7 +68,7 @@ INSERT INTO people (name, feeling, tags, size, home) VALUES
   ('Ann', 'ok', '{sad,"it''s fine"}', 3, ROW('Main St', 2, 'sad')), ('Bo', NULL, NULL, 1, NULL), ('Cy', 'sad', '{}', 7, NULL);
 INSERT INTO staff (name, badge) VALUES ('Di', 10), ('Ed', 11);
 INSERT INTO sales.orders (person) VALUES (1), (3), (NULL);
-CREATE VIEW sales.big AS SELECT id, person FROM sales.orders WHERE id > 1;
+CREATE VIEW sales.big WITH (security_barrier) AS SELECT id, person FROM sales.orders WHERE id > 1 WITH CHECK OPTION;
 )sql";
 
 // The catalogue and rows of a database, as psql reads them.
@@ -92,6 +92,8 @@ QString postgresPicture(const QString& database)
         "JOIN pg_catalog.pg_class c ON c.oid = d.objid AND c.relkind = 'S' WHERE d.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass "
         "AND d.deptype IN ('a', 'i') ORDER BY 1",
         "SELECT schemaname, viewname, definition FROM pg_catalog.pg_views WHERE schemaname IN ('public', 'sales') ORDER BY 1, 2",
+        "SELECT c.oid::pg_catalog.regclass, c.reloptions FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+        "c.relnamespace WHERE n.nspname IN ('public', 'sales') AND c.relkind = 'v' ORDER BY 1",
         "SELECT inhrelid::pg_catalog.regclass, inhparent::pg_catalog.regclass, inhseqno FROM pg_catalog.pg_inherits ORDER BY 1, 3",
         "SELECT count(*) FROM people",
         "SELECT * FROM ONLY people ORDER BY id",

@@ -11,6 +11,7 @@
 #include "Scripts/PostgresScriptDropViewQueryLoader.h"
 #include "Scripts/PostgresScriptDropAndCreateViewQueryLoader.h"
 #include "Scripts/PostgresScriptAlterViewQueryLoader.h"
+#include "Scripts/PostgresScriptCreateViewQueryLoader.h"
 #include "Scripts/PostgresScriptAlterMateralizedViewQueryLoader.h"
 #include "Scripts/PostgresScriptAlterFunctionQueryLoader.h"
 #include "Scripts/PostgresScriptDropFunctionQueryLoader.h"
@@ -343,6 +344,26 @@ TEST_F(PostgresScripts, ObjectScripts)
     EXPECT_TRUE(functionScript.startsWith(QStringLiteral("CREATE OR REPLACE FUNCTION public.twice(integer, text)")))
         << scriptsText(functionScript);
     EXPECT_EQ(source->exec(functionScript), QString());
+
+    // The options and the check option pg_get_viewdef leaves out survive a
+    // CREATE OR REPLACE of the script, from either loader.
+    ASSERT_EQ(scriptsText(source->exec(QStringLiteral(
+                  "CREATE VIEW public.checked WITH (security_barrier) AS SELECT id FROM public.orders WHERE id > 1 "
+                  "WITH LOCAL CHECK OPTION;"))),
+              "");
+    const QString checkedOptions = QStringLiteral("SELECT array_to_string(reloptions, ',') FROM pg_class WHERE relname = 'checked'");
+    const QString optionsBefore = source->column(checkedOptions).value(0);
+    PostgresScriptAlterViewQueryLoader checked({QStringLiteral("public"), QStringLiteral("checked")}, dbc);
+    const QString checkedScript = scriptsLoad(checked);
+    EXPECT_TRUE(checkedScript.startsWith(QStringLiteral("CREATE OR REPLACE VIEW public.checked WITH (security_barrier='true') AS")))
+        << scriptsText(checkedScript);
+    EXPECT_TRUE(checkedScript.endsWith(QStringLiteral("\r\n  WITH LOCAL CHECK OPTION;"))) << scriptsText(checkedScript);
+    EXPECT_EQ(source->exec(checkedScript), QString());
+    EXPECT_EQ(source->exec(PostgresScriptCreateViewQueryLoader::createQueryForView(
+                  {QStringLiteral("public"), QStringLiteral("checked")}, false, dbc)),
+              QString());
+    EXPECT_EQ(source->column(checkedOptions).value(0), optionsBefore);
+    EXPECT_EQ(optionsBefore, QStringLiteral("security_barrier=true,check_option=local"));
 
     PostgresScriptAlterViewQueryLoader missing({QStringLiteral("public"), QStringLiteral("absent")}, dbc);
     EXPECT_EQ(scriptsText(scriptsLoad(missing)), "CREATE OR REPLACE VIEW public.absent AS\r\n");
