@@ -30,6 +30,10 @@ public:
     void setIsPrimaryKey(bool value) { m_isPrimaryKey = value; }
     bool isIdentity() const { return m_isIdentity; }
     void setIsIdentity(bool value) { m_isIdentity = value; }
+    // The server computes the column from others: an INSERT never names it,
+    // whatever value a copied row holds there.
+    bool isGenerated() const { return m_isGenerated; }
+    void setIsGenerated(bool value) { m_isGenerated = value; }
     // The declared type as the connector reports it; may be a null text.
     QString columnType() const { return m_columnType; }
     void setColumnType(const QString& value) { m_columnType = value; }
@@ -52,6 +56,7 @@ private:
     QVariant m_columnCurrentValue;
     bool m_isPrimaryKey = false;
     bool m_isIdentity = false;
+    bool m_isGenerated = false;
     QString m_columnType;
     bool m_isNullable = false;
     bool m_canEdit = false;

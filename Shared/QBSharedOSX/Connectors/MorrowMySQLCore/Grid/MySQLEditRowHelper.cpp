@@ -65,9 +65,10 @@ QList<QBEditRowColumnPtr> MySQLEditRowHelper::readColumns(const QString& identif
                 const std::optional<QString> defaultValue = rows->stringForColumn(QStringLiteral("COLUMN_DEFAULT"));
                 column->setColumnDefaultValue(defaultValue ? QVariant(*defaultValue) : QBNull());
                 column->setIsPrimaryKey(rows->stringForColumn(QStringLiteral("COLUMN_KEY")).value_or(QString()) == QLatin1String("PRI"));
-                column->setIsIdentity(rows->stringForColumn(QStringLiteral("EXTRA"))
-                                          .value_or(QString())
-                                          .contains(QLatin1String("auto_increment"), Qt::CaseInsensitive));
+                const QString extra = rows->stringForColumn(QStringLiteral("EXTRA")).value_or(QString());
+                column->setIsIdentity(extra.contains(QLatin1String("auto_increment"), Qt::CaseInsensitive));
+                // "VIRTUAL GENERATED" or "STORED GENERATED".
+                column->setIsGenerated(extra.contains(QLatin1String("GENERATED"), Qt::CaseInsensitive));
                 collected.append(column);
             }
         },
@@ -154,7 +155,7 @@ QString MySQLEditRowHelper::generateInsert()
     QStringList names;
     QStringList values;
     for (const QBEditRowColumnPtr& column : tableColumns()) {
-        if (!column->hasBeenModified())
+        if (!column->hasBeenModified() || column->isGenerated())
             continue;
         const QVariant value = column->columnCurrentValue();
         const bool isText = value.metaType().id() == QMetaType::QString;

@@ -105,6 +105,7 @@ void PostgresEditRowHelper::loadTableColumns(const std::optional<QStringList>& c
                 const bool identity = !rows->stringForColumn(QStringLiteral("identity_kind")).value_or(QString()).isEmpty();
                 column->setIsIdentity(identity || defaultValue.value_or(QString()).contains(QLatin1String("nextval"), Qt::CaseInsensitive)
                                       || isSerialType(dataType));
+                column->setIsGenerated(!rows->stringForColumn(QStringLiteral("generated_kind")).value_or(QString()).isEmpty());
                 column->setColumnType(dataType);
                 column->setIsNullable(rows->boolForColumn(QStringLiteral("is_nullable")).toBool());
                 collected.append(column);
@@ -172,7 +173,7 @@ QString PostgresEditRowHelper::generateInsert()
     QStringList names;
     QStringList values;
     for (const QBEditRowColumnPtr& column : tableColumns()) {
-        if (!column->hasBeenModified())
+        if (!column->hasBeenModified() || column->isGenerated())
             continue;
         // A serial or identity column left empty takes its default.
         if (column->isIdentity() && isEmptyValue(column->columnCurrentValue()))

@@ -138,7 +138,30 @@ TEST(MySQLEditRow, UpdatesMustFindTheirRow)
         column->setColumnCurrentValue(column->isIdentity() ? QVariant(QString()) : QVariant(QStringLiteral("added")));
     }
     EXPECT_TRUE(inserter->applyChanges(&error)) << text(error.localizedDescription());
-    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1, %2").arg(keyless, keyed)});
+
+    // A duplicated row carries the generated columns' values; a strict
+    // server refuses any value there, so the INSERT leaves them out.
+    const QString priced = MySQLTest::uniqueName(QStringLiteral("edit_priced"));
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT AUTO_INCREMENT PRIMARY KEY, price DECIMAL(6,2), "
+                                                      "qty INT, total DECIMAL(8,2) AS (price * qty) VIRTUAL, "
+                                                      "twice INT AS (qty * 2) STORED)")
+                                           .arg(priced)})
+                    .isNull());
+    auto copied = mySQLEditHelper(dbc, {priced});
+    copied->loadTableColumns(std::nullopt, &error);
+    QStringList generated;
+    for (const auto& column : copied->tableColumns()) {
+        column->setHasBeenModified(true);
+        column->setColumnCurrentValue(column->isIdentity() ? QVariant(QString()) : QVariant(QStringLiteral("3")));
+        if (column->isGenerated())
+            generated.append(column->columnName());
+    }
+    EXPECT_EQ(generated, QStringList({QStringLiteral("total"), QStringLiteral("twice")}));
+    EXPECT_TRUE(copied->applyChanges(&error)) << text(copied->generateInsert()) << text(error.localizedDescription());
+    EXPECT_EQ(MySQLTest::mariadb({dbc->database(), QStringLiteral("-e"),
+                                  QStringLiteral("SELECT CONCAT(total, '/', twice) FROM %1").arg(priced)}),
+              QStringLiteral("9.00/6\n"));
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1, %2, %3").arg(keyless, keyed, priced)});
 }
 
 TEST(MySQLEditRow, ARowIsFoundByAKeyOfEveryTypeAsTheGridReadIt)

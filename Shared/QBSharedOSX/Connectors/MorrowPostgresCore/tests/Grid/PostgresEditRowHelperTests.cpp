@@ -21,6 +21,8 @@ CREATE TABLE public.orders (id serial PRIMARY KEY, note text, qty integer, made 
 CREATE TABLE public.loose (a integer, b text);
 INSERT INTO public.loose VALUES (1, 'twin'), (1, 'twin'), (2, NULL);
 CREATE TABLE public."Mixed" (id integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "Label" text);
+CREATE TABLE public.priced (id serial PRIMARY KEY, price numeric, qty integer,
+                            total numeric GENERATED ALWAYS AS (price * qty) STORED);
 )sql";
 
 std::shared_ptr<PostgresEditRowHelper> helperFor(const ScratchDatabase& database, const QStringList& path,
@@ -95,6 +97,20 @@ TEST(PostgresEditRowHelper, LoadsColumnsAndWritesInserts)
     setValue(*mixed, QStringLiteral("id"), QString());
     setValue(*mixed, QStringLiteral("Label"), QStringLiteral("x"));
     EXPECT_EQ(mixed->generateInsert().toStdString(), "INSERT INTO public.\"Mixed\" (\"Label\") VALUES ('x');");
+
+    // A duplicated row carries the generated column's value; the server
+    // computes it and refuses any other.
+    const auto priced = helperFor(database, {QStringLiteral("public"), QStringLiteral("priced")});
+    ASSERT_EQ(priced->tableColumns().size(), 4);
+    EXPECT_TRUE(priced->tableColumns().at(3)->isGenerated());
+    EXPECT_FALSE(priced->tableColumns().at(1)->isGenerated());
+    setValue(*priced, QStringLiteral("price"), QStringLiteral("2.5"));
+    setValue(*priced, QStringLiteral("qty"), 4);
+    setValue(*priced, QStringLiteral("total"), QStringLiteral("99"));
+    EXPECT_EQ(priced->generateInsert().toStdString(), "INSERT INTO public.priced (price, qty) VALUES ('2.5', 4);");
+    QBError pricedError;
+    EXPECT_TRUE(priced->applyChanges(&pricedError)) << pricedError.localizedDescription().toStdString();
+    EXPECT_EQ(database.column(QStringLiteral("SELECT total FROM priced")), QStringList({QStringLiteral("10.0")}));
 }
 
 TEST(PostgresEditRowHelper, UpdatesChangeExactlyOneRow)
