@@ -59,7 +59,7 @@ QBDuplicateDatabaseView::QBDuplicateDatabaseView(const QString& sourceDatabaseNa
     m_noticeLabel->setWordWrap(true);
     m_noticeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // A window does not lay a wrapped text out by its width, so the notice
-    // gets a height of its own: its lines, past six it scrolls.
+    // gets a height of its own: its lines, past ten it scrolls.
     m_noticeScrollArea = new QScrollArea(this);
     m_noticeScrollArea->setWidget(m_noticeLabel);
     m_noticeScrollArea->setWidgetResizable(true);
@@ -154,6 +154,8 @@ void QBDuplicateDatabaseView::setNotice(const QString& text)
 {
     m_noticeLabel->setText(text);
     m_noticeScrollArea->setVisible(!text.isEmpty());
+    // A notice of a paragraph reads whole on a wider sheet.
+    setMinimumWidth(text.isEmpty() ? 360 : 480);
     fitNoticeHeight();
 }
 
@@ -170,6 +172,6 @@ void QBDuplicateDatabaseView::fitNoticeHeight()
         return;
     const QMargins margins = layout()->contentsMargins();
     const int width = std::max(this->width(), minimumWidth()) - margins.left() - margins.right();
-    const int sixLines = fontMetrics().lineSpacing() * 6 + 4;
-    m_noticeScrollArea->setFixedHeight(std::min(m_noticeLabel->heightForWidth(width), sixLines));
+    const int tenLines = fontMetrics().lineSpacing() * 10 + 4;
+    m_noticeScrollArea->setFixedHeight(std::min(m_noticeLabel->heightForWidth(width), tenLines));
 }
