@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <functional>
 #include <map>
 
 using PostgresScript::Values;
@@ -27,10 +28,15 @@ QString objectScriptSchemaAndName(const PostgresDetailsPointer& dbc, const QStri
     return escaper->escapeObject(path.value(0)) + u'.' + escaper->escapeObject(path.value(path.size() - 1));
 }
 
-QString objectScriptDefinition(const PostgresDetailsPointer& dbc, const QString& title, const Values& values,
-                       const QString& kind, const QString& identifier, QBError* error)
+namespace {
+
+// Runs the named query through the pool and hands its rows to readRows;
+// the failure text of the kind when the query cannot run, else empty.
+QString objectScriptRead(const PostgresDetailsPointer& dbc, const QString& title, const Values& values, const QString& kind,
+                         const QString& identifier, const std::function<void(DatabaseResultSet& rows, QBError* error)>& readRows,
+                         QBError* error)
 {
-    QString definition;
+    QString failureText;
     QBError queryError;
     const auto query = MorrowNamedQuery::filledQuery(dbc, title, values, &queryError);
     if (!query) {
@@ -39,7 +45,7 @@ QString objectScriptDefinition(const PostgresDetailsPointer& dbc, const QString&
     }
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            definition.clear();
+            failureText.clear();
             const auto cursor = PostgresScript::run(*client, *query, blockError);
             if (!cursor) {
                 const QBError failure = blockError ? *blockError : QBError();
@@ -48,15 +54,31 @@ QString objectScriptDefinition(const PostgresDetailsPointer& dbc, const QString&
                               .arg(failure.localizedDescription()));
                 else
                     QBLog(QStringLiteral("%1 had no entries. Error: %2.").arg(title, failure.localizedDescription()));
-                definition = PostgresScript::failureText(kind, failure);
+                failureText = PostgresScript::failureText(kind, failure);
                 return;
             }
-            while (cursor->next(blockError))
-                definition += cursor->stringForColumnIndex(0).value_or(QString());
+            readRows(*cursor, blockError);
         },
         identifier, dbc, &queryError);
     QBSetError(error, queryError);
-    return definition;
+    return failureText;
+}
+
+} // namespace
+
+QString objectScriptDefinition(const PostgresDetailsPointer& dbc, const QString& title, const Values& values,
+                       const QString& kind, const QString& identifier, QBError* error)
+{
+    QString definition;
+    const QString failure = objectScriptRead(
+        dbc, title, values, kind, identifier,
+        [&](DatabaseResultSet& rows, QBError* readError) {
+            definition.clear();
+            while (rows.next(readError))
+                definition += rows.stringForColumnIndex(0).value_or(QString());
+        },
+        error);
+    return failure.isEmpty() ? definition : failure;
 }
 
 Values objectScriptViewValues(const QStringList& path)
@@ -71,31 +93,18 @@ QString objectScriptViewCreate(const PostgresDetailsPointer& dbc, const QStringL
     QString definition;
     QString options;
     QString checkOption;
-    QBError queryError;
-    const auto query = MorrowNamedQuery::filledQuery(dbc, QStringLiteral("View_CreateQuery"), objectScriptViewValues(path),
-                                                     &queryError);
-    if (query) {
-        MorrowDatabaseConnectionPool::executeQuery(
-            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-                definition.clear();
-                const auto cursor = PostgresScript::run(*client, *query, blockError);
-                if (!cursor) {
-                    const QBError failure = blockError ? *blockError : QBError();
-                    QBLog(QStringLiteral("View_CreateQuery had no entries. Error: %1.").arg(failure.localizedDescription()));
-                    definition = PostgresScript::failureText(QStringLiteral("view"), failure);
-                    return;
-                }
-                if (cursor->next(blockError)) {
-                    definition = cursor->stringForColumnIndex(0).value_or(QString());
-                    options = cursor->stringForColumnIndex(1).value_or(QString());
-                    checkOption = cursor->stringForColumnIndex(2).value_or(QString()).toUpper();
-                }
-            },
-            identifier, dbc, &queryError);
-    } else {
-        definition = PostgresScript::failureText(QStringLiteral("view"), queryError);
-    }
-    QBSetError(error, queryError);
+    const QString failure = objectScriptRead(
+        dbc, QStringLiteral("View_CreateQuery"), objectScriptViewValues(path), QStringLiteral("view"), identifier,
+        [&](DatabaseResultSet& rows, QBError* readError) {
+            if (!rows.next(readError))
+                return;
+            definition = rows.stringForColumnIndex(0).value_or(QString());
+            options = rows.stringForColumnIndex(1).value_or(QString());
+            checkOption = rows.stringForColumnIndex(2).value_or(QString()).toUpper();
+        },
+        error);
+    if (!failure.isEmpty())
+        definition = failure;
     // pg_get_viewdef gives the query alone: the view's options and its check
     // option are said around it, or CREATE OR REPLACE would drop them.
     if (checkOption == QStringLiteral("LOCAL") || checkOption == QStringLiteral("CASCADED")) {
