@@ -49,6 +49,7 @@ void MSSQLEditRowHelper::loadTableColumns(const std::optional<QStringList>& colu
             column->setColumnDefaultValue(model->columnDefault());
         column->setIsPrimaryKey(model->isPrimaryKey());
         column->setIsIdentity(model->identity.has_value());
+        column->setIsGenerated(!model->computedDefinition.isEmpty());
         column->setColumnType(model->displayForColumnType());
         column->setIsNullable(model->isNullable());
         if (initialValues && initialValues->contains(name)) {
@@ -97,7 +98,7 @@ QString MSSQLEditRowHelper::generateInsert()
     QStringList values;
     for (const QBEditRowColumnPtr& column : tableColumns()) {
         const QVariant value = column->columnCurrentValue();
-        if (!column->hasBeenModified() || isQBDefaultValue(value))
+        if (!column->hasBeenModified() || isQBDefaultValue(value) || column->isGenerated())
             continue;
         // An identity left empty is the server's to fill.
         if (column->isIdentity() &&

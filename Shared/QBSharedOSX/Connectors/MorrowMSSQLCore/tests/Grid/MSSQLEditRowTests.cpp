@@ -56,7 +56,11 @@ TEST(MSSQLEditRow, Statements)
     modify(defaulted, QBDefaultValue::defaultValueVariant());
     auto text = editColumn(QStringLiteral("note"), false, false);
     modify(text, QStringLiteral("NULL"));
-    EXPECT_EQ(editHelper({id, size, defaulted, text}, false)->generateInsert().toStdString(),
+    // A computed column a copied row carries a value for is the server's.
+    auto computed = editColumn(QStringLiteral("total"), false, false);
+    computed->setIsGenerated(true);
+    modify(computed, 12);
+    EXPECT_EQ(editHelper({id, size, defaulted, text, computed}, false)->generateInsert().toStdString(),
               "INSERT INTO dbo.orders (Größe, note) VALUES (N'Größe', N'NULL');");
     modify(id, 7);
     EXPECT_EQ(editHelper({id}, false)->generateInsert().toStdString(), "INSERT INTO dbo.orders (id) VALUES (7);");
