@@ -54,6 +54,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -365,6 +367,17 @@ QString serverPort(const char* variable)
     return qEnvironmentVariable(variable).section(u':', 1);
 }
 
+// The test server's address ("host:port" in the variable) and its user
+// (the variable's name with _USER).
+void connectToTestServer(MorrowDBC& dbc, const QString& connectionId, const char* variable)
+{
+    dbc.setConnectionId(connectionId);
+    dbc.setHost(serverHost(variable));
+    dbc.setPort(serverPort(variable).toULongLong());
+    const QByteArray user = QByteArray(variable) + "_USER";
+    dbc.setUsername(qEnvironmentVariable(user.constData()));
+}
+
 bool psqlRun(const QString& command)
 {
     return runTool(QStringLiteral("psql"),
@@ -436,18 +449,66 @@ bool serverImport(const std::shared_ptr<MorrowDBC>& dbc, const QString& csvPath,
     return true;
 }
 
+// One server's run beside its own client: the two tables made anew in each
+// iteration, the client's load of the file timed first, so both see the
+// same load, then ours.
+struct ServerImportRun {
+    std::shared_ptr<MorrowDBC> dbc;
+    QStringList tablePath;
+    QStringList types;
+    std::function<bool()> makeTables;
+    std::function<bool(const QString& csvPath)> toolLoad;
+    const char* toolFailure;
+    std::function<void()> dropTables;
+    // The counters of the client's time and of the ratio beside it.
+    const char* toolCounter;
+    const char* ratioCounter;
+};
+
+void runServerImport(benchmark::State& state, const ServerImportRun& run)
+{
+    Fixture& data = fixture();
+    double seconds = 0;
+    double toolSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!run.makeTables()) {
+            state.SkipWithError("the tables could not be made");
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!run.toolLoad(data.serverCsvPath)) {
+            state.SkipWithError(run.toolFailure);
+            return;
+        }
+        toolSeconds += BenchSupport::secondsSince(start);
+        double ours = 0;
+        QBError error;
+        if (!serverImport(run.dbc, data.serverCsvPath, run.tablePath, run.types, &ours, &error)) {
+            state.SkipWithError(("the import failed: " + error.localizedDescription()).toUtf8().constData());
+            return;
+        }
+        seconds += ours;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(run.dbc);
+    run.dropTables();
+    const double runs = double(state.iterations());
+    state.counters["rows_per_s"] = double(kServerRows) * runs / seconds;
+    state.counters["ours_s"] = seconds / runs;
+    state.counters[run.toolCounter] = toolSeconds / runs;
+    state.counters[run.ratioCounter] = toolSeconds / seconds;
+}
+
 void BM_PostgresImport(benchmark::State& state)
 {
     if (qEnvironmentVariableIsEmpty("MORROW_TEST_PG") || QStandardPaths::findExecutable(QStringLiteral("psql")).isEmpty()) {
         state.SkipWithError("needs the PostgreSQL test server (MORROW_TEST_PG) and psql");
         return;
     }
-    Fixture& data = fixture();
     auto dbc = std::make_shared<PostgresDatabaseConnectionDetails>();
-    dbc->setConnectionId(QStringLiteral("import_csv_postgres"));
-    dbc->setHost(serverHost("MORROW_TEST_PG"));
-    dbc->setPort(serverPort("MORROW_TEST_PG").toULongLong());
-    dbc->setUsername(qEnvironmentVariable("MORROW_TEST_PG_USER"));
+    connectToTestServer(*dbc, QStringLiteral("import_csv_postgres"), "MORROW_TEST_PG");
     dbc->setDatabase(QStringLiteral("postgres"));
     const QString create = QString::fromLatin1(kCreate).replace(QStringLiteral("decimal"), QStringLiteral("numeric"));
     const QStringList types = {QStringLiteral("integer"), QStringLiteral("integer"), QStringLiteral("integer"),
@@ -456,40 +517,18 @@ void BM_PostgresImport(benchmark::State& state)
                                QStringLiteral("character varying(32)"), QStringLiteral("character varying(16)")};
     const QString ours = QStringLiteral("import_csv_ours");
     const QString tool = QStringLiteral("import_csv_psql");
-    double seconds = 0;
-    double toolSeconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!psqlRun(QStringLiteral("DROP TABLE IF EXISTS %1; DROP TABLE IF EXISTS %2; %3; %4")
-                         .arg(ours, tool, QString(create).replace(QStringLiteral("TABLE t"), QStringLiteral("TABLE ") + ours),
-                              QString(create).replace(QStringLiteral("TABLE t"), QStringLiteral("TABLE ") + tool)))) {
-            state.SkipWithError("the tables could not be made");
-            return;
-        }
-        // The tool first, in the same iteration, so both see the same load.
-        const auto start = std::chrono::steady_clock::now();
-        if (!psqlRun(QStringLiteral("\\copy %1 from '%2' csv header").arg(tool, data.serverCsvPath))) {
-            state.SkipWithError("psql's \\copy failed");
-            return;
-        }
-        toolSeconds += BenchSupport::secondsSince(start);
-        double run = 0;
-        QBError error;
-        if (!serverImport(dbc, data.serverCsvPath, {QStringLiteral("public"), ours}, types, &run, &error)) {
-            state.SkipWithError(("the import failed: " + error.localizedDescription()).toUtf8().constData());
-            return;
-        }
-        seconds += run;
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
-    psqlRun(QStringLiteral("DROP TABLE IF EXISTS %1; DROP TABLE IF EXISTS %2").arg(ours, tool));
-    const double runs = double(state.iterations());
-    state.counters["rows_per_s"] = double(kServerRows) * runs / seconds;
-    state.counters["ours_s"] = seconds / runs;
-    state.counters["psql_s"] = toolSeconds / runs;
-    state.counters["ratio_vs_psql"] = toolSeconds / seconds;
+    runServerImport(
+        state,
+        {dbc, {QStringLiteral("public"), ours}, types,
+         [&] {
+             return psqlRun(QStringLiteral("DROP TABLE IF EXISTS %1; DROP TABLE IF EXISTS %2; %3; %4")
+                                .arg(ours, tool, QString(create).replace(QStringLiteral("TABLE t"), QStringLiteral("TABLE ") + ours),
+                                     QString(create).replace(QStringLiteral("TABLE t"), QStringLiteral("TABLE ") + tool)));
+         },
+         [&](const QString& csvPath) { return psqlRun(QStringLiteral("\\copy %1 from '%2' csv header").arg(tool, csvPath)); },
+         "psql's \\copy failed",
+         [&] { psqlRun(QStringLiteral("DROP TABLE IF EXISTS %1; DROP TABLE IF EXISTS %2").arg(ours, tool)); }, "psql_s",
+         "ratio_vs_psql"});
 }
 
 void BM_MariaDBImport(benchmark::State& state)
@@ -498,12 +537,8 @@ void BM_MariaDBImport(benchmark::State& state)
         state.SkipWithError("needs the MariaDB test server (MORROW_TEST_MYSQL) and the mariadb client");
         return;
     }
-    Fixture& data = fixture();
     auto dbc = std::make_shared<MySQLDatabaseConnectionDetails>();
-    dbc->setConnectionId(QStringLiteral("import_csv_mariadb"));
-    dbc->setHost(serverHost("MORROW_TEST_MYSQL"));
-    dbc->setPort(serverPort("MORROW_TEST_MYSQL").toULongLong());
-    dbc->setUsername(qEnvironmentVariable("MORROW_TEST_MYSQL_USER"));
+    connectToTestServer(*dbc, QStringLiteral("import_csv_mariadb"), "MORROW_TEST_MYSQL");
     dbc->setPassword(qEnvironmentVariable("MORROW_TEST_MYSQL_PASSWORD"));
     dbc->setDatabase(qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"));
     const QString create = QString::fromLatin1(kCreate).replace(QStringLiteral("decimal"), QStringLiteral("decimal(12,2)"));
@@ -513,42 +548,21 @@ void BM_MariaDBImport(benchmark::State& state)
                                QStringLiteral("varchar(16)")};
     const QString ours = QStringLiteral("import_csv_ours");
     const QString tool = QStringLiteral("import_csv_load_data");
-    double seconds = 0;
-    double toolSeconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!mariadbRun(QStringLiteral("DROP TABLE IF EXISTS %1, %2; %3 ENGINE=InnoDB; %4 ENGINE=InnoDB")
-                            .arg(ours, tool, QString(create).replace(QStringLiteral("TABLE t"), QStringLiteral("TABLE ") + ours),
-                                 QString(create).replace(QStringLiteral("TABLE t"), QStringLiteral("TABLE ") + tool)))) {
-            state.SkipWithError("the tables could not be made");
-            return;
-        }
-        const auto start = std::chrono::steady_clock::now();
-        if (!mariadbRun(QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2 FIELDS TERMINATED BY ',' OPTIONALLY "
-                                       "ENCLOSED BY '\"' LINES TERMINATED BY '\\n' IGNORE 1 LINES")
-                            .arg(data.serverCsvPath, tool))) {
-            state.SkipWithError("LOAD DATA failed");
-            return;
-        }
-        toolSeconds += BenchSupport::secondsSince(start);
-        double run = 0;
-        QBError error;
-        if (!serverImport(dbc, data.serverCsvPath, {qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"), ours}, types, &run,
-                          &error)) {
-            state.SkipWithError(("the import failed: " + error.localizedDescription()).toUtf8().constData());
-            return;
-        }
-        seconds += run;
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
-    mariadbRun(QStringLiteral("DROP TABLE IF EXISTS %1, %2").arg(ours, tool));
-    const double runs = double(state.iterations());
-    state.counters["rows_per_s"] = double(kServerRows) * runs / seconds;
-    state.counters["ours_s"] = seconds / runs;
-    state.counters["load_data_s"] = toolSeconds / runs;
-    state.counters["ratio_vs_load_data"] = toolSeconds / seconds;
+    runServerImport(
+        state,
+        {dbc, {qEnvironmentVariable("MORROW_TEST_MYSQL_DATABASE"), ours}, types,
+         [&] {
+             return mariadbRun(QStringLiteral("DROP TABLE IF EXISTS %1, %2; %3 ENGINE=InnoDB; %4 ENGINE=InnoDB")
+                                   .arg(ours, tool, QString(create).replace(QStringLiteral("TABLE t"), QStringLiteral("TABLE ") + ours),
+                                        QString(create).replace(QStringLiteral("TABLE t"), QStringLiteral("TABLE ") + tool)));
+         },
+         [&](const QString& csvPath) {
+             return mariadbRun(QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2 FIELDS TERMINATED BY ',' OPTIONALLY "
+                                              "ENCLOSED BY '\"' LINES TERMINATED BY '\\n' IGNORE 1 LINES")
+                                   .arg(csvPath, tool));
+         },
+         "LOAD DATA failed", [&] { mariadbRun(QStringLiteral("DROP TABLE IF EXISTS %1, %2").arg(ours, tool)); },
+         "load_data_s", "ratio_vs_load_data"});
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "Client/GenericSQLResultSet.h"
 
-#include "bridge/ClickHouseValueText.h"
+#include "bridge/ClickHouseColumnTypes.h"
 
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetRowBatch.h>
 #include <QBCore/Platform/QBDecimal.h>
@@ -86,8 +86,8 @@ QStringList GenericSQLResultSet::columnNames()
         names.append(name ? QString::fromUtf8(name) : QString(QLatin1String("")));
         m_driver.free_cstring(name);
         if (char* type = m_driver.column_type ? m_driver.column_type(m_handle, i) : nullptr) {
-            m_numericColumns[size_t(i)] = ClickHouseValueText::isNumericTypeName(type);
             m_columnTypes.append(QString::fromUtf8(type));
+            m_numericColumns[size_t(i)] = ClickHouseColumnTypes::has(m_columnTypes.constLast().toString(), ClickHouseColumnTypes::Number);
             m_driver.free_cstring(type);
         } else {
             m_columnTypes.append(1);

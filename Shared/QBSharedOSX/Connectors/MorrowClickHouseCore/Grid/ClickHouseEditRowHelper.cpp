@@ -1,7 +1,7 @@
 #include "Grid/ClickHouseEditRowHelper.h"
 
 #include "Queries/ClickHouseSystemDatabaseQueries.h"
-#include "bridge/ClickHouseValueText.h"
+#include "bridge/ClickHouseColumnTypes.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -25,31 +25,13 @@
 
 namespace {
 
-// The type inside Nullable(...) and LowCardinality(...), arguments cut off:
-// "Nullable(DateTime64(3, 'UTC'))" reads "DateTime64".
-QString clickHouseBaseTypeName(QString type)
-{
-    type = type.trimmed();
-    for (bool unwrapped = true; unwrapped;) {
-        unwrapped = false;
-        for (const QString& wrapper : {QStringLiteral("Nullable("), QStringLiteral("LowCardinality(")}) {
-            if (type.startsWith(wrapper) && type.endsWith(u')')) {
-                type = type.mid(wrapper.size(), type.size() - wrapper.size() - 1).trimmed();
-                unwrapped = true;
-            }
-        }
-    }
-    const qsizetype open = type.indexOf(u'(');
-    return (open < 0 ? type : type.left(open)).trimmed();
-}
-
 // The text of a value as a literal of a date or time column reads it: the
 // server takes no time in a Date ("String is too long for Date").
-std::optional<QString> clickHouseTemporalText(const QString& baseType, const QVariant& value)
+std::optional<QString> clickHouseTemporalText(unsigned facts, const QVariant& value)
 {
-    const bool date = baseType == QStringLiteral("Date") || baseType == QStringLiteral("Date32");
-    const bool fraction = baseType == QStringLiteral("DateTime64");
-    if (!date && !fraction && baseType != QStringLiteral("DateTime"))
+    const bool date = facts & ClickHouseColumnTypes::Day;
+    const bool fraction = facts & ClickHouseColumnTypes::DateTime64;
+    if (!(facts & ClickHouseColumnTypes::Moment))
         return std::nullopt;
     const QString format = date ? QStringLiteral("yyyy-MM-dd")
                                 : fraction ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -157,32 +139,31 @@ QString ClickHouseEditRowHelper::valueSQL(const MorrowEscapingProtocol& escaper,
     const auto typed = [&](const QString& text) {
         return QStringLiteral("CAST(%1, %2)").arg(escaper.escapeStringLiteral(text), escaper.escapeStringLiteral(columnType.trimmed()));
     };
-    const QString baseType = clickHouseBaseTypeName(columnType);
-    if (ClickHouseValueText::isNumericTypeName(columnType.toStdString())) {
+    using Types = ClickHouseColumnTypes;
+    const unsigned facts = Types::factsOf(Types::baseTypeName(columnType));
+    if (facts & Types::Number) {
         const QString text = QBVariant::isNumber(value) ? QBVariant::numberText(value).value_or(QString()) : value.toString().trimmed();
         // A decimal is the exact text cast to its type, never a float on the way.
-        if (isNumericLiteral(text) && ClickHouseValueText::isDecimalTypeName(columnType.toStdString()))
+        if (isNumericLiteral(text) && (facts & Types::Decimal))
             return typed(text);
         // A literal past 32 bits is a UInt64 or Int64 of its own, which a
         // column of the other kind has no common type with.
         bool small = false;
         const qlonglong number = text.toLongLong(&small);
         small = small && number >= std::numeric_limits<qint32>::min() && number <= qlonglong(std::numeric_limits<quint32>::max());
-        if (isNumericLiteral(text) && !small && baseType.contains(QStringLiteral("Int")))
+        if (isNumericLiteral(text) && !small && (facts & Types::Integer))
             return typed(text);
         if (isNumericLiteral(text))
             return text;
     }
-    if (const std::optional<QString> temporal = clickHouseTemporalText(baseType, value))
+    if (const std::optional<QString> temporal = clickHouseTemporalText(facts, value))
         return typed(*temporal);
-    const bool dateOrTime = baseType.startsWith(QStringLiteral("Date"));
-    const bool enumeration = baseType == QStringLiteral("Enum8") || baseType == QStringLiteral("Enum16");
+    const bool dateOrTime = facts & Types::Moment;
     // An array, map or tuple is shown as the server's own literal, which the
     // server takes as such only from a text cast to the column's type.
-    if ((dateOrTime || enumeration || ClickHouseValueText::isCompositeTypeName(columnType.toStdString()))
-        && value.canConvert<QString>())
+    if ((facts & (Types::Moment | Types::Enumeration | Types::Composite)) && value.canConvert<QString>())
         return typed(dateOrTime ? value.toString().trimmed() : value.toString());
-    if (baseType == QStringLiteral("Bool")) {
+    if (facts & Types::Bool) {
         const QString text = value.metaType().id() == QMetaType::Bool ? (value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
                                                                       : value.toString().trimmed().toLower();
         if (text == QStringLiteral("true") || text == QStringLiteral("1"))

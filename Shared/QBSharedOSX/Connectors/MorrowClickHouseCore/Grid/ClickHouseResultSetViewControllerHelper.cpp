@@ -2,6 +2,7 @@
 
 #include "Grid/ClickHouseEditRowHelper.h"
 #include "Queries/ClickHouseSystemDatabaseQueries.h"
+#include "bridge/ClickHouseColumnTypes.h"
 #include "bridge/ClickHouseValueText.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -36,20 +37,17 @@ QStringList ClickHouseResultSetViewControllerHelper::databaseAndTable(const Morr
 
 qint64 ClickHouseResultSetViewControllerHelper::gridDataTypeOfTypeName(const QString& typeName)
 {
-    const QByteArray name = typeName.toUtf8();
-    const std::string_view view(name.constData(), size_t(name.size()));
-    const ClickHouseValueText::Kind kind = ClickHouseValueText::parseType(view).kind;
-    if (ClickHouseValueText::isNumericTypeName(view))
-        return kind == ClickHouseValueText::Kind::Text ? MorrowGridDataTypeInteger : MorrowGridDataTypeDecimal;
-    switch (kind) {
-    case ClickHouseValueText::Kind::Date:
+    using Types = ClickHouseColumnTypes;
+    const unsigned facts = Types::factsOf(Types::baseTypeName(typeName));
+    if (facts & Types::Integer)
+        return MorrowGridDataTypeInteger;
+    if (facts & Types::Number)
+        return MorrowGridDataTypeDecimal;
+    if (facts & Types::Day)
         return MorrowGridDataTypeDate;
-    case ClickHouseValueText::Kind::DateTime:
-    case ClickHouseValueText::Kind::DateTime64:
+    if (facts & Types::Moment)
         return MorrowGridDataTypeDateTime;
-    default:
-        return MorrowGridDataTypeText;
-    }
+    return MorrowGridDataTypeText;
 }
 
 qint64 ClickHouseResultSetViewControllerHelper::dataTypeForTableColumn(const QString& columnIdentifier, const QVariant& value) const
@@ -72,7 +70,7 @@ ClickHouseResultSetViewControllerHelper::jsonExportConverter(qint64 columnIndex)
     const std::shared_ptr<QBDatabaseResultSet> set = resultSet();
     const QVariantList types = set ? set->columnTypes() : QVariantList();
     if (columnIndex < 0 || columnIndex >= types.size() || types.at(columnIndex).metaType().id() != QMetaType::QString
-        || !ClickHouseValueText::isCompositeTypeName(types.at(columnIndex).toString().toStdString()))
+        || !ClickHouseColumnTypes::has(types.at(columnIndex).toString(), ClickHouseColumnTypes::Composite))
         return {};
     return [](quint64, const QVariant& value) -> QVariant {
         if (value.metaType().id() != QMetaType::QString)

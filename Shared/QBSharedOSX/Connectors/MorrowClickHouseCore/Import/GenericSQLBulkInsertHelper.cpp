@@ -1,6 +1,6 @@
 #include "Import/GenericSQLBulkInsertHelper.h"
 
-#include "bridge/ClickHouseValueText.h"
+#include "bridge/ClickHouseColumnTypes.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Grid/QBNullPlaceholder.h>
@@ -23,15 +23,7 @@ GenericSQLBulkInsertHelper::~GenericSQLBulkInsertHelper() = default;
 
 bool GenericSQLBulkInsertHelper::isNumericType(const QString& type)
 {
-    static const QStringList words = {
-        QStringLiteral("int"),     QStringLiteral("integer"), QStringLiteral("bigint"),  QStringLiteral("smallint"),
-        QStringLiteral("tinyint"), QStringLiteral("float"),   QStringLiteral("double"),  QStringLiteral("decimal"),
-        QStringLiteral("numeric"), QStringLiteral("real"),    QStringLiteral("float32"), QStringLiteral("float64"),
-        QStringLiteral("int8"),    QStringLiteral("int16"),   QStringLiteral("int32"),   QStringLiteral("int64"),
-        QStringLiteral("uint8"),   QStringLiteral("uint16"),  QStringLiteral("uint32"),  QStringLiteral("uint64"),
-        QStringLiteral("hugeint")};
-    const QString lowered = type.toLower();
-    return std::any_of(words.cbegin(), words.cend(), [&](const QString& word) { return lowered.contains(word); });
+    return ClickHouseColumnTypes::has(type, ClickHouseColumnTypes::Number);
 }
 
 QString GenericSQLBulkInsertHelper::quotedLiteral(const QString& text)
@@ -70,14 +62,14 @@ QString GenericSQLBulkInsertHelper::literalForValue(const QVariant& value, bool 
 
 QString GenericSQLBulkInsertHelper::literalForColumn(const QVariant& value, const QString& columnType, bool allowsNull)
 {
-    if (ClickHouseValueText::isDecimalTypeName(columnType.toStdString())) {
+    if (ClickHouseColumnTypes::has(columnType, ClickHouseColumnTypes::Decimal)) {
         // The exact text cast to the column's type: a bare number is a Float64 to the server.
         const QString literal = literalForValue(value, true, allowsNull);
         if (literal == QStringLiteral("NULL") || literal.startsWith(QLatin1Char('\'')))
             return literal;
         return QStringLiteral("CAST(%1, %2)").arg(quotedLiteral(literal), quotedLiteral(columnType.trimmed()));
     }
-    if (!ClickHouseValueText::isCompositeTypeName(columnType.toStdString()))
+    if (!ClickHouseColumnTypes::has(columnType, ClickHouseColumnTypes::Composite))
         return literalForValue(value, isNumericType(columnType), allowsNull);
     // An array's text ("['a','b']") is a String to the server unless cast.
     QString text;

@@ -1,5 +1,9 @@
 #include "ClickHouseValueText.h"
 
+#include "ClickHouseColumnTypes.h"
+
+#include <QString>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -36,11 +40,6 @@ std::vector<std::string_view> typeArguments(std::string_view inside)
     }
     parts.push_back(trimmedView(inside.substr(start)));
     return parts;
-}
-
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
 }
 
 // One value of ClickHouse's literal syntax inside an array or map text:
@@ -506,72 +505,31 @@ ClickHouseValueText::Type ClickHouseValueText::parseType(std::string_view name, 
     // Deeper levels are shown as the server wrote them.
     if (depth >= maxTypeDepth)
         return type;
-    if (head == "Nullable" || head == "LowCardinality") {
+    using Types = ClickHouseColumnTypes;
+    const unsigned facts = Types::factsOf(QString::fromUtf8(head.data(), qsizetype(head.size())));
+    if (facts & Types::Wrapper) {
         Type inner = parseType(inside, depth + 1);
-        inner.nullable = inner.nullable || head == "Nullable";
+        inner.nullable = inner.nullable || (facts & Types::Nullable);
         return inner;
     }
-    if (head == "Float32")
-        type.kind = Kind::Float32;
-    else if (head == "Float64")
-        type.kind = Kind::Float64;
-    else if (startsWith(head, "Decimal"))
+    if (facts & Types::Float)
+        type.kind = facts & Types::SinglePrecision ? Kind::Float32 : Kind::Float64;
+    else if (facts & Types::Decimal)
         type.kind = Kind::Decimal;
-    else if (head == "Date" || head == "Date32")
+    else if (facts & Types::Day)
         type.kind = Kind::Date;
-    else if (head == "DateTime")
+    else if (facts & Types::DateTime)
         type.kind = Kind::DateTime;
-    else if (head == "DateTime64")
+    else if (facts & Types::DateTime64)
         type.kind = Kind::DateTime64;
-    else if (head == "Bool")
+    else if (facts & Types::Bool)
         type.kind = Kind::Bool;
-    else if (head == "Array" || head == "Map" || head == "Tuple") {
-        type.kind = head == "Array" ? Kind::Array : head == "Map" ? Kind::Map : Kind::Tuple;
+    else if (facts & Types::Composite) {
+        type.kind = facts & Types::Array ? Kind::Array : facts & Types::Map ? Kind::Map : Kind::Tuple;
         for (const std::string_view argument : typeArguments(inside))
             type.arguments.push_back(parseType(argument, depth + 1));
     }
     return type;
-}
-
-namespace {
-
-// The type inside Nullable(...) and LowCardinality(...).
-std::string_view clickHouseUnwrappedTypeName(std::string_view name)
-{
-    name = trimmedView(name);
-    for (bool unwrapped = true; unwrapped;) {
-        unwrapped = false;
-        for (const std::string_view wrapper : {std::string_view("Nullable("), std::string_view("LowCardinality(")}) {
-            if (startsWith(name, wrapper) && !name.empty() && name.back() == ')') {
-                name = trimmedView(name.substr(wrapper.size(), name.size() - wrapper.size() - 1));
-                unwrapped = true;
-            }
-        }
-    }
-    return name;
-}
-
-} // namespace
-
-bool ClickHouseValueText::isCompositeTypeName(std::string_view name)
-{
-    name = clickHouseUnwrappedTypeName(name);
-    return startsWith(name, "Array(") || startsWith(name, "Map(") || startsWith(name, "Tuple(");
-}
-
-bool ClickHouseValueText::isNumericTypeName(std::string_view name)
-{
-    name = clickHouseUnwrappedTypeName(name);
-    const auto digitsFollow = [&](std::string_view prefix) {
-        return startsWith(name, prefix) && name.size() > prefix.size()
-               && std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    return digitsFollow("Int") || digitsFollow("UInt") || digitsFollow("Float") || startsWith(name, "Decimal");
-}
-
-bool ClickHouseValueText::isDecimalTypeName(std::string_view name)
-{
-    return startsWith(clickHouseUnwrappedTypeName(name), "Decimal");
 }
 
 std::string ClickHouseValueText::unescapeField(std::string_view field)

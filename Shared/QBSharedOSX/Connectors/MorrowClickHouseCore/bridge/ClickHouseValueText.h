@@ -37,18 +37,8 @@ public:
     // "Nullable(Array(String))" and the like; unknown types read as text,
     // and so do the levels below maxTypeDepth.
     static constexpr int maxTypeDepth = 32;
+    // Each level's name is read in ClickHouseColumnTypes.
     static Type parseType(std::string_view name);
-    // Whether values of the type are numbers (integers, floats, decimals),
-    // inside Nullable and LowCardinality too.
-    static bool isNumericTypeName(std::string_view name);
-    // Whether values of the type are decimals (Decimal, Decimal32(S) …,
-    // inside Nullable and LowCardinality too): a bare number literal is a
-    // Float64 to the server, which no decimal column takes in an UPDATE.
-    static bool isDecimalTypeName(std::string_view name);
-    // Whether values of the type are arrays, maps or tuples (inside Nullable
-    // and LowCardinality too): the server reads their literal text only
-    // through a cast to the type.
-    static bool isCompositeTypeName(std::string_view name);
     // The field as ClickHouse escapes it in tab-separated output (\t, \n,
     // \\, \N for NULL …), but for arrays, maps and tuples, which come as
     // their literals; nothing for NULL. *malformed tells an array, map or

@@ -1,39 +1,49 @@
 #include "MSSQLColumnTypes.h"
 
-#include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
-
-#include <QList>
-
-#include <algorithm>
-
-const QStringList& MSSQLColumnTypes::names()
+const MorrowColumnTypeTable& MSSQLColumnTypes::table()
 {
-    static const QStringList types = QBArray::sortedIgnoringCase({
-        QStringLiteral("bigint"), QStringLiteral("numeric"), QStringLiteral("bit"), QStringLiteral("smallint"),
-        QStringLiteral("decimal"), QStringLiteral("smallmoney"), QStringLiteral("int"), QStringLiteral("tinyint"),
-        QStringLiteral("money"), QStringLiteral("float"), QStringLiteral("real"), QStringLiteral("date"),
-        QStringLiteral("datetimeoffset"), QStringLiteral("datetime2"), QStringLiteral("smalldatetime"),
-        QStringLiteral("datetime"), QStringLiteral("time"), QStringLiteral("char(1)"), QStringLiteral("varchar(1)"),
-        QStringLiteral("text"), QStringLiteral("char(max)"), QStringLiteral("varchar(max)"),
-        QStringLiteral("nchar(1)"), QStringLiteral("nvarchar(1)"), QStringLiteral("ntext"),
-        QStringLiteral("nchar(max)"), QStringLiteral("nvarchar(max)"), QStringLiteral("binary"),
-        QStringLiteral("varbinary"), QStringLiteral("image"), QStringLiteral("timestamp"),
-        QStringLiteral("hierarchyid"), QStringLiteral("uniqueidentifier"), QStringLiteral("xml"),
-    });
+    // Listed sorted ignoring case; the catalogue names the wide types
+    // without a length, as the aliases.
+    static const MorrowColumnTypeTable types(
+        {
+            {QStringLiteral("bigint"), WithoutLength},
+            {QStringLiteral("binary"), 0},
+            {QStringLiteral("bit"), 0},
+            {QStringLiteral("char(1)"), 0},
+            {QStringLiteral("char(max)"), 0},
+            {QStringLiteral("date"), 0},
+            {QStringLiteral("datetime"), 0},
+            {QStringLiteral("datetime2"), 0},
+            {QStringLiteral("datetimeoffset"), 0},
+            {QStringLiteral("decimal"), 0},
+            {QStringLiteral("float"), 0},
+            {QStringLiteral("hierarchyid"), 0},
+            {QStringLiteral("image"), WithoutLength},
+            {QStringLiteral("int"), WithoutLength},
+            {QStringLiteral("money"), 0},
+            {QStringLiteral("nchar(1)"), 0},
+            {QStringLiteral("nchar(max)"), 0},
+            {QStringLiteral("ntext"), WideCharacters},
+            {QStringLiteral("numeric"), 0},
+            {QStringLiteral("nvarchar(1)"), 0},
+            {QStringLiteral("nvarchar(max)"), 0},
+            {QStringLiteral("real"), 0},
+            {QStringLiteral("smalldatetime"), 0},
+            {QStringLiteral("smallint"), WithoutLength},
+            {QStringLiteral("smallmoney"), 0},
+            {QStringLiteral("text"), 0},
+            {QStringLiteral("time"), 0},
+            {QStringLiteral("timestamp"), 0},
+            {QStringLiteral("tinyint"), 0},
+            {QStringLiteral("uniqueidentifier"), WithoutLength},
+            {QStringLiteral("varbinary"), 0},
+            {QStringLiteral("varchar(1)"), 0},
+            {QStringLiteral("varchar(max)"), 0},
+            {QStringLiteral("xml"), WithoutLength},
+        },
+        {
+            {QStringLiteral("nchar"), WideCharacters},
+            {QStringLiteral("nvarchar"), WideCharacters},
+        });
     return types;
-}
-
-bool MSSQLColumnTypes::has(const QString& name, Fact fact)
-{
-    static const QList<std::pair<QString, unsigned>> facts{
-        {QStringLiteral("bigint"), WithoutLength},           {QStringLiteral("image"), WithoutLength},
-        {QStringLiteral("int"), WithoutLength},              {QStringLiteral("smallint"), WithoutLength},
-        {QStringLiteral("uniqueidentifier"), WithoutLength}, {QStringLiteral("xml"), WithoutLength},
-        {QStringLiteral("nchar"), WideCharacters},           {QStringLiteral("ntext"), WideCharacters},
-        {QStringLiteral("nvarchar"), WideCharacters},
-    };
-    const auto found = std::find_if(facts.cbegin(), facts.cend(), [&](const auto& entry) {
-        return entry.first.compare(name, Qt::CaseInsensitive) == 0;
-    });
-    return found != facts.cend() && (found->second & fact) != 0;
 }

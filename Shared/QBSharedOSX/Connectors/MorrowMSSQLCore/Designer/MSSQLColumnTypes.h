@@ -2,6 +2,9 @@
 
 #include "MorrowMSSQLCoreExport.h"
 
+#include <MorrowCore/Schema/MorrowColumnTypeTable.h>
+
+#include <QString>
 #include <QStringList>
 
 // What the program knows of SQL Server's column types, in one place: the
@@ -16,7 +19,10 @@ public:
     };
 
     // Sorted ignoring case, as the designer's Type list shows them.
-    static const QStringList& names();
+    static const QStringList& names() { return table().names(); }
     // Whether the type of that name (any case, without its length) has the fact.
-    static bool has(const QString& name, Fact fact);
+    static bool has(const QString& name, Fact fact) { return table().has(name, fact); }
+
+private:
+    static const MorrowColumnTypeTable& table();
 };

@@ -1,26 +1,32 @@
 #include "OracleColumnTypes.h"
 
-#include <algorithm>
-#include <iterator>
-
-namespace {
-
-struct OracleColumnType {
-    const char16_t* name;
-    unsigned facts;
-};
-
-using T = OracleColumnTypes;
-
-constexpr OracleColumnType kTypes[] = {
-    {u"NUMBER", T::Number},       {u"FLOAT", T::Number},      {u"BINARY_FLOAT", T::Number}, {u"BINARY_DOUBLE", T::Number},
-    {u"DECIMAL", T::Number},      {u"NUMERIC", T::Number},    {u"INTEGER", T::Number},      {u"DOUBLE", T::Number},
-    {u"REAL", T::Number},         {u"VARCHAR2", T::Text},     {u"NVARCHAR2", T::Text},      {u"CHAR", T::Text},
-    {u"NCHAR", T::Text},          {u"VARCHAR", T::Text},      {u"CLOB", T::Text},           {u"NCLOB", T::Text},
-    {u"LONG", T::Text},           {u"DATE", T::Moment},
-};
-
-} // namespace
+const MorrowColumnTypeTable& OracleColumnTypes::table()
+{
+    // The names as the catalogue and the driver write them, upper case.
+    static const MorrowColumnTypeTable types(
+        {
+            {QStringLiteral("NUMBER"), Number},
+            {QStringLiteral("FLOAT"), Number},
+            {QStringLiteral("BINARY_FLOAT"), Number},
+            {QStringLiteral("BINARY_DOUBLE"), Number},
+            {QStringLiteral("DECIMAL"), Number},
+            {QStringLiteral("NUMERIC"), Number},
+            {QStringLiteral("INTEGER"), Number},
+            {QStringLiteral("DOUBLE"), Number},
+            {QStringLiteral("REAL"), Number},
+            {QStringLiteral("VARCHAR2"), Text},
+            {QStringLiteral("NVARCHAR2"), Text},
+            {QStringLiteral("CHAR"), Text},
+            {QStringLiteral("NCHAR"), Text},
+            {QStringLiteral("VARCHAR"), Text},
+            {QStringLiteral("CLOB"), Text},
+            {QStringLiteral("NCLOB"), Text},
+            {QStringLiteral("LONG"), Text},
+            {QStringLiteral("DATE"), Moment},
+        },
+        {}, Qt::CaseSensitive);
+    return types;
+}
 
 bool OracleColumnTypes::has(QStringView type, Fact fact)
 {
@@ -28,8 +34,5 @@ bool OracleColumnTypes::has(QStringView type, Fact fact)
     if (fact == Moment && type.startsWith(u"TIMESTAMP"))
         return true;
     const qsizetype open = type.indexOf(u'(');
-    const QStringView base = (open < 0 ? type : type.first(open)).trimmed();
-    const auto found = std::find_if(std::begin(kTypes), std::end(kTypes),
-                                    [&](const OracleColumnType& known) { return base == QStringView(known.name); });
-    return found != std::end(kTypes) && (found->facts & fact) != 0;
+    return table().has((open < 0 ? type : type.first(open)).trimmed(), fact);
 }

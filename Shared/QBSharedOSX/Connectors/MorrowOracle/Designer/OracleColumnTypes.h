@@ -2,7 +2,8 @@
 
 #include "MorrowOracleExport.h"
 
-#include <QString>
+#include <MorrowCore/Schema/MorrowColumnTypeTable.h>
+
 #include <QStringView>
 
 // What the program knows of Oracle's column types, in one table the result
@@ -22,4 +23,7 @@ public:
     // Whether the type, as the catalogue or a result names it (its
     // precision, as in NUMBER(8,2), not read), has the fact.
     static bool has(QStringView type, Fact fact);
+
+private:
+    static const MorrowColumnTypeTable& table();
 };

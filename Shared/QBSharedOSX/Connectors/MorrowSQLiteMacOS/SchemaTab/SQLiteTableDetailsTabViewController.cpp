@@ -101,7 +101,19 @@ void SQLiteTableDetailsTabViewController::loadView()
 {
     m_tableDesignerViewController = new SQLiteTableColumnDesignerViewController(this);
     m_tableIndexDesignerViewController = new SQLiteIndexDesignerViewController(this);
-    m_tabViewControllers = {m_tableIndexDesignerViewController, nullptr, nullptr};
+    m_tabDesigners[0].fill(m_tableIndexDesignerViewController);
+    m_tabDesigners[1].setFactory([this] {
+        auto* designer = new SQLiteForeignKeysViewController(this);
+        designer->setTable(m_table);
+        designer->setDocument(m_document);
+        return madeForTab(1, designer);
+    });
+    m_tabDesigners[2].setFactory([this] {
+        auto* designer = new SQLiteTriggersViewController(this);
+        designer->setTable(m_table);
+        designer->setDocument(m_document);
+        return madeForTab(2, designer);
+    });
 
     m_mainSplitView = new QSplitter(Qt::Vertical, this);
     m_mainSplitView->setObjectName(QStringLiteral("mainSplitView"));
@@ -165,58 +177,32 @@ void SQLiteTableDetailsTabViewController::loadView()
 QWidget* SQLiteTableDetailsTabViewController::designerForTab(int index)
 {
     loadViewIfNeeded();
-    if (index < 0 || index >= m_tabViewControllers.size())
+    if (index < 0 || index >= kTabCount)
         return nullptr;
-    if (!m_tabViewControllers.at(index))
-        buildDesigner(index);
-    return m_tabViewControllers.at(index);
+    return tabDesigner(index).get();
 }
 
 SQLiteForeignKeysViewController* SQLiteTableDetailsTabViewController::tableForeignKeyViewController()
 {
-    loadViewIfNeeded();
-    if (!m_tableForeignKeyViewController)
-        buildDesigner(1);
-    return m_tableForeignKeyViewController;
+    return qobject_cast<SQLiteForeignKeysViewController*>(designerForTab(1));
 }
 
 SQLiteTriggersViewController* SQLiteTableDetailsTabViewController::tableTriggersViewController()
 {
-    loadViewIfNeeded();
-    if (!m_tableTriggersViewController)
-        buildDesigner(2);
-    return m_tableTriggersViewController;
+    return qobject_cast<SQLiteTriggersViewController*>(designerForTab(2));
 }
 
-void SQLiteTableDetailsTabViewController::buildDesigner(int index)
+QWidget* SQLiteTableDetailsTabViewController::madeForTab(int index, QWidget* designer)
 {
-    QWidget* designer = nullptr;
-    if (index == 1) {
-        m_tableForeignKeyViewController = new SQLiteForeignKeysViewController(this);
-        m_tableForeignKeyViewController->setTable(m_table);
-        m_tableForeignKeyViewController->setDocument(m_document);
-        designer = m_tableForeignKeyViewController;
-    } else if (index == 2) {
-        m_tableTriggersViewController = new SQLiteTriggersViewController(this);
-        m_tableTriggersViewController->setTable(m_table);
-        m_tableTriggersViewController->setDocument(m_document);
-        designer = m_tableTriggersViewController;
-    }
-    if (!designer)
-        return;
     designer->hide();
-    // A slot a test filled keeps its own designer.
-    if (m_tabViewControllers.at(index))
-        return;
-    m_tabViewControllers[index] = designer;
     if (m_didFinishInitialLayout)
-        placeDesigner(index);
+        placeDesigner(index, designer);
+    return designer;
 }
 
-void SQLiteTableDetailsTabViewController::placeDesigner(int index)
+void SQLiteTableDetailsTabViewController::placeDesigner(int index, QWidget* designer)
 {
-    QWidget* designer = m_tabViewControllers.value(index);
-    if (!designer || index >= m_tabView->count())
+    if (index >= m_tabView->count())
         return;
     QWidget* item = m_tabView->widget(index);
     auto* itemLayout = item->layout() ? item->layout() : new QVBoxLayout(item);
@@ -273,8 +259,9 @@ void SQLiteTableDetailsTabViewController::intiailizeUIAfterLayout()
     if (m_didFinishInitialLayout)
         return;
     m_didFinishInitialLayout = true;
-    for (int i = 0; i < m_tabViewControllers.size(); ++i)
-        placeDesigner(i);
+    for (int i = 0; i < kTabCount; ++i)
+        if (QWidget* designer = tabDesigner(i).ifBuilt())
+            placeDesigner(i, designer);
     m_tableDesignerViewController->setDelegate(this);
     setTable(m_table);
     setDocument(m_document);
@@ -334,7 +321,8 @@ void SQLiteTableDetailsTabViewController::clearAccessoryView()
         if (QWidget* widget = item->widget()) {
             // The control goes back to its designer, whose page is not showing.
             QWidget* owner = this;
-            for (QWidget* controller : std::as_const(m_tabViewControllers)) {
+            for (int i = 0; i < kTabCount; ++i) {
+                QWidget* controller = tabDesigner(i).ifBuilt();
                 auto* configurable = dynamic_cast<TabHeaderConfigurable*>(controller);
                 if (configurable && configurable->accessoryView() == widget)
                     owner = controller;
@@ -349,7 +337,7 @@ void SQLiteTableDetailsTabViewController::clearAccessoryView()
 
 void SQLiteTableDetailsTabViewController::updateTitleAndAccessoryForTabIndex(int index)
 {
-    if (index < 0 || index >= m_tabViewControllers.size())
+    if (index < 0 || index >= kTabCount)
         return;
     clearAccessoryView();
     auto* configurable = dynamic_cast<TabHeaderConfigurable*>(designerForTab(index));
@@ -369,10 +357,10 @@ void SQLiteTableDetailsTabViewController::setDocument(SQLiteDocument* document)
     m_document = document;
     m_tableDesignerViewController->setDocument(document);
     m_tableIndexDesignerViewController->setDocument(document);
-    if (m_tableForeignKeyViewController)
-        m_tableForeignKeyViewController->setDocument(document);
-    if (m_tableTriggersViewController)
-        m_tableTriggersViewController->setDocument(document);
+    if (auto* foreignKeys = qobject_cast<SQLiteForeignKeysViewController*>(tabDesigner(1).ifBuilt()))
+        foreignKeys->setDocument(document);
+    if (auto* triggers = qobject_cast<SQLiteTriggersViewController*>(tabDesigner(2).ifBuilt()))
+        triggers->setDocument(document);
 }
 
 void SQLiteTableDetailsTabViewController::setTable(const std::shared_ptr<SQLiteTable>& table)
@@ -380,10 +368,10 @@ void SQLiteTableDetailsTabViewController::setTable(const std::shared_ptr<SQLiteT
     m_table = table;
     m_tableDesignerViewController->setTable(table);
     m_tableIndexDesignerViewController->setTable(table);
-    if (m_tableForeignKeyViewController)
-        m_tableForeignKeyViewController->setTable(table);
-    if (m_tableTriggersViewController)
-        m_tableTriggersViewController->setTable(table);
+    if (auto* foreignKeys = qobject_cast<SQLiteForeignKeysViewController*>(tabDesigner(1).ifBuilt()))
+        foreignKeys->setTable(table);
+    if (auto* triggers = qobject_cast<SQLiteTriggersViewController*>(tabDesigner(2).ifBuilt()))
+        triggers->setTable(table);
 }
 
 void SQLiteTableDetailsTabViewController::reloadData()

@@ -2,12 +2,13 @@
 
 #include "MorrowSQLiteMacOSExport.h"
 #include <MorrowSQLiteMacOS/SchemaTab/SQLiteTableDetailsDesignerDelegate.h>
+#include <QBSharedOSX/Windows/MorrowLazyPane.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
 
 #include <QIcon>
-#include <QList>
 #include <QPointer>
 
+#include <array>
 #include <memory>
 
 class QLabel;
@@ -65,13 +66,12 @@ public:
     // Each builds its designer first when needed.
     SQLiteForeignKeysViewController* tableForeignKeyViewController();
     SQLiteTriggersViewController* tableTriggersViewController();
-    // Index designer, foreign keys, triggers: in tab order; a designer not
-    // built yet is null.
-    const QList<QWidget*>& tabViewControllers() const { return m_tabViewControllers; }
-    // The designer of a bottom tab, built first when needed.
+    static constexpr int kTabCount = 3;
+    // The designer of a bottom tab (index designer, foreign keys, triggers),
+    // built first when needed; null for any other index.
     QWidget* designerForTab(int index);
-    // Tests put a designer of their own in a slot.
-    void setTabViewControllers(const QList<QWidget*>& controllers) { m_tabViewControllers = controllers; }
+    // The holder of a bottom tab's designer (index 0 to kTabCount - 1).
+    MorrowLazyPane<QWidget>& tabDesigner(int index) { return m_tabDesigners.at(size_t(index)); }
 
     QSplitter* mainSplitView() const { return m_mainSplitView; }
     QWidget* topView() const { return m_topView; }
@@ -88,10 +88,11 @@ protected:
 private:
     void viewDidLayout();
     void collapseBottomPaneForAccess();
-    // Makes the foreign-key (1) or trigger (2) designer.
-    void buildDesigner(int index);
+    // A designer made for a bottom tab waits hidden for its tab item, and
+    // goes into it at once when the first layout is done.
+    QWidget* madeForTab(int index, QWidget* designer);
     // Puts a bottom designer into its tab item.
-    void placeDesigner(int index);
+    void placeDesigner(int index, QWidget* designer);
 
     QPointer<SQLiteDocument> m_document;
     std::shared_ptr<SQLiteTable> m_table;
@@ -103,9 +104,9 @@ private:
     QStackedWidget* m_tabView = nullptr;
     SQLiteTableColumnDesignerViewController* m_tableDesignerViewController = nullptr;
     SQLiteIndexDesignerViewController* m_tableIndexDesignerViewController = nullptr;
-    SQLiteForeignKeysViewController* m_tableForeignKeyViewController = nullptr;
-    SQLiteTriggersViewController* m_tableTriggersViewController = nullptr;
-    QList<QWidget*> m_tabViewControllers;
+    // In tab order: the index designer is built with the view, the others
+    // when their tab is first chosen or they are asked for.
+    std::array<MorrowLazyPane<QWidget>, kTabCount> m_tabDesigners;
     bool m_didFinishInitialLayout = false;
     bool m_layoutQueued = false;
 };

@@ -105,6 +105,7 @@ QIcon appIcon()
 SQLiteDocumentToolbarViewController::SQLiteDocumentToolbarViewController(const QString& stateIdentifier, QWidget* parent)
     : QBViewController(parent)
     , m_stateIdentifier(stateIdentifier)
+    , m_titleMenu([this] { return makeTitleMenu(); })
 {
 }
 
@@ -175,6 +176,9 @@ void SQLiteDocumentToolbarViewController::setDocument(SQLiteDocument* document)
 
 void SQLiteDocumentToolbarViewController::setFileURL(const QUrl& url)
 {
+    if (url != m_fileURL)
+        if (QMenu* listed = m_titleMenu.reset())
+            listed->deleteLater();
     m_fileURL = url;
     updateDocumentTitle();
 }
@@ -312,12 +316,11 @@ void SQLiteDocumentToolbarViewController::updateDocumentTitle()
 
 QMenu* SQLiteDocumentToolbarViewController::titleMenu()
 {
-    if (!m_fileURL.isLocalFile())
-        return nullptr;
-    if (m_titleMenu && m_titleMenuURL == m_fileURL)
-        return m_titleMenu;
-    if (m_titleMenu)
-        m_titleMenu->deleteLater();
+    return m_fileURL.isLocalFile() ? m_titleMenu.get() : nullptr;
+}
+
+QMenu* SQLiteDocumentToolbarViewController::makeTitleMenu()
+{
     // Its file icons are asked of the desktop only now, when it opens.
     auto* menu = new QMenu(QStringLiteral("Path Menu"), this);
     const QString fileName = QFileInfo(m_fileURL.toLocalFile()).fileName();
@@ -335,8 +338,6 @@ QMenu* SQLiteDocumentToolbarViewController::titleMenu()
         item->setData(url);
         connect(item, &QAction::triggered, this, [this, url = url] { openPathComponent(url); });
     }
-    m_titleMenu = menu;
-    m_titleMenuURL = m_fileURL;
     return menu;
 }
 

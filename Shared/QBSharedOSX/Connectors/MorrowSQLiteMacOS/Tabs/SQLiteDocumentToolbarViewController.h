@@ -2,6 +2,7 @@
 
 #include "MorrowSQLiteMacOSExport.h"
 #include <MorrowSQLiteMacOS/Tabs/SQLiteToolbarPreferences.h>
+#include <QBSharedOSX/Windows/MorrowLazyPane.h>
 #include <QBSharedOSX/Windows/QBViewController.h>
 
 #include <QMenu>
@@ -103,6 +104,8 @@ private:
     void setupContextMenu();
     void showTitleContextMenuAtTextField(SQLiteToolbarTitleField* field);
     void showTitleMenuAt(const QPoint& globalPosition);
+    // The path menu of the file shown now.
+    QMenu* makeTitleMenu();
     void sidebarStateChanged(const QVariant& object);
     void layoutControls();
 
@@ -114,9 +117,8 @@ private:
     SQLiteToolbarTitleField* m_titleTextField = nullptr;
     QToolButton* m_sidebarToggleButton = nullptr;
     QMenu* m_appearanceMenu = nullptr;
-    QPointer<QMenu> m_titleMenu;
-    // The file m_titleMenu lists.
-    QUrl m_titleMenuURL;
+    // Built when first opened for the file shown; dropped when the file changes.
+    MorrowLazyPane<QMenu> m_titleMenu;
     double m_leadingConstant = 20;
     QPropertyAnimation* m_leadingAnimation = nullptr;
     quint64 m_sidebarObserver = 0;

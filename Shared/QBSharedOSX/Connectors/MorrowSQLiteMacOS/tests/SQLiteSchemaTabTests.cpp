@@ -597,7 +597,7 @@ TEST_F(SQLiteSchemaTabTest, DetailsTabHeaderFollowsTheBottomTab)
 
     // A designer that does not fill the header leaves it empty.
     QWidget plain;
-    tab.setTabViewControllers({tab.tableIndexDesignerViewController(), &plain, tab.tableTriggersViewController()});
+    tab.tabDesigner(1).fill(&plain);
     tab.updateTitleAndAccessoryForTabIndex(1);
     EXPECT_TRUE(tab.tabTitleTextField()->text().isEmpty());
     EXPECT_TRUE(tab.accessoryContainerView()->findChildren<QWidget*>().isEmpty());

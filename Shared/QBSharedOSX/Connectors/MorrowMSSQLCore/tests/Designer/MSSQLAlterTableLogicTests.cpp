@@ -140,6 +140,8 @@ TEST(MSSQLAlterTableLogic, CatalogueDefaultsAndLengths)
         {QStringLiteral("nvarchar"), -1, QStringLiteral("nvarchar(max)")},
         {QStringLiteral("int"), 4, QStringLiteral("int")},
         {QStringLiteral("char"), std::nullopt, QStringLiteral("char")},
+        {QStringLiteral("NCHAR"), 20, QStringLiteral("NCHAR(10)")},
+        {QStringLiteral("xml"), -1, QStringLiteral("xml")},
     };
     for (const auto& [type, length, shown] : lengths)
         EXPECT_EQ(MSSQLAlterTableLogic::typeWithLength(type, length).toStdString(), shown.toStdString());

@@ -6,6 +6,7 @@
 #include "Designer/MSSQLTriggerModel.h"
 
 #include <MorrowCore/Keys/MorrowForeignKeyColumnMapModel.h>
+#include <QBCore/Extensions/ArrayCaseInsensitiveIndexing.h>
 #include <QBCore/Platform/QBNull.h>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,7 @@ TEST(MSSQLDesignerModels, TheTypeListIsSortedIgnoringCase)
     const QStringList& names = MSSQLColumnTypes::names();
     ASSERT_EQ(names.size(), 34);
     EXPECT_EQ(names.mid(0, 5), (QStringList{"bigint", "binary", "bit", "char(1)", "char(max)"}));
+    EXPECT_EQ(names, QBArray::sortedIgnoringCase(names));
     EXPECT_EQ(&names, &MSSQLColumnTypes::names());
 }
 
