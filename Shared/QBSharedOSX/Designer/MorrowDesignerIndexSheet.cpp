@@ -74,6 +74,12 @@ MorrowDesignerIndexSheet::MorrowDesignerIndexSheet(const Options& options, QWidg
     layout->addLayout(form);
     layout->addWidget(new QLabel(tr("Columns:"), this));
     layout->addWidget(m_indexTableView, 1);
+    m_noteLabel = new QLabel(this);
+    m_noteLabel->setTextFormat(Qt::PlainText);
+    m_noteLabel->setWordWrap(true);
+    m_noteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_noteLabel->hide();
+    layout->addWidget(m_noteLabel);
     layout->addLayout(buttons);
     resize(460, options.height);
 }
@@ -90,6 +96,18 @@ void MorrowDesignerIndexSheet::windowDidLoad()
     m_uniqueButton->setChecked(isUnique());
     loadFlags();
     m_indexTableView->gridModel()->reload();
+}
+
+void MorrowDesignerIndexSheet::keepDefinition(const QString& note)
+{
+    m_uniqueButton->setEnabled(false);
+    if (m_choicePopupButton)
+        m_choicePopupButton->setEnabled(false);
+    for (QCheckBox* flag : std::as_const(m_flagButtons))
+        flag->setEnabled(false);
+    m_indexTableView->setEnabled(false);
+    m_noteLabel->setText(note);
+    m_noteLabel->show();
 }
 
 void MorrowDesignerIndexSheet::onToggleUnique()

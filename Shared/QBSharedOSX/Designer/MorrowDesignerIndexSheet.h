@@ -10,6 +10,7 @@ class MorrowDesignerTableView;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 
 // The sheet that edits one index of a designed table: its name, unique flag
@@ -59,6 +60,9 @@ protected:
     MorrowDesignerIndexSheet(const Options& options, QWidget* parent);
 
     QCheckBox* flagButton(int index) const { return m_flagButtons.value(index); }
+    // For an index the sheet cannot make again whole: every control but the
+    // name is off, and the note under them says why.
+    void keepDefinition(const QString& note);
 
     // The connector's index and entries. The grid asks before the connector
     // is made and while it goes, so each has an answer of its own.
@@ -91,4 +95,5 @@ private:
     QCheckBox* m_uniqueButton = nullptr;
     QComboBox* m_choicePopupButton = nullptr;
     QList<QCheckBox*> m_flagButtons;
+    QLabel* m_noteLabel = nullptr;
 };

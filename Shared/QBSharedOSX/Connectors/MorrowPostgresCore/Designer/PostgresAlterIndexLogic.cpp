@@ -44,6 +44,7 @@ PostgresAlterIndexLogic::indexesFromRows(DatabaseResultSet& rows, const std::sha
     const auto escaper = dbc->escaper();
     QList<std::shared_ptr<PostgresIndexModel>> indexes;
     const bool hasComment = PostgresDesignerLoaders::designerLoaderHasColumn(rows, QStringLiteral("comment"));
+    const bool hasDefinition = PostgresDesignerLoaders::designerLoaderHasColumn(rows, QStringLiteral("index_definition"));
     while (rows.next(error)) {
         const QString name = PostgresDesignerLoaders::designerLoaderText(rows, QStringLiteral("index_name"));
         std::shared_ptr<PostgresIndexModel> index;
@@ -57,6 +58,10 @@ PostgresAlterIndexLogic::indexesFromRows(DatabaseResultSet& rows, const std::sha
             index->isUnique = rows.boolForColumn(QStringLiteral("index_is_unique")).toBool();
             if (hasComment)
                 index->comment = PostgresDesignerLoaders::designerLoaderText(rows, QStringLiteral("comment"));
+            if (hasDefinition) {
+                index->definition = PostgresDesignerLoaders::designerLoaderText(rows, QStringLiteral("index_definition"));
+                index->isPlain = rows.boolForColumn(QStringLiteral("index_is_plain")).toBool();
+            }
             indexes.append(index);
         }
         const QString fields = PostgresDesignerLoaders::designerLoaderText(rows, QStringLiteral("index_fields"));

@@ -21,6 +21,8 @@ std::shared_ptr<PostgresIndexModel> PostgresIndexModel::copy() const
     copy->comment = comment;
     copy->isUnique = isUnique;
     copy->isNewIndex = isNewIndex;
+    copy->definition = definition;
+    copy->isPlain = isPlain;
     m_modified.copyInto(copy->m_modified);
     return copy;
 }
@@ -38,6 +40,13 @@ QString PostgresIndexModel::creationQuery(const QStringList& tablePath, const Po
 {
     const auto escaper = dbc->escaper();
     const QString escapedName = escaper->escapeObject(indexName);
+    // An index lives in its table's schema: named alone, it could be another
+    // schema's index of the same name on the search path.
+    const auto qualified = [&](const QString& name) {
+        return tablePath.size() == 2 && !tablePath.first().isEmpty()
+                   ? escaper->escapeObjectPath({tablePath.first(), name})
+                   : escaper->escapeObject(name);
+    };
     // Only a rename when everything but the name is as loaded, column by column.
     if (oldIndex && oldIndex->indexName != indexName) {
         auto renamedBack = copy();
@@ -46,13 +55,13 @@ QString PostgresIndexModel::creationQuery(const QStringList& tablePath, const Po
         if (renamedBack->indexType.compare(oldIndex->indexType, Qt::CaseInsensitive) == 0)
             renamedBack->indexType = oldIndex->indexType;
         if (*renamedBack == *oldIndex)
-            return QStringLiteral("ALTER INDEX %1 RENAME TO %2;").arg(escaper->escapeObject(oldIndex->indexName), escapedName);
+            return QStringLiteral("ALTER INDEX %1 RENAME TO %2;").arg(qualified(oldIndex->indexName), escapedName);
     }
     const bool recreate = PostgresDesignerModels::designerNeedsRecreate(*this, oldIndex);
     QString commentStatement;
     if ((isNewIndex && !comment.isEmpty()) || (oldIndex && comment != oldIndex->comment) || (recreate && !comment.isEmpty()))
         commentStatement = QStringLiteral("COMMENT ON INDEX %1 IS %2;")
-                               .arg(escapedName,
+                               .arg(qualified(indexName),
                                     comment.isEmpty() ? QStringLiteral("NULL") : PostgresScript::commentLiteral(comment));
     if (!recreate)
         return commentStatement;
@@ -61,7 +70,7 @@ QString PostgresIndexModel::creationQuery(const QStringList& tablePath, const Po
         names.append(escaper->escapeObject(entry->name));
     QStringList statements;
     if (!isNewIndex && oldIndex)
-        statements.append(QStringLiteral("DROP INDEX %1;").arg(escaper->escapeObject(oldIndex->indexName)));
+        statements.append(QStringLiteral("DROP INDEX %1;").arg(qualified(oldIndex->indexName)));
     statements.append(QStringLiteral("CREATE %1INDEX %2 ON %3 USING %4 (%5);")
                           .arg(isUnique ? QStringLiteral("UNIQUE ") : QString(), escapedName, escaper->escapeObjectPath(tablePath),
                                indexType, names.join(QStringLiteral(", "))));

@@ -28,6 +28,12 @@ public:
     QString comment;
     bool isUnique = false;
     bool isNewIndex = false;
+    // The server's CREATE INDEX of a loaded index, and whether its method,
+    // uniqueness and plain columns say all of it: an index with expressions,
+    // a WHERE clause, INCLUDE columns, sort orders, operator classes or
+    // options would lose them when made again from this model.
+    QString definition;
+    bool isPlain = true;
     std::shared_ptr<PostgresIndexModel> modifiedIndex() const { return m_modified.get(*this); }
     void setModifiedIndex(const std::shared_ptr<PostgresIndexModel>& value) { m_modified.set(*this, value); }
 

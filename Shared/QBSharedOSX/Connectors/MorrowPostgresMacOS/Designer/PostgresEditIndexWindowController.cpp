@@ -40,6 +40,9 @@ void PostgresEditIndexWindowController::loadFlags()
 {
     const int method = indexTypePopupButton()->findText(m_editIndexEntry->indexType, Qt::MatchFixedString);
     indexTypePopupButton()->setCurrentIndex(std::max(0, method));
+    if (!m_editIndexEntry->isPlain)
+        keepDefinition(tr("Only the name changes here: made again from this sheet, the index would lose what its "
+                          "definition holds beyond plain columns.\n%1").arg(m_editIndexEntry->definition));
 }
 
 QString PostgresEditIndexWindowController::entryName(int row) const

@@ -481,6 +481,59 @@ TEST_F(PostgresTableDesignerTest, IndexesAreEditedInTheirSheetAndThePrimaryKeySt
               QStringList{QStringLiteral("CREATE INDEX customers_mail ON public.customers USING hash (email)")});
 }
 
+// An index defined beyond its plain columns is renamed, never made again
+// from the sheet; an index is named in its own schema, not the search path's.
+TEST_F(PostgresTableDesignerTest, AnIndexKeepsWhatTheSheetCannotSayAndIsNamedInItsSchema)
+{
+    PostgresDesignerDialogs dialogs;
+    ASSERT_EQ(m_db->exec(QStringLiteral(
+                  "CREATE INDEX customers_mail ON public.customers (lower(email) text_pattern_ops, name DESC) "
+                  "INCLUDE (id) WHERE email IS NOT NULL;"
+                  "CREATE INDEX same ON \"a.b\".\"t.x\" (k); CREATE INDEX same ON public.bare (v);")),
+              QString());
+    const QString definitions = QStringLiteral("SELECT schemaname || ':' || indexdef FROM pg_indexes WHERE indexname IN "
+                                               "('customers_mail', 'customers_kept', 'same', 'same_moved') ORDER BY 1");
+    const QStringList before = column(definitions);
+
+    auto* customers = open({QStringLiteral("public"), QStringLiteral("customers")});
+    auto* indexes = customers->tableDesignerViewController()->tableIndexDesignerViewController();
+    ASSERT_EQ(indexes->indexes().size(), 1);
+    EXPECT_FALSE(indexes->indexes().at(0)->isPlain);
+    indexes->indexTableViewDoubleClicked(0);
+    PostgresEditIndexWindowController* sheet = indexes->editIndexWindowController();
+    ASSERT_TRUE(sheet);
+    sheet->windowDidLoad();
+    EXPECT_FALSE(sheet->uniqueButton()->isEnabled());
+    EXPECT_FALSE(sheet->indexTypePopupButton()->isEnabled());
+    EXPECT_FALSE(sheet->indexTableView()->isEnabled());
+    sheet->indexNameTextField()->setText(QStringLiteral("customers_kept"));
+    sheet->onAccept();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    ASSERT_TRUE(applyThroughPreview(customers));
+
+    auto* dotted = open({QStringLiteral("a.b"), QStringLiteral("t.x")});
+    auto* dottedIndexes = dotted->tableDesignerViewController()->tableIndexDesignerViewController();
+    ASSERT_EQ(dottedIndexes->indexes().size(), 1);
+    EXPECT_TRUE(dottedIndexes->indexes().at(0)->isPlain);
+    dottedIndexes->indexTableViewDoubleClicked(0);
+    PostgresEditIndexWindowController* plain = dottedIndexes->editIndexWindowController();
+    ASSERT_TRUE(plain);
+    plain->windowDidLoad();
+    EXPECT_TRUE(plain->uniqueButton()->isEnabled());
+    plain->indexNameTextField()->setText(QStringLiteral("same_moved"));
+    plain->onAccept();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(20));
+    ASSERT_TRUE(applyThroughPreview(dotted));
+
+    QStringList expected;
+    for (QString definition : before)
+        expected.append(definition.startsWith(u'a') ? definition.replace(QStringLiteral("INDEX same "), QStringLiteral("INDEX same_moved "))
+                                                    : definition.replace(QStringLiteral("customers_mail"), QStringLiteral("customers_kept")));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(column(definitions), expected);
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << dialogs.alerts.join(u'\n').toStdString();
+}
+
 TEST_F(PostgresTableDesignerTest, ForeignKeysLoadOnFirstFocusAndKeepTheirRulesAndTargets)
 {
     PostgresDesignerDialogs dialogs;

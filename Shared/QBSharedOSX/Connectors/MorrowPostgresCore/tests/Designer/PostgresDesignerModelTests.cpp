@@ -177,12 +177,12 @@ TEST(PostgresDesignerModels, IndexStatements)
     auto renamed = loaded->copy();
     renamed->indexName = QStringLiteral("Orders_By_Note");
     EXPECT_EQ(renamed->creationQuery(modelOrders, loaded.get(), dbc).toStdString(),
-              "ALTER INDEX orders_note RENAME TO \"Orders_By_Note\";");
+              "ALTER INDEX public.orders_note RENAME TO \"Orders_By_Note\";");
 
     renamed->columns[1] = entry(QStringLiteral("id"));
     EXPECT_EQ(renamed->creationQuery(modelOrders, loaded.get(), dbc).toStdString(),
-              "DROP INDEX orders_note;\r\n\r\nCREATE INDEX \"Orders_By_Note\" ON public.orders USING btree (note, id);"
-              "\r\n\r\nCOMMENT ON INDEX \"Orders_By_Note\" IS E'kept';");
+              "DROP INDEX public.orders_note;\r\n\r\nCREATE INDEX \"Orders_By_Note\" ON public.orders USING btree (note, id);"
+              "\r\n\r\nCOMMENT ON INDEX public.\"Orders_By_Note\" IS E'kept';");
 
     auto fresh = entry(QStringLiteral("note"));
     auto created = std::make_shared<PostgresIndexModel>();
