@@ -43,9 +43,10 @@ PostgresAlterIndexLogic::indexesFromRows(DatabaseResultSet& rows, const std::sha
 {
     const auto escaper = dbc->escaper();
     QList<std::shared_ptr<PostgresIndexModel>> indexes;
-    const bool hasComment = PostgresDesignerLoaders::designerLoaderHasColumn(rows, QStringLiteral("comment"));
-    const bool hasDefinition = PostgresDesignerLoaders::designerLoaderHasColumn(rows, QStringLiteral("index_definition"));
     while (rows.next(error)) {
+        // A streamed result knows its columns once its first row came.
+        const bool hasComment = PostgresDesignerLoaders::designerLoaderHasColumn(rows, QStringLiteral("comment"));
+        const bool hasDefinition = PostgresDesignerLoaders::designerLoaderHasColumn(rows, QStringLiteral("index_definition"));
         const QString name = PostgresDesignerLoaders::designerLoaderText(rows, QStringLiteral("index_name"));
         std::shared_ptr<PostgresIndexModel> index;
         for (const auto& known : std::as_const(indexes))

@@ -502,7 +502,6 @@ TEST_F(PostgresTableDesignerTest, AnIndexKeepsWhatTheSheetCannotSayAndIsNamedInI
     indexes->indexTableViewDoubleClicked(0);
     PostgresEditIndexWindowController* sheet = indexes->editIndexWindowController();
     ASSERT_TRUE(sheet);
-    sheet->windowDidLoad();
     EXPECT_FALSE(sheet->uniqueButton()->isEnabled());
     EXPECT_FALSE(sheet->indexTypePopupButton()->isEnabled());
     EXPECT_FALSE(sheet->indexTableView()->isEnabled());
@@ -518,7 +517,6 @@ TEST_F(PostgresTableDesignerTest, AnIndexKeepsWhatTheSheetCannotSayAndIsNamedInI
     dottedIndexes->indexTableViewDoubleClicked(0);
     PostgresEditIndexWindowController* plain = dottedIndexes->editIndexWindowController();
     ASSERT_TRUE(plain);
-    plain->windowDidLoad();
     EXPECT_TRUE(plain->uniqueButton()->isEnabled());
     plain->indexNameTextField()->setText(QStringLiteral("same_moved"));
     plain->onAccept();
