@@ -6,6 +6,7 @@
 #include <MorrowSQLite/Escaping/SQLiteEscaper.h>
 #include <MorrowSQLite/Wrapper/SQLiteChosenKeys.h>
 #include <MorrowSQLite/Wrapper/SQLiteStandInCollations.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QFile>
@@ -18,7 +19,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -935,22 +939,35 @@ bool mergeCascadeDeletes(sqlite3* db, MergeApply& apply, int size, void* bytes, 
     return true;
 }
 
-// The tables whose rows a changeset changes.
-QSet<QString> mergeTouchedTables(int size, void* bytes)
-{
+// What a changeset holds, read once: the tables whose rows it changes
+// (lower case), and whether it adds or deletes any.
+struct MergeChangesetContent {
     QSet<QString> tables;
+    bool inserts = false;
+    bool deletes = false;
+};
+
+MergeChangesetContent mergeChangesetContent(int size, void* bytes)
+{
+    MergeChangesetContent content;
     sqlite3_changeset_iter* iterator = nullptr;
     if (sqlite3changeset_start(&iterator, size, bytes) != SQLITE_OK)
-        return tables;
+        return content;
+    const char* last = nullptr;
     while (sqlite3changeset_next(iterator) == SQLITE_ROW) {
         const char* table = nullptr;
         int columns = 0;
         int operation = 0;
         sqlite3changeset_op(iterator, &table, &columns, &operation, nullptr);
-        tables.insert(QString::fromUtf8(table).toLower());
+        content.inserts = content.inserts || operation == SQLITE_INSERT;
+        content.deletes = content.deletes || operation == SQLITE_DELETE;
+        // A table's rows come one after another, under one name.
+        if (table != last)
+            content.tables.insert(QString::fromUtf8(table).toLower());
+        last = table;
     }
     sqlite3changeset_finalize(iterator);
-    return tables;
+    return content;
 }
 
 // The tables of the file that declare references and whose own rows or
@@ -1084,6 +1101,50 @@ struct MergeChangeset {
     ~MergeChangeset() { sqlite3_free(bytes); }
 };
 
+// The bases that are taking a write-back's changes, by working copy: the
+// file holds them when the write-back returns, and the base follows on a
+// thread of its own while the user goes on. Whatever reads, replaces,
+// moves or removes a base waits for it first (SQLiteChangeMerge::settleBase).
+struct MergeFollowing {
+    std::mutex mutex;
+    QHash<QString, std::shared_ptr<std::thread>> threads;
+    ~MergeFollowing()
+    {
+        for (const std::shared_ptr<std::thread>& thread : std::as_const(threads)) {
+            if (thread->joinable())
+                thread->join();
+        }
+    }
+};
+
+MergeFollowing& mergeFollowing()
+{
+    static MergeFollowing following;
+    return following;
+}
+
+// Applies the changes to the base in one transaction of a connection of
+// its own; false (logged) when the base did not take them.
+bool mergeFollowBase(const QString& basePath, const QByteArray& changes)
+{
+    QBError error;
+    sqlite3* db = SQLiteBackup::openConnection(basePath, true, &error);
+    if (!db) {
+        QBLog(QStringLiteral("The working copy’s base could not be updated: %1").arg(error.localizedDescription()));
+        return false;
+    }
+    // A WAL base waits for no disk at its commits: it cannot be damaged so,
+    // and a base that lost its last update to a power cut only sends again
+    // what the file holds already, which the merge finds the same.
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    QByteArray bytes = changes;
+    const int rc = sqlite3changeset_apply(db, int(bytes.size()), bytes.data(), nullptr, mergeOnBaseConflict, nullptr);
+    if (rc != SQLITE_OK)
+        QBLog(QStringLiteral("The working copy’s base could not be updated: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    sqlite3_close_v2(db);
+    return rc == SQLITE_OK;
+}
+
 // Whether a table of the working copy has generated columns, which the
 // session extension of this SQLite cannot carry (its changeset ends in
 // SQLITE_SCHEMA); its changes are read by the statements below instead.
@@ -1157,7 +1218,10 @@ struct MergeChangesetWriter {
 // them are compared: the rows this program's connections changed.
 using MergeRuns = std::vector<std::pair<qint64, qint64>>;
 
-bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* changes, QBError* error, const MergeRuns* runs = nullptr)
+// With keys (a WITHOUT ROWID table's, as SQLiteChosenKeys records them),
+// only the rows of those primary keys are.
+bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* changes, QBError* error, const MergeRuns* runs = nullptr,
+                           const std::vector<QByteArray>* keys = nullptr)
 {
     QStringList columns;
     QByteArray keyFlags;
@@ -1199,96 +1263,166 @@ bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* change
     const qsizetype header = writer.bytes.size();
     const int count = int(columns.size());
     // Rows only one side holds: added (the copy's) and deleted (the base's).
-    const auto within = [runs](const char* alias) {
-        return runs ? QStringLiteral(" AND %1.rowid BETWEEN ?1 AND ?2").arg(QLatin1String(alias)) : QString();
+    // The key's columns in the order of the primary key, as the keys hold them.
+    QStringList keyNames;
+    if (keys) {
+        int rc = SQLITE_OK;
+        MergeStatement order(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, 'morrow_work') WHERE pk > 0 ORDER BY pk"), &rc);
+        order.bind(1, table);
+        while (rc == SQLITE_OK && sqlite3_step(order.statement) == SQLITE_ROW)
+            keyNames.append(mergeName(order.text(0)));
+    }
+    const auto within = [runs, keys, &keyNames](const char* alias) {
+        if (runs)
+            return QStringLiteral(" AND %1.rowid BETWEEN ?1 AND ?2").arg(QLatin1String(alias));
+        if (!keys)
+            return QString();
+        QString terms;
+        for (qsizetype i = 0; i < keyNames.size(); ++i)
+            terms += QStringLiteral(" AND %1.%2 IS ?%3").arg(QLatin1String(alias), keyNames.at(i), QString::number(i + 1));
+        return terms;
     };
-    // Each statement runs once, or once for each run.
-    const MergeRuns everything{{0, 0}};
-    const MergeRuns& passes = runs ? *runs : everything;
-    const auto step = [runs](MergeStatement& rows, const std::pair<qint64, qint64>& run, bool first) {
-        if (!runs)
-            return sqlite3_step(rows.statement);
-        if (first) {
+    // Each statement runs once, or once for each run or key.
+    const size_t passes = runs ? runs->size() : keys ? keys->size() : 1;
+    bool bound = true;
+    const auto step = [runs, keys, &bound](MergeStatement& rows, size_t pass, bool first) {
+        if (first && (runs || keys)) {
             sqlite3_reset(rows.statement);
-            sqlite3_bind_int64(rows.statement, 1, run.first);
-            sqlite3_bind_int64(rows.statement, 2, run.second);
+            if (runs) {
+                sqlite3_bind_int64(rows.statement, 1, (*runs)[pass].first);
+                sqlite3_bind_int64(rows.statement, 2, (*runs)[pass].second);
+            } else if (!SQLiteChosenKeys::bindKey(rows.statement, 1, (*keys)[pass])) {
+                bound = false;
+                return SQLITE_MISMATCH;
+            }
         }
         return sqlite3_step(rows.statement);
     };
-    const QList<std::pair<int, QString>> whole = {
-        {SQLITE_INSERT, QStringLiteral("SELECT %1 FROM %2.%3 AS w WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS b WHERE %5)%6")
-                            .arg(listOf("w"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName), on, within("w"))},
-        {SQLITE_DELETE, QStringLiteral("SELECT %1 FROM %2.%3 AS b WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS w WHERE %5)%6")
-                            .arg(listOf("b"), QLatin1String(mergeBaseName), name, QLatin1String(mergeWorkName), on, within("b"))},
-    };
-    for (const auto& [operation, sql] : whole) {
-        int rc = SQLITE_OK;
-        MergeStatement rows(db, sql, &rc);
-        for (const auto& run : passes) {
-            bool first = true;
-            while (rc == SQLITE_OK && (rc = step(rows, run, std::exchange(first, false))) == SQLITE_ROW) {
-                rc = SQLITE_OK;
-                writer.bytes.append(char(operation));
-                writer.bytes.append(char(0));
-                for (int column = 0; column < count; ++column)
-                    writer.value(sqlite3_column_value(rows.statement, column));
-            }
-            if (rc == SQLITE_DONE)
-                rc = SQLITE_OK;
+    // Whether a value differs from the base's, byte for byte (a text's
+    // length is read only of a text or a blob: reading it converts a number).
+    const auto differsFrom = [](sqlite3_value* mine, sqlite3_value* before) {
+        const int type = sqlite3_value_type(mine);
+        if (type != sqlite3_value_type(before))
+            return true;
+        switch (type) {
+        case SQLITE_INTEGER:
+            return sqlite3_value_int64(mine) != sqlite3_value_int64(before);
+        case SQLITE_FLOAT:
+            return sqlite3_value_double(mine) != sqlite3_value_double(before);
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const int size = sqlite3_value_bytes(mine);
+            if (size != sqlite3_value_bytes(before))
+                return true;
+            return size > 0 && std::memcmp(sqlite3_value_blob(mine), sqlite3_value_blob(before), size_t(size)) != 0;
         }
-        if (rc != SQLITE_DONE && rc != SQLITE_OK) {
-            QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The changes to “%1” could not be read").arg(table)));
+        default:
             return false;
         }
+    };
+    std::vector<bool> changed(size_t(count), false);
+    // Two keys the record holds may name one row (a real and the integer it
+    // equals, two texts a collation finds equal): each row is written once.
+    QSet<QByteArray> writtenKeys;
+    const auto firstTime = [&](sqlite3_stmt* statement, int offset) {
+        if (!keys)
+            return true;
+        MergeChangesetWriter identity;
+        for (int column = 0; column < count; ++column) {
+            if (keyFlags.at(column))
+                identity.value(sqlite3_column_value(statement, offset + column));
+        }
+        const qsizetype before = writtenKeys.size();
+        writtenKeys.insert(identity.bytes);
+        return writtenKeys.size() > before;
+    };
+    // A row of a statement that reads the copy's columns and then the base's:
+    // old, the key and each changed column as the base held it; new, each
+    // changed column as the copy holds it; the rest undefined.
+    const auto writeUpdate = [&](sqlite3_stmt* statement) {
+        bool any = false;
+        for (int column = 0; column < count; ++column) {
+            changed[size_t(column)] = !keyFlags.at(column)
+                                      && differsFrom(sqlite3_column_value(statement, column),
+                                                     sqlite3_column_value(statement, count + column));
+            any = any || changed[size_t(column)];
+        }
+        if (!any || !firstTime(statement, count))
+            return;
+        writer.bytes.append(char(SQLITE_UPDATE));
+        writer.bytes.append(char(0));
+        for (int column = 0; column < count; ++column) {
+            if (keyFlags.at(column) || changed[size_t(column)])
+                writer.value(sqlite3_column_value(statement, count + column));
+            else
+                writer.undefined();
+        }
+        for (int column = 0; column < count; ++column) {
+            if (changed[size_t(column)])
+                writer.value(sqlite3_column_value(statement, column));
+            else
+                writer.undefined();
+        }
+    };
+    const auto writeWhole = [&](sqlite3_stmt* statement, int operation) {
+        if (!firstTime(statement, 0))
+            return;
+        writer.bytes.append(char(operation));
+        writer.bytes.append(char(0));
+        for (int column = 0; column < count; ++column)
+            writer.value(sqlite3_column_value(statement, column));
+    };
+    // With runs the key is the rowid, never NULL: a row of the copy without
+    // one in the base is new. The rows of a run are read in one pass then.
+    int rowidColumn = -1;
+    for (int column = 0; runs && column < count; ++column) {
+        if (keyFlags.at(column))
+            rowidColumn = rowidColumn < 0 ? column : count;
     }
-    if (!differs.isEmpty()) {
+    const bool onePass = runs && rowidColumn >= 0 && rowidColumn < count;
+    // Each pass: its statement, and what a row of it writes.
+    using MergeDiffRow = std::function<void(sqlite3_stmt*)>;
+    QList<std::pair<QString, MergeDiffRow>> statements;
+    statements.append({QStringLiteral("SELECT %1 FROM %2.%3 AS b WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS w WHERE %5)%6")
+                           .arg(listOf("b"), QLatin1String(mergeBaseName), name, QLatin1String(mergeWorkName), on, within("b")),
+                       [&](sqlite3_stmt* statement) { writeWhole(statement, SQLITE_DELETE); }});
+    if (onePass) {
+        statements.append({QStringLiteral("SELECT %1, %2 FROM %3.%4 AS w LEFT JOIN %5.%4 AS b ON %6 WHERE 1%7")
+                               .arg(listOf("w"), listOf("b"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName),
+                                    on, within("w")),
+                           [&](sqlite3_stmt* statement) {
+                               if (sqlite3_column_type(statement, count + rowidColumn) == SQLITE_NULL)
+                                   writeWhole(statement, SQLITE_INSERT);
+                               else
+                                   writeUpdate(statement);
+                           }});
+    } else {
+        statements.prepend({QStringLiteral("SELECT %1 FROM %2.%3 AS w WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS b WHERE %5)%6")
+                                .arg(listOf("w"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName), on, within("w")),
+                            [&](sqlite3_stmt* statement) { writeWhole(statement, SQLITE_INSERT); }});
+        if (!differs.isEmpty()) {
+            statements.append({QStringLiteral("SELECT %1, %2 FROM %3.%4 AS w JOIN %5.%4 AS b ON %6 WHERE (%7)%8")
+                                   .arg(listOf("w"), listOf("b"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName),
+                                        on, differs.join(QStringLiteral(" OR ")), within("w")),
+                               writeUpdate});
+        }
+    }
+    for (const auto& [sql, writeRow] : std::as_const(statements)) {
         int rc = SQLITE_OK;
-        MergeStatement rows(db,
-                            QStringLiteral("SELECT %1, %2 FROM %3.%4 AS w JOIN %5.%4 AS b ON %6 WHERE (%7)%8")
-                                .arg(listOf("w"), listOf("b"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName),
-                                     on, differs.join(QStringLiteral(" OR ")), within("w")),
-                            &rc);
-        for (const auto& run : passes) {
+        MergeStatement rows(db, sql, &rc);
+        for (size_t pass = 0; pass < passes; ++pass) {
             bool first = true;
-            while (rc == SQLITE_OK && (rc = step(rows, run, std::exchange(first, false))) == SQLITE_ROW) {
+            while (rc == SQLITE_OK && (rc = step(rows, pass, std::exchange(first, false))) == SQLITE_ROW) {
                 rc = SQLITE_OK;
-                // Old: the key and each changed column as the base held it; new:
-                // each changed column as the copy holds it. The rest is undefined.
-                std::vector<bool> changed(size_t(count), false);
-                for (int column = 0; column < count; ++column) {
-                    sqlite3_value* mine = sqlite3_column_value(rows.statement, column);
-                    sqlite3_value* before = sqlite3_column_value(rows.statement, count + column);
-                    const int type = sqlite3_value_type(mine);
-                    changed[size_t(column)] = !keyFlags.at(column)
-                                              && (type != sqlite3_value_type(before) || sqlite3_value_bytes(mine) != sqlite3_value_bytes(before)
-                                                  || (type == SQLITE_INTEGER && sqlite3_value_int64(mine) != sqlite3_value_int64(before))
-                                                  || (type == SQLITE_FLOAT && sqlite3_value_double(mine) != sqlite3_value_double(before))
-                                                  || ((type == SQLITE_TEXT || type == SQLITE_BLOB) && sqlite3_value_bytes(mine) > 0
-                                                      && std::memcmp(sqlite3_value_blob(mine), sqlite3_value_blob(before),
-                                                                     size_t(sqlite3_value_bytes(mine))) != 0));
-                }
-                if (std::find(changed.cbegin(), changed.cend(), true) == changed.cend())
-                    continue;
-                writer.bytes.append(char(SQLITE_UPDATE));
-                writer.bytes.append(char(0));
-                for (int column = 0; column < count; ++column) {
-                    if (keyFlags.at(column) || changed[size_t(column)])
-                        writer.value(sqlite3_column_value(rows.statement, count + column));
-                    else
-                        writer.undefined();
-                }
-                for (int column = 0; column < count; ++column) {
-                    if (changed[size_t(column)])
-                        writer.value(sqlite3_column_value(rows.statement, column));
-                    else
-                        writer.undefined();
-                }
+                writeRow(rows.statement);
             }
             if (rc == SQLITE_DONE)
                 rc = SQLITE_OK;
         }
-        if (rc != SQLITE_DONE && rc != SQLITE_OK) {
-            QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The changes to “%1” could not be read").arg(table)));
+        if (rc != SQLITE_OK) {
+            QBSetError(error, bound ? mergeSQLiteError(db, rc, QStringLiteral("The changes to “%1” could not be read").arg(table))
+                                    : mergeError(SQLITE_MISMATCH, QStringLiteral("The changes to “%1” could not be read: a key of "
+                                                                                 "its touched rows could not be read.").arg(table)));
             return false;
         }
     }
@@ -1299,7 +1433,8 @@ bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* change
 
 // How a table's rows are told apart by the record of touched rows: by
 // rowid, where its key is the rowid itself (an INTEGER PRIMARY KEY of a
-// rowid table), or not at all (WITHOUT ROWID: compared whole every time).
+// rowid table), by the values of its primary key (WITHOUT ROWID), or not
+// at all (another key of a rowid table: compared whole when touched).
 enum class MergeRowidKey { Rowid, Other, WithoutRowid };
 
 MergeRowidKey mergeRowidKey(sqlite3* db, const QString& table)
@@ -1386,7 +1521,15 @@ bool mergeDiff(sqlite3* db, const QStringList& tables, MergeSession* session, Me
             break;
         if (hinted) {
             const MergeRowidKey key = mergeRowidKey(db, table);
-            const auto runs = touched->runs.constFind(table.toLower());
+            const QString lower = table.toLower();
+            // A WITHOUT ROWID table: the rows of the keys touched.
+            if (key == MergeRowidKey::WithoutRowid && !touched->wholeTables.contains(lower)) {
+                const auto keys = touched->keys.constFind(lower);
+                if (keys != touched->keys.cend() && !mergeDiffByStatements(db, table, &byStatements, error, nullptr, &*keys))
+                    return false;
+                continue;
+            }
+            const auto runs = touched->runs.constFind(lower);
             if (key != MergeRowidKey::WithoutRowid && runs == touched->runs.cend())
                 continue;
             if (key == MergeRowidKey::Rowid) {
@@ -1445,6 +1588,7 @@ QStringList SQLiteChangeMerge::baseSuffixes()
 
 bool SQLiteChangeMerge::resetBase(const QString& workingCopyPath, QBError* error)
 {
+    settleBase(workingCopyPath);
     // What the program's connections touched before the copy is in it.
     const SQLiteChosenKeys::Touched touched = SQLiteChosenKeys::touchedRows(workingCopyPath);
     // Writable, though it only reads: so it sets up a WAL copy's index in
@@ -1481,6 +1625,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
                                                     bool overwriteOthers, QList<SQLiteWriteConflict>* conflicts,
                                                     QStringList* movedRows, QBError* error)
 {
+    settleBase(workingCopyPath);
     const QString base = basePath(workingCopyPath);
     if (!QFile::exists(base))
         return Outcome::NeedsWhole;
@@ -1560,10 +1705,15 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         forgetSeen();
         return Outcome::Unchanged;
     }
+    const MergeChangesetContent content = mergeChangesetContent(changeset.size, changeset.bytes);
     // A table ordered by a collation this program only has a stand-in for
-    // takes no change: its index in the file would go out of order.
-    {
-        const QSet<QString> touched = mergeTouchedTables(changeset.size, changeset.bytes);
+    // takes no change: its index in the file would go out of order. Only a
+    // definition that names a collation can name one.
+    const bool namesCollations = std::any_of(fileSchema.cbegin(), fileSchema.cend(), [](const QString& definition) {
+        return definition.contains(QLatin1String("collate"), Qt::CaseInsensitive);
+    });
+    if (namesCollations) {
+        const QSet<QString>& touched = content.tables;
         for (const SQLiteStandInCollations::Use& use : SQLiteStandInCollations::unknownCollations(userFile, "main")) {
             for (const QString& table : use.tables) {
                 if (touched.contains(table.toLower())) {
@@ -1592,13 +1742,15 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     context.conflicts = &found;
     // References are checked where the changes may break them: the rows
     // that refer to nothing before the changes are not theirs to answer for.
-    const QStringList referring = mergeReferringTables(userFile, mergeTouchedTables(changeset.size, changeset.bytes));
+    const QStringList referring = mergeReferringTables(userFile, content.tables);
     QSet<QString> brokenBefore;
     if (!mergeBrokenReferences(userFile, context, "main", referring, &brokenBefore, error)) {
         rollback();
         return Outcome::Failed;
     }
-    context.heldByValue = mergeHeldByValue(userFile, changeset.size, changeset.bytes);
+    // Only the keys of new rows ever move.
+    if (content.inserts)
+        context.heldByValue = mergeHeldByValue(userFile, changeset.size, changeset.bytes);
     const QHash<QString, qint64> sequences = mergeFileSequences(userFile);
     // What overwriting cannot settle: a unique value or a reference of the file broken.
     QList<SQLiteWriteConflict> unsettled;
@@ -1619,7 +1771,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     }
     if (writes)
         unsettled.append(context.ambiguous);
-    if (writes
+    if (writes && content.deletes
         && !mergeCascadeDeletes(userFile, context, changeset.size, changeset.bytes,
                                 {QStringLiteral("main"), QString::fromLatin1(mergeWorkName)}, error)) {
         rollback();
@@ -1671,7 +1823,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         // prepare (an index on a function this program lacks, a collation it
         // does not know): the table's own statements say what is missing.
         if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED && (rc & 0xff) != SQLITE_ABORT) {
-            if (const QString why = mergeUnpreparable(userFile, context, mergeTouchedTables(changeset.size, changeset.bytes));
+            if (const QString why = mergeUnpreparable(userFile, context, content.tables);
                 !why.isEmpty())
                 failure = mergeError(rc, why);
         }
@@ -1711,33 +1863,42 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         movedRows->append(moved);
 
     // The base takes the same changes, so the next write-back carries only
-    // what changes after this one.
-    sqlite3* baseConnection = SQLiteBackup::openConnection(base, true, error);
-    if (!baseConnection)
-        return Outcome::Failed;
-    // A WAL base waits for no disk at its commits: it cannot be damaged so,
-    // and a base that lost its last update to a power cut only sends again
-    // what the file holds already, which the merge finds the same.
-    sqlite3_exec(baseConnection, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    const MergeChangeset& taken = context.movedAny ? movedChangeset : changeset;
-    rc = sqlite3changeset_apply(baseConnection, taken.size, taken.bytes, nullptr, mergeOnBaseConflict, nullptr);
-    if (rc != SQLITE_OK)
-        QBSetError(error, mergeSQLiteError(baseConnection, rc, QStringLiteral("The working copy’s base could not be updated")));
-    sqlite3_close_v2(baseConnection);
+    // what changes after this one; it takes them while the user goes on.
     // The file holds the changes either way. Without a base that follows
     // them the next write-back sends the whole copy instead.
-    if (rc != SQLITE_OK) {
-        SQLiteChosenKeys::letGo(workingCopyPath, base);
-        for (const QString& suffix : baseSuffixes())
-            QFile::remove(workingCopyPath + suffix);
-    } else {
-        forgetSeen();
-    }
+    const MergeChangeset& taken = context.movedAny ? movedChangeset : changeset;
+    const QByteArray changes(static_cast<const char*>(taken.bytes), taken.size);
+    const quint64 generation = touched.known ? (touched.writing ? 0 : touched.generation) : 0;
+    const bool known = touched.known;
+    MergeFollowing& following = mergeFollowing();
+    std::lock_guard lock(following.mutex);
+    following.threads.insert(workingCopyPath, std::make_shared<std::thread>([workingCopyPath, base, changes, known, generation, read] {
+        if (!mergeFollowBase(base, changes)) {
+            SQLiteChosenKeys::letGo(workingCopyPath, base);
+            for (const QString& suffix : baseSuffixes())
+                QFile::remove(workingCopyPath + suffix);
+        } else if (known) {
+            SQLiteChosenKeys::forgetTouched(workingCopyPath, generation, read);
+        }
+    }));
     return Outcome::Applied;
+}
+
+void SQLiteChangeMerge::settleBase(const QString& workingCopyPath)
+{
+    MergeFollowing& following = mergeFollowing();
+    std::shared_ptr<std::thread> thread;
+    {
+        std::lock_guard lock(following.mutex);
+        thread = following.threads.take(workingCopyPath);
+    }
+    if (thread && thread->joinable())
+        thread->join();
 }
 
 QStringList SQLiteChangeMerge::othersChanges(sqlite3* userFile, const QString& workingCopyPath)
 {
+    settleBase(workingCopyPath);
     QStringList changes;
     const QString base = basePath(workingCopyPath);
     if (!QFile::exists(base))
@@ -1826,6 +1987,7 @@ QStringList SQLiteChangeMerge::othersChanges(sqlite3* userFile, const QString& w
 
 bool SQLiteChangeMerge::fileHoldsChanges(const QString& userFilePath, const QString& workingCopyPath)
 {
+    settleBase(workingCopyPath);
     const QString base = basePath(workingCopyPath);
     if (!QFile::exists(base) || !QFile::exists(userFilePath) || MorrowHeldFiles::isHeldOpen(userFilePath))
         return false;
@@ -1907,6 +2069,7 @@ bool SQLiteChangeMerge::fileHoldsChanges(const QString& userFilePath, const QStr
 
 bool SQLiteChangeMerge::cascadeDeletesInto(const QString& copyPath, const QString& workingCopyPath, QBError* error)
 {
+    settleBase(workingCopyPath);
     const QString base = basePath(workingCopyPath);
     if (!QFile::exists(base))
         return true;

@@ -2341,6 +2341,110 @@ TEST(SQLiteUserFileGuardTest, AThousandRowChangeStillMeetsAnotherWritersRow)
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
 }
 
+// A WITHOUT ROWID table is compared on the keys this program's
+// connections touched: its added, changed, re-keyed and deleted rows reach
+// the file as sqlite3 reads them, another writer's row both changed is
+// asked about, and a change the shell made to the copy is still found.
+TEST(SQLiteUserFileGuardTest, AWithoutRowidTableTravelsByTheKeysItsRowsWereTouchedAt)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("stock.sqlite"));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL;"
+                                    "CREATE TABLE stock (shop TEXT COLLATE NOCASE, item BLOB, n REAL, PRIMARY KEY (shop, item)) WITHOUT ROWID;"
+                                    "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+                                    "INSERT INTO stock SELECT char(97 + i % 4), CAST(i AS BLOB), i FROM k;"));
+    const QString all = QStringLiteral("SELECT count(*), total(n), group_concat(shop || hex(item) || n, ',') FROM "
+                                       "(SELECT * FROM stock WHERE n < 0 OR n > 9000 OR shop = 'z' ORDER BY shop, item);");
+    SQLiteUserFileGuard guard(path);
+    ASSERT_TRUE(guard.takeCopy(copy));
+    SQLiteDatabase db(copy);
+    ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+    for (const char* sql : {"UPDATE stock SET n = -n WHERE shop = 'b' AND n <= 100", "DELETE FROM stock WHERE shop = 'c' AND n <= 40",
+                            "INSERT INTO stock VALUES ('z', x'00', 9999.5)", "UPDATE stock SET shop = 'z' WHERE shop = 'a' AND n = 4"})
+        ASSERT_TRUE(db.executeUpdate(QString::fromLatin1(sql))) << sql << db.lastErrorMessage().toStdString();
+    sqliteOnce(path, QStringLiteral("UPDATE stock SET n = 7777 WHERE n = 5;"));
+    sqliteOnce(path, QStringLiteral("UPDATE stock SET n = 8888 WHERE n = 1000;"));
+    SQLiteUserFileGuard::WriteReport report;
+    QBError error;
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::ChangedByOthers)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(report.conflicts, (QList<SQLiteWriteConflict>{{SQLiteWriteConflict::Kind::BothChanged, QStringLiteral("stock"),
+                                                             QStringLiteral("shop = 'b', item = X'35'")}}));
+    ASSERT_EQ(guard.writeBack(copy, true, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
+        << error.localizedDescription().toStdString();
+    const QString expected = sqliteOnce(copy, all);
+    EXPECT_TRUE(expected.startsWith(QStringLiteral("27|"))) << expected.toStdString();
+    EXPECT_EQ(sqliteOnce(path, all), expected);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT count(*) FROM stock; SELECT n FROM stock WHERE n = 8888;")),
+              QStringLiteral("1991\n8888.0"));
+
+    // Rows the record saw, and one it did not, both reach the file.
+    ASSERT_TRUE(db.executeUpdate(QStringLiteral("UPDATE stock SET n = 0.25 WHERE shop = 'd' AND n = 3")));
+    sqliteOnce(copy, QStringLiteral("UPDATE stock SET n = 0.5 WHERE shop = 'd' AND n = 7;"));
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(hex(item) || ':' || n, ' ') FROM stock WHERE n < 1 AND n > 0;")),
+              QStringLiteral("33:0.25 37:0.5"));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+}
+
+// A VACUUM of the working copy renumbers the rowids of rows whose key is
+// not their rowid, which the record of touched rows goes by: the next
+// write-back compares every row instead, keeps another writer's row, and
+// asks before a table it cannot tell row by row would go whole over it.
+TEST(SQLiteUserFileGuardTest, AVacuumOfTheCopyIsComparedWholeAndKeepsAnotherWritersRows)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tags.sqlite"));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE tags (name TEXT PRIMARY KEY, n INTEGER);"
+                                    "CREATE TABLE items (id INTEGER PRIMARY KEY, note TEXT);"
+                                    "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 50) "
+                                    "INSERT INTO tags SELECT 't' || i, i FROM k;"
+                                    "INSERT INTO items (note) VALUES ('a'), ('b'), ('c');"));
+    SQLiteUserFileGuard guard(path);
+    ASSERT_TRUE(guard.takeCopy(copy));
+    {
+        SQLiteDatabase db(copy);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+        for (const char* sql : {"DELETE FROM tags WHERE n <= 10", "VACUUM", "UPDATE tags SET n = -n WHERE name = 't20'",
+                                "UPDATE items SET note = 'mine' WHERE id = 1"})
+            ASSERT_TRUE(db.executeUpdate(QString::fromLatin1(sql))) << sql << db.lastErrorMessage().toStdString();
+    }
+    sqliteOnce(path, QStringLiteral("UPDATE items SET note = 'theirs' WHERE id = 3;"));
+    SQLiteUserFileGuard::WriteReport report;
+    QBError error;
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
+        << error.localizedDescription().toStdString();
+    EXPECT_TRUE(report.othersKept);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT count(*), sum(n) FROM tags; SELECT group_concat(note, ' ') FROM items;")),
+              QStringLiteral("40|1180\nmine b theirs"));
+
+    // A table without a key has no rows to tell apart but by rowid: once a
+    // VACUUM renumbered it, only the whole copy could carry it, which would
+    // go over the other writer's row, so the write-back asks, and the file
+    // keeps what it holds.
+    sqliteOnce(path, QStringLiteral("CREATE TABLE log (line TEXT); INSERT INTO log VALUES ('one'), ('two'), ('three');"
+                                    "DELETE FROM log WHERE line = 'two';"));
+    const QString other = folder.filePath(QStringLiteral("other.sqlite"));
+    SQLiteUserFileGuard second(path);
+    ASSERT_TRUE(second.takeCopy(other));
+    {
+        SQLiteDatabase db(other);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+        for (const char* sql : {"VACUUM", "UPDATE items SET note = 'later' WHERE id = 1"})
+            ASSERT_TRUE(db.executeUpdate(QString::fromLatin1(sql))) << sql << db.lastErrorMessage().toStdString();
+    }
+    sqliteOnce(path, QStringLiteral("UPDATE items SET note = 'again' WHERE id = 2;"));
+    ASSERT_EQ(second.writeBack(other, false, &report, &error), SQLiteUserFileGuard::WriteResult::ChangedByOthers)
+        << error.localizedDescription().toStdString();
+    EXPECT_FALSE(report.othersLost.isEmpty());
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(line, ' ') FROM log; SELECT note FROM items WHERE id = 2;")),
+              QStringLiteral("one three\nagain"));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+}
+
 // A file that cannot grow (a full disk; here a page limit of the writing
 // connection): the write-back fails and says why, not with the message of
 // the rollback that SQLite already made, and the file keeps what it held.
