@@ -226,6 +226,13 @@ struct MergeApply {
     // they refer to, and they are not the row's own rowid key): a key one
     // of them holds does not move, since that row may mean it.
     QHash<qint64, QString> heldByValue;
+    // This side's rows the file took under other keys: table, key column, new key.
+    struct MovedTo {
+        QString table;
+        QString keyColumn;
+        qint64 key = 0;
+    };
+    QList<MovedTo> movedTo;
     // This side's new rows the file already held as they are (both added
     // the same row): the file's row is as much theirs as this side's.
     QSet<QString> sameAdded;
@@ -830,6 +837,7 @@ bool mergeAddMoved(sqlite3* db, MergeApply& apply, QStringList* movedRows, QBErr
             return false;
         }
         const qint64 key = sqlite3_last_insert_rowid(db);
+        apply.movedTo.append({row.table, row.keyColumn, key});
         if (!mergeFollowMove(db, apply, row.table, row.keyColumn, sqlite3_value_int64(row.key.get()), key, error))
             return false;
         if (movedRows) {
@@ -1025,6 +1033,214 @@ bool mergeBrokenReferences(sqlite3* db, MergeApply& apply, const char* schema, c
         }
     }
     return true;
+}
+
+// Where a change of rows may break a reference, read from the changes once:
+// the rows this side added or changed, by key, and the columns of the rows
+// it deleted or changed whose values other rows may refer to.
+struct MergeReferenceRows {
+    // Table (lower case) → the keys of its added and changed rows: column names and values.
+    QHash<QString, std::vector<std::vector<std::pair<QString, std::shared_ptr<sqlite3_value>>>>> keys;
+    // Table (lower case) → its rows deleted (every column counts) …
+    QSet<QString> deletedFrom;
+    // … and the columns (lower case) its changed rows changed.
+    QHash<QString, QSet<QString>> changedColumns;
+};
+
+MergeReferenceRows mergeReferenceRows(MergeApply& apply, int size, void* bytes)
+{
+    MergeReferenceRows rows;
+    sqlite3_changeset_iter* iterator = nullptr;
+    if (sqlite3changeset_start(&iterator, size, bytes) != SQLITE_OK)
+        return rows;
+    while (sqlite3changeset_next(iterator) == SQLITE_ROW) {
+        const char* name = nullptr;
+        int columns = 0;
+        int operation = 0;
+        sqlite3changeset_op(iterator, &name, &columns, &operation, nullptr);
+        const QString table = QString::fromUtf8(name);
+        const QString lower = table.toLower();
+        if (operation == SQLITE_DELETE) {
+            rows.deletedFrom.insert(lower);
+            continue;
+        }
+        unsigned char* keyFlags = nullptr;
+        sqlite3changeset_pk(iterator, &keyFlags, &columns);
+        const QStringList names = apply.columnsOf(table);
+        std::vector<std::pair<QString, std::shared_ptr<sqlite3_value>>> key;
+        for (int column = 0; column < columns; ++column) {
+            sqlite3_value* value = nullptr;
+            if (keyFlags[column]) {
+                if (operation == SQLITE_INSERT)
+                    sqlite3changeset_new(iterator, column, &value);
+                else
+                    sqlite3changeset_old(iterator, column, &value);
+                if (value)
+                    key.emplace_back(names.value(column), std::shared_ptr<sqlite3_value>(sqlite3_value_dup(value), sqlite3_value_free));
+            } else if (operation == SQLITE_UPDATE && sqlite3changeset_new(iterator, column, &value) == SQLITE_OK && value) {
+                rows.changedColumns[lower].insert(names.value(column).toLower());
+            }
+        }
+        rows.keys[lower].push_back(std::move(key));
+    }
+    sqlite3changeset_finalize(iterator);
+    return rows;
+}
+
+// The references of the tables as PRAGMA foreign_key_check reads them,
+// into the same entries as mergeBrokenReferences, where the changes may have
+// broken one: a table that refers to rows the changes deleted, or whose
+// referred-to values they changed, is checked whole; another only on the
+// rows this side added or changed (and those the file took under other
+// keys), since no other of its rows can have lost what it refers to. The
+// lookup compares as the check does: the parent's column, with its
+// affinity and collation, against the child's value.
+bool mergeBrokenReferencesOf(sqlite3* db, MergeApply& apply, const char* schema, const QStringList& tables,
+                             const MergeReferenceRows& rows, QSet<QString>* broken, QBError* error)
+{
+    const QLatin1String database(schema);
+    QStringList whole;
+    for (const QString& table : tables) {
+        struct Reference {
+            QString parent;
+            QStringList from;
+            QStringList to; // empty: the parent's primary key
+        };
+        QList<Reference> references;
+        {
+            int rc = SQLITE_OK;
+            MergeStatement list(db,
+                                QStringLiteral("SELECT id, \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?1, ?2) ORDER BY id, seq"),
+                                &rc);
+            list.bind(1, table);
+            list.bind(2, QString(database));
+            int last = -1;
+            while (rc == SQLITE_OK && sqlite3_step(list.statement) == SQLITE_ROW) {
+                const int id = sqlite3_column_int(list.statement, 0);
+                if (id != last)
+                    references.append({list.text(1), {}, {}});
+                last = id;
+                references.last().from.append(list.text(2));
+                if (sqlite3_column_type(list.statement, 3) != SQLITE_NULL)
+                    references.last().to.append(list.text(3));
+            }
+        }
+        // The parents' key columns where a reference names none.
+        bool checkWhole = !rows.keys.contains(table.toLower());
+        for (Reference& reference : references) {
+            if (reference.to.isEmpty()) {
+                int rc = SQLITE_OK;
+                MergeStatement key(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk"), &rc);
+                key.bind(1, reference.parent);
+                key.bind(2, QString(database));
+                while (rc == SQLITE_OK && sqlite3_step(key.statement) == SQLITE_ROW)
+                    reference.to.append(key.text(0));
+            }
+            const QString parent = reference.parent.toLower();
+            if (rows.deletedFrom.contains(parent))
+                checkWhole = true;
+            for (const QString& column : std::as_const(reference.to)) {
+                if (rows.changedColumns.value(parent).contains(column.toLower()))
+                    checkWhole = true;
+            }
+        }
+        if (checkWhole) {
+            whole.append(table);
+            continue;
+        }
+        // A reference SQLite itself cannot follow holds nothing a change could
+        // break, as for the whole check: its check does not prepare.
+        {
+            int rc = SQLITE_OK;
+            MergeStatement check(db, QStringLiteral("PRAGMA %1.foreign_key_check(%2)").arg(database, mergeName(table)), &rc);
+            if (rc != SQLITE_OK) {
+                if (rc == SQLITE_ERROR)
+                    continue;
+                QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The references of “%1” could not be checked").arg(table)));
+                return false;
+            }
+        }
+        qint64 withoutRowid = 0;
+        {
+            int rc = SQLITE_OK;
+            MergeStatement list(db, QStringLiteral("SELECT wr FROM pragma_table_list WHERE schema = ?2 AND name = ?1"), &rc);
+            list.bind(1, table);
+            list.bind(2, QString(database));
+            if (rc == SQLITE_OK && sqlite3_step(list.statement) == SQLITE_ROW)
+                withoutRowid = sqlite3_column_int64(list.statement, 0);
+        }
+        const QString key = apply.keyOf(table, schema);
+        // This side's rows of the table, and those the file took under other keys.
+        std::vector<std::vector<std::pair<QString, std::shared_ptr<sqlite3_value>>>> candidates = rows.keys.value(table.toLower());
+        for (const MergeApply::MovedTo& moved : std::as_const(apply.movedTo)) {
+            if (moved.table.compare(table, Qt::CaseInsensitive) == 0) {
+                sqlite3_value* value = nullptr;
+                {
+                    int rc = SQLITE_OK;
+                    MergeStatement make(db, QStringLiteral("SELECT ?1"), &rc);
+                    sqlite3_bind_int64(make.statement, 1, moved.key);
+                    if (rc == SQLITE_OK && sqlite3_step(make.statement) == SQLITE_ROW)
+                        value = sqlite3_value_dup(sqlite3_column_value(make.statement, 0));
+                }
+                if (value)
+                    candidates.push_back({{moved.keyColumn, std::shared_ptr<sqlite3_value>(value, sqlite3_value_free)}});
+            }
+        }
+        for (const Reference& reference : std::as_const(references)) {
+            QStringList present;
+            QStringList matches;
+            for (qsizetype i = 0; i < reference.from.size(); ++i) {
+                present.append(QStringLiteral("c.%1 IS NOT NULL").arg(mergeName(reference.from.at(i))));
+                matches.append(QStringLiteral("p.%1 = +c.%2").arg(mergeName(reference.to.value(i)), mergeName(reference.from.at(i))));
+            }
+            bool parentExists = false;
+            {
+                int rc = SQLITE_OK;
+                MergeStatement exists(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
+                                              .arg(database),
+                                      &rc);
+                exists.bind(1, reference.parent);
+                parentExists = rc == SQLITE_OK && sqlite3_step(exists.statement) == SQLITE_ROW;
+            }
+            QString lost = present.join(QStringLiteral(" AND "));
+            if (parentExists && reference.to.size() == reference.from.size())
+                lost += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1.%2 AS p WHERE %3)")
+                            .arg(database, mergeName(reference.parent), matches.join(QStringLiteral(" AND ")));
+            for (const auto& candidate : candidates) {
+                QStringList where;
+                for (size_t i = 0; i < candidate.size(); ++i)
+                    where.append(QStringLiteral("c.%1 IS ?%2").arg(mergeName(candidate[i].first), QString::number(i + 1)));
+                if (where.isEmpty())
+                    continue;
+                int rc = SQLITE_OK;
+                MergeStatement row(db,
+                                   QStringLiteral("SELECT %1 FROM %2.%3 AS c WHERE %4 AND %5")
+                                       .arg(key.isEmpty() ? QStringLiteral("1") : key, database, mergeName(table),
+                                            where.join(QStringLiteral(" AND ")), lost),
+                                   &rc);
+                for (size_t i = 0; rc == SQLITE_OK && i < candidate.size(); ++i)
+                    rc = sqlite3_bind_value(row.statement, int(i + 1), candidate[i].second.get());
+                if (rc == SQLITE_OK)
+                    rc = sqlite3_step(row.statement);
+                if (rc == SQLITE_DONE)
+                    continue;
+                if (rc != SQLITE_ROW) {
+                    QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The references of “%1” could not be checked").arg(table)));
+                    return false;
+                }
+                QString keyText;
+                if (!key.isEmpty() && withoutRowid == 0) {
+                    QStringList parts;
+                    for (int column = 0; column < sqlite3_column_count(row.statement); ++column)
+                        parts.append(QStringLiteral("%1 = %2").arg(QString::fromUtf8(sqlite3_column_name(row.statement, column)),
+                                                                   mergeValueText(sqlite3_column_value(row.statement, column))));
+                    keyText = parts.join(QStringLiteral(", "));
+                }
+                broken->insert(QStringList{table, keyText, reference.parent}.join(QLatin1Char('\n')));
+            }
+        }
+    }
+    return mergeBrokenReferences(db, apply, schema, whole, broken, error);
 }
 
 // Why the file cannot take a change of one of the tables: the first of their
@@ -1743,8 +1959,9 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     // References are checked where the changes may break them: the rows
     // that refer to nothing before the changes are not theirs to answer for.
     const QStringList referring = mergeReferringTables(userFile, content.tables);
+    const MergeReferenceRows referenceRows = mergeReferenceRows(context, changeset.size, changeset.bytes);
     QSet<QString> brokenBefore;
-    if (!mergeBrokenReferences(userFile, context, "main", referring, &brokenBefore, error)) {
+    if (!mergeBrokenReferencesOf(userFile, context, "main", referring, referenceRows, &brokenBefore, error)) {
         rollback();
         return Outcome::Failed;
     }
@@ -1780,8 +1997,9 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     if (writes) {
         QSet<QString> brokenAfter;
         QSet<QString> brokenHere;
-        if (!mergeBrokenReferences(userFile, context, "main", referring, &brokenAfter, error)
-            || (brokenAfter != brokenBefore && !mergeBrokenReferences(userFile, context, mergeWorkName, referring, &brokenHere, error))) {
+        if (!mergeBrokenReferencesOf(userFile, context, "main", referring, referenceRows, &brokenAfter, error)
+            || (brokenAfter != brokenBefore
+                && !mergeBrokenReferencesOf(userFile, context, mergeWorkName, referring, referenceRows, &brokenHere, error))) {
             rollback();
             return Outcome::Failed;
         }

@@ -2341,6 +2341,73 @@ TEST(SQLiteUserFileGuardTest, AThousandRowChangeStillMeetsAnotherWritersRow)
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
 }
 
+// A write-back checks the references of the rows it added or changed, not
+// of every row of their tables, and finds them broken exactly where
+// SQLite's own foreign_key_check does: here the other writer deleted the
+// parent a new row of mine refers to, through each kind of key and value.
+TEST(SQLiteUserFileGuardTest, TheReferencesOfMyRowsAreCheckedAsSQLiteChecksThem)
+{
+    struct Case {
+        const char* parent;   // the parent table's definition
+        const char* rows;     // its rows
+        const char* child;    // the referring column(s)
+        const char* deleted;  // the parent row the other writer deletes
+        const char* mine;     // the values of my new child row after its id
+        bool asked;
+    };
+    const Case cases[] = {
+        {"p (k INTEGER PRIMARY KEY)", "(5), (7)", "r INTEGER REFERENCES p", "k = 5", "5", true},
+        {"p (k INTEGER PRIMARY KEY)", "(5), (7)", "r TEXT REFERENCES p", "k = 5", "'5'", true},
+        {"p (k INTEGER PRIMARY KEY)", "(5), (7)", "r REFERENCES p", "k = 5", "5.0", true},
+        {"p (k INTEGER PRIMARY KEY)", "(5), (7)", "r REFERENCES p", "k = 5", "'5.5'", false},
+        {"p (k TEXT COLLATE NOCASE UNIQUE)", "('abc'), ('x')", "r TEXT REFERENCES p (k)", "k = 'abc'", "'ABC'", true},
+        {"p (k TEXT PRIMARY KEY)", "('05'), ('x')", "r INTEGER REFERENCES p", "k = '05'", "5", false},
+        {"p (k TEXT PRIMARY KEY)", "('5'), ('x')", "r INTEGER REFERENCES p", "k = '5'", "5", true},
+        {"p (k REAL UNIQUE)", "(2.5), (7)", "r TEXT REFERENCES p (k)", "k = 2.5", "'2.5'", true},
+        {"p (k BLOB PRIMARY KEY) WITHOUT ROWID", "(x'01'), (x'02')", "r REFERENCES p", "k = x'01'", "x'01'", true},
+        {"p (k INTEGER PRIMARY KEY)", "(5), (7)", "r INTEGER REFERENCES p", "k = 5", "NULL", false},
+        {"p (a, b, PRIMARY KEY (a, b))", "(1, 'two'), (3, 'four')", "x, y, FOREIGN KEY (x, y) REFERENCES p", "a = 1", "1, 'two'", true},
+        {"p (a, b, PRIMARY KEY (a, b))", "(1, 'two'), (3, 'four')", "x, y, FOREIGN KEY (x, y) REFERENCES p", "a = 1", "1, NULL", false},
+        {"p (k INTEGER PRIMARY KEY)", "(5)", "r INTEGER REFERENCES missing", "k = 5", "5", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.parent) + " / " + test.child + " / " + test.mine);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("refs.sqlite"));
+        const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+        const QString scratch = folder.filePath(QStringLiteral("scratch.sqlite"));
+        sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE %1; CREATE TABLE c (id INTEGER PRIMARY KEY, %2);"
+                                        "INSERT INTO p VALUES %3;"
+                                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                        "INSERT INTO c (id) SELECT i FROM n;")
+                             .arg(QLatin1String(test.parent), QLatin1String(test.child), QLatin1String(test.rows)));
+        SQLiteUserFileGuard guard(path);
+        ASSERT_TRUE(guard.takeCopy(copy));
+        const QString insert = QStringLiteral("INSERT INTO c VALUES (1000, %1)").arg(QLatin1String(test.mine));
+        ASSERT_TRUE(programOnce(copy, insert));
+        sqliteOnce(path, QStringLiteral("DELETE FROM p WHERE %1;").arg(QLatin1String(test.deleted)));
+        // What SQLite's own check says: broken once their delete is in, and
+        // not already in my copy (my own choice there).
+        ASSERT_TRUE(SQLiteBackup::copyDatabase(path, scratch));
+        sqliteOnce(scratch, insert + QLatin1Char(';'));
+        const bool sqliteAsks = !sqliteOnce(scratch, QStringLiteral("PRAGMA foreign_key_check(c);")).isEmpty()
+                                && sqliteOnce(copy, QStringLiteral("PRAGMA foreign_key_check(c);")).isEmpty();
+        EXPECT_EQ(sqliteAsks, test.asked);
+        SQLiteUserFileGuard::WriteReport report;
+        QBError error;
+        const SQLiteUserFileGuard::WriteResult result = guard.writeBack(copy, false, &report, &error);
+        if (test.asked) {
+            ASSERT_EQ(result, SQLiteUserFileGuard::WriteResult::ChangedByOthers) << error.localizedDescription().toStdString();
+            EXPECT_EQ(report.conflicts, (QList<SQLiteWriteConflict>{{SQLiteWriteConflict::Kind::BrokenReference, QStringLiteral("c"),
+                                                                     QStringLiteral("id = 1000"), QStringLiteral("p")}}));
+            EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT count(*) FROM c;")), QStringLiteral("300"));
+        } else {
+            ASSERT_EQ(result, SQLiteUserFileGuard::WriteResult::Written) << error.localizedDescription().toStdString();
+            EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT count(*) FROM c;")), QStringLiteral("301"));
+        }
+    }
+}
+
 // A WITHOUT ROWID table is compared on the keys this program's
 // connections touched: its added, changed, re-keyed and deleted rows reach
 // the file as sqlite3 reads them, another writer's row both changed is
