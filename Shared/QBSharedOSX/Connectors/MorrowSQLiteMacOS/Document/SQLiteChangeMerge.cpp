@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -1092,7 +1093,8 @@ MergeReferenceRows mergeReferenceRows(MergeApply& apply, int size, void* bytes)
 // broken one: a table that refers to rows the changes deleted, or whose
 // referred-to values they changed, is checked whole; another only on the
 // rows this side added or changed (and those the file took under other
-// keys), since no other of its rows can have lost what it refers to. The
+// keys), since no other of its rows can have lost what it refers to (its
+// parents only gained rows, which mends references and breaks none). The
 // lookup compares as the check does: the parent's column, with its
 // affinity and collation, against the child's value.
 bool mergeBrokenReferencesOf(sqlite3* db, MergeApply& apply, const char* schema, const QStringList& tables,
@@ -1126,7 +1128,7 @@ bool mergeBrokenReferencesOf(sqlite3* db, MergeApply& apply, const char* schema,
             }
         }
         // The parents' key columns where a reference names none.
-        bool checkWhole = !rows.keys.contains(table.toLower());
+        bool checkWhole = false;
         for (Reference& reference : references) {
             if (reference.to.isEmpty()) {
                 int rc = SQLITE_OK;
@@ -1148,6 +1150,10 @@ bool mergeBrokenReferencesOf(sqlite3* db, MergeApply& apply, const char* schema,
             whole.append(table);
             continue;
         }
+        // Rows it did not touch referring to parents that only gained rows
+        // cannot have lost what they refer to.
+        if (!rows.keys.contains(table.toLower()))
+            continue;
         // A reference SQLite itself cannot follow holds nothing a change could
         // break, as for the whole check: its check does not prepare.
         {
@@ -1555,31 +1561,32 @@ bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* change
     // A row of a statement that reads the copy's columns and then the base's:
     // old, the key and each changed column as the base held it; new, each
     // changed column as the copy holds it; the rest undefined.
-    const auto writeUpdate = [&](sqlite3_stmt* statement) {
+    const auto writeUpdateOf = [&](sqlite3_stmt* mine, sqlite3_stmt* before, int beforeOffset) {
         bool any = false;
         for (int column = 0; column < count; ++column) {
             changed[size_t(column)] = !keyFlags.at(column)
-                                      && differsFrom(sqlite3_column_value(statement, column),
-                                                     sqlite3_column_value(statement, count + column));
+                                      && differsFrom(sqlite3_column_value(mine, column),
+                                                     sqlite3_column_value(before, beforeOffset + column));
             any = any || changed[size_t(column)];
         }
-        if (!any || !firstTime(statement, count))
+        if (!any || !firstTime(before, beforeOffset))
             return;
         writer.bytes.append(char(SQLITE_UPDATE));
         writer.bytes.append(char(0));
         for (int column = 0; column < count; ++column) {
             if (keyFlags.at(column) || changed[size_t(column)])
-                writer.value(sqlite3_column_value(statement, count + column));
+                writer.value(sqlite3_column_value(before, beforeOffset + column));
             else
                 writer.undefined();
         }
         for (int column = 0; column < count; ++column) {
             if (changed[size_t(column)])
-                writer.value(sqlite3_column_value(statement, column));
+                writer.value(sqlite3_column_value(mine, column));
             else
                 writer.undefined();
         }
     };
+    const auto writeUpdate = [&](sqlite3_stmt* statement) { writeUpdateOf(statement, statement, count); };
     const auto writeWhole = [&](sqlite3_stmt* statement, int operation) {
         if (!firstTime(statement, 0))
             return;
@@ -1588,40 +1595,76 @@ bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* change
         for (int column = 0; column < count; ++column)
             writer.value(sqlite3_column_value(statement, column));
     };
-    // With runs the key is the rowid, never NULL: a row of the copy without
-    // one in the base is new. The rows of a run are read in one pass then.
+    // With runs the key is the rowid itself (one INTEGER PRIMARY KEY column).
     int rowidColumn = -1;
     for (int column = 0; runs && column < count; ++column) {
         if (keyFlags.at(column))
             rowidColumn = rowidColumn < 0 ? column : count;
     }
     const bool onePass = runs && rowidColumn >= 0 && rowidColumn < count;
+    if (onePass) {
+        // The copy's rows of each run and the base's, read side by side in
+        // the order of their key (the rowid): a key on one side only is a
+        // row added or deleted, on both a row that may have changed.
+        int rc = SQLITE_OK;
+        MergeStatement mine(db, QStringLiteral("SELECT %1 FROM %2.%3 AS w WHERE w.rowid BETWEEN ?1 AND ?2 ORDER BY w.rowid")
+                                    .arg(listOf("w"), QLatin1String(mergeWorkName), name),
+                            &rc);
+        int baseRc = SQLITE_OK;
+        MergeStatement before(db, QStringLiteral("SELECT %1 FROM %2.%3 AS b WHERE b.rowid BETWEEN ?1 AND ?2 ORDER BY b.rowid")
+                                      .arg(listOf("b"), QLatin1String(mergeBaseName), name),
+                              &baseRc);
+        if (rc == SQLITE_OK)
+            rc = baseRc;
+        for (const auto& [first, last] : *runs) {
+            if (rc != SQLITE_OK)
+                break;
+            for (sqlite3_stmt* statement : {mine.statement, before.statement}) {
+                sqlite3_reset(statement);
+                sqlite3_bind_int64(statement, 1, first);
+                sqlite3_bind_int64(statement, 2, last);
+            }
+            int mineRc = sqlite3_step(mine.statement);
+            baseRc = sqlite3_step(before.statement);
+            while (mineRc == SQLITE_ROW || baseRc == SQLITE_ROW) {
+                const qint64 mineKey = mineRc == SQLITE_ROW ? sqlite3_column_int64(mine.statement, rowidColumn) : 0;
+                const qint64 baseKey = baseRc == SQLITE_ROW ? sqlite3_column_int64(before.statement, rowidColumn) : 0;
+                if (mineRc == SQLITE_ROW && baseRc == SQLITE_ROW && mineKey == baseKey) {
+                    writeUpdateOf(mine.statement, before.statement, 0);
+                    mineRc = sqlite3_step(mine.statement);
+                    baseRc = sqlite3_step(before.statement);
+                } else if (mineRc == SQLITE_ROW && (baseRc != SQLITE_ROW || mineKey < baseKey)) {
+                    writeWhole(mine.statement, SQLITE_INSERT);
+                    mineRc = sqlite3_step(mine.statement);
+                } else {
+                    writeWhole(before.statement, SQLITE_DELETE);
+                    baseRc = sqlite3_step(before.statement);
+                }
+            }
+            rc = mineRc != SQLITE_DONE ? mineRc : baseRc != SQLITE_DONE ? baseRc : SQLITE_OK;
+        }
+        if (rc != SQLITE_OK) {
+            QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The changes to “%1” could not be read").arg(table)));
+            return false;
+        }
+        if (writer.bytes.size() > header)
+            changes->append(writer.bytes);
+        return true;
+    }
     // Each pass: its statement, and what a row of it writes.
     using MergeDiffRow = std::function<void(sqlite3_stmt*)>;
     QList<std::pair<QString, MergeDiffRow>> statements;
+    statements.append({QStringLiteral("SELECT %1 FROM %2.%3 AS w WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS b WHERE %5)%6")
+                           .arg(listOf("w"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName), on, within("w")),
+                       [&](sqlite3_stmt* statement) { writeWhole(statement, SQLITE_INSERT); }});
     statements.append({QStringLiteral("SELECT %1 FROM %2.%3 AS b WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS w WHERE %5)%6")
                            .arg(listOf("b"), QLatin1String(mergeBaseName), name, QLatin1String(mergeWorkName), on, within("b")),
                        [&](sqlite3_stmt* statement) { writeWhole(statement, SQLITE_DELETE); }});
-    if (onePass) {
-        statements.append({QStringLiteral("SELECT %1, %2 FROM %3.%4 AS w LEFT JOIN %5.%4 AS b ON %6 WHERE 1%7")
+    if (!differs.isEmpty()) {
+        statements.append({QStringLiteral("SELECT %1, %2 FROM %3.%4 AS w JOIN %5.%4 AS b ON %6 WHERE (%7)%8")
                                .arg(listOf("w"), listOf("b"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName),
-                                    on, within("w")),
-                           [&](sqlite3_stmt* statement) {
-                               if (sqlite3_column_type(statement, count + rowidColumn) == SQLITE_NULL)
-                                   writeWhole(statement, SQLITE_INSERT);
-                               else
-                                   writeUpdate(statement);
-                           }});
-    } else {
-        statements.prepend({QStringLiteral("SELECT %1 FROM %2.%3 AS w WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS b WHERE %5)%6")
-                                .arg(listOf("w"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName), on, within("w")),
-                            [&](sqlite3_stmt* statement) { writeWhole(statement, SQLITE_INSERT); }});
-        if (!differs.isEmpty()) {
-            statements.append({QStringLiteral("SELECT %1, %2 FROM %3.%4 AS w JOIN %5.%4 AS b ON %6 WHERE (%7)%8")
-                                   .arg(listOf("w"), listOf("b"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName),
-                                        on, differs.join(QStringLiteral(" OR ")), within("w")),
-                               writeUpdate});
-        }
+                                    on, differs.join(QStringLiteral(" OR ")), within("w")),
+                           writeUpdate});
     }
     for (const auto& [sql, writeRow] : std::as_const(statements)) {
         int rc = SQLITE_OK;
@@ -2088,9 +2131,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     const QByteArray changes(static_cast<const char*>(taken.bytes), taken.size);
     const quint64 generation = touched.known ? (touched.writing ? 0 : touched.generation) : 0;
     const bool known = touched.known;
-    MergeFollowing& following = mergeFollowing();
-    std::lock_guard lock(following.mutex);
-    following.threads.insert(workingCopyPath, std::make_shared<std::thread>([workingCopyPath, base, changes, known, generation, read] {
+    const auto follow = [workingCopyPath, base, changes, known, generation, read] {
         if (!mergeFollowBase(base, changes)) {
             SQLiteChosenKeys::letGo(workingCopyPath, base);
             for (const QString& suffix : baseSuffixes())
@@ -2098,7 +2139,18 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         } else if (known) {
             SQLiteChosenKeys::forgetTouched(workingCopyPath, generation, read);
         }
-    }));
+    };
+    MergeFollowing& following = mergeFollowing();
+    std::lock_guard lock(following.mutex);
+    // Nothing else follows for this copy now: its write-backs come one at a time.
+    if (const std::shared_ptr<std::thread> earlier = following.threads.take(workingCopyPath); earlier && earlier->joinable())
+        earlier->join();
+    try {
+        following.threads.insert(workingCopyPath, std::make_shared<std::thread>(follow));
+    } catch (const std::system_error&) {
+        // No thread to be had: the base follows before the write-back returns.
+        follow();
+    }
     return Outcome::Applied;
 }
 
