@@ -557,7 +557,8 @@ const SQLiteChosenKeys::Shape& SQLiteChosenKeys::shapeOf(const QString& table)
     }
     sqlite3_finalize(info);
     // A table whose key cannot be read is no WITHOUT ROWID table to this
-    // record: its row is touched at rowid 0, which no comparison by keys reads.
+    // record: its rows are noted by rowid (0 for all of them), and a
+    // write-back compares such a table whole.
     if (shape.keyColumns.empty())
         shape.withoutRowid = false;
     return *m_shapes.insert(table, shape);

@@ -1781,8 +1781,10 @@ bool mergeDiff(sqlite3* db, const QStringList& tables, MergeSession* session, Me
         if (hinted) {
             const MergeRowidKey key = mergeRowidKey(db, table);
             const QString lower = table.toLower();
-            // A WITHOUT ROWID table: the rows of the keys touched.
-            if (key == MergeRowidKey::WithoutRowid && !touched->wholeTables.contains(lower)) {
+            // A WITHOUT ROWID table: the rows of the keys touched; compared
+            // whole where the record kept too many, or rows it could not
+            // read the keys of (those it notes by rowid).
+            if (key == MergeRowidKey::WithoutRowid && !touched->wholeTables.contains(lower) && !touched->runs.contains(lower)) {
                 const auto keys = touched->keys.constFind(lower);
                 if (keys != touched->keys.cend() && !mergeDiffByStatements(db, table, &byStatements, error, nullptr, &*keys))
                     return false;
