@@ -486,13 +486,12 @@ bool SQLiteBulkInsertHelper::bulkInsert(const BatchSource& nextBatch, const Prog
                 values.append(rowParameters);
             const QString sql = head + QStringLiteral(" VALUES ") + values.join(u',');
             const QByteArray sqlBytes = sql.toUtf8();
-            sqlite3_stmt* prepared = nullptr;
-            if (sqlite3_prepare_v3(handle, sqlBytes.constData(), int(sqlBytes.size()), SQLITE_PREPARE_PERSISTENT,
-                                   &prepared, nullptr)
-                != SQLITE_OK) {
-                sqlite3_finalize(prepared);
-                return fail(makeErrorFromError(database->lastError(), sql));
-            }
+            // Refused as the program's other statements are (a table ordered by
+            // a collation this program only has a stand-in for).
+            QBError prepareError;
+            sqlite3_stmt* prepared = database->prepareOnHandle(sqlBytes, SQLITE_PREPARE_PERSISTENT, &prepareError);
+            if (!prepared)
+                return fail(makeErrorFromError(prepareError, sql));
             statement.reset(prepared);
             return true;
         };

@@ -28,6 +28,11 @@ struct TouchedRun {
 struct ChosenKeysFile {
     QHash<QString, ChosenKeyRuns> chosen; // table (lower case) → runs
     QHash<QString, std::vector<TouchedRun>> touched; // table (lower case) → runs, in hand-over order
+    // WITHOUT ROWID tables (lower case): the keys touched, with the
+    // generation that last named each; and the tables with too many to
+    // keep, with the generation that made them so.
+    QHash<QString, QHash<QByteArray, quint64>> touchedKeys;
+    QHash<QString, quint64> wholeTables;
     quint64 generation = 0;
     // Connections inside a write of the file right now.
     int writing = 0;
@@ -196,6 +201,55 @@ struct ChosenKeysTokens {
         return false;
     }
 };
+
+// A key's values one after another: a type byte, then 8 bytes of an
+// integer or a real, or 4 bytes of length and the bytes of a text or blob.
+// A real without a fraction is kept as the integer it equals: a key
+// compares them alike, and SQLite hands the same key out as either (an
+// added row's REAL column as stored, a deleted one's as read).
+void chosenKeysAppendValue(QByteArray& key, sqlite3_value* value)
+{
+    const int type = value ? sqlite3_value_type(value) : SQLITE_NULL;
+    if (type == SQLITE_FLOAT) {
+        const double real = sqlite3_value_double(value);
+        if (real >= -9223372036854775808.0 && real < 9223372036854775808.0 && real == double(qint64(real))) {
+            key.append(char(SQLITE_INTEGER));
+            const quint64 bits = quint64(qint64(real));
+            for (int shift = 56; shift >= 0; shift -= 8)
+                key.append(char((bits >> shift) & 0xff));
+            return;
+        }
+    }
+    key.append(char(type));
+    const auto appendNumber = [&key](quint64 bits) {
+        for (int shift = 56; shift >= 0; shift -= 8)
+            key.append(char((bits >> shift) & 0xff));
+    };
+    switch (type) {
+    case SQLITE_INTEGER:
+        appendNumber(quint64(sqlite3_value_int64(value)));
+        break;
+    case SQLITE_FLOAT: {
+        const double real = sqlite3_value_double(value);
+        quint64 bits = 0;
+        std::memcpy(&bits, &real, sizeof bits);
+        appendNumber(bits);
+        break;
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(value)) : sqlite3_value_blob(value);
+        const int size = sqlite3_value_bytes(value);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            key.append(char((quint32(size) >> shift) & 0xff));
+        if (size > 0)
+            key.append(static_cast<const char*>(data), size);
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 } // namespace
 
@@ -420,6 +474,7 @@ void SQLiteChosenKeys::preupdate(void* context, sqlite3* db, int operation, cons
     if (!database || std::strcmp(database, "main") != 0 || !table)
         return;
     const QString& name = self->tableName(table);
+    const Shape& shape = self->shapeOf(name);
     if (!self->m_writing) {
         // Until this write ends, a write-back cannot tell whether it saw it.
         self->m_writing = true;
@@ -427,6 +482,14 @@ void SQLiteChosenKeys::preupdate(void* context, sqlite3* db, int operation, cons
         std::lock_guard lock(record.mutex);
         if (const auto file = record.files.find(self->m_recordPath); file != record.files.end())
             ++file->writing;
+    }
+    if (shape.withoutRowid) {
+        // Its rows have no rowid: their keys are their primary key's values,
+        // the old ones and, where an update changes them, the new ones too.
+        self->touchKey(name, shape, operation == SQLITE_INSERT);
+        if (operation == SQLITE_UPDATE)
+            self->touchKey(name, shape, true);
+        return;
     }
     self->touch(name, operation == SQLITE_INSERT ? newKey : oldKey);
     if (operation == SQLITE_UPDATE && oldKey != newKey)
@@ -461,6 +524,116 @@ void SQLiteChosenKeys::touch(const QString& table, qint64 key)
     m_touched.push_back({table, key, key, false});
 }
 
+const SQLiteChosenKeys::Shape& SQLiteChosenKeys::shapeOf(const QString& table)
+{
+    // Once per statement, the schema the shapes were read from is checked.
+    if (!m_shapesChecked) {
+        m_shapesChecked = true;
+        int version = -1;
+        sqlite3_stmt* read = nullptr;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA main.schema_version", -1, &read, nullptr) == SQLITE_OK && sqlite3_step(read) == SQLITE_ROW)
+            version = sqlite3_column_int(read, 0);
+        sqlite3_finalize(read);
+        if (version != m_shapesVersion || version < 0) {
+            m_shapes.clear();
+            m_shapesVersion = version;
+        }
+    }
+    if (const auto found = m_shapes.constFind(table); found != m_shapes.cend())
+        return *found;
+    Shape shape;
+    sqlite3_stmt* info = nullptr;
+    if (sqlite3_prepare_v2(m_db,
+                           "SELECT (SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = ?1 COLLATE NOCASE), "
+                           "cid, pk FROM pragma_table_xinfo(?1, 'main') WHERE pk > 0 ORDER BY pk",
+                           -1, &info, nullptr)
+        == SQLITE_OK) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(info, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(info) == SQLITE_ROW) {
+            shape.withoutRowid = sqlite3_column_int(info, 0) != 0;
+            shape.keyColumns.push_back(sqlite3_column_int(info, 1));
+        }
+    }
+    sqlite3_finalize(info);
+    // A table whose key cannot be read is no WITHOUT ROWID table to this
+    // record: its rows are noted by rowid (0 for all of them), and a
+    // write-back compares such a table whole.
+    if (shape.keyColumns.empty())
+        shape.withoutRowid = false;
+    return *m_shapes.insert(table, shape);
+}
+
+void SQLiteChosenKeys::touchKey(const QString& table, const Shape& shape, bool newValues)
+{
+    QByteArray key;
+    for (const int column : shape.keyColumns) {
+        sqlite3_value* value = nullptr;
+        if ((newValues ? sqlite3_preupdate_new(m_db, column, &value) : sqlite3_preupdate_old(m_db, column, &value)) != SQLITE_OK)
+            value = nullptr;
+        chosenKeysAppendValue(key, value);
+    }
+    if (!m_touchedKeys.empty() && m_touchedKeys.back().first == table && m_touchedKeys.back().second == key)
+        return;
+    m_touchedKeys.emplace_back(table, key);
+}
+
+bool SQLiteChosenKeys::bindKey(sqlite3_stmt* statement, int firstParameter, const QByteArray& key)
+{
+    qsizetype at = 0;
+    const auto number = [&key, &at](quint64* bits) {
+        if (at + 8 > key.size())
+            return false;
+        *bits = 0;
+        for (int i = 0; i < 8; ++i)
+            *bits = (*bits << 8) | quint8(key.at(at++));
+        return true;
+    };
+    for (int parameter = firstParameter; at < key.size(); ++parameter) {
+        const int type = key.at(at++);
+        quint64 bits = 0;
+        int rc = SQLITE_OK;
+        switch (type) {
+        case SQLITE_INTEGER:
+            if (!number(&bits))
+                return false;
+            rc = sqlite3_bind_int64(statement, parameter, qint64(bits));
+            break;
+        case SQLITE_FLOAT: {
+            if (!number(&bits))
+                return false;
+            double real = 0;
+            std::memcpy(&real, &bits, sizeof real);
+            rc = sqlite3_bind_double(statement, parameter, real);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            if (at + 4 > key.size())
+                return false;
+            quint32 size = 0;
+            for (int i = 0; i < 4; ++i)
+                size = (size << 8) | quint8(key.at(at++));
+            if (qsizetype(size) > key.size() - at)
+                return false;
+            const char* data = key.constData() + at;
+            at += qsizetype(size);
+            rc = type == SQLITE_TEXT ? sqlite3_bind_text(statement, parameter, data, int(size), SQLITE_TRANSIENT)
+                                     : sqlite3_bind_blob(statement, parameter, data, int(size), SQLITE_TRANSIENT);
+            break;
+        }
+        case SQLITE_NULL:
+            rc = sqlite3_bind_null(statement, parameter);
+            break;
+        default:
+            return false;
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
 const QString& SQLiteChosenKeys::tableName(const char* table)
 {
     // Rows come table by table: the name is made once per run of them.
@@ -474,9 +647,10 @@ const QString& SQLiteChosenKeys::tableName(const char* table)
 void SQLiteChosenKeys::end()
 {
     m_stepping = false;
+    m_shapesChecked = false;
     // The write is over once the connection is out of its transaction.
     const bool ended = m_writing && sqlite3_get_autocommit(m_db);
-    if (m_seen.empty() && m_touched.empty() && !ended)
+    if (m_seen.empty() && m_touched.empty() && m_touchedKeys.empty() && !ended)
         return;
     ChosenKeysRecord& record = chosenKeysRecord();
     std::lock_guard lock(record.mutex);
@@ -493,8 +667,20 @@ void SQLiteChosenKeys::end()
                     break;
             }
         }
-        if (!m_touched.empty()) {
+        if (!m_touched.empty() || !m_touchedKeys.empty()) {
             const quint64 generation = ++file->generation;
+            for (const auto& [table, key] : m_touchedKeys) {
+                if (file->wholeTables.contains(table)) {
+                    file->wholeTables.insert(table, generation);
+                    continue;
+                }
+                QHash<QByteArray, quint64>& keys = file->touchedKeys[table];
+                keys.insert(key, generation);
+                if (keys.size() > keptKeysPerTable) {
+                    file->touchedKeys.remove(table);
+                    file->wholeTables.insert(table, generation);
+                }
+            }
             for (const Seen& seen : m_touched) {
                 std::vector<TouchedRun>& runs = file->touched[seen.table];
                 // One statement after another over neighbouring rows: one run.
@@ -514,6 +700,7 @@ void SQLiteChosenKeys::end()
         m_writing = false;
     m_seen.clear();
     m_touched.clear();
+    m_touchedKeys.clear();
 }
 
 SQLiteChosenKeys::Touched SQLiteChosenKeys::touchedRows(const QString& databasePath)
@@ -545,6 +732,14 @@ SQLiteChosenKeys::Touched SQLiteChosenKeys::touchedRows(const QString& databaseP
         }
         touched.runs.insert(table.key(), std::move(merged));
     }
+    for (auto table = file->touchedKeys.cbegin(); table != file->touchedKeys.cend(); ++table) {
+        std::vector<QByteArray>& keys = touched.keys[table.key()];
+        keys.reserve(size_t(table->size()));
+        for (auto key = table->cbegin(); key != table->cend(); ++key)
+            keys.push_back(key.key());
+    }
+    for (auto table = file->wholeTables.cbegin(); table != file->wholeTables.cend(); ++table)
+        touched.wholeTables.insert(table.key());
     return touched;
 }
 
@@ -563,4 +758,10 @@ void SQLiteChosenKeys::forgetTouched(const QString& databasePath, quint64 genera
                    runs.end());
         table = runs.empty() ? file->touched.erase(table) : std::next(table);
     }
+    for (auto table = file->touchedKeys.begin(); table != file->touchedKeys.end();) {
+        QHash<QByteArray, quint64>& keys = *table;
+        keys.removeIf([generation](const QHash<QByteArray, quint64>::iterator& key) { return key.value() <= generation; });
+        table = keys.isEmpty() ? file->touchedKeys.erase(table) : std::next(table);
+    }
+    file->wholeTables.removeIf([generation](const QHash<QString, quint64>::iterator& table) { return table.value() <= generation; });
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <utility>
@@ -67,8 +68,19 @@ public:
         Match matched;
         // By table (lower case): rowid runs first…last, sorted, apart.
         QHash<QString, std::vector<std::pair<qint64, qint64>>> runs;
+        // By WITHOUT ROWID table (lower case): the primary keys of its rows
+        // touched, each as bindKey() binds it; a table in wholeTables had
+        // more than are kept, and counts as touched everywhere.
+        QHash<QString, std::vector<QByteArray>> keys;
+        QSet<QString> wholeTables;
     };
     static Touched touchedRows(const QString& databasePath);
+    // Binds the values of a key of Touched::keys to the statement's
+    // parameters from the first on, in the key's order; false when the key
+    // cannot be read.
+    static bool bindKey(sqlite3_stmt* statement, int firstParameter, const QByteArray& key);
+    // The keys of a WITHOUT ROWID table kept before it counts as touched everywhere.
+    static constexpr int keptKeysPerTable = 100000;
     // Forgets the rows handed over up to the generation (0: none), and
     // remembers the state of the file they matched at.
     static void forgetTouched(const QString& databasePath, quint64 generation, const Touched::Match& matched);
@@ -109,6 +121,14 @@ private:
     static int committing(void* context);
     QString choosingTable(sqlite3_stmt* statement);
     void touch(const QString& table, qint64 key);
+    // How the pre-update hook tells a table's rows apart: by rowid, or by
+    // the columns of its primary key (WITHOUT ROWID), read once per schema.
+    struct Shape {
+        bool withoutRowid = false;
+        std::vector<int> keyColumns;
+    };
+    const Shape& shapeOf(const QString& table);
+    void touchKey(const QString& table, const Shape& shape, bool newValues);
     const QString& tableName(const char* table);
 
     sqlite3* m_db;
@@ -121,6 +141,11 @@ private:
     std::vector<Seen> m_seen;
     // Rows changed since the last hand-over, and whether a write is under way.
     std::vector<Seen> m_touched;
+    // Keys of WITHOUT ROWID rows changed since the last hand-over: table, key.
+    std::vector<std::pair<QString, QByteArray>> m_touchedKeys;
+    QHash<QString, Shape> m_shapes;
+    int m_shapesVersion = -1;
+    bool m_shapesChecked = false;
     bool m_writing = false;
     QByteArray m_tableText;
     QString m_table;

@@ -328,6 +328,32 @@ void* SQLiteDatabase::prepare(const QString& sql, const QVariantMap& parameters)
     return statement;
 }
 
+sqlite3_stmt* SQLiteDatabase::prepareOnHandle(const QByteArray& sql, unsigned int prepareFlags, QBError* error)
+{
+    m_refusal = QBError();
+    if (!m_db) {
+        QBSetError(error, lastError());
+        return nullptr;
+    }
+    if (m_standIns)
+        m_standIns->beginPrepare();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), prepareFlags, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        QBSetError(error, lastError());
+        return nullptr;
+    }
+    if (statement && m_standIns) {
+        m_refusal = m_standIns->refusal(statement);
+        if (!m_refusal.isNull()) {
+            sqlite3_finalize(statement);
+            QBSetError(error, m_refusal);
+            return nullptr;
+        }
+    }
+    return statement;
+}
+
 std::unique_ptr<SQLiteCursor> SQLiteDatabase::executeQuery(const QString& sql, const QVariantMap& parameters)
 {
     if (isExecutingStatement())

@@ -13,6 +13,7 @@
 #include <set>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class SQLiteChosenKeys;
 class SQLiteStandInCollations;
 class SQLiteCursor;
@@ -90,6 +91,10 @@ public:
     bool makeModule(const QString& name, const void* module, void* clientData);
 
     sqlite3* sqliteHandle() const { return m_db; }
+    // Prepares a statement on the handle for a caller that binds and steps
+    // it itself (sqlite3_prepare_v3 with the flags), refused where
+    // executeQuery would refuse it; null with the error otherwise.
+    sqlite3_stmt* prepareOnHandle(const QByteArray& sql, unsigned int prepareFlags, QBError* error = nullptr);
     // True while a statement of this object is being stepped.
     bool isExecutingStatement() const { return m_executing.load() > 0; }
     // Whether a statement is running right now.

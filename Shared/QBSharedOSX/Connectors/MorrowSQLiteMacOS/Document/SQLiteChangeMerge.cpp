@@ -6,6 +6,7 @@
 #include <MorrowSQLite/Escaping/SQLiteEscaper.h>
 #include <MorrowSQLite/Wrapper/SQLiteChosenKeys.h>
 #include <MorrowSQLite/Wrapper/SQLiteStandInCollations.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QFile>
@@ -18,7 +19,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -222,6 +227,13 @@ struct MergeApply {
     // they refer to, and they are not the row's own rowid key): a key one
     // of them holds does not move, since that row may mean it.
     QHash<qint64, QString> heldByValue;
+    // This side's rows the file took under other keys: table, key column, new key.
+    struct MovedTo {
+        QString table;
+        QString keyColumn;
+        qint64 key = 0;
+    };
+    QList<MovedTo> movedTo;
     // This side's new rows the file already held as they are (both added
     // the same row): the file's row is as much theirs as this side's.
     QSet<QString> sameAdded;
@@ -826,6 +838,7 @@ bool mergeAddMoved(sqlite3* db, MergeApply& apply, QStringList* movedRows, QBErr
             return false;
         }
         const qint64 key = sqlite3_last_insert_rowid(db);
+        apply.movedTo.append({row.table, row.keyColumn, key});
         if (!mergeFollowMove(db, apply, row.table, row.keyColumn, sqlite3_value_int64(row.key.get()), key, error))
             return false;
         if (movedRows) {
@@ -935,22 +948,35 @@ bool mergeCascadeDeletes(sqlite3* db, MergeApply& apply, int size, void* bytes, 
     return true;
 }
 
-// The tables whose rows a changeset changes.
-QSet<QString> mergeTouchedTables(int size, void* bytes)
-{
+// What a changeset holds, read once: the tables whose rows it changes
+// (lower case), and whether it adds or deletes any.
+struct MergeChangesetContent {
     QSet<QString> tables;
+    bool inserts = false;
+    bool deletes = false;
+};
+
+MergeChangesetContent mergeChangesetContent(int size, void* bytes)
+{
+    MergeChangesetContent content;
     sqlite3_changeset_iter* iterator = nullptr;
     if (sqlite3changeset_start(&iterator, size, bytes) != SQLITE_OK)
-        return tables;
+        return content;
+    const char* last = nullptr;
     while (sqlite3changeset_next(iterator) == SQLITE_ROW) {
         const char* table = nullptr;
         int columns = 0;
         int operation = 0;
         sqlite3changeset_op(iterator, &table, &columns, &operation, nullptr);
-        tables.insert(QString::fromUtf8(table).toLower());
+        content.inserts = content.inserts || operation == SQLITE_INSERT;
+        content.deletes = content.deletes || operation == SQLITE_DELETE;
+        // A table's rows come one after another, under one name.
+        if (table != last)
+            content.tables.insert(QString::fromUtf8(table).toLower());
+        last = table;
     }
     sqlite3changeset_finalize(iterator);
-    return tables;
+    return content;
 }
 
 // The tables of the file that declare references and whose own rows or
@@ -1008,6 +1034,219 @@ bool mergeBrokenReferences(sqlite3* db, MergeApply& apply, const char* schema, c
         }
     }
     return true;
+}
+
+// Where a change of rows may break a reference, read from the changes once:
+// the rows this side added or changed, by key, and the columns of the rows
+// it deleted or changed whose values other rows may refer to.
+struct MergeReferenceRows {
+    // Table (lower case) → the keys of its added and changed rows: column names and values.
+    QHash<QString, std::vector<std::vector<std::pair<QString, std::shared_ptr<sqlite3_value>>>>> keys;
+    // Table (lower case) → its rows deleted (every column counts) …
+    QSet<QString> deletedFrom;
+    // … and the columns (lower case) its changed rows changed.
+    QHash<QString, QSet<QString>> changedColumns;
+};
+
+MergeReferenceRows mergeReferenceRows(MergeApply& apply, int size, void* bytes)
+{
+    MergeReferenceRows rows;
+    sqlite3_changeset_iter* iterator = nullptr;
+    if (sqlite3changeset_start(&iterator, size, bytes) != SQLITE_OK)
+        return rows;
+    while (sqlite3changeset_next(iterator) == SQLITE_ROW) {
+        const char* name = nullptr;
+        int columns = 0;
+        int operation = 0;
+        sqlite3changeset_op(iterator, &name, &columns, &operation, nullptr);
+        const QString table = QString::fromUtf8(name);
+        const QString lower = table.toLower();
+        if (operation == SQLITE_DELETE) {
+            rows.deletedFrom.insert(lower);
+            continue;
+        }
+        unsigned char* keyFlags = nullptr;
+        sqlite3changeset_pk(iterator, &keyFlags, &columns);
+        const QStringList names = apply.columnsOf(table);
+        std::vector<std::pair<QString, std::shared_ptr<sqlite3_value>>> key;
+        for (int column = 0; column < columns; ++column) {
+            sqlite3_value* value = nullptr;
+            if (keyFlags[column]) {
+                if (operation == SQLITE_INSERT)
+                    sqlite3changeset_new(iterator, column, &value);
+                else
+                    sqlite3changeset_old(iterator, column, &value);
+                if (value)
+                    key.emplace_back(names.value(column), std::shared_ptr<sqlite3_value>(sqlite3_value_dup(value), sqlite3_value_free));
+            } else if (operation == SQLITE_UPDATE && sqlite3changeset_new(iterator, column, &value) == SQLITE_OK && value) {
+                rows.changedColumns[lower].insert(names.value(column).toLower());
+            }
+        }
+        rows.keys[lower].push_back(std::move(key));
+    }
+    sqlite3changeset_finalize(iterator);
+    return rows;
+}
+
+// The references of the tables as PRAGMA foreign_key_check reads them,
+// into the same entries as mergeBrokenReferences, where the changes may have
+// broken one: a table that refers to rows the changes deleted, or whose
+// referred-to values they changed, is checked whole; another only on the
+// rows this side added or changed (and those the file took under other
+// keys), since no other of its rows can have lost what it refers to (its
+// parents only gained rows, which mends references and breaks none). The
+// lookup compares as the check does: the parent's column, with its
+// affinity and collation, against the child's value.
+bool mergeBrokenReferencesOf(sqlite3* db, MergeApply& apply, const char* schema, const QStringList& tables,
+                             const MergeReferenceRows& rows, QSet<QString>* broken, QBError* error)
+{
+    const QLatin1String database(schema);
+    QStringList whole;
+    for (const QString& table : tables) {
+        struct Reference {
+            QString parent;
+            QStringList from;
+            QStringList to; // empty: the parent's primary key
+        };
+        QList<Reference> references;
+        {
+            int rc = SQLITE_OK;
+            MergeStatement list(db,
+                                QStringLiteral("SELECT id, \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?1, ?2) ORDER BY id, seq"),
+                                &rc);
+            list.bind(1, table);
+            list.bind(2, QString(database));
+            int last = -1;
+            while (rc == SQLITE_OK && sqlite3_step(list.statement) == SQLITE_ROW) {
+                const int id = sqlite3_column_int(list.statement, 0);
+                if (id != last)
+                    references.append({list.text(1), {}, {}});
+                last = id;
+                references.last().from.append(list.text(2));
+                if (sqlite3_column_type(list.statement, 3) != SQLITE_NULL)
+                    references.last().to.append(list.text(3));
+            }
+        }
+        // The parents' key columns where a reference names none.
+        bool checkWhole = false;
+        for (Reference& reference : references) {
+            if (reference.to.isEmpty()) {
+                int rc = SQLITE_OK;
+                MergeStatement key(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk"), &rc);
+                key.bind(1, reference.parent);
+                key.bind(2, QString(database));
+                while (rc == SQLITE_OK && sqlite3_step(key.statement) == SQLITE_ROW)
+                    reference.to.append(key.text(0));
+            }
+            const QString parent = reference.parent.toLower();
+            if (rows.deletedFrom.contains(parent))
+                checkWhole = true;
+            for (const QString& column : std::as_const(reference.to)) {
+                if (rows.changedColumns.value(parent).contains(column.toLower()))
+                    checkWhole = true;
+            }
+        }
+        if (checkWhole) {
+            whole.append(table);
+            continue;
+        }
+        // Rows it did not touch referring to parents that only gained rows
+        // cannot have lost what they refer to.
+        if (!rows.keys.contains(table.toLower()))
+            continue;
+        // A reference SQLite itself cannot follow holds nothing a change could
+        // break, as for the whole check: its check does not prepare.
+        {
+            int rc = SQLITE_OK;
+            MergeStatement check(db, QStringLiteral("PRAGMA %1.foreign_key_check(%2)").arg(database, mergeName(table)), &rc);
+            if (rc != SQLITE_OK) {
+                if (rc == SQLITE_ERROR)
+                    continue;
+                QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The references of “%1” could not be checked").arg(table)));
+                return false;
+            }
+        }
+        qint64 withoutRowid = 0;
+        {
+            int rc = SQLITE_OK;
+            MergeStatement list(db, QStringLiteral("SELECT wr FROM pragma_table_list WHERE schema = ?2 AND name = ?1"), &rc);
+            list.bind(1, table);
+            list.bind(2, QString(database));
+            if (rc == SQLITE_OK && sqlite3_step(list.statement) == SQLITE_ROW)
+                withoutRowid = sqlite3_column_int64(list.statement, 0);
+        }
+        const QString key = apply.keyOf(table, schema);
+        // This side's rows of the table, and those the file took under other keys.
+        std::vector<std::vector<std::pair<QString, std::shared_ptr<sqlite3_value>>>> candidates = rows.keys.value(table.toLower());
+        for (const MergeApply::MovedTo& moved : std::as_const(apply.movedTo)) {
+            if (moved.table.compare(table, Qt::CaseInsensitive) == 0) {
+                sqlite3_value* value = nullptr;
+                {
+                    int rc = SQLITE_OK;
+                    MergeStatement make(db, QStringLiteral("SELECT ?1"), &rc);
+                    sqlite3_bind_int64(make.statement, 1, moved.key);
+                    if (rc == SQLITE_OK && sqlite3_step(make.statement) == SQLITE_ROW)
+                        value = sqlite3_value_dup(sqlite3_column_value(make.statement, 0));
+                }
+                if (value)
+                    candidates.push_back({{moved.keyColumn, std::shared_ptr<sqlite3_value>(value, sqlite3_value_free)}});
+            }
+        }
+        for (const Reference& reference : std::as_const(references)) {
+            QStringList present;
+            QStringList matches;
+            for (qsizetype i = 0; i < reference.from.size(); ++i) {
+                present.append(QStringLiteral("c.%1 IS NOT NULL").arg(mergeName(reference.from.at(i))));
+                matches.append(QStringLiteral("p.%1 = +c.%2").arg(mergeName(reference.to.value(i)), mergeName(reference.from.at(i))));
+            }
+            bool parentExists = false;
+            {
+                int rc = SQLITE_OK;
+                MergeStatement exists(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
+                                              .arg(database),
+                                      &rc);
+                exists.bind(1, reference.parent);
+                parentExists = rc == SQLITE_OK && sqlite3_step(exists.statement) == SQLITE_ROW;
+            }
+            QString lost = present.join(QStringLiteral(" AND "));
+            if (parentExists && reference.to.size() == reference.from.size())
+                lost += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1.%2 AS p WHERE %3)")
+                            .arg(database, mergeName(reference.parent), matches.join(QStringLiteral(" AND ")));
+            for (const auto& candidate : candidates) {
+                QStringList where;
+                for (size_t i = 0; i < candidate.size(); ++i)
+                    where.append(QStringLiteral("c.%1 IS ?%2").arg(mergeName(candidate[i].first), QString::number(i + 1)));
+                if (where.isEmpty())
+                    continue;
+                int rc = SQLITE_OK;
+                MergeStatement row(db,
+                                   QStringLiteral("SELECT %1 FROM %2.%3 AS c WHERE %4 AND %5")
+                                       .arg(key.isEmpty() ? QStringLiteral("1") : key, database, mergeName(table),
+                                            where.join(QStringLiteral(" AND ")), lost),
+                                   &rc);
+                for (size_t i = 0; rc == SQLITE_OK && i < candidate.size(); ++i)
+                    rc = sqlite3_bind_value(row.statement, int(i + 1), candidate[i].second.get());
+                if (rc == SQLITE_OK)
+                    rc = sqlite3_step(row.statement);
+                if (rc == SQLITE_DONE)
+                    continue;
+                if (rc != SQLITE_ROW) {
+                    QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The references of “%1” could not be checked").arg(table)));
+                    return false;
+                }
+                QString keyText;
+                if (!key.isEmpty() && withoutRowid == 0) {
+                    QStringList parts;
+                    for (int column = 0; column < sqlite3_column_count(row.statement); ++column)
+                        parts.append(QStringLiteral("%1 = %2").arg(QString::fromUtf8(sqlite3_column_name(row.statement, column)),
+                                                                   mergeValueText(sqlite3_column_value(row.statement, column))));
+                    keyText = parts.join(QStringLiteral(", "));
+                }
+                broken->insert(QStringList{table, keyText, reference.parent}.join(QLatin1Char('\n')));
+            }
+        }
+    }
+    return mergeBrokenReferences(db, apply, schema, whole, broken, error);
 }
 
 // Why the file cannot take a change of one of the tables: the first of their
@@ -1084,6 +1323,50 @@ struct MergeChangeset {
     ~MergeChangeset() { sqlite3_free(bytes); }
 };
 
+// The bases that are taking a write-back's changes, by working copy: the
+// file holds them when the write-back returns, and the base follows on a
+// thread of its own while the user goes on. Whatever reads, replaces,
+// moves or removes a base waits for it first (SQLiteChangeMerge::settleBase).
+struct MergeFollowing {
+    std::mutex mutex;
+    QHash<QString, std::shared_ptr<std::thread>> threads;
+    ~MergeFollowing()
+    {
+        for (const std::shared_ptr<std::thread>& thread : std::as_const(threads)) {
+            if (thread->joinable())
+                thread->join();
+        }
+    }
+};
+
+MergeFollowing& mergeFollowing()
+{
+    static MergeFollowing following;
+    return following;
+}
+
+// Applies the changes to the base in one transaction of a connection of
+// its own; false (logged) when the base did not take them.
+bool mergeFollowBase(const QString& basePath, const QByteArray& changes)
+{
+    QBError error;
+    sqlite3* db = SQLiteBackup::openConnection(basePath, true, &error);
+    if (!db) {
+        QBLog(QStringLiteral("The working copy’s base could not be updated: %1").arg(error.localizedDescription()));
+        return false;
+    }
+    // A WAL base waits for no disk at its commits: it cannot be damaged so,
+    // and a base that lost its last update to a power cut only sends again
+    // what the file holds already, which the merge finds the same.
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    QByteArray bytes = changes;
+    const int rc = sqlite3changeset_apply(db, int(bytes.size()), bytes.data(), nullptr, mergeOnBaseConflict, nullptr);
+    if (rc != SQLITE_OK)
+        QBLog(QStringLiteral("The working copy’s base could not be updated: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    sqlite3_close_v2(db);
+    return rc == SQLITE_OK;
+}
+
 // Whether a table of the working copy has generated columns, which the
 // session extension of this SQLite cannot carry (its changeset ends in
 // SQLITE_SCHEMA); its changes are read by the statements below instead.
@@ -1157,7 +1440,10 @@ struct MergeChangesetWriter {
 // them are compared: the rows this program's connections changed.
 using MergeRuns = std::vector<std::pair<qint64, qint64>>;
 
-bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* changes, QBError* error, const MergeRuns* runs = nullptr)
+// With keys (a WITHOUT ROWID table's, as SQLiteChosenKeys records them),
+// only the rows of those primary keys are.
+bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* changes, QBError* error, const MergeRuns* runs = nullptr,
+                           const std::vector<QByteArray>* keys = nullptr)
 {
     QStringList columns;
     QByteArray keyFlags;
@@ -1199,96 +1485,203 @@ bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* change
     const qsizetype header = writer.bytes.size();
     const int count = int(columns.size());
     // Rows only one side holds: added (the copy's) and deleted (the base's).
-    const auto within = [runs](const char* alias) {
-        return runs ? QStringLiteral(" AND %1.rowid BETWEEN ?1 AND ?2").arg(QLatin1String(alias)) : QString();
+    // The key's columns in the order of the primary key, as the keys hold them.
+    QStringList keyNames;
+    if (keys) {
+        int rc = SQLITE_OK;
+        MergeStatement order(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, 'morrow_work') WHERE pk > 0 ORDER BY pk"), &rc);
+        order.bind(1, table);
+        while (rc == SQLITE_OK && sqlite3_step(order.statement) == SQLITE_ROW)
+            keyNames.append(mergeName(order.text(0)));
+    }
+    const auto within = [runs, keys, &keyNames](const char* alias) {
+        if (runs)
+            return QStringLiteral(" AND %1.rowid BETWEEN ?1 AND ?2").arg(QLatin1String(alias));
+        if (!keys)
+            return QString();
+        QString terms;
+        for (qsizetype i = 0; i < keyNames.size(); ++i)
+            terms += QStringLiteral(" AND %1.%2 IS ?%3").arg(QLatin1String(alias), keyNames.at(i), QString::number(i + 1));
+        return terms;
     };
-    // Each statement runs once, or once for each run.
-    const MergeRuns everything{{0, 0}};
-    const MergeRuns& passes = runs ? *runs : everything;
-    const auto step = [runs](MergeStatement& rows, const std::pair<qint64, qint64>& run, bool first) {
-        if (!runs)
-            return sqlite3_step(rows.statement);
-        if (first) {
+    // Each statement runs once, or once for each run or key.
+    const size_t passes = runs ? runs->size() : keys ? keys->size() : 1;
+    bool bound = true;
+    const auto step = [runs, keys, &bound](MergeStatement& rows, size_t pass, bool first) {
+        if (first && (runs || keys)) {
             sqlite3_reset(rows.statement);
-            sqlite3_bind_int64(rows.statement, 1, run.first);
-            sqlite3_bind_int64(rows.statement, 2, run.second);
+            if (runs) {
+                sqlite3_bind_int64(rows.statement, 1, (*runs)[pass].first);
+                sqlite3_bind_int64(rows.statement, 2, (*runs)[pass].second);
+            } else if (!SQLiteChosenKeys::bindKey(rows.statement, 1, (*keys)[pass])) {
+                bound = false;
+                return SQLITE_MISMATCH;
+            }
         }
         return sqlite3_step(rows.statement);
     };
-    const QList<std::pair<int, QString>> whole = {
-        {SQLITE_INSERT, QStringLiteral("SELECT %1 FROM %2.%3 AS w WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS b WHERE %5)%6")
-                            .arg(listOf("w"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName), on, within("w"))},
-        {SQLITE_DELETE, QStringLiteral("SELECT %1 FROM %2.%3 AS b WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS w WHERE %5)%6")
-                            .arg(listOf("b"), QLatin1String(mergeBaseName), name, QLatin1String(mergeWorkName), on, within("b"))},
-    };
-    for (const auto& [operation, sql] : whole) {
-        int rc = SQLITE_OK;
-        MergeStatement rows(db, sql, &rc);
-        for (const auto& run : passes) {
-            bool first = true;
-            while (rc == SQLITE_OK && (rc = step(rows, run, std::exchange(first, false))) == SQLITE_ROW) {
-                rc = SQLITE_OK;
-                writer.bytes.append(char(operation));
-                writer.bytes.append(char(0));
-                for (int column = 0; column < count; ++column)
-                    writer.value(sqlite3_column_value(rows.statement, column));
-            }
-            if (rc == SQLITE_DONE)
-                rc = SQLITE_OK;
+    // Whether a value differs from the base's, byte for byte (a text's
+    // length is read only of a text or a blob: reading it converts a number).
+    const auto differsFrom = [](sqlite3_value* mine, sqlite3_value* before) {
+        const int type = sqlite3_value_type(mine);
+        if (type != sqlite3_value_type(before))
+            return true;
+        switch (type) {
+        case SQLITE_INTEGER:
+            return sqlite3_value_int64(mine) != sqlite3_value_int64(before);
+        case SQLITE_FLOAT:
+            return sqlite3_value_double(mine) != sqlite3_value_double(before);
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const int size = sqlite3_value_bytes(mine);
+            if (size != sqlite3_value_bytes(before))
+                return true;
+            return size > 0 && std::memcmp(sqlite3_value_blob(mine), sqlite3_value_blob(before), size_t(size)) != 0;
         }
-        if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+        default:
+            return false;
+        }
+    };
+    std::vector<bool> changed(size_t(count), false);
+    // Two keys the record holds may name one row (a real and the integer it
+    // equals, two texts a collation finds equal): each row is written once.
+    QSet<QByteArray> writtenKeys;
+    const auto firstTime = [&](sqlite3_stmt* statement, int offset) {
+        if (!keys)
+            return true;
+        MergeChangesetWriter identity;
+        for (int column = 0; column < count; ++column) {
+            if (keyFlags.at(column))
+                identity.value(sqlite3_column_value(statement, offset + column));
+        }
+        const qsizetype before = writtenKeys.size();
+        writtenKeys.insert(identity.bytes);
+        return writtenKeys.size() > before;
+    };
+    // A row of a statement that reads the copy's columns and then the base's:
+    // old, the key and each changed column as the base held it; new, each
+    // changed column as the copy holds it; the rest undefined.
+    const auto writeUpdateOf = [&](sqlite3_stmt* mine, sqlite3_stmt* before, int beforeOffset) {
+        bool any = false;
+        for (int column = 0; column < count; ++column) {
+            changed[size_t(column)] = !keyFlags.at(column)
+                                      && differsFrom(sqlite3_column_value(mine, column),
+                                                     sqlite3_column_value(before, beforeOffset + column));
+            any = any || changed[size_t(column)];
+        }
+        if (!any || !firstTime(before, beforeOffset))
+            return;
+        writer.bytes.append(char(SQLITE_UPDATE));
+        writer.bytes.append(char(0));
+        for (int column = 0; column < count; ++column) {
+            if (keyFlags.at(column) || changed[size_t(column)])
+                writer.value(sqlite3_column_value(before, beforeOffset + column));
+            else
+                writer.undefined();
+        }
+        for (int column = 0; column < count; ++column) {
+            if (changed[size_t(column)])
+                writer.value(sqlite3_column_value(mine, column));
+            else
+                writer.undefined();
+        }
+    };
+    const auto writeUpdate = [&](sqlite3_stmt* statement) { writeUpdateOf(statement, statement, count); };
+    const auto writeWhole = [&](sqlite3_stmt* statement, int operation) {
+        if (!firstTime(statement, 0))
+            return;
+        writer.bytes.append(char(operation));
+        writer.bytes.append(char(0));
+        for (int column = 0; column < count; ++column)
+            writer.value(sqlite3_column_value(statement, column));
+    };
+    // With runs the key is the rowid itself (one INTEGER PRIMARY KEY column).
+    int rowidColumn = -1;
+    for (int column = 0; runs && column < count; ++column) {
+        if (keyFlags.at(column))
+            rowidColumn = rowidColumn < 0 ? column : count;
+    }
+    const bool onePass = runs && rowidColumn >= 0 && rowidColumn < count;
+    if (onePass) {
+        // The copy's rows of each run and the base's, read side by side in
+        // the order of their key (the rowid): a key on one side only is a
+        // row added or deleted, on both a row that may have changed.
+        int rc = SQLITE_OK;
+        MergeStatement mine(db, QStringLiteral("SELECT %1 FROM %2.%3 AS w WHERE w.rowid BETWEEN ?1 AND ?2 ORDER BY w.rowid")
+                                    .arg(listOf("w"), QLatin1String(mergeWorkName), name),
+                            &rc);
+        int baseRc = SQLITE_OK;
+        MergeStatement before(db, QStringLiteral("SELECT %1 FROM %2.%3 AS b WHERE b.rowid BETWEEN ?1 AND ?2 ORDER BY b.rowid")
+                                      .arg(listOf("b"), QLatin1String(mergeBaseName), name),
+                              &baseRc);
+        if (rc == SQLITE_OK)
+            rc = baseRc;
+        for (const auto& [first, last] : *runs) {
+            if (rc != SQLITE_OK)
+                break;
+            for (sqlite3_stmt* statement : {mine.statement, before.statement}) {
+                sqlite3_reset(statement);
+                sqlite3_bind_int64(statement, 1, first);
+                sqlite3_bind_int64(statement, 2, last);
+            }
+            int mineRc = sqlite3_step(mine.statement);
+            baseRc = sqlite3_step(before.statement);
+            while (mineRc == SQLITE_ROW || baseRc == SQLITE_ROW) {
+                const qint64 mineKey = mineRc == SQLITE_ROW ? sqlite3_column_int64(mine.statement, rowidColumn) : 0;
+                const qint64 baseKey = baseRc == SQLITE_ROW ? sqlite3_column_int64(before.statement, rowidColumn) : 0;
+                if (mineRc == SQLITE_ROW && baseRc == SQLITE_ROW && mineKey == baseKey) {
+                    writeUpdateOf(mine.statement, before.statement, 0);
+                    mineRc = sqlite3_step(mine.statement);
+                    baseRc = sqlite3_step(before.statement);
+                } else if (mineRc == SQLITE_ROW && (baseRc != SQLITE_ROW || mineKey < baseKey)) {
+                    writeWhole(mine.statement, SQLITE_INSERT);
+                    mineRc = sqlite3_step(mine.statement);
+                } else {
+                    writeWhole(before.statement, SQLITE_DELETE);
+                    baseRc = sqlite3_step(before.statement);
+                }
+            }
+            rc = mineRc != SQLITE_DONE ? mineRc : baseRc != SQLITE_DONE ? baseRc : SQLITE_OK;
+        }
+        if (rc != SQLITE_OK) {
             QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The changes to “%1” could not be read").arg(table)));
             return false;
         }
+        if (writer.bytes.size() > header)
+            changes->append(writer.bytes);
+        return true;
     }
+    // Each pass: its statement, and what a row of it writes.
+    using MergeDiffRow = std::function<void(sqlite3_stmt*)>;
+    QList<std::pair<QString, MergeDiffRow>> statements;
+    statements.append({QStringLiteral("SELECT %1 FROM %2.%3 AS w WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS b WHERE %5)%6")
+                           .arg(listOf("w"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName), on, within("w")),
+                       [&](sqlite3_stmt* statement) { writeWhole(statement, SQLITE_INSERT); }});
+    statements.append({QStringLiteral("SELECT %1 FROM %2.%3 AS b WHERE NOT EXISTS (SELECT 1 FROM %4.%3 AS w WHERE %5)%6")
+                           .arg(listOf("b"), QLatin1String(mergeBaseName), name, QLatin1String(mergeWorkName), on, within("b")),
+                       [&](sqlite3_stmt* statement) { writeWhole(statement, SQLITE_DELETE); }});
     if (!differs.isEmpty()) {
+        statements.append({QStringLiteral("SELECT %1, %2 FROM %3.%4 AS w JOIN %5.%4 AS b ON %6 WHERE (%7)%8")
+                               .arg(listOf("w"), listOf("b"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName),
+                                    on, differs.join(QStringLiteral(" OR ")), within("w")),
+                           writeUpdate});
+    }
+    for (const auto& [sql, writeRow] : std::as_const(statements)) {
         int rc = SQLITE_OK;
-        MergeStatement rows(db,
-                            QStringLiteral("SELECT %1, %2 FROM %3.%4 AS w JOIN %5.%4 AS b ON %6 WHERE (%7)%8")
-                                .arg(listOf("w"), listOf("b"), QLatin1String(mergeWorkName), name, QLatin1String(mergeBaseName),
-                                     on, differs.join(QStringLiteral(" OR ")), within("w")),
-                            &rc);
-        for (const auto& run : passes) {
+        MergeStatement rows(db, sql, &rc);
+        for (size_t pass = 0; pass < passes; ++pass) {
             bool first = true;
-            while (rc == SQLITE_OK && (rc = step(rows, run, std::exchange(first, false))) == SQLITE_ROW) {
+            while (rc == SQLITE_OK && (rc = step(rows, pass, std::exchange(first, false))) == SQLITE_ROW) {
                 rc = SQLITE_OK;
-                // Old: the key and each changed column as the base held it; new:
-                // each changed column as the copy holds it. The rest is undefined.
-                std::vector<bool> changed(size_t(count), false);
-                for (int column = 0; column < count; ++column) {
-                    sqlite3_value* mine = sqlite3_column_value(rows.statement, column);
-                    sqlite3_value* before = sqlite3_column_value(rows.statement, count + column);
-                    const int type = sqlite3_value_type(mine);
-                    changed[size_t(column)] = !keyFlags.at(column)
-                                              && (type != sqlite3_value_type(before) || sqlite3_value_bytes(mine) != sqlite3_value_bytes(before)
-                                                  || (type == SQLITE_INTEGER && sqlite3_value_int64(mine) != sqlite3_value_int64(before))
-                                                  || (type == SQLITE_FLOAT && sqlite3_value_double(mine) != sqlite3_value_double(before))
-                                                  || ((type == SQLITE_TEXT || type == SQLITE_BLOB) && sqlite3_value_bytes(mine) > 0
-                                                      && std::memcmp(sqlite3_value_blob(mine), sqlite3_value_blob(before),
-                                                                     size_t(sqlite3_value_bytes(mine))) != 0));
-                }
-                if (std::find(changed.cbegin(), changed.cend(), true) == changed.cend())
-                    continue;
-                writer.bytes.append(char(SQLITE_UPDATE));
-                writer.bytes.append(char(0));
-                for (int column = 0; column < count; ++column) {
-                    if (keyFlags.at(column) || changed[size_t(column)])
-                        writer.value(sqlite3_column_value(rows.statement, count + column));
-                    else
-                        writer.undefined();
-                }
-                for (int column = 0; column < count; ++column) {
-                    if (changed[size_t(column)])
-                        writer.value(sqlite3_column_value(rows.statement, column));
-                    else
-                        writer.undefined();
-                }
+                writeRow(rows.statement);
             }
             if (rc == SQLITE_DONE)
                 rc = SQLITE_OK;
         }
-        if (rc != SQLITE_DONE && rc != SQLITE_OK) {
-            QBSetError(error, mergeSQLiteError(db, rc, QStringLiteral("The changes to “%1” could not be read").arg(table)));
+        if (rc != SQLITE_OK) {
+            QBSetError(error, bound ? mergeSQLiteError(db, rc, QStringLiteral("The changes to “%1” could not be read").arg(table))
+                                    : mergeError(SQLITE_MISMATCH, QStringLiteral("The changes to “%1” could not be read: a key of "
+                                                                                 "its touched rows could not be read.").arg(table)));
             return false;
         }
     }
@@ -1299,7 +1692,8 @@ bool mergeDiffByStatements(sqlite3* db, const QString& table, QByteArray* change
 
 // How a table's rows are told apart by the record of touched rows: by
 // rowid, where its key is the rowid itself (an INTEGER PRIMARY KEY of a
-// rowid table), or not at all (WITHOUT ROWID: compared whole every time).
+// rowid table), by the values of its primary key (WITHOUT ROWID), or not
+// at all (another key of a rowid table: compared whole when touched).
 enum class MergeRowidKey { Rowid, Other, WithoutRowid };
 
 MergeRowidKey mergeRowidKey(sqlite3* db, const QString& table)
@@ -1386,7 +1780,17 @@ bool mergeDiff(sqlite3* db, const QStringList& tables, MergeSession* session, Me
             break;
         if (hinted) {
             const MergeRowidKey key = mergeRowidKey(db, table);
-            const auto runs = touched->runs.constFind(table.toLower());
+            const QString lower = table.toLower();
+            // A WITHOUT ROWID table: the rows of the keys touched; compared
+            // whole where the record kept too many, or rows it could not
+            // read the keys of (those it notes by rowid).
+            if (key == MergeRowidKey::WithoutRowid && !touched->wholeTables.contains(lower) && !touched->runs.contains(lower)) {
+                const auto keys = touched->keys.constFind(lower);
+                if (keys != touched->keys.cend() && !mergeDiffByStatements(db, table, &byStatements, error, nullptr, &*keys))
+                    return false;
+                continue;
+            }
+            const auto runs = touched->runs.constFind(lower);
             if (key != MergeRowidKey::WithoutRowid && runs == touched->runs.cend())
                 continue;
             if (key == MergeRowidKey::Rowid) {
@@ -1445,6 +1849,7 @@ QStringList SQLiteChangeMerge::baseSuffixes()
 
 bool SQLiteChangeMerge::resetBase(const QString& workingCopyPath, QBError* error)
 {
+    settleBase(workingCopyPath);
     // What the program's connections touched before the copy is in it.
     const SQLiteChosenKeys::Touched touched = SQLiteChosenKeys::touchedRows(workingCopyPath);
     // Writable, though it only reads: so it sets up a WAL copy's index in
@@ -1481,6 +1886,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
                                                     bool overwriteOthers, QList<SQLiteWriteConflict>* conflicts,
                                                     QStringList* movedRows, QBError* error)
 {
+    settleBase(workingCopyPath);
     const QString base = basePath(workingCopyPath);
     if (!QFile::exists(base))
         return Outcome::NeedsWhole;
@@ -1560,10 +1966,15 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         forgetSeen();
         return Outcome::Unchanged;
     }
+    const MergeChangesetContent content = mergeChangesetContent(changeset.size, changeset.bytes);
     // A table ordered by a collation this program only has a stand-in for
-    // takes no change: its index in the file would go out of order.
-    {
-        const QSet<QString> touched = mergeTouchedTables(changeset.size, changeset.bytes);
+    // takes no change: its index in the file would go out of order. Only a
+    // definition that names a collation can name one.
+    const bool namesCollations = std::any_of(fileSchema.cbegin(), fileSchema.cend(), [](const QString& definition) {
+        return definition.contains(QLatin1String("collate"), Qt::CaseInsensitive);
+    });
+    if (namesCollations) {
+        const QSet<QString>& touched = content.tables;
         for (const SQLiteStandInCollations::Use& use : SQLiteStandInCollations::unknownCollations(userFile, "main")) {
             for (const QString& table : use.tables) {
                 if (touched.contains(table.toLower())) {
@@ -1592,13 +2003,16 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     context.conflicts = &found;
     // References are checked where the changes may break them: the rows
     // that refer to nothing before the changes are not theirs to answer for.
-    const QStringList referring = mergeReferringTables(userFile, mergeTouchedTables(changeset.size, changeset.bytes));
+    const QStringList referring = mergeReferringTables(userFile, content.tables);
+    const MergeReferenceRows referenceRows = mergeReferenceRows(context, changeset.size, changeset.bytes);
     QSet<QString> brokenBefore;
-    if (!mergeBrokenReferences(userFile, context, "main", referring, &brokenBefore, error)) {
+    if (!mergeBrokenReferencesOf(userFile, context, "main", referring, referenceRows, &brokenBefore, error)) {
         rollback();
         return Outcome::Failed;
     }
-    context.heldByValue = mergeHeldByValue(userFile, changeset.size, changeset.bytes);
+    // Only the keys of new rows ever move.
+    if (content.inserts)
+        context.heldByValue = mergeHeldByValue(userFile, changeset.size, changeset.bytes);
     const QHash<QString, qint64> sequences = mergeFileSequences(userFile);
     // What overwriting cannot settle: a unique value or a reference of the file broken.
     QList<SQLiteWriteConflict> unsettled;
@@ -1619,7 +2033,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     }
     if (writes)
         unsettled.append(context.ambiguous);
-    if (writes
+    if (writes && content.deletes
         && !mergeCascadeDeletes(userFile, context, changeset.size, changeset.bytes,
                                 {QStringLiteral("main"), QString::fromLatin1(mergeWorkName)}, error)) {
         rollback();
@@ -1628,8 +2042,9 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     if (writes) {
         QSet<QString> brokenAfter;
         QSet<QString> brokenHere;
-        if (!mergeBrokenReferences(userFile, context, "main", referring, &brokenAfter, error)
-            || (brokenAfter != brokenBefore && !mergeBrokenReferences(userFile, context, mergeWorkName, referring, &brokenHere, error))) {
+        if (!mergeBrokenReferencesOf(userFile, context, "main", referring, referenceRows, &brokenAfter, error)
+            || (brokenAfter != brokenBefore
+                && !mergeBrokenReferencesOf(userFile, context, mergeWorkName, referring, referenceRows, &brokenHere, error))) {
             rollback();
             return Outcome::Failed;
         }
@@ -1671,7 +2086,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         // prepare (an index on a function this program lacks, a collation it
         // does not know): the table's own statements say what is missing.
         if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED && (rc & 0xff) != SQLITE_ABORT) {
-            if (const QString why = mergeUnpreparable(userFile, context, mergeTouchedTables(changeset.size, changeset.bytes));
+            if (const QString why = mergeUnpreparable(userFile, context, content.tables);
                 !why.isEmpty())
                 failure = mergeError(rc, why);
         }
@@ -1711,33 +2126,51 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         movedRows->append(moved);
 
     // The base takes the same changes, so the next write-back carries only
-    // what changes after this one.
-    sqlite3* baseConnection = SQLiteBackup::openConnection(base, true, error);
-    if (!baseConnection)
-        return Outcome::Failed;
-    // A WAL base waits for no disk at its commits: it cannot be damaged so,
-    // and a base that lost its last update to a power cut only sends again
-    // what the file holds already, which the merge finds the same.
-    sqlite3_exec(baseConnection, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    const MergeChangeset& taken = context.movedAny ? movedChangeset : changeset;
-    rc = sqlite3changeset_apply(baseConnection, taken.size, taken.bytes, nullptr, mergeOnBaseConflict, nullptr);
-    if (rc != SQLITE_OK)
-        QBSetError(error, mergeSQLiteError(baseConnection, rc, QStringLiteral("The working copy’s base could not be updated")));
-    sqlite3_close_v2(baseConnection);
+    // what changes after this one; it takes them while the user goes on.
     // The file holds the changes either way. Without a base that follows
     // them the next write-back sends the whole copy instead.
-    if (rc != SQLITE_OK) {
-        SQLiteChosenKeys::letGo(workingCopyPath, base);
-        for (const QString& suffix : baseSuffixes())
-            QFile::remove(workingCopyPath + suffix);
-    } else {
-        forgetSeen();
+    const MergeChangeset& taken = context.movedAny ? movedChangeset : changeset;
+    const QByteArray changes(static_cast<const char*>(taken.bytes), taken.size);
+    const quint64 generation = touched.known ? (touched.writing ? 0 : touched.generation) : 0;
+    const bool known = touched.known;
+    const auto follow = [workingCopyPath, base, changes, known, generation, read] {
+        if (!mergeFollowBase(base, changes)) {
+            SQLiteChosenKeys::letGo(workingCopyPath, base);
+            for (const QString& suffix : baseSuffixes())
+                QFile::remove(workingCopyPath + suffix);
+        } else if (known) {
+            SQLiteChosenKeys::forgetTouched(workingCopyPath, generation, read);
+        }
+    };
+    MergeFollowing& following = mergeFollowing();
+    std::lock_guard lock(following.mutex);
+    // Nothing else follows for this copy now: its write-backs come one at a time.
+    if (const std::shared_ptr<std::thread> earlier = following.threads.take(workingCopyPath); earlier && earlier->joinable())
+        earlier->join();
+    try {
+        following.threads.insert(workingCopyPath, std::make_shared<std::thread>(follow));
+    } catch (const std::system_error&) {
+        // No thread to be had: the base follows before the write-back returns.
+        follow();
     }
     return Outcome::Applied;
 }
 
+void SQLiteChangeMerge::settleBase(const QString& workingCopyPath)
+{
+    MergeFollowing& following = mergeFollowing();
+    std::shared_ptr<std::thread> thread;
+    {
+        std::lock_guard lock(following.mutex);
+        thread = following.threads.take(workingCopyPath);
+    }
+    if (thread && thread->joinable())
+        thread->join();
+}
+
 QStringList SQLiteChangeMerge::othersChanges(sqlite3* userFile, const QString& workingCopyPath)
 {
+    settleBase(workingCopyPath);
     QStringList changes;
     const QString base = basePath(workingCopyPath);
     if (!QFile::exists(base))
@@ -1826,6 +2259,7 @@ QStringList SQLiteChangeMerge::othersChanges(sqlite3* userFile, const QString& w
 
 bool SQLiteChangeMerge::fileHoldsChanges(const QString& userFilePath, const QString& workingCopyPath)
 {
+    settleBase(workingCopyPath);
     const QString base = basePath(workingCopyPath);
     if (!QFile::exists(base) || !QFile::exists(userFilePath) || MorrowHeldFiles::isHeldOpen(userFilePath))
         return false;
@@ -1907,6 +2341,7 @@ bool SQLiteChangeMerge::fileHoldsChanges(const QString& userFilePath, const QStr
 
 bool SQLiteChangeMerge::cascadeDeletesInto(const QString& copyPath, const QString& workingCopyPath, QBError* error)
 {
+    settleBase(workingCopyPath);
     const QString base = basePath(workingCopyPath);
     if (!QFile::exists(base))
         return true;

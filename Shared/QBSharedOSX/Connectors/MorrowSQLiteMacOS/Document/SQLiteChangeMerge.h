@@ -91,6 +91,11 @@ public:
     // elsewhere), as the write-back takes them in the file.
     static bool cascadeDeletesInto(const QString& copyPath, const QString& workingCopyPath, QBError* error = nullptr);
 
+    // Waits until the base of the working copy has taken the last
+    // write-back's changes, which it takes after apply() returned. Whatever
+    // reads, replaces, moves or removes a base waits so first.
+    static void settleBase(const QString& workingCopyPath);
+
     // The base becomes the working copy as it is now (after the copy was
     // written whole).
     static bool resetBase(const QString& workingCopyPath, QBError* error = nullptr);

@@ -313,6 +313,7 @@ void SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(const QString& path)
 {
     if (path.isEmpty())
         return;
+    SQLiteChangeMerge::settleBase(path);
     SQLiteDeferredCopy::forget(path);
     SQLiteChosenKeys::forget(path);
     for (const QString& suffix : workingCopySuffixes) {
@@ -445,6 +446,7 @@ void SQLiteTempDatabaseHandler::applicationWillTerminate()
     }
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
         // No connection of the record may hold the copy while it moves.
+        SQLiteChangeMerge::settleBase(it.key());
         SQLiteChosenKeys::forget(it.key());
         QBError error;
         if (QBTemporaryDirectory::makePrivateFolder(recoveryFolder(), &error) && moveKeptCopy(it.key(), it.value()))

@@ -2341,6 +2341,177 @@ TEST(SQLiteUserFileGuardTest, AThousandRowChangeStillMeetsAnotherWritersRow)
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
 }
 
+// A write-back checks the references of the rows it added or changed, not
+// of every row of their tables, and finds them broken exactly where
+// SQLite's own foreign_key_check does: here the other writer deleted the
+// parent a new row of mine refers to, through each kind of key and value.
+TEST(SQLiteUserFileGuardTest, TheReferencesOfMyRowsAreCheckedAsSQLiteChecksThem)
+{
+    struct Case {
+        const char* parent;   // the parent table's definition
+        const char* rows;     // its rows
+        const char* child;    // the referring column(s)
+        const char* deleted;  // the parent row the other writer deletes
+        const char* mine;     // the values of my new child row after its id
+        bool asked;
+    };
+    const Case cases[] = {
+        {"p (k INTEGER PRIMARY KEY)", "(5), (7)", "r INTEGER REFERENCES p", "k = 5", "5", true},
+        {"p (k INTEGER PRIMARY KEY)", "(5), (7)", "r TEXT REFERENCES p", "k = 5", "'5'", true},
+        {"p (k INTEGER PRIMARY KEY)", "(5), (7)", "r REFERENCES p", "k = 5", "5.0", true},
+        {"p (k INTEGER PRIMARY KEY)", "(5), (7)", "r REFERENCES p", "k = 5", "'5.5'", false},
+        {"p (k TEXT COLLATE NOCASE UNIQUE)", "('abc'), ('x')", "r TEXT REFERENCES p (k)", "k = 'abc'", "'ABC'", true},
+        {"p (k TEXT PRIMARY KEY)", "('05'), ('x')", "r INTEGER REFERENCES p", "k = '05'", "5", false},
+        {"p (k TEXT PRIMARY KEY)", "('5'), ('x')", "r INTEGER REFERENCES p", "k = '5'", "5", true},
+        {"p (k REAL UNIQUE)", "(2.5), (7)", "r TEXT REFERENCES p (k)", "k = 2.5", "'2.5'", true},
+        {"p (k BLOB PRIMARY KEY) WITHOUT ROWID", "(x'01'), (x'02')", "r REFERENCES p", "k = x'01'", "x'01'", true},
+        {"p (k INTEGER PRIMARY KEY)", "(5), (7)", "r INTEGER REFERENCES p", "k = 5", "NULL", false},
+        {"p (a, b, PRIMARY KEY (a, b))", "(1, 'two'), (3, 'four')", "x, y, FOREIGN KEY (x, y) REFERENCES p", "a = 1", "1, 'two'", true},
+        {"p (a, b, PRIMARY KEY (a, b))", "(1, 'two'), (3, 'four')", "x, y, FOREIGN KEY (x, y) REFERENCES p", "a = 1", "1, NULL", false},
+        {"p (k INTEGER PRIMARY KEY)", "(5)", "r INTEGER REFERENCES missing", "k = 5", "5", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.parent) + " / " + test.child + " / " + test.mine);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("refs.sqlite"));
+        const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+        const QString scratch = folder.filePath(QStringLiteral("scratch.sqlite"));
+        sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE %1; CREATE TABLE c (id INTEGER PRIMARY KEY, %2);"
+                                        "INSERT INTO p VALUES %3;"
+                                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                        "INSERT INTO c (id) SELECT i FROM n;")
+                             .arg(QLatin1String(test.parent), QLatin1String(test.child), QLatin1String(test.rows)));
+        SQLiteUserFileGuard guard(path);
+        ASSERT_TRUE(guard.takeCopy(copy));
+        const QString insert = QStringLiteral("INSERT INTO c VALUES (1000, %1)").arg(QLatin1String(test.mine));
+        ASSERT_TRUE(programOnce(copy, insert));
+        sqliteOnce(path, QStringLiteral("DELETE FROM p WHERE %1;").arg(QLatin1String(test.deleted)));
+        // What SQLite's own check says: broken once their delete is in, and
+        // not already in my copy (my own choice there).
+        ASSERT_TRUE(SQLiteBackup::copyDatabase(path, scratch));
+        sqliteOnce(scratch, insert + QLatin1Char(';'));
+        const bool sqliteAsks = !sqliteOnce(scratch, QStringLiteral("PRAGMA foreign_key_check(c);")).isEmpty()
+                                && sqliteOnce(copy, QStringLiteral("PRAGMA foreign_key_check(c);")).isEmpty();
+        EXPECT_EQ(sqliteAsks, test.asked);
+        SQLiteUserFileGuard::WriteReport report;
+        QBError error;
+        const SQLiteUserFileGuard::WriteResult result = guard.writeBack(copy, false, &report, &error);
+        if (test.asked) {
+            ASSERT_EQ(result, SQLiteUserFileGuard::WriteResult::ChangedByOthers) << error.localizedDescription().toStdString();
+            EXPECT_EQ(report.conflicts, (QList<SQLiteWriteConflict>{{SQLiteWriteConflict::Kind::BrokenReference, QStringLiteral("c"),
+                                                                     QStringLiteral("id = 1000"), QStringLiteral("p")}}));
+            EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT count(*) FROM c;")), QStringLiteral("300"));
+        } else {
+            ASSERT_EQ(result, SQLiteUserFileGuard::WriteResult::Written) << error.localizedDescription().toStdString();
+            EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT count(*) FROM c;")), QStringLiteral("301"));
+        }
+    }
+}
+
+// A WITHOUT ROWID table is compared on the keys this program's
+// connections touched: its added, changed, re-keyed and deleted rows reach
+// the file as sqlite3 reads them, another writer's row both changed is
+// asked about, and a change the shell made to the copy is still found.
+TEST(SQLiteUserFileGuardTest, AWithoutRowidTableTravelsByTheKeysItsRowsWereTouchedAt)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("stock.sqlite"));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL;"
+                                    "CREATE TABLE stock (shop TEXT COLLATE NOCASE, item BLOB, n REAL, PRIMARY KEY (shop, item)) WITHOUT ROWID;"
+                                    "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+                                    "INSERT INTO stock SELECT char(97 + i % 4), CAST(i AS BLOB), i FROM k;"));
+    const QString all = QStringLiteral("SELECT count(*), total(n), group_concat(shop || hex(item) || n, ',') FROM "
+                                       "(SELECT * FROM stock WHERE n < 0 OR n > 9000 OR shop = 'z' ORDER BY shop, item);");
+    SQLiteUserFileGuard guard(path);
+    ASSERT_TRUE(guard.takeCopy(copy));
+    SQLiteDatabase db(copy);
+    ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+    for (const char* sql : {"UPDATE stock SET n = -n WHERE shop = 'b' AND n <= 100", "DELETE FROM stock WHERE shop = 'c' AND n <= 40",
+                            "INSERT INTO stock VALUES ('z', x'00', 9999.5)", "UPDATE stock SET shop = 'z' WHERE shop = 'a' AND n = 4"})
+        ASSERT_TRUE(db.executeUpdate(QString::fromLatin1(sql))) << sql << db.lastErrorMessage().toStdString();
+    sqliteOnce(path, QStringLiteral("UPDATE stock SET n = 7777 WHERE n = 5;"));
+    sqliteOnce(path, QStringLiteral("UPDATE stock SET n = 8888 WHERE n = 1000;"));
+    SQLiteUserFileGuard::WriteReport report;
+    QBError error;
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::ChangedByOthers)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(report.conflicts, (QList<SQLiteWriteConflict>{{SQLiteWriteConflict::Kind::BothChanged, QStringLiteral("stock"),
+                                                             QStringLiteral("shop = 'b', item = X'35'")}}));
+    ASSERT_EQ(guard.writeBack(copy, true, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
+        << error.localizedDescription().toStdString();
+    const QString expected = sqliteOnce(copy, all);
+    EXPECT_TRUE(expected.startsWith(QStringLiteral("27|"))) << expected.toStdString();
+    EXPECT_EQ(sqliteOnce(path, all), expected);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT count(*) FROM stock; SELECT n FROM stock WHERE n = 8888;")),
+              QStringLiteral("1991\n8888.0"));
+
+    // Rows the record saw, and one it did not, both reach the file.
+    ASSERT_TRUE(db.executeUpdate(QStringLiteral("UPDATE stock SET n = 0.25 WHERE shop = 'd' AND n = 3")));
+    sqliteOnce(copy, QStringLiteral("UPDATE stock SET n = 0.5 WHERE shop = 'd' AND n = 7;"));
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(hex(item) || ':' || n, ' ') FROM stock WHERE n < 1 AND n > 0;")),
+              QStringLiteral("33:0.25 37:0.5"));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+}
+
+// A VACUUM of the working copy renumbers the rowids of rows whose key is
+// not their rowid, which the record of touched rows goes by: the next
+// write-back compares every row instead, keeps another writer's row, and
+// asks before a table it cannot tell row by row would go whole over it.
+TEST(SQLiteUserFileGuardTest, AVacuumOfTheCopyIsComparedWholeAndKeepsAnotherWritersRows)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tags.sqlite"));
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    sqliteOnce(path, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE tags (name TEXT PRIMARY KEY, n INTEGER);"
+                                    "CREATE TABLE items (id INTEGER PRIMARY KEY, note TEXT);"
+                                    "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 50) "
+                                    "INSERT INTO tags SELECT 't' || i, i FROM k;"
+                                    "INSERT INTO items (note) VALUES ('a'), ('b'), ('c');"));
+    SQLiteUserFileGuard guard(path);
+    ASSERT_TRUE(guard.takeCopy(copy));
+    {
+        SQLiteDatabase db(copy);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+        for (const char* sql : {"DELETE FROM tags WHERE n <= 10", "VACUUM", "UPDATE tags SET n = -n WHERE name = 't20'",
+                                "UPDATE items SET note = 'mine' WHERE id = 1"})
+            ASSERT_TRUE(db.executeUpdate(QString::fromLatin1(sql))) << sql << db.lastErrorMessage().toStdString();
+    }
+    sqliteOnce(path, QStringLiteral("UPDATE items SET note = 'theirs' WHERE id = 3;"));
+    SQLiteUserFileGuard::WriteReport report;
+    QBError error;
+    ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
+        << error.localizedDescription().toStdString();
+    EXPECT_TRUE(report.othersKept);
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT count(*), sum(n) FROM tags; SELECT group_concat(note, ' ') FROM items;")),
+              QStringLiteral("40|1180\nmine b theirs"));
+
+    // A table without a key has no rows to tell apart but by rowid: once a
+    // VACUUM renumbered it, only the whole copy could carry it, which would
+    // go over the other writer's row, so the write-back asks, and the file
+    // keeps what it holds.
+    sqliteOnce(path, QStringLiteral("CREATE TABLE log (line TEXT); INSERT INTO log VALUES ('one'), ('two'), ('three');"
+                                    "DELETE FROM log WHERE line = 'two';"));
+    const QString other = folder.filePath(QStringLiteral("other.sqlite"));
+    SQLiteUserFileGuard second(path);
+    ASSERT_TRUE(second.takeCopy(other));
+    {
+        SQLiteDatabase db(other);
+        ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite));
+        for (const char* sql : {"VACUUM", "UPDATE items SET note = 'later' WHERE id = 1"})
+            ASSERT_TRUE(db.executeUpdate(QString::fromLatin1(sql))) << sql << db.lastErrorMessage().toStdString();
+    }
+    sqliteOnce(path, QStringLiteral("UPDATE items SET note = 'again' WHERE id = 2;"));
+    ASSERT_EQ(second.writeBack(other, false, &report, &error), SQLiteUserFileGuard::WriteResult::ChangedByOthers)
+        << error.localizedDescription().toStdString();
+    EXPECT_FALSE(report.othersLost.isEmpty());
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(line, ' ') FROM log; SELECT note FROM items WHERE id = 2;")),
+              QStringLiteral("one three\nagain"));
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+}
+
 // A file that cannot grow (a full disk; here a page limit of the writing
 // connection): the write-back fails and says why, not with the message of
 // the rollback that SQLite already made, and the file keeps what it held.

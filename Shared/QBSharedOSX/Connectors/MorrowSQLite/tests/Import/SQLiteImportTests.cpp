@@ -17,6 +17,9 @@
 #include "Wrapper/SQLiteDatabase.h"
 
 #include <QBuffer>
+#include <QFile>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <limits>
@@ -462,4 +465,37 @@ TEST_F(SQLiteImportTest, AFailedImportKeepsTheRowsItWasToReplace)
     EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
     EXPECT_EQ(SQLiteTest::rows(path, QStringLiteral("SELECT a, b FROM t ORDER BY a")),
               (QStringList{QStringLiteral("1|x"), QStringLiteral("2|y")}));
+}
+
+// Rows stepped on the raw handle are refused as the program's statements
+// are where a table is ordered by a collation this program only has a
+// stand-in for: the file's index would take them in the stand-in's order.
+TEST_F(SQLiteImportTest, RowsIntoATableOrderedByAStandInCollationAreRefused)
+{
+    const QString file = folder.filePath(QStringLiteral("tags.sqlite"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        sqlite3_create_collation(db, "unicase", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
+            return QString::fromUtf8(static_cast<const char*>(a), n1)
+                .compare(QString::fromUtf8(static_cast<const char*>(b), n2), Qt::CaseInsensitive);
+        });
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE tags (id INTEGER PRIMARY KEY, tag TEXT COLLATE unicase UNIQUE);"
+                                   "CREATE TABLE notes (id INTEGER PRIMARY KEY, tag TEXT);"
+                                   "INSERT INTO tags (tag) VALUES ('Alpha');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const auto details = SQLiteTest::detailsFor(file);
+    const QList<QVariantList> rows{{QVariant(7), QStringLiteral("beta")}, {QVariant(8), QStringLiteral("gamma")}};
+    QBError error;
+    EXPECT_FALSE(insert(details, settingsFor({{"id", "INTEGER"}, {"tag", "TEXT"}}, 1, 0, QStringLiteral("tags")), rows, &error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("“tags”"))) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("“unicase”"))) << error.localizedDescription().toStdString();
+    EXPECT_EQ(SQLiteTest::rows(file, QStringLiteral("SELECT id FROM tags")), QStringList{QStringLiteral("1")});
+    // A table the collation does not order takes them.
+    ASSERT_TRUE(insert(details, settingsFor({{"id", "INTEGER"}, {"tag", "TEXT"}}, 1, 0, QStringLiteral("notes")), rows, &error))
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(SQLiteTest::rows(file, QStringLiteral("SELECT count(*) FROM notes")), QStringList{QStringLiteral("2")});
 }

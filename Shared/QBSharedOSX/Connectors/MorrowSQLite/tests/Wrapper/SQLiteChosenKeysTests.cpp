@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 // Each statement runs on a watched file through this program's connection;
@@ -91,4 +93,54 @@ TEST(SQLiteChosenKeys, AKeyGivenLaterIsNoLongerChosen)
     ASSERT_TRUE(again.executeUpdate(QStringLiteral("INSERT INTO t (v) VALUES ('e')")));
     SQLiteChosenKeys::watch(path);
     EXPECT_FALSE(SQLiteChosenKeys::isChosen(path, QStringLiteral("t"), again.lastInsertRowId()));
+}
+
+// A WITHOUT ROWID table's rows have no rowid: the record keeps the values
+// of the primary keys touched (an update that changes one, both), which
+// bind back as they were, whatever their kinds; a hand-over forgets them.
+TEST(SQLiteChosenKeys, AWithoutRowidTableIsTouchedByItsKeys)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("copy.sqlite"));
+    SQLiteChosenKeys::watch(path);
+    SQLiteDatabase db(path);
+    ASSERT_TRUE(db.open(SQLiteDatabase::OpenReadWrite | SQLiteDatabase::OpenCreate));
+    for (const char* sql : {"CREATE TABLE pairs (a TEXT, b BLOB, c REAL, v, PRIMARY KEY (b, a, c)) WITHOUT ROWID",
+                            "CREATE TABLE t (id INTEGER PRIMARY KEY, v)",
+                            "INSERT INTO pairs VALUES ('x', x'00ff', 1.5, 1), ('y', x'', 2, 2), ('', 7, -3, 3)",
+                            "UPDATE pairs SET v = 4 WHERE a = 'x'", "UPDATE pairs SET a = 'zé' WHERE a = 'y'",
+                            "DELETE FROM pairs WHERE a = ''", "INSERT INTO t (v) VALUES ('a')"})
+        ASSERT_TRUE(db.executeUpdate(QString::fromUtf8(sql))) << sql << db.lastErrorMessage().toStdString();
+    const SQLiteChosenKeys::Touched touched = SQLiteChosenKeys::touchedRows(path);
+    EXPECT_FALSE(touched.runs.contains(QStringLiteral("pairs")));
+    EXPECT_TRUE(touched.runs.contains(QStringLiteral("t")));
+    EXPECT_TRUE(touched.wholeTables.isEmpty());
+    QStringList keys;
+    for (const QByteArray& key : touched.keys.value(QStringLiteral("pairs"))) {
+        auto* raw = db.sqliteHandle();
+        sqlite3_stmt* quoted = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT quote(?1) || '|' || quote(?2) || '|' || quote(?3)", -1, &quoted, nullptr), SQLITE_OK);
+        ASSERT_TRUE(SQLiteChosenKeys::bindKey(quoted, 1, key));
+        ASSERT_EQ(sqlite3_step(quoted), SQLITE_ROW);
+        keys.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(quoted, 0))));
+        sqlite3_finalize(quoted);
+    }
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("7|''|-3"), QStringLiteral("X''|'y'|2"), QStringLiteral("X''|'zé'|2"),
+                                 QStringLiteral("X'00FF'|'x'|1.5")}));
+    // A key cut short binds nothing.
+    {
+        sqlite3_stmt* three = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db.sqliteHandle(), "SELECT ?1, ?2, ?3", -1, &three, nullptr), SQLITE_OK);
+        for (const QByteArray& key : touched.keys.value(QStringLiteral("pairs"))) {
+            EXPECT_TRUE(SQLiteChosenKeys::bindKey(three, 1, key));
+            EXPECT_FALSE(SQLiteChosenKeys::bindKey(three, 1, key.chopped(1)));
+        }
+        sqlite3_finalize(three);
+    }
+
+    SQLiteChosenKeys::forgetTouched(path, touched.generation, {});
+    EXPECT_TRUE(SQLiteChosenKeys::touchedRows(path).keys.isEmpty());
+    db.close();
+    SQLiteChosenKeys::forget(path);
 }
