@@ -268,6 +268,13 @@ const QString& straightCopiesWaitStatement()
     return statement;
 }
 
+const QString& straightCopiesWaitText()
+{
+    static const QString text =
+        QStringLiteral("-- Every table is in before what follows needs it\r\n%1;\r\n").arg(straightCopiesWaitStatement());
+    return text;
+}
+
 // Text any session reads back as the same value, whatever its own styles,
 // as the dump tool writes it; undone with the snapshot's transaction.
 const QString& straightCopyStyles()
@@ -351,9 +358,17 @@ void PostgresExportSnapshot::addRowsFollowers(const QString& targetCopy, const Q
 
 void PostgresExportSnapshot::waitBeforePostScript(QStringList& postScriptStatements) const
 {
-    const QString statement = QStringLiteral("-- Every table is in before what follows needs it\r\n%1;\r\n").arg(straightCopiesWaitStatement());
+    const QString statement = straightCopiesWaitText();
     if (postScriptStatements.value(0) != statement)
         postScriptStatements.prepend(statement);
+}
+
+QString PostgresExportSnapshot::waitBeforeViews()
+{
+    if (!m_copiesStraight || m_viewsWait)
+        return QString();
+    m_viewsWait = true;
+    return straightCopiesWaitText() + QStringLiteral("\r\n");
 }
 
 void PostgresExportSnapshot::openSideLoads(MorrowDatabaseClient& target)

@@ -69,6 +69,10 @@ public:
     // The statement that waits until every table loading side by side is in,
     // put at the head of the post-script (once).
     void waitBeforePostScript(QStringList& postScriptStatements) const;
+    // The same for the first view of a copy loaded straight (a view may
+    // need a table's key, as its GROUP BY does); empty for the others, and
+    // where the copy loads no rows straight.
+    QString waitBeforeViews();
     // The most pairs of sessions that load tables side by side, and the
     // pages (8 kB each, by default) a table holds at least for each part
     // it is read in.
@@ -137,5 +141,6 @@ private:
     QHash<QString, StraightCopy> m_straightCopies;
     QString m_exportedSnapshot;
     bool m_sideLoadsTried = false;
+    bool m_viewsWait = false;
     std::unique_ptr<SideLoads> m_sideLoads;
 };

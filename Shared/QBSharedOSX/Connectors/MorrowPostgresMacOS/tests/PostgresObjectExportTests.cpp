@@ -927,7 +927,8 @@ namespace {
 
 // A table large enough to be read in parts, with values COPY's text form
 // must escape or keep apart, beside small tables that load side by side
-// with it and foreign keys that wait for them all.
+// with it, foreign keys that wait for them all and a view that needs a key
+// (its GROUP BY names the key alone).
 const char* const sideBySideSchema = R"sql(
 CREATE TABLE big (id integer PRIMARY KEY, grp integer NOT NULL, note text, raw bytea, at timestamptz, span interval, ratio float8,
                   UNIQUE (grp, id));
@@ -942,6 +943,7 @@ CREATE TABLE parent (id serial PRIMARY KEY, name text UNIQUE);
 INSERT INTO parent (name) SELECT 'parent ' || g FROM generate_series(1, 50) AS g;
 CREATE TABLE child (id bigserial PRIMARY KEY, parent integer REFERENCES parent (id), big integer REFERENCES big (id), n integer CHECK (n >= 0));
 INSERT INTO child (parent, big, n) SELECT 1 + g % 50, 1 + g * 7, g FROM generate_series(1, 3000) AS g;
+CREATE VIEW per_parent AS SELECT p.id, p.name, count(c.id) AS children FROM parent p LEFT JOIN child c ON c.parent = p.id GROUP BY p.id;
 )sql";
 
 // The rows of the side-by-side tables as one text each, in key order, and
