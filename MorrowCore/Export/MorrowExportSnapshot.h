@@ -34,5 +34,9 @@ public:
     // Runs a statement of such a script on the copy's session: nothing when
     // the snapshot wrote no such statement, else whether every row went in
     // (false with the error, both sessions idle and the table's rows left out).
+    // A connector that loads tables on sessions of its own beside the copy's
+    // answers true once it has handed the rows over, and false with the error
+    // at a later statement of the script when they did not all go in; it
+    // holds those sessions until the snapshot goes.
     virtual std::optional<bool> runStraightCopy(const QString& statement, MorrowDatabaseClient& target, QBError* error);
 };

@@ -31,9 +31,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -154,20 +156,35 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
         QBPowerManagementHelper::sharedInstance().increase();
         const auto lower = [] { QBPowerManagementHelper::sharedInstance().decrease(); };
 
-        // 1. The new database, created without a database selected.
+        // 1. The new database, created without a database selected, on a
+        // thread of its own while the source is read: the server copies its
+        // template meanwhile. Nothing is said of the copy, nor loaded into
+        // it, before it is there.
         const std::shared_ptr<MorrowDBC> serverDetails = dbc->copyWithZone();
         serverDetails->setDatabase(QString());
         QBError error;
-        MorrowDatabaseConnectionPool::executeQuery(
-            [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
-                client->executeNonQuery(createSQL, poolError);
-            },
-            QStringLiteral("duplicateDatabase:create"), serverDetails, &error);
-        if (!error.isNull()) {
+        QBError createError;
+        std::thread creating([&] {
+            MorrowDatabaseConnectionPool::executeQuery(
+                [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
+                    client->executeNonQuery(createSQL, poolError);
+                },
+                QStringLiteral("duplicateDatabase:create"), serverDetails, &createError);
+        });
+        const auto createDone = qScopeGuard([&] {
+            if (creating.joinable())
+                creating.join();
+        });
+        // Whether the new database is there; when not, the run ends saying why.
+        const auto created = [&] {
+            if (creating.joinable())
+                creating.join();
+            if (createError.isNull())
+                return true;
             lower();
-            finish(error, QString(), QString(), false);
-            return;
-        }
+            finish(createError, QString(), QString(), false);
+            return false;
+        };
 
         // 2. The objects of the source, in the query's order.
         progress->setLabelString(QStringLiteral("Discovering objects..."), true);
@@ -190,6 +207,8 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
             },
             QStringLiteral("duplicateDatabase:discover"), dbc, &error);
         if (!error.isNull() || entries.isEmpty()) {
+            if (!created())
+                return;
             lower();
             if (!error.isNull())
                 finish(error, QString(), QString(), false);
@@ -208,6 +227,8 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
         const QString folder = QBTemporaryDirectory::path(&folderError);
         QTemporaryFile script(QDir(folder).filePath(QStringLiteral("duplicate-XXXXXX.sql")));
         if (folder.isEmpty() || !script.open()) {
+            if (!created())
+                return;
             lower();
             const QString reason = folder.isEmpty() ? folderError.localizedDescription() : script.errorString();
             finish(QBError(), QStringLiteral("Duplicate failed"),
@@ -253,6 +274,8 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
             QBError exportError;
             if (exporter && !exporter->doExport(&script, QStringConverter::Utf8, postScriptStatements, &exportError)) {
                 // A copy missing an object is no duplicate: nothing runs against the new database.
+                if (!created())
+                    return;
                 lower();
                 finish(exportError, QStringLiteral("Duplicate failed"),
                        QStringLiteral("The database '%1' was created but '%2' could not be exported. Error: %3")
@@ -271,6 +294,8 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
         if (!straight)
             settings.reset();
         if (!script.flush() || script.error() != QFileDevice::NoError) {
+            if (!created())
+                return;
             lower();
             finish(QBError(), QStringLiteral("Duplicate failed"),
                    QStringLiteral("The database '%1' was created but the copy could not be written: %2")
@@ -280,6 +305,8 @@ void QBDatabaseTreeContextHelper::performDuplicateDatabase(const std::shared_ptr
         }
 
         // 4. The script against the new database, read a piece at a time.
+        if (!created())
+            return;
         progress->setLabelString(QStringLiteral("Importing into '%1'...").arg(newName), true);
         if (script.size() == 0) {
             lower();

@@ -9,6 +9,7 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowNamedQuery.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
+#include <MorrowCore/Export/MorrowSideSessions.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -22,39 +23,14 @@
 
 namespace {
 
-// A session of its own (never a pooled one); null and the error when none
-// could be made.
-std::shared_ptr<MorrowDatabaseClient> ownSession(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
-{
-    QBError connectError;
-    std::shared_ptr<MorrowDatabaseClient> client =
-        MorrowDatabaseConnectionPool::connectionWithDetails(dbc, &connectError, nullptr);
-    if (!client || !connectError.isNull()) {
-        QBSetError(error, connectError.isNull() ? QBError::withDescription(QStringLiteral("MySQLExportSnapshot"), 1,
-                                                                           QStringLiteral("No connection could be made."))
-                                                : connectError);
-        if (client)
-            client->disconnect();
-        return nullptr;
-    }
-    return client;
-}
-
 // A session of its own in UTC and REPEATABLE READ; null and the error when
 // it could not be made so.
 std::shared_ptr<MorrowDatabaseClient> snapshotSession(const std::shared_ptr<MorrowDBC>& dbc, QBError* error)
 {
-    std::shared_ptr<MorrowDatabaseClient> client = ownSession(dbc, error);
-    if (!client)
-        return nullptr;
-    for (const QString& statement : {QStringLiteral("SET SESSION time_zone = '+00:00'"),
-                                     QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ")}) {
-        if (!client->executeNonQuery(statement, error)) {
-            client->disconnect();
-            return nullptr;
-        }
-    }
-    return client;
+    return MorrowSideSessions::open(dbc,
+                                    {QStringLiteral("SET SESSION time_zone = '+00:00'"),
+                                     QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ")},
+                                    error);
 }
 
 const QString& startStatement()
@@ -132,7 +108,7 @@ std::shared_ptr<MySQLExportSnapshot> MySQLExportSnapshot::open(const std::shared
         QStringList names;
         for (const QStringList& table : splitTables)
             names.append(dbc->escaper()->escapeObjectPath(table) + QStringLiteral(" READ"));
-        locker = ownSession(dbc, &lockError);
+        locker = MorrowSideSessions::open(dbc, {}, &lockError);
         if (locker
             && (!locker->executeNonQuery(QStringLiteral("SET SESSION lock_wait_timeout = 1"), &lockError)
                 || !locker->executeNonQuery(QStringLiteral("LOCK TABLES ") + names.join(QStringLiteral(", ")), &lockError))) {
@@ -326,32 +302,16 @@ std::optional<bool> MySQLExportSnapshot::runStraightCopy(const QString& statemen
 
     // The copy's sessions beside the script's, one for each range after the
     // first, each set as the script sets its own; gone when the table is in.
-    std::vector<std::shared_ptr<MorrowDatabaseClient>> targets;
-    const auto closed = qScopeGuard([&] {
-        for (const auto& other : targets)
-            other->disconnect();
-    });
+    std::optional<MorrowSideSessions> targets;
     const std::shared_ptr<MorrowDBC> targetDbc = target.dbc();
     if (copy.queries.size() > 1 && targetDbc && copy.queries.size() <= m_clients.size()) {
         QStringList prologue = MySQLExportSchemaCreationLogic(targetDbc).scriptPrologue().split(QStringLiteral("\r\n"));
         prologue.removeAll(QString());
-        for (size_t range = 1; range < copy.queries.size(); ++range) {
-            QBError sessionError;
-            std::shared_ptr<MorrowDatabaseClient> other = ownSession(targetDbc, &sessionError);
-            for (const QString& setting : std::as_const(prologue)) {
-                if (other && !other->executeNonQuery(setting, &sessionError)) {
-                    other->disconnect();
-                    other = nullptr;
-                }
-            }
-            if (!other) {
-                QBLog(QStringLiteral("MySQLExportSnapshot - The ranges of a table load one after another: %1").arg(sessionError.logSummary()));
-                for (const auto& made : targets)
-                    made->disconnect();
-                targets.clear();
-                break;
-            }
-            targets.push_back(std::move(other));
+        const int wanted = int(copy.queries.size()) - 1;
+        targets.emplace(targetDbc, wanted, prologue, QStringLiteral("MySQLExportSnapshot"));
+        if (targets->count() < wanted) {
+            QBLog(QStringLiteral("MySQLExportSnapshot - The ranges of a table load one after another."));
+            targets.reset();
         }
     }
 
@@ -379,10 +339,10 @@ std::optional<bool> MySQLExportSnapshot::runStraightCopy(const QString& statemen
         }
     };
     QBError copyError;
-    if (targets.size() + 1 == copy.queries.size() && copy.queries.size() > 1) {
+    if (targets && size_t(targets->count()) + 1 == copy.queries.size() && copy.queries.size() > 1) {
         std::vector<ReadBlock> blocks;
         for (size_t range = 0; range < copy.queries.size(); ++range) {
-            MorrowDatabaseClient& into = range == 0 ? target : *targets[range - 1];
+            MorrowDatabaseClient& into = range == 0 ? target : *targets->at(int(range) - 1);
             blocks.push_back([&, range](const std::shared_ptr<MorrowDatabaseClient>& source, QBError* blockError) {
                 load(*source, into, copy.queries[range], blockError);
             });

@@ -27,6 +27,16 @@ class MorrowPoolPin;
 // snapshot to the next (the transaction reads only: nothing is lost). The
 // session is the details' idle pooled one when there is one, so a role the
 // server allows one session still gets its snapshot.
+// A copy loaded straight into another database (Duplicate) loads its tables
+// side by side where the servers give the sessions: the snapshot is exported
+// to sessions of the source's own that read in it (SET TRANSACTION SNAPSHOT),
+// each beside a session of the copy's set up as the script sets its own, and
+// each pair loads one table at a time, its rows and then its keys and
+// indexes, while the script goes on with the next tables; the post-script
+// (the foreign keys, the sequences' values) waits until every table is in.
+// A failed table stops the others; every extra session is closed when the
+// copy ends, however it ends. Where no extra session is given, the tables
+// load one after another on the script's session.
 class MORROWPOSTGRESCORE_EXPORT PostgresExportSnapshot : public MorrowExportSnapshot {
 public:
     // Null, with the error, when no session could open the transaction.
@@ -43,8 +53,31 @@ public:
     // The statement the script holds for one table's rows: sourceCopy (a
     // COPY … TO STDOUT) runs in the snapshot when targetCopy (its COPY …
     // FROM STDIN) comes to load.
-    QString addStraightCopy(const QString& sourceCopy, const QString& targetCopy);
+    // A plain table's rows may be read in parts, each a range of its pages
+    // (ctid), which sessions side by side load at once: its path, escaped,
+    // and the columns the COPYs name; empty for a copy read whole.
+    struct PagedSource {
+        QString escapedPath;
+        QString columns;
+    };
+    QString addStraightCopy(const QString& sourceCopy, const QString& targetCopy, const PagedSource& paged = {});
     std::optional<bool> runStraightCopy(const QString& statement, MorrowDatabaseClient& target, QBError* error) override;
+    // The statements that follow the rows of the straight copy targetCopy
+    // (the table's keys and indexes): they run on the session that loaded
+    // the rows, after them, and the script holds them no more.
+    void addRowsFollowers(const QString& targetCopy, const QString& statements);
+    // The statement that waits until every table loading side by side is in,
+    // put at the head of the post-script (once).
+    void waitBeforePostScript(QStringList& postScriptStatements) const;
+    // The same for the first view of a copy loaded straight (a view may
+    // need a table's key, as its GROUP BY does); empty for the others, and
+    // where the copy loads no rows straight.
+    QString waitBeforeViews();
+    // The most pairs of sessions that load tables side by side, and the
+    // pages (8 kB each, by default) a table holds at least for each part
+    // it is read in.
+    static constexpr int mostSideLoads = 3;
+    static constexpr qint64 pagesPerPart = 1024;
     // The views the run writes as comments, read once in the snapshot (which
     // gives every later view the same answer).
     QList<PostgresExportViewLogic::LeftOut> leftOutViews(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
@@ -65,6 +98,26 @@ public:
 
 private:
     PostgresExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::shared_ptr<MorrowDatabaseClient> holder);
+    // Begins the holder's transaction and takes the snapshot; false with
+    // the error when it did not.
+    static bool beginOn(MorrowDatabaseClient& holder, QBError* error);
+    // The snapshot's name for other sessions to read in; empty (logged)
+    // where the server does not export it.
+    QString exportForSideReads();
+    // The pairs of sessions loading side by side, opened as the first table
+    // comes to load, none where the servers give none.
+    void openSideLoads(MorrowDatabaseClient& target);
+    struct SideLoads;
+    struct StraightCopy {
+        QString sourceCopy;
+        QString targetCopy;
+        QStringList followers;
+        PagedSource paged;
+    };
+    // The source's COPYs a side-loaded copy is read in: one, or one for
+    // each range of its pages where the table is large enough and the
+    // server reads a range of pages without the others (from version 14).
+    QStringList sourceParts(const StraightCopy& copy, int sessions);
     // The block on the holder; false with the error when it failed, the
     // transaction rolled back to its savepoint.
     bool readOnHolder(const ReadBlock& block, QBError* error);
@@ -84,6 +137,10 @@ private:
     QHash<QString, TableCursorRows> m_tableCursorRows;
     QSet<QPair<QString, QString>> m_objectsAsked;
     bool m_copiesStraight = false;
-    // The source's COPY by the target's, as the script's loader hands it back.
-    QHash<QString, QString> m_straightCopies;
+    // By the target's COPY, as the script's loader hands it back.
+    QHash<QString, StraightCopy> m_straightCopies;
+    QString m_exportedSnapshot;
+    bool m_sideLoadsTried = false;
+    bool m_viewsWait = false;
+    std::unique_ptr<SideLoads> m_sideLoads;
 };

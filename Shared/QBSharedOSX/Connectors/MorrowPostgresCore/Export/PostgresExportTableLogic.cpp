@@ -123,7 +123,11 @@ bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter:
     m_rowColumns = std::nullopt;
     if (snapshot && details && !details->isRedshift() && m_exportSettings->includeInserts() && coveredByRunReads())
         m_rowColumns = snapshot->tableCatalogueRows(QStringLiteral("Export_AllRowColumns"), m_tablePath);
+    m_straightTarget.clear();
     const bool exported = MorrowExportTableLogic::doExport(fileHandle, encoding, postScriptStatements, error);
+    // What follows every table may need this one's rows, keys and indexes.
+    if (snapshot && !m_straightTarget.isEmpty())
+        snapshot->waitBeforePostScript(postScriptStatements);
     // The sequences the script creates start where the source's are: read
     // after the rows, so a key the copy hands out next is past every row copied.
     if (!details || details->isRedshift() || !m_exportSettings || !m_exportSettings->includeCreateTable())
@@ -213,7 +217,17 @@ QString PostgresExportTableLogic::afterRowsStatements(QBError* error)
         return QStringLiteral("-- The indexes and constraints of %1 could not be read. Error: %2\r\n")
             .arg(SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(readError.localizedDescription()));
     }
-    return statements.isEmpty() ? QString() : statements.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
+    if (statements.isEmpty())
+        return QString();
+    const QString text = statements.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
+    // Rows copied straight take them on the session that loaded them, once they are in.
+    const auto snapshot =
+        m_exportSettings ? std::dynamic_pointer_cast<PostgresExportSnapshot>(m_exportSettings->snapshot()) : nullptr;
+    if (snapshot && !m_straightTarget.isEmpty()) {
+        snapshot->addRowsFollowers(m_straightTarget, text);
+        return QString();
+    }
+    return text;
 }
 
 QString PostgresExportTableLogic::rowSecurityStatements(QBError* error) const
@@ -326,9 +340,13 @@ std::optional<QString> PostgresExportTableLogic::straightCopyStatement(QBError* 
                                                                : QStringLiteral("COPY (SELECT %1 FROM %2) TO STDOUT").arg(columns, m_rowsFrom);
     const QString target = m_rowColumnNames.isEmpty() ? QStringLiteral("COPY %1 FROM STDIN").arg(escapedPath)
                                                       : QStringLiteral("COPY %1 (%2) FROM STDIN").arg(escapedPath, columns);
+    m_straightTarget = target;
     return QStringLiteral("-- The rows of %1, copied from the source as the copy loads\r\n")
                .arg(SQLEscaper::commentText(m_tablePath.join(u'.')))
-        + snapshot->addStraightCopy(source, target);
+        + snapshot->addStraightCopy(source, target,
+                                    m_rowsKind == QStringLiteral("r") && !m_rowColumnNames.isEmpty()
+                                        ? PostgresExportSnapshot::PagedSource{escapedPath, columns}
+                                        : PostgresExportSnapshot::PagedSource{});
 }
 
 std::optional<QList<QStringList>> PostgresExportTableLogic::runTableRows(const QString& queryTitle, QBError* error) const

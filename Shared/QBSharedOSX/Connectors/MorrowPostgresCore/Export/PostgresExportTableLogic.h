@@ -69,6 +69,9 @@ private:
     mutable QStringList m_rowColumnNames;
     mutable QString m_rowsFrom;
     mutable QString m_rowsKind;
+    // The statement that loads the table's rows straight from the run's
+    // snapshot; empty when they are not copied so.
+    QString m_straightTarget;
     // The primary key the CREATE left to follow the rows; empty for none.
     QString m_keyAfterRows;
     // The rows query's column read, taken from the run's read over every

@@ -79,6 +79,8 @@ bool PostgresExportViewLogic::doExport(QIODevice* fileHandle, QStringConverter::
     const QString drop = MorrowExportScriptWriter::withBlankLine(
         QStringLiteral("DROP VIEW IF EXISTS %1;").arg(PostgresScript::escaper(m_dbc)->escapeObjectPath(m_viewPath)));
     const QString create = PostgresScriptCreateViewQueryLoader::createQueryForView(path, false, details);
+    if (snapshot)
+        out.write(snapshot->waitBeforeViews());
     out.write(MorrowExportScriptWriter::withBlankLine(drop + create));
     return !out.failed(error);
 }

@@ -924,3 +924,180 @@ TEST(PostgresObjectExport, APolicyForARoleTheTargetLacksStopsTheLoad)
     EXPECT_EQ(copy.column(QStringLiteral("SELECT count(*) FROM guarded")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(copy.column(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_policy")), QStringList{QStringLiteral("0")});
 }
+
+namespace {
+
+// A table large enough to be read in parts, with values COPY's text form
+// must escape or keep apart, beside small tables that load side by side
+// with it, foreign keys that wait for them all and a view that needs a key
+// (its GROUP BY names the key alone).
+const char* const sideBySideSchema = R"sql(
+CREATE TABLE big (id integer PRIMARY KEY, grp integer NOT NULL, note text, raw bytea, at timestamptz, span interval, ratio float8,
+                  UNIQUE (grp, id));
+INSERT INTO big SELECT i, i % 97,
+  CASE i % 7 WHEN 0 THEN NULL WHEN 1 THEN '' WHEN 2 THEN E'tab\there' WHEN 3 THEN E'line\nbreak\r\n' WHEN 4 THEN E'back\\slash \\N'
+             WHEN 5 THEN '\N' ELSE 'ünïcødé ' || i || repeat(' x', 30) END,
+  decode(md5(i::text), 'hex'), timestamptz '2024-03-04 05:06:07.123456+02' + i * interval '1 minute',
+  make_interval(days => i % 400, secs => i / 7.0), i / 3.0
+FROM generate_series(1, 200000) AS i;
+CREATE INDEX big_grp ON big (grp);
+CREATE TABLE parent (id serial PRIMARY KEY, name text UNIQUE);
+INSERT INTO parent (name) SELECT 'parent ' || g FROM generate_series(1, 50) AS g;
+CREATE TABLE child (id bigserial PRIMARY KEY, parent integer REFERENCES parent (id), big integer REFERENCES big (id), n integer CHECK (n >= 0));
+INSERT INTO child (parent, big, n) SELECT 1 + g % 50, 1 + g * 7, g FROM generate_series(1, 3000) AS g;
+CREATE VIEW per_parent AS SELECT p.id, p.name, count(c.id) AS children FROM parent p LEFT JOIN child c ON c.parent = p.id GROUP BY p.id;
+)sql";
+
+// The rows of the side-by-side tables as one text each, in key order, and
+// where their sequences stand.
+QStringList sideBySideRows(const QString& name)
+{
+    QStringList rows;
+    for (const char* table : {"big", "parent", "child"})
+        rows += PostgresTest::psql(name, {QStringLiteral("-At"), QStringLiteral("-c"),
+                                          QStringLiteral("SELECT count(*), md5(string_agg(t::text, '|' ORDER BY id)) FROM %1 t")
+                                              .arg(QLatin1String(table))});
+    rows += PostgresTest::psql(name, {QStringLiteral("-At"), QStringLiteral("-c"),
+                                      QStringLiteral("SELECT p.last_value, p.is_called, c.last_value, c.is_called FROM parent_id_seq p, child_id_seq c")});
+    return rows;
+}
+
+// The sessions of either database other than the asking one: those in a
+// transaction or running a statement, those holding a lock, and all.
+QStringList sideBySideSessions(const PostgresTest::ScratchDatabase& source, const QString& copy)
+{
+    const QString databases = QStringLiteral("('%1', '%2')").arg(source.name(), copy);
+    return source.column(
+        QStringLiteral("SELECT (SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE datname IN %1 AND pid <> pg_catalog.pg_backend_pid() "
+                       "AND state <> 'idle') || ' ' || (SELECT count(*) FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_database d "
+                       "ON d.oid = l.database WHERE d.datname IN %1 AND l.pid <> pg_catalog.pg_backend_pid()) || ' ' || "
+                       "(SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE datname IN %1 AND pid <> pg_catalog.pg_backend_pid())")
+            .arg(databases));
+}
+
+} // namespace
+
+// Duplicate Database loads its tables on sessions of their own side by side,
+// a large table in parts read in the one snapshot: the copy's catalogue and
+// rows are the source's, and the foreign keys found every row in place.
+TEST(PostgresObjectExport, DuplicateLoadsTablesSideBySideAndKeepsEveryValue)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_side_by_side"));
+    ASSERT_EQ(source.exec(QString::fromUtf8(sideBySideSchema)).toStdString(), "");
+    QString failure;
+    const QStringList catalogue = carriedStatements(PostgresTest::pgDumpSchema(source.name(), &failure), {});
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QStringList rows = sideBySideRows(source.name());
+
+    // The most sessions seen loading the copy's large table at once.
+    std::atomic<bool> watching{true};
+    int most = 0;
+    const QString copyName = source.name() + QStringLiteral("_dup");
+    std::thread watch([&] {
+        const auto client = PostgresTest::connectedClient(source.details());
+        while (client && watching) {
+            QBError error;
+            if (const auto counted = client->executeQuery(
+                    QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE datname = '%1' AND state = 'active' "
+                                   "AND query LIKE 'COPY public.big %FROM STDIN'")
+                        .arg(copyName),
+                    &error);
+                counted && counted->next(&error))
+                most = std::max(most, counted->stringForColumnIndex(0).value_or(QString()).toInt());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    PostgresExportDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    PostgresDatabaseTreeContextHelper helper(&panel);
+    {
+        const DuplicateRun duplicate(source, helper, dialogs);
+        watching = false;
+        watch.join();
+        ASSERT_TRUE(duplicate.ended);
+        ASSERT_TRUE(duplicate.alert.startsWith(QStringLiteral("Duplicate complete"))) << dialogs.alerts.join(u'\n').toStdString();
+        EXPECT_GE(most, 2);
+        EXPECT_EQ(carriedStatements(PostgresTest::pgDumpSchema(duplicate.name, &failure), {}), catalogue) << failure.toStdString();
+        EXPECT_EQ(sideBySideRows(duplicate.name), rows);
+        // Every session of the copy's own is gone; what stays is the pool's, idle.
+        EXPECT_EQ(sideBySideSessions(source, duplicate.name).value(0).section(u' ', 0, 1).toStdString(), "0 0");
+    }
+}
+
+// A table refused part-way while tables load side by side fails the copy,
+// and leaves no session of the copy's own behind (on either database), nor
+// a transaction, a statement or a lock.
+TEST(PostgresObjectExport, ADuplicateFailingPartWayLeavesNoSessionNorLock)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_side_failure"));
+    // The check is marked valid though rows break it: the copy, which
+    // checks every row, refuses the table.
+    ASSERT_EQ(source.exec(QString::fromUtf8(sideBySideSchema)
+                          + QStringLiteral("ALTER TABLE big ADD CONSTRAINT big_small_ids CHECK (id < 150000) NOT VALID; "
+                                           "UPDATE pg_catalog.pg_constraint SET convalidated = true WHERE conname = 'big_small_ids';"))
+                  .toStdString(),
+              "");
+    PostgresExportDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    PostgresDatabaseTreeContextHelper helper(&panel);
+    const DuplicateRun duplicate(source, helper, dialogs);
+    ASSERT_TRUE(duplicate.ended);
+    EXPECT_TRUE(duplicate.alert.startsWith(QStringLiteral("Duplicate failed"))) << dialogs.alerts.join(u'\n').toStdString();
+    EXPECT_TRUE(duplicate.alert.contains(QLatin1String("big_small_ids"))) << duplicate.alert.toStdString();
+    // Nothing runs and nothing is locked once the alert shows; once the
+    // pool lets its idle sessions go, no session of either database is left.
+    EXPECT_EQ(sideBySideSessions(source, duplicate.name).value(0).section(u' ', 0, 1).toStdString(), "0 0");
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    QString left;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        left = sideBySideSessions(source, duplicate.name).value(0);
+        if (left == QStringLiteral("0 0 0"))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(left.toStdString(), "0 0 0");
+}
+
+// Where the server gives the copy no session beside the script's (a role
+// allowed three: the new database's, the snapshot's and the script's), the
+// tables load one after another on the script's session, and the copy is
+// the same.
+TEST(PostgresObjectExport, DuplicateLoadsOnOneSessionWhereNoOtherIsGiven)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase source(QStringLiteral("morrow_side_refused"));
+    const QString role = source.name() + QStringLiteral("_copier");
+    ASSERT_EQ(source.exec(QString::fromUtf8(sideBySideSchema)
+                          + QStringLiteral("CREATE ROLE \"%1\" LOGIN CREATEDB CONNECTION LIMIT 3; "
+                                           "GRANT SELECT ON ALL TABLES IN SCHEMA public TO \"%1\"; "
+                                           "GRANT SELECT ON ALL SEQUENCES IN SCHEMA public TO \"%1\";")
+                                .arg(role))
+                  .toStdString(),
+              "");
+    const QStringList rows = sideBySideRows(source.name());
+    const std::shared_ptr<PostgresDatabaseConnectionDetails> copier = source.details();
+    copier->setUsername(role);
+    const QString copyName = source.name() + QStringLiteral("_one");
+    const auto dropped = qScopeGuard([&] {
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+        PostgresTest::psql(source.name(), {QStringLiteral("-c"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(copyName)});
+        source.exec(QStringLiteral("DROP OWNED BY \"%1\"; DROP ROLE \"%1\"").arg(role));
+    });
+    PostgresExportDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    PostgresDatabaseTreeContextHelper helper(&panel);
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    helper.performDuplicateDatabase(copier, copyName, true);
+    ASSERT_TRUE(finished.wait(120000));
+    ASSERT_TRUE(dialogs.alerts.value(dialogs.alerts.size() - 1).startsWith(QStringLiteral("Duplicate complete")))
+        << dialogs.alerts.join(u'\n').toStdString();
+    EXPECT_EQ(sideBySideRows(copyName), rows);
+}
