@@ -59,6 +59,9 @@ QString MySQLIndexModel::creationQueryForTable(const QStringList& tablePath, con
         QString part = escaper->escapeObject(entry->name);
         if (entry->hasSubpart())
             part += QStringLiteral(" (%1)").arg(entry->subpart.toString());
+        // The catalogue's "D": a descending part stays descending when made again.
+        if (entry->collation == QLatin1String("D"))
+            part += QStringLiteral(" DESC");
         parts.append(part);
     }
     query += QStringLiteral("INDEX %1%2 (%3)").arg(escaper->escapeObject(indexName), onTable, parts.join(QStringLiteral(", ")));

@@ -63,6 +63,14 @@ TEST(MySQLIndexModel, CreationText)
     plain.indexName = QStringLiteral("i");
     plain.columns = {designerIndexEntry(QStringLiteral("a"))};
     EXPECT_EQ(plain.creationQueryForTable({QStringLiteral("t")}, dbc), QStringLiteral("CREATE INDEX i ON t (a)"));
+    // A descending part read from the catalogue keeps its order.
+    auto descending = designerIndexEntry(QStringLiteral("b"), 4);
+    descending->collation = QStringLiteral("D");
+    auto ascending = designerIndexEntry(QStringLiteral("c"));
+    ascending->collation = QStringLiteral("A");
+    plain.columns = {descending, ascending};
+    EXPECT_EQ(plain.creationQueryForTable({QStringLiteral("t")}, QStringLiteral("i"), dbc),
+              QStringLiteral("ALTER TABLE t DROP INDEX i, ADD INDEX i (b (4) DESC, c)"));
 }
 
 TEST(MySQLIndexModel, Equality)
