@@ -8,7 +8,8 @@
 // baseline in one run: opened as a script file in a query tab (read on the
 // worker, decoded, put in the editor) to the first paint that shows its
 // text, against reading and decoding the file alone, within 2 times (and
-// the memory the open tab holds per byte of the file); and a
+// the memory the open tab holds per byte of the file, and the time until
+// its whole text is in, which goes in a piece at a time); and a
 // search of the find bar over it (the count of matches as the word's last
 // letter is typed, then the next one selected; and, apart, its first letter,
 // when the bar reads the text it searches), against `grep -c` of the same
@@ -217,14 +218,18 @@ struct ScriptWindow {
         tabs.closeAllTabs();
         SQLDocument::setTabFactory({});
     }
-    // Opens the file in a tab; the seconds to the first paint of its text.
-    double open(const QString& path, SQLDocument** opened = nullptr)
+    // Opens the file in a tab; the seconds to the first paint of its text,
+    // and when asked for, to its whole text in the editor (a long one goes
+    // in a piece at a time after its first screen).
+    double open(const QString& path, SQLDocument** opened = nullptr, double* whole = nullptr)
     {
         const auto start = std::chrono::steady_clock::now();
         QBError error;
         SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
         if (!document)
             return -1;
+        bool loaded = false;
+        QObject::connect(document, &SQLDocument::queryLoaded, &tabs, [&loaded] { loaded = true; });
         tabs.addTabForDocument(document);
         auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
         if (!tab)
@@ -236,6 +241,10 @@ struct ScriptWindow {
         while (watcher.seconds < 0 && waited.elapsed() < 120000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         tab->queryTextView()->viewport()->removeEventFilter(&watcher);
+        while (!loaded && waited.elapsed() < 120000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (whole)
+            *whole = loaded ? BenchSupport::secondsSince(start) : -1;
         if (opened)
             *opened = document;
         return watcher.seconds;
@@ -247,6 +256,7 @@ void OpenFiftyMegabyteFile(benchmark::State& state)
     const QString path = dumpFile();
     double readSeconds = 0;
     double openSeconds = 0;
+    double wholeSeconds = 0;
     qint64 length = 0;
     for (auto _ : state) {
         // The baseline: what reading and decoding the file takes.
@@ -263,8 +273,10 @@ void OpenFiftyMegabyteFile(benchmark::State& state)
         text.squeeze();
         const long long before = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
         ScriptWindow window;
-        const double opened = window.open(path);
-        // What the open tab holds, per byte of the file.
+        double whole = 0;
+        const double opened = window.open(path, nullptr, &whole);
+        wholeSeconds += whole;
+        // What the open tab holds, per byte of the file, once it is whole.
         const long long after = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
         state.counters["memory_bytes_per_file_byte"] = double(after - before) * 1024.0 / double(QFileInfo(path).size());
         if (opened < 0) {
@@ -277,6 +289,7 @@ void OpenFiftyMegabyteFile(benchmark::State& state)
     const double runs = double(state.iterations());
     state.counters["read_decode_ms"] = readSeconds * 1000.0 / runs;
     state.counters["open_to_paint_ms"] = openSeconds * 1000.0 / runs;
+    state.counters["open_to_whole_text_ms"] = wholeSeconds * 1000.0 / runs;
     state.counters["ratio_open_vs_read"] = readSeconds > 0 ? openSeconds / readSeconds : 0;
     state.counters["length"] = double(length);
 }

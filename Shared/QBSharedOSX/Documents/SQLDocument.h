@@ -133,6 +133,10 @@ public:
     TabResultsArea* resultsArea() const override;
     bool hasResults() const override;
 
+    // The file's text is still going into the tab a piece at a time: until
+    // it is whole nothing writes it (a save waits for it, an autosave has
+    // nothing to keep).
+    bool isLoadingText() const;
     void loadQueryFromFileIfNeeded() override;
     void reloadDocumentFromFile() { loadQueryFromFileIfNeeded(); }
     // Reads a regular file of at most maximumScriptSize() bytes in the
@@ -167,6 +171,18 @@ private:
     // an explicit reload, or after an outside change to a clean tab.
     enum class LoadKind { Open, Reload, OutsideChange };
     void loadFromFile(LoadKind kind);
+    // The text read goes into the tab (or, for a file that could not be
+    // read and has a recovery copy, none does).
+    void putReadText(LoadKind kind, const QString& text, const std::optional<FileState>& state,
+                     const ScriptFileFormat& format, const QString& readProblem = QString(), bool unread = false);
+    // Once the text is whole in the tab and the file's digest and recovery
+    // copy are read: queryTextLoaded, then the saves that waited.
+    void finishLoadWhenWhole();
+    // Runs the action now, or once a load under way has finished.
+    void whenLoaded(const std::function<void()>& action);
+    // The file's text is whole in the tab: what an open or a reload does next.
+    void queryTextLoaded(LoadKind kind, qint64 caret, bool hasCopy, const QString& recovered, RecordedFile recorded,
+                         const QByteArray& record);
     // A file that could not be read: said in an alert; at an open, its tab
     // closes, and at a reload the tab keeps its text.
     void refuseFile(LoadKind kind, const QString& reason);
@@ -206,6 +222,19 @@ private:
     // SHA-256 of the file as this document last read or wrote it.
     QByteArray m_fileDigest;
     bool m_hasLoaded = false;
+    // A load whose text went to the tab: what it waits for and what it then does.
+    struct PendingLoad {
+        LoadKind kind = LoadKind::Open;
+        qint64 caret = 0;
+        bool whole = false;
+        bool checked = false;
+        bool hasCopy = false;
+        QString recovered;
+        RecordedFile recorded = RecordedFile::Unknown;
+        QByteArray record;
+    };
+    std::optional<PendingLoad> m_pendingLoad;
+    QList<std::function<void()>> m_afterLoad;
     bool m_fileDeleted = false;
     bool m_loading = false;
     // Restored text made from an older state of the file than the one on

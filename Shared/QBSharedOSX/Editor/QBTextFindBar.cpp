@@ -229,6 +229,17 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
     }
     view->installEventFilter(this);
     connect(view, &QPlainTextEdit::textChanged, this, [this] { ++m_textChanges; });
+    // Counted and searched in the whole text only.
+    connect(view, &QBTextView::textFilled, this, [this] {
+        const std::optional<bool> find = m_findWhenWhole;
+        m_findWhenWhole.reset();
+        if (!isVisible())
+            return;
+        if (find)
+            findNext(*find);
+        else
+            updateCount();
+    });
     hide();
 }
 
@@ -389,6 +400,10 @@ void QBTextFindBar::updateCountText()
         m_status->clear();
         return;
     }
+    if (m_view->isFillingText()) {
+        m_status->setText(tr("Loading…"));
+        return;
+    }
     if (!expression().isValid()) {
         m_status->setText(tr("Invalid expression"));
         return;
@@ -408,6 +423,11 @@ bool QBTextFindBar::findNext(bool backwards)
 {
     if (m_field->text().isEmpty())
         return false;
+    if (m_view->isFillingText()) {
+        m_findWhenWhole = backwards;
+        m_status->setText(tr("Loading…"));
+        return false;
+    }
     const QList<QBNXRange> found = matches();
     if (found.isEmpty()) {
         m_status->setText(expression().isValid() ? tr("Not found") : tr("Invalid expression"));

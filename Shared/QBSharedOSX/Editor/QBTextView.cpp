@@ -128,6 +128,20 @@ void QBTextView::customInit()
     layoutGutter();
 }
 
+void QBTextView::setFillingText(bool filling)
+{
+    if (filling == m_fillingText)
+        return;
+    m_fillingText = filling;
+    if (filling) {
+        m_readOnlyBeforeFill = isReadOnly();
+        setReadOnly(true);
+        return;
+    }
+    setReadOnly(m_readOnlyBeforeFill);
+    Q_EMIT textFilled();
+}
+
 void QBTextView::initializeNotifications()
 {
     if (m_notificationsInitialized)

@@ -372,7 +372,7 @@ void QBQueryTabViewController::setCaretPosition(qint64 position)
     QBTextView* editor = queryTextView();
     if (!editor)
         return;
-    const QBNXRange caret{std::clamp<qint64>(position, 0, editor->string().size()), 0};
+    const QBNXRange caret{std::clamp<qint64>(position, 0, editor->textLength()), 0};
     editor->setSelectedRange(caret);
     editor->scrollRangeToVisible(caret);
 }
@@ -609,6 +609,8 @@ void QBQueryTabViewController::cleanup()
         return;
     QBLog(QStringLiteral("QueryTabViewController (0x%1) cleanup started.").arg(quintptr(this), 0, 16));
     m_isClosed = true;
+    // A text still going in stops where it is: nothing waits for it.
+    m_textLoad.reset();
     m_runState->closed = true;
     m_updateResultsTimer->stop();
     m_splitFinishedDebounce->stop();
