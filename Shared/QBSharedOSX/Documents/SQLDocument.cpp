@@ -217,12 +217,14 @@ SQLDocument::SQLDocument(QObject* parent)
     m_autosaveTimer->setInterval(autosaveDelayMs);
     connect(m_autosaveTimer, &QTimer::timeout, this, [this] {
         QBError error;
-        if (!autosave(&error))
+        if (!autosaveInBackground() && !autosave(&error))
             QBLog(QStringLiteral("Autosave failed: %1").arg(error.localizedDescription()));
     });
-    // An autosave still waiting is made before the application ends.
+    // An autosave still waiting is made before the application ends, and
+    // one being written is finished.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         m_quitting = true;
+        settleRecoveryWrites();
         if (!m_autosaveTimer->isActive())
             return;
         m_autosaveTimer->stop();
@@ -244,7 +246,16 @@ SQLDocument::SQLDocument(QObject* parent)
         m_autosaveURL = QUrl::fromLocalFile(QDir(folder).filePath(name));
 }
 
-SQLDocument::~SQLDocument() = default;
+SQLDocument::~SQLDocument()
+{
+    settleRecoveryWrites();
+}
+
+void SQLDocument::settleRecoveryWrites() const
+{
+    if (m_recoveryWrites)
+        m_recoveryWrites->sync([] {});
+}
 
 SQLDocument* SQLDocument::makeForURL(const QUrl& url, QBError* error)
 {
@@ -343,6 +354,7 @@ void SQLDocument::setFileURL(const QUrl& url)
         return;
     }
     QBLog(QStringLiteral("setFileURL called (%1).").arg(orNil(url)));
+    settleRecoveryWrites();
     const QString previousCopy = recoveryCopyPath();
     TabDocument::setFileURL(url);
     // A renamed file keeps its unsaved text.
@@ -396,6 +408,7 @@ QString SQLDocument::recoveryRecordPathFor(const QString& copyPath)
 
 void SQLDocument::removeRecoveryCopy() const
 {
+    settleRecoveryWrites();
     removeRecoveryCopyAt(recoveryCopyPath());
 }
 
@@ -597,10 +610,24 @@ void SQLDocument::saveDocument()
 void SQLDocument::canCloseDocument(const std::function<void(bool shouldClose)>& answer)
 {
     // Keys typed while the text goes in are unsaved work: the rest goes in
-    // at once, they follow, and the question counts them.
+    // at once, they follow, and the question, asked once the load is done,
+    // counts them.
     const auto* holder = static_cast<const LoadingKeyHolder*>(m_heldKeys);
-    if (isLoadingText() && holder && holder->holdsKeys())
+    if ((m_loading || isLoadingText()) && holder && holder->holdsKeys()) {
         tabViewController()->finishLoadingQueryText();
+        if (m_loading || isLoadingText()) {
+            // The text, once read, goes in at once too.
+            m_closeWaitsForLoad = true;
+            const QPointer<SQLDocument> self(this);
+            whenLoaded([self, answer] {
+                if (self)
+                    self->canCloseDocument(answer);
+                else
+                    answer(true);
+            });
+            return;
+        }
+    }
     // Deleted while the window had the focus: the question must know.
     if (m_hasLoaded && !m_fileDeleted && !fileURL().isEmpty() && !QFileInfo::exists(fileURL().toLocalFile()))
         checkFileOnDisk();
@@ -697,6 +724,7 @@ bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* e
 {
     QBLog(QStringLiteral("Calling saveToUrl: %1, type: %2 saveOperation: %3").arg(orNil(url), typeName()).arg(int(operation)));
     // The text is in the file now: the copy kept for it has served its purpose.
+    settleRecoveryWrites();
     const QString previousCopy = recoveryCopyPath();
     // Saving a text that is the file's as it was read writes nothing: the
     // file stays byte for byte as it is, with its time.
@@ -888,6 +916,8 @@ bool SQLDocument::autosave(QBError* error)
         QBSetError(error, QBError::withDescription(QString(), 0, QStringLiteral("Cannot save until state has been restored.")));
         return false;
     }
+    // After the copy being written off the main thread: this one is newer.
+    settleRecoveryWrites();
     QString message;
     QBError folderError;
     const QString copy = TabRecoveryFiles::recoveryCopyPathFor(fileURL().toLocalFile(), &folderError);
@@ -912,6 +942,46 @@ bool SQLDocument::autosave(QBError* error)
     return true;
 }
 
+bool SQLDocument::autosaveInBackground()
+{
+    TabViewController* tab = tabViewController();
+    QPlainTextEdit* editor = tab ? tab->queryEditor() : nullptr;
+    // What autosave() does on the spot: an untitled script's copy, a short
+    // text, nothing to keep or a copy to remove, and every error.
+    if (!autosavesInPlace() || isLoadingText() || fileURL().isEmpty() || m_offeringRecoveredText || !editor
+        || editor->document()->characterCount() < backgroundAutosaveLength
+        || !(TabDocument::isDocumentEdited() || isDocumentEdited())
+        || !MorrowAppStateHelper::sharedInstance().hasRestoredState())
+        return false;
+    const QString copy = TabRecoveryFiles::recoveryCopyPathFor(fileURL().toLocalFile());
+    if (copy.isEmpty())
+        return false;
+    if (!m_recoveryWrites)
+        m_recoveryWrites = QBDispatch::createSerialQueue(QStringLiteral("com.morrow.bench.recovery-copy"));
+    // The record first, as autosave() writes them; the copy is the
+    // editor's text in UTF-8, joined and encoded on the worker.
+    const std::function<QString()> text = tab->queryTextSnapshot();
+    const QByteArray record = recoveryRecord();
+    const QString file = fileURL().toLocalFile();
+    const QPointer<QObject> self(this);
+    m_recoveryWrites->async([self, copy, record, text, file] {
+        QString message;
+        const bool written = TabRecoveryFiles::writePrivateFile(recoveryRecordPathFor(copy), record, &message)
+                             && TabRecoveryFiles::writePrivateFile(copy, text().toUtf8(), &message);
+        if (!written)
+            QBLog(QStringLiteral("Could not write the recovery copy of %1: %2").arg(file, message));
+        fc_executeOnMainThread(self, [self, written, message] {
+            auto* document = qobject_cast<SQLDocument*>(self.data());
+            if (!document || (written && document->m_recoveryProblem.isEmpty()))
+                return;
+            // Said in the tab: the text is not kept anywhere but here until saved.
+            document->m_recoveryProblem = written ? QString() : message;
+            document->updateFileStatus();
+        });
+    });
+    return true;
+}
+
 QString SQLDocument::proposedSaveName() const
 {
     if (!fileURL().isEmpty())
@@ -930,6 +1000,7 @@ void SQLDocument::close()
                 askNextRecoveryQuestion();
         });
     m_autosaveTimer->stop();
+    settleRecoveryWrites();
     if (tabViewController())
         tabViewController()->cleanup();
     // A tab closed by the user leaves nothing to recover; one still open at
@@ -1027,6 +1098,11 @@ void SQLDocument::loadFromFile(LoadKind kind)
             if (!self || self->isClosed() || !self->tabViewController())
                 return;
             self->m_loading = false;
+            // A read that ends without a text going in: what waited for it goes on.
+            const auto settle = qScopeGuard([self] {
+                if (self && !self->m_loading && !self->isLoadingText())
+                    self->runAfterLoad();
+            });
             if (early) {
                 if (!self->m_pendingLoad)
                     return;
@@ -1107,6 +1183,8 @@ void SQLDocument::putReadText(LoadKind kind, const QString& text, const std::opt
         self->m_pendingLoad->whole = true;
         self->finishLoadWhenWhole();
     });
+    if (m_closeWaitsForLoad && tab->isLoadingQueryText())
+        tab->finishLoadingQueryText();
 }
 
 void SQLDocument::finishLoadWhenWhole()
@@ -1116,7 +1194,20 @@ void SQLDocument::finishLoadWhenWhole()
     const PendingLoad load = *m_pendingLoad;
     m_pendingLoad.reset();
     queryTextLoaded(load.kind, load.caret, load.hasCopy, load.recovered, load.recorded, load.record);
-    // The saves asked for meanwhile, in order.
+    // The saves (and a close's question) asked for meanwhile, in order.
+    runAfterLoad();
+}
+
+void SQLDocument::whenLoaded(const std::function<void()>& action)
+{
+    if (m_loading || isLoadingText())
+        m_afterLoad.append(action);
+    else
+        action();
+}
+
+void SQLDocument::runAfterLoad()
+{
     const QList<std::function<void()>> waiting = std::exchange(m_afterLoad, {});
     const QPointer<SQLDocument> self(this);
     for (const std::function<void()>& action : waiting) {
@@ -1124,14 +1215,6 @@ void SQLDocument::finishLoadWhenWhole()
             return;
         action();
     }
-}
-
-void SQLDocument::whenLoaded(const std::function<void()>& action)
-{
-    if (isLoadingText())
-        m_afterLoad.append(action);
-    else
-        action();
 }
 
 void SQLDocument::queryTextLoaded(LoadKind kind, qint64 caret, bool hasCopy, const QString& recovered,

@@ -3,6 +3,7 @@
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Documents/ScriptFileFormat.h>
 #include <QBSharedOSX/Tabs/TabDocument.h>
+#include <QBCore/Platform/QBDispatch.h>
 
 #include <QDateTime>
 #include <QString>
@@ -114,6 +115,15 @@ public:
     // in its temporary copy. Nothing with autosave files off. The user's file
     // is never written here.
     bool autosave(QBError* error = nullptr);
+    // The autosave after an edit: a long script's recovery copy is written
+    // off the main thread from a snapshot of its text (the clean copy and
+    // the part edited since), the main thread only taking the snapshot;
+    // false when there was nothing to write that way, and autosave() did
+    // what there was to do. Later writes, removals of the copy, the quit
+    // and closing wait for it.
+    bool autosaveInBackground();
+    // Scripts of at least this many characters have their copy written so.
+    static constexpr qsizetype backgroundAutosaveLength = 1024 * 1024;
     // The file is there and is not as this document last read or wrote it.
     bool fileChangedElsewhere() const;
     // The name the save panel proposes.
@@ -180,6 +190,7 @@ private:
     void finishLoadWhenWhole();
     // Runs the action now, or once a load under way has finished.
     void whenLoaded(const std::function<void()>& action);
+    void runAfterLoad();
     // The file's text is whole in the tab: what an open or a reload does next.
     void queryTextLoaded(LoadKind kind, qint64 caret, bool hasCopy, const QString& recovered, RecordedFile recorded,
                          const QByteArray& record);
@@ -208,7 +219,12 @@ private:
     // The tab's text as it is now becomes the saved text.
     void takeSavedText();
 
+    // Waits for the recovery copy being written off the main thread.
+    void settleRecoveryWrites() const;
+
     QTimer* m_autosaveTimer;
+    // Writes the recovery copies of a long script, one after another.
+    QBDispatch::QueuePtr m_recoveryWrites;
     std::optional<FileState> m_fileState;
     bool m_quitting = false;
     // A recovery copy is being offered: nothing writes or deletes it meanwhile.
@@ -235,6 +251,8 @@ private:
     };
     std::optional<PendingLoad> m_pendingLoad;
     QList<std::function<void()>> m_afterLoad;
+    // A close question waits for the load, which then goes in at once.
+    bool m_closeWaitsForLoad = false;
     bool m_fileDeleted = false;
     bool m_loading = false;
     // Restored text made from an older state of the file than the one on

@@ -233,11 +233,9 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
     connect(view, &QBTextView::textFilled, this, [this] {
         const std::optional<bool> find = m_findWhenWhole;
         m_findWhenWhole.reset();
-        if (!isVisible())
-            return;
         if (find)
             findNext(*find);
-        else
+        else if (isVisible())
             updateCount();
     });
     hide();
@@ -264,6 +262,7 @@ void QBTextFindBar::showBar(bool replacing)
 void QBTextFindBar::hideBar()
 {
     hide();
+    m_findWhenWhole.reset();
     m_searchedText.clear();
     m_hasSearchedText = false;
     m_status->clear();

@@ -139,7 +139,12 @@ void QBTextView::setFillingText(bool filling)
         return;
     }
     setReadOnly(m_readOnlyBeforeFill);
-    Q_EMIT textFilled();
+    // On the next turn, once its owner has settled the whole text (the
+    // caret, the keys typed meanwhile).
+    QTimer::singleShot(0, this, [this] {
+        if (!m_fillingText)
+            Q_EMIT textFilled();
+    });
 }
 
 void QBTextView::initializeNotifications()

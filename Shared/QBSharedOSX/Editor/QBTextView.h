@@ -97,7 +97,7 @@ public:
     void setString(const QString& string);
     // A long text still going in a piece at a time: not whole yet, so
     // nothing may edit or search it; the view is read-only meanwhile, and
-    // textFilled() follows the last piece.
+    // textFilled() follows the last piece on the next turn of the event loop.
     bool isFillingText() const { return m_fillingText; }
     void setFillingText(bool filling);
 

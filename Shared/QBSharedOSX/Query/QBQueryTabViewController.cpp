@@ -1,4 +1,5 @@
 #include "Query/QBQueryTabViewController.h"
+#include <QBNXMultiCursorTextView/View/QBNXDocumentTextSource.h>
 
 #include "Query/QBQueryStatusTexts.h"
 #include "Tree/QBDatabaseTreeViewController.h"
@@ -468,6 +469,31 @@ bool QBQueryTabViewController::queryTextIs(const QString& text)
     if (editor && text.constData() == m_cleanQueryText.constData() && text.size() == m_cleanQueryText.size())
         return textIsClean(editor);
     return currentQuery() == text;
+}
+
+std::function<QString()> QBQueryTabViewController::queryTextSnapshot() const
+{
+    QBTextView* editor = queryTextView();
+    if (!editor)
+        return TabViewController::queryTextSnapshot();
+    // Before and after the part edited since the clean text was taken, the
+    // text is the clean text's own beginning and end.
+    const qint64 length = editor->textLength();
+    const QBRange changed = editor->changedSinceReference();
+    const qint64 prefix = changed.location;
+    const qint64 suffix = length - changed.end();
+    if (prefix < 0 || suffix < 0 || prefix + suffix > m_cleanQueryText.size())
+        return TabViewController::queryTextSnapshot();
+    const QString clean = m_cleanQueryText;
+    const QString middle = QBNXDocumentTextSource(editor->document()).mid(changed.location, changed.length);
+    return [clean, middle, prefix, suffix] {
+        QString text;
+        text.reserve(prefix + middle.size() + suffix);
+        text += QStringView(clean).left(prefix);
+        text += middle;
+        text += QStringView(clean).right(suffix);
+        return text;
+    };
 }
 
 void QBQueryTabViewController::focusQuery()

@@ -92,6 +92,7 @@ public:
     // For the clean text itself (shared, as cleanQueryText() gives it), only
     // the part edited since it was taken is read.
     bool queryTextIs(const QString& text) override;
+    std::function<QString()> queryTextSnapshot() const override;
     QString currentSQL() const { return currentQuery(); }
     void setQueryText(const QString& text) override;
     // A text longer than loadInPiecesLength goes in a piece at a time: its
@@ -441,6 +442,7 @@ private:
     bool m_loadingPiece = false;
     void loadNextPieces(bool all);
     void queueNextPieces();
+    void dropQueryTextStart();
     QString m_serverPickerDisplay;
     std::shared_ptr<QBQueryLoader> m_internalQueryLoader;
     // Hands a loader's text to the tab on the main thread, or to nobody once it is gone.

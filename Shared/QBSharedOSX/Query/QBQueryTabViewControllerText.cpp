@@ -160,8 +160,9 @@ void QBQueryTabViewController::loadQueryText(const QString& text, const std::fun
         queueNextPieces();
         return;
     }
-    // A load over one still going in (or a start the text does not begin
-    // with): the earlier one ends first.
+    // A start the text does not begin with goes; a load still going in
+    // ends first.
+    dropQueryTextStart();
     finishLoadingQueryText();
     if (!editor || text.size() <= loadInPiecesLength) {
         TabViewController::loadQueryText(text, whole);
@@ -194,9 +195,24 @@ void QBQueryTabViewController::queueNextPieces()
     });
 }
 
+void QBQueryTabViewController::dropQueryTextStart()
+{
+    if (!m_textLoad || !m_textLoad->start)
+        return;
+    const std::unique_ptr<TextLoad> start = std::move(m_textLoad);
+    setFileStatus(QString(), QString());
+    setProcessing(false);
+    if (QBTextView* editor = queryTextView()) {
+        editor->setFillingText(false);
+        if (start->undoable)
+            editor->document()->setUndoRedoEnabled(true);
+    }
+}
+
 void QBQueryTabViewController::finishLoadingQueryText()
 {
-    if (m_textLoad && !m_loadingPiece)
+    // Only the start shown: the text itself is still being read.
+    if (m_textLoad && !m_textLoad->start && !m_loadingPiece)
         loadNextPieces(true);
 }
 
@@ -298,9 +314,12 @@ void QBQueryTabViewController::doSetCurrentQuery(const QString& text)
 void QBQueryTabViewController::doSetCurrentQuery(const QString& text, QBRange replaceRange)
 {
     loadViewIfNeeded();
-    // Any other text over a load still going in: the rest of it first.
-    if (!m_loadingPiece)
+    // Any other text over a load still going in: the rest of it first (a
+    // start alone shown goes).
+    if (!m_loadingPiece) {
+        dropQueryTextStart();
         finishLoadingQueryText();
+    }
     QBTextView* editor = queryTextView();
     if (!editor)
         return;

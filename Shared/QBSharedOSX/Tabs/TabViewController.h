@@ -81,6 +81,14 @@ public:
         setQueryText(text);
         Q_EMIT queryChanged();
     }
+    // The text as it is now, taken cheaply on the main thread: a function
+    // any thread may then call for the whole text. A query tab reads only
+    // the part edited since its clean copy, which it shares.
+    virtual std::function<QString()> queryTextSnapshot() const
+    {
+        const QString text = currentQuery();
+        return [text] { return text; };
+    }
     // Makes the text shown now the bottom of the undo history (a file as loaded).
     virtual void clearUndoHistory() {}
     // The text was saved: the next change typed is an undo step of its own.
