@@ -13,7 +13,8 @@
 // search of the find bar over it (the count of matches as the word's last
 // letter is typed, then the next one selected; and, apart, its first letter,
 // when the bar reads the text it searches), against `grep -c` of the same
-// word over the file, within 2 times.
+// word over the file, within 2 times; and the main thread's part of its
+// autosave after an edit, against writing its copy on the spot.
 #include "BenchSupport.h"
 #include "DumpScript.h"
 
@@ -357,10 +358,51 @@ void FindInFiftyMegabyteFile(benchmark::State& state)
     state.counters["last_matches"] = double(found);
 }
 
+// The autosave of the 50 MB dump after an edit: what the main thread spends
+// on it (the snapshot of the text; the copy is encoded and written on a
+// worker), against writing the copy on the spot as autosave() does (the
+// text read out of the editor, encoded and written), within 0.1 times.
+void AutosaveFiftyMegabyteFile(benchmark::State& state)
+{
+    const QString path = dumpFile();
+    ScriptWindow window;
+    SQLDocument* document = nullptr;
+    if (window.open(path, &document) < 0 || !document) {
+        state.SkipWithError("the file did not open");
+        return;
+    }
+    QBTextView* view = qobject_cast<QBQueryTabViewController*>(document->tabViewController())->queryTextView();
+    double backgroundSeconds = 0;
+    double onTheSpotSeconds = 0;
+    for (auto _ : state) {
+        view->setSelectedRange(QBNXRange{view->textLength() / 2, 0});
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(view, &press);
+        auto start = std::chrono::steady_clock::now();
+        if (!document->autosaveInBackground()) {
+            state.SkipWithError("the copy was not written off the main thread");
+            return;
+        }
+        const double background = BenchSupport::secondsSince(start);
+        backgroundSeconds += background;
+        state.SetIterationTime(background);
+        // The baseline, once the worker's copy is written (autosave() waits for it first).
+        document->autosave();
+        start = std::chrono::steady_clock::now();
+        document->autosave();
+        onTheSpotSeconds += BenchSupport::secondsSince(start);
+    }
+    const double runs = double(state.iterations());
+    state.counters["main_thread_ms"] = backgroundSeconds * 1000.0 / runs;
+    state.counters["on_the_spot_ms"] = onTheSpotSeconds * 1000.0 / runs;
+    state.counters["ratio_main_thread_vs_on_the_spot"] = onTheSpotSeconds > 0 ? backgroundSeconds / onTheSpotSeconds : 0;
+}
+
 } // namespace
 
 BENCHMARK(OpenFiftyMegabyteFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(FindInFiftyMegabyteFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(AutosaveFiftyMegabyteFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(OpenTenMegabyteScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(TypeAtEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50)->Repetitions(3);
 BENCHMARK(TypeAtMiddle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50)->Repetitions(3);

@@ -1430,3 +1430,47 @@ TEST_F(QueryTabFileTest, ATabClosedWhileItsScriptFillsInLosesNoKey)
         m_tabs.closeAllTabs();
     }
 }
+
+// An edited long script's recovery copy is written off the main thread from
+// a snapshot of its text: the copy is the whole edited text, an edit made
+// after the snapshot waits for the next copy, and closing the tab while the
+// copy is written leaves no copy behind.
+TEST_F(QueryTabFileTest, ALongScriptsRecoveryCopyIsWrittenOffTheMainThread)
+{
+    const QByteArray contents = longScriptFor("-- dump", "\n");
+    const QString path = m_folder.filePath(QStringLiteral("autosaved.sql"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(contents) == contents.size());
+    }
+    QBError error;
+    SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+    ASSERT_TRUE(document);
+    QSignalSpy loaded(document, &SQLDocument::queryLoaded);
+    m_tabs.addTabForDocument(document);
+    ASSERT_TRUE(loaded.wait(120000));
+    QBTextView* editor = editorOf(document);
+    const QString copy = document->recoveryCopyPath();
+    // Nothing edited: nothing to write off the main thread.
+    EXPECT_FALSE(document->autosaveInBackground());
+    // Edits at the start, in the middle and at the end.
+    editor->setSelectedRange(QBNXRange{0, 0});
+    QTest::keyClicks(editor, QStringLiteral("-- first "));
+    editor->setSelectedRange(QBNXRange{editor->textLength() / 2, 0});
+    QTest::keyClicks(editor, QStringLiteral("middle"));
+    editor->setSelectedRange(QBNXRange{editor->textLength(), 0});
+    QTest::keyClicks(editor, QStringLiteral("-- last"));
+    const QString edited = editor->string();
+    ASSERT_TRUE(document->autosaveInBackground());
+    QTest::keyClicks(editor, QStringLiteral(" and after"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return MorrowTest::fileContents(copy) == edited.toUtf8(); }));
+    EXPECT_EQ(MorrowTest::fileContents(path), contents);
+    // Written again and closed at once: the close waits for the copy, then deletes it.
+    ASSERT_TRUE(document->autosaveInBackground());
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertFirstButtonReturn + 2; // Don't Save
+    m_tabs.closeAllTabs();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(MorrowTest::fileContents(path), contents);
+}
