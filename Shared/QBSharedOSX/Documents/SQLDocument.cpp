@@ -601,6 +601,11 @@ void SQLDocument::checkFileOnDisk()
 
 void SQLDocument::saveDocument()
 {
+    // Keys typed while the text goes in are kept too: the rest of a text
+    // read already goes in at once, and they follow.
+    const auto* holder = static_cast<const LoadingKeyHolder*>(m_heldKeys);
+    if (isLoadingText() && holder && holder->holdsKeys())
+        tabViewController()->finishLoadingQueryText();
     m_autosaveTimer->stop();
     QBError error;
     if (!autosave(&error))

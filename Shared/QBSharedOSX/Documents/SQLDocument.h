@@ -67,7 +67,8 @@ public:
 
     bool isDocumentEdited() const override;
     void canCloseDocument(const std::function<void(bool shouldClose)>& answer) override;
-    // The quit's autosave: an edit still waiting for its autosave is written.
+    // The quit's autosave: an edit still waiting for its autosave is written
+    // (keys typed while a long text goes in included, once it is read).
     void saveDocument() override;
     // Where the unsaved text of the script with that file is kept: one copy
     // per file, named by a digest of its absolute path, in the state folder.

@@ -1474,3 +1474,30 @@ TEST_F(QueryTabFileTest, ALongScriptsRecoveryCopyIsWrittenOffTheMainThread)
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(MorrowTest::fileContents(path), contents);
 }
+
+// The quit's autosave while a long script fills in: the keys typed
+// meanwhile go into the whole text, and its recovery copy keeps them.
+TEST_F(QueryTabFileTest, AQuitWhileItsScriptFillsInKeepsTheKeysTyped)
+{
+    const QByteArray contents = longScriptFor("-- dump", "\n");
+    const QString path = m_folder.filePath(QStringLiteral("quit.sql"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(contents) == contents.size());
+    }
+    QBError error;
+    SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+    ASSERT_TRUE(document);
+    m_tabs.addTabForDocument(document);
+    QBTextView* editor = editorOf(document);
+    // The text is read (its digest too) and a third of it is in.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editor->textLength() > 1024 * 1024; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(document->isLoadingText());
+    QTest::keyClicks(editor, QStringLiteral("-- mine "));
+    document->saveDocument();
+    const QString typed = QStringLiteral("-- mine ") + editorTextOf(contents);
+    EXPECT_FALSE(document->isLoadingText());
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(MorrowTest::fileContents(document->recoveryCopyPath()) == typed.toUtf8());
+    EXPECT_EQ(MorrowTest::fileContents(path), contents);
+}
