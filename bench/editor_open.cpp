@@ -8,11 +8,13 @@
 // baseline in one run: opened as a script file in a query tab (read on the
 // worker, decoded, put in the editor) to the first paint that shows its
 // text, against reading and decoding the file alone, within 2 times (and
-// the memory the open tab holds per byte of the file); and a
+// the memory the open tab holds per byte of the file, and the time until
+// its whole text is in, which goes in a piece at a time); and a
 // search of the find bar over it (the count of matches as the word's last
 // letter is typed, then the next one selected; and, apart, its first letter,
 // when the bar reads the text it searches), against `grep -c` of the same
-// word over the file, within 2 times.
+// word over the file, within 2 times; and the main thread's part of its
+// autosave after an edit, against writing its copy on the spot.
 #include "BenchSupport.h"
 #include "DumpScript.h"
 
@@ -217,14 +219,18 @@ struct ScriptWindow {
         tabs.closeAllTabs();
         SQLDocument::setTabFactory({});
     }
-    // Opens the file in a tab; the seconds to the first paint of its text.
-    double open(const QString& path, SQLDocument** opened = nullptr)
+    // Opens the file in a tab; the seconds to the first paint of its text,
+    // and when asked for, to its whole text in the editor (a long one goes
+    // in a piece at a time after its first screen).
+    double open(const QString& path, SQLDocument** opened = nullptr, double* whole = nullptr)
     {
         const auto start = std::chrono::steady_clock::now();
         QBError error;
         SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
         if (!document)
             return -1;
+        bool loaded = false;
+        QObject::connect(document, &SQLDocument::queryLoaded, &tabs, [&loaded] { loaded = true; });
         tabs.addTabForDocument(document);
         auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
         if (!tab)
@@ -236,6 +242,10 @@ struct ScriptWindow {
         while (watcher.seconds < 0 && waited.elapsed() < 120000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         tab->queryTextView()->viewport()->removeEventFilter(&watcher);
+        while (!loaded && waited.elapsed() < 120000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (whole)
+            *whole = loaded ? BenchSupport::secondsSince(start) : -1;
         if (opened)
             *opened = document;
         return watcher.seconds;
@@ -247,6 +257,7 @@ void OpenFiftyMegabyteFile(benchmark::State& state)
     const QString path = dumpFile();
     double readSeconds = 0;
     double openSeconds = 0;
+    double wholeSeconds = 0;
     qint64 length = 0;
     for (auto _ : state) {
         // The baseline: what reading and decoding the file takes.
@@ -263,8 +274,10 @@ void OpenFiftyMegabyteFile(benchmark::State& state)
         text.squeeze();
         const long long before = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
         ScriptWindow window;
-        const double opened = window.open(path);
-        // What the open tab holds, per byte of the file.
+        double whole = 0;
+        const double opened = window.open(path, nullptr, &whole);
+        wholeSeconds += whole;
+        // What the open tab holds, per byte of the file, once it is whole.
         const long long after = BenchSupport::statusKilobytes("VmRSS") - BenchSupport::lazyFreeKilobytes();
         state.counters["memory_bytes_per_file_byte"] = double(after - before) * 1024.0 / double(QFileInfo(path).size());
         if (opened < 0) {
@@ -277,6 +290,7 @@ void OpenFiftyMegabyteFile(benchmark::State& state)
     const double runs = double(state.iterations());
     state.counters["read_decode_ms"] = readSeconds * 1000.0 / runs;
     state.counters["open_to_paint_ms"] = openSeconds * 1000.0 / runs;
+    state.counters["open_to_whole_text_ms"] = wholeSeconds * 1000.0 / runs;
     state.counters["ratio_open_vs_read"] = readSeconds > 0 ? openSeconds / readSeconds : 0;
     state.counters["length"] = double(length);
 }
@@ -344,10 +358,51 @@ void FindInFiftyMegabyteFile(benchmark::State& state)
     state.counters["last_matches"] = double(found);
 }
 
+// The autosave of the 50 MB dump after an edit: what the main thread spends
+// on it (the snapshot of the text; the copy is encoded and written on a
+// worker), against writing the copy on the spot as autosave() does (the
+// text read out of the editor, encoded and written), within 0.1 times.
+void AutosaveFiftyMegabyteFile(benchmark::State& state)
+{
+    const QString path = dumpFile();
+    ScriptWindow window;
+    SQLDocument* document = nullptr;
+    if (window.open(path, &document) < 0 || !document) {
+        state.SkipWithError("the file did not open");
+        return;
+    }
+    QBTextView* view = qobject_cast<QBQueryTabViewController*>(document->tabViewController())->queryTextView();
+    double backgroundSeconds = 0;
+    double onTheSpotSeconds = 0;
+    for (auto _ : state) {
+        view->setSelectedRange(QBNXRange{view->textLength() / 2, 0});
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(view, &press);
+        auto start = std::chrono::steady_clock::now();
+        if (!document->autosaveInBackground()) {
+            state.SkipWithError("the copy was not written off the main thread");
+            return;
+        }
+        const double background = BenchSupport::secondsSince(start);
+        backgroundSeconds += background;
+        state.SetIterationTime(background);
+        // The baseline, once the worker's copy is written (autosave() waits for it first).
+        document->autosave();
+        start = std::chrono::steady_clock::now();
+        document->autosave();
+        onTheSpotSeconds += BenchSupport::secondsSince(start);
+    }
+    const double runs = double(state.iterations());
+    state.counters["main_thread_ms"] = backgroundSeconds * 1000.0 / runs;
+    state.counters["on_the_spot_ms"] = onTheSpotSeconds * 1000.0 / runs;
+    state.counters["ratio_main_thread_vs_on_the_spot"] = onTheSpotSeconds > 0 ? backgroundSeconds / onTheSpotSeconds : 0;
+}
+
 } // namespace
 
 BENCHMARK(OpenFiftyMegabyteFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(FindInFiftyMegabyteFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(AutosaveFiftyMegabyteFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(OpenTenMegabyteScript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(TypeAtEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50)->Repetitions(3);
 BENCHMARK(TypeAtMiddle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50)->Repetitions(3);

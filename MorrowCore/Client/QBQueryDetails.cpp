@@ -1,5 +1,7 @@
 #include "QBQueryDetails.h"
 
+#include <QBCore/Extensions/StringCharacterCounting.h>
+
 QBQueryDetails::QBQueryDetails(const QString& targetQuery, quint64 lineNumberOffset, QBRange queryRange)
     : m_targetQuery(targetQuery), m_lineNumberOffset(lineNumberOffset), m_queryRange(queryRange)
 {
@@ -54,13 +56,10 @@ quint64 QBQueryDetails::editorLineOfLine(quint64 line, const QString& sentText) 
 {
     // The offset is the line of the statement's first text: the line breaks
     // in front of it, which a server counts too, are counted once.
-    quint64 leadingBreaks = 0;
-    for (const QChar c : sentText) {
-        if (c == u'\n')
-            ++leadingBreaks;
-        else if (c != u'\r')
-            break;
-    }
+    qsizetype breaks = 0;
+    while (breaks < sentText.size() && (sentText.at(breaks) == u'\n' || sentText.at(breaks) == u'\r'))
+        ++breaks;
+    const quint64 leadingBreaks = quint64(QBString::lineEnds(sentText, QBMakeRange(0, breaks)));
     const quint64 firstLine = m_lineNumberOffset >= leadingBreaks ? m_lineNumberOffset - leadingBreaks : 0;
     return firstLine + line;
 }

@@ -120,14 +120,14 @@ void QBQuerySplitter::calculateLineNumbers(QList<QBQueryDetailsPointer>& details
         const qint64 start = std::min<qint64>(statement->queryRange().location, textLength);
         quint64 offset = line;
         if (start > counted)
-            offset += QBString::instancesOfCharacter(text, u'\n', QBMakeRange(counted, start - counted));
-        // The line breaks at a statement's start count once, for it.
+            offset += QBString::lineEnds(text, QBMakeRange(counted, start - counted));
+        // The line breaks at a statement's start count once, for it; a CR,
+        // a CRLF and an LF each end a line (a script run from its file has
+        // the file's line ends).
         qint64 position = start;
-        while (position < textLength && (text.at(position) == u'\r' || text.at(position) == u'\n')) {
-            if (text.at(position) == u'\n')
-                ++offset;
+        while (position < textLength && (text.at(position) == u'\r' || text.at(position) == u'\n'))
             ++position;
-        }
+        offset += quint64(QBString::lineEnds(text, QBMakeRange(start, position - start)));
         statement->setLineNumberOffset(offset);
         counted = std::max(counted, position);
         line = offset;

@@ -3,6 +3,7 @@
 #include "Client/MorrowDBC.h"
 #include "SQL/QBQuerySplitter.h"
 #include "SQL/SQLHighlighter.h"
+#include <QBCore/Extensions/StringCharacterCounting.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QRegularExpression>
@@ -61,7 +62,7 @@ bool QBScriptFileReader::readPiece(QBError* error)
     // Never a replacement character or a cut statement sent for bytes the
     // encoding has no character for.
     const auto lineAt = [this](qsizetype position) {
-        return m_linesBefore + QStringView(m_pending).left(position).count(u'\n') + 1;
+        return m_linesBefore + QBString::lineEnds(m_pending, QBMakeRange(0, position)) + 1;
     };
     if (m_decoder.hasError()) {
         QBSetError(error, QBError::withDescription(kScriptFileReaderErrorDomain, -1,
@@ -109,7 +110,7 @@ void QBScriptFileReader::readOnAfter(qsizetype index, bool backslashEscapes)
     // After the last statement of a piece the rest is still unsplit.
     if (handed.restart < 0)
         return;
-    m_linesBefore = m_lastTextLine + QStringView(m_lastText).left(handed.restart).count(u'\n');
+    m_linesBefore = m_lastTextLine + QBString::lineEnds(m_lastText, QBMakeRange(0, handed.restart));
     m_pending = m_lastText.mid(handed.restart) + m_pending;
     m_runDelimiter = handed.delimiter;
     m_delimiterLine = handed.delimiter == QLatin1String(";") ? QString() : QStringLiteral("DELIMITER %1\n").arg(handed.delimiter);
@@ -156,7 +157,7 @@ bool QBScriptFileReader::next(QList<QBQueryDetailsPointer>* statements, QBError*
             m_delimiterLine = delimiter == QLatin1String(";") ? QString() : QStringLiteral("DELIMITER %1\n").arg(delimiter);
         }
         m_pending = text.mid(lastStart);
-        m_linesBefore = m_lastTextLine + QStringView(text).left(lastStart).count(u'\n');
+        m_linesBefore = m_lastTextLine + QBString::lineEnds(text, QBMakeRange(0, lastStart));
         m_atEndSplit = false;
         *statements = split;
         return true;

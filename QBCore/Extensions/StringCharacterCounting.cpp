@@ -20,6 +20,18 @@ qint64 instancesOfCharacter(const QString& text, char16_t character)
     return instancesOfCharacter(text, character, QBMakeRange(0, text.size()));
 }
 
+qint64 lineEnds(const QString& text, QBRange range)
+{
+    const auto [start, end] = clamped(text, range);
+    const QStringView part = QStringView(text).mid(start, end - start);
+    qint64 count = part.count(u'\n');
+    for (qsizetype at = part.indexOf(u'\r'); at >= 0; at = part.indexOf(u'\r', at + 1)) {
+        const qint64 next = start + at + 1;
+        count += next >= text.size() || text.at(next) != u'\n';
+    }
+    return count;
+}
+
 qint64 instancesOfCharacter(const QString& text, char16_t character, QBRange range)
 {
     const auto [start, end] = clamped(text, range);

@@ -240,3 +240,73 @@ TEST(QBScriptFileReader, StatementsKeepTheirFileLinesAndBadBytesStopTheReading)
         EXPECT_FALSE(handed.join(QString()).contains(QChar(u'\0')));
     }
 }
+
+// A script's lines end in LFs, CRs or CRLFs: each statement read from the
+// file keeps its line either way, in pieces of any size, a CRLF cut between
+// two pieces (the 1 MB ones a run reads too) counting once, and an error
+// names its line.
+TEST(QBScriptFileReader, StatementsKeepTheirLinesWhateverTheLineEnds)
+{
+    const QStringList lines = {QStringLiteral("SELECT 1;"), QString(), QStringLiteral("-- two"),
+                               QStringLiteral("-- comments"), QStringLiteral("INSERT INTO t VALUES ('a"),
+                               QStringLiteral("b');"), QStringLiteral("SELECT 3;")};
+    // A first line that puts the CRLF after the first statement across the
+    // first megabyte's end.
+    const QString padding = QStringLiteral("-- ") + QString((1 << 20) - 3 - 12, u'p');
+    const auto dbc = std::make_shared<ScriptedDBC>();
+    const auto linesOf = [](const QList<QBQueryDetailsPointer>& statements, QStringList* read) {
+        for (const QBQueryDetailsPointer& details : statements) {
+            QString text = details->targetQuery().trimmed();
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+            *read << QStringLiteral("%1:%2").arg(details->lineNumberOffset()).arg(text.right(40));
+        }
+    };
+    const struct {
+        const char* name;
+        QString lineEnd;
+    } forms[] = {{"LF", QStringLiteral("\n")}, {"CR", QStringLiteral("\r")}, {"CRLF", QStringLiteral("\r\n")}};
+    const struct {
+        const char* name;
+        QStringList lines;
+        QList<qint64> pieces;
+    } scripts[] = {
+        {"short", lines, {1, 2, 7, 1 << 20}},
+        {"over a megabyte", QStringList{padding} + lines, {1 << 20}},
+    };
+    QTemporaryDir folder;
+    for (const auto& script : scripts) {
+        // What the splitter makes of the text as the editor has it.
+        const std::shared_ptr<QBQuerySplitter> splitter = dbc->createQuerySplitter(true);
+        splitter->setQueryToSplit(script.lines.join(u'\n') + u'\n');
+        QStringList expected;
+        linesOf(splitter->splitQueries(), &expected);
+        ASSERT_EQ(expected.size(), 3) << expected.join(u'|').toStdString();
+        const QString nul = QStringLiteral("NUL character on line %1").arg(script.lines.size() + 1);
+        for (const auto& form : forms) {
+            const QString text = script.lines.join(form.lineEnd) + form.lineEnd;
+            if (script.lines.first() == padding && form.lineEnd.size() == 2) {
+                ASSERT_EQ(text.indexOf(QStringLiteral("SELECT 1;")) + 9, (1 << 20) - 1);
+            }
+            for (const qint64 pieceBytes : script.pieces) {
+                SCOPED_TRACE(std::string(script.name) + " " + form.name + " " + std::to_string(pieceBytes));
+                QBScriptFileReader reader(readerScriptFile(folder, text), dbc, pieceBytes);
+                QStringList read;
+                QList<QBQueryDetailsPointer> statements;
+                QBError error;
+                do {
+                    ASSERT_TRUE(reader.next(&statements, &error)) << error.localizedDescription().toStdString();
+                    linesOf(statements, &read);
+                } while (!statements.isEmpty());
+                EXPECT_EQ(read.join(u'|').toStdString(), expected.join(u'|').toStdString());
+                // A NUL on the line after them stops the reading there.
+                QBScriptFileReader stopped(readerScriptFile(folder, text + QStringLiteral("SELECT '\0';") + form.lineEnd), dbc,
+                                           pieceBytes);
+                bool ok = true;
+                while ((ok = stopped.next(&statements, &error)) && !statements.isEmpty()) {
+                }
+                EXPECT_FALSE(ok);
+                EXPECT_TRUE(error.localizedDescription().contains(nul)) << error.localizedDescription().toStdString();
+            }
+        }
+    }
+}

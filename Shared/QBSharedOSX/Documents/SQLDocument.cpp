@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -137,6 +138,8 @@ public:
         editor->installEventFilter(this);
     }
 
+    bool holdsKeys() const { return !m_events.empty(); }
+
     void replay()
     {
         if (!m_editor)
@@ -164,6 +167,22 @@ private:
     QPointer<QWidget> m_editor;
     std::vector<std::unique_ptr<QEvent>> m_events;
 };
+
+// The first lines of a file when its first bytes are ASCII, which reads as
+// the same text in UTF-8, Windows-1252 and Latin-1 alike (and has no byte
+// of a mark nor a NUL); empty otherwise. A screen's worth and more.
+QString scriptFileStart(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray start = file.read(16 * 1024);
+    const bool ascii = std::all_of(start.cbegin(), start.cend(), [](char c) { return c > 0; });
+    const qsizetype lineEnd = start.lastIndexOf('\n');
+    if (!ascii || lineEnd < 0)
+        return QString();
+    return QString::fromLatin1(start.left(lineEnd + 1));
+}
 
 std::atomic<qint64>& maximumScriptSizeSetting()
 {
@@ -198,12 +217,14 @@ SQLDocument::SQLDocument(QObject* parent)
     m_autosaveTimer->setInterval(autosaveDelayMs);
     connect(m_autosaveTimer, &QTimer::timeout, this, [this] {
         QBError error;
-        if (!autosave(&error))
+        if (!autosaveInBackground() && !autosave(&error))
             QBLog(QStringLiteral("Autosave failed: %1").arg(error.localizedDescription()));
     });
-    // An autosave still waiting is made before the application ends.
+    // An autosave still waiting is made before the application ends, and
+    // one being written is finished.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         m_quitting = true;
+        settleRecoveryWrites();
         if (!m_autosaveTimer->isActive())
             return;
         m_autosaveTimer->stop();
@@ -225,7 +246,16 @@ SQLDocument::SQLDocument(QObject* parent)
         m_autosaveURL = QUrl::fromLocalFile(QDir(folder).filePath(name));
 }
 
-SQLDocument::~SQLDocument() = default;
+SQLDocument::~SQLDocument()
+{
+    settleRecoveryWrites();
+}
+
+void SQLDocument::settleRecoveryWrites() const
+{
+    if (m_recoveryWrites)
+        m_recoveryWrites->sync([] {});
+}
 
 SQLDocument* SQLDocument::makeForURL(const QUrl& url, QBError* error)
 {
@@ -324,6 +354,7 @@ void SQLDocument::setFileURL(const QUrl& url)
         return;
     }
     QBLog(QStringLiteral("setFileURL called (%1).").arg(orNil(url)));
+    settleRecoveryWrites();
     const QString previousCopy = recoveryCopyPath();
     TabDocument::setFileURL(url);
     // A renamed file keeps its unsaved text.
@@ -377,6 +408,7 @@ QString SQLDocument::recoveryRecordPathFor(const QString& copyPath)
 
 void SQLDocument::removeRecoveryCopy() const
 {
+    settleRecoveryWrites();
     removeRecoveryCopyAt(recoveryCopyPath());
 }
 
@@ -544,7 +576,8 @@ void SQLDocument::updateFileStatus()
 void SQLDocument::checkFileOnDisk()
 {
     const QString path = fileURL().toLocalFile();
-    if (path.isEmpty() || !m_hasLoaded || m_loading || m_offeringRecoveredText || isClosed() || !tabViewController())
+    if (path.isEmpty() || !m_hasLoaded || m_loading || isLoadingText() || m_offeringRecoveredText || isClosed()
+        || !tabViewController())
         return;
     const bool wasDeleted = m_fileDeleted;
     m_fileDeleted = !QFileInfo::exists(path);
@@ -568,6 +601,11 @@ void SQLDocument::checkFileOnDisk()
 
 void SQLDocument::saveDocument()
 {
+    // Keys typed while the text goes in are kept too: the rest of a text
+    // read already goes in at once, and they follow.
+    const auto* holder = static_cast<const LoadingKeyHolder*>(m_heldKeys);
+    if (isLoadingText() && holder && holder->holdsKeys())
+        tabViewController()->finishLoadingQueryText();
     m_autosaveTimer->stop();
     QBError error;
     if (!autosave(&error))
@@ -576,6 +614,25 @@ void SQLDocument::saveDocument()
 
 void SQLDocument::canCloseDocument(const std::function<void(bool shouldClose)>& answer)
 {
+    // Keys typed while the text goes in are unsaved work: the rest goes in
+    // at once, they follow, and the question, asked once the load is done,
+    // counts them.
+    const auto* holder = static_cast<const LoadingKeyHolder*>(m_heldKeys);
+    if ((m_loading || isLoadingText()) && holder && holder->holdsKeys()) {
+        tabViewController()->finishLoadingQueryText();
+        if (m_loading || isLoadingText()) {
+            // The text, once read, goes in at once too.
+            m_closeWaitsForLoad = true;
+            const QPointer<SQLDocument> self(this);
+            whenLoaded([self, answer] {
+                if (self)
+                    self->canCloseDocument(answer);
+                else
+                    answer(true);
+            });
+            return;
+        }
+    }
     // Deleted while the window had the focus: the question must know.
     if (m_hasLoaded && !m_fileDeleted && !fileURL().isEmpty() && !QFileInfo::exists(fileURL().toLocalFile()))
         checkFileOnDisk();
@@ -588,6 +645,9 @@ void SQLDocument::canCloseDocument(const std::function<void(bool shouldClose)>& 
 
 QByteArray SQLDocument::dataOfType(const QString&) const
 {
+    // Still going in: the tab holds part of it, and the file's text is all of it.
+    if (isLoadingText())
+        return m_fileFormat.encode(withEditorLineEnds(m_savedText));
     return tabViewController() ? m_fileFormat.encode(tabViewController()->currentQuery()) : QByteArray();
 }
 
@@ -599,6 +659,12 @@ bool SQLDocument::writeSafelyToURL(const QUrl& url, const QString& typeName, Sav
               .arg(orNil(fileURL())));
     if (!MorrowAppStateHelper::sharedInstance().hasRestoredState()) {
         QBSetError(error, QBError::withDescription(QString(), 0, QStringLiteral("Cannot save until state has been restored.")));
+        return false;
+    }
+    // Never part of the text: the saves wait for it to be whole.
+    if (isLoadingText()) {
+        QBSetError(error, QBError::withDescription(QStringLiteral("NSCocoaErrorDomain"), 512,
+                                                   QStringLiteral("The script is still loading.")));
         return false;
     }
     if (typeName != QStringLiteral("SQLDocument")) {
@@ -663,6 +729,7 @@ bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* e
 {
     QBLog(QStringLiteral("Calling saveToUrl: %1, type: %2 saveOperation: %3").arg(orNil(url), typeName()).arg(int(operation)));
     // The text is in the file now: the copy kept for it has served its purpose.
+    settleRecoveryWrites();
     const QString previousCopy = recoveryCopyPath();
     // Saving a text that is the file's as it was read writes nothing: the
     // file stays byte for byte as it is, with its time.
@@ -702,6 +769,16 @@ bool SQLDocument::saveToURL(const QUrl& url, SaveOperation operation, QBError* e
 
 void SQLDocument::saveWithCompletion(const std::function<void(bool saved)>& completion)
 {
+    if (isLoadingText()) {
+        const QPointer<SQLDocument> self(this);
+        whenLoaded([self, completion] {
+            if (self)
+                self->saveWithCompletion(completion);
+            else if (completion)
+                completion(false);
+        });
+        return;
+    }
     if (fileURL().isEmpty()) {
         saveDocumentAs(completion);
         return;
@@ -764,6 +841,16 @@ void SQLDocument::askAboutOutsideChange(const std::function<void(bool saved)>& c
 
 void SQLDocument::saveDocumentAs(const std::function<void(bool saved)>& completion, const QString& proposedName)
 {
+    if (isLoadingText()) {
+        const QPointer<SQLDocument> self(this);
+        whenLoaded([self, completion, proposedName] {
+            if (self)
+                self->saveDocumentAs(completion, proposedName);
+            else if (completion)
+                completion(false);
+        });
+        return;
+    }
     QBLog(QStringLiteral("SQLDocument saveDocumentAs:"));
     QBLog(QStringLiteral("SQLDocument::prepareSavePanel entered"));
     QBSavePanelOptions options;
@@ -811,7 +898,8 @@ void SQLDocument::customSaveDocumentAs()
 
 bool SQLDocument::autosave(QBError* error)
 {
-    if (!autosavesInPlace())
+    // The text going in is the file's own: nothing to keep yet.
+    if (!autosavesInPlace() || isLoadingText())
         return true;
     const bool edited = TabDocument::isDocumentEdited() || isDocumentEdited();
     if (fileURL().isEmpty()) {
@@ -833,6 +921,8 @@ bool SQLDocument::autosave(QBError* error)
         QBSetError(error, QBError::withDescription(QString(), 0, QStringLiteral("Cannot save until state has been restored.")));
         return false;
     }
+    // After the copy being written off the main thread: this one is newer.
+    settleRecoveryWrites();
     QString message;
     QBError folderError;
     const QString copy = TabRecoveryFiles::recoveryCopyPathFor(fileURL().toLocalFile(), &folderError);
@@ -857,6 +947,46 @@ bool SQLDocument::autosave(QBError* error)
     return true;
 }
 
+bool SQLDocument::autosaveInBackground()
+{
+    TabViewController* tab = tabViewController();
+    QPlainTextEdit* editor = tab ? tab->queryEditor() : nullptr;
+    // What autosave() does on the spot: an untitled script's copy, a short
+    // text, nothing to keep or a copy to remove, and every error.
+    if (!autosavesInPlace() || isLoadingText() || fileURL().isEmpty() || m_offeringRecoveredText || !editor
+        || editor->document()->characterCount() < backgroundAutosaveLength
+        || !(TabDocument::isDocumentEdited() || isDocumentEdited())
+        || !MorrowAppStateHelper::sharedInstance().hasRestoredState())
+        return false;
+    const QString copy = TabRecoveryFiles::recoveryCopyPathFor(fileURL().toLocalFile());
+    if (copy.isEmpty())
+        return false;
+    if (!m_recoveryWrites)
+        m_recoveryWrites = QBDispatch::createSerialQueue(QStringLiteral("com.morrow.bench.recovery-copy"));
+    // The record first, as autosave() writes them; the copy is the
+    // editor's text in UTF-8, joined and encoded on the worker.
+    const std::function<QString()> text = tab->queryTextSnapshot();
+    const QByteArray record = recoveryRecord();
+    const QString file = fileURL().toLocalFile();
+    const QPointer<QObject> self(this);
+    m_recoveryWrites->async([self, copy, record, text, file] {
+        QString message;
+        const bool written = TabRecoveryFiles::writePrivateFile(recoveryRecordPathFor(copy), record, &message)
+                             && TabRecoveryFiles::writePrivateFile(copy, text().toUtf8(), &message);
+        if (!written)
+            QBLog(QStringLiteral("Could not write the recovery copy of %1: %2").arg(file, message));
+        fc_executeOnMainThread(self, [self, written, message] {
+            auto* document = qobject_cast<SQLDocument*>(self.data());
+            if (!document || (written && document->m_recoveryProblem.isEmpty()))
+                return;
+            // Said in the tab: the text is not kept anywhere but here until saved.
+            document->m_recoveryProblem = written ? QString() : message;
+            document->updateFileStatus();
+        });
+    });
+    return true;
+}
+
 QString SQLDocument::proposedSaveName() const
 {
     if (!fileURL().isEmpty())
@@ -875,6 +1005,7 @@ void SQLDocument::close()
                 askNextRecoveryQuestion();
         });
     m_autosaveTimer->stop();
+    settleRecoveryWrites();
     if (tabViewController())
         tabViewController()->cleanup();
     // A tab closed by the user leaves nothing to recover; one still open at
@@ -885,6 +1016,11 @@ void SQLDocument::close()
     if (!copy.isEmpty() && QFileInfo::exists(copy))
         QFile::remove(copy);
     TabDocument::close();
+}
+
+bool SQLDocument::isLoadingText() const
+{
+    return m_pendingLoad || (tabViewController() && tabViewController()->isLoadingQueryText());
 }
 
 void SQLDocument::loadQueryFromFileIfNeeded()
@@ -919,12 +1055,32 @@ void SQLDocument::loadFromFile(LoadKind kind)
             if (start.open(QIODevice::ReadOnly))
                 format = ScriptFileFormat::ofStart(start.read(64 * 1024));
         }
-        QByteArray digest;
-        const bool read = !tooLarge && readScriptFile(path, &text, &errorMessage, nullptr, &format, &digest);
+        // A long script's first screen shows while the whole of it is read.
+        if (kind == LoadKind::Open && !tooLarge && size > QBQueryTabViewController::loadInPiecesLength) {
+            const QString start = scriptFileStart(path);
+            if (!start.isEmpty())
+                fc_executeOnMainThread([self, start] {
+                    if (self && !self->isClosed() && self->tabViewController())
+                        self->tabViewController()->showQueryTextStart(start);
+                });
+        }
+        QByteArray bytes;
+        const bool read = !tooLarge && readScriptFile(path, &text, &errorMessage, &bytes, &format);
         if (tooLarge)
             errorMessage = QStringLiteral("%1 is larger than %2.").arg(path, scriptSizeText(maximumScriptSize()));
-        if (!read)
-            digest.clear();
+        // The text read at an open or a reload goes to the tab at once, so
+        // a long script shows as soon as it is decoded; its digest and what
+        // a recovery copy holds follow, and what comes after the load waits
+        // for both. A check after an outside change compares the digest
+        // before it takes any text.
+        const bool early = read && kind != LoadKind::OutsideChange;
+        if (early)
+            fc_executeOnMainThread([self, kind, text, state, format] {
+                if (self && !self->isClosed() && self->tabViewController())
+                    self->putReadText(kind, text, state, format);
+            });
+        const QByteArray digest = read ? sha256Of(bytes) : QByteArray();
+        bytes = QByteArray();
         QString recovered;
         QString recoveryError;
         const bool hasCopy = !copy.isEmpty() && QFileInfo::exists(copy) && readScriptFile(copy, &recovered, &recoveryError);
@@ -942,12 +1098,28 @@ void SQLDocument::loadFromFile(LoadKind kind)
             else if (fields.value(QStringLiteral("missing")).toBool())
                 recorded = RecordedFile::Changed;
         }
-        fc_executeOnMainThread([self, kind, read, text, errorMessage, state, digest, format, hasCopy, recovered, recorded,
-                                record, tooLarge, size] {
-            if (!self || !self->tabViewController())
+        fc_executeOnMainThread([self, kind, read, early, text, errorMessage, state, digest, format, hasCopy, recovered,
+                                recorded, record, tooLarge, size] {
+            if (!self || self->isClosed() || !self->tabViewController())
                 return;
             self->m_loading = false;
-            TabViewController* tab = self->tabViewController();
+            // A read that ends without a text going in: what waited for it goes on.
+            const auto settle = qScopeGuard([self] {
+                if (self && !self->m_loading && !self->isLoadingText())
+                    self->runAfterLoad();
+            });
+            if (early) {
+                if (!self->m_pendingLoad)
+                    return;
+                self->m_fileDigest = digest;
+                self->m_pendingLoad->hasCopy = hasCopy;
+                self->m_pendingLoad->recovered = recovered;
+                self->m_pendingLoad->recorded = recorded;
+                self->m_pendingLoad->record = record;
+                self->m_pendingLoad->checked = true;
+                self->finishLoadWhenWhole();
+                return;
+            }
             if (kind == LoadKind::OutsideChange) {
                 // Typed into meanwhile, or the same bytes with a new time:
                 // nothing to read again.
@@ -972,51 +1144,111 @@ void SQLDocument::loadFromFile(LoadKind kind)
                 self->refuseFile(kind, errorMessage);
                 return;
             }
-            self->m_readProblem = read ? QString() : errorMessage;
-            // A file opened for the first time starts at its first line; one
-            // read again keeps the caret where it was.
-            const qint64 caret = kind == LoadKind::Open ? 0 : tab->caretPosition();
-            if (read) {
-                self->m_fileState = state;
+            self->putReadText(kind, read ? text : QString(), state, format, errorMessage, !read);
+            if (read)
                 self->m_fileDigest = digest;
-                self->m_fileFormat = format;
-                self->m_fileDeleted = false;
+            if (self->m_pendingLoad) {
+                self->m_pendingLoad->hasCopy = hasCopy;
+                self->m_pendingLoad->recovered = recovered;
+                self->m_pendingLoad->recorded = recorded;
+                self->m_pendingLoad->record = record;
+                self->m_pendingLoad->checked = true;
+                self->finishLoadWhenWhole();
             }
-            self->m_savedText = withEditorLineEnds(text);
-            // The text as loaded is the bottom of the undo history: not
-            // recorded as an edit at all (a long script's lines would each be
-            // one), and the history before it goes.
-            QTextDocument* shown = tab->queryEditor() ? tab->queryEditor()->document() : nullptr;
-            const bool undoable = shown && shown->isUndoRedoEnabled();
-            if (undoable)
-                shown->setUndoRedoEnabled(false);
-            tab->setQueryText(text);
-            if (undoable)
-                shown->setUndoRedoEnabled(true);
-            tab->clearUndoHistory();
-            self->updateChangeCount(ChangeType::Cleared);
-            self->takeSavedText();
-            if (TabModel* model = tab->tabModel())
-                model->setIsEdited(self->isDocumentEdited());
-            tab->setCaretPosition(caret);
-            self->m_hasLoaded = true;
-            self->updateFileStatus();
-            if (kind == LoadKind::OutsideChange) {
-                Q_EMIT self->fileChecked();
-                return;
-            }
-            if (hasCopy && withEditorLineEnds(recovered) == self->m_savedText) {
-                self->removeRecoveryCopy();
-                self->releaseHeldKeys();
-            } else if (hasCopy) {
-                // The keys typed meanwhile go in after the answer.
-                self->offerRecoveredText(recovered, recorded, record);
-            } else {
-                self->releaseHeldKeys();
-            }
-            Q_EMIT self->queryLoaded();
         });
     });
+}
+
+void SQLDocument::putReadText(LoadKind kind, const QString& text, const std::optional<FileState>& state,
+                              const ScriptFileFormat& format, const QString& readProblem, bool unread)
+{
+    TabViewController* tab = tabViewController();
+    m_readProblem = unread ? readProblem : QString();
+    // A file opened for the first time starts at its first line; one read
+    // again keeps the caret where it was.
+    PendingLoad pending;
+    pending.kind = kind;
+    pending.caret = kind == LoadKind::Open ? 0 : tab->caretPosition();
+    m_pendingLoad = pending;
+    if (!unread) {
+        m_fileState = state;
+        m_fileFormat = format;
+        m_fileDeleted = false;
+    }
+    // The line ends as read until the text is whole, when the editor's text
+    // becomes the saved one: the editor makes a line of a CR and of a CRLF
+    // as it does of an LF, and a long script's first screen does not wait
+    // for a pass over all of it.
+    m_savedText = text;
+    // A long script goes in a piece at a time.
+    QPointer<SQLDocument> self(this);
+    tab->loadQueryText(m_savedText, [self] {
+        if (!self || !self->m_pendingLoad)
+            return;
+        self->m_pendingLoad->whole = true;
+        self->finishLoadWhenWhole();
+    });
+    if (m_closeWaitsForLoad && tab->isLoadingQueryText())
+        tab->finishLoadingQueryText();
+}
+
+void SQLDocument::finishLoadWhenWhole()
+{
+    if (!m_pendingLoad || !m_pendingLoad->whole || !m_pendingLoad->checked)
+        return;
+    const PendingLoad load = *m_pendingLoad;
+    m_pendingLoad.reset();
+    queryTextLoaded(load.kind, load.caret, load.hasCopy, load.recovered, load.recorded, load.record);
+    // The saves (and a close's question) asked for meanwhile, in order.
+    runAfterLoad();
+}
+
+void SQLDocument::whenLoaded(const std::function<void()>& action)
+{
+    if (m_loading || isLoadingText())
+        m_afterLoad.append(action);
+    else
+        action();
+}
+
+void SQLDocument::runAfterLoad()
+{
+    const QList<std::function<void()>> waiting = std::exchange(m_afterLoad, {});
+    const QPointer<SQLDocument> self(this);
+    for (const std::function<void()>& action : waiting) {
+        if (!self || isClosed())
+            return;
+        action();
+    }
+}
+
+void SQLDocument::queryTextLoaded(LoadKind kind, qint64 caret, bool hasCopy, const QString& recovered,
+                                  RecordedFile recorded, const QByteArray& record)
+{
+    TabViewController* tab = tabViewController();
+    if (!tab)
+        return;
+    updateChangeCount(ChangeType::Cleared);
+    takeSavedText();
+    if (TabModel* model = tab->tabModel())
+        model->setIsEdited(isDocumentEdited());
+    tab->setCaretPosition(caret);
+    m_hasLoaded = true;
+    updateFileStatus();
+    if (kind == LoadKind::OutsideChange) {
+        Q_EMIT fileChecked();
+        return;
+    }
+    if (hasCopy && withEditorLineEnds(recovered) == m_savedText) {
+        removeRecoveryCopy();
+        releaseHeldKeys();
+    } else if (hasCopy) {
+        // The keys typed meanwhile go in after the answer.
+        offerRecoveredText(recovered, recorded, record);
+    } else {
+        releaseHeldKeys();
+    }
+    Q_EMIT queryLoaded();
 }
 
 void SQLDocument::refuseFile(LoadKind kind, const QString& reason)

@@ -3,6 +3,7 @@
 #include "QBSharedExport.h"
 #include <QBSharedOSX/Documents/ScriptFileFormat.h>
 #include <QBSharedOSX/Tabs/TabDocument.h>
+#include <QBCore/Platform/QBDispatch.h>
 
 #include <QDateTime>
 #include <QString>
@@ -66,7 +67,8 @@ public:
 
     bool isDocumentEdited() const override;
     void canCloseDocument(const std::function<void(bool shouldClose)>& answer) override;
-    // The quit's autosave: an edit still waiting for its autosave is written.
+    // The quit's autosave: an edit still waiting for its autosave is written
+    // (keys typed while a long text goes in included, once it is read).
     void saveDocument() override;
     // Where the unsaved text of the script with that file is kept: one copy
     // per file, named by a digest of its absolute path, in the state folder.
@@ -114,6 +116,15 @@ public:
     // in its temporary copy. Nothing with autosave files off. The user's file
     // is never written here.
     bool autosave(QBError* error = nullptr);
+    // The autosave after an edit: a long script's recovery copy is written
+    // off the main thread from a snapshot of its text (the clean copy and
+    // the part edited since), the main thread only taking the snapshot;
+    // false when there was nothing to write that way, and autosave() did
+    // what there was to do. Later writes, removals of the copy, the quit
+    // and closing wait for it.
+    bool autosaveInBackground();
+    // Scripts of at least this many characters have their copy written so.
+    static constexpr qsizetype backgroundAutosaveLength = 1024 * 1024;
     // The file is there and is not as this document last read or wrote it.
     bool fileChangedElsewhere() const;
     // The name the save panel proposes.
@@ -133,6 +144,10 @@ public:
     TabResultsArea* resultsArea() const override;
     bool hasResults() const override;
 
+    // The file's text is still going into the tab a piece at a time: until
+    // it is whole nothing writes it (a save waits for it, an autosave has
+    // nothing to keep).
+    bool isLoadingText() const;
     void loadQueryFromFileIfNeeded() override;
     void reloadDocumentFromFile() { loadQueryFromFileIfNeeded(); }
     // Reads a regular file of at most maximumScriptSize() bytes in the
@@ -167,6 +182,19 @@ private:
     // an explicit reload, or after an outside change to a clean tab.
     enum class LoadKind { Open, Reload, OutsideChange };
     void loadFromFile(LoadKind kind);
+    // The text read goes into the tab (or, for a file that could not be
+    // read and has a recovery copy, none does).
+    void putReadText(LoadKind kind, const QString& text, const std::optional<FileState>& state,
+                     const ScriptFileFormat& format, const QString& readProblem = QString(), bool unread = false);
+    // Once the text is whole in the tab and the file's digest and recovery
+    // copy are read: queryTextLoaded, then the saves that waited.
+    void finishLoadWhenWhole();
+    // Runs the action now, or once a load under way has finished.
+    void whenLoaded(const std::function<void()>& action);
+    void runAfterLoad();
+    // The file's text is whole in the tab: what an open or a reload does next.
+    void queryTextLoaded(LoadKind kind, qint64 caret, bool hasCopy, const QString& recovered, RecordedFile recorded,
+                         const QByteArray& record);
     // A file that could not be read: said in an alert; at an open, its tab
     // closes, and at a reload the tab keeps its text.
     void refuseFile(LoadKind kind, const QString& reason);
@@ -192,7 +220,12 @@ private:
     // The tab's text as it is now becomes the saved text.
     void takeSavedText();
 
+    // Waits for the recovery copy being written off the main thread.
+    void settleRecoveryWrites() const;
+
     QTimer* m_autosaveTimer;
+    // Writes the recovery copies of a long script, one after another.
+    QBDispatch::QueuePtr m_recoveryWrites;
     std::optional<FileState> m_fileState;
     bool m_quitting = false;
     // A recovery copy is being offered: nothing writes or deletes it meanwhile.
@@ -206,6 +239,21 @@ private:
     // SHA-256 of the file as this document last read or wrote it.
     QByteArray m_fileDigest;
     bool m_hasLoaded = false;
+    // A load whose text went to the tab: what it waits for and what it then does.
+    struct PendingLoad {
+        LoadKind kind = LoadKind::Open;
+        qint64 caret = 0;
+        bool whole = false;
+        bool checked = false;
+        bool hasCopy = false;
+        QString recovered;
+        RecordedFile recorded = RecordedFile::Unknown;
+        QByteArray record;
+    };
+    std::optional<PendingLoad> m_pendingLoad;
+    QList<std::function<void()>> m_afterLoad;
+    // A close question waits for the load, which then goes in at once.
+    bool m_closeWaitsForLoad = false;
     bool m_fileDeleted = false;
     bool m_loading = false;
     // Restored text made from an older state of the file than the one on

@@ -229,6 +229,15 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
     }
     view->installEventFilter(this);
     connect(view, &QPlainTextEdit::textChanged, this, [this] { ++m_textChanges; });
+    // Counted and searched in the whole text only.
+    connect(view, &QBTextView::textFilled, this, [this] {
+        const std::optional<bool> find = m_findWhenWhole;
+        m_findWhenWhole.reset();
+        if (find)
+            findNext(*find);
+        else if (isVisible())
+            updateCount();
+    });
     hide();
 }
 
@@ -253,6 +262,7 @@ void QBTextFindBar::showBar(bool replacing)
 void QBTextFindBar::hideBar()
 {
     hide();
+    m_findWhenWhole.reset();
     m_searchedText.clear();
     m_hasSearchedText = false;
     m_status->clear();
@@ -389,6 +399,10 @@ void QBTextFindBar::updateCountText()
         m_status->clear();
         return;
     }
+    if (m_view->isFillingText()) {
+        m_status->setText(tr("Loading…"));
+        return;
+    }
     if (!expression().isValid()) {
         m_status->setText(tr("Invalid expression"));
         return;
@@ -408,6 +422,11 @@ bool QBTextFindBar::findNext(bool backwards)
 {
     if (m_field->text().isEmpty())
         return false;
+    if (m_view->isFillingText()) {
+        m_findWhenWhole = backwards;
+        m_status->setText(tr("Loading…"));
+        return false;
+    }
     const QList<QBNXRange> found = matches();
     if (found.isEmpty()) {
         m_status->setText(expression().isValid() ? tr("Not found") : tr("Invalid expression"));

@@ -89,6 +89,8 @@ private:
     void updateCountText();
 
     QBTextView* m_view;
+    // A find asked for while the text was still going in, made once it is whole.
+    std::optional<bool> m_findWhenWhole;
     QLineEdit* m_field;
     QLabel* m_status;
     QToolButton* m_previous;

@@ -128,6 +128,25 @@ void QBTextView::customInit()
     layoutGutter();
 }
 
+void QBTextView::setFillingText(bool filling)
+{
+    if (filling == m_fillingText)
+        return;
+    m_fillingText = filling;
+    if (filling) {
+        m_readOnlyBeforeFill = isReadOnly();
+        setReadOnly(true);
+        return;
+    }
+    setReadOnly(m_readOnlyBeforeFill);
+    // On the next turn, once its owner has settled the whole text (the
+    // caret, the keys typed meanwhile).
+    QTimer::singleShot(0, this, [this] {
+        if (!m_fillingText)
+            Q_EMIT textFilled();
+    });
+}
+
 void QBTextView::initializeNotifications()
 {
     if (m_notificationsInitialized)

@@ -95,6 +95,11 @@ public:
     QColor insertionPointColor() const { return m_insertionPointColor; }
     static QColor insertionPointColorForBackground(const QColor& background);
     void setString(const QString& string);
+    // A long text still going in a piece at a time: not whole yet, so
+    // nothing may edit or search it; the view is read-only meanwhile, and
+    // textFilled() follows the last piece on the next turn of the event loop.
+    bool isFillingText() const { return m_fillingText; }
+    void setFillingText(bool filling);
 
     // ---- Colouring and overlays ----
     // A full re-highlight 0.1 s after the last request.
@@ -327,6 +332,8 @@ Q_SIGNALS:
     // Format Query ended: replaced is false when nothing changed (cancelled,
     // already formatted, or the text was edited while it ran).
     void queryFormatted(bool replaced);
+    // The text that went in a piece at a time is whole.
+    void textFilled();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -398,6 +405,8 @@ private:
     QString m_selectedText;
     QPointer<QBCursorButton> m_scrollToBottomButton;
     QPointer<QBCursorButton> m_scrollToTopButton;
+    bool m_fillingText = false;
+    bool m_readOnlyBeforeFill = false;
     bool m_lineWrap = true;
     bool m_alwaysWrapsLines = false;
     bool m_lineNumbersShown = true;

@@ -7,6 +7,7 @@
 #include <MorrowCore/SQL/SQLParserTokenizerToken.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <QBCore/Extensions/StringCharacterCounting.h>
 
 namespace {
 
@@ -45,7 +46,7 @@ quint64 commentLinesBeforeCode(const QString& text, const SQLMetadataTokenizerOp
     qsizetype first = 0;
     while (first < code && (text.at(first) == u'\n' || text.at(first) == u'\r'))
         ++first;
-    return quint64(QStringView(text).mid(first, code - first).count(u'\n'));
+    return quint64(QBString::lineEnds(text, QBMakeRange(first, code - first)));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Query/QBQueryTabViewController.h"
+#include <QBNXMultiCursorTextView/View/QBNXDocumentTextSource.h>
 
 #include "Query/QBQueryStatusTexts.h"
 #include "Tree/QBDatabaseTreeViewController.h"
@@ -372,7 +373,7 @@ void QBQueryTabViewController::setCaretPosition(qint64 position)
     QBTextView* editor = queryTextView();
     if (!editor)
         return;
-    const QBNXRange caret{std::clamp<qint64>(position, 0, editor->string().size()), 0};
+    const QBNXRange caret{std::clamp<qint64>(position, 0, editor->textLength()), 0};
     editor->setSelectedRange(caret);
     editor->scrollRangeToVisible(caret);
 }
@@ -468,6 +469,31 @@ bool QBQueryTabViewController::queryTextIs(const QString& text)
     if (editor && text.constData() == m_cleanQueryText.constData() && text.size() == m_cleanQueryText.size())
         return textIsClean(editor);
     return currentQuery() == text;
+}
+
+std::function<QString()> QBQueryTabViewController::queryTextSnapshot() const
+{
+    QBTextView* editor = queryTextView();
+    if (!editor)
+        return TabViewController::queryTextSnapshot();
+    // Before and after the part edited since the clean text was taken, the
+    // text is the clean text's own beginning and end.
+    const qint64 length = editor->textLength();
+    const QBRange changed = editor->changedSinceReference();
+    const qint64 prefix = changed.location;
+    const qint64 suffix = length - changed.end();
+    if (prefix < 0 || suffix < 0 || prefix + suffix > m_cleanQueryText.size())
+        return TabViewController::queryTextSnapshot();
+    const QString clean = m_cleanQueryText;
+    const QString middle = QBNXDocumentTextSource(editor->document()).mid(changed.location, changed.length);
+    return [clean, middle, prefix, suffix] {
+        QString text;
+        text.reserve(prefix + middle.size() + suffix);
+        text += QStringView(clean).left(prefix);
+        text += middle;
+        text += QStringView(clean).right(suffix);
+        return text;
+    };
 }
 
 void QBQueryTabViewController::focusQuery()
@@ -609,6 +635,8 @@ void QBQueryTabViewController::cleanup()
         return;
     QBLog(QStringLiteral("QueryTabViewController (0x%1) cleanup started.").arg(quintptr(this), 0, 16));
     m_isClosed = true;
+    // A text still going in stops where it is: nothing waits for it.
+    m_textLoad.reset();
     m_runState->closed = true;
     m_updateResultsTimer->stop();
     m_splitFinishedDebounce->stop();

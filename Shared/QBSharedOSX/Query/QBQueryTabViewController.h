@@ -92,8 +92,21 @@ public:
     // For the clean text itself (shared, as cleanQueryText() gives it), only
     // the part edited since it was taken is read.
     bool queryTextIs(const QString& text) override;
+    std::function<QString()> queryTextSnapshot() const override;
     QString currentSQL() const { return currentQuery(); }
     void setQueryText(const QString& text) override;
+    // A text longer than loadInPiecesLength goes in a piece at a time: its
+    // first screen at once, so it shows as soon as it is read, then a piece
+    // per turn of the event loop, each a few milliseconds, so the window
+    // stays live. Meanwhile the editor is read-only and the status bar says
+    // how much is in; anything else that sets the text first puts the rest
+    // in at once.
+    void loadQueryText(const QString& text, const std::function<void()>& whole) override;
+    bool isLoadingQueryText() const override { return bool(m_textLoad); }
+    void showQueryTextStart(const QString& start) override;
+    void finishLoadingQueryText() override;
+    void afterQueryTextLoads(const std::function<void()>& action) override;
+    static constexpr qsizetype loadInPiecesLength = 1024 * 1024;
     void clearUndoHistory() override;
     void replaceQueryTextAsEdit(const QString& text) override;
     void endTypingRun() override;
@@ -414,6 +427,22 @@ private:
     bool m_editedSinceLastAliasHighlight = false;
     bool m_hideServerDropdown = false;
     QString m_cleanQueryText;
+    // A text going in a piece at a time: what is in so far, what runs once
+    // it is whole, and the undo state to give back.
+    struct TextLoad {
+        QString text;
+        qsizetype loaded = 0;
+        std::function<void()> whole;
+        QList<std::function<void()>> after;
+        bool undoable = false;
+        // Only the start, shown before the whole text is read.
+        bool start = false;
+    };
+    std::unique_ptr<TextLoad> m_textLoad;
+    bool m_loadingPiece = false;
+    void loadNextPieces(bool all);
+    void queueNextPieces();
+    void dropQueryTextStart();
     QString m_serverPickerDisplay;
     std::shared_ptr<QBQueryLoader> m_internalQueryLoader;
     // Hands a loader's text to the tab on the main thread, or to nobody once it is gone.

@@ -119,6 +119,15 @@ void QBQueryTabViewController::startRun(qint64 style, const QBSpecifiedQueryModi
 {
     QBStepTrace trace("QBQueryTabViewController", "startQueryExecution:userSpecifiedQueryModifiers:", 1);
     loadViewIfNeeded();
+    // A script still going in runs once it is whole, never in part.
+    if (m_textLoad && !scriptFile) {
+        const QPointer<QBQueryTabViewController> self(this);
+        afterQueryTextLoads([self, style, modifiers] {
+            if (self)
+                self->startRun(style, modifiers, nullptr);
+        });
+        return;
+    }
     if (style == 2)
         style = 0;
     QBTextView* editor = queryTextView();

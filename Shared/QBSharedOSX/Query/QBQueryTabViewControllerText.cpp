@@ -37,6 +37,7 @@
 #include <QBCore/Timing/MachTimer.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLocale>
@@ -55,6 +56,32 @@ QString byteCountText(qint64 length)
 {
     return QLocale::system().formattedDataSize(length, 1, QLocale::DataSizeTraditionalFormat);
 }
+
+// Where a piece of a text loading in pieces that starts at from ends: after
+// the last line feed within length characters of it, else (a line longer
+// than that, or lines ended by CRs) at length, never inside a character's
+// surrogate pair nor between the CR and LF of a line end.
+qsizetype queryTextPieceEnd(const QString& text, qsizetype from, qsizetype length)
+{
+    qsizetype end = std::min(text.size(), from + length);
+    if (end == text.size())
+        return end;
+    const qsizetype lineEnd = text.lastIndexOf(u'\n', end - 1);
+    if (lineEnd >= from)
+        return lineEnd + 1;
+    if (end - 1 > from && text.at(end - 1).isHighSurrogate())
+        --end;
+    else if (text.at(end - 1) == u'\r' && text.at(end) == u'\n')
+        ++end;
+    return end;
+}
+
+// The first piece holds a screen of lines and more; each piece after it is
+// put in as one edit, as many of them per turn of the event loop as fit in
+// its time.
+constexpr qsizetype kFirstQueryTextPiece = 16 * 1024;
+constexpr qsizetype kQueryTextPiece = 32 * 1024;
+constexpr qint64 kQueryTextPiecesMilliseconds = 8;
 
 } // namespace
 
@@ -98,6 +125,149 @@ void QBQueryTabViewController::setQueryText(const QString& text)
     loadViewIfNeeded();
     doSetCurrentQuery(text);
     updateExecuteButtonTitle();
+}
+
+void QBQueryTabViewController::showQueryTextStart(const QString& start)
+{
+    loadViewIfNeeded();
+    QBTextView* editor = queryTextView();
+    if (!editor || m_textLoad || start.isEmpty())
+        return;
+    auto load = std::make_unique<TextLoad>();
+    load->text = start;
+    load->loaded = start.size();
+    load->start = true;
+    QTextDocument* shown = editor->document();
+    load->undoable = shown->isUndoRedoEnabled();
+    shown->setUndoRedoEnabled(false);
+    setQueryText(start);
+    m_textLoad = std::move(load);
+    editor->setFillingText(true);
+    setProcessing(true);
+    setFileStatus(QString(), tr("Loading the script…"));
+}
+
+void QBQueryTabViewController::loadQueryText(const QString& text, const std::function<void()>& whole)
+{
+    loadViewIfNeeded();
+    QBTextView* editor = queryTextView();
+    // The start shown already: the rest goes on from it.
+    if (editor && m_textLoad && m_textLoad->start && text.size() > loadInPiecesLength
+        && text.startsWith(m_textLoad->text)) {
+        m_textLoad->text = text;
+        m_textLoad->whole = whole;
+        m_textLoad->start = false;
+        queueNextPieces();
+        return;
+    }
+    // A start the text does not begin with goes; a load still going in
+    // ends first.
+    dropQueryTextStart();
+    finishLoadingQueryText();
+    if (!editor || text.size() <= loadInPiecesLength) {
+        TabViewController::loadQueryText(text, whole);
+        return;
+    }
+    auto load = std::make_unique<TextLoad>();
+    load->text = text;
+    load->whole = whole;
+    QTextDocument* shown = editor->document();
+    load->undoable = shown->isUndoRedoEnabled();
+    shown->setUndoRedoEnabled(false);
+    load->loaded = queryTextPieceEnd(text, 0, kFirstQueryTextPiece);
+    setQueryText(text.left(load->loaded));
+    m_textLoad = std::move(load);
+    editor->setFillingText(true);
+    setProcessing(true);
+    QBLog(QStringLiteral("The script's first %1 characters are in; the rest follows in pieces.").arg(m_textLoad->loaded));
+    // The first piece paints before the next goes in.
+    queueNextPieces();
+}
+
+void QBQueryTabViewController::queueNextPieces()
+{
+    const int percent = int(100.0 * double(m_textLoad->loaded) / double(m_textLoad->text.size()));
+    setFileStatus(QString(), tr("Loading the script… %1%").arg(percent));
+    const QPointer<QBQueryTabViewController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->loadNextPieces(false);
+    });
+}
+
+void QBQueryTabViewController::dropQueryTextStart()
+{
+    if (!m_textLoad || !m_textLoad->start)
+        return;
+    const std::unique_ptr<TextLoad> start = std::move(m_textLoad);
+    setFileStatus(QString(), QString());
+    setProcessing(false);
+    if (QBTextView* editor = queryTextView()) {
+        editor->setFillingText(false);
+        if (start->undoable)
+            editor->document()->setUndoRedoEnabled(true);
+    }
+}
+
+void QBQueryTabViewController::finishLoadingQueryText()
+{
+    // Only the start shown: the text itself is still being read.
+    if (m_textLoad && !m_textLoad->start && !m_loadingPiece)
+        loadNextPieces(true);
+}
+
+void QBQueryTabViewController::afterQueryTextLoads(const std::function<void()>& action)
+{
+    if (m_textLoad)
+        m_textLoad->after.append(action);
+    else if (action)
+        action();
+}
+
+void QBQueryTabViewController::loadNextPieces(bool all)
+{
+    QBTextView* editor = queryTextView();
+    if (!m_textLoad || !editor || m_isClosed)
+        return;
+    TextLoad& load = *m_textLoad;
+    QElapsedTimer spent;
+    spent.start();
+    m_loadingPiece = true;
+    m_isCurrentlySettingQuery = true;
+    QTextCursor cursor(editor->document());
+    cursor.movePosition(QTextCursor::End);
+    while (load.loaded < load.text.size() && (all || !spent.hasExpired(kQueryTextPiecesMilliseconds))) {
+        const qsizetype end = queryTextPieceEnd(load.text, load.loaded, kQueryTextPiece);
+        cursor.insertText(load.text.mid(load.loaded, end - load.loaded));
+        load.loaded = end;
+    }
+    m_isCurrentlySettingQuery = false;
+    m_loadingPiece = false;
+    if (load.loaded < load.text.size()) {
+        queueNextPieces();
+        return;
+    }
+    const std::unique_ptr<TextLoad> done = std::move(m_textLoad);
+    setFileStatus(QString(), QString());
+    setProcessing(false);
+    editor->setFillingText(false);
+    if (done->undoable)
+        editor->document()->setUndoRedoEnabled(true);
+    clearUndoHistory();
+    editor->didChangeText();
+    updateEntireQuerySelectionRange();
+    m_queryViewController->highlight();
+    updateExecuteButtonTitle();
+    QBLog(QStringLiteral("The script's %1 characters are all in.").arg(done->text.size()));
+    const QPointer<QBQueryTabViewController> self(this);
+    if (done->whole)
+        done->whole();
+    for (const std::function<void()>& action : done->after) {
+        if (!self || m_isClosed)
+            return;
+        if (action)
+            action();
+    }
 }
 
 void QBQueryTabViewController::replaceQueryTextAsEdit(const QString& text)
@@ -144,6 +314,12 @@ void QBQueryTabViewController::doSetCurrentQuery(const QString& text)
 void QBQueryTabViewController::doSetCurrentQuery(const QString& text, QBRange replaceRange)
 {
     loadViewIfNeeded();
+    // Any other text over a load still going in: the rest of it first (a
+    // start alone shown goes).
+    if (!m_loadingPiece) {
+        dropQueryTextStart();
+        finishLoadingQueryText();
+    }
     QBTextView* editor = queryTextView();
     if (!editor)
         return;
@@ -462,6 +638,9 @@ bool QBQueryTabViewController::debugLoadForeignKeys()
 
 void QBQueryTabViewController::textDidChange()
 {
+    // A piece of a long text going in: the text as loaded is no edit.
+    if (m_loadingPiece)
+        return;
     if (m_isCurrentlySettingQuery || !m_initialQueryHasBeenSet) {
         QBLog(QStringLiteral("textDidChange: ignored (isCurrentlySettingQuery=%1, initialQueryHasBeenSet=%2)")
                   .arg(int(m_isCurrentlySettingQuery))

@@ -50,6 +50,22 @@ void TabViewController::setDocument(TabDocument* document)
     m_document = document;
 }
 
+void TabViewController::loadQueryText(const QString& text, const std::function<void()>& whole)
+{
+    // Not recorded as an edit at all (a long script's lines would each be
+    // one), and the history before it goes.
+    QTextDocument* shown = queryEditor() ? queryEditor()->document() : nullptr;
+    const bool undoable = shown && shown->isUndoRedoEnabled();
+    if (undoable)
+        shown->setUndoRedoEnabled(false);
+    setQueryText(text);
+    if (undoable)
+        shown->setUndoRedoEnabled(true);
+    clearUndoHistory();
+    if (whole)
+        whole();
+}
+
 void TabViewController::setDbc(const std::shared_ptr<MorrowDBC>& dbc)
 {
     m_dbc = dbc ? dbc->copyWithZone() : nullptr;

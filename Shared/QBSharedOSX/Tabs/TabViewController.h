@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class MorrowDBC;
@@ -57,12 +58,36 @@ public:
     virtual bool queryTextIs(const QString& text) { return currentQuery() == text; }
     // Puts text read from the tab's file into the tab.
     virtual void setQueryText(const QString&) {}
+    // Puts a file's text in as the bottom of the undo history (loading it is
+    // no edit), then runs whole. A query tab puts a long text in a piece at
+    // a time, as isLoadingQueryText() says meanwhile: whole then runs once
+    // the text is all in, and not at all when the tab is cleaned up first.
+    virtual void loadQueryText(const QString& text, const std::function<void()>& whole);
+    virtual bool isLoadingQueryText() const { return false; }
+    // The start of a long text about to load, shown read-only (as
+    // isLoadingQueryText() says) until loadQueryText brings the text, which
+    // goes on from it when it starts with it (query tabs).
+    virtual void showQueryTextStart(const QString&) {}
+    // The rest of a text still loading goes in at once (whole runs).
+    virtual void finishLoadingQueryText() {}
+    // Runs the action once the text is whole: at once unless it is loading,
+    // else in order after whole (actions that read or write the whole text:
+    // a save, a run).
+    virtual void afterQueryTextLoads(const std::function<void()>& action) { action(); }
     // Puts text in as an edit of the user's would be (a recovered script):
     // unsaved, with the tab's mark, where setQueryText loads a text as it is.
     virtual void replaceQueryTextAsEdit(const QString& text)
     {
         setQueryText(text);
         Q_EMIT queryChanged();
+    }
+    // The text as it is now, taken cheaply on the main thread: a function
+    // any thread may then call for the whole text. A query tab reads only
+    // the part edited since its clean copy, which it shares.
+    virtual std::function<QString()> queryTextSnapshot() const
+    {
+        const QString text = currentQuery();
+        return [text] { return text; };
     }
     // Makes the text shown now the bottom of the undo history (a file as loaded).
     virtual void clearUndoHistory() {}

@@ -8,6 +8,7 @@
 #include "Documents/SQLDocument.h"
 #include "Tabs/TabModel.h"
 #include "Tabs/TabViewController.h"
+#include "Editor/QBTextFindBar.h"
 #include "Editor/QBTextView.h"
 #include "Query/QBQueryTabViewController.h"
 #include "MorrowChildProcess.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStringEncoder>
@@ -1277,4 +1279,225 @@ TEST_F(QueryTabFileTest, ALargeScriptOpensWholeAndAnEditKeepsEveryOtherByte)
         EXPECT_TRUE(saved == expected);
         m_tabs.closeAllTabs();
     }
+}
+
+namespace {
+
+// A script of some 3 MB, long enough to go into the editor a piece at a
+// time: its first line, INSERT lines, and a last line only it names.
+QByteArray longScriptFor(const QByteArray& first, const QByteArray& lineEnd)
+{
+    QByteArray contents = first + lineEnd;
+    for (int row = 0; contents.size() < 3 * 1024 * 1024; ++row)
+        contents += "INSERT INTO orders (id, note) VALUES (" + QByteArray::number(row) + ", 'left at the door');" + lineEnd;
+    return contents + "SELECT 'only_on_the_last_line';" + lineEnd;
+}
+
+// The editor's text of a file's: its lines ended by line feeds.
+QString editorTextOf(const QByteArray& contents)
+{
+    QString text = QString::fromUtf8(contents);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+} // namespace
+
+// A long script shows its first lines at once and fills in a piece at a
+// time, the tab saying so. Until its text is whole nothing reads or writes
+// a part of it: keys typed meanwhile go in at the caret, a save writes the
+// whole text with them, a find looks in the whole text and a run waits.
+// Loading it is no undo step.
+TEST_F(QueryTabFileTest, ALongScriptFillsInAndWhatNeedsItsWholeTextWaits)
+{
+    const struct {
+        const char* name;
+        QByteArray first;
+        QByteArray lineEnd;
+    } files[] = {
+        // Its first lines show before the file is read.
+        {"ascii.sql", "-- dump", "\n"},
+        {"cr.sql", "-- dump", "\r"},
+        {"crlf-utf8.sql", "-- caf\xC3\xA9", "\r\n"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QByteArray contents = longScriptFor(file.first, file.lineEnd);
+        const QString path = m_folder.filePath(QString::fromLatin1(file.name));
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(contents) == contents.size());
+        }
+        RecordingDialogProvider dialogs;
+        QBError error;
+        SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+        ASSERT_TRUE(document);
+        QSignalSpy loaded(document, &SQLDocument::queryLoaded);
+        m_tabs.addTabForDocument(document);
+        auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
+        QBTextView* editor = editorOf(document);
+        ASSERT_TRUE(tab && editor);
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return editor->textLength() > 0; }, std::chrono::seconds(60)));
+        ASSERT_TRUE(document->isLoadingText());
+        ASSERT_EQ(loaded.count(), 0);
+        EXPECT_TRUE(editor->isReadOnly());
+        EXPECT_TRUE(statusOf(document, "fileNoticeLabel").startsWith(QStringLiteral("Loading the script")));
+
+        QTest::keyClicks(editor, QStringLiteral("-- typed "));
+        document->customSaveDocument();
+        editor->performReplacePanelAction();
+        QBTextFindBar* bar = editor->findBar();
+        ASSERT_TRUE(bar);
+        bar->showBar(false);
+        bar->searchField()->setText(QStringLiteral("only_on_the_last_line"));
+        EXPECT_FALSE(bar->findNext(false));
+        tab->onExecute(QVariant());
+        EXPECT_TRUE(dialogs.alerts.isEmpty());
+        EXPECT_EQ(MorrowTest::fileContents(path), contents);
+
+        ASSERT_TRUE(loaded.wait(120000));
+        const QString whole = editorTextOf(contents);
+        const QString typed = QStringLiteral("-- typed ") + whole;
+        EXPECT_FALSE(document->isLoadingText());
+        EXPECT_FALSE(editor->isReadOnly());
+        EXPECT_TRUE(editor->string() == typed);
+        EXPECT_EQ(MorrowTest::fileContents(path), "-- typed " + contents);
+        EXPECT_FALSE(document->isDocumentEdited());
+        const qint64 match = typed.indexOf(QStringLiteral("only_on_the_last_line"));
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return editor->selectedRange().location == match; }));
+        // The run came once the text was whole: the tab has no connection.
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return !dialogs.alerts.isEmpty(); }));
+        EXPECT_EQ(dialogs.alerts.first().messageText, QStringLiteral("No connection selected"));
+        // Undoing the typing gives the file's text back, and there it stops.
+        bar->hideBar();
+        while (editor->document()->isUndoAvailable())
+            editor->undo();
+        EXPECT_TRUE(editor->string() == whole);
+        m_tabs.closeAllTabs();
+    }
+}
+
+// A tab closed while its script fills in: with nothing typed it closes at
+// once and leaves nothing behind; with keys typed the rest of the text goes
+// in first, the keys follow, and the close question counts them.
+TEST_F(QueryTabFileTest, ATabClosedWhileItsScriptFillsInLosesNoKey)
+{
+    const struct {
+        const char* name;
+        QString typed;
+        qsizetype questions;
+        qsizetype tabsLeft;
+    } cases[] = {
+        {"untouched.sql", QString(), 0, 0},
+        {"typed.sql", QStringLiteral("-- mine "), 1, 1},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const QByteArray contents = longScriptFor("-- dump", "\n");
+        const QString path = m_folder.filePath(QString::fromLatin1(testCase.name));
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(contents) == contents.size());
+        }
+        RecordingDialogProvider dialogs;
+        dialogs.response = QBAlertSecondButtonReturn; // Cancel
+        QBError error;
+        QPointer<SQLDocument> document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+        ASSERT_TRUE(document);
+        m_tabs.addTabForDocument(document);
+        QBTextView* editor = editorOf(document);
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return editor->textLength() > 0; }, std::chrono::seconds(60)));
+        ASSERT_TRUE(document->isLoadingText());
+        if (!testCase.typed.isEmpty())
+            QTest::keyClicks(editor, testCase.typed);
+        m_tabs.closeTabWithQuestion(m_tabs.items().first());
+        ASSERT_TRUE(MorrowTest::waitUntil(
+            [&] { return dialogs.alerts.size() == testCase.questions && m_tabs.numberOfTabs() == testCase.tabsLeft; },
+            std::chrono::seconds(60)));
+        // Nothing of the load comes after the close.
+        MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+        EXPECT_EQ(dialogs.alerts.size(), testCase.questions);
+        EXPECT_EQ(m_tabs.numberOfTabs(), testCase.tabsLeft);
+        if (testCase.tabsLeft > 0) {
+            ASSERT_TRUE(document);
+            EXPECT_TRUE(document->isDocumentEdited());
+            EXPECT_TRUE(document->tabViewController()->currentQuery() == testCase.typed + editorTextOf(contents));
+        }
+        EXPECT_FALSE(QFileInfo::exists(SQLDocument::recoveryCopyPathFor(path)));
+        EXPECT_EQ(MorrowTest::fileContents(path), contents);
+        dialogs.response = QBAlertFirstButtonReturn + 2; // Don't Save
+        m_tabs.closeAllTabs();
+    }
+}
+
+// An edited long script's recovery copy is written off the main thread from
+// a snapshot of its text: the copy is the whole edited text, an edit made
+// after the snapshot waits for the next copy, and closing the tab while the
+// copy is written leaves no copy behind.
+TEST_F(QueryTabFileTest, ALongScriptsRecoveryCopyIsWrittenOffTheMainThread)
+{
+    const QByteArray contents = longScriptFor("-- dump", "\n");
+    const QString path = m_folder.filePath(QStringLiteral("autosaved.sql"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(contents) == contents.size());
+    }
+    QBError error;
+    SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+    ASSERT_TRUE(document);
+    QSignalSpy loaded(document, &SQLDocument::queryLoaded);
+    m_tabs.addTabForDocument(document);
+    ASSERT_TRUE(loaded.wait(120000));
+    QBTextView* editor = editorOf(document);
+    const QString copy = document->recoveryCopyPath();
+    // Nothing edited: nothing to write off the main thread.
+    EXPECT_FALSE(document->autosaveInBackground());
+    // Edits at the start, in the middle and at the end.
+    editor->setSelectedRange(QBNXRange{0, 0});
+    QTest::keyClicks(editor, QStringLiteral("-- first "));
+    editor->setSelectedRange(QBNXRange{editor->textLength() / 2, 0});
+    QTest::keyClicks(editor, QStringLiteral("middle"));
+    editor->setSelectedRange(QBNXRange{editor->textLength(), 0});
+    QTest::keyClicks(editor, QStringLiteral("-- last"));
+    const QString edited = editor->string();
+    ASSERT_TRUE(document->autosaveInBackground());
+    QTest::keyClicks(editor, QStringLiteral(" and after"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return MorrowTest::fileContents(copy) == edited.toUtf8(); }));
+    EXPECT_EQ(MorrowTest::fileContents(path), contents);
+    // Written again and closed at once: the close waits for the copy, then deletes it.
+    ASSERT_TRUE(document->autosaveInBackground());
+    RecordingDialogProvider dialogs;
+    dialogs.response = QBAlertFirstButtonReturn + 2; // Don't Save
+    m_tabs.closeAllTabs();
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(MorrowTest::fileContents(path), contents);
+}
+
+// The quit's autosave while a long script fills in: the keys typed
+// meanwhile go into the whole text, and its recovery copy keeps them.
+TEST_F(QueryTabFileTest, AQuitWhileItsScriptFillsInKeepsTheKeysTyped)
+{
+    const QByteArray contents = longScriptFor("-- dump", "\n");
+    const QString path = m_folder.filePath(QStringLiteral("quit.sql"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(contents) == contents.size());
+    }
+    QBError error;
+    SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+    ASSERT_TRUE(document);
+    m_tabs.addTabForDocument(document);
+    QBTextView* editor = editorOf(document);
+    // The text is read (its digest too) and a third of it is in.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editor->textLength() > 1024 * 1024; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(document->isLoadingText());
+    QTest::keyClicks(editor, QStringLiteral("-- mine "));
+    document->saveDocument();
+    const QString typed = QStringLiteral("-- mine ") + editorTextOf(contents);
+    EXPECT_FALSE(document->isLoadingText());
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(MorrowTest::fileContents(document->recoveryCopyPath()) == typed.toUtf8());
+    EXPECT_EQ(MorrowTest::fileContents(path), contents);
 }
