@@ -1108,16 +1108,20 @@ void SQLDocument::loadFromFile(LoadKind kind)
                 if (self && !self->m_loading && !self->isLoadingText())
                     self->runAfterLoad();
             });
-            if (early) {
-                if (!self->m_pendingLoad)
-                    return;
-                self->m_fileDigest = digest;
+            // The recovery check's answer joins the load that waits for it.
+            const auto takeCheck = [&] {
                 self->m_pendingLoad->hasCopy = hasCopy;
                 self->m_pendingLoad->recovered = recovered;
                 self->m_pendingLoad->recorded = recorded;
                 self->m_pendingLoad->record = record;
                 self->m_pendingLoad->checked = true;
                 self->finishLoadWhenWhole();
+            };
+            if (early) {
+                if (!self->m_pendingLoad)
+                    return;
+                self->m_fileDigest = digest;
+                takeCheck();
                 return;
             }
             if (kind == LoadKind::OutsideChange) {
@@ -1147,14 +1151,8 @@ void SQLDocument::loadFromFile(LoadKind kind)
             self->putReadText(kind, read ? text : QString(), state, format, errorMessage, !read);
             if (read)
                 self->m_fileDigest = digest;
-            if (self->m_pendingLoad) {
-                self->m_pendingLoad->hasCopy = hasCopy;
-                self->m_pendingLoad->recovered = recovered;
-                self->m_pendingLoad->recorded = recorded;
-                self->m_pendingLoad->record = record;
-                self->m_pendingLoad->checked = true;
-                self->finishLoadWhenWhole();
-            }
+            if (self->m_pendingLoad)
+                takeCheck();
         });
     });
 }
