@@ -88,7 +88,10 @@ QString MorrowReplaceTablePathInScriptHelper::replaceTablePath(const QStringList
         qint64 found = script.indexOf(escapedOld);
         while (found >= 0) {
             const qint64 end = found + escapedOld.size();
-            if (standsInCode(tokens, found, end) && !continuesName(script, found - 1) && !continuesName(script, end)) {
+            // A bare name at either end of the path must end there too.
+            const bool longerName = (continuesName(escapedOld, 0) && continuesName(script, found - 1))
+                                    || (continuesName(escapedOld, escapedOld.size() - 1) && continuesName(script, end));
+            if (standsInCode(tokens, found, end) && !longerName) {
                 rewritten += QStringView(script).mid(copied, found - copied);
                 rewritten += escapedNew;
                 copied = end;
