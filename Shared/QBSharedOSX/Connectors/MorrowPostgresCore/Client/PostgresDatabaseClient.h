@@ -157,8 +157,6 @@ public:
     static bool isTableNameValid(const QString& name);
 
 private:
-    // The steps of finishDuplicatedTable; the error may be set on success too.
-    bool finishDuplicatedTableSteps(const QStringList& sourcePath, const QStringList& copyPath, QBError* error);
     // Speaks COPY on the connection itself, between two statements of the client.
     friend class PostgresCopyPipe;
     friend class PostgresCopyStream;

@@ -422,15 +422,6 @@ QBError PostgresDatabaseClient::processErrorDetails(const QBError& error, const 
 
 bool PostgresDatabaseClient::finishDuplicatedTable(const QStringList& sourcePath, const QStringList& copyPath, QBError* error)
 {
-    QBError failure;
-    const bool done = finishDuplicatedTableSteps(sourcePath, copyPath, &failure);
-    if (!done)
-        QBSetError(error, failure);
-    return done;
-}
-
-bool PostgresDatabaseClient::finishDuplicatedTableSteps(const QStringList& sourcePath, const QStringList& copyPath, QBError* error)
-{
     if (postgresDbc()->isRedshift())
         return true;
     const auto escaper = dbc()->escaper();
