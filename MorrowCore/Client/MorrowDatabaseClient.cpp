@@ -202,6 +202,11 @@ QString MorrowDatabaseClient::queryForCopyDataFromTablePath(const QStringList& s
     return QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(target, source);
 }
 
+bool MorrowDatabaseClient::finishDuplicatedTable(const QStringList&, const QStringList&, QBError*)
+{
+    return true;
+}
+
 std::shared_ptr<QBChilkatSSHTunnelHelper>
 MorrowDatabaseClient::initializeSSH(const std::shared_ptr<QBChilkatSSHTunnelDelegate>& delegate, bool allowSSHPool,
                                     QBError* error)

@@ -133,6 +133,10 @@ public:
     // escaped by the details' escaper; "SELECT *" without a column list.
     virtual QString queryForCopyDataFromTablePath(const QStringList& sourcePath, const QStringList& targetPath,
                                                   const QStringList& columnNames);
+    // Called once a table's script made its copy, before any row is copied:
+    // what the script cannot say for a second table (a copy draws from no
+    // sequence of its source's). True when nothing is to do.
+    virtual bool finishDuplicatedTable(const QStringList& sourcePath, const QStringList& copyPath, QBError* error = nullptr);
     // The CSV a query's rows are copied as: CSVExporter's separator,
     // qualifier and NULL text, with no number formatter.
     struct CSVCopyFormat {

@@ -51,6 +51,16 @@ bool standsInCode(const std::vector<PathTokenSpan>& tokens, qint64 start, qint64
     return true;
 }
 
+// Whether the character at the index would make a bare name longer: the
+// path found there is then only the start or end of another name.
+bool continuesName(const QString& text, qint64 index)
+{
+    if (index < 0 || index >= text.size())
+        return false;
+    const QChar c = text.at(index);
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
 } // namespace
 
 QString MorrowReplaceTablePathInScriptHelper::replaceTablePath(const QStringList& tablePath,
@@ -78,7 +88,10 @@ QString MorrowReplaceTablePathInScriptHelper::replaceTablePath(const QStringList
         qint64 found = script.indexOf(escapedOld);
         while (found >= 0) {
             const qint64 end = found + escapedOld.size();
-            if (standsInCode(tokens, found, end)) {
+            // A bare name at either end of the path must end there too.
+            const bool longerName = (continuesName(escapedOld, 0) && continuesName(script, found - 1))
+                                    || (continuesName(escapedOld, escapedOld.size() - 1) && continuesName(script, end));
+            if (standsInCode(tokens, found, end) && !longerName) {
                 rewritten += QStringView(script).mid(copied, found - copied);
                 rewritten += escapedNew;
                 copied = end;

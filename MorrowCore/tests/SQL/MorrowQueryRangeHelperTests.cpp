@@ -92,6 +92,12 @@ TEST(MorrowReplaceTablePathInScriptHelperTest, ReplacesNamesInCodeOnly)
     EXPECT_EQ(replace({QStringLiteral("s"), QStringLiteral("My T")}, {QStringLiteral("s"), QStringLiteral("n")},
                       QStringLiteral("SELECT * FROM s.\"My T\", s.\"My T\"x")),
               QStringLiteral("SELECT * FROM s.n, s.nx"));
+    // A longer name that starts or ends with the path is another name.
+    EXPECT_EQ(replace({QStringLiteral("public"), QStringLiteral("logs")}, {QStringLiteral("public"), QStringLiteral("logs_copy")},
+                      QStringLiteral("CREATE SEQUENCE public.logs_n_seq; CREATE TABLE public.logs (n int);\n"
+                                     "ALTER SEQUENCE public.logs_n_seq OWNED BY public.logs.n; SELECT * FROM my_public.logs")),
+              QStringLiteral("CREATE SEQUENCE public.logs_n_seq; CREATE TABLE public.logs_copy (n int);\n"
+                             "ALTER SEQUENCE public.logs_n_seq OWNED BY public.logs_copy.n; SELECT * FROM my_public.logs"));
 }
 
 TEST(MorrowQueryDetailsDetectorTest, DetectsWhatAStatementCreatedDroppedOrAltered)

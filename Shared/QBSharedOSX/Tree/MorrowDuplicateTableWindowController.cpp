@@ -52,6 +52,17 @@ const QRegularExpression& primaryKeyExpression()
     return expression;
 }
 
+// The same name at the start of a CREATE TABLE's own PRIMARY KEY clause.
+const QRegularExpression& inlinePrimaryKeyExpression()
+{
+    static const QRegularExpression expression(
+        QStringLiteral(R"(CREATE\s[^;]*?\bTABLE\s[^;]*?\bCONSTRAINT\s+("(?:[^"]|"")+"|\[(?:[^\]]|\]\])+\]|`(?:[^`]|``)+`|[^\s("`\[;]+)\s+PRIMARY\s+KEY)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!expression.isValid())
+        qFatal("Failed to initialize regular expression.");
+    return expression;
+}
+
 QStringList splitPath(const QString& text)
 {
     return text.split(u'.');
@@ -334,11 +345,17 @@ QString MorrowDuplicateTableWindowController::renamePrimaryKeyConstraint(const Q
 {
     if (script.isEmpty())
         return script;
-    const QRegularExpressionMatch match = primaryKeyExpression().match(script);
-    if (!match.hasMatch() || match.capturedStart(1) < 0)
-        return script;
+    QRegularExpressionMatch match = primaryKeyExpression().match(script);
     // Quoted by the connector's own rules, never by brackets an engine may not know.
-    const QString name = dbc.escaper()->escapeObject(QStringLiteral("MORROWPK_%1").arg(newTablePath.join(u'.')));
+    QString name = dbc.escaper()->escapeObject(QStringLiteral("MORROWPK_%1").arg(newTablePath.join(u'.')));
+    if (!match.hasMatch() || match.capturedStart(1) < 0) {
+        // A key named inside the table's definition: its index takes the
+        // name, which the source's holds in the same schema.
+        match = inlinePrimaryKeyExpression().match(script);
+        if (!match.hasMatch() || match.capturedStart(1) < 0)
+            return script;
+        name = dbc.escaper()->escapeObject(newTablePath.value(newTablePath.size() - 1) + QStringLiteral("_pkey"));
+    }
     QString renamed = script;
     renamed.replace(match.capturedStart(1), match.capturedLength(1), name);
     return renamed;
@@ -381,26 +398,47 @@ void MorrowDuplicateTableWindowController::duplicateTablePath(const std::shared_
     const QString dropCopy = QStringLiteral("DROP TABLE %1").arg(dbc->escaper()->escapeObjectPath(newTablePath));
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* poolError) {
+            // The script creates only what is missing: over a table of the
+            // name it would make nothing and the rows would go into that table.
+            {
+                QBError absent;
+                if (client->executeQuery(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(dbc->escaper()->escapeObjectPath(newTablePath)), &absent)
+                    && absent.isNull()) {
+                    QBSetError(poolError, QBError::withDescription(
+                                              QStringLiteral("com.morrow.bench"), 0,
+                                              QStringLiteral("A table named %1 already exists.").arg(newTablePath.join(u'.'))));
+                    return;
+                }
+            }
+            // A failed statement of the script leaves its transaction open
+            // (and on some engines unusable): it is rolled back, and a copy
+            // half made outside it is removed again.
+            const auto undo = [&](bool created) {
+                QBError ignored;
+                client->executeNonQuery(QStringLiteral("ROLLBACK"), &ignored);
+                if (created)
+                    client->executeNonQuery(dropCopy, &ignored);
+            };
             bool created = false;
             for (qsizetype index = 0; index < queries.size(); ++index) {
                 const QString text = queries.at(index)->targetQuery();
                 if (!client->executeNonQuery(text, poolError)) {
                     QBLog(QStringLiteral("[DuplicateTable] Creation query %1 failed: %2").arg(index).arg(poolError->logSummary()));
-                    // A copy half made by the statements that ran is removed again.
-                    if (created) {
-                        QBError ignored;
-                        client->executeNonQuery(dropCopy, &ignored);
-                    }
+                    undo(created);
                     return;
                 }
                 created = true;
+            }
+            if (!client->finishDuplicatedTable(sourcePath, newTablePath, poolError)) {
+                QBLog(QStringLiteral("[DuplicateTable] Finishing the copy failed: %1").arg(poolError->logSummary()));
+                undo(true);
+                return;
             }
             if (copyConent) {
                 const QString copy = client->queryForCopyDataFromTablePath(sourcePath, newTablePath, columnNames);
                 if (!client->executeNonQuery(copy, poolError)) {
                     QBLog(QStringLiteral("[DuplicateTable] Copying the data failed: %1").arg(poolError->logSummary()));
-                    QBError ignored;
-                    client->executeNonQuery(dropCopy, &ignored);
+                    undo(true);
                     return;
                 }
                 QBLog(QStringLiteral("[DuplicateTable] Data copy completed successfully."));

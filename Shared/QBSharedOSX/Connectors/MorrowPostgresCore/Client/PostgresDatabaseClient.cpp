@@ -476,8 +476,18 @@ void PostgresDatabaseClient::prepareForPool(const std::shared_ptr<MorrowDBC>&, b
         opened = m_connection;
     }
     // A connection with a statement still running or results unread takes no next text.
-    if (opened && (PQisBusy(opened->handle()) || PQtransactionStatus(opened->handle()) == PQTRANS_ACTIVE))
+    if (opened && (PQisBusy(opened->handle()) || PQtransactionStatus(opened->handle()) == PQTRANS_ACTIVE)) {
         disconnect();
+        return;
+    }
+    // A shared session whose block left a failed transaction would refuse
+    // every statement of the next block: it is rolled back. A query tab's
+    // transaction is its user's to end.
+    if (opened && clientUUID().isEmpty() && PQtransactionStatus(opened->handle()) == PQTRANS_INERROR) {
+        QBError failure;
+        if (!executeNonQuery(QStringLiteral("ROLLBACK"), &failure))
+            disconnect();
+    }
 }
 
 std::optional<QList<MorrowDatabaseEntry>> PostgresDatabaseClient::listDatabases(QBError* error)

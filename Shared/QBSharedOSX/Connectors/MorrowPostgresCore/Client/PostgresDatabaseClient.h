@@ -101,6 +101,11 @@ public:
                              const MorrowRunCallbacks& callbacks, QBError* error = nullptr) override;
     std::optional<QVariantMap> getLastInsertedRowForTable(const QStringList& tablePath,
                                                           QBError* error = nullptr) override;
+    // A sequence of its own for each column of the copy whose default draws
+    // from a sequence a column of the source owns: made like the source's,
+    // owned by the copy's column, at the source's position. The script's
+    // OWNED BY gave the source's sequence to the copy; it goes back.
+    bool finishDuplicatedTable(const QStringList& sourcePath, const QStringList& copyPath, QBError* error = nullptr) override;
     // COPY … TO STDOUT in CSV, its lines made into CSVExporter's (see the
     // base); a boolean is selected as True or False, as the cursor gives it.
     // Not in a SQL_ASCII database, nor for a qualifier, separator or NULL

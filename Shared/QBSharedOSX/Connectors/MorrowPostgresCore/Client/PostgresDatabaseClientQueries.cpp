@@ -3,6 +3,7 @@
 
 #include "Client/PostgresConnection.h"
 #include "Client/PostgresDatabaseResultSet.h"
+#include "Connection/PostgresDatabaseConnectionDetails.h"
 
 #include <MorrowCore/Client/MorrowResultMessages.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
@@ -417,4 +418,114 @@ QBError PostgresDatabaseClient::processErrorDetails(const QBError& error, const 
     if (range)
         MorrowHighlightErrorHelper::highlightRangeInStatement(&processed, *range, queryString, details.queryRange().location);
     return processed;
+}
+
+bool PostgresDatabaseClient::finishDuplicatedTable(const QStringList& sourcePath, const QStringList& copyPath, QBError* error)
+{
+    if (postgresDbc()->isRedshift())
+        return true;
+    const auto escaper = dbc()->escaper();
+    const QString source = escaper->escapeObjectPath(sourcePath);
+    const QString copy = escaper->escapeObjectPath(copyPath);
+    // The copy's defaults' sequences a column of the source or of the copy owns.
+    const QString query = QStringLiteral(
+        "SELECT sn.nspname, s.relname, a.attname, o.attname, od.refobjid = c.oid, cn.nspname, "
+        "pg_catalog.format_type(q.seqtypid, NULL), q.seqincrement, q.seqmin, q.seqmax, q.seqstart, q.seqcache, q.seqcycle, "
+        "pg_catalog.pg_get_expr(ad.adbin, ad.adrelid), pg_catalog.quote_literal(s.oid::pg_catalog.regclass::text) "
+        "FROM pg_catalog.pg_attrdef ad "
+        "JOIN pg_catalog.pg_class c ON c.oid = ad.adrelid "
+        "JOIN pg_catalog.pg_namespace cn ON cn.oid = c.relnamespace "
+        "JOIN pg_catalog.pg_attribute a ON a.attrelid = ad.adrelid AND a.attnum = ad.adnum "
+        "JOIN pg_catalog.pg_depend d ON d.classid = 'pg_catalog.pg_attrdef'::pg_catalog.regclass AND d.objid = ad.oid "
+        "AND d.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass "
+        "JOIN pg_catalog.pg_class s ON s.oid = d.refobjid AND s.relkind = 'S' "
+        "JOIN pg_catalog.pg_namespace sn ON sn.oid = s.relnamespace "
+        "JOIN pg_catalog.pg_sequence q ON q.seqrelid = s.oid "
+        "JOIN pg_catalog.pg_depend od ON od.classid = 'pg_catalog.pg_class'::pg_catalog.regclass AND od.objid = s.oid "
+        "AND od.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass AND od.deptype = 'a' "
+        "JOIN pg_catalog.pg_attribute o ON o.attrelid = od.refobjid AND o.attnum = od.refobjsubid "
+        "WHERE ad.adrelid = pg_catalog.to_regclass(%1) "
+        "AND od.refobjid IN (pg_catalog.to_regclass(%1), pg_catalog.to_regclass(%2)) "
+        "ORDER BY a.attnum")
+                              .arg(escaper->escapeStringLiteral(copy), escaper->escapeStringLiteral(source));
+    QList<QStringList> drawn;
+    {
+        const auto rows = executeQuery(query, error);
+        if (!rows)
+            return false;
+        QBError readError;
+        while (rows->next(&readError)) {
+            QStringList values;
+            for (int column = 0; column < 15; ++column)
+                values.append(rows->stringForColumnIndex(column).value_or(QString()));
+            drawn.append(values);
+        }
+        if (!readError.isNull()) {
+            QBSetError(error, readError);
+            return false;
+        }
+    }
+    if (drawn.isEmpty())
+        return true;
+    const auto truth = [](const QString& text) {
+        return text.compare(QStringLiteral("t"), Qt::CaseInsensitive) == 0 || text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0
+               || text == QStringLiteral("1");
+    };
+    // Given back first, on its own: a copy that owned the source's sequence
+    // could not be dropped again, were a later step to fail.
+    for (const QStringList& row : std::as_const(drawn))
+        if (truth(row.at(4))
+            && !executeNonQuery(QStringLiteral("ALTER SEQUENCE %1.%2 OWNED BY %3.%4")
+                                    .arg(escaper->escapeObject(row.at(0)), escaper->escapeObject(row.at(1)), source, escaper->escapeObject(row.at(3))),
+                                error))
+            return false;
+    const auto fail = [this] {
+        QBError ignored;
+        executeNonQuery(QStringLiteral("ROLLBACK"), &ignored);
+        return false;
+    };
+    if (!executeNonQuery(QStringLiteral("BEGIN"), error))
+        return false;
+    const QString copyTable = copyPath.value(copyPath.size() - 1);
+    for (const QStringList& row : std::as_const(drawn)) {
+        const QString schema = row.at(5);
+        const QString column = row.at(2);
+        // A name no relation of the schema has.
+        QString name;
+        for (int attempt = 0; name.isEmpty(); ++attempt) {
+            const QString candidate = copyTable + u'_' + column + QStringLiteral("_seq")
+                                      + (attempt == 0 ? QString() : QString::number(attempt));
+            const auto taken = executeQuery(QStringLiteral("SELECT pg_catalog.to_regclass(%1) IS NOT NULL")
+                                                .arg(escaper->escapeStringLiteral(escaper->escapeObject(schema) + u'.' + escaper->escapeObject(candidate))),
+                                            error);
+            if (!taken || !taken->next(error))
+                return fail();
+            if (!truth(taken->stringForColumnIndex(0).value_or(QString())))
+                name = candidate;
+        }
+        const QString sequence = escaper->escapeObject(schema) + u'.' + escaper->escapeObject(name);
+        const QString oldSequence = escaper->escapeObject(row.at(0)) + u'.' + escaper->escapeObject(row.at(1));
+        QString expression = row.at(13);
+        const QString oldReference = row.at(14) + QStringLiteral("::regclass");
+        const QString newReference = escaper->escapeStringLiteral(sequence) + QStringLiteral("::regclass");
+        if (!expression.contains(oldReference)) {
+            QBSetError(error, QBError::withDescription(QStringLiteral("com.morrow.bench"), 0,
+                                                       QStringLiteral("The default of column %1 names its sequence in a way the copy cannot follow.").arg(column)));
+            return fail();
+        }
+        expression.replace(oldReference, newReference);
+        const bool ok =
+            executeNonQuery(QStringLiteral("CREATE SEQUENCE %1 AS %2 INCREMENT BY %3 MINVALUE %4 MAXVALUE %5 START WITH %6 CACHE %7 %8 OWNED BY %9.%10")
+                                .arg(sequence, row.at(6), row.at(7), row.at(8), row.at(9), row.at(10), row.at(11),
+                                     truth(row.at(12)) ? QStringLiteral("CYCLE") : QStringLiteral("NO CYCLE"), copy,
+                                     escaper->escapeObject(column)),
+                            error)
+            && executeNonQuery(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DEFAULT %3").arg(copy, escaper->escapeObject(column), expression), error)
+            && executeNonQuery(QStringLiteral("SELECT pg_catalog.setval(%1, last_value, is_called) FROM %2").arg(newReference, oldSequence), error);
+        if (!ok)
+            return fail();
+    }
+    if (!executeNonQuery(QStringLiteral("COMMIT"), error))
+        return fail();
+    return true;
 }
