@@ -23,6 +23,9 @@ public:
     void setIsPrimaryKey(bool value) { m_isPrimaryKey = value; }
     bool isNullable() const { return m_isNullable; }
     void setIsNullable(bool value) { m_isNullable = value; }
+    // The server computes the column from others: a copy of the table's
+    // rows leaves it to the copy's own definition.
+    virtual bool isGenerated() const { return false; }
 
     // A new instance of the receiver's class carrying these four fields.
     // Subclasses override makeInstance, call this and copy their own fields.

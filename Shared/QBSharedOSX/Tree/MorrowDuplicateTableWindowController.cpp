@@ -275,20 +275,7 @@ void MorrowDuplicateTableWindowController::onAccept()
     // The worker gets values only; the window is reached on the main thread.
     QBDispatch::globalQueue(QBDispatch::QualityOfService::Default)->async([=] {
         QBError error;
-        QStringList columnNames;
-        auto* protocol = dynamic_cast<MorrowDBCProtocol*>(dbc.get());
-        std::optional<QVariantList> columns = protocol ? protocol->loadColumnsForTablePath(sourcePath, &error) : std::nullopt;
-        if (columns && !columns->isEmpty()) {
-            for (const QVariant& column : *columns) {
-                // Column models, or dictionaries with a "columnName".
-                if (const auto model = column.value<std::shared_ptr<MorrowTableColumnModel>>())
-                    columnNames.append(model->columnName());
-                else
-                    columnNames.append(column.toMap().value(QStringLiteral("columnName")).toString());
-            }
-        } else if (error.isNull()) {
-            error = QBError::withDescription(QStringLiteral("com.morrow.bench"), 0, QStringLiteral("Failed to get columns for parent table."));
-        }
+        const QStringList columnNames = copiedColumnNames(dbc, sourcePath, &error);
         if (error.isNull()) {
             duplicateTablePath(dbc, sourcePath, newPath, columnNames, copyContent, [](double) {}, &error);
         }
@@ -359,6 +346,30 @@ QString MorrowDuplicateTableWindowController::renamePrimaryKeyConstraint(const Q
     QString renamed = script;
     renamed.replace(match.capturedStart(1), match.capturedLength(1), name);
     return renamed;
+}
+
+QStringList MorrowDuplicateTableWindowController::copiedColumnNames(const std::shared_ptr<MorrowDBC>& dbc,
+                                                                  const QStringList& sourcePath, QBError* error)
+{
+    QBError failure;
+    QStringList columnNames;
+    auto* protocol = dynamic_cast<MorrowDBCProtocol*>(dbc.get());
+    const std::optional<QVariantList> columns = protocol ? protocol->loadColumnsForTablePath(sourcePath, &failure) : std::nullopt;
+    if (columns && !columns->isEmpty()) {
+        for (const QVariant& column : *columns) {
+            // Column models, or dictionaries with a "columnName".
+            if (const auto model = column.value<std::shared_ptr<MorrowTableColumnModel>>()) {
+                if (!model->isGenerated())
+                    columnNames.append(model->columnName());
+            } else {
+                columnNames.append(column.toMap().value(QStringLiteral("columnName")).toString());
+            }
+        }
+    } else if (failure.isNull()) {
+        failure = QBError::withDescription(QStringLiteral("com.morrow.bench"), 0, QStringLiteral("Failed to get columns for parent table."));
+    }
+    QBSetError(error, failure);
+    return columnNames;
 }
 
 void MorrowDuplicateTableWindowController::duplicateTablePath(const std::shared_ptr<MorrowDBC>& dbc,

@@ -54,6 +54,10 @@ public:
 
     // Runs on the calling thread (a worker), on the connection it is given,
     // never on the window; failure only through the error.
+    // The source's columns whose values the copy takes: all but those the
+    // server computes. On a worker, as above.
+    static QStringList copiedColumnNames(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& sourcePath,
+                                         QBError* error);
     static void duplicateTablePath(const std::shared_ptr<MorrowDBC>& dbc, const QStringList& sourcePath,
                                    const QStringList& newTablePath, const QStringList& columnNames, bool copyConent,
                                    const ProgressBlock& progressBlock, QBError* error);

@@ -67,6 +67,7 @@ public:
     const QString& collation() const { return m_collation; }
     void setCollation(const QString& value) { m_collation = value; }
     const QString& generationExpression() const { return m_generationExpression; }
+    bool isGenerated() const override { return !m_generationExpression.isEmpty(); }
     void setGenerationExpression(const QString& value) { m_generationExpression = value; }
     // The extra text without auto_increment ("on update current_timestamp(3)",
     // "VIRTUAL GENERATED", ...), trimmed.

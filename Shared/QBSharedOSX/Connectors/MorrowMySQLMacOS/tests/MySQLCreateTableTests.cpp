@@ -14,6 +14,7 @@
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Windows/ImportColumnDefinition.h>
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
+#include <QBSharedOSX/Tree/MorrowDuplicateTableWindowController.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -302,3 +303,35 @@ TEST_P(MySQLCreateTableScreenshot, TheSheet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, MySQLCreateTableScreenshot, ::testing::Bool());
+
+// Duplicate Table copies a table with generated columns: their values are
+// the copy's own to compute, so the rows go in without them.
+TEST(MySQLCreateTableServer, ADuplicatedTableWithGeneratedColumnsHasTheSourcesRows)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    registerMorrowMySQLCore();
+    registerMorrowMySQLUI();
+    const auto dbc = MySQLTest::serverDetails();
+    QBError connectError;
+    ASSERT_TRUE(MySQLTest::connectedClient(dbc, &connectError)) << connectError.localizedDescription().toStdString();
+    const QString source = MySQLTest::uniqueName(QStringLiteral("priced"));
+    const QString copy = source + QStringLiteral("_copy");
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT AUTO_INCREMENT PRIMARY KEY, price DECIMAL(6,2), "
+                                                      "qty INT, total DECIMAL(8,2) AS (price * qty) VIRTUAL, "
+                                                      "slug VARCHAR(20) AS (CONCAT('q', qty)) STORED)")
+                                           .arg(source),
+                                       QStringLiteral("INSERT INTO %1 (price, qty) VALUES (1.50, 2), (3.00, NULL)").arg(source)})
+                    .isNull());
+    QBError error;
+    const QStringList columns = MorrowDuplicateTableWindowController::copiedColumnNames(dbc, {source}, &error);
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    EXPECT_EQ(columns, QStringList({QStringLiteral("id"), QStringLiteral("price"), QStringLiteral("qty")}));
+    MorrowDuplicateTableWindowController::duplicateTablePath(dbc, {source}, {copy}, columns, true, [](double) {}, &error);
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    const QString rows = QStringLiteral("SELECT id, price, qty, total, slug FROM %1 ORDER BY id");
+    EXPECT_EQ(MySQLTest::mariadb({dbc->database(), QStringLiteral("-e"), rows.arg(copy)}),
+              MySQLTest::mariadb({dbc->database(), QStringLiteral("-e"), rows.arg(source)}));
+    EXPECT_EQ(MySQLTest::mariadb({dbc->database(), QStringLiteral("-e"), rows.arg(copy)}),
+              QStringLiteral("1\t1.50\t2\t3.00\tq2\n2\t3.00\tNULL\tNULL\tNULL\n"));
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1, %2").arg(source, copy)});
+}
