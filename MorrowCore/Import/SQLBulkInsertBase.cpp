@@ -124,6 +124,12 @@ QBError SQLBulkInsertBase::makeErrorFromError(const QBError& error, const std::o
     return QBError(errorDomain, 1, info);
 }
 
+QBError SQLBulkInsertBase::tooWideRowError(qint64 rowNumber, qsizetype values, qsizetype columnCount)
+{
+    return makeError(QStringLiteral("Row %1 has %2 values for %3 columns.").arg(rowNumber).arg(values).arg(columnCount),
+                     std::nullopt);
+}
+
 bool SQLBulkInsertBase::insertRowsInBatches(const MorrowBulkInsertProtocol::BatchSource& nextBatch,
                                             const MorrowBulkInsertProtocol::ProgressBlock& progressBlock,
                                             qsizetype columnCount, quint64 batchSize,
@@ -148,11 +154,7 @@ bool SQLBulkInsertBase::insertRowsInBatches(const MorrowBulkInsertProtocol::Batc
         for (const QVariantList& row : std::as_const(batch->rows)) {
             ++rowNumber;
             if (row.size() > columnCount) {
-                QBSetError(error, makeError(QStringLiteral("Row %1 has %2 values for %3 columns.")
-                                                .arg(rowNumber)
-                                                .arg(row.size())
-                                                .arg(columnCount),
-                                            std::nullopt));
+                QBSetError(error, tooWideRowError(rowNumber, row.size(), columnCount));
                 return false;
             }
             values.clear();

@@ -60,6 +60,8 @@ public:
     // handed to runStatement at most batchSize at a time (the connector
     // writes the INSERT around them). A row wider than columnCount, a failed
     // source or statement stops it with the error; the caller rolls back.
+    // The error of a source row with more values than the insert's columns.
+    QBError tooWideRowError(qint64 rowNumber, qsizetype values, qsizetype columnCount);
     bool insertRowsInBatches(const MorrowBulkInsertProtocol::BatchSource& nextBatch,
                              const MorrowBulkInsertProtocol::ProgressBlock& progressBlock, qsizetype columnCount,
                              quint64 batchSize,

@@ -260,11 +260,7 @@ bool MySQLBulkInsertHelper::loadInto(const QString& escapedTable, const BatchSou
         for (QVariantList& row : batch->rows) {
             ++rowNumber;
             if (row.size() > columnCount) {
-                QBSetError(error, makeError(QStringLiteral("Row %1 has %2 values for %3 columns.")
-                                                .arg(rowNumber)
-                                                .arg(row.size())
-                                                .arg(columnCount),
-                                            std::nullopt));
+                QBSetError(error, tooWideRowError(rowNumber, row.size(), columnCount));
                 return false;
             }
             part.loads = part.loads && loading;
