@@ -167,19 +167,38 @@ QStringList locksHeldOn(const QStringList& paths)
 }
 
 // The locks held on the files once the database file's and its index's are
-// among them: an opened document's first read of the file (on a worker)
-// takes the one SQLite then keeps on it in WAL mode.
+// among them and two looks a moment apart agree: an opened document's first
+// read of the file (on a worker) takes the one SQLite then keeps on it in WAL
+// mode, and a read under way holds a read mark only while it lasts.
 QStringList locksOnceHeld(const QStringList& paths, const QString& fileName)
 {
     QStringList held;
+    QElapsedTimer unchanged;
+    unchanged.start();
     MorrowTest::waitUntil(
         [&] {
-            held = locksHeldOn(paths);
-            return !held.filter(fileName + QLatin1Char(' ')).isEmpty()
+            QStringList now = locksHeldOn(paths);
+            if (now != held) {
+                held = std::move(now);
+                unchanged.restart();
+            }
+            return unchanged.elapsed() >= 150 && !held.filter(fileName + QLatin1Char(' ')).isEmpty()
                    && !held.filter(fileName + QStringLiteral("-shm ")).isEmpty();
         },
         std::chrono::seconds(30));
     return held;
+}
+
+// Whether the locks come back to those held before: a read of the document's
+// own (a count, a look for another writer) holds a read mark for a moment,
+// while a lock the process lost stays lost.
+testing::AssertionResult locksReturnTo(const QStringList& paths, const QStringList& held)
+{
+    QStringList now;
+    if (MorrowTest::waitUntil([&] { return (now = locksHeldOn(paths)) == held; }, std::chrono::seconds(10)))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "held now:\n" << now.join(QLatin1Char('\n')).toStdString() << "\nheld before:\n"
+                                       << held.join(QLatin1Char('\n')).toStdString();
 }
 
 class RecordingHooks : public SQLiteDocumentWindowHooks {
@@ -394,12 +413,12 @@ TEST_F(SQLiteDocumentTest, NothingButSQLiteOpensTheFileSoItsLocksAndTheLogStay)
         30s));
     dialog->reject();
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return answered; }, 10s));
-    EXPECT_EQ(locksHeldOn(files).join(QLatin1Char('\n')), held.join(QLatin1Char('\n')));
+    EXPECT_TRUE(locksReturnTo(files, held));
 
     // The same file handed over again, and asked whether it is an Access file.
     EXPECT_TRUE(MorrowSQLiteHelper::isURLSQLite(QUrl::fromLocalFile(path)));
     EXPECT_FALSE(AccessHelper::isFileMDB(QUrl::fromLocalFile(path)));
-    EXPECT_EQ(locksHeldOn(files).join(QLatin1Char('\n')), held.join(QLatin1Char('\n')));
+    EXPECT_TRUE(locksReturnTo(files, held));
 
     // Another program's reader comes and goes; the log stays, and the edit reaches the file.
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("1"));
@@ -464,7 +483,7 @@ TEST_F(SQLiteDocumentTest, ThePrintDialogsFilePanelKeepsTheLocksOfADatabaseInIts
             });
         },
         30s));
-    EXPECT_EQ(locksHeldOn(files).join(QLatin1Char('\n')), held.join(QLatin1Char('\n')));
+    EXPECT_TRUE(locksReturnTo(files, held));
 
     // The file chosen there becomes the one printed into; the database itself is refused.
     panel->selectFile(m_folder.filePath(QStringLiteral("chosen.pdf")));
@@ -482,7 +501,7 @@ TEST_F(SQLiteDocumentTest, ThePrintDialogsFilePanelKeepsTheLocksOfADatabaseInIts
     EXPECT_TRUE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
     print->reject();
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return answered; }, 10s));
-    EXPECT_EQ(locksHeldOn(files).join(QLatin1Char('\n')), held.join(QLatin1Char('\n')));
+    EXPECT_TRUE(locksReturnTo(files, held));
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
 }
 
@@ -580,15 +599,15 @@ TEST_F(SQLiteDocumentTest, AnExtensionOrImportGivenTheOpenFileIsRefusedAndAFaile
     SQLiteDocument* document = open(path);
     ASSERT_TRUE(document->dbc());
     const QStringList files{path, path + QStringLiteral("-shm")};
-    const QStringList held = locksHeldOn(files);
-    ASSERT_FALSE(held.isEmpty());
+    const QStringList held = locksOnceHeld(files, QStringLiteral("loaded.sqlite"));
+    ASSERT_FALSE(held.filter(QStringLiteral("loaded.sqlite ")).isEmpty()) << held.join(QLatin1Char('\n')).toStdString();
     for (const QString& given : QStringList{path, path + QStringLiteral("-shm"), path + QStringLiteral("-wal")}) {
         SCOPED_TRACE(given.toStdString());
         QBError error;
         EXPECT_FALSE(document->loadExtension(given, &error));
         EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("is open in this program")))
             << error.localizedDescription().toStdString();
-        EXPECT_EQ(locksHeldOn(files).join(QLatin1Char('\n')), held.join(QLatin1Char('\n')));
+        EXPECT_TRUE(locksReturnTo(files, held));
     }
     const QString notAnExtension = m_folder.filePath(QStringLiteral("not an extension.so"));
     {
@@ -617,7 +636,7 @@ TEST_F(SQLiteDocumentTest, AnExtensionOrImportGivenTheOpenFileIsRefusedAndAFaile
     EXPECT_TRUE(importError.localizedDescription().contains(QStringLiteral("is open in this program")));
     ASSERT_EQ(m_dialogs.alerts.size(), alertsBefore + 1);
     EXPECT_EQ(m_dialogs.alerts.last().messageText, QStringLiteral("The file cannot be imported."));
-    EXPECT_EQ(locksHeldOn(files).join(QLatin1Char('\n')), held.join(QLatin1Char('\n')));
+    EXPECT_TRUE(locksReturnTo(files, held));
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check; SELECT count(*) FROM t;")), QStringLiteral("ok\n1"));
 }
 
