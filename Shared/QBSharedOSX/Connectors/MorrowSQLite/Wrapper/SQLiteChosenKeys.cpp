@@ -1,5 +1,7 @@
 #include "Wrapper/SQLiteChosenKeys.h"
 
+#include "Wrapper/SQLitePageBase.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -255,6 +257,7 @@ void chosenKeysAppendValue(QByteArray& key, sqlite3_value* value)
 
 void SQLiteChosenKeys::watch(const QString& databasePath)
 {
+    SQLitePageBase::install();
     ChosenKeysRecord& record = chosenKeysRecord();
     QHash<QString, sqlite3*> keepers;
     {

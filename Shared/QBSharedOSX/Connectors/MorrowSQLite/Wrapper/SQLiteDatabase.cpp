@@ -4,6 +4,7 @@
 #include <QBCore/Logging/QBLogHelper.h>
 #include "Wrapper/SQLiteChosenKeys.h"
 #include "Wrapper/SQLiteCursor.h"
+#include "Wrapper/SQLitePageBase.h"
 #include "Wrapper/SQLiteSchemaFunctions.h"
 #include "Wrapper/SQLiteStandInCollations.h"
 
@@ -144,6 +145,7 @@ bool SQLiteDatabase::openHandle(const QString& path, int flags)
     // value read cost a fifth of a large read.
     if (!(flags & OpenFullMutex))
         flags |= OpenNoMutex;
+    SQLitePageBase::install();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(pathForOpen(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -1,5 +1,7 @@
 #include "SQLiteBackup.h"
 
+#include <MorrowSQLite/Wrapper/SQLitePageBase.h>
+
 #include <MorrowHelpers/Utilities/MorrowHeldFiles.h>
 #include <MorrowSQLite/Wrapper/SQLiteStandInCollations.h>
 #include <QBCore/Platform/QBError.h>
@@ -53,6 +55,7 @@ QString sqliteMessage(sqlite3* db, int code)
 
 bool openDatabase(const QString& path, int flags, Connection& connection, QBError* error)
 {
+    SQLitePageBase::install();
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection.db, flags, nullptr);
     if (rc != SQLITE_OK) {
         QBSetError(error, makeError(rc, QStringLiteral("The database “%1” could not be opened: %2")
@@ -123,10 +126,12 @@ int sqliteOwnDescriptor(sqlite3* db, const QByteArray& path)
     char* vfs = nullptr;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_VFSNAME, &vfs) != SQLITE_OK || !vfs)
         return -1;
-    const bool unix = std::strncmp(vfs, "unix", 4) == 0;
+    // This program's own VFS stands in front of SQLite's: its name comes first.
+    const char* vfsName = std::strncmp(vfs, "morrow/", 7) == 0 ? vfs + 7 : vfs;
+    const bool unix = std::strncmp(vfsName, "unix", 4) == 0;
     sqlite3_free(vfs);
-    sqlite3_file* file = nullptr;
-    if (!unix || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file)
+    sqlite3_file* file = unix ? SQLitePageBase::ownFile(db, "main") : nullptr;
+    if (!file)
         return -1;
     struct UnixFileOpening {
         const sqlite3_io_methods* methods;

@@ -5,6 +5,7 @@
 #include <MorrowHelpers/Utilities/MorrowHeldFiles.h>
 #include <MorrowSQLite/Escaping/SQLiteEscaper.h>
 #include <MorrowSQLite/Wrapper/SQLiteChosenKeys.h>
+#include <MorrowSQLite/Wrapper/SQLitePageBase.h>
 #include <MorrowSQLite/Wrapper/SQLiteStandInCollations.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
@@ -1751,6 +1752,26 @@ qint64 mergeFileCommits(sqlite3* db, const char* schema)
     return qint64(changes);
 }
 
+// A working copy in WAL mode (a copy of a WAL file) goes over to a rollback
+// journal, which it can only while no other connection has it open: the
+// user's file keeps its own mode, which a write-back never changes.
+void mergeRollbackJournal(const QString& workingCopyPath)
+{
+    QFile file(workingCopyPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray header = file.read(20);
+    file.close();
+    if (header.size() < 20 || header.at(18) != 2)
+        return;
+    sqlite3* db = SQLiteBackup::openConnection(workingCopyPath, true);
+    if (!db)
+        return;
+    sqlite3_busy_timeout(db, 0);
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+}
+
 // Whether the record of touched rows tells every row the program's
 // connections changed since the base matched the copy: the copy's schema is
 // as it was then (a table dropped and made again, or a VACUUM, changes rows
@@ -1844,14 +1865,18 @@ QString SQLiteChangeMerge::basePath(const QString& workingCopyPath)
 QStringList SQLiteChangeMerge::baseSuffixes()
 {
     return {QStringLiteral("-base"), QStringLiteral("-base-journal"), QStringLiteral("-base-wal"),
-            QStringLiteral("-base-shm")};
+            QStringLiteral("-base-shm"), QStringLiteral("-base-next")};
 }
 
 bool SQLiteChangeMerge::resetBase(const QString& workingCopyPath, QBError* error)
 {
     settleBase(workingCopyPath);
+    SQLitePageBase::install();
     // What the program's connections touched before the copy is in it.
     const SQLiteChosenKeys::Touched touched = SQLiteChosenKeys::touchedRows(workingCopyPath);
+    // A base of pages needs a copy in rollback-journal mode; a copy of a WAL
+    // file is made one while nothing else has it open (the first time).
+    mergeRollbackJournal(workingCopyPath);
     // Writable, though it only reads: so it sets up a WAL copy's index in
     // its file, where the count of commits is read, and the record keeps it.
     SQLiteChosenKeys::keepOpen(workingCopyPath);
@@ -1870,12 +1895,20 @@ bool SQLiteChangeMerge::resetBase(const QString& workingCopyPath, QBError* error
     read.fileCommits = mergeFileCommits(source, "main");
     // No connection of this program may hold the base it replaces.
     SQLiteChosenKeys::letGo(workingCopyPath, basePath(workingCopyPath));
-    const bool copied = SQLiteBackup::copyDatabase(source, basePath(workingCopyPath), error);
+    // The base is the pages the copy overwrites from now on; a copy in WAL
+    // mode (the user made it one) takes a whole copy instead.
+    QBError pageError;
+    bool copied = SQLitePageBase::restart(source, "main", &pageError);
+    const bool pages = copied;
+    if (!copied) {
+        SQLitePageBase::discard(workingCopyPath);
+        copied = SQLiteBackup::copyDatabase(source, basePath(workingCopyPath), error);
+    }
     sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close_v2(source);
     // Held open, a WAL base is not checkpointed at the end of every
     // write-back, when the merge's connection would be its last.
-    if (copied)
+    if (copied && !pages)
         SQLiteChosenKeys::keepOpen(workingCopyPath, basePath(workingCopyPath));
     if (copied && touched.known)
         SQLiteChosenKeys::forgetTouched(workingCopyPath, touched.writing ? 0 : touched.generation, read);
@@ -2064,10 +2097,12 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
             conflicts->append(unsettled);
         return Outcome::Conflicts;
     }
-    // The base follows the rows that moved, as the copy did.
+    // A base of pages follows the copy as this transaction leaves it; a
+    // whole base takes the changes, and the rows that moved as the copy did.
+    const bool pageBase = SQLitePageBase::isPageBase(base);
     MergeSession movedSession;
     MergeChangeset movedChangeset;
-    if (writes && context.movedAny && !mergeDiff(userFile, keyed, &movedSession, &movedChangeset, error)) {
+    if (writes && context.movedAny && !pageBase && !mergeDiff(userFile, keyed, &movedSession, &movedChangeset, error)) {
         rollback();
         return Outcome::Failed;
     }
@@ -2105,7 +2140,9 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
         }
         return Outcome::Conflicts;
     }
+    const bool followsCommit = pageBase && SQLitePageBase::armFollow(userFile, mergeWorkName);
     if (!mergeExecute(userFile, QStringLiteral("COMMIT"), error)) {
+        SQLitePageBase::dropFollow(userFile, mergeWorkName);
         rollback();
         return Outcome::Failed;
     }
@@ -2114,6 +2151,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     // the next write-back, on a new connection, carries the changes again.
     const QString userPath = QString::fromUtf8(sqlite3_db_filename(userFile, "main"));
     if (SQLiteBackup::holdsDetachedLog(userPath)) {
+        SQLitePageBase::dropFollow(userFile, mergeWorkName);
         QBSetError(error, mergeError(SQLITE_IOERR,
                                      QStringLiteral("The changes did not reach “%1”: another program removed its log "
                                                     "while this program had it open. They are kept here and written again.")
@@ -2129,6 +2167,21 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     // what changes after this one; it takes them while the user goes on.
     // The file holds the changes either way. Without a base that follows
     // them the next write-back sends the whole copy instead.
+    if (pageBase) {
+        QBError followError;
+        if (followsCommit && SQLitePageBase::confirmFollow(userFile, mergeWorkName, &followError)) {
+            if (touched.known)
+                SQLiteChosenKeys::forgetTouched(workingCopyPath, touched.writing ? 0 : touched.generation, read);
+        } else {
+            // The next write-back sends the whole copy instead.
+            QBLog(QStringLiteral("The working copy’s base could not be updated: %1").arg(followError.localizedDescription()));
+            SQLitePageBase::dropFollow(userFile, mergeWorkName);
+            SQLitePageBase::discard(workingCopyPath);
+            for (const QString& suffix : baseSuffixes())
+                QFile::remove(workingCopyPath + suffix);
+        }
+        return Outcome::Applied;
+    }
     const MergeChangeset& taken = context.movedAny ? movedChangeset : changeset;
     const QByteArray changes(static_cast<const char*>(taken.bytes), taken.size);
     const quint64 generation = touched.known ? (touched.writing ? 0 : touched.generation) : 0;

@@ -4,6 +4,7 @@
 
 #include <MorrowSQLite/Files/SQLiteDeferredCopy.h>
 #include <MorrowSQLite/Wrapper/SQLiteChosenKeys.h>
+#include <MorrowSQLite/Wrapper/SQLitePageBase.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBTemporaryDirectory.h>
@@ -314,6 +315,7 @@ void SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(const QString& path)
     if (path.isEmpty())
         return;
     SQLiteChangeMerge::settleBase(path);
+    SQLitePageBase::discard(path);
     SQLiteDeferredCopy::forget(path);
     SQLiteChosenKeys::forget(path);
     for (const QString& suffix : workingCopySuffixes) {
@@ -447,6 +449,7 @@ void SQLiteTempDatabaseHandler::applicationWillTerminate()
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
         // No connection of the record may hold the copy while it moves.
         SQLiteChangeMerge::settleBase(it.key());
+        SQLitePageBase::discard(it.key());
         SQLiteChosenKeys::forget(it.key());
         QBError error;
         if (QBTemporaryDirectory::makePrivateFolder(recoveryFolder(), &error) && moveKeptCopy(it.key(), it.value()))

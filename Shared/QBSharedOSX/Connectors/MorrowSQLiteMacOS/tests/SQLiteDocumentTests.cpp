@@ -122,6 +122,24 @@ QString sqliteOnce(const QString& path, const QString& sql)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// Statements run on a connection of this process of its own, as another
+// part of the program (or an extension) would write the working copy: no
+// record of its keys. Every writer of a working copy is in this process,
+// whose VFS keeps the copy's base.
+bool copyOnce(const QString& path, const QString& sql)
+{
+    sqlite3* db = SQLiteBackup::openConnection(path, true);
+    if (!db)
+        return false;
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+        ADD_FAILURE() << sql.toStdString() << ": " << (message ? message : sqlite3_errstr(rc));
+    sqlite3_free(message);
+    sqlite3_close_v2(db);
+    return rc == SQLITE_OK;
+}
+
 // The statements run one by one on this program's own connection to the
 // file, as the document's Query tab and grid run theirs: it records which
 // new keys SQLite chose.
@@ -1921,14 +1939,14 @@ TEST(SQLiteUserFileGuardTest, TellsOtherWritersFromItsOwnWriteBacks)
         SQLiteUserFileGuard guard(path);
         ASSERT_TRUE(guard.takeCopy(copy));
         EXPECT_TRUE(guard.unchangedSinceTaken());
-        sqliteOnce(copy, QStringLiteral("INSERT INTO t VALUES (3);"));
+        copyOnce(copy, QStringLiteral("INSERT INTO t VALUES (3);"));
         // Its own write-back leaves it unchanged for the next one.
         ASSERT_EQ(guard.writeBack(copy, false), SQLiteUserFileGuard::WriteResult::Written);
         EXPECT_TRUE(guard.unchangedSinceTaken());
         test.change();
         EXPECT_EQ(guard.unchangedSinceTaken(), test.unchanged);
         // A table without a key cannot be merged row by row: the whole copy would overwrite theirs.
-        sqliteOnce(copy, QStringLiteral("INSERT INTO t VALUES (4);"));
+        copyOnce(copy, QStringLiteral("INSERT INTO t VALUES (4);"));
         EXPECT_EQ(guard.writeBack(copy, false), test.unchanged ? SQLiteUserFileGuard::WriteResult::Written
                                                               : SQLiteUserFileGuard::WriteResult::ChangedByOthers);
     }
@@ -1955,7 +1973,7 @@ TEST(SQLiteUserFileGuardTest, AWriteBackNeverGoesToALogAnotherProgramDeleted)
     SQLiteUserFileGuard guard(path);
     ASSERT_TRUE(guard.takeCopy(copy));
     ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-shm")));
-    sqliteOnce(copy, QStringLiteral("INSERT INTO t (name) VALUES ('bob');"));
+    copyOnce(copy, QStringLiteral("INSERT INTO t (name) VALUES ('bob');"));
     for (const QString& file : QStringList{path, path + QStringLiteral("-shm")})
         ::close(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("1"));
@@ -2132,7 +2150,7 @@ TEST(SQLiteUserFileGuardTest, CarriesRowChangesAndAsksOnlyAboutWhatBothChanged)
             ASSERT_EQ(overwritten, Result::Written) << error.localizedDescription().toStdString();
         }
         if (!test.thenMine.isEmpty()) {
-            sqliteOnce(copy, test.thenMine);
+            copyOnce(copy, test.thenMine);
             ASSERT_EQ(guard.writeBack(copy, false, &report, &error), Result::Written) << error.localizedDescription().toStdString();
             EXPECT_TRUE(report.conflicts.isEmpty());
             EXPECT_EQ(sqliteOnce(path, test.check.isEmpty() ? rows : test.check), test.thenChecked);
@@ -2270,7 +2288,7 @@ TEST(SQLiteUserFileGuardTest, AKeyTheUserGaveIsAskedAboutAndNeverMoved)
         if (test.throughThisProgram) {
             ASSERT_TRUE(programOnce(copy, test.mine));
         } else {
-            sqliteOnce(copy, test.mine);
+            copyOnce(copy, test.mine);
         }
         sqliteOnce(path, theirs);
         SQLiteUserFileGuard::WriteReport report;
@@ -2308,7 +2326,7 @@ TEST(SQLiteUserFileGuardTest, ACopyIsTakenWhileAnotherProgramKeepsCommitting)
         SQLiteUserFileGuard guard(path);
         QBError error;
         ASSERT_TRUE(guard.takeCopy(copy, &error)) << error.localizedDescription().toStdString();
-        sqliteOnce(copy, QStringLiteral("UPDATE t SET v = 'mine %1' WHERE id = 1;").arg(edit));
+        copyOnce(copy, QStringLiteral("UPDATE t SET v = 'mine %1' WHERE id = 1;").arg(edit));
         SQLiteUserFileGuard::WriteReport report;
         ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
             << error.localizedDescription().toStdString();
@@ -2352,7 +2370,7 @@ TEST(SQLiteUserFileGuardTest, AThousandRowChangeStillMeetsAnotherWritersRow)
 
     // Changes the record saw, and one it did not, both reach the file.
     ASSERT_TRUE(db.executeUpdate(QStringLiteral("UPDATE items SET note = 'mine' WHERE id BETWEEN 2001 AND 3000")));
-    sqliteOnce(copy, QStringLiteral("UPDATE items SET note = 'shell' WHERE id = 4999;"));
+    copyOnce(copy, QStringLiteral("UPDATE items SET note = 'shell' WHERE id = 4999;"));
     ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
         << error.localizedDescription().toStdString();
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT note, count(*) FROM items GROUP BY note ORDER BY note;")),
@@ -2467,7 +2485,7 @@ TEST(SQLiteUserFileGuardTest, AWithoutRowidTableTravelsByTheKeysItsRowsWereTouch
 
     // Rows the record saw, and one it did not, both reach the file.
     ASSERT_TRUE(db.executeUpdate(QStringLiteral("UPDATE stock SET n = 0.25 WHERE shop = 'd' AND n = 3")));
-    sqliteOnce(copy, QStringLiteral("UPDATE stock SET n = 0.5 WHERE shop = 'd' AND n = 7;"));
+    copyOnce(copy, QStringLiteral("UPDATE stock SET n = 0.5 WHERE shop = 'd' AND n = 7;"));
     ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
         << error.localizedDescription().toStdString();
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(hex(item) || ':' || n, ' ') FROM stock WHERE n < 1 AND n > 0;")),
@@ -2542,7 +2560,7 @@ TEST(SQLiteChangeMergeTest, AFullFileSaysWhatFailed)
     sqliteOnce(path, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v BLOB); INSERT INTO t (v) VALUES (x'00');"));
     ASSERT_TRUE(SQLiteBackup::copyDatabase(path, copy));
     ASSERT_TRUE(SQLiteChangeMerge::resetBase(copy));
-    sqliteOnce(copy, QStringLiteral("INSERT INTO t (v) VALUES (zeroblob(200000));"));
+    copyOnce(copy, QStringLiteral("INSERT INTO t (v) VALUES (zeroblob(200000));"));
     sqlite3* db = SQLiteBackup::openConnection(path, true);
     ASSERT_TRUE(db);
     ASSERT_EQ(sqlite3_exec(db, "PRAGMA max_page_count = 3", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -2579,7 +2597,7 @@ TEST(SQLiteUserFileGuardTest, AnAutoincrementKeyTheFileHandedOutIsNeverUsedAgain
                                               "SELECT seq FROM sqlite_sequence WHERE name = 'a';")),
               QStringLiteral("7mine\n7"));
     // The copy follows: the row is edited where it went.
-    sqliteOnce(copy, QStringLiteral("UPDATE a SET v = 'again' WHERE v = 'mine';"));
+    copyOnce(copy, QStringLiteral("UPDATE a SET v = 'again' WHERE v = 'mine';"));
     ASSERT_EQ(guard.writeBack(copy, false, &report, &error), SQLiteUserFileGuard::WriteResult::Written)
         << error.localizedDescription().toStdString();
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(id || v) FROM (SELECT * FROM a WHERE id > 5 ORDER BY id);")),
@@ -2599,7 +2617,7 @@ TEST(SQLiteUserFileGuardTest, AWholeCopyOverTheirsNamesWhatItLoses)
                                     "INSERT INTO t (v) VALUES ('a'), ('b'); INSERT INTO other (v) VALUES ('a'), ('b'), ('c');"));
     SQLiteUserFileGuard guard(path);
     ASSERT_TRUE(guard.takeCopy(copy));
-    sqliteOnce(copy, QStringLiteral("ALTER TABLE t ADD COLUMN mine;"));
+    copyOnce(copy, QStringLiteral("ALTER TABLE t ADD COLUMN mine;"));
     sqliteOnce(path, QStringLiteral("INSERT INTO other (v) VALUES ('d'), ('e'); UPDATE other SET v = 'x' WHERE id = 1;"
                                     "DELETE FROM other WHERE id = 2; CREATE TABLE audit (v); INSERT INTO audit VALUES (1);"
                                     "DROP TABLE old;"));
