@@ -4,11 +4,14 @@
 // change as changes of rows. What this costs beside the file's size decides
 // how large a file stays pleasant to edit.
 #include <MorrowSQLiteMacOS/Document/SQLiteBackup.h>
+#include <MorrowSQLiteMacOS/Document/SQLiteChangeMerge.h>
+#include <MorrowSQLiteMacOS/Document/SQLiteTempDatabaseHandler.h>
 #include <MorrowSQLiteMacOS/Document/SQLiteUserFileGuard.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -269,17 +272,37 @@ void workingCopyOnDisk(benchmark::State& state)
         struct stat info = {};
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? double(info.st_blocks) * 512.0 : 0.0;
     };
-    double ratio = 0;
+    const auto onDisk = [&](const QString& copy) {
+        double bytes = allocated(copy);
+        for (const QString& suffix : SQLiteChangeMerge::baseSuffixes() + QStringList{QStringLiteral("-journal")})
+            bytes += allocated(copy + suffix);
+        return bytes / allocated(user);
+    };
+    double taken = 0;
+    double edited = 0;
+    double written = 0;
     int copies = 0;
     for (auto _ : state) {
         const QString copy = folder.filePath(QStringLiteral("copy%1.sqlite").arg(copies++));
         SQLiteUserFileGuard guard(user);
         guard.takeCopy(copy);
         state.PauseTiming();
-        ratio = (allocated(copy) + allocated(SQLiteChangeMerge::basePath(copy))) / allocated(user);
+        taken = onDisk(copy);
+        // The 1,000-row change of a Query tab, before and after its write-back.
+        {
+            SQLiteDatabase db(copy);
+            db.open(SQLiteDatabase::OpenReadWrite);
+            db.executeUpdate(QStringLiteral("UPDATE items SET note = 'changed' WHERE id % 300 = 0"));
+        }
+        edited = onDisk(copy);
+        guard.writeBack(copy, false);
+        written = onDisk(copy);
+        SQLiteTempDatabaseHandler::removeTempDatabaseAtPath(copy);
         state.ResumeTiming();
     }
-    state.counters["disk_over_file"] = ratio;
+    state.counters["disk_over_file"] = taken;
+    state.counters["edited_disk_over_file"] = edited;
+    state.counters["written_disk_over_file"] = written;
     state.counters["rows"] = double(state.range(0));
 }
 BENCHMARK(workingCopyOnDisk)->Arg(300000)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -25,8 +25,7 @@ namespace {
 // File controls of this VFS's own, far above SQLite's.
 constexpr int controlRestart = 0x4d420001;
 constexpr int controlArm = 0x4d420002;
-constexpr int controlConfirm = 0x4d420003;
-constexpr int controlDrop = 0x4d420004;
+constexpr int controlDisarm = 0x4d420003;
 constexpr int controlOwnFile = 0x4d420005;
 
 // The base's file: a header (its mark, the size of a page and the copy's
@@ -174,6 +173,8 @@ struct PageBaseState {
     // A rollback journal left by a write cut short is played back into the
     // copy: those writes put back pages as they were, and keep nothing.
     bool recovering = false;
+    // The base's file took its name since the folder was last synced.
+    bool folderUnsynced = false;
     // The copy read through SQLite's own VFS for the base's pages it does
     // not hold; opened when a base is first read.
     sqlite3_file* reader = nullptr;
@@ -229,6 +230,11 @@ struct PageBaseState {
 
     int sync()
     {
+        if (folderUnsynced) {
+            if (!pageBaseSyncFolder(copyName))
+                return SQLITE_IOERR_DIR_FSYNC;
+            folderUnsynced = false;
+        }
         for (PageBaseGeneration* generation : {&current, next ? &*next : nullptr}) {
             if (!generation || generation->fd < 0 || !generation->unsynced)
                 continue;
@@ -273,7 +279,9 @@ struct PageBaseState {
             return false;
         }
         generation.unsynced = false;
-        pageBaseSyncFolder(basePath);
+        // The new name is made durable before any later write of the copy
+        // is (at its next sync): until then a crash finds the base before.
+        folderUnsynced = true;
         current = std::move(generation);
         return true;
     }
@@ -400,8 +408,9 @@ std::shared_ptr<PageBaseState> pageBaseStateOf(const PageBaseFileKey& key, const
     PageBaseRegistry& r = pageBaseRegistry();
     std::lock_guard lock(r.mutex);
     if (const auto found = r.states.constFind(key); found != r.states.cend()) {
-        // The same file under another name was moved there: its base with it.
-        if ((*found)->copyName == copyName || !load)
+        // Under another name the file was moved (its base with it), or the
+        // name of a removed copy went to another file: read from here on.
+        if ((*found)->copyName == copyName)
             return *found;
         r.states.erase(found);
         r.changes.fetch_add(1);
@@ -628,29 +637,9 @@ int copyFileControl(sqlite3_file* file, int op, void* argument)
         copy->armed = true;
         return SQLITE_OK;
     }
-    case controlConfirm: {
+    case controlDisarm:
         copy->armed = false;
-        PageBaseState* state = copy->current();
-        if (!state)
-            return SQLITE_NOTFOUND;
-        std::lock_guard lock(state->mutex);
-        std::optional<PageBaseGeneration> next = std::exchange(state->next, std::nullopt);
-        const bool failed = std::exchange(state->nextFailed, false);
-        if (failed || !next || !state->settle(std::move(*next), state->copyName + "-base-next"))
-            return SQLITE_IOERR;
         return SQLITE_OK;
-    }
-    case controlDrop: {
-        copy->armed = false;
-        if (PageBaseState* state = copy->current()) {
-            std::lock_guard lock(state->mutex);
-            if (state->next || state->nextFailed)
-                ::unlink(QByteArray(state->copyName + "-base-next").constData());
-            state->next.reset();
-            state->nextFailed = false;
-        }
-        return SQLITE_OK;
-    }
     case controlOwnFile:
         *static_cast<sqlite3_file**>(argument) = copy->own;
         return SQLITE_OK;
@@ -946,6 +935,18 @@ int pageBaseControl(sqlite3* db, const char* schema, int op, void* argument)
     return sqlite3_file_control(db, schema, op, argument);
 }
 
+// The state of a copy by its name, as the registry holds it.
+std::shared_ptr<PageBaseState> pageBaseStateNamed(const QString& copyPath)
+{
+    const QByteArray name = QFile::encodeName(copyPath);
+    const std::optional<PageBaseFileKey> key = pageBaseKeyOf(name.constData());
+    if (!key)
+        return nullptr;
+    PageBaseRegistry& r = pageBaseRegistry();
+    std::lock_guard lock(r.mutex);
+    return r.states.value(*key);
+}
+
 } // namespace
 
 void SQLitePageBase::install()
@@ -1019,18 +1020,31 @@ bool SQLitePageBase::armFollow(sqlite3* db, const char* schema)
     return pageBaseControl(db, schema, controlArm, nullptr) == SQLITE_OK;
 }
 
-bool SQLitePageBase::confirmFollow(sqlite3* db, const char* schema, QBError* error)
+bool SQLitePageBase::confirmFollow(const QString& copyPath, QBError* error)
 {
-    const int rc = pageBaseControl(db, schema, controlConfirm, nullptr);
-    if (rc == SQLITE_OK)
-        return true;
-    QBSetError(error, pageBaseError(rc, QStringLiteral("The working copy’s base could not take the written changes.")));
-    return false;
+    const std::shared_ptr<PageBaseState> state = pageBaseStateNamed(copyPath);
+    bool settled = false;
+    if (state) {
+        std::lock_guard lock(state->mutex);
+        std::optional<PageBaseGeneration> next = std::exchange(state->next, std::nullopt);
+        const bool failed = std::exchange(state->nextFailed, false);
+        settled = !failed && next && state->settle(std::move(*next), state->copyName + "-base-next");
+    }
+    if (!settled)
+        QBSetError(error, pageBaseError(SQLITE_IOERR, QStringLiteral("The working copy’s base could not take the written changes.")));
+    return settled;
 }
 
-void SQLitePageBase::dropFollow(sqlite3* db, const char* schema)
+void SQLitePageBase::dropFollow(sqlite3* db, const char* schema, const QString& copyPath)
 {
-    pageBaseControl(db, schema, controlDrop, nullptr);
+    pageBaseControl(db, schema, controlDisarm, nullptr);
+    if (const std::shared_ptr<PageBaseState> state = pageBaseStateNamed(copyPath)) {
+        std::lock_guard lock(state->mutex);
+        if (state->next || state->nextFailed)
+            ::unlink(QByteArray(state->copyName + "-base-next").constData());
+        state->next.reset();
+        state->nextFailed = false;
+    }
 }
 
 void SQLitePageBase::discard(const QString& copyPath)

@@ -46,12 +46,13 @@ public:
     // A base that follows a write-back: once the connection's transaction
     // on the schema ends, the copy as it is then is kept aside as the next
     // base, while other connections go on writing the copy. confirmFollow
-    // (the commit took) makes it the base; dropFollow (it did not) forgets
-    // it and the base stays as it was. False when the copy has no base of
-    // pages (or, confirming, when the next one could not be kept).
+    // (the commit took) makes it the base, and may run on another thread;
+    // dropFollow (it did not) forgets it and the base stays as it was.
+    // False when the copy has no base of pages (or, confirming, when the
+    // next one could not be kept).
     static bool armFollow(sqlite3* db, const char* schema);
-    static bool confirmFollow(sqlite3* db, const char* schema, QBError* error = nullptr);
-    static void dropFollow(sqlite3* db, const char* schema);
+    static bool confirmFollow(const QString& copyPath, QBError* error = nullptr);
+    static void dropFollow(sqlite3* db, const char* schema, const QString& copyPath);
 
     // The copy's base stops following it, before the copy or the base is
     // removed or replaced.

@@ -1768,7 +1768,9 @@ void mergeRollbackJournal(const QString& workingCopyPath)
     if (!db)
         return;
     sqlite3_busy_timeout(db, 0);
-    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    // A copy just made holds nothing the file does not: no need to wait for
+    // the disk (a sync of a large new file would cost as much as the copy).
+    sqlite3_exec(db, "PRAGMA synchronous = OFF; PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
 }
 
@@ -2142,7 +2144,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     }
     const bool followsCommit = pageBase && SQLitePageBase::armFollow(userFile, mergeWorkName);
     if (!mergeExecute(userFile, QStringLiteral("COMMIT"), error)) {
-        SQLitePageBase::dropFollow(userFile, mergeWorkName);
+        SQLitePageBase::dropFollow(userFile, mergeWorkName, workingCopyPath);
         rollback();
         return Outcome::Failed;
     }
@@ -2151,7 +2153,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     // the next write-back, on a new connection, carries the changes again.
     const QString userPath = QString::fromUtf8(sqlite3_db_filename(userFile, "main"));
     if (SQLiteBackup::holdsDetachedLog(userPath)) {
-        SQLitePageBase::dropFollow(userFile, mergeWorkName);
+        SQLitePageBase::dropFollow(userFile, mergeWorkName, workingCopyPath);
         QBSetError(error, mergeError(SQLITE_IOERR,
                                      QStringLiteral("The changes did not reach “%1”: another program removed its log "
                                                     "while this program had it open. They are kept here and written again.")
@@ -2167,27 +2169,21 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     // what changes after this one; it takes them while the user goes on.
     // The file holds the changes either way. Without a base that follows
     // them the next write-back sends the whole copy instead.
-    if (pageBase) {
-        QBError followError;
-        if (followsCommit && SQLitePageBase::confirmFollow(userFile, mergeWorkName, &followError)) {
-            if (touched.known)
-                SQLiteChosenKeys::forgetTouched(workingCopyPath, touched.writing ? 0 : touched.generation, read);
-        } else {
-            // The next write-back sends the whole copy instead.
-            QBLog(QStringLiteral("The working copy’s base could not be updated: %1").arg(followError.localizedDescription()));
-            SQLitePageBase::dropFollow(userFile, mergeWorkName);
-            SQLitePageBase::discard(workingCopyPath);
-            for (const QString& suffix : baseSuffixes())
-                QFile::remove(workingCopyPath + suffix);
-        }
-        return Outcome::Applied;
-    }
+    // A base of pages takes the copy as this transaction left it, kept aside
+    // at its commit; a whole base takes the same changes.
     const MergeChangeset& taken = context.movedAny ? movedChangeset : changeset;
-    const QByteArray changes(static_cast<const char*>(taken.bytes), taken.size);
+    const QByteArray changes = pageBase ? QByteArray() : QByteArray(static_cast<const char*>(taken.bytes), taken.size);
     const quint64 generation = touched.known ? (touched.writing ? 0 : touched.generation) : 0;
     const bool known = touched.known;
-    const auto follow = [workingCopyPath, base, changes, known, generation, read] {
-        if (!mergeFollowBase(base, changes)) {
+    const auto follow = [workingCopyPath, base, changes, known, generation, read, pageBase, followsCommit] {
+        QBError followError;
+        const bool followed = pageBase ? followsCommit && SQLitePageBase::confirmFollow(workingCopyPath, &followError)
+                                       : mergeFollowBase(base, changes);
+        if (!followed) {
+            if (pageBase) {
+                QBLog(QStringLiteral("The working copy’s base could not be updated: %1").arg(followError.localizedDescription()));
+                SQLitePageBase::discard(workingCopyPath);
+            }
             SQLiteChosenKeys::letGo(workingCopyPath, base);
             for (const QString& suffix : baseSuffixes())
                 QFile::remove(workingCopyPath + suffix);

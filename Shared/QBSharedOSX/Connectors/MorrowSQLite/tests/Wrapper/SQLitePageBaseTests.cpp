@@ -148,10 +148,10 @@ TEST(SQLitePageBase, AFollowingBaseTakesTheCopyAsTheCommitLeftIt)
         const QString atCommit = contentOf(fixture.copy);
         ASSERT_TRUE(run(other, QStringLiteral("UPDATE t SET name = 'later' WHERE id = 2900; DELETE FROM t WHERE id = 11;")));
         if (committed) {
-            ASSERT_TRUE(SQLitePageBase::confirmFollow(merge, "work"));
+            ASSERT_TRUE(SQLitePageBase::confirmFollow(fixture.copy));
             EXPECT_EQ(contentOf(fixture.base), atCommit);
         } else {
-            SQLitePageBase::dropFollow(merge, "work");
+            SQLitePageBase::dropFollow(merge, "work", fixture.copy);
             EXPECT_EQ(contentOf(fixture.base), fixture.taken);
         }
         EXPECT_FALSE(QFileInfo::exists(SQLitePageBase::nextBasePath(fixture.copy)));
