@@ -261,21 +261,24 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                         checks.append(QStringLiteral("\tCONSTRAINT %1 %2").arg(name, definition));
                     } else if (kind == QStringLiteral("u") || kind == QStringLiteral("x")) {
                         tableStatements.append(QStringLiteral("ALTER TABLE %1 ADD %2%3;\r\n")
-                                            .arg(escapedPath, forACopy ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(name), definition));
+                                                   .arg(escapedPath, forACopy ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(name),
+                                                        definition));
                     } else if (kind == QStringLiteral("i")) {
-                        // The server's definition after its table's name: the
-                        // names before it are the connector's to quote.
+                        // The server's definition from USING on: the names of
+                        // the index and its table before it are quoted here.
                         if (definition.isEmpty()) {
                             QBSetError(blockError, QBError::withDescription(
                                                        QStringLiteral("com.morrow.bench"), 0,
                                                        QStringLiteral("The definition of index %1 cannot be read.").arg(text("name"))));
                             return;
                         }
-                        tableStatements.append(QStringLiteral("CREATE %1INDEX %2ON %3 %4;\r\n")
-                                            .arg(details->boolForColumn(QStringLiteral("is_unique")).toBool() ? QStringLiteral("UNIQUE ") : QString(),
-                                                 forACopy ? QString() : name + u' ', escapedPath, definition));
+                        tableStatements.append(
+                            QStringLiteral("CREATE %1INDEX %2ON %3 %4;\r\n")
+                                .arg(details->boolForColumn(QStringLiteral("is_unique")).toBool() ? QStringLiteral("UNIQUE ") : QString(),
+                                     forACopy ? QString() : name + u' ', escapedPath, definition));
                     } else if (kind == QStringLiteral("t")) {
-                        comments.append(QStringLiteral("COMMENT ON TABLE %1 IS %2;\r\n").arg(escapedPath, PostgresScript::commentLiteral(definition)));
+                        comments.append(QStringLiteral("COMMENT ON TABLE %1 IS %2;\r\n")
+                                            .arg(escapedPath, PostgresScript::commentLiteral(definition)));
                     } else if (kind == QStringLiteral("k")) {
                         comments.append(QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3;\r\n")
                                             .arg(escapedPath, name, PostgresScript::commentLiteral(definition)));
