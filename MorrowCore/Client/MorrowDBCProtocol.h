@@ -29,6 +29,13 @@ public:
     virtual std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath,
                                                                         bool includeColumnNames, quint64 limit) = 0;
     virtual std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList& tablePath) = 0;
+    // The create script Duplicate Table rewrites for the copy: the table's
+    // own, unless the connector writes one that leaves to the server the
+    // names a second table beside the first cannot share.
+    virtual std::shared_ptr<QBQueryLoader> queryLoaderForDuplicateTable(const QStringList& tablePath)
+    {
+        return queryLoaderForCreateTable(tablePath);
+    }
     virtual std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList& tablePath) = 0;
     virtual std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList& tablePath) = 0;
     virtual std::optional<QVariantList> loadColumnsForTablePath(const QStringList& tablePath,

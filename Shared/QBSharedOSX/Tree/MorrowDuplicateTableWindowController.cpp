@@ -380,7 +380,7 @@ void MorrowDuplicateTableWindowController::duplicateTablePath(const std::shared_
     Q_UNUSED(progressBlock)
     QBError failure;
     auto* protocol = dynamic_cast<MorrowDBCProtocol*>(dbc.get());
-    const std::shared_ptr<QBQueryLoader> loader = protocol ? protocol->queryLoaderForCreateTable(sourcePath) : nullptr;
+    const std::shared_ptr<QBQueryLoader> loader = protocol ? protocol->queryLoaderForDuplicateTable(sourcePath) : nullptr;
     // Loaded here, on the worker, rather than on a second queue this thread would wait for.
     const std::optional<QString> loaded = loader ? loader->loadQuery(&failure) : std::nullopt;
     if (!loader)

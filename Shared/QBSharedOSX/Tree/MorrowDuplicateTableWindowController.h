@@ -25,9 +25,10 @@ class QPushButton;
 
 // The sheet that copies one table under a new name: the source is picked
 // from the connection's tables (the caller's preselected), the copy is made
-// from the source's own creation script rewritten to the new path, and the
-// rows follow with one copy statement. A failure removes the half-made copy
-// again, so the user sees the error and the database as it was.
+// from the creation script the connector writes of the source for a copy,
+// rewritten to the new path, and the rows follow with one copy statement. A
+// failure removes the half-made copy again, so the user sees the error and
+// the database as it was.
 // Ends with 1 after a duplication, 0 on Cancel or Escape.
 class QBSHARED_EXPORT MorrowDuplicateTableWindowController : public QBWindowController {
     Q_OBJECT

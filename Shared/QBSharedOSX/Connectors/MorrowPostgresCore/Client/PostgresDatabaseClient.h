@@ -104,8 +104,15 @@ public:
     // A sequence of its own for each column of the copy whose default draws
     // from a sequence a column of the source owns: made like the source's,
     // owned by the copy's column, at the source's position. The script's
-    // OWNED BY gave the source's sequence to the copy; it goes back.
+    // OWNED BY gave the source's sequence to the copy; it goes back. The
+    // copy's identities' sequences are set to their source's position too.
     bool finishDuplicatedTable(const QStringList& sourcePath, const QStringList& copyPath, QBError* error = nullptr) override;
+    // The base's INSERT … SELECT without the target's generated columns
+    // (the server computes them), all of its columns for an empty list, and
+    // OVERRIDING SYSTEM VALUE where a column given is an identity the server
+    // would always generate.
+    QString queryForCopyDataFromTablePath(const QStringList& sourcePath, const QStringList& targetPath,
+                                          const QStringList& columnNames) override;
     // COPY … TO STDOUT in CSV, its lines made into CSVExporter's (see the
     // base); a boolean is selected as True or False, as the cursor gives it.
     // Not in a SQL_ASCII database, nor for a qualifier, separator or NULL

@@ -18,6 +18,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Timing/MachTimer.h>
 
+#include <QSet>
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -465,6 +466,46 @@ bool PostgresDatabaseClient::finishDuplicatedTable(const QStringList& sourcePath
             return false;
         }
     }
+    // An identity's sequence is the copy's own from its making; it goes on
+    // from where the source's is, past the rows copied.
+    {
+        QList<QStringList> identities;
+        {
+            const auto rows = executeQuery(
+                QStringLiteral("SELECT sn.nspname, s.relname, cn.nspname, c.relname FROM pg_catalog.pg_attribute a "
+                               "JOIN pg_catalog.pg_attribute o ON o.attrelid = pg_catalog.to_regclass(%2) AND o.attname = a.attname "
+                               "JOIN pg_catalog.pg_class s ON s.oid = pg_catalog.pg_get_serial_sequence(%2, o.attname)::pg_catalog.regclass "
+                               "JOIN pg_catalog.pg_namespace sn ON sn.oid = s.relnamespace "
+                               "JOIN pg_catalog.pg_class c ON c.oid = pg_catalog.pg_get_serial_sequence(%1, a.attname)::pg_catalog.regclass "
+                               "JOIN pg_catalog.pg_namespace cn ON cn.oid = c.relnamespace "
+                               "WHERE a.attrelid = pg_catalog.to_regclass(%1) AND a.attnum > 0 AND NOT a.attisdropped "
+                               "AND COALESCE(pg_catalog.to_jsonb(a) ->> 'attidentity', '') <> '' "
+                               "AND COALESCE(pg_catalog.to_jsonb(o) ->> 'attidentity', '') <> '' ORDER BY a.attnum")
+                    .arg(escaper->escapeStringLiteral(copy), escaper->escapeStringLiteral(source)),
+                error);
+            if (!rows)
+                return false;
+            QBError readError;
+            while (rows->next(&readError)) {
+                QStringList values;
+                for (int column = 0; column < 4; ++column)
+                    values.append(rows->stringForColumnIndex(column).value_or(QString()));
+                identities.append(values);
+            }
+            if (!readError.isNull()) {
+                QBSetError(error, readError);
+                return false;
+            }
+        }
+        for (const QStringList& row : std::as_const(identities)) {
+            const QString copySequence = escaper->escapeObject(row.at(2)) + u'.' + escaper->escapeObject(row.at(3));
+            if (!executeNonQuery(QStringLiteral("SELECT pg_catalog.setval(%1::pg_catalog.regclass, last_value, is_called) FROM %2.%3")
+                                     .arg(escaper->escapeStringLiteral(copySequence), escaper->escapeObject(row.at(0)),
+                                          escaper->escapeObject(row.at(1))),
+                                 error))
+                return false;
+        }
+    }
     if (drawn.isEmpty())
         return true;
     const auto truth = [](const QString& text) {
@@ -528,4 +569,49 @@ bool PostgresDatabaseClient::finishDuplicatedTable(const QStringList& sourcePath
     if (!executeNonQuery(QStringLiteral("COMMIT"), error))
         return fail();
     return true;
+}
+
+QString PostgresDatabaseClient::queryForCopyDataFromTablePath(const QStringList& sourcePath, const QStringList& targetPath,
+                                                              const QStringList& columnNames)
+{
+    if (postgresDbc()->isRedshift())
+        return MorrowDatabaseClient::queryForCopyDataFromTablePath(sourcePath, targetPath, columnNames);
+    const auto escaper = dbc()->escaper();
+    QStringList columns;
+    QSet<QString> generated;
+    QSet<QString> alwaysIdentity;
+    {
+        QBError readError;
+        const auto rows = executeQuery(
+            QStringLiteral("SELECT a.attname, COALESCE(pg_catalog.to_jsonb(a) ->> 'attidentity', ''), "
+                           "COALESCE(pg_catalog.to_jsonb(a) ->> 'attgenerated', '') FROM pg_catalog.pg_attribute a "
+                           "WHERE a.attrelid = pg_catalog.to_regclass(%1) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum")
+                .arg(escaper->escapeStringLiteral(escaper->escapeObjectPath(targetPath))),
+            &readError);
+        while (rows && rows->next(&readError)) {
+            const QString name = rows->stringForColumnIndex(0).value_or(QString());
+            columns.append(name);
+            if (!rows->stringForColumnIndex(2).value_or(QString()).isEmpty())
+                generated.insert(name);
+            if (rows->stringForColumnIndex(1).value_or(QString()) == QStringLiteral("a"))
+                alwaysIdentity.insert(name);
+        }
+        // Unread, the statement is the base's, and the server says what it refuses.
+        if (!readError.isNull() || columns.isEmpty())
+            return MorrowDatabaseClient::queryForCopyDataFromTablePath(sourcePath, targetPath, columnNames);
+    }
+    QStringList names;
+    bool overriding = false;
+    for (const QString& name : columnNames.isEmpty() ? columns : columnNames) {
+        if (generated.contains(name))
+            continue;
+        names.append(escaper->escapeObject(name));
+        overriding = overriding || alwaysIdentity.contains(name);
+    }
+    if (names.isEmpty())
+        return MorrowDatabaseClient::queryForCopyDataFromTablePath(sourcePath, targetPath, columnNames);
+    const QString list = names.join(QStringLiteral(", "));
+    return QStringLiteral("INSERT INTO %1 (%2)%3 SELECT %2 FROM %4")
+        .arg(escaper->escapeObjectPath(targetPath), list, overriding ? QStringLiteral(" OVERRIDING SYSTEM VALUE") : QString(),
+             escaper->escapeObjectPath(sourcePath));
 }

@@ -295,6 +295,12 @@ std::shared_ptr<QBQueryLoader> PostgresDatabaseConnectionDetails::queryLoaderFor
                                                                   postgresSharedDetails(*this));
 }
 
+std::shared_ptr<QBQueryLoader> PostgresDatabaseConnectionDetails::queryLoaderForDuplicateTable(const QStringList& tablePath)
+{
+    return std::make_shared<PostgresScriptCreateTableQueryLoader>(tablePath.last(), tablePath.first(), postgresSharedDetails(*this),
+                                                                  PostgresScriptCreateTableQueryLoader::Written::ForACopy);
+}
+
 std::shared_ptr<QBQueryLoader>
 PostgresDatabaseConnectionDetails::queryLoaderForDropAndCreateTable(const QStringList& tablePath)
 {

@@ -66,6 +66,7 @@ public:
     std::shared_ptr<QBQueryLoader> queryLoaderForSelectFrom(const QStringList& tablePath, bool includeColumnNames,
                                                             quint64 limit) override;
     std::shared_ptr<QBQueryLoader> queryLoaderForCreateTable(const QStringList& tablePath) override;
+    std::shared_ptr<QBQueryLoader> queryLoaderForDuplicateTable(const QStringList& tablePath) override;
     std::shared_ptr<QBQueryLoader> queryLoaderForDropAndCreateTable(const QStringList& tablePath) override;
     std::shared_ptr<QBQueryLoader> queryLoaderForDropTable(const QStringList& tablePath) override;
     // MorrowTableColumnModel values: each column's name and default.

@@ -81,8 +81,9 @@ QList<TableScriptSequence> tableScriptSequences(MorrowDatabaseClient& client, co
 
 // The identity clause of a column as the dump tool writes it: its kind and
 // its sequence whole (name, start, step, bounds, cache, cycling), so the
-// copy's sequence is the original's under the same name.
-QString tableScriptIdentity(DatabaseResultSet& identity, const MorrowEscapingProtocol& escaper)
+// copy's sequence is the original's under the same name. Unnamed, the server
+// names the sequence after the table it makes.
+QString tableScriptIdentity(DatabaseResultSet& identity, const MorrowEscapingProtocol& escaper, bool named)
 {
     const QString kind = identity.stringForColumnIndex(1).value_or(QString()).trimmed();
     if (kind.isEmpty())
@@ -96,9 +97,11 @@ QString tableScriptIdentity(DatabaseResultSet& identity, const MorrowEscapingPro
     const QString increment = identity.stringForColumnIndex(3).value_or(QString());
     if (text("sequence_name").isEmpty() || start.isEmpty() || increment.isEmpty())
         return clause;
-    clause += QStringLiteral(" (SEQUENCE NAME %1 START WITH %2 INCREMENT BY %3 MINVALUE %4 MAXVALUE %5 CACHE %6%7)")
-                  .arg(escaper.escapeObject(text("sequence_schema")) + u'.' + escaper.escapeObject(text("sequence_name")), start,
-                       increment, text("min_value"), text("max_value"), text("cache_size"),
+    const QString name = named ? QStringLiteral("SEQUENCE NAME %1 ").arg(escaper.escapeObject(text("sequence_schema")) + u'.'
+                                                                          + escaper.escapeObject(text("sequence_name")))
+                               : QString();
+    clause += QStringLiteral(" (%1START WITH %2 INCREMENT BY %3 MINVALUE %4 MAXVALUE %5 CACHE %6%7)")
+                  .arg(name, start, increment, text("min_value"), text("max_value"), text("cache_size"),
                        identity.boolForColumn(QStringLiteral("cycle")).toBool() ? QStringLiteral(" CYCLE") : QStringLiteral(" NO CYCLE"));
     return clause;
 }
@@ -116,10 +119,12 @@ QStringList tableScriptOids(const QString& list)
 
 PostgresScriptCreateTableQueryLoader::PostgresScriptCreateTableQueryLoader(const QString& tableName,
                                                                            const QString& schema,
-                                                                           const PostgresDetailsPointer& dbc)
+                                                                           const PostgresDetailsPointer& dbc,
+                                                                           Written written)
     : MorrowQueryLoader(dbc)
     , m_tableName(tableName)
     , m_schema(schema)
+    , m_written(written)
 {
 }
 
@@ -131,7 +136,7 @@ std::optional<QString> PostgresScriptCreateTableQueryLoader::loadQuery(QBError* 
     QBError createError;
     QString script = creationQueryForTable({m_schema, m_tableName},
                                            std::static_pointer_cast<PostgresDatabaseConnectionDetails>(dbc()),
-                                           &foreignKeys, &createError);
+                                           &foreignKeys, &createError, {}, nullptr, m_written);
     QBSetError(error, createError);
     if (!foreignKeys.isEmpty())
         script += QStringLiteral("\r\n");
@@ -158,7 +163,7 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                                                                     const PostgresDetailsPointer& dbc,
                                                                     QStringList* foreignKeyStatements,
                                                                     QBError* error, const Prefetched& prefetched,
-                                                                    QString* keyAfterRows)
+                                                                    QString* keyAfterRows, Written written)
 {
     const auto escaper = PostgresScript::escaper(dbc);
     const QString schema = tablePath.value(0);
@@ -175,7 +180,11 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
     const auto optionsQuery = MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Table_ScriptOptions"), values, &queryError);
     const auto foreignKeysQuery =
         MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Table_ForeignKeysForScript"), values, &queryError);
-    if (!definitionQuery || !identityQuery || !optionsQuery || !foreignKeysQuery) {
+    const bool withDetails = written != Written::WithoutDetails && !redshift;
+    const bool forACopy = written == Written::ForACopy;
+    const auto detailsQuery = withDetails ? MorrowNamedQuery::filledQuery(dbc, QStringLiteral("Table_DetailsForScript"), values, &queryError)
+                                          : std::optional<QString>(QString());
+    if (!definitionQuery || !identityQuery || !optionsQuery || !foreignKeysQuery || !detailsQuery) {
         QBSetError(error, queryError);
         return PostgresScript::failureText(QStringLiteral("table"), queryError);
     }
@@ -200,11 +209,16 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
             QString storageOptions;
             QString keyName;
             QString inherits;
+            // The CHECK constraints within the table, the other constraints
+            // and the indexes after it, then the comments.
+            QStringList checks;
+            QStringList tableStatements;
+            QStringList comments;
             if (!redshift) {
                 QBError ownError;
                 auto identities = read(*client, QStringLiteral("Table_ListIncrementColumns"), *identityQuery, &ownError);
                 while (identities && identities->next(&ownError)) {
-                    const QString clause = tableScriptIdentity(*identities, *escaper);
+                    const QString clause = tableScriptIdentity(*identities, *escaper, !forACopy);
                     const QString column = identities->stringForColumnIndex(0).value_or(QString());
                     if (clause.isEmpty())
                         identityClauses.remove(column);
@@ -230,6 +244,46 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                     statements.append(QStringLiteral("ALTER TABLE IF EXISTS %1\r\n\tADD CONSTRAINT %2 %3;\r\n")
                                           .arg(escapedPath, escaper->escapeObject(keys->stringForColumnIndex(0).value_or(QString())),
                                                keys->stringForColumnIndex(1).value_or(QString())));
+                if (blockError && !blockError->isNull())
+                    return;
+                keys.reset();
+                auto details = withDetails ? PostgresScript::run(*client, *detailsQuery, blockError) : nullptr;
+                if (withDetails && !details)
+                    return;
+                while (details && details->next(blockError)) {
+                    const auto text = [&](const char* column) {
+                        return PostgresScriptTableQueryLoaders::tableScriptText(*details, QString::fromLatin1(column));
+                    };
+                    const QString kind = text("kind");
+                    const QString name = escaper->escapeObject(text("name"));
+                    const QString definition = text("definition");
+                    if (kind == QStringLiteral("c")) {
+                        checks.append(QStringLiteral("\tCONSTRAINT %1 %2").arg(name, definition));
+                    } else if (kind == QStringLiteral("u") || kind == QStringLiteral("x")) {
+                        tableStatements.append(QStringLiteral("ALTER TABLE %1 ADD %2%3;\r\n")
+                                                   .arg(escapedPath, forACopy ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(name),
+                                                        definition));
+                    } else if (kind == QStringLiteral("i")) {
+                        // The server's definition from USING on: the names of
+                        // the index and its table before it are quoted here.
+                        if (definition.isEmpty()) {
+                            QBSetError(blockError, QBError::withDescription(
+                                                       QStringLiteral("com.morrow.bench"), 0,
+                                                       QStringLiteral("The definition of index %1 cannot be read.").arg(text("name"))));
+                            return;
+                        }
+                        tableStatements.append(
+                            QStringLiteral("CREATE %1INDEX %2ON %3 %4;\r\n")
+                                .arg(details->boolForColumn(QStringLiteral("is_unique")).toBool() ? QStringLiteral("UNIQUE ") : QString(),
+                                     forACopy ? QString() : name + u' ', escapedPath, definition));
+                    } else if (kind == QStringLiteral("t")) {
+                        comments.append(QStringLiteral("COMMENT ON TABLE %1 IS %2;\r\n")
+                                            .arg(escapedPath, PostgresScript::commentLiteral(definition)));
+                    } else if (kind == QStringLiteral("k")) {
+                        comments.append(QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3;\r\n")
+                                            .arg(escapedPath, name, PostgresScript::commentLiteral(definition)));
+                    }
+                }
                 if (blockError && !blockError->isNull())
                     return;
             }
@@ -336,6 +390,8 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
                               .arg(keyName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(escaper->escapeObject(keyName)),
                                    names.join(u','));
             }
+            for (const QString& check : std::as_const(checks))
+                script += (script.endsWith(QStringLiteral("(\r\n")) ? QString() : QStringLiteral(",\r\n")) + check;
             if (!script.endsWith(QStringLiteral("\r\n")))
                 script += QStringLiteral("\r\n");
             script += u')';
@@ -349,6 +405,10 @@ QString PostgresScriptCreateTableQueryLoader::creationQueryForTable(const QStrin
             script += QStringLiteral(";\r\n\r\n");
             if (!inheritedChanges.isEmpty())
                 script += inheritedChanges.join(QString()) + QStringLiteral("\r\n");
+            if (!tableStatements.isEmpty())
+                script += tableStatements.join(QString()) + QStringLiteral("\r\n");
+            if (!comments.isEmpty())
+                script += comments.join(QString()) + QStringLiteral("\r\n");
             if (!ownedBy.isEmpty())
                 script += ownedBy + QStringLiteral("\r\n");
             script += QStringLiteral("COMMIT;");

@@ -11,11 +11,25 @@
 #include <MorrowPostgresCore/Scripts/PostgresScriptTableQueryLoaders.h>
 
 // BEGIN, the sequences of the table's nextval defaults, CREATE TABLE IF NOT
-// EXISTS with identity, key and partition clauses, OWNED BY, COMMIT, then the
+// EXISTS with identity, key, CHECK and partition clauses, its UNIQUE and
+// exclusion constraints, indexes and comments, OWNED BY, COMMIT, then the
 // foreign keys outside the transaction.
 class MORROWPOSTGRESCORE_EXPORT PostgresScriptCreateTableQueryLoader : public MorrowQueryLoader {
 public:
-    PostgresScriptCreateTableQueryLoader(const QString& tableName, const QString& schema, const PostgresDetailsPointer& dbc);
+    // What a script says beyond the columns, their sequences and the keys.
+    enum class Written {
+        // Nothing more (an export writes the constraints and indexes after the rows).
+        WithoutDetails,
+        // CHECK, UNIQUE and exclusion constraints, secondary indexes and the
+        // comments of the table and its columns, under their own names.
+        AsTheTable,
+        // The same for a copy beside its source: the server names its
+        // identities' sequences, its UNIQUE and exclusion constraints and its
+        // indexes, as these names are the schema's, not the table's.
+        ForACopy,
+    };
+    PostgresScriptCreateTableQueryLoader(const QString& tableName, const QString& schema, const PostgresDetailsPointer& dbc,
+                                         Written written = Written::AsTheTable);
     ~PostgresScriptCreateTableQueryLoader() override;
     std::optional<QString> loadQuery(QBError* error = nullptr) override;
 
@@ -41,9 +55,11 @@ public:
     // once its rows are in.
     static QString creationQueryForTable(const QStringList& tablePath, const PostgresDetailsPointer& dbc,
                                          QStringList* foreignKeyStatements, QBError* error,
-                                         const Prefetched& prefetched = {}, QString* keyAfterRows = nullptr);
+                                         const Prefetched& prefetched = {}, QString* keyAfterRows = nullptr,
+                                         Written written = Written::WithoutDetails);
 
 private:
     const QString m_tableName;
     const QString m_schema;
+    const Written m_written;
 };

@@ -33,7 +33,8 @@ std::optional<QString> PostgresScriptDropAndCreateTableQueryLoader::loadQuery(QB
     QStringList foreignKeys;
     QBError createError;
     const QString create =
-        PostgresScriptCreateTableQueryLoader::creationQueryForTable(path, details, &foreignKeys, &createError);
+        PostgresScriptCreateTableQueryLoader::creationQueryForTable(path, details, &foreignKeys, &createError, {}, nullptr,
+                                                                    PostgresScriptCreateTableQueryLoader::Written::AsTheTable);
     if (!createError.isNull()) {
         QBSetError(error, createError);
         return std::nullopt;

@@ -6,9 +6,14 @@
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/QueryLoaders/QBQueryLoader.h>
+#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <MorrowPostgresCore/MorrowPostgresCoreRegistration.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Tree/MorrowDuplicateTableWindowController.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +28,15 @@ INSERT INTO logs (body) VALUES ('a'), ('b');
 CREATE SEQUENCE shared_seq;
 CREATE TABLE tickets (k integer PRIMARY KEY DEFAULT nextval('shared_seq'), note text);
 INSERT INTO tickets (note) VALUES ('x');
+CREATE TABLE members (id integer GENERATED ALWAYS AS IDENTITY (START 10 INCREMENT 5) PRIMARY KEY,
+                      email text NOT NULL UNIQUE, first text, last text,
+                      full_name text GENERATED ALWAYS AS (first || ' ' || last) STORED,
+                      age integer CHECK (age >= 0), stay int4range, EXCLUDE USING gist (stay WITH &&));
+CREATE INDEX ON members (last DESC NULLS LAST) WHERE age > 17;
+CREATE INDEX ON members (lower(email));
+COMMENT ON TABLE members IS 'People''s \ list';
+COMMENT ON COLUMN members.email IS 'Where to write';
+INSERT INTO members (email, first, last, age, stay) VALUES ('a@x', 'Ann', 'Lee', 30, '[1,5)'), ('b@x', 'Bob', 'Ray', 12, '[5,9)');
 )sql";
 
 QStringList columnNames(const PostgresTest::ScratchDatabase& db, const QString& table)
@@ -48,12 +62,15 @@ QStringList catalogue(const PostgresTest::ScratchDatabase& db, const QString& ta
     QStringList found;
     for (const QString& query :
          {QStringLiteral("SELECT attname || ' ' || format_type(atttypid, atttypmod) || ' ' || attnotnull || ' ' "
-                         "|| coalesce(pg_get_expr(d.adbin, d.adrelid), '') FROM pg_attribute a LEFT JOIN pg_attrdef d "
+                         "|| coalesce(pg_get_expr(d.adbin, d.adrelid), '') || ' ' || attidentity::text || attgenerated::text || ' ' "
+                         "|| coalesce(col_description(attrelid, attnum), '') FROM pg_attribute a LEFT JOIN pg_attrdef d "
                          "ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE attrelid = @of AND attnum > 0 ORDER BY attnum"),
+          QStringLiteral("SELECT coalesce(obj_description(@of, 'pg_class'), '-')"),
           QStringLiteral("SELECT contype::text || ' ' || pg_get_constraintdef(oid) FROM pg_constraint WHERE conrelid = @of ORDER BY 1"),
           QStringLiteral("SELECT indisprimary || ' ' || indisunique || ' ' || pg_get_indexdef(indexrelid, 1, true) "
                          "FROM pg_index WHERE indrelid = @of ORDER BY 1"),
-          QStringLiteral("SELECT coalesce(pg_get_serial_sequence('public.@table', attname), '-') FROM pg_attribute "
+          QStringLiteral("SELECT coalesce(pg_get_serial_sequence('public.@table', attname) || ' ' || seqstart || ' ' || seqincrement, '-') "
+                         "FROM pg_attribute LEFT JOIN pg_sequence ON seqrelid = pg_get_serial_sequence('public.@table', attname)::regclass "
                          "WHERE attrelid = @of AND attnum > 0 ORDER BY attnum"),
           QStringLiteral("SELECT t::text FROM public.@table t ORDER BY 1")})
         for (QString line : db.column(QString(query).replace(QStringLiteral("@of"), of).replace(QStringLiteral("@table"), table)))
@@ -63,9 +80,10 @@ QStringList catalogue(const PostgresTest::ScratchDatabase& db, const QString& ta
 
 } // namespace
 
-// Tables with a key, with serial columns and with a sequence of their
-// own: each copy is its source again with sequences of its own, twice
-// over, and the source keeps its sequences.
+// Tables with a key, with serial columns, with a sequence of their own and
+// with an identity, a generated column, constraints, indexes and comments:
+// each copy is its source again with sequences and index names of its own,
+// twice over, and the source keeps its sequences.
 TEST(PostgresDuplicateTable, TheCopyIsTheSourceAgainWithSequencesOfItsOwn)
 {
     MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
@@ -80,7 +98,9 @@ TEST(PostgresDuplicateTable, TheCopyIsTheSourceAgainWithSequencesOfItsOwn)
     };
     const QList<Case> cases{{QStringLiteral("accounts"), QStringLiteral("id"), QStringLiteral("(name) VALUES ('dee')")},
                             {QStringLiteral("logs"), QStringLiteral("n"), QStringLiteral("(body) VALUES ('c')")},
-                            {QStringLiteral("tickets"), QStringLiteral("k"), QStringLiteral("(note) VALUES ('y')")}};
+                            {QStringLiteral("tickets"), QStringLiteral("k"), QStringLiteral("(note) VALUES ('y')")},
+                            {QStringLiteral("members"), QStringLiteral("id"),
+                             QStringLiteral("(email, first, last, stay) VALUES ('c@x', 'Cy', 'Orr', '[9,12)')")}};
     for (const Case& item : cases) {
         SCOPED_TRACE(item.table.toStdString());
         const QStringList before = catalogue(db, item.table);
@@ -98,7 +118,46 @@ TEST(PostgresDuplicateTable, TheCopyIsTheSourceAgainWithSequencesOfItsOwn)
         EXPECT_EQ(db.exec(QStringLiteral("DROP TABLE %1_copy; DROP TABLE %1_again").arg(item.table)).toStdString(), "");
         EXPECT_EQ(db.exec(QStringLiteral("INSERT INTO %1 %2").arg(item.table, item.inserted)).toStdString(), "");
     }
-    EXPECT_EQ(db.column(QStringLiteral("SELECT count(*) FROM pg_class WHERE relkind = 'S'")).value(0), QStringLiteral("3"));
+    EXPECT_EQ(db.column(QStringLiteral("SELECT count(*) FROM pg_class WHERE relkind = 'S'")).value(0), QStringLiteral("4"));
+}
+
+// The tree's create script of a table with an identity, a generated column,
+// constraints, indexes and comments, run by psql on an empty database,
+// makes the table pg_dump describes as it does the original.
+TEST(PostgresDuplicateTable, TheCreateScriptRebuildsTheTableThroughPsql)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    registerMorrowPostgresCore();
+    registerMorrowPostgresUI();
+    PostgresTest::ScratchDatabase db(QStringLiteral("morrow_create_script"));
+    ASSERT_EQ(db.exec(QString::fromUtf8(kDuplicateSchema)).toStdString(), "");
+    QBError error;
+    const auto loader = db.details()->queryLoaderForCreateTable({QStringLiteral("public"), QStringLiteral("members")});
+    const QString script = loader->loadQuery(&error).value_or(QString());
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    PostgresTest::ScratchDatabase empty(QStringLiteral("morrow_create_script_copy"));
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("members.sql")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(script.toUtf8()) >= 0);
+    file.close();
+    QString failure;
+    PostgresTest::psql(empty.name(), {QStringLiteral("-f"), file.fileName()}, &failure);
+    ASSERT_EQ(failure.toStdString(), "") << script.toStdString();
+    const auto described = [](const QString& database) -> QString {
+        QString dumpFailure;
+        QStringList lines = PostgresTest::pgDump(database, {QStringLiteral("--schema-only"), QStringLiteral("--no-owner"),
+                                                            QStringLiteral("--no-privileges"), QStringLiteral("-t"), QStringLiteral("public.members")},
+                                                 &dumpFailure)
+                                .split(u'\n');
+        lines.removeIf([](const QString& line) {
+            return line.startsWith(QLatin1String("--")) || line.startsWith(QLatin1String("\\restrict"))
+                   || line.startsWith(QLatin1String("\\unrestrict"));
+        });
+        return lines.join(u'\n') + dumpFailure;
+    };
+    const QString expected = described(db.name());
+    EXPECT_TRUE(expected.contains(QStringLiteral("CREATE INDEX members_lower_idx"))) << expected.toStdString();
+    EXPECT_EQ(described(empty.name()).toStdString(), expected.toStdString()) << script.toStdString();
 }
 
 // A copy that cannot be made leaves the database and the shared session as

@@ -175,9 +175,12 @@ CREATE TABLE public.pair (a bigint DEFAULT nextval('pair_seq'), b bigint DEFAULT
 ALTER SEQUENCE public.pair_seq OWNED BY public.pair.a;
 CREATE TABLE public."{ESCAPED_TABLE_PATH}' OR 1=1 --" (x int, y int DEFAULT 2);
 CREATE TABLE public."o'b" ("it's" int);
+CREATE UNIQUE INDEX "o'b ""i""" ON public."o'b" ("it's") WHERE "it's" > 0;
+COMMENT ON COLUMN public."o'b"."it's" IS 'it''s \';
 )sql";
 
-// One line per column, constraint, partition key, sequence and ownership.
+// One line per column, constraint, index, column comment, partition key,
+// sequence and ownership.
 const char* const scriptsDescribeSql = R"sql(
 SELECT line FROM (
   SELECT 'col ' || n.nspname || '.' || c.relname || '.' || a.attname || ' ' || format_type(a.atttypid, a.atttypmod)
@@ -189,6 +192,13 @@ SELECT line FROM (
   SELECT 'con ' || c.relname || ' ' || p.conname || ' ' || pg_get_constraintdef(p.oid)
   FROM pg_constraint p JOIN pg_class c ON c.oid = p.conrelid JOIN pg_namespace n ON n.oid = c.relnamespace
   WHERE n.nspname IN ('public', 'Sales')
+  UNION ALL
+  SELECT 'idx ' || pg_get_indexdef(x.indexrelid) FROM pg_index x JOIN pg_class c ON c.oid = x.indrelid
+  JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname IN ('public', 'Sales')
+  UNION ALL
+  SELECT 'comment ' || c.relname || ' ' || a.attname || ' ' || col_description(c.oid, a.attnum)
+  FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace
+  WHERE n.nspname IN ('public', 'Sales') AND col_description(c.oid, a.attnum) IS NOT NULL
   UNION ALL
   SELECT 'part ' || c.relname || ' ' || pg_get_partkeydef(c.oid) FROM pg_class c WHERE c.relkind = 'p'
   UNION ALL
