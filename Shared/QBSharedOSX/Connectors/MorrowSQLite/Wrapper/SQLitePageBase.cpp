@@ -349,7 +349,7 @@ bool pageBaseHotJournal(const QByteArray& copyName)
 }
 
 // A base's file read back: its header and each whole entry.
-std::shared_ptr<PageBaseState> pageBaseLoad(const QByteArray& copyName)
+std::shared_ptr<PageBaseState> pageBaseLoad(const QByteArray& copyName, bool copyClosed)
 {
     const QByteArray basePath = copyName + QByteArray("-base");
     const int fd = ::open(basePath.constData(), O_RDWR | O_CLOEXEC);
@@ -383,7 +383,9 @@ std::shared_ptr<PageBaseState> pageBaseLoad(const QByteArray& copyName)
         at += entry.size();
     }
     state->current.end = at;
-    state->recovering = pageBaseHotJournal(copyName);
+    // A journal beside a copy some connection here has open is its write
+    // under way, not one to play back.
+    state->recovering = copyClosed && pageBaseHotJournal(copyName);
     return state;
 }
 
@@ -393,6 +395,8 @@ std::shared_ptr<PageBaseState> pageBaseLoad(const QByteArray& copyName)
 struct PageBaseRegistry {
     std::mutex mutex;
     QHash<PageBaseFileKey, std::shared_ptr<PageBaseState>> states;
+    // How many of this process's connections have each copy open.
+    QHash<PageBaseFileKey, int> openCopies;
     std::atomic<quint64> changes{1};
 };
 
@@ -417,7 +421,7 @@ std::shared_ptr<PageBaseState> pageBaseStateOf(const PageBaseFileKey& key, const
     }
     if (!load)
         return nullptr;
-    std::shared_ptr<PageBaseState> state = pageBaseLoad(copyName);
+    std::shared_ptr<PageBaseState> state = pageBaseLoad(copyName, r.openCopies.value(key) == 0);
     if (state) {
         r.states.insert(key, state);
         r.changes.fetch_add(1);
@@ -436,6 +440,8 @@ struct PageBaseCopy {
     int lock = SQLITE_LOCK_NONE;
     // The next base begins once this connection's transaction ends.
     bool armed = false;
+    // Counted among the copy's open connections.
+    bool counted = false;
 
     PageBaseState* current()
     {
@@ -465,6 +471,12 @@ int copyClose(sqlite3_file* file)
 {
     PageBaseCopy* copy = pageBaseCopyFile(file);
     const int rc = copy->own->pMethods ? copy->own->pMethods->xClose(copy->own) : SQLITE_OK;
+    if (copy->counted) {
+        PageBaseRegistry& r = pageBaseRegistry();
+        std::lock_guard lock(r.mutex);
+        if (--r.openCopies[copy->key] <= 0)
+            r.openCopies.remove(copy->key);
+    }
     copy->~PageBaseCopy();
     return rc;
 }
@@ -523,7 +535,7 @@ int copyLock(sqlite3_file* file, int level)
     PageBaseCopy* copy = pageBaseCopyFile(file);
     const int rc = copy->own->pMethods->xLock(copy->own, level);
     if (rc == SQLITE_OK)
-        copy->lock = level;
+        copy->lock = qMax(copy->lock, level);
     return rc;
 }
 
@@ -829,7 +841,11 @@ int pageBaseOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int fla
         copy->key = *key;
         // A base left beside the copy by an earlier run is read back.
         copy->state = pageBaseStateOf(*key, path, QFile::exists(QFile::decodeName(path + "-base")));
-        copy->seen = pageBaseRegistry().changes.load();
+        PageBaseRegistry& r = pageBaseRegistry();
+        copy->seen = r.changes.load();
+        std::lock_guard lock(r.mutex);
+        ++r.openCopies[*key];
+        copy->counted = true;
     }
     return SQLITE_OK;
 }
