@@ -1757,16 +1757,21 @@ qint64 mergeFileCommits(sqlite3* db, const char* schema)
 // user's file keeps its own mode, which a write-back never changes.
 void mergeRollbackJournal(const QString& workingCopyPath)
 {
-    QFile file(workingCopyPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray header = file.read(20);
-    file.close();
-    if (header.size() < 20 || header.at(18) != 2)
-        return;
+    // Read through SQLite, which keeps a descriptor another connection's
+    // locks need open until they end.
     sqlite3* db = SQLiteBackup::openConnection(workingCopyPath, true);
     if (!db)
         return;
+    bool wal = false;
+    {
+        int rc = SQLITE_OK;
+        MergeStatement mode(db, QStringLiteral("PRAGMA main.journal_mode"), &rc);
+        wal = rc == SQLITE_OK && sqlite3_step(mode.statement) == SQLITE_ROW && mode.text(0) == QLatin1String("wal");
+    }
+    if (!wal) {
+        sqlite3_close_v2(db);
+        return;
+    }
     sqlite3_busy_timeout(db, 0);
     // A copy just made holds nothing the file does not: no need to wait for
     // the disk (a sync of a large new file would cost as much as the copy).
