@@ -817,6 +817,23 @@ int pageBaseOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int fla
         std::shared_ptr<PageBaseState> state = key ? pageBaseStateOf(*key, copyName, true) : nullptr;
         if (!state)
             return SQLITE_CANTOPEN;
+        bool recovering = false;
+        {
+            std::lock_guard lock(state->mutex);
+            recovering = state->recovering;
+        }
+        // The copy's pages are read as the copy's own file holds them: a
+        // write a crash cut short is played back first, by a read of the
+        // copy through SQLite.
+        if (recovering) {
+            sqlite3* copy = nullptr;
+            if (sqlite3_open_v2(copyName.constData(), &copy, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+                sqlite3_exec(copy, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(copy);
+            std::lock_guard lock(state->mutex);
+            if (state->recovering)
+                return SQLITE_CANTOPEN;
+        }
         auto* base = new (file) PageBaseFile{{&pageBaseFileMethods}, std::move(state)};
         (void)base;
         if (outFlags)

@@ -169,3 +169,41 @@ TEST(SQLitePageBase, AFollowingBaseTakesTheCopyAsTheCommitLeftIt)
         EXPECT_EQ(contentOf(fixture.base), followed);
     }
 }
+
+// A process that ended inside a write of the copy leaves its journal hot
+// and the base's last entries perhaps unwritten: the next one plays the
+// journal back (SQLite does, at the first read) and keeps none of the pages
+// the playback puts back, so the base and the copy both read as before the
+// write, whether the base is opened first or the copy.
+TEST(SQLitePageBase, AWriteACrashCutShortLeavesTheBaseAsItWas)
+{
+    for (const bool entriesLost : {false, true}) {
+        for (const bool baseFirst : {true, false}) {
+            SCOPED_TRACE(std::string(entriesLost ? "entries lost" : "entries kept") + (baseFirst ? ", base first" : ", copy first"));
+            PageBaseCopy fixture;
+            sqlite3* db = openHere(fixture.copy);
+            ASSERT_TRUE(db);
+            // A cache of a few pages spills the changed pages into the file before the commit.
+            ASSERT_TRUE(run(db, QStringLiteral("PRAGMA cache_size = 2; BEGIN; UPDATE t SET data = randomblob(250), name = 'cut';")));
+            QTemporaryDir crashed;
+            const QString copy = crashed.filePath(QStringLiteral("copy.sqlite"));
+            for (const char* suffix : {"", "-journal", "-base"})
+                ASSERT_TRUE(QFile::copy(fixture.copy + QLatin1String(suffix), copy + QLatin1String(suffix))) << suffix;
+            run(db, QStringLiteral("ROLLBACK"));
+            sqlite3_close_v2(db);
+            ASSERT_GT(QFileInfo(copy + QStringLiteral("-journal")).size(), 0);
+            if (entriesLost)
+                ASSERT_TRUE(QFile::resize(SQLitePageBase::basePath(copy), 32));
+            const QString base = SQLitePageBase::basePath(copy);
+            if (baseFirst)
+                EXPECT_EQ(contentOf(base).toStdString(), fixture.taken.toStdString());
+            // The program opens its copies writable: the journal can be played back.
+            sqlite3* opened = openHere(copy);
+            ASSERT_TRUE(opened && run(opened, QStringLiteral("SELECT count(*) FROM sqlite_master")));
+            sqlite3_close_v2(opened);
+            EXPECT_EQ(contentOf(copy).toStdString(), fixture.taken.toStdString());
+            EXPECT_EQ(contentOf(base).toStdString(), fixture.taken.toStdString());
+            SQLitePageBase::discard(copy);
+        }
+    }
+}
