@@ -60,6 +60,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -1182,6 +1183,67 @@ TEST(Quit, CtrlQReachesQuitFromASheetAndFromAWindowWithoutTheMenu)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::activeWindow() == &settings; }));
     QTest::keyClick(&settings, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(shell.terminations, 1);
+}
+
+// Ctrl+Q in an SQLite document window is the application's quit, as in a
+// main window: it asks about the unsaved tabs of the main windows, ends at
+// once when nothing is unsaved, and stops at a sheet a main window shows
+// (a connection sheet the document window covers comes to the front). The
+// document window stays open either way.
+TEST(Quit, CtrlQInAnSQLiteDocumentWindowIsTheApplicationsQuit)
+{
+    enum class MainWindow { UnsavedTab, NothingUnsaved, ShowsASheet };
+    for (const MainWindow main : {MainWindow::UnsavedTab, MainWindow::NothingUnsaved, MainWindow::ShowsASheet}) {
+        SCOPED_TRACE(int(main));
+        AnsweringDialogs dialogs;
+        LaunchedShell shell;
+        Document* document = menuTestWindow(shell);
+        document->addSQLDocumentToWindow(
+            new TitledTab(main == MainWindow::UnsavedTab ? QStringLiteral("Query 1 *") : QStringLiteral("Query 1")));
+        ASSERT_TRUE(activate(document));
+        document->window()->setWindowTitle(QStringLiteral("Main"));
+        std::unique_ptr<QDialog> sheet;
+        if (main == MainWindow::ShowsASheet) {
+            sheet = std::make_unique<QDialog>(document->window());
+            sheet->setWindowModality(Qt::WindowModal);
+            sheet->show();
+        }
+        QTemporaryDir folder;
+        QPointer<SQLiteDocumentWindowController> window =
+            openedDocumentWindow(folder.filePath(QStringLiteral("quitting.sqlite")), {QStringLiteral("CREATE TABLE t (x)")});
+        ASSERT_TRUE(window);
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+        ASSERT_EQ(focus->window(), window.data());
+
+        QTest::keyClick(focus, Qt::Key_Q, Qt::ControlModifier);
+        switch (main) {
+        case MainWindow::UnsavedTab:
+            ASSERT_EQ(dialogs.alerts.size(), 1);
+            EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("Unsaved changes"));
+            EXPECT_TRUE(dialogs.alerts[0].informativeText.endsWith(QStringLiteral("In the window “Main”: tab “Query 1”.")))
+                << dialogs.alerts[0].informativeText.toStdString();
+            EXPECT_EQ(dialogs.parents[0], document->windowForSheet());
+            // Review kept the application running, with no connection sheet over it.
+            EXPECT_EQ(shell.terminations, 0);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            break;
+        case MainWindow::NothingUnsaved:
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return shell.terminations == 1; }, std::chrono::seconds(20)));
+            EXPECT_TRUE(dialogs.alerts.isEmpty());
+            break;
+        case MainWindow::ShowsASheet:
+            EXPECT_TRUE(MorrowTest::waitUntil([&] { return QApplication::activeWindow() == sheet.get(); }));
+            EXPECT_TRUE(dialogs.alerts.isEmpty());
+            EXPECT_EQ(shell.terminations, 0);
+            break;
+        }
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        sheet.reset();
+        window->close();
+        EXPECT_TRUE(MorrowTest::waitUntil([&] { return !window || !window->isVisible(); }, std::chrono::seconds(20)));
+        SQLiteDocument::waitForBackgroundWork(30000);
+    }
 }
 
 // A second start given a file that is open in a window of its own brings
