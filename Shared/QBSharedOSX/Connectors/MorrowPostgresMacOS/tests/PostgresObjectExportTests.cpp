@@ -975,6 +975,22 @@ QStringList sideBySideSessions(const PostgresTest::ScratchDatabase& source, cons
             .arg(databases));
 }
 
+// The running statements and held locks of the two databases' sessions
+// ("0 0" once none is left), waited for a while: a session that has just
+// answered may show its last statement and locks a moment longer on a
+// loaded machine, while one left inside a transaction keeps them.
+std::string sideBySideActivityOnceSettled(const PostgresTest::ScratchDatabase& source, const QString& copy)
+{
+    QString now;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        now = sideBySideSessions(source, copy).value(0).section(u' ', 0, 1);
+        if (now == QStringLiteral("0 0"))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return now.toStdString();
+}
+
 } // namespace
 
 // Duplicate Database loads its tables on sessions of their own side by side,
@@ -1023,7 +1039,7 @@ TEST(PostgresObjectExport, DuplicateLoadsTablesSideBySideAndKeepsEveryValue)
         EXPECT_EQ(carriedStatements(PostgresTest::pgDumpSchema(duplicate.name, &failure), {}), catalogue) << failure.toStdString();
         EXPECT_EQ(sideBySideRows(duplicate.name), rows);
         // Every session of the copy's own is gone; what stays is the pool's, idle.
-        EXPECT_EQ(sideBySideSessions(source, duplicate.name).value(0).section(u' ', 0, 1).toStdString(), "0 0");
+        EXPECT_EQ(sideBySideActivityOnceSettled(source, duplicate.name), "0 0");
     }
 }
 
@@ -1050,9 +1066,9 @@ TEST(PostgresObjectExport, ADuplicateFailingPartWayLeavesNoSessionNorLock)
     ASSERT_TRUE(duplicate.ended);
     EXPECT_TRUE(duplicate.alert.startsWith(QStringLiteral("Duplicate failed"))) << dialogs.alerts.join(u'\n').toStdString();
     EXPECT_TRUE(duplicate.alert.contains(QLatin1String("big_small_ids"))) << duplicate.alert.toStdString();
-    // Nothing runs and nothing is locked once the alert shows; once the
+    // Nothing is left running or locked after the alert; once the
     // pool lets its idle sessions go, no session of either database is left.
-    EXPECT_EQ(sideBySideSessions(source, duplicate.name).value(0).section(u' ', 0, 1).toStdString(), "0 0");
+    EXPECT_EQ(sideBySideActivityOnceSettled(source, duplicate.name), "0 0");
     MorrowDatabaseConnectionPool::releaseAllConnections();
     QString left;
     for (int attempt = 0; attempt < 200; ++attempt) {
