@@ -179,6 +179,10 @@ struct PageBaseState {
     // not hold; opened when a base is first read.
     sqlite3_file* reader = nullptr;
 
+    // The base's file, and the next base's while it is made.
+    QByteArray baseName() const { return copyName + QByteArray("-base"); }
+    QByteArray nextName() const { return copyName + QByteArray("-base-next"); }
+
     ~PageBaseState()
     {
         if (reader) {
@@ -250,9 +254,10 @@ struct PageBaseState {
         return SQLITE_OK;
     }
 
-    // A new generation from the copy's size now, in a new file at path.
-    std::optional<PageBaseGeneration> begin(const QByteArray& path, qint64 size)
+    // A new generation from the copy's size now, in a new file of the next base.
+    std::optional<PageBaseGeneration> begin(qint64 size)
     {
+        const QByteArray path = nextName();
         PageBaseGeneration generation;
         generation.fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (generation.fd < 0)
@@ -271,9 +276,10 @@ struct PageBaseState {
     }
 
     // A generation made aside becomes the base: durable, then renamed over it.
-    bool settle(PageBaseGeneration&& generation, const QByteArray& path)
+    bool settle(PageBaseGeneration&& generation)
     {
-        const QByteArray basePath = copyName + QByteArray("-base");
+        const QByteArray path = nextName();
+        const QByteArray basePath = baseName();
         if (generation.fd < 0 || ::fdatasync(generation.fd) != 0 || ::rename(path.constData(), basePath.constData()) != 0) {
             ::unlink(path.constData());
             return false;
@@ -551,7 +557,7 @@ int copyUnlock(sqlite3_file* file, int level)
             sqlite3_int64 size = 0;
             std::optional<PageBaseGeneration> next;
             if (copy->own->pMethods->xFileSize(copy->own, &size) == SQLITE_OK)
-                next = state->begin(state->copyName + "-base-next", size);
+                next = state->begin(size);
             state->next = std::move(next);
             state->nextFailed = !state->next;
         }
@@ -614,9 +620,8 @@ int pageBaseRestart(PageBaseCopy* copy, QBError* error)
         std::lock_guard lock(state->mutex);
         state->unit = pageSize;
         state->next.reset();
-        const QByteArray nextPath = copy->name + "-base-next";
-        std::optional<PageBaseGeneration> fresh = state->begin(nextPath, size);
-        if (!fresh || !state->settle(std::move(*fresh), nextPath)) {
+        std::optional<PageBaseGeneration> fresh = state->begin(size);
+        if (!fresh || !state->settle(std::move(*fresh))) {
             const int code = errno;
             QBSetError(error, pageBaseError(SQLITE_IOERR, QStringLiteral("The working copy’s base could not be written: %1")
                                                               .arg(QString::fromLocal8Bit(std::strerror(code)))));
@@ -1061,7 +1066,7 @@ bool SQLitePageBase::confirmFollow(const QString& copyPath, QBError* error)
         std::lock_guard lock(state->mutex);
         std::optional<PageBaseGeneration> next = std::exchange(state->next, std::nullopt);
         const bool failed = std::exchange(state->nextFailed, false);
-        settled = !failed && next && state->settle(std::move(*next), state->copyName + "-base-next");
+        settled = !failed && next && state->settle(std::move(*next));
     }
     if (!settled)
         QBSetError(error, pageBaseError(SQLITE_IOERR, QStringLiteral("The working copy’s base could not take the written changes.")));
@@ -1074,7 +1079,7 @@ void SQLitePageBase::dropFollow(sqlite3* db, const char* schema, const QString& 
     if (const std::shared_ptr<PageBaseState> state = pageBaseStateNamed(copyPath)) {
         std::lock_guard lock(state->mutex);
         if (state->next || state->nextFailed)
-            ::unlink(QByteArray(state->copyName + "-base-next").constData());
+            ::unlink(state->nextName().constData());
         state->next.reset();
         state->nextFailed = false;
     }

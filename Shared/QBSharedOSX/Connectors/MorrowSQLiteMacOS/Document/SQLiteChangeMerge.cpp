@@ -1866,7 +1866,7 @@ bool mergeDiff(sqlite3* db, const QStringList& tables, MergeSession* session, Me
 
 QString SQLiteChangeMerge::basePath(const QString& workingCopyPath)
 {
-    return workingCopyPath + QStringLiteral("-base");
+    return SQLitePageBase::basePath(workingCopyPath);
 }
 
 QStringList SQLiteChangeMerge::baseSuffixes()
@@ -1878,7 +1878,6 @@ QStringList SQLiteChangeMerge::baseSuffixes()
 bool SQLiteChangeMerge::resetBase(const QString& workingCopyPath, QBError* error)
 {
     settleBase(workingCopyPath);
-    SQLitePageBase::install();
     // What the program's connections touched before the copy is in it.
     const SQLiteChosenKeys::Touched touched = SQLiteChosenKeys::touchedRows(workingCopyPath);
     // A base of pages needs a copy in rollback-journal mode; a copy of a WAL
