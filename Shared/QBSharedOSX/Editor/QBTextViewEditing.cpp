@@ -880,9 +880,10 @@ bool QBTextView::processKeyDown(QKeyEvent* event)
         setTextCursor(cursor);
         return true;
     }
-    // Escape, as on the original platform, and Ctrl+Space, as everywhere on this one.
-    if ((event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
-        || (event->key() == Qt::Key_Space && modifiers == Qt::ControlModifier)) {
+    // Ctrl+Space asks for the list, as in this desktop's other editors.
+    // Escape only closes what is open (the list, a selection, the find bar)
+    // and never opens anything: it goes on to the tab when nothing is open.
+    if (event->key() == Qt::Key_Space && modifiers == Qt::ControlModifier) {
         if (m_syntaxHighlighter &&
             m_syntaxHighlighter->shouldAutoCompleteTriggerForPositions({selectedRange().location}))
             complete();

@@ -790,6 +790,24 @@ TEST_F(EditorBehaviourTest, ManualCompletionPreviewsAndInsertsTheEntry)
     EXPECT_EQ(view->completionsWindow(), nullptr);
 }
 
+// Escape closes what is open and never opens anything: with no list shown it
+// leaves the text alone, so the next Return breaks the line as typed.
+TEST_F(EditorBehaviourTest, EscapeNeverOpensTheCompletionList)
+{
+    setText(QStringLiteral("select 1;"), 9);
+    key(Qt::Key_Escape);
+    spin();
+    EXPECT_FALSE(view->isAutocompleteWindowVisible());
+    key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(view->string(), QStringLiteral("select 1;\n"));
+
+    setText(QStringLiteral("SELECT * FROM cu"), 16);
+    key(Qt::Key_Escape);
+    spin();
+    EXPECT_FALSE(view->isAutocompleteWindowVisible());
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT * FROM cu"));
+}
+
 // Ctrl+Space opens the list, as in the editors of this desktop, keeps an
 // open list open, and shows at once one the typing timer was about to show.
 TEST_F(EditorBehaviourTest, CtrlSpaceOpensTheCompletionListAndKeepsItOpen)
