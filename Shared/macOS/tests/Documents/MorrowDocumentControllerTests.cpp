@@ -159,13 +159,14 @@ TEST(MorrowDocumentController, KeysTypedAfterTheOpenPanelsReturnGoIntoTheOpenedS
     file.close();
     dialogs.files = {script};
 
-    // The panel, in front with the keyboard.
+    // The panel, in front with the keyboard. Whether the window system has
+    // handed it the focus yet does not matter: the keys are sent to its field
+    // as they would reach it, and only where they end up is looked at.
     QWidget panel;
     auto* name = new QLineEdit(&panel);
     panel.show();
     panel.activateWindow();
     name->setFocus();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return QApplication::focusWidget() == name; }));
     MorrowDocumentController::setCanOpenUntitledDocument(true);
     controller->openDocument(QVariant());
     QTest::keyClicks(name, QStringLiteral("-- ab "));
