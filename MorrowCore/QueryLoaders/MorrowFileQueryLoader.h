@@ -14,8 +14,8 @@ public:
     // The file's text; nothing and the error when it cannot be read. A file
     // that cannot be decoded gives a comment saying so.
     std::optional<QString> loadQuery(QBError* error = nullptr) override;
-    // UTF-8, else Windows-1252, else the encoding detected from the first
-    // 8192 bytes, decoded without loss; nothing when none fits. Empty data gives "".
+    // UTF-8, else Windows-1252, else the encoding detected from its first
+    // bytes, decoded without loss; nothing when none fits. Empty data gives "".
     static std::optional<QString> stringForData(const QByteArray& data);
 
     const QUrl& fileURL() const { return m_fileURL; }

@@ -996,6 +996,12 @@ void Document::customSaveDocumentAs(const QVariant&)
         script->customSaveDocumentAs();
 }
 
+void Document::reopenWithEncoding(const QVariant&)
+{
+    if (auto* script = qobject_cast<SQLDocument*>(m_mainTabController->currentlySelectedDocument()))
+        script->askToReopenWithEncoding();
+}
+
 bool Document::validateMenuItem(const QByteArray& action, const QString& title) const
 {
     const TabDocument* selected = m_mainTabController->currentlySelectedDocument();
@@ -1009,6 +1015,8 @@ bool Document::validateMenuItem(const QByteArray& action, const QString& title) 
     };
     if (action == "printDocument" || action == "customSaveDocument" || action == "customSaveDocumentAs")
         return type == QStringLiteral("SQLDocument");
+    if (action == "reopenWithEncoding")
+        return type == QStringLiteral("SQLDocument") && !selected->fileURL().isEmpty();
     if (TabDocument::isResultCommand(action))
         return selected && selected->validateMenuItem(action, title);
     if (action == "onConnect")

@@ -199,6 +199,8 @@ public:
     // Save and Save As of the selected script.
     Q_INVOKABLE void customSaveDocument(const QVariant& sender);
     Q_INVOKABLE void customSaveDocumentAs(const QVariant& sender);
+    // Asks for an encoding and reads the selected script's file again in it.
+    Q_INVOKABLE void reopenWithEncoding(const QVariant& sender);
     // Whether the command is enabled now; the item's title decides for the
     // case and tab commands.
     Q_INVOKABLE bool validateMenuItem(const QByteArray& action, const QString& title) const;

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -570,6 +571,9 @@ void SQLDocument::updateFileStatus()
         notice = tr("Not UTF-8 at line %1, though it holds UTF-8 text: read as %2, that text and any binary values "
                     "in it run changed")
                      .arg(QString::number(m_fileFormat.mixedUtf8Line), m_fileFormat.encodingName());
+    else if (!m_fileFormat.sure && m_chosenEncoding.isEmpty())
+        notice = tr("%1 is a guess: File ▸ Reopen with Encoding… reads the script in another")
+                     .arg(m_fileFormat.encodingName());
     tab->setFileStatus(QStringLiteral("%1 · %2").arg(m_fileFormat.encodingName(), m_fileFormat.lineEndName()), notice);
 }
 
@@ -1028,6 +1032,51 @@ void SQLDocument::loadQueryFromFileIfNeeded()
     loadFromFile(m_hasLoaded ? LoadKind::Reload : LoadKind::Open);
 }
 
+void SQLDocument::reopenWithEncoding(const QString& encoding)
+{
+    if (fileURL().isEmpty() || encoding.isEmpty())
+        return;
+    QPointer<SQLDocument> self(this);
+    whenLoaded([self, encoding] {
+        if (!self || self->isClosed())
+            return;
+        // The user gave the changes up: no later start offers them again.
+        self->removeRecoveryCopy();
+        self->m_reopenEncoding = encoding;
+        self->loadFromFile(LoadKind::Reload);
+    });
+}
+
+void SQLDocument::askToReopenWithEncoding()
+{
+    if (fileURL().isEmpty())
+        return;
+    auto* choice = new QComboBox;
+    choice->setObjectName(QStringLiteral("encodingChoice"));
+    const QStringList encodings = ScriptFileFormat::chosenEncodings();
+    choice->addItems(encodings);
+    const QString current = m_fileFormat.converterName();
+    if (!encodings.contains(current))
+        choice->insertItem(0, current);
+    choice->setCurrentText(current);
+    QBAlert alert;
+    alert.messageText = tr("Reopen “%1” in another encoding").arg(QFileInfo(fileURL().toLocalFile()).fileName());
+    alert.informativeText = isDocumentEdited() ? tr("The changes you made since the last save are lost.")
+                                               : tr("The file is read again in the encoding you choose; a save "
+                                                    "writes that encoding.");
+    alert.accessoryView = choice;
+    alert.buttons = {tr("Reopen"), tr("Cancel")};
+    alert.cancelButton = 1;
+    // The alert owns the list and may be gone with it when it answers.
+    const auto chosen = std::make_shared<QString>(current);
+    QObject::connect(choice, &QComboBox::currentTextChanged, choice, [chosen](const QString& text) { *chosen = text; });
+    QPointer<SQLDocument> self(this);
+    QBDialogProvider::shared().beginAlert(windowForSheet(), alert, [self, chosen](int response) {
+        if (self && response == QBAlertFirstButtonReturn)
+            self->reopenWithEncoding(*chosen);
+    });
+}
+
 void SQLDocument::loadFromFile(LoadKind kind)
 {
     const QString path = fileURL().toLocalFile();
@@ -1040,7 +1089,9 @@ void SQLDocument::loadFromFile(LoadKind kind)
     }
     QPointer<SQLDocument> self(this);
     const QString copy = kind == LoadKind::OutsideChange ? QString() : recoveryCopyPath();
-    QBDispatch::globalQueue()->async([self, kind, path, copy] {
+    const QString reopening = std::exchange(m_reopenEncoding, QString());
+    const QString encoding = reopening.isEmpty() ? m_chosenEncoding : reopening;
+    QBDispatch::globalQueue()->async([self, kind, path, copy, encoding, reopening] {
         // Taken before the read: a change made while reading shows later as
         // a change, never as the text read.
         const std::optional<FileState> state = fileStateOf(path);
@@ -1065,7 +1116,7 @@ void SQLDocument::loadFromFile(LoadKind kind)
                 });
         }
         QByteArray bytes;
-        const bool read = !tooLarge && readScriptFile(path, &text, &errorMessage, &bytes, &format);
+        const bool read = !tooLarge && readScriptFile(path, &text, &errorMessage, &bytes, &format, nullptr, encoding);
         if (tooLarge)
             errorMessage = QStringLiteral("%1 is larger than %2.").arg(path, scriptSizeText(maximumScriptSize()));
         // The text read at an open or a reload goes to the tab at once, so
@@ -1075,9 +1126,11 @@ void SQLDocument::loadFromFile(LoadKind kind)
         // before it takes any text.
         const bool early = read && kind != LoadKind::OutsideChange;
         if (early)
-            fc_executeOnMainThread([self, kind, text, state, format] {
-                if (self && !self->isClosed() && self->tabViewController())
+            fc_executeOnMainThread([self, kind, text, state, format, encoding] {
+                if (self && !self->isClosed() && self->tabViewController()) {
+                    self->m_chosenEncoding = encoding;
                     self->putReadText(kind, text, state, format);
+                }
             });
         const QByteArray digest = read ? sha256Of(bytes) : QByteArray();
         bytes = QByteArray();
@@ -1339,7 +1392,7 @@ void SQLDocument::offerToRunWithoutOpening(qint64 size, const ScriptFileFormat& 
 }
 
 bool SQLDocument::readScriptFile(const QString& path, QString* text, QString* errorMessage, QByteArray* bytes,
-                                 ScriptFileFormat* format, QByteArray* digest)
+                                 ScriptFileFormat* format, QByteArray* digest, const QString& encoding)
 {
     const QFileInfo info(path);
     // Only regular files: a FIFO or a device would never end.
@@ -1371,7 +1424,11 @@ bool SQLDocument::readScriptFile(const QString& path, QString* text, QString* er
     std::thread hashing;
     if (digest)
         hashing = std::thread([&data, digest] { *digest = sha256Of(data); });
-    const bool decoded = ScriptFileFormat::decode(data, text, format, &reason);
+    QBError chosenError;
+    const bool decoded = encoding.isEmpty() ? ScriptFileFormat::decode(data, text, format, &reason)
+                                            : ScriptFileFormat::decodeAs(data, encoding, text, format, &chosenError);
+    if (!decoded && !encoding.isEmpty())
+        reason = chosenError.localizedDescription();
     if (hashing.joinable())
         hashing.join();
     if (!decoded) {

@@ -154,8 +154,18 @@ public:
     // encoding ScriptFileFormat finds; false with the reason for one that is
     // not a script's text. Runs on any thread. The bytes' SHA-256 (in hex),
     // when asked for, is taken on a second thread while they are decoded.
+    // An encoding given (a converter name) reads the file in it.
     static bool readScriptFile(const QString& path, QString* text, QString* errorMessage, QByteArray* bytes = nullptr,
-                               ScriptFileFormat* format = nullptr, QByteArray* digest = nullptr);
+                               ScriptFileFormat* format = nullptr, QByteArray* digest = nullptr,
+                               const QString& encoding = QString());
+    // Reads the file again in the encoding the user chose (a converter name
+    // of ScriptFileFormat::chosenEncodings()), asking first when the tab has
+    // unsaved text; later reads and every save keep that encoding. A file
+    // with bytes that are no text in it is refused and the tab keeps its text.
+    void reopenWithEncoding(const QString& encoding);
+    // Reopen with Encoding: asks for the encoding (saying that unsaved
+    // changes are lost), then reopens in it.
+    void askToReopenWithEncoding();
 
 Q_SIGNALS:
     // The file's text reached the tab, or the file could not be read (and
@@ -236,6 +246,10 @@ private:
     QString m_savedText;
     quint64 m_editRevision;
     ScriptFileFormat m_fileFormat;
+    // The encoding the user chose to read the file in; empty: as it is found.
+    QString m_chosenEncoding;
+    // The one the next read is to try.
+    QString m_reopenEncoding;
     // SHA-256 of the file as this document last read or wrote it.
     QByteArray m_fileDigest;
     bool m_hasLoaded = false;

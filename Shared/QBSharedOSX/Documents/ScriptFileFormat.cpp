@@ -1,5 +1,9 @@
 #include "ScriptFileFormat.h"
 
+#include <MorrowCore/SQL/QBTextEncodingDetector.h>
+#include <QBCore/Platform/QBError.h>
+
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringView>
@@ -71,6 +75,70 @@ std::optional<Encoding> unmarkedUtf16(const QByteArray& data)
     if (evenNuls * 2 >= pairs && oddNuls * 50 <= pairs)
         return Encoding::Utf16BE;
     return std::nullopt;
+}
+
+// UTF-32 without a mark, told the same way: ASCII puts three NULs beside
+// every character, on its high side.
+std::optional<Encoding> unmarkedUtf32(const QByteArray& data)
+{
+    const qsizetype units = std::min<qsizetype>(data.size() / 4, 32 * 1024);
+    if (units == 0 || data.size() % 4 != 0)
+        return std::nullopt;
+    qsizetype lowNuls = 0;
+    qsizetype highNuls = 0;
+    qsizetype lowNulsBE = 0;
+    qsizetype highNulsBE = 0;
+    for (qsizetype i = 0; i < units; ++i) {
+        const char* unit = data.constData() + 4 * i;
+        lowNuls += unit[0] == '\0';
+        highNuls += unit[2] == '\0' && unit[3] == '\0';
+        lowNulsBE += unit[3] == '\0';
+        highNulsBE += unit[0] == '\0' && unit[1] == '\0';
+    }
+    if (highNuls == units && lowNuls * 50 <= units)
+        return Encoding::Utf32LE;
+    if (highNulsBE == units && lowNulsBE * 50 <= units)
+        return Encoding::Utf32BE;
+    return std::nullopt;
+}
+
+std::optional<Encoding> unmarkedWide(const QByteArray& data)
+{
+    if (const std::optional<Encoding> wide = unmarkedUtf32(data))
+        return wide;
+    return unmarkedUtf16(data);
+}
+
+// The detector tells the Latin-script code pages apart poorly (a French
+// line reads to it as Romanian): those are read as Windows-1252 or Latin-1,
+// which give every byte back, and are never called a guess.
+bool isLatinEncoding(const QByteArray& name)
+{
+    static const QSet<QByteArray> latin = {"US-ASCII",    "UTF-8",        "ISO-8859-1",   "ISO-8859-2",
+                                           "ISO-8859-9",  "ISO-8859-15",  "windows-1250", "windows-1252",
+                                           "windows-1254"};
+    return latin.contains(name);
+}
+
+// Below this the detector's naming of another script is said as a guess
+// the user may correct, not followed.
+constexpr int kLikelyConfidence = 30;
+
+// The text in an encoding ICU names, when it gives the bytes back written
+// in it again (so a save keeps every byte the user did not change).
+std::optional<QString> decodeReversibly(const QByteArray& data, const QString& name)
+{
+    const QByteArray converter = name.toLatin1();
+    std::optional<QString> text = QBTextEncodingDetector::decodeLosslessly(data, converter.constData());
+    if (!text)
+        return std::nullopt;
+    QStringEncoder encoder(converter.constData(), QStringConverter::Flag::Stateless);
+    if (!encoder.isValid())
+        return std::nullopt;
+    const QByteArray back = encoder.encode(*text);
+    if (encoder.hasError() || back != data)
+        return std::nullopt;
+    return text;
 }
 
 // The bytes after the mark in UTF-16 or UTF-32; false with the reason when
@@ -166,6 +234,48 @@ qint64 mixedUtf8LineOf(const QByteArray& data)
     return multiByte ? brokenLine : 0;
 }
 
+// The detector's best guess when it is sure of it, it is no Latin-script
+// code page (which the reading below decides on exactly) and it reads the
+// bytes reversibly.
+std::optional<QBTextEncodingDetector::Candidate> detectedEncoding(const QByteArray& data, QString* text)
+{
+    const std::vector<QBTextEncodingDetector::Candidate> candidates = QBTextEncodingDetector::candidates(data);
+    if (candidates.empty() || isLatinEncoding(candidates.front().name)
+        || candidates.front().confidence < QBTextEncodingDetector::kSureConfidence)
+        return std::nullopt;
+    std::optional<QString> decoded = decodeReversibly(data, QString::fromLatin1(candidates.front().name));
+    if (!decoded)
+        return std::nullopt;
+    *text = std::move(*decoded);
+    return candidates.front();
+}
+
+// Why the text is no script's: the editor cannot show a NUL, and a server
+// takes none in a statement. Empty when it is one.
+QString nulProblem(const QString& decoded)
+{
+    if (const qsizetype nul = decoded.indexOf(QChar(u'\0')); nul >= 0)
+        return QStringLiteral("it holds a NUL character on line %1: it is not a text file, or its text is in an "
+                              "encoding other than UTF-8, UTF-16, UTF-32, Windows-1252 and Latin-1")
+            .arg(lineOf(decoded, nul));
+    return QString();
+}
+
+// The first line end says how the file ends its lines.
+ScriptFileFormat::LineEnd lineEndOf(const QString& decoded)
+{
+    const qsizetype size = decoded.size();
+    const QChar* characters = decoded.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (characters[i] == u'\n')
+            break;
+        if (characters[i] == u'\r')
+            return i + 1 < size && characters[i + 1] == u'\n' ? ScriptFileFormat::LineEnd::CRLF
+                                                              : ScriptFileFormat::LineEnd::CR;
+    }
+    return ScriptFileFormat::LineEnd::LF;
+}
+
 } // namespace
 
 bool ScriptFileFormat::decode(const QByteArray& data, QString* text, ScriptFileFormat* format, QString* reason)
@@ -183,7 +293,7 @@ bool ScriptFileFormat::decode(const QByteArray& data, QString* text, ScriptFileF
         }
     }
     if (!wide && std::memchr(data.constData(), 0, size_t(data.size())))
-        wide = unmarkedUtf16(data);
+        wide = unmarkedWide(data);
     if (wide) {
         found.encoding = *wide;
         found.byteOrderMark = marked;
@@ -196,8 +306,16 @@ bool ScriptFileFormat::decode(const QByteArray& data, QString* text, ScriptFileF
         decoded = utf8.decode(utf8Marked ? data.mid(utf8Mark.size()) : data);
         if (!utf8.hasError()) {
             found.byteOrderMark = utf8Marked;
+        } else if (const std::optional<QBTextEncodingDetector::Candidate> guess = detectedEncoding(data, &decoded)) {
+            found.encoding = Encoding::Detected;
+            found.detectedName = QString::fromLatin1(guess->name);
         } else {
             found.mixedUtf8Line = mixedUtf8LineOf(data);
+            // The detector named another script's encoding, unsure or not
+            // fitting every byte: Windows-1252 is a guess then.
+            const std::vector<QBTextEncodingDetector::Candidate> candidates = QBTextEncodingDetector::candidates(data);
+            found.sure = candidates.empty() || isLatinEncoding(candidates.front().name)
+                         || candidates.front().confidence < kLikelyConfidence;
             QStringDecoder windows1252("windows-1252", QStringConverter::Flag::Stateless);
             QByteArray back;
             if (windows1252.isValid()) {
@@ -210,28 +328,70 @@ bool ScriptFileFormat::decode(const QByteArray& data, QString* text, ScriptFileF
             }
         }
     }
-    // The editor cannot show a NUL, and a server takes none in a statement.
-    if (const qsizetype nul = decoded.indexOf(QChar(u'\0')); nul >= 0) {
-        *reason = QStringLiteral("it holds a NUL character on line %1: it is not a text file, or its text is in an "
-                                 "encoding other than UTF-8, UTF-16, UTF-32, Windows-1252 and Latin-1")
-                      .arg(lineOf(decoded, nul));
+    if (const QString problem = nulProblem(decoded); !problem.isEmpty()) {
+        *reason = problem;
         return false;
     }
-    // The first line end says how the file ends its lines.
-    const qsizetype size = decoded.size();
-    const QChar* characters = decoded.constData();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (characters[i] == u'\n')
-            break;
-        if (characters[i] == u'\r') {
-            found.lineEnd = i + 1 < size && characters[i + 1] == u'\n' ? LineEnd::CRLF : LineEnd::CR;
-            break;
-        }
-    }
+    found.lineEnd = lineEndOf(decoded);
     if (format)
         *format = found;
     *text = std::move(decoded);
     return true;
+}
+
+bool ScriptFileFormat::decodeAs(const QByteArray& data, const QString& converter, QString* text,
+                                ScriptFileFormat* format, QBError* error)
+{
+    ScriptFileFormat found;
+    QString decoded;
+    const QList<std::pair<Encoding, QString>> named = {
+        {Encoding::Utf8, QStringLiteral("UTF-8")},         {Encoding::Windows1252, QStringLiteral("windows-1252")},
+        {Encoding::Latin1, QStringLiteral("ISO-8859-1")},  {Encoding::Utf16LE, QStringLiteral("UTF-16LE")},
+        {Encoding::Utf16BE, QStringLiteral("UTF-16BE")},   {Encoding::Utf32LE, QStringLiteral("UTF-32LE")},
+        {Encoding::Utf32BE, QStringLiteral("UTF-32BE")},
+    };
+    found.encoding = Encoding::Detected;
+    found.detectedName = converter;
+    for (const auto& [encoding, name] : named) {
+        if (name == converter) {
+            found.encoding = encoding;
+            found.detectedName.clear();
+        }
+    }
+    QByteArray body = data;
+    if (found.encoding != Encoding::Detected && found.encoding != Encoding::Windows1252
+        && found.encoding != Encoding::Latin1 && data.startsWith(markOf(found.encoding))) {
+        found.byteOrderMark = true;
+        body = data.mid(markOf(found.encoding).size());
+    }
+    std::optional<QString> read;
+    if (found.encoding == Encoding::Latin1)
+        read = QString::fromLatin1(body);
+    else
+        read = decodeReversibly(body, found.converterName());
+    const QString problem = read ? nulProblem(*read)
+                                 : QStringLiteral("it holds bytes that are no character in %1").arg(found.encodingName());
+    if (!problem.isEmpty()) {
+        QBSetError(error, QBError::withDescription(QStringLiteral("ScriptFileFormat"), 0, problem));
+        return false;
+    }
+    found.lineEnd = lineEndOf(*read);
+    if (format)
+        *format = found;
+    *text = std::move(*read);
+    return true;
+}
+
+QStringList ScriptFileFormat::chosenEncodings()
+{
+    // Those of this desktop's editors' lists that scripts are written in.
+    return {QStringLiteral("UTF-8"),       QStringLiteral("UTF-16LE"),     QStringLiteral("UTF-16BE"),
+            QStringLiteral("windows-1252"), QStringLiteral("ISO-8859-1"),  QStringLiteral("ISO-8859-2"),
+            QStringLiteral("ISO-8859-15"), QStringLiteral("windows-1250"), QStringLiteral("windows-1251"),
+            QStringLiteral("KOI8-R"),      QStringLiteral("Shift_JIS"),    QStringLiteral("EUC-JP"),
+            QStringLiteral("ISO-2022-JP"), QStringLiteral("GB18030"),      QStringLiteral("Big5"),
+            QStringLiteral("EUC-KR"),      QStringLiteral("windows-1256"), QStringLiteral("ISO-8859-7"),
+            QStringLiteral("windows-1255"), QStringLiteral("windows-874")};
 }
 
 ScriptFileFormat ScriptFileFormat::ofStart(const QByteArray& start)
@@ -245,7 +405,7 @@ ScriptFileFormat ScriptFileFormat::ofStart(const QByteArray& start)
         }
     }
     if (std::memchr(start.constData(), 0, size_t(start.size()))) {
-        if (const std::optional<Encoding> wide = unmarkedUtf16(start)) {
+        if (const std::optional<Encoding> wide = unmarkedWide(start)) {
             found.encoding = *wide;
             return found;
         }
@@ -260,7 +420,12 @@ ScriptFileFormat ScriptFileFormat::ofStart(const QByteArray& start)
         ScriptFileFormat whole;
         QString reason;
         found.byteOrderMark = false;
-        found.encoding = decode(start, &text, &whole, &reason) ? whole.encoding : Encoding::Latin1;
+        found.encoding = Encoding::Latin1;
+        if (decode(start, &text, &whole, &reason)) {
+            found.encoding = whole.encoding;
+            found.detectedName = whole.detectedName;
+            found.sure = whole.sure;
+        }
     }
     return found;
 }
@@ -280,6 +445,8 @@ QString ScriptFileFormat::converterName() const
         return QStringLiteral("UTF-32LE");
     case Encoding::Utf32BE:
         return QStringLiteral("UTF-32BE");
+    case Encoding::Detected:
+        return detectedName;
     case Encoding::Utf8:
         break;
     }
@@ -317,6 +484,18 @@ QByteArray ScriptFileFormat::encode(const QString& text, bool* representable) co
         bytes = encoder.encode(lines);
         return byteOrderMark ? markOf(encoding) + bytes : bytes;
     }
+    case Encoding::Detected: {
+        QStringEncoder encoder(detectedName.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        if (!encoder.isValid())
+            break;
+        bytes = encoder.encode(lines);
+        // A character the encoding lacks comes out as a substitute: only
+        // bytes that read back as the text count.
+        if (!encoder.hasError() && QBTextEncodingDetector::decodeLosslessly(bytes, detectedName.toLatin1().constData())
+                                       == std::optional<QString>(lines))
+            return bytes;
+        break;
+    }
     case Encoding::Utf8:
         return byteOrderMark ? utf8Mark + lines.toUtf8() : lines.toUtf8();
     }
@@ -335,6 +514,8 @@ QString ScriptFileFormat::encodingName() const
         return QStringLiteral("Latin-1");
     case Encoding::Utf8:
         return byteOrderMark ? QStringLiteral("UTF-8 with BOM") : QStringLiteral("UTF-8");
+    case Encoding::Detected:
+        return detectedName;
     case Encoding::Utf16LE:
         name = QStringLiteral("UTF-16 LE");
         break;

@@ -52,15 +52,21 @@ RecordingDialogProvider::RecordingDialogProvider()
 
 RecordingDialogProvider::~RecordingDialogProvider()
 {
+    qDeleteAll(heldAccessoryViews);
     QBDialogProvider::setShared(nullptr);
 }
 
 void RecordingDialogProvider::beginAlert(QWidget*, const QBAlert& alert, AlertCompletion completion)
 {
     alerts.append(alert);
-    // Never shown, so never owned by an alert.
-    delete alert.accessoryView;
-    alerts.last().accessoryView = nullptr;
+    // Never shown, so never owned by an alert: a held alert's stays for the
+    // test to use until the provider goes.
+    if (holdAlerts && alert.accessoryView) {
+        heldAccessoryViews.append(alert.accessoryView);
+    } else {
+        delete alert.accessoryView;
+        alerts.last().accessoryView = nullptr;
+    }
     if (holdAlerts) {
         heldAlerts.append(std::move(completion));
         return;

@@ -74,6 +74,7 @@ public:
     // Keeps alerts open: their completions wait in heldAlerts.
     bool holdAlerts = false;
     QList<AlertCompletion> heldAlerts;
+    QList<QWidget*> heldAccessoryViews;
     QStringList openAnswer;
     QList<QBAlert> alerts;
     int openPanels = 0;

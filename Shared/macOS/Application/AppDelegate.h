@@ -71,6 +71,7 @@ public:
         QAction* closeWindowMenuItem = nullptr;
         QAction* saveMenuItem = nullptr;
         QAction* saveAsMenuItem = nullptr;
+        QAction* reopenWithEncodingMenuItem = nullptr;
         QAction* quitMenuItem = nullptr;
         QAction* preferencesMenuItem = nullptr;
         QAction* connectMenuItem = nullptr;

@@ -123,6 +123,7 @@ void AppDelegate::buildMenuItems()
     items.saveMenuItem->setShortcut(QKeySequence::Save);
     items.saveAsMenuItem = addRoutedAction(tr("Save As…"), MORROW_ROUTED(Document, customSaveDocumentAs));
     items.saveAsMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    items.reopenWithEncodingMenuItem = addRoutedAction(tr("Reopen with Encoding…"), MORROW_ROUTED(Document, reopenWithEncoding));
     items.quitMenuItem = addRoutedAction(tr("Quit Morrow Bench"), MORROW_ROUTED(AppDelegate, onTerminate));
     items.quitMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     items.quitMenuItem->setMenuRole(QAction::QuitRole);
@@ -328,7 +329,7 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
     };
     addMenu(tr("&File"), {items.newWindowMenuItem, items.newQueryMenuItem, items.openMenuItem, items.connectMenuItem, nullptr,
                           items.closeTabMenuItem, items.closeWindowMenuItem, nullptr, items.saveMenuItem,
-                          items.saveAsMenuItem, nullptr, items.printMenuItem, nullptr,
+                          items.saveAsMenuItem, items.reopenWithEncodingMenuItem, nullptr, items.printMenuItem, nullptr,
                           items.preferencesMenuItem, nullptr, items.quitMenuItem});
     addStandardEditItems(
         addMenu(tr("&Edit"), {items.findMenuItem, items.findNextMenuItem, items.findPreviousMenuItem, items.replaceMenuItem, items.goToLineMenuItem, nullptr, items.shiftLeftMenuItem, items.shiftRightMenuItem,

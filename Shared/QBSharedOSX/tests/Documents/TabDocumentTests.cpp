@@ -18,6 +18,7 @@
 #include <QBCore/Platform/QBError.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -733,6 +734,19 @@ QByteArray wide(QStringConverter::Encoding encoding, const QByteArray& mark, con
     return mark + QByteArray(encoder.encode(text));
 }
 
+const QString kJapaneseScript = QStringLiteral(
+    "-- 東京都の店舗の売上を月ごとに集計する\nselect '東京' as 都市, 売上 from 店舗 where 地域 = '関東';\n"
+    "-- 大阪と名古屋の店舗も同じように数える\nselect '大阪', count(*) from 店舗 where 地域 = '関西';\n");
+const QString kChineseScript = QStringLiteral(
+    "-- 按月统计北京和上海门店的销售额\nselect '北京' as 城市, 销售额 from 门店 where 地区 = '华北';\n"
+    "-- 广州和深圳的门店也一样统计\nselect '广州', count(*) from 门店 where 地区 = '华南';\n");
+
+QByteArray scriptInLegacyEncoding(const char* encoding, const QString& text)
+{
+    QStringEncoder encoder(encoding);
+    return encoder.encode(text);
+}
+
 } // namespace
 
 // A file is saved in the form it was read in: line ends, byte-order mark and
@@ -777,6 +791,15 @@ TEST_F(QueryTabFileTest, AFileIsSavedInTheFormItWasReadIn)
         {"utf32be.sql", wide(QStringConverter::Utf32BE, QByteArray("\0\0\xFE\xFF", 4), QStringLiteral("select 1;\r\n")),
          wide(QStringConverter::Utf32BE, QByteArray("\0\0\xFE\xFF", 4), QStringLiteral("-select 1;\r\n")),
          QStringLiteral("UTF-32 BE · CRLF")},
+        {"utf32le-unmarked.sql", wide(QStringConverter::Utf32LE, {}, QStringLiteral("select 1;\n")),
+         wide(QStringConverter::Utf32LE, {}, QStringLiteral("-select 1;\n")), QStringLiteral("UTF-32 LE without BOM · LF")},
+        {"utf32be-unmarked.sql", wide(QStringConverter::Utf32BE, {}, QStringLiteral("select 'ü';\n")),
+         wide(QStringConverter::Utf32BE, {}, QStringLiteral("-select 'ü';\n")), QStringLiteral("UTF-32 BE without BOM · LF")},
+        // Scripts of Japanese and Chinese desktops, in their own encodings.
+        {"shift-jis.sql", scriptInLegacyEncoding("Shift_JIS", kJapaneseScript), scriptInLegacyEncoding("Shift_JIS", QStringLiteral("-") + kJapaneseScript),
+         QStringLiteral("Shift_JIS · LF")},
+        {"gb18030.sql", scriptInLegacyEncoding("GB18030", kChineseScript), scriptInLegacyEncoding("GB18030", QStringLiteral("-") + kChineseScript),
+         QStringLiteral("GB18030 · LF")},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
@@ -873,6 +896,55 @@ TEST_F(QueryTabFileTest, ACharacterTheEncodingLacksIsWrittenAsUTF8)
     document->customSaveDocument();
     EXPECT_EQ(MorrowTest::fileContents(path), QStringLiteral("-- ☃ select 'café';\n").toUtf8());
     EXPECT_EQ(statusOf(document, "fileFormatLabel"), QStringLiteral("UTF-8 · LF"));
+}
+
+// A script whose encoding was guessed can be read again in the user's
+// choice, which later saves keep; bytes that are no text in the choice are
+// refused and the tab keeps what it showed.
+TEST_F(QueryTabFileTest, AScriptIsReopenedInTheEncodingTheUserChooses)
+{
+    const QString text = QStringLiteral("select 'Привет', 'мир';\n");
+    QStringEncoder cyrillic("windows-1251");
+    const QByteArray bytes = cyrillic.encode(text);
+    const QString path = m_folder.filePath(QStringLiteral("cyrillic.sql"));
+    SQLDocument* document = openRecoveryTestScript(m_tabs, path, bytes);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(statusOf(document, "fileFormatLabel"), QStringLiteral("Windows-1252 · LF"));
+    EXPECT_TRUE(statusOf(document, "fileNoticeLabel").contains(QStringLiteral("Reopen with Encoding")));
+
+    // Through File ▸ Reopen with Encoding…: the alert offers the list.
+    RecordingDialogProvider dialogs;
+    dialogs.holdAlerts = true;
+    document->askToReopenWithEncoding();
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    auto* choice = qobject_cast<QComboBox*>(dialogs.alerts.front().accessoryView);
+    ASSERT_TRUE(choice);
+    choice->setCurrentText(QStringLiteral("windows-1251"));
+    QSignalSpy loaded(document, &SQLDocument::queryLoaded);
+    dialogs.heldAlerts.takeFirst()(QBAlertFirstButtonReturn);
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(document->tabViewController()->currentQuery(), text);
+    EXPECT_EQ(statusOf(document, "fileFormatLabel"), QStringLiteral("windows-1251 · LF"));
+    EXPECT_TRUE(statusOf(document, "fileNoticeLabel").isEmpty());
+    EXPECT_FALSE(document->isDocumentEdited());
+    QTest::keyClicks(editorOf(document), QStringLiteral("-"));
+    document->customSaveDocument();
+    EXPECT_EQ(MorrowTest::fileContents(path), QByteArray("-") + bytes);
+
+    // Shift_JIS bytes are no UTF-8: refused, the text stays.
+    const QString japanese = kJapaneseScript;
+    SQLDocument* other = openRecoveryTestScript(m_tabs, m_folder.filePath(QStringLiteral("tokyo.sql")),
+                                                scriptInLegacyEncoding("Shift_JIS", japanese));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->tabViewController()->currentQuery(), japanese);
+    dialogs.holdAlerts = false;
+    dialogs.response = QBAlertFirstButtonReturn;
+    const qsizetype alertsBefore = dialogs.alerts.size();
+    other->reopenWithEncoding(QStringLiteral("UTF-8"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.alerts.size() > alertsBefore; }, 10000));
+    EXPECT_TRUE(dialogs.alerts.back().informativeText.contains(QStringLiteral("no character in UTF-8")))
+        << dialogs.alerts.back().informativeText.toStdString();
+    EXPECT_EQ(other->tabViewController()->currentQuery(), japanese);
 }
 
 // A dump writes UTF-8 text beside raw BLOB bytes: such a file is read as

@@ -144,6 +144,17 @@ bool AccessHelper::isFileMDB(const QUrl& fileURL)
     // would open and close it under the locks SQLite holds on it here.
     if (MorrowSQLiteHelper::isURLSQLite(fileURL))
         return false;
+    // Every Jet and ACE file names its engine at the start of its first page.
+    // mdbtools alone opens much else (a script in UTF-32 BE, or in UTF-16 BE
+    // without a mark, starts with NULs as those files do).
+    QFile head(path);
+    if (!head.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = head.read(20);
+    head.close();
+    if (!start.startsWith(QByteArray("\x00\x01\x00\x00", 4))
+        || (start.mid(4) != QByteArray("Standard Jet DB\0", 16) && start.mid(4) != QByteArray("Standard ACE DB\0", 16)))
+        return false;
     const AccessFile file(path);
     return file.handle != nullptr;
 }

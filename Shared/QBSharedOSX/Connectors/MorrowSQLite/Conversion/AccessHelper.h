@@ -36,7 +36,7 @@ public:
 
     AccessHelper() = default;
 
-    // Not empty, and mdbtools opens it.
+    // Not empty, starts as a Jet or ACE database does, and mdbtools opens it.
     static bool isFileMDB(const QUrl& fileURL);
 
     const QString& path() const { return m_path; }

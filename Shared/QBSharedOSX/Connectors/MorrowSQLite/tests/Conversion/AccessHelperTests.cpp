@@ -10,8 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,21 @@ TEST(AccessHelper, RecognisesAccessFilesOnly)
         file.write(QByteArray(8192, 'x'));
     }
     const QString sqlite = SQLiteTest::makeDatabase(folder, {QStringLiteral("CREATE TABLE t (a)")});
+    // Scripts in wide encodings start with NULs, as Access files do.
+    const QString script = QStringLiteral("SELECT 1;\nSELECT 'two';\n").repeated(200);
+    QStringList wideScripts;
+    for (const auto& [name, encoding, mark] :
+         {std::tuple{"utf16be.sql", QStringConverter::Utf16BE, false}, std::tuple{"utf32be.sql", QStringConverter::Utf32BE, true},
+          std::tuple{"utf32be-nomark.sql", QStringConverter::Utf32BE, false}}) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        file.write(encoder.encode(script));
+        wideScripts << path;
+    }
+    for (const QString& path : wideScripts)
+        EXPECT_FALSE(AccessHelper::isFileMDB(QUrl::fromLocalFile(path))) << path.toStdString();
 
     EXPECT_FALSE(AccessHelper::isFileMDB(QUrl::fromLocalFile(empty)));
     EXPECT_FALSE(AccessHelper::isFileMDB(QUrl::fromLocalFile(text)));
