@@ -35,6 +35,11 @@ public:
                                          const CompletedBlock& completedBlock) = 0;
     virtual void cancel() = 0;
     virtual std::shared_ptr<MorrowDBC> dbc() const = 0;
+    // Reads the connection's names again from the server, for a name the
+    // user asked for that is not known yet (another client made it since);
+    // false when the source cannot. The editor hears of the new names
+    // through its owner.
+    virtual bool readNamesAgain() { return false; }
 
     virtual std::optional<QStringList> allSchemasTablesAndColumnNames() { return std::nullopt; }
     virtual std::optional<QStringList> keywords() { return std::nullopt; }

@@ -194,6 +194,16 @@ void QBTextViewCompletionDelegateHelper::getCompletionsForString(
         helperLogic->doGetCompletionsForString(string, selectionRange, includeContainsMatches, completedBlock);
 }
 
+bool QBTextViewCompletionDelegateHelper::readNamesAgain()
+{
+    const std::shared_ptr<QBAutocompleteHelper> helper = m_dbc ? m_dbc->sharedAutocompleteHelper() : nullptr;
+    if (!helper || !QBAutocompleteHelper::isAutocompleteEnabled())
+        return false;
+    QBLog(QStringLiteral("Reading the names of %1 again for a completion that found none.").arg(m_dbc->description()));
+    helper->requestEntriesForDBCForced(m_dbc->copyWithZone(), QBOperationQueuePriorityHigh);
+    return true;
+}
+
 void QBTextViewCompletionDelegateHelper::cancel()
 {
     if (m_helperLogic)

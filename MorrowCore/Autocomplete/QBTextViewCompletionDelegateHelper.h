@@ -48,6 +48,8 @@ public:
                                  const std::shared_ptr<QBTextViewCompletionDelegateHelperLogic>& helperLogic,
                                  const CompletedBlock& completedBlock);
     void cancel() override;
+    // A forced, high-priority load of the connection's names.
+    bool readNamesAgain() override;
 
     // Name lists, computed on each call.
     std::optional<QStringList> keywords() override;

@@ -296,6 +296,9 @@ public:
     QTimer* completionTimer() const { return m_completionTimer; }
     const QString& partialWordBeforeCompletionWindow() const { return m_partialWord; }
     void complete();
+    // The connection's names were read again: a completion the user asked
+    // for that found no such name, and waits for them, asks once more.
+    void completionNamesUpdated();
     void enqueueCompletionWindow(double delay);
     void doCompletion(bool timerTriggered);
     void didGetCompletions(const std::optional<QList<QBAutocompleteEntryPtr>>& completions, const QString& parentWord,
@@ -429,6 +432,12 @@ private:
     QPointer<QBTextViewCompletionsWindow> m_completionsWindow;
     QTimer* m_completionTimer = nullptr;
     QBRange m_selectedRangeBeforeCompletionWindow{QBNotFound, 0};
+    // Where an asked-for completion waits for the names read again: the
+    // caret and the text's revision, which must not change meanwhile.
+    std::optional<std::pair<qint64, int>> m_completionAwaitingNames;
+    // Where the names were last read again for: once a place, so a name that
+    // does not exist costs one read, not one per Ctrl+Space.
+    std::optional<std::pair<qint64, int>> m_namesReadAgainFor;
     QString m_partialWord;
     qint64 m_insertPartialWordLocation = 0;
     std::unique_ptr<QElapsedTimer> m_lastPasteTime;

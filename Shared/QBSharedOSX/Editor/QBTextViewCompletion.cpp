@@ -16,6 +16,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 void QBTextView::complete()
 {
     doCompletion(false);
@@ -75,9 +78,39 @@ void QBTextView::doCompletion(bool timerTriggered)
     });
 }
 
+void QBTextView::completionNamesUpdated()
+{
+    if (!m_completionAwaitingNames)
+        return;
+    const std::pair<qint64, int> waiting = *std::exchange(m_completionAwaitingNames, std::nullopt);
+    const QBNXRange selection = selectedRange();
+    if (selection.length > 0 || selection.location != waiting.first || document()->revision() != waiting.second)
+        return;
+    if (isAutocompleteWindowVisible())
+        updateCompletion();
+    else
+        doCompletion(false);
+}
+
 void QBTextView::didGetCompletions(const std::optional<QList<QBAutocompleteEntryPtr>>& completions,
                                    const QString& parentWord, bool timerTriggered, QBRange partialWordRange)
 {
+    // Asked for, and no name begins with what was typed: another client may
+    // have made it since the names were read. They are read again once for
+    // this place, and the list asked again when they come.
+    if (!timerTriggered && m_completionDelegate) {
+        const QString typed = QBTextViewCompletionRules::rangeInside(partialWordRange, string().size())
+                                  ? string().mid(partialWordRange.location, partialWordRange.length)
+                                  : QString();
+        const bool found = completions && std::any_of(completions->cbegin(), completions->cend(), [&](const auto& entry) {
+                               return entry && entry->text().startsWith(typed, Qt::CaseInsensitive);
+                           });
+        const std::pair<qint64, int> here{selectedRange().location, document()->revision()};
+        if (!typed.isEmpty() && !found && m_namesReadAgainFor != here && m_completionDelegate->readNamesAgain()) {
+            m_namesReadAgainFor = here;
+            m_completionAwaitingNames = here;
+        }
+    }
     if (!completions || completions->isEmpty())
         return;
     const QString text = string();

@@ -615,6 +615,8 @@ void QBQueryTabViewController::autoCompleteUpdated(const QString& description)
     if (!details || description != details->description() || !m_queryViewController)
         return;
     m_queryViewController->highlight();
+    if (QBTextView* editor = queryTextView())
+        editor->completionNamesUpdated();
 }
 
 void QBQueryTabViewController::releaseResultSetHelperInBackground()

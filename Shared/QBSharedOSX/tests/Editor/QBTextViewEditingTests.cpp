@@ -84,6 +84,11 @@ public:
     }
     void cancel() override {}
     std::shared_ptr<MorrowDBC> dbc() const override { return nullptr; }
+    bool readNamesAgain() override
+    {
+        ++namesReadAgain;
+        return true;
+    }
     std::optional<QStringList> keywords() override { return keywordList; }
     std::optional<QStringList> functions() override { return QStringList(); }
     std::optional<QStringList> allSchemasTablesAndColumnNames() override { return names; }
@@ -107,6 +112,7 @@ public:
     QStringList keywordList{QStringLiteral("FROM"), QStringLiteral("SELECT"), QStringLiteral("WHERE")};
     QStringList names{QStringLiteral("Customers"), QStringLiteral("id")};
     int requests = 0;
+    int namesReadAgain = 0;
     qint32 lastMode = -1;
 };
 
@@ -806,6 +812,42 @@ TEST_F(EditorBehaviourTest, EscapeNeverOpensTheCompletionList)
     spin();
     EXPECT_FALSE(view->isAutocompleteWindowVisible());
     EXPECT_EQ(view->string(), QStringLiteral("SELECT * FROM cu"));
+}
+
+// A table another client made after the names were read: Ctrl+Space on a
+// name nothing begins with reads the names again, once for that place, and
+// the list then offers it. The typing timer never reads them again.
+TEST_F(EditorBehaviourTest, CtrlSpaceOnAnUnknownNameReadsTheNamesAgain)
+{
+    setText(QStringLiteral("SELECT * FROM newt"), 18);
+    key(Qt::Key_Space, Qt::ControlModifier, QStringLiteral(" "));
+    spin();
+    EXPECT_EQ(source.namesReadAgain, 1);
+    key(Qt::Key_Escape);
+    source.entries.prepend(QStringLiteral("newtable"));
+    view->completionNamesUpdated();
+    spin();
+    ASSERT_TRUE(view->isAutocompleteWindowVisible());
+    EXPECT_EQ(view->string(), QStringLiteral("SELECT * FROM newtable"));
+    key(Qt::Key_Escape);
+    key(Qt::Key_Space, Qt::ControlModifier, QStringLiteral(" "));
+    spin();
+    EXPECT_EQ(source.namesReadAgain, 1);
+    key(Qt::Key_Escape);
+
+    // Once a place: asking again where no name will come costs no new read.
+    setText(QStringLiteral("SELECT * FROM nothinglikeit"), 27);
+    key(Qt::Key_Space, Qt::ControlModifier, QStringLiteral(" "));
+    spin();
+    key(Qt::Key_Escape);
+    key(Qt::Key_Space, Qt::ControlModifier, QStringLiteral(" "));
+    spin();
+    EXPECT_EQ(source.namesReadAgain, 2);
+    key(Qt::Key_Escape);
+    type(QStringLiteral("z"));
+    view->completionTimer()->setInterval(0);
+    spin(100);
+    EXPECT_EQ(source.namesReadAgain, 2);
 }
 
 // Ctrl+Space opens the list, as in the editors of this desktop, keeps an
