@@ -761,6 +761,12 @@ void Document::onHideShowResults(const QVariant&)
     MorrowAppStateHelper::sharedInstance().saveUIStateNow();
 }
 
+void Document::onSwitchQueryAndResults(const QVariant&)
+{
+    if (TabViewController* tab = m_mainTabController->selectedTabViewController())
+        tab->switchFocusBetweenQueryAndResults();
+}
+
 void Document::onToolbarSegmentedControl(const QVariant& sender)
 {
     // The control sends the clicked segment's number; anything else selects none.
@@ -1025,7 +1031,7 @@ bool Document::validateMenuItem(const QByteArray& action, const QString& title) 
         const std::shared_ptr<MorrowDBC> dbc = connectionAtHand();
         return dbc && dbc->sharedAutocompleteHelper();
     }
-    static const QSet<QByteArray> tabCommands = {"onFormatQueryMainMenuItem", "onShowHistoryMenuItem",
+    static const QSet<QByteArray> tabCommands = {"onFormatQueryMainMenuItem", "onShowHistoryMenuItem", "onSwitchQueryAndResults",
                                                  "onCommentUncommentMenuItem", "onServerDatabaseSelector",
                                                  "onExecuteQueryMenuItem", "onFilterResultsMainMenuItem"};
     if (tabCommands.contains(action))

@@ -185,6 +185,8 @@ public:
     Q_INVOKABLE void onSelectPreviousTab(const QVariant& sender);
     Q_INVOKABLE void onHideShowSidebar(const QVariant& sender);
     Q_INVOKABLE void onHideShowResults(const QVariant& sender);
+    // F6 in a query tab: between the query and its results.
+    Q_INVOKABLE void onSwitchQueryAndResults(const QVariant& sender);
     Q_INVOKABLE void onServerDatabaseSelector(const QVariant& sender);
     // A query tab's history; another kind of tab first gets a new query tab.
     Q_INVOKABLE void onShowHistoryMenuItem(const QVariant& sender);

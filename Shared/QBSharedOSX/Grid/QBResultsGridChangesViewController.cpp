@@ -6,6 +6,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
+
+#include <utility>
 #include <QVBoxLayout>
 
 QBResultsGridChangesViewController::QBResultsGridChangesViewController(
@@ -37,6 +40,25 @@ QBResultsGridChangesViewController::QBResultsGridChangesViewController(
     row->addWidget(m_applyButton);
     row->addWidget(m_previewAndApplyButton);
     outer->addLayout(row, 1);
+    // The grid's pending changes are applied or previewed from the keyboard
+    // wherever the keys are in the grid that shows the bar.
+    const QList<std::pair<QPushButton*, QList<QKeySequence>>> keys = {
+        {m_applyButton, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return),
+                         QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Enter))}},
+        {m_previewAndApplyButton, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}},
+    };
+    QWidget* scope = parent ? parent : this;
+    for (const auto& [button, sequences] : keys) {
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text(), sequences.first().toString(QKeySequence::NativeText)));
+        for (const QKeySequence& sequence : sequences) {
+            auto* shortcut = new QShortcut(sequence, scope);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, button, [this, button = button] {
+                if (isVisible() && button->isEnabled())
+                    button->click();
+            });
+        }
+    }
     connect(m_cancelButton, &QPushButton::clicked, this, &QBResultsGridChangesViewController::onDiscard);
     connect(m_applyButton, &QPushButton::clicked, this, &QBResultsGridChangesViewController::onApply);
     connect(m_previewAndApplyButton, &QPushButton::clicked, this,

@@ -8,6 +8,8 @@
 #include "Editor/QBTextView.h"
 #include "Query/QBQueryTabQueryViewController.h"
 #include "Query/QBQueryTabResultsViewController.h"
+#include "Grid/QBResultSetViewController.h"
+#include "Grid/QBResultsTableView.h"
 #include "Popover/QBResizablePopover.h"
 #include "Query/QBQueryTabSupport.h"
 #include "Query/SQLDatabasePickerDataManager.h"
@@ -606,6 +608,32 @@ void QBQueryTabViewController::applyDbc(const std::shared_ptr<MorrowDBC>& newDbc
         cache->requestEntriesForDBCIfLoadedFromFileSystem(incoming);
     if (m_serverDelegate)
         m_serverDelegate->queryTabViewControllerDatabaseConnectionChanged(this, incoming);
+}
+
+void QBQueryTabViewController::switchFocusBetweenQueryAndResults()
+{
+    loadViewIfNeeded();
+    QBTextView* editor = queryTextView();
+    const QWidget* focus = QApplication::focusWidget();
+    const bool inResults = focus && m_resultsView && m_resultsView->isAncestorOf(focus);
+    if (inResults || !m_resultsView) {
+        if (editor)
+            editor->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    if (!areResultsVisible())
+        setResultsVisible(true);
+    const QList<QBResultSetViewController*> grids =
+        m_queryTabResultsViewController ? m_queryTabResultsViewController->resultViewHolder() : QList<QBResultSetViewController*>();
+    for (QBResultSetViewController* grid : grids) {
+        if (QWidget* table = grid ? grid->resultsTableView() : nullptr; table && table->isVisible()) {
+            table->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
+    // No grid shows: the results pane itself (its messages) takes the keys.
+    if (QWidget* next = m_resultsView->nextInFocusChain(); next && m_resultsView->isAncestorOf(next))
+        next->setFocus(Qt::ShortcutFocusReason);
 }
 
 void QBQueryTabViewController::autoCompleteUpdated(const QString& description)

@@ -168,6 +168,10 @@ public:
     bool areResultsVisible() const override;
     void setResultsVisible(bool visible) override;
     void toggleResultsMessagesTab() override;
+    // From the editor to the first result's grid (the results shown first
+    // when hidden, the messages when there is no grid), and from anywhere in
+    // the results back to the editor.
+    void switchFocusBetweenQueryAndResults() override;
     void collapseResults() override;
     void expandResults() override;
     void expandResults(double position);

@@ -119,6 +119,8 @@ public:
     virtual void showServerDatabaseSelector() {}
     virtual void showHistory() {}
     virtual void toggleResultsMessagesTab() {}
+    // F6: the keyboard goes from the query to its results and back.
+    virtual void switchFocusBetweenQueryAndResults() {}
     virtual bool areResultsVisible() const { return false; }
     virtual void setResultsVisible(bool) {}
     // Ends the tab's work before it closes.

@@ -72,6 +72,7 @@ public:
         QAction* saveMenuItem = nullptr;
         QAction* saveAsMenuItem = nullptr;
         QAction* reopenWithEncodingMenuItem = nullptr;
+        QAction* switchQueryAndResultsMenuItem = nullptr;
         QAction* quitMenuItem = nullptr;
         QAction* preferencesMenuItem = nullptr;
         QAction* connectMenuItem = nullptr;

@@ -140,6 +140,10 @@ void AppDelegate::buildMenuItems()
 
     items.hideShowSidebarMenuItem = addRoutedAction(tr("Hide Database Tree"), MORROW_ROUTED(Document, onHideShowSidebar));
     items.hideShowResultsMenuItem = addRoutedAction(tr("Hide Results"), MORROW_ROUTED(Document, onHideShowResults));
+    // F6 moves between the panes of a window, as in this desktop's other programs.
+    items.switchQueryAndResultsMenuItem =
+        addRoutedAction(tr("Switch Between Query and Results"), MORROW_ROUTED(Document, onSwitchQueryAndResults));
+    items.switchQueryAndResultsMenuItem->setShortcut(QKeySequence(Qt::Key_F6));
     items.toggleResultsMessagesMenuItem = addRoutedAction(tr("Toggle Results/Messages"), MORROW_ROUTED(Document, onToggleResultsMessagesMainMenuItem));
     items.previousTabMenuItem = addRoutedAction(tr("Select previous tab"), MORROW_ROUTED(Document, onSelectPreviousTab));
     items.nextTabMenuItem = addRoutedAction(tr("Select next tab"), MORROW_ROUTED(Document, onSelectNextTab));
@@ -346,6 +350,7 @@ void AppDelegate::populateMenuBar(QMenuBar* menuBar)
     database.append(items.exportDatabaseMenuItems);
     addMenu(tr("&Database"), database);
     addMenu(tr("&View"), {items.hideShowSidebarMenuItem, items.hideShowResultsMenuItem, items.toggleResultsMessagesMenuItem,
+                          items.switchQueryAndResultsMenuItem,
                           nullptr, items.schemaTabMenuItem, items.dataTabMenuItem, items.queryTabMenuItem,
                           items.structureTabMenuItem, nullptr, items.previousTabMenuItem, items.nextTabMenuItem, nullptr,
                           items.focusDatabaseTreeMenuItem, items.focusDatabaseTreeSearchMenuItem});

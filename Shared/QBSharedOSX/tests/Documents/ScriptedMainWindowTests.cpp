@@ -199,6 +199,12 @@ TEST_F(ScriptedMainWindow, ConnectBrowseOpenEditAndApply)
         },
         std::chrono::seconds(20)));
     EXPECT_TRUE(queryTab()->currentQuery().startsWith(QStringLiteral("SELECT * FROM "))) << queryTab()->currentQuery().toStdString();
+    // F6 takes the keys from the query to its grid and back.
+    queryTab()->queryTextView()->setFocus();
+    document->onSwitchQueryAndResults(QVariant());
+    EXPECT_EQ(grid->resultsTableView()->window()->focusWidget(), grid->resultsTableView());
+    document->onSwitchQueryAndResults(QVariant());
+    EXPECT_EQ(grid->resultsTableView()->window()->focusWidget(), queryTab()->queryTextView());
     QBResultSetEditController& editing = *grid->editController();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing.updateHelper() != nullptr; }))
         << qPrintable(QBQueryTabResultsViewController::tablePathForKeyLoading(queryTab()->currentQuery(), queryTab()->dbc()).join(u'|'))

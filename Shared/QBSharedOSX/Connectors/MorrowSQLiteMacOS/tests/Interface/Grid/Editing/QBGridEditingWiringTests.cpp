@@ -23,6 +23,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,35 @@ TEST_F(GridEditingWiringTest, PreviewAndApplyButtonShowsTheSQLAndWritesOnAccept)
     EXPECT_EQ(column(path, QStringLiteral("SELECT qty FROM items WHERE id = 3")), QVariantList{qint64(11)});
 }
 
+// The bar's commands work from the keyboard in the grid, and their buttons
+// say their keys: Ctrl+Shift+Return applies, Ctrl+Shift+P previews first.
+TEST_F(GridEditingWiringTest, KeysInTheGridApplyAndPreviewTheEdits)
+{
+    QBResultsTableView* table = edit.grid->resultsTableView();
+    QAbstractItemModel* model = table->model();
+    edit.grid->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(edit.grid->window()));
+    table->setFocus();
+
+    model->setData(model->index(1, 1), QStringLiteral("blue ink"));
+    ASSERT_TRUE(barShown());
+    EXPECT_TRUE(bar()->applyButton()->toolTip().contains(QStringLiteral("Ctrl+Shift+Return")));
+    EXPECT_TRUE(bar()->previewAndApplyButton()->toolTip().contains(QStringLiteral("Ctrl+Shift+P")));
+    QTest::keyClick(table, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !barShown(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(column(path, QStringLiteral("SELECT name FROM items WHERE id = 2")), QVariantList{QStringLiteral("blue ink")});
+
+    model->setData(model->index(2, 2), QStringLiteral("11"));
+    ASSERT_TRUE(barShown());
+    QTest::keyClick(table, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QBSQLPreviewSQLConfirmWindowController* confirm = edit.editing->sqlConfirmWindow();
+    ASSERT_TRUE(confirm);
+    confirm->windowDidLoad();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return confirm->acceptButton()->isEnabled(); }));
+    confirm->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !barShown(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(column(path, QStringLiteral("SELECT qty FROM items WHERE id = 3")), QVariantList{qint64(11)});
+}
 
 TEST(QBGridEditingWiringScreenshotTests, GridWithPendingEditsAndTheChangesBar)
 {
