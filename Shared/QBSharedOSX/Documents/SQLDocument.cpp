@@ -1064,6 +1064,7 @@ void SQLDocument::askToReopenWithEncoding()
     alert.informativeText = isDocumentEdited() ? tr("The changes you made since the last save are lost.")
                                                : tr("The file is read again in the encoding you choose; a save "
                                                     "writes that encoding.");
+    alert.style = isDocumentEdited() ? QBAlert::Style::Warning : QBAlert::Style::Informational;
     alert.accessoryView = choice;
     alert.buttons = {tr("Reopen"), tr("Cancel")};
     alert.cancelButton = 1;
