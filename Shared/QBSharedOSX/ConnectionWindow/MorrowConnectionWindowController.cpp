@@ -9,6 +9,7 @@
 #include "Controls/QBViewColoredBackground.h"
 #include "Dialogs/AlertBlocks.h"
 #include "Tabs/QBDBCTabColorHelper.h"
+#include "Windows/QBWindowPlacement.h"
 
 #include <MorrowHelpers/ConnectionTransfer/MorrowConnectionPreview.h>
 #include <MorrowHelpers/ConnectionTransfer/MorrowImportWindowManager.h>
@@ -32,6 +33,8 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -242,7 +245,9 @@ void MorrowConnectionWindowController::buildWindow()
     m_searchField = new QLineEdit(toolbar);
     m_searchField->setPlaceholderText(tr("Search"));
     m_searchField->setClearButtonEnabled(true);
-    m_searchField->setFixedWidth(220);
+    // Narrower on a narrow screen, so the toolbar's buttons keep their room.
+    m_searchField->setMinimumWidth(120);
+    m_searchField->setMaximumWidth(220);
     top->addWidget(m_searchField);
     m_supportPopupButton = new QToolButton(toolbar);
     m_supportPopupButton->setIcon(QIcon(imageNamed(QStringLiteral("ConnectionWindowSupport"))));
@@ -329,6 +334,14 @@ void MorrowConnectionWindowController::restoreWindowSize()
     if (parts.size() == 2)
         size = QSize(int(parts.at(0).trimmed().toDouble()), int(parts.at(1).trimmed().toDouble()));
     size = size.expandedTo(minimumWindowSize()).boundedTo(maximumWindowSize());
+    // A short screen (a laptop's at a scale of 2) holds the whole window,
+    // frame and buttons included: the list scrolls in what room there is.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QSize room = screen->availableGeometry().size().shrunkBy(QBWindowPlacement::frameMargins(this));
+        setMinimumSize(minimumWindowSize().boundedTo(room));
+        size = size.boundedTo(room);
+    }
     resize(size);
 }
 

@@ -6,6 +6,7 @@
 #include "ConnectionWindow/QBSpinningIndicator.h"
 #include "Controls/QBElidingLabel.h"
 #include "Dialogs/QBDialogProvider.h"
+#include "Windows/QBWindowPlacement.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
@@ -28,6 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUuid>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -44,6 +47,32 @@ constexpr quint64 kPortTestSeconds = 10;
 // A server that takes the connection and never answers (a port that only
 // drops packets, another program's port) ends the trial after this.
 std::chrono::milliseconds g_trialAnswerLimit = std::chrono::seconds(30);
+
+// The fields in a scroll area that asks for room for all of them: the window
+// shows every field where the screen is tall enough, and on a short one (a
+// laptop's at a scale of 2) the fields scroll while the buttons stay in view.
+class ConnectionFormScrollArea : public QScrollArea {
+public:
+    explicit ConnectionFormScrollArea(QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override
+    {
+        const QWidget* fields = widget();
+        return fields ? fields->sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), 0) : QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QWidget* fields = widget();
+        const int width = fields ? fields->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() : 0;
+        // A few rows of fields at the least.
+        return {width, fontMetrics().height() * 6};
+    }
+};
 
 QString serverFormTypeOf(const MorrowRecentConnectionClass& recentConnectionClass)
 {
@@ -117,9 +146,16 @@ void MorrowServerConnectionForm::buildWindow()
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 14);
-    layout->addLayout(m_form);
+    auto* fields = new QWidget;
+    fields->setObjectName(QStringLiteral("connectionFields"));
+    fields->setLayout(m_form);
+    m_form->setContentsMargins(0, 0, 0, 0);
+    m_fieldsScrollArea = new ConnectionFormScrollArea(this);
+    m_fieldsScrollArea->setObjectName(QStringLiteral("connectionFieldsScroll"));
+    m_fieldsScrollArea->setWidget(fields);
+    // Room the window has beyond what the fields ask goes to their area.
+    layout->addWidget(m_fieldsScrollArea, 1);
     layout->addLayout(status);
-    layout->addStretch(1);
     layout->addSpacing(10);
     layout->addLayout(buttons);
     setMinimumWidth(560);
@@ -328,9 +364,12 @@ void MorrowServerConnectionForm::setFormRowVisible(QWidget* widget, bool visible
     if (!widget || widget->isHidden() != visible)
         return;
     widget->setVisible(visible);
+    m_fieldsScrollArea->updateGeometry();
     if (layout())
         layout()->activate();
     resize(width(), std::max(height(), sizeHint().height()));
+    if (isVisible())
+        QBWindowPlacement::keepOnScreen(this);
 }
 
 void MorrowServerConnectionForm::addFieldAccessory(const QString& key, QWidget* widget)
@@ -611,8 +650,10 @@ void MorrowServerConnectionForm::setConnecting(bool connecting, const QString& s
             return;
         const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
                                                          : layout()->totalSizeHint().height();
-        if (height() < needed)
+        if (height() < needed) {
             resize(width(), needed);
+            QBWindowPlacement::keepOnScreen(this);
+        }
     });
     for (QPushButton* button : {m_testButton, m_saveButton, m_connectButton})
         button->setEnabled(!connecting);

@@ -26,6 +26,7 @@ class QBSpinningIndicator;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QScrollArea;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -217,6 +218,8 @@ private:
     QHash<QString, QWidget*> m_fieldWidgets;
     QHash<QString, QPushButton*> m_chooseButtons;
     QFormLayout* m_form = nullptr;
+    // Holds the form: its fields scroll on a screen too short for them.
+    QScrollArea* m_fieldsScrollArea = nullptr;
     QHBoxLayout* m_accessoryButtons = nullptr;
     QBColorPickerBar* m_colorPickerBar = nullptr;
     QGroupBox* m_sshSection = nullptr;

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -81,6 +82,22 @@ TEST(MySQLConnectionWindow, TheTLSModeANewConnectionShowsIsTheOneItConnectsWith)
     // Connector/C checks the tunnel's end: the window says so while the tunnel is on.
     ASSERT_TRUE(window.sshTLSNoteLabel());
     EXPECT_TRUE(window.sshTLSNoteLabel()->text().contains(QStringLiteral("127.0.0.1")));
+}
+
+// A 1280×800 screen at a scale of 2 gives a window 640×400: the window with
+// its tunnel and TLS sections fits it, its fields scrolling, and where the
+// screen is tall enough it opens showing every field.
+TEST(MySQLConnectionWindow, FitsAShortScreenByScrollingItsFields)
+{
+    registerMorrowMySQLCore();
+    MySQLConnectionWindowController window;
+    window.ensurePolished();
+    EXPECT_LE(window.minimumSizeHint().height(), 340);
+    EXPECT_LE(std::max(window.minimumSizeHint().width(), window.minimumWidth()), 640);
+    auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("connectionFieldsScroll"));
+    ASSERT_TRUE(scroll && scroll->widget());
+    EXPECT_GE(window.sizeHint().height(), scroll->widget()->sizeHint().height());
+    EXPECT_GT(scroll->widget()->sizeHint().height(), window.minimumSizeHint().height());
 }
 
 TEST(MySQLInterface, TheRegistrationNamesTheSavedClassAndTheWindowAndPassesTheStartUpCheck)
