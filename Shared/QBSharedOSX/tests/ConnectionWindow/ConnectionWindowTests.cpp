@@ -16,6 +16,7 @@
 #include <MorrowCore/Connections/MorrowConnectionGroupHelper.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowHelpers/ConnectionTransfer/MorrowImportConnectionsViewModel.h>
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
 
@@ -367,6 +369,80 @@ TEST_F(ConnectionWindowSheet, APromptedPasswordWithRememberIsStoredBeforeConnect
     EXPECT_TRUE(stored->rememberPassword());
     EXPECT_EQ(stored->password(), QStringLiteral("typed"));
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window->isConnecting(); }));
+}
+
+// An imported file names its hosts, not the user: the window contacts none
+// of them before the user selects it, in this window or a later one, and
+// the connection lands in the group the user chose, not the file's.
+TEST_F(ConnectionWindowSheet, AnImportedHostIsContactedOnlyOnceSelectedAndLandsInTheChosenGroup)
+{
+    QTcpServer imported;
+    ASSERT_TRUE(imported.listen(QHostAddress::LocalHost));
+    int contacts = 0;
+    QObject::connect(&imported, &QTcpServer::newConnection, &imported, [&] {
+        while (QTcpSocket* socket = imported.nextPendingConnection()) {
+            ++contacts;
+            socket->close();
+            socket->deleteLater();
+        }
+    });
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    auto mine = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.1"), QStringLiteral("mine"), QStringLiteral("A"));
+    mine->setServerPort(closedPort);
+    save(mine);
+    const QString work = addGroup(QStringLiteral("Work"), {QStringLiteral("A")});
+    const QString home = addGroup(QStringLiteral("Home"), {});
+    open();
+    const auto tested = [](const MorrowConnectionModelPtr& model) {
+        const auto status = model ? model->pingStatus() : nullptr;
+        return status && status->connectionResultStatus() != MorrowConnectionResultStatus::undetermined;
+    };
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tested(window->connectionModelFromId(QStringLiteral("A"))); },
+                                      std::chrono::seconds(30)));
+
+    const auto chosen = std::make_shared<MorrowImportConnectionGroup>(QStringLiteral("Home"), home, 0);
+    window->processImportedConnections({MorrowImportResultEntry(
+        chosen, {{"connectionId", "X"}, {"type", "PostgreSQL"}, {"alias", "From a file"}, {"serverHost", "127.0.0.1"},
+                 {"serverPort", int(imported.serverPort())}, {"groupName", "Work"}, {"groupId", work}})});
+    QString id;
+    for (const SQLRecentConnectionPointer& connection : MorrowConnectionPersistance::sharedInstance().recentConnections())
+        if (connection->alias() == QStringLiteral("From a file"))
+            id = connection->connectionId();
+    ASSERT_FALSE(id.isEmpty());
+    const MorrowConnectionGroupPointer group = MorrowConnectionGroupHelper::sharedInstance().groupForConnectionId(id);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->groupId(), home);
+
+    // The list was tested anew after the import (the saved one again), the imported host not at all.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tested(window->connectionModelFromId(QStringLiteral("A"))); },
+                                      std::chrono::seconds(30)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(500));
+    EXPECT_EQ(contacts, 0);
+    MorrowConnectionModelPtr listed = window->connectionModelFromId(id);
+    ASSERT_TRUE(listed);
+    EXPECT_FALSE(listed->pingStatus());
+    EXPECT_EQ(MorrowConnectionViewListCell::statusPlainText(*listed), MorrowConnectionViewCell::sampleNotLookedUpText());
+    EXPECT_EQ(MorrowConnectionViewCell::hostText(*listed), QStringLiteral("127.0.0.1"));
+
+    // A later window (a later start) leaves it alone too.
+    window->endSheetWithReturnCode(0);
+    window.reset();
+    open();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tested(window->connectionModelFromId(QStringLiteral("A"))); },
+                                      std::chrono::seconds(30)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(500));
+    EXPECT_EQ(contacts, 0);
+    EXPECT_FALSE(window->connectionModelFromId(id)->pingStatus());
+
+    window->connectionsListView()->selectConnectionModelById(id);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tested(window->connectionModelFromId(id)); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return contacts > 0; }, std::chrono::seconds(30)));
+    EXPECT_FALSE(MorrowConnectionWindowController::connectionIdsNotLookedUp().contains(id));
 }
 
 // Samples name hosts on the internet: the window looks a sample up only once
