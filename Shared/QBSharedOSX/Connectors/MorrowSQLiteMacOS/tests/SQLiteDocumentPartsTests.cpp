@@ -239,6 +239,9 @@ TEST(SQLiteToolbar, TitleTexts)
         {QStringLiteral("/home/ann/Documents/a.sqlite"), false, QStringLiteral("/home/ann"), QStringLiteral("  ~/Documents/a.sqlite"), 14},
         {QStringLiteral("/home/annex/a.sqlite"), false, QStringLiteral("/home/ann"), QStringLiteral("  /home/annex/a.sqlite"), 14},
         {QStringLiteral("/srv/data/a.sqlite"), true, QStringLiteral("/home/ann"), QStringLiteral("  a.sqlite"), 2},
+        // A name's line breaks are drawn: the title shows all of it.
+        {QStringLiteral("/srv/da\nta/first\nsecond.sqlite"), false, QStringLiteral("/home/ann"),
+         QStringLiteral("  /srv/da\u21B5ta/first\u21B5second.sqlite"), 13},
     };
     for (const Case& c : cases) {
         const Toolbar::Title title = Toolbar::documentTitleText(QUrl::fromLocalFile(c.path), c.screenshot, c.home);
@@ -255,6 +258,8 @@ TEST(SQLiteToolbar, TitleTexts)
     // The window's title has no blanks before it; the toolbar's keeps its own.
     EXPECT_EQ(SQLiteDocumentWindowController::documentTitleText(QUrl::fromLocalFile(QStringLiteral("/a.sqlite")), false),
               QStringLiteral("/a.sqlite"));
+    EXPECT_EQ(SQLiteDocumentWindowController::documentTitleText(QUrl::fromLocalFile(QStringLiteral("/x/a\r\nb.sqlite")), true),
+              QStringLiteral("a\u21B5b.sqlite"));
 }
 
 TEST(SQLiteToolbar, DisplayModesChangeSegments)
