@@ -89,6 +89,20 @@ protected:
     std::unique_ptr<MorrowConnectionWindowController> window;
 };
 
+// A row's host and port were looked up and the lookup has ended.
+bool wasTested(const MorrowConnectionModelPtr& model)
+{
+    const auto status = model ? model->pingStatus() : nullptr;
+    return status && status->connectionResultStatus() != MorrowConnectionResultStatus::undetermined;
+}
+
+// A loopback port nothing listens on, which refuses at once; 0 when none was found.
+quint16 closedLoopbackPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+}
+
 } // namespace
 
 TEST_F(ConnectionWindowSheet, SearchKeepsTheSectionsAndCountsWhatMatches)
@@ -386,23 +400,15 @@ TEST_F(ConnectionWindowSheet, AnImportedHostIsContactedOnlyOnceSelectedAndLandsI
             socket->deleteLater();
         }
     });
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        closedPort = probe.serverPort();
-    }
+    const quint16 closedPort = closedLoopbackPort();
+    ASSERT_NE(closedPort, 0);
     auto mine = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.1"), QStringLiteral("mine"), QStringLiteral("A"));
     mine->setServerPort(closedPort);
     save(mine);
     const QString work = addGroup(QStringLiteral("Work"), {QStringLiteral("A")});
     const QString home = addGroup(QStringLiteral("Home"), {});
     open();
-    const auto tested = [](const MorrowConnectionModelPtr& model) {
-        const auto status = model ? model->pingStatus() : nullptr;
-        return status && status->connectionResultStatus() != MorrowConnectionResultStatus::undetermined;
-    };
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tested(window->connectionModelFromId(QStringLiteral("A"))); },
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return wasTested(window->connectionModelFromId(QStringLiteral("A"))); },
                                       std::chrono::seconds(30)));
 
     const auto chosen = std::make_shared<MorrowImportConnectionGroup>(QStringLiteral("Home"), home, 0);
@@ -419,7 +425,7 @@ TEST_F(ConnectionWindowSheet, AnImportedHostIsContactedOnlyOnceSelectedAndLandsI
     EXPECT_EQ(group->groupId(), home);
 
     // The list was tested anew after the import (the saved one again), the imported host not at all.
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tested(window->connectionModelFromId(QStringLiteral("A"))); },
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return wasTested(window->connectionModelFromId(QStringLiteral("A"))); },
                                       std::chrono::seconds(30)));
     MorrowTest::pumpEvents(std::chrono::milliseconds(500));
     EXPECT_EQ(contacts, 0);
@@ -433,14 +439,14 @@ TEST_F(ConnectionWindowSheet, AnImportedHostIsContactedOnlyOnceSelectedAndLandsI
     window->endSheetWithReturnCode(0);
     window.reset();
     open();
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tested(window->connectionModelFromId(QStringLiteral("A"))); },
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return wasTested(window->connectionModelFromId(QStringLiteral("A"))); },
                                       std::chrono::seconds(30)));
     MorrowTest::pumpEvents(std::chrono::milliseconds(500));
     EXPECT_EQ(contacts, 0);
     EXPECT_FALSE(window->connectionModelFromId(id)->pingStatus());
 
     window->connectionsListView()->selectConnectionModelById(id);
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tested(window->connectionModelFromId(id)); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return wasTested(window->connectionModelFromId(id)); }, std::chrono::seconds(30)));
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return contacts > 0; }, std::chrono::seconds(30)));
     EXPECT_FALSE(MorrowConnectionWindowController::connectionIdsNotLookedUp().contains(id));
 }
@@ -449,24 +455,15 @@ TEST_F(ConnectionWindowSheet, AnImportedHostIsContactedOnlyOnceSelectedAndLandsI
 // the user selects it, and one out of reach reads as such, not as a fault.
 TEST_F(ConnectionWindowSheet, ASampleIsLookedUpOnlyWhenSelectedAndReadsAsNotReachableFromHere)
 {
-    // A loopback port nothing listens on refuses at once.
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        closedPort = probe.serverPort();
-    }
+    const quint16 closedPort = closedLoopbackPort();
+    ASSERT_NE(closedPort, 0);
     save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.1"), QStringLiteral("mine"), QStringLiteral("A")));
     auto sample = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.1"), QStringLiteral("Demo"), QStringLiteral("S"));
     sample->setServerPort(closedPort);
     TestStores::samples() = {sample};
     open();
-    const auto tested = [](const MorrowConnectionModelPtr& model) {
-        const auto status = model ? model->pingStatus() : nullptr;
-        return status && status->connectionResultStatus() != MorrowConnectionResultStatus::undetermined;
-    };
     // The saved connection is tested at once; the listed sample is left alone.
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tested(window->connectionModelFromId(QStringLiteral("A"))); },
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return wasTested(window->connectionModelFromId(QStringLiteral("A"))); },
                                       std::chrono::seconds(30)));
     MorrowTest::pumpEvents(std::chrono::milliseconds(200));
     MorrowConnectionModelPtr listed = window->connectionModelFromId(QStringLiteral("S"));
@@ -476,7 +473,7 @@ TEST_F(ConnectionWindowSheet, ASampleIsLookedUpOnlyWhenSelectedAndReadsAsNotReac
     EXPECT_EQ(MorrowConnectionViewCell::hostText(*listed), QStringLiteral("127.0.0.1"));
 
     window->connectionsListView()->selectConnectionModelById(QStringLiteral("S"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tested(window->connectionModelFromId(QStringLiteral("S"))); },
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return wasTested(window->connectionModelFromId(QStringLiteral("S"))); },
                                       std::chrono::seconds(30)));
     listed = window->connectionModelFromId(QStringLiteral("S"));
     EXPECT_EQ(MorrowConnectionViewListCell::statusPlainText(*listed), MorrowConnectionViewCell::unreachableSampleText());
