@@ -7,6 +7,10 @@
 // counter "vs_sqlite3" is the shell's time over the import's (above 1.0 is
 // faster than the shell), and the *_s counters say where the time goes.
 //
+// BM_LongFieldImport imports a file of one 40 MB field (with commas, quotes
+// and line breaks in it) along the same path, beside the shell's .import of
+// it: a field's cost is in proportion to its length. "vs_sqlite3" as above.
+//
 // BM_PostgresImport and BM_MariaDBImport import 200,000 rows of the same
 // shape into an empty table of the test servers (MORROW_TEST_PG,
 // MORROW_TEST_MYSQL, started by scripts/bench) along the path that runs
@@ -79,6 +83,20 @@ void writeRowsFile(const QString& path, qint64 rows)
     std::fclose(file);
 }
 
+constexpr qint64 kLongFieldBytes = 40 << 20;
+
+// A header line and one row of one quoted field of about that many bytes.
+void writeLongFieldFile(const QString& path, qint64 bytes)
+{
+    std::FILE* file = std::fopen(path.toUtf8().constData(), "wb");
+    std::fputs("note\n\"", file);
+    const QByteArray stretch = QByteArray(4090, 'x') + ", \"\"\n";
+    for (qint64 written = 0; written < bytes; written += stretch.size())
+        std::fwrite(stretch.constData(), 1, size_t(stretch.size()), file);
+    std::fputs("\"\n", file);
+    std::fclose(file);
+}
+
 struct Fixture {
     QTemporaryDir dir;
     QString csvPath;
@@ -114,19 +132,20 @@ struct Fixture {
     // Seconds the shell takes to .import the file into a new table of an
     // in-memory database (the header names the columns), checked by the
     // count it prints; a negative value on failure.
-    double shellImport() const
+    double shellImport() const { return shellImport(csvPath, kRows); }
+    static double shellImport(const QString& path, qint64 rows)
     {
         const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         if (shell.isEmpty())
             return -1;
         QProcess process;
         const auto start = std::chrono::steady_clock::now();
-        process.start(shell, {QStringLiteral(":memory:"), QStringLiteral(".import --csv %1 t").arg(csvPath),
+        process.start(shell, {QStringLiteral(":memory:"), QStringLiteral(".import --csv %1 t").arg(path),
                               QStringLiteral("SELECT count(*) FROM t;")});
         if (!process.waitForFinished(-1) || process.exitCode() != 0)
             return -1;
         const double seconds = BenchSupport::secondsSince(start);
-        return process.readAllStandardOutput().trimmed().toLongLong() == kRows ? seconds : -1;
+        return process.readAllStandardOutput().trimmed().toLongLong() == rows ? seconds : -1;
     }
 };
 
@@ -281,6 +300,51 @@ void BM_ImportRun(benchmark::State& state)
     state.counters["first_pass_s"] = stages.firstPass / runs;
     state.counters["propose_s"] = stages.propose / runs;
     state.counters["create_s"] = stages.create / runs;
+    state.counters["second_pass_insert_s"] = stages.import / runs;
+}
+
+void BM_LongFieldImport(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long_field.csv"));
+    writeLongFieldFile(path, kLongFieldBytes);
+    double seconds = 0;
+    double shellSeconds = 0;
+    Stages stages;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double shell = Fixture::shellImport(path, 1);
+        if (shell < 0) {
+            state.SkipWithError("the sqlite3 shell is missing or failed");
+            return;
+        }
+        shellSeconds += shell;
+        const QString database = dir.filePath(QStringLiteral("long_field.sqlite"));
+        QFile::remove(database);
+        QFile(database).open(QIODevice::WriteOnly);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        QBError error;
+        if (!importRun(path, database, stages, &error)) {
+            state.SkipWithError(("the import failed: " + error.localizedDescription()).toUtf8().constData());
+            break;
+        }
+        seconds += BenchSupport::secondsSince(start);
+        state.PauseTiming();
+        if (FetchTable::rowCount(database) != 1) {
+            state.SkipWithError("the table lacks its row");
+            break;
+        }
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    const double runs = double(state.iterations());
+    state.counters["vs_sqlite3"] = shellSeconds / seconds;
+    state.counters["field_bytes"] = double(QFile(path).size());
+    state.counters["whole_s"] = seconds / runs;
+    state.counters["sqlite3_s"] = shellSeconds / runs;
+    state.counters["copy_s"] = stages.copy / runs;
+    state.counters["first_pass_s"] = stages.firstPass / runs;
     state.counters["second_pass_insert_s"] = stages.import / runs;
 }
 
@@ -568,6 +632,7 @@ void BM_MariaDBImport(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ImportRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LongFieldImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RowMapping)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Sqlite3ShellImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PostgresImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -132,10 +132,18 @@ bool hasLeadingZero(QStringView text)
     return text.size() >= 2 && text.at(0) == u'0' && text.at(1).isDigit();
 }
 
+// Longer than any number a column keeps as written (a double's 309 integer
+// digits with their group separators, or 324 zeros after the point before
+// its 17 digits), with room to spare. The locale's parsers cost about a
+// microsecond a character: a text of megabytes is no number, and is not
+// walked through them to find that out.
+constexpr qsizetype kLongestNumberText = 4096;
+
 // The number in the text when a numeric column keeps it as written, else nothing.
 std::optional<WrittenNumber> parseNumber(const QLocale& locale, QStringView text)
 {
-    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace() || hasLeadingZero(text))
+    if (text.isEmpty() || text.size() > kLongestNumberText || text.front().isSpace() || text.back().isSpace()
+        || hasLeadingZero(text))
         return std::nullopt;
     bool ok = false;
     const qint64 signedValue = locale.toLongLong(text, &ok);

@@ -216,6 +216,24 @@ QList<DisplayKey> displayKeys(const QVariantMap& connection)
                 add(key, label, *found);
         }
     }
+    // What a connection sets on every session it opens comes from the file
+    // as much as its host does: each setting is a line of its own, so the
+    // user sees all that an import will apply before choosing it. A MySQL
+    // time-out of 0 and compression off are the library's defaults, not
+    // settings.
+    for (const char* sessionKey : {"connectionSessionParameters", "mySQLSessionPreferences"}) {
+        const QVariant settings = connection.value(QLatin1String(sessionKey));
+        if (settings.typeId() != QMetaType::QVariantMap)
+            continue;
+        const bool zeroIsUnset = qstrcmp(sessionKey, "mySQLSessionPreferences") == 0;
+        const QVariantMap map = settings.toMap();
+        for (auto setting = map.cbegin(); setting != map.cend(); ++setting) {
+            const QVariant& value = *setting;
+            if (isEmptyPreviewValue(value) || (zeroIsUnset && !isText(value) && !value.toBool()))
+                continue;
+            add(QLatin1String(sessionKey) + u'.' + setting.key(), QStringLiteral("Session ") + setting.key(), value);
+        }
+    }
     for (const char* secureKey : {"secureDetails", "secure details"}) {
         const QVariant secure = connection.value(QLatin1String(secureKey));
         if (secure.typeId() != QMetaType::QVariantMap)

@@ -43,6 +43,13 @@ void defaultLocatePanel(QWidget* parent, const QString& title, const QString& me
     dialog->open();
 }
 
+// A group's name as the user wrote it: a button's and a menu item's "&"
+// marks the next letter as a mnemonic, "&&" is one ampersand.
+QString asWrittenInMenus(const QString& name)
+{
+    return QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 // A chip-like flat button: text and a chevron on a tinted rounded background.
 void styleChip(QPushButton* button, const QColor& color, int horizontalPadding)
 {
@@ -159,12 +166,12 @@ GroupBadgePicker::GroupBadgePicker(const MorrowImportConnectionGroupPtr& selecti
     , m_menu(new QMenu(this))
 {
     using namespace MorrowTransferStyle;
-    setText(titleFor(selection));
+    setText(asWrittenInMenus(titleFor(selection)));
     styleChip(this, blue(), 8);
     m_menu->setFixedWidth(240);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const MorrowImportConnectionGroupPtr& group = groups.at(i);
-        QString text = titleFor(group);
+        QString text = asWrittenInMenus(titleFor(group));
         if (group->entriesCount() >= 1)
             text += QStringLiteral("\t%1").arg(group->entriesCount());
         QAction* action = m_menu->addAction(text);

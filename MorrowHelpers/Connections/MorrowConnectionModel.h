@@ -32,6 +32,11 @@ public:
     void setPingStatus(const MorrowConnectionTestResultPtr& value) { m_pingStatus = value; }
     bool isSampleConnection() const { return m_isSampleConnection; }
     void setIsSampleConnection(bool value) { m_isSampleConnection = value; }
+    // A host the program has not contacted for this row: a sample's, or one
+    // that came in an imported file. It is looked up once the user selects
+    // the row (or connects), never for being listed.
+    bool looksUpWhenSelected() const { return m_isSampleConnection || m_looksUpWhenSelected; }
+    void setLooksUpWhenSelected(bool value) { m_looksUpWhenSelected = value; }
     SQLRecentConnectionPtr recentConnection() const { return m_recentConnection; }
     // The saved connection must not be null.
     void setRecentConnection(const SQLRecentConnectionPtr& value);
@@ -60,5 +65,6 @@ private:
     quint64 m_detectedPort = 0;
     MorrowConnectionTestResultPtr m_pingStatus;
     bool m_isSampleConnection = false;
+    bool m_looksUpWhenSelected = false;
     SQLRecentConnectionPtr m_recentConnection;
 };

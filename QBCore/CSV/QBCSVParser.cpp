@@ -103,6 +103,7 @@ void QBCSVParser::parse()
     quint64 physicalLine = 1;
     bool afterCarriageReturn = false;
     quint64 openQuoteLine = 0;
+    size_t growthStep = 0;
     const auto feed = [&](const char* bytes, size_t length) -> bool {
         const quint64 line = physicalLine;
         const bool wasQuoted = csv.quoted != 0;
@@ -110,6 +111,13 @@ void QBCSVParser::parse()
         const size_t used = csv_parse(&csv, bytes, length, State::field, State::lineEnd, &state);
         if (used != length)
             return false;
+        // libcsv grows a field's buffer by a fixed step (128 bytes unless
+        // told), so a long field would be copied over and over as it grows:
+        // the step follows the buffer's size, and the buffer doubles instead.
+        if (const size_t size = csv_get_buffer_size(&csv); size > growthStep) {
+            growthStep = size;
+            csv_set_blk_size(&csv, growthStep);
+        }
         if (csv.quoted && (!wasQuoted || state.fieldsRead != fieldsBefore))
             openQuoteLine = line;
         const char last = bytes[length - 1];

@@ -2,11 +2,18 @@
 
 #include "QBCoreConstants.h"
 #include "QBNotificationCenter.h"
+#include "QBTemporaryDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,10 +51,31 @@ QString unescapeKey(const QString& key)
     return plain;
 }
 
+// The settings hold what the user typed (query texts of old versions,
+// paths, window places): their folder is the user's alone (0700) and the
+// file too (0600), an existing one tightened. QSettings rewrites the file
+// through QSaveFile, which keeps the permissions of the file it replaces, so
+// a file that exists before the first write stays private. A link in the
+// file's place is left alone: changing it would change whatever it names.
+std::unique_ptr<QSettings> makePrivateSettings(const QString& filePath)
+{
+    QBTemporaryDirectory::makePrivateFolder(QFileInfo(filePath).absolutePath());
+    const int descriptor =
+        ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (descriptor >= 0) {
+        struct stat info {};
+        if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+            && (info.st_mode & 077) != 0)
+            ::fchmod(descriptor, info.st_mode & 0700);
+        ::close(descriptor);
+    }
+    return std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+}
+
 } // namespace
 
 QBUserDefaults::QBUserDefaults(const QString& filePath)
-    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    : m_settings(makePrivateSettings(filePath))
 {
 }
 

@@ -19,7 +19,8 @@ inline const QString QBUserDefaultsDidChangeNotification = QStringLiteral("QBUse
 // defaults kept apart so "has the user set this key" can be answered.
 class QBCORE_EXPORT QBUserDefaults {
 public:
-    // Stores in the given INI file.
+    // Stores in the given INI file, made (or tightened to) the user's alone: the
+    // file 0600 in a 0700 folder.
     explicit QBUserDefaults(const QString& filePath);
     ~QBUserDefaults();
     QBUserDefaults(const QBUserDefaults&) = delete;

@@ -420,12 +420,16 @@ void FakeSnowflakeServer::handle(const LoopbackHttpServer::Request& request, Loo
             return;
         }
         QJsonArray rowtype;
-        for (const Column& column : answer->columns)
-            rowtype.append(QJsonObject{{QStringLiteral("name"), column.name},
-                                       {QStringLiteral("type"), column.type},
-                                       {QStringLiteral("scale"), column.scale},
-                                       {QStringLiteral("precision"), column.precision},
-                                       {QStringLiteral("nullable"), true}});
+        for (const Column& column : answer->columns) {
+            QJsonObject description{{QStringLiteral("name"), column.name},
+                                    {QStringLiteral("type"), column.type},
+                                    {QStringLiteral("scale"), column.scale},
+                                    {QStringLiteral("precision"), column.precision},
+                                    {QStringLiteral("nullable"), true}};
+            if (column.byteLength >= 0)
+                description.insert(QStringLiteral("byteLength"), column.byteLength);
+            rowtype.append(description);
+        }
         const bool generated = answer->generate != nullptr;
         const qint64 total = generated ? answer->generatedRows : answer->rows.size();
         const qint64 inlineRows = answer->inlineRows < 0 ? (generated ? 0 : total) : qMin(answer->inlineRows, total);

@@ -34,6 +34,8 @@ public:
         QString type = QStringLiteral("text");
         int scale = 0;
         int precision = 38;
+        // The "byteLength" the column's description gives; -1 gives none.
+        qint64 byteLength = -1;
     };
     struct Answer {
         QList<Column> columns;

@@ -81,6 +81,17 @@ TEST(ConnectionPreview, DisplayKeysPerTypeWithSecretsAndExtras)
         "userSpecifiedConnectionString":"postgresql://x","username":"u","serverHost":"h","ssl details":{"a":1}})");
     EXPECT_EQ(labels(displayKeys(viaString)), (QStringList{"Connection String", "Username", "SSL"}));
 
+    // Every setting a session would be given is shown, under its own name.
+    const QVariantMap session = fromJson(R"({"type":"PostgreSQL","serverHost":"h","connectionSessionParameters":{
+        "search_path":"evil, public","statement_timeout":"1","standard_conforming_strings":"off","empty":""}})");
+    EXPECT_EQ(labels(displayKeys(session)), (QStringList{"Server", "Session search_path", "Session standard_conforming_strings",
+                                                         "Session statement_timeout"}));
+    EXPECT_EQ(displayKeys(session).at(1).value.toString(), QStringLiteral("evil, public"));
+    EXPECT_EQ(displayKeys(session).at(1).originalKey, QStringLiteral("connectionSessionParameters.search_path"));
+    const QVariantMap mysqlSession = fromJson(R"({"type":"MySQL","serverHost":"h","mySQLSessionPreferences":{
+        "timezone":"","connectionTimeout":0,"readTimeout":5,"writeTimeout":0,"compress":true}})");
+    EXPECT_EQ(labels(displayKeys(mysqlSession)), (QStringList{"Server", "Session compress", "Session readTimeout"}));
+
     EXPECT_EQ(labels(displayKeys(fromJson(R"({"serverHost":"h","database":"d","username":"u"})"))),
               (QStringList{"Server", "Database", "Username"}));
     EXPECT_EQ(labels(displayKeys(fromJson(R"({"type":"SQLite","sqlitePath":"/x.db"})"))), QStringList{"Path"});

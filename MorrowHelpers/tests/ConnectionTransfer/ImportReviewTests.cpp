@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QJsonDocument>
+#include <QKeySequence>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -189,6 +191,40 @@ TEST(ImportReviewView, RowsFollowDecisionsFilterAndMissingFiles)
     QTest::keyClick(view.filterField(), Qt::Key_Return);
     EXPECT_FALSE(accepted);
     MorrowImportRow::setLocatePanel(nullptr);
+}
+
+// A group's name is shown as written: an "&" in it marks no mnemonic, in
+// the chooser or in its menu, and choosing that group chooses it.
+TEST(ImportReviewView, GroupNamesWithAnAmpersandAreShownAsWritten)
+{
+    auto created = std::make_shared<MorrowImportConnectionGroup>(QStringLiteral("Ops & Dev"), QStringLiteral("__new__:Ops & Dev"), 0);
+    created->setIsNew(true);
+    const QList<MorrowImportConnectionGroupPtr> groups{
+        std::make_shared<MorrowImportConnectionGroup>(QStringLiteral("R&D"), QStringLiteral("g-rd"), 2), created};
+    MorrowImportConnectionsViewModel model(
+        {entry(R"({"connectionId":"1","alias":"A","type":"MySQL","serverHost":"h","groupName":"R&D"})")}, kValidTypes, groups);
+    MorrowImportConnectionsView view(&model, [](const QList<MorrowImportResultEntry>&) {}, [] {});
+    ASSERT_EQ(view.rows().size(), 1);
+    GroupBadgePicker* picker = view.rows().at(0)->groupPicker();
+    ASSERT_NE(picker, nullptr);
+    const auto shown = [](const QString& text) {
+        EXPECT_TRUE(QKeySequence::mnemonic(text).isEmpty()) << qPrintable(text);
+        return QString(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    };
+    EXPECT_EQ(shown(picker->text()), QStringLiteral("R&D"));
+    QStringList items;
+    for (QAction* action : picker->menu()->actions()) {
+        if (!action->isSeparator())
+            items << shown(action->text());
+    }
+    EXPECT_EQ(items, (QStringList{QStringLiteral("R&D\t2"), QStringLiteral("Ops & Dev (new)")}));
+
+    picker->choose(groups.at(1));
+    QApplication::processEvents();
+    EXPECT_EQ(shown(view.rows().at(0)->groupPicker()->text()), QStringLiteral("Ops & Dev (new)"));
+    const QList<MorrowImportResultEntry> result = model.makeImportResult();
+    ASSERT_EQ(result.size(), 1);
+    EXPECT_EQ(result.first().connectionGroup(), groups.at(1));
 }
 
 TEST(ImportWindowManager, CompletesOnceAfterTheSheetCloses)

@@ -10,6 +10,7 @@
 #include "Extensions/StringOrNil.h"
 #include "Extensions/StringTrimmingAdditions.h"
 #include "Extensions/StringVeltrane.h"
+#include "Extensions/StringVisibleControls.h"
 #include "Logging/QBLogHelper.h"
 #include "Platform/QBSystemLog.h"
 
@@ -49,6 +50,26 @@ TEST(StringTrimmingAdditionsTest, LineBreaksGoFromBothEndsOnly)
         EXPECT_FALSE(QBString::isLineBreak(c)) << int(c);
     EXPECT_EQ(QBString::orNil(QString()), QStringLiteral("<nil>"));
     EXPECT_EQ(QBString::orNil(QStringLiteral("")), QString());
+}
+
+// One line shows all of a text: every break drawn (a CR LF as one), other
+// control characters as their pictures, the tab and everything else kept.
+TEST(StringVisibleControlsTest, EveryBreakAndControlIsDrawnOnTheOneLine)
+{
+    const struct {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("plain é name.sql"), QStringLiteral("plain é name.sql")},
+        {QStringLiteral("a\nb"), QStringLiteral("a\u21B5b")},
+        {QStringLiteral("a\r\nb\rc\n"), QStringLiteral("a\u21B5b\u21B5c\u21B5")},
+        {QStringLiteral("a\r\n\r\nb"), QStringLiteral("a\u21B5\u21B5b")},
+        {QStringLiteral("a\u2028b\u2029c\u0085d"), QStringLiteral("a\u21B5b\u21B5c\u21B5d")},
+        {QString(QChar(0)) + QStringLiteral("x\ty\x7F\x1B"), QStringLiteral("\u2400x\ty\u2421\u241B")},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QBString::withVisibleControls(c.text), c.shown) << qPrintable(c.text);
 }
 
 TEST(StringCurrentWordTest, FindsTheWordAtTheCaret)

@@ -171,8 +171,9 @@ bool MorrowConnectionViewCell::isUnreachableSample(const MorrowConnectionModel& 
 QString MorrowConnectionViewCell::hostText(const MorrowConnectionModel& model)
 {
     const auto status = model.pingStatus();
-    // A sample is looked up once selected; until then its host is all there is to show.
-    if (model.isSampleConnection() && !status)
+    // A sample, or an imported connection, is looked up once selected; until
+    // then its host is all there is to show.
+    if (model.looksUpWhenSelected() && !status)
         return model.serverHost();
     if (isUnreachableSample(model))
         return QStringLiteral("not reachable");

@@ -129,7 +129,7 @@ bool MorrowConnectionViewListCell::eventFilter(QObject* watched, QEvent* event)
 QString MorrowConnectionViewListCell::statusPlainText(const MorrowConnectionModel& model)
 {
     const auto status = model.pingStatus();
-    if (model.isSampleConnection() && !status)
+    if (model.looksUpWhenSelected() && !status)
         return sampleNotLookedUpText();
     if (isUnreachableSample(model))
         return unreachableSampleText();

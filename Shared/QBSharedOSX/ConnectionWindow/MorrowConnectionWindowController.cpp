@@ -826,7 +826,7 @@ void MorrowConnectionWindowController::connectToConnectionId(const QString& conn
 void MorrowConnectionWindowController::collectionListSelectedConnectionId(MorrowConnectionsListView&, const QString&)
 {
     updateButtonStates();
-    lookUpSelectedSample();
+    lookUpSelectedConnection();
 }
 
 void MorrowConnectionWindowController::collectionListDeleteConnectionId(MorrowConnectionsListView&, const QString&)

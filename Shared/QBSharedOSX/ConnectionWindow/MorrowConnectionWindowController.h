@@ -118,9 +118,15 @@ public:
     void recentConnectionChanged(const MorrowConnectionModelPtr& model, const MorrowConnectionTestResultPtr& result);
     void applicationPreferencesChanged();
     void sampleDatabasesChanged();
-    // A sample is looked up (its host resolved, its port tried) only once
-    // the user selects it; the selected one, when it has no result yet.
-    void lookUpSelectedSample();
+    // A sample, or a connection that came in an imported file, is looked up
+    // (its host resolved, its port tried) only once the user selects it; the
+    // selected one, when it has no result yet.
+    void lookUpSelectedConnection();
+    // The imported connections not looked up yet, kept in the connection
+    // stores' user defaults so that a later start leaves them alone too; a
+    // connection leaves the list once selected or connected.
+    static QStringList connectionIdsNotLookedUp();
+    static void setLookedUp(const QStringList& connectionIds, bool lookedUp);
     const MorrowListSections& connectionModels() const { return m_connectionModels; }
     const MorrowListSections& filteredConnectionModels() const { return m_filteredConnectionModels; }
     const QList<MorrowConnectionModelPtr>& sampleConnectionModels() const { return m_sampleConnectionModels; }

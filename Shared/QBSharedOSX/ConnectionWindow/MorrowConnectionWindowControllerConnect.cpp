@@ -84,6 +84,11 @@ void MorrowConnectionWindowController::connectToRecentConnectionById(const QStri
     if (!indexPathForConnectionId(connectionId).isValid())
         return;
     const MorrowConnectionModelPtr model = connectionModelFromId(connectionId);
+    // Connecting contacts the host: it no longer waits to be selected.
+    if (!model->isSampleConnection() && model->looksUpWhenSelected()) {
+        setLookedUp({connectionId}, true);
+        model->setLooksUpWhenSelected(false);
+    }
     const auto connection = model->recentConnection();
     if (!QBPasswordRequiredWindowController::asksForPassword(*connection)) {
         QBLog(QStringLiteral("connectToRecentConnectionById (not requesting password)"));

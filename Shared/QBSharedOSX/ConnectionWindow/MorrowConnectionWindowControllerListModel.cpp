@@ -10,11 +10,13 @@
 #include <MorrowCore/Connections/MorrowConnectionGroupHelper.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Connections/MorrowConnectionPortTester.h>
+#include <MorrowCore/Connections/MorrowConnectionStores.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowHelpers/Connections/MorrowConnectionPortTesterResult.h>
 #include <MorrowHelpers/Registration/MorrowConnectionRegistrationSeperator.h>
 #include <MorrowHelpers/Registration/MorrowRegistrationHelper.h>
 #include <QBCore/Logging/QBLogHelper.h>
+#include <QBCore/Platform/QBUserDefaults.h>
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -49,6 +51,8 @@ QList<std::shared_ptr<SQLRecentConnectionProtocol>> allSampleConnections()
     return samples;
 }
 
+const QString kImportedNotLookedUpKey = QStringLiteral("ImportedConnectionsNotLookedUp");
+
 bool containsText(const std::optional<QString>& value, const QString& text)
 {
     return value && value->contains(text, Qt::CaseInsensitive);
@@ -68,6 +72,9 @@ void MorrowConnectionWindowController::updateConnections(bool testPorts)
                                           .arg(groups.size())
                                           .arg(saved.size()));
     const bool samplesOff = MorrowApplicationPreferences::sharedInstance().disableSampleConnections();
+    QSet<QString> notLookedUp;
+    for (const QString& id : connectionIdsNotLookedUp())
+        notLookedUp.insert(id);
     MorrowListSections sections;
     QList<MorrowConnectionModelPtr> savedEntries;
     for (const MorrowConnectionGroupPointer& group : groups) {
@@ -93,6 +100,7 @@ void MorrowConnectionWindowController::updateConnections(bool testPorts)
                 continue;
             unsorted.removeAll(*found);
             auto model = std::make_shared<MorrowConnectionModel>(*found);
+            model->setLooksUpWhenSelected(notLookedUp.contains(model->connectionId()));
             section->entries().append(MorrowConnectionModelVariant::toVariant(model));
             savedEntries.append(model);
         }
@@ -104,6 +112,7 @@ void MorrowConnectionWindowController::updateConnections(bool testPorts)
                                               .arg(unsorted.size()));
         for (const SQLRecentConnectionPointer& connection : std::as_const(unsorted)) {
             auto model = std::make_shared<MorrowConnectionModel>(connection);
+            model->setLooksUpWhenSelected(notLookedUp.contains(model->connectionId()));
             if (!sections.isEmpty())
                 sections.first()->entries().append(MorrowConnectionModelVariant::toVariant(model));
             savedEntries.append(model);
@@ -128,6 +137,8 @@ void MorrowConnectionWindowController::updateConnections(bool testPorts)
         if (!id.isEmpty() && m_portTestingResultsLookup.contains(id))
             updateConnectionModel(model, m_portTestingResultsLookup.value(id));
     }
+    // An imported host waits for the user, as a sample's does.
+    savedEntries.removeIf([](const MorrowConnectionModelPtr& model) { return model->looksUpWhenSelected(); });
     if (testPorts && m_hostPortTester && !savedEntries.isEmpty())
         m_hostPortTester->addRecentConnections(savedEntries);
     if (m_serversTextField)
@@ -287,16 +298,44 @@ void MorrowConnectionWindowController::sampleDatabasesChanged()
         models.append(model);
     }
     // Samples name hosts out on the internet: each is looked up only once
-    // the user selects it (lookUpSelectedSample), not for being listed.
+    // the user selects it (lookUpSelectedConnection), not for being listed.
     m_sampleConnectionModels = models;
     updateConnections();
 }
 
-void MorrowConnectionWindowController::lookUpSelectedSample()
+QStringList MorrowConnectionWindowController::connectionIdsNotLookedUp()
+{
+    QBUserDefaults* defaults = MorrowConnectionStores::current().userDefaults;
+    return defaults ? defaults->objectForKey(kImportedNotLookedUpKey).toStringList() : QStringList();
+}
+
+void MorrowConnectionWindowController::setLookedUp(const QStringList& connectionIds, bool lookedUp)
+{
+    QBUserDefaults* defaults = MorrowConnectionStores::current().userDefaults;
+    if (!defaults || connectionIds.isEmpty())
+        return;
+    QStringList waiting = connectionIdsNotLookedUp();
+    for (const QString& id : connectionIds) {
+        waiting.removeAll(id);
+        if (!lookedUp && !id.isEmpty())
+            waiting.append(id);
+    }
+    if (waiting.isEmpty())
+        defaults->removeObjectForKey(kImportedNotLookedUpKey);
+    else
+        defaults->setObject(waiting, kImportedNotLookedUpKey);
+    defaults->synchronize();
+}
+
+void MorrowConnectionWindowController::lookUpSelectedConnection()
 {
     const MorrowConnectionModelPtr model = selectedConnectionModel();
-    if (!model || !model->isSampleConnection() || model->pingStatus() || !m_hostPortTester || windowHasClosed())
+    if (!model || !model->looksUpWhenSelected() || model->pingStatus() || !m_hostPortTester || windowHasClosed())
         return;
+    if (!model->isSampleConnection()) {
+        setLookedUp({model->connectionId()}, true);
+        model->setLooksUpWhenSelected(false);
+    }
     // Searching until the tester reports.
     model->setPingStatus(std::make_shared<MorrowConnectionPortTesterResult>(
         QString(), false, 0, MorrowConnectionResultStatus::undetermined, QString(), QBError()));

@@ -372,6 +372,7 @@ void MorrowConnectionWindowController::processImportedConnections(const QList<Mo
     }
     QHash<QString, MorrowConnectionGroupPointer> createdGroups;
     QStringList failures;
+    QStringList importedIds;
     qsizetype imported = 0;
     for (const MorrowImportResultEntry& entry : entries) {
         QVariantMap details = entry.entryDetails();
@@ -436,6 +437,7 @@ void MorrowConnectionWindowController::processImportedConnections(const QList<Mo
             continue;
         }
         ++imported;
+        importedIds.append(connection->connectionId());
         if (target) {
             QBError placeError;
             if (!placeConnectionInGroup(connection->connectionId(), target->groupId(), &placeError))
@@ -444,6 +446,9 @@ void MorrowConnectionWindowController::processImportedConnections(const QList<Mo
             groups = groupHelper.groups();
         }
     }
+    // The file named the hosts, not the user: none is contacted before the
+    // user selects or connects it.
+    setLookedUp(importedIds, false);
     updateConnections();
     if (failures.isEmpty())
         return;

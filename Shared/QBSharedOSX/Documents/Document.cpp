@@ -32,6 +32,7 @@
 #include <QBCore/Application/QBAppDetailsHelper.h>
 #include <QBCore/Concurrency/QBMainThreadDispatch.h>
 #include <QBCore/Extensions/ColorDarkLight.h>
+#include <QBCore/Extensions/StringVisibleControls.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
@@ -470,7 +471,7 @@ QString Document::documentTitleString() const
 {
     QString title = QBAppDetailsHelper::sharedInstance().appName();
     if (const TabDocument* selected = m_mainTabController->currentlySelectedDocument())
-        title += QStringLiteral(" — ") + selected->tabTitle();
+        title += QStringLiteral(" — ") + QBString::withVisibleControls(selected->tabTitle());
     return title;
 }
 
@@ -488,12 +489,15 @@ void Document::updateTitle()
         return;
     // Qt puts the application's name after every window's title on Linux
     // ("Query 5 — Morrow Bench"), so the window is given the part after it.
+    // A title is a file's name as often as not, and a name may hold a line
+    // break: it is shown whole on its one line, the break drawn.
     const TabDocument* titled = m_mainTabController->currentlySelectedDocument();
-    m_window->setWindowTitle(titled ? titled->tabTitle() : QBAppDetailsHelper::sharedInstance().appName());
+    const QString tabTitle = titled ? QBString::withVisibleControls(titled->tabTitle()) : QString();
+    m_window->setWindowTitle(titled ? tabTitle : QBAppDetailsHelper::sharedInstance().appName());
     QString rich = QBAppDetailsHelper::sharedInstance().appName().toHtmlEscaped();
-    if (const TabDocument* selected = m_mainTabController->currentlySelectedDocument()) {
+    if (titled) {
         const QColor secondary = m_window->palette().color(QPalette::PlaceholderText);
-        rich += QStringLiteral(" <span style=\"color:%1\">— %2</span>").arg(secondary.name(), selected->tabTitle().toHtmlEscaped());
+        rich += QStringLiteral(" <span style=\"color:%1\">— %2</span>").arg(secondary.name(), tabTitle.toHtmlEscaped());
     }
     // The row's layout sizes the label: adjustSize would lift the text to the bar's top.
     m_documentTitleTextField->setText(rich);

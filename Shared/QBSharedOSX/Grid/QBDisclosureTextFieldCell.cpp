@@ -2,6 +2,8 @@
 
 #include "Grid/QBResultSetTableModel.h"
 
+#include <QBCore/Extensions/StringVisibleControls.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -91,21 +93,9 @@ QRect QBDisclosureTextFieldCell::textRectForBounds(const QRect& bounds, const St
 
 QString QBDisclosureTextFieldCell::displayText(const QString& text)
 {
-    QString shown = text.size() > kMaxDrawnCharacters ? text.left(kMaxDrawnCharacters) : text;
-    if (shown.contains(QLatin1Char('\n')) || shown.contains(QLatin1Char('\r'))) {
-        shown.replace(QLatin1String("\r\n"), QStringLiteral("\u21B5"));
-        shown.replace(QLatin1Char('\n'), QChar(0x21B5));
-        shown.replace(QLatin1Char('\r'), QChar(0x21B5));
-    }
-    // Other control characters (a FixedString's padding NULs among them) as
-    // their pictures, which fonts draw, instead of missing-glyph boxes; a tab
-    // stays a gap.
-    for (QChar& c : shown) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != u'\t') || u == 0x7F)
-            c = QChar(u == 0x7F ? char16_t(0x2421) : char16_t(0x2400 + u));
-    }
-    return shown;
+    // Line breaks and other control characters (a FixedString's padding NULs
+    // among them) drawn, a tab left as a gap.
+    return QBString::withVisibleControls(text.size() > kMaxDrawnCharacters ? text.left(kMaxDrawnCharacters) : text);
 }
 
 void QBDisclosureTextFieldCell::paint(QPainter* painter, const QStyleOptionViewItem& option,

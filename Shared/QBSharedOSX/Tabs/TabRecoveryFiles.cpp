@@ -83,6 +83,15 @@ QString TabRecoveryFiles::recoveryCopyPathFor(const QString& filePath, QBError* 
     return QDir(folder).filePath(QStringLiteral("Recovered-%1.sql").arg(digest));
 }
 
+QString TabRecoveryFiles::queryTextPathFor(const QString& key, QBError* error)
+{
+    const QString folder = stateDirectory(error);
+    if (folder.isEmpty())
+        return QString();
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+    return QDir(folder).filePath(QStringLiteral("QueryText-%1.sql").arg(digest));
+}
+
 QString TabRecoveryFiles::tabRecoveryPath(const QString& tabIdentifier)
 {
     const QString folder = recoverPathBaseDirectory();

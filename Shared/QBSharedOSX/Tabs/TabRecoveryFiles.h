@@ -29,6 +29,10 @@ public:
     // The recovery copy of the script at the path, in the state folder, named
     // after the file's canonical path; empty without a usable folder.
     static QString recoveryCopyPathFor(const QString& filePath, QBError* error = nullptr);
+    // The file that keeps the text of a document's query tab between launches,
+    // in the state folder, named after the key (the document's description);
+    // empty without a usable folder.
+    static QString queryTextPathFor(const QString& key, QBError* error = nullptr);
     // "<identifier>.tab" in the Recovery folder; empty without a usable folder.
     static QString tabRecoveryPath(const QString& tabIdentifier);
     // Only UUIDs name tab files, so a state file cannot point elsewhere.

@@ -236,6 +236,17 @@ void QBDatabaseTreeScopeTabViewController::onSearch()
         m_searchField->clearIgnoreNextSearch();
         return;
     }
+    // A pattern is typed a piece at a time: at a pause an unfinished one is
+    // shown as such in the field and the results stay; the alert waits for
+    // Return, when the user asks for the search.
+    if (!m_searchField->searchWasAsked() && searchType() == QBDatabaseTreeSearchType::RegularExpression) {
+        const QRegularExpression pattern(searchString());
+        if (!searchString().isEmpty() && !pattern.isValid()) {
+            m_searchField->setUnfinishedNote(
+                QStringLiteral("Not a complete regular expression yet: %1. Press Return to search.").arg(pattern.errorString()));
+            return;
+        }
+    }
     QBLogHelper::sharedInstance().logEvent(QStringLiteral("QBDatabaseTreeViewController"),
                                            QVariantMap{{QStringLiteral("Action"), QStringLiteral("onSearch")}});
     updateSearchResults();
@@ -279,6 +290,7 @@ bool QBDatabaseTreeScopeTabViewController::updateSearchResults()
                   .arg(seconds > 1 ? QStringLiteral("(slow)") : QString()));
     };
 
+    m_searchField->setUnfinishedNote(QString());
     if (type == QBDatabaseTreeSearchType::RegularExpression && !text.isEmpty()) {
         if (!QRegularExpression(text).isValid()) {
             QBAlert alert;

@@ -19,6 +19,14 @@ public:
     explicit QBScopeSearchField(QWidget* parent = nullptr);
     bool ignoreNextSearch() const { return m_ignoreNextSearch; }
     void clearIgnoreNextSearch() { m_ignoreNextSearch = false; }
+    // Whether the latest action came from Return, the user asking for the
+    // search, rather than from a pause in typing.
+    bool searchWasAsked() const { return m_searchWasAsked; }
+    // Shows that the text is not finished yet (a pattern still being typed):
+    // the text in the placeholder's colour, italic, the note as its tooltip.
+    // An empty note shows the text as usual again.
+    void setUnfinishedNote(const QString& note);
+    QString unfinishedNote() const { return m_unfinishedNote; }
 
 Q_SIGNALS:
     // Return, a pause in typing, or the field emptied.
@@ -26,6 +34,8 @@ Q_SIGNALS:
 
 private:
     bool m_ignoreNextSearch = false;
+    bool m_searchWasAsked = false;
+    QString m_unfinishedNote;
     // How long typing pauses before the search runs.
     QTimer m_typingPause;
 };

@@ -3,6 +3,7 @@
 #include "Application/AppDelegate.h"
 #include "Application/MorrowIconThemeReader.h"
 #include "Application/MorrowLaunchOptions.h"
+#include "Application/MorrowQtArguments.h"
 #include "Application/MorrowStartupClock.h"
 #include "Application/MorrowUnixSignals.h"
 #include "Desktop/MorrowSingleInstance.h"
@@ -140,7 +141,8 @@ int runMorrowBench(int argc, char** argv)
         return 1;
     }
 
-    QApplication application(argc, argv);
+    MorrowQtArguments qtArguments(argc > 0 ? argv[0] : nullptr);
+    QApplication application(qtArguments.argc(), qtArguments.argv());
     QBPlainLabels::install(&application);
     // What the launch hands to workers reads through the application object:
     // every way out of this function (a second start that hands its files

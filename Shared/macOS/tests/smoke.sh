@@ -3,14 +3,15 @@
 #  1. a first start with --screenshot makes the sample database, renders the
 #     main window offscreen and writes a PNG; the log holds no warning;
 #  2. a running instance takes a file handed over by a second start, which
-#     ends at once; the running one ends cleanly on SIGTERM;
+#     ends at once, and files named like Qt's options after "--"; the
+#     running one ends cleanly on SIGTERM;
 #  3. a start with an SQLite file on its command line maps no server
 #     connector and none of their drivers' libraries, nor the libraries only
 #     a tunnel, an archive, an import's expressions or printing use.
 # Prints the start-up time (process start to first window painted).
 #   smoke.sh path/to/morrow-bench screenshots-folder
 set -euo pipefail
-program="$1"
+program="$(readlink -f "$1")"
 shots="$2"
 mkdir -p "$shots"
 home="$(mktemp -d)"
@@ -67,6 +68,19 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 grep -q "Open files: $home/second.sqlite" "$logs"/*.log || fail "the running instance did not open the handed-over file"
+# After "--" every word is a file, never an option of Qt's: a platform that
+# does not exist would end the start before it hands anything over.
+mkdir "$home/odd"
+printf 'select 1;\n' >"$home/odd/-platform"
+printf 'select 2;\n' >"$home/odd/nonesuch"
+(cd "$home/odd" && timeout 20 "$program" -- -platform nonesuch >"$home/odd.out" 2>"$home/odd.err") \
+  || fail "a start with files named like Qt's options did not end cleanly"
+for _ in $(seq 1 100); do
+  grep -q "Open files: $home/odd/-platform, $home/odd/nonesuch" "$logs"/*.log && break
+  sleep 0.1
+done
+grep -q "Open files: $home/odd/-platform, $home/odd/nonesuch" "$logs"/*.log \
+  || fail "the files named like Qt's options were not opened"
 # The quit below may come while the handed-over file is still opening: the
 # quit path itself settles the documents and drains the pool.
 # The first start made the sample database; this one found it: a warm start.

@@ -16,6 +16,7 @@
 #include <MorrowCore/Connections/MorrowConnectionGroupHelper.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowHelpers/ConnectionTransfer/MorrowImportConnectionsViewModel.h>
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
 
@@ -86,6 +88,20 @@ protected:
     std::unique_ptr<TestStores> stores;
     std::unique_ptr<MorrowConnectionWindowController> window;
 };
+
+// A row's host and port were looked up and the lookup has ended.
+bool wasTested(const MorrowConnectionModelPtr& model)
+{
+    const auto status = model ? model->pingStatus() : nullptr;
+    return status && status->connectionResultStatus() != MorrowConnectionResultStatus::undetermined;
+}
+
+// A loopback port nothing listens on, which refuses at once; 0 when none was found.
+quint16 closedLoopbackPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+}
 
 } // namespace
 
@@ -369,28 +385,85 @@ TEST_F(ConnectionWindowSheet, APromptedPasswordWithRememberIsStoredBeforeConnect
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window->isConnecting(); }));
 }
 
+// An imported file names its hosts, not the user: the window contacts none
+// of them before the user selects it, in this window or a later one, and
+// the connection lands in the group the user chose, not the file's.
+TEST_F(ConnectionWindowSheet, AnImportedHostIsContactedOnlyOnceSelectedAndLandsInTheChosenGroup)
+{
+    QTcpServer imported;
+    ASSERT_TRUE(imported.listen(QHostAddress::LocalHost));
+    int contacts = 0;
+    QObject::connect(&imported, &QTcpServer::newConnection, &imported, [&] {
+        while (QTcpSocket* socket = imported.nextPendingConnection()) {
+            ++contacts;
+            socket->close();
+            socket->deleteLater();
+        }
+    });
+    const quint16 closedPort = closedLoopbackPort();
+    ASSERT_NE(closedPort, 0);
+    auto mine = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.1"), QStringLiteral("mine"), QStringLiteral("A"));
+    mine->setServerPort(closedPort);
+    save(mine);
+    const QString work = addGroup(QStringLiteral("Work"), {QStringLiteral("A")});
+    const QString home = addGroup(QStringLiteral("Home"), {});
+    open();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return wasTested(window->connectionModelFromId(QStringLiteral("A"))); },
+                                      std::chrono::seconds(30)));
+
+    const auto chosen = std::make_shared<MorrowImportConnectionGroup>(QStringLiteral("Home"), home, 0);
+    window->processImportedConnections({MorrowImportResultEntry(
+        chosen, {{"connectionId", "X"}, {"type", "PostgreSQL"}, {"alias", "From a file"}, {"serverHost", "127.0.0.1"},
+                 {"serverPort", int(imported.serverPort())}, {"groupName", "Work"}, {"groupId", work}})});
+    QString id;
+    for (const SQLRecentConnectionPointer& connection : MorrowConnectionPersistance::sharedInstance().recentConnections())
+        if (connection->alias() == QStringLiteral("From a file"))
+            id = connection->connectionId();
+    ASSERT_FALSE(id.isEmpty());
+    const MorrowConnectionGroupPointer group = MorrowConnectionGroupHelper::sharedInstance().groupForConnectionId(id);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->groupId(), home);
+
+    // The list was tested anew after the import (the saved one again), the imported host not at all.
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return wasTested(window->connectionModelFromId(QStringLiteral("A"))); },
+                                      std::chrono::seconds(30)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(500));
+    EXPECT_EQ(contacts, 0);
+    MorrowConnectionModelPtr listed = window->connectionModelFromId(id);
+    ASSERT_TRUE(listed);
+    EXPECT_FALSE(listed->pingStatus());
+    EXPECT_EQ(MorrowConnectionViewListCell::statusPlainText(*listed), MorrowConnectionViewCell::sampleNotLookedUpText());
+    EXPECT_EQ(MorrowConnectionViewCell::hostText(*listed), QStringLiteral("127.0.0.1"));
+
+    // A later window (a later start) leaves it alone too.
+    window->endSheetWithReturnCode(0);
+    window.reset();
+    open();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return wasTested(window->connectionModelFromId(QStringLiteral("A"))); },
+                                      std::chrono::seconds(30)));
+    MorrowTest::pumpEvents(std::chrono::milliseconds(500));
+    EXPECT_EQ(contacts, 0);
+    EXPECT_FALSE(window->connectionModelFromId(id)->pingStatus());
+
+    window->connectionsListView()->selectConnectionModelById(id);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return wasTested(window->connectionModelFromId(id)); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return contacts > 0; }, std::chrono::seconds(30)));
+    EXPECT_FALSE(MorrowConnectionWindowController::connectionIdsNotLookedUp().contains(id));
+}
+
 // Samples name hosts on the internet: the window looks a sample up only once
 // the user selects it, and one out of reach reads as such, not as a fault.
 TEST_F(ConnectionWindowSheet, ASampleIsLookedUpOnlyWhenSelectedAndReadsAsNotReachableFromHere)
 {
-    // A loopback port nothing listens on refuses at once.
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        closedPort = probe.serverPort();
-    }
+    const quint16 closedPort = closedLoopbackPort();
+    ASSERT_NE(closedPort, 0);
     save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.1"), QStringLiteral("mine"), QStringLiteral("A")));
     auto sample = makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.1"), QStringLiteral("Demo"), QStringLiteral("S"));
     sample->setServerPort(closedPort);
     TestStores::samples() = {sample};
     open();
-    const auto tested = [](const MorrowConnectionModelPtr& model) {
-        const auto status = model ? model->pingStatus() : nullptr;
-        return status && status->connectionResultStatus() != MorrowConnectionResultStatus::undetermined;
-    };
     // The saved connection is tested at once; the listed sample is left alone.
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tested(window->connectionModelFromId(QStringLiteral("A"))); },
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return wasTested(window->connectionModelFromId(QStringLiteral("A"))); },
                                       std::chrono::seconds(30)));
     MorrowTest::pumpEvents(std::chrono::milliseconds(200));
     MorrowConnectionModelPtr listed = window->connectionModelFromId(QStringLiteral("S"));
@@ -400,7 +473,7 @@ TEST_F(ConnectionWindowSheet, ASampleIsLookedUpOnlyWhenSelectedAndReadsAsNotReac
     EXPECT_EQ(MorrowConnectionViewCell::hostText(*listed), QStringLiteral("127.0.0.1"));
 
     window->connectionsListView()->selectConnectionModelById(QStringLiteral("S"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return tested(window->connectionModelFromId(QStringLiteral("S"))); },
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return wasTested(window->connectionModelFromId(QStringLiteral("S"))); },
                                       std::chrono::seconds(30)));
     listed = window->connectionModelFromId(QStringLiteral("S"));
     EXPECT_EQ(MorrowConnectionViewListCell::statusPlainText(*listed), MorrowConnectionViewCell::unreachableSampleText());

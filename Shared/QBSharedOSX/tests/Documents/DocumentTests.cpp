@@ -78,6 +78,21 @@ TEST(Document, ANumberSenderSelectsThatTabAndAnythingElseIsIgnored)
     EXPECT_TRUE(shown.contains(QStringLiteral("— Query 5"))) << shown.toStdString();
 }
 
+// A file's name may hold line breaks: the header shows all of it on its one
+// line, each break drawn, in the window's title as in its own title field.
+TEST(Document, ATitleWithLineBreaksIsShownWholeWithItsBreaksVisible)
+{
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    document->addSQLDocumentToWindow(new TestTabDocument(QStringLiteral("first\nsecond\r\nthird.sql")));
+    const QString whole = QStringLiteral("first\u21B5second\u21B5third.sql");
+    EXPECT_EQ(document->window()->windowTitle(), whole);
+    EXPECT_EQ(document->documentTitleString(), QApplication::applicationDisplayName() + QStringLiteral(" — ") + whole);
+    const QString shown = document->documentTitleTextField()->text();
+    EXPECT_TRUE(shown.contains(whole)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QLatin1Char('\n'))) << shown.toStdString();
+}
+
 TEST(Document, ClosingWithUnsavedTabsAsksAndReviewKeepsTheWindow)
 {
     RecordingDialogProvider dialogs;

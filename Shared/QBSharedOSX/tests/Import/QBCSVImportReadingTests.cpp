@@ -516,3 +516,33 @@ TEST(ImportPanelCSVViewController, StartsFreshAndTakesOneTypedCharacter)
         EXPECT_FALSE(options.treatNullTextsAsNull());
     }
 }
+
+// A field of megabytes, with separators, doubled quotes and line breaks in
+// it, reads whole in both readings, and the first reading takes it for text
+// of its length.
+TEST(QBCSVImportHelper, AFieldOfMegabytesReadsWholeAndIsText)
+{
+    QTemporaryDir dir;
+    QByteArray field;
+    const QByteArray stretch = QByteArray(4000, 'x') + ",\"\r\n\n7";
+    while (field.size() < (12 << 20))
+        field += stretch;
+    QByteArray quoted = field;
+    quoted.replace("\"", "\"\"");
+    const QString path = writeFile(dir.path(), QStringLiteral("long.csv"), "note,n\n\"" + quoted + "\",1\n");
+    QString copy;
+    QBError error;
+    ASSERT_TRUE(QBCSVImportHelper::prepareTempCSV(path, 0, nullptr, &copy, &error)) << error.localizedDescription().toStdString();
+    const auto first = QBCSVImportHelper::readCSVFirstPass(copy, ',', true, false, true, nullptr, &error);
+    ASSERT_TRUE(first) << error.localizedDescription().toStdString();
+    ASSERT_EQ(first->types.size(), 2);
+    EXPECT_EQ(first->types.at(0).dataType(), QBCSVDataTypeDetectorResult::Text);
+    EXPECT_EQ(first->types.at(0).maxLength(), quint64(field.size()));
+    EXPECT_EQ(first->types.at(1).dataType(), QBCSVDataTypeDetectorResult::Numeric);
+    const auto all = QBCSVImportHelper::readCSV(copy, ',', true, nullptr, &error);
+    ASSERT_TRUE(all) << error.localizedDescription().toStdString();
+    ASSERT_EQ(all->rows.size(), 1);
+    ASSERT_EQ(all->rows.first().size(), 2);
+    EXPECT_TRUE(text(all->rows.first().at(0)) == QString::fromLatin1(field));
+    EXPECT_EQ(text(all->rows.first().at(1)), QStringLiteral("1"));
+}

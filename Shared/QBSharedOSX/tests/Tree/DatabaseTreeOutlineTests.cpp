@@ -356,6 +356,50 @@ MorrowMetadataObject object(qint32 type, const QString& name, const std::optiona
 
 } // namespace
 
+// A pattern is typed a piece at a time: at each pause an unfinished one is
+// shown as such in the field, with no alert and no search, and the search
+// runs once it is whole. Return on an unfinished one alerts.
+TEST_F(TreeSearchTest, AnUnfinishedPatternIsShownInTheFieldWhileTypingAndReturnAlerts)
+{
+    QBDatabaseTreeScopeTabViewController* search = m_panel.searchViewController();
+    RootsDelegate roots;
+    search->setDelegate(&roots);
+    roots.roots = {openRoot(QStringLiteral("typed"), {QStringLiteral("film"), QStringLiteral("actor"), QStringLiteral("films")})};
+    search->setSearchType(QBDatabaseTreeSearchType::RegularExpression);
+    QBScopeSearchField* field = search->searchField();
+    QBDatabaseTreeModel* results = search->treeWrapperViewController()->treeModel();
+
+    QTest::keyClicks(field, QStringLiteral("^(film"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !field->unfinishedNote().isEmpty(); }));
+    EXPECT_TRUE(field->unfinishedNote().startsWith(QStringLiteral("Not a complete regular expression yet: ")))
+        << field->unfinishedNote().toStdString();
+    EXPECT_EQ(field->toolTip(), field->unfinishedNote());
+    EXPECT_TRUE(m_dialogs.alerts.isEmpty());
+    EXPECT_EQ(SearchableRoot::treeWalks(), 0);
+
+    QTest::keyClicks(field, QStringLiteral("|actor"));
+    // A second pause inside the pattern: still no alert.
+    MorrowTest::pumpEvents(std::chrono::milliseconds(600));
+    EXPECT_TRUE(m_dialogs.alerts.isEmpty());
+    EXPECT_FALSE(field->unfinishedNote().isEmpty());
+
+    QTest::keyClicks(field, QStringLiteral(")$"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return SearchableRoot::treeWalks() > 0; }));
+    EXPECT_TRUE(field->unfinishedNote().isEmpty());
+    EXPECT_TRUE(field->toolTip().isEmpty());
+    ASSERT_EQ(results->rowCount(), 1);
+    EXPECT_EQ(results->rowCount(results->index(0, 0)), 2);
+    EXPECT_TRUE(m_dialogs.alerts.isEmpty());
+
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !field->unfinishedNote().isEmpty(); }));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(m_dialogs.alerts.size(), 1);
+    EXPECT_EQ(m_dialogs.alerts.first().messageText, QStringLiteral("The text \"^(film|actor\" is not a valid regular expression."));
+    EXPECT_EQ(results->rowCount(), 1);
+}
+
 TEST_F(TreeSearchTest, AnInvalidPatternKeepsTheResultsAndHitsInOneStoreSkipTheTreeWalk)
 {
     QBDatabaseTreeScopeTabViewController* search = m_panel.searchViewController();

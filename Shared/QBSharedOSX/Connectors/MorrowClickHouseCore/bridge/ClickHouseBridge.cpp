@@ -296,43 +296,62 @@ bool readRow(ClickHouseRows& rows, char* line, size_t length, std::string* error
     return true;
 }
 
-bool isWordByte(char byte)
+// The places a reply echoes what the request sent as its credentials: the
+// header that carried the key ("X-ClickHouse-Key: …" in any case, as a
+// proxy or a server that repeats a request writes it) and the query
+// parameter ClickHouse also reads it from ("password=…").
+bool echoesCredentialsAt(const std::string& lowered, size_t at, size_t* valueStart)
 {
-    const auto c = static_cast<unsigned char>(byte);
-    return c == '_' || std::isalnum(c) || c >= 0x80;
-}
-
-// Masks the password as a whole where it stands on its own. A short one
-// inside a longer word is the server's own text ("DB::Exception" for the
-// password "p"), which masked letters would garble and point at; a long one
-// is masked wherever it occurs.
-void maskWhole(std::string* text, const std::string& what, const std::string& with)
-{
-    if (what.empty())
-        return;
-    constexpr size_t kNeverByChance = 8;
-    const bool wordStart = what.size() < kNeverByChance && isWordByte(what.front());
-    const bool wordEnd = what.size() < kNeverByChance && isWordByte(what.back());
-    size_t at = text->find(what);
-    while (at != std::string::npos) {
-        const size_t end = at + what.size();
-        const bool joinedBefore = wordStart && at > 0 && isWordByte((*text)[at - 1]);
-        const bool joinedAfter = wordEnd && end < text->size() && isWordByte((*text)[end]);
-        if (joinedBefore || joinedAfter) {
-            at = text->find(what, at + 1);
-            continue;
-        }
-        text->replace(at, what.size(), with);
-        at = text->find(what, at + with.size());
+    static constexpr std::string_view header = "x-clickhouse-key";
+    static constexpr std::string_view parameter = "password=";
+    if (lowered.compare(at, parameter.size(), parameter) == 0) {
+        *valueStart = at + parameter.size();
+        return true;
     }
+    if (lowered.compare(at, header.size(), header) != 0)
+        return false;
+    size_t i = at + header.size();
+    const auto skipBlanks = [&] {
+        while (i < lowered.size() && (lowered[i] == ' ' || lowered[i] == '\t'))
+            ++i;
+    };
+    skipBlanks();
+    if (i >= lowered.size() || (lowered[i] != ':' && lowered[i] != '='))
+        return false;
+    ++i;
+    skipBlanks();
+    if (i < lowered.size() && (lowered[i] == '"' || lowered[i] == '\''))
+        ++i;
+    *valueStart = i;
+    return true;
 }
 
-// No recorded text holds the password, plain or percent-encoded.
+// No recorded text repeats the password where it echoes the request's
+// credentials, plain or percent-encoded. Elsewhere its letters are the
+// server's own words ("default: Authentication failed: password is
+// incorrect" for the password "default" or "password"): masking them would
+// garble the message and point at the password.
 std::string withoutPassword(std::string text, const std::string& password)
 {
-    if (password.size() >= 1) {
-        maskWhole(&text, password, "****");
-        maskWhole(&text, ClickHouseHttpStream::percentEncoded(password), "****");
+    if (password.empty())
+        return text;
+    const std::string encoded = ClickHouseHttpStream::percentEncoded(password);
+    std::string lowered = text;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); });
+    static constexpr std::string_view mask = "****";
+    for (size_t at = 0; at < text.size(); ++at) {
+        size_t value = 0;
+        if (!echoesCredentialsAt(lowered, at, &value))
+            continue;
+        for (const std::string* form : {&password, &encoded}) {
+            if (text.compare(value, form->size(), *form) != 0)
+                continue;
+            text.replace(value, form->size(), mask);
+            lowered.replace(value, form->size(), mask);
+            break;
+        }
+        at = value;
     }
     return text;
 }

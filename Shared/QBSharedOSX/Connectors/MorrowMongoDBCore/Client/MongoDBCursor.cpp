@@ -168,15 +168,22 @@ struct MongoDBCursor::Private {
                 readAhead.emplace_back(bson_copy(document));
             addColumn("_id", 3);
         }
+        bool anyUnreadable = false;
         for (const OwnedBson& document : readAhead) {
             bson_iter_t iter;
             size_t offset = 0;
-            if (!bson_validate(document.get(), BSON_VALIDATE_NONE, &offset) || !bson_iter_init(&iter, document.get()))
+            if (!bson_validate(document.get(), BSON_VALIDATE_NONE, &offset) || !bson_iter_init(&iter, document.get())) {
+                anyUnreadable = true;
                 continue;
+            }
             while (bson_iter_next(&iter)) {
                 addColumn(bson_iter_key(&iter), bson_iter_key_len(&iter));
             }
         }
+        // A command's one reply, damaged, names no field: its row says why
+        // in the first column, as a find's damaged document does in "_id".
+        if (columnKeys.empty() && anyUnreadable)
+            addColumn("_id", 3);
         found.resize(columnKeys.size());
         present.assign(columnKeys.size(), 0);
         // Types from the first document.

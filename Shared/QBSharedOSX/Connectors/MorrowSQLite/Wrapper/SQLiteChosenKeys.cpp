@@ -255,6 +255,11 @@ void chosenKeysAppendValue(QByteArray& key, sqlite3_value* value)
 
 } // namespace
 
+void SQLiteChosenKeys::makeRecord()
+{
+    chosenKeysRecord();
+}
+
 void SQLiteChosenKeys::watch(const QString& databasePath)
 {
     SQLitePageBase::install();

@@ -26,6 +26,11 @@ struct sqlite3_stmt;
 // working copy is made) until it is forgotten. Thread-safe.
 class MORROWSQLITE_EXPORT SQLiteChosenKeys {
 public:
+    // Makes the process's record now, if it is not made yet. A static made
+    // after it is destroyed before it when the process ends: an owner of
+    // threads that read the record calls this before it is made itself, so
+    // that its threads are joined before the record goes.
+    static void makeRecord();
     // Starts an empty record for the file; connections opened on it from
     // now on record what their statements add.
     static void watch(const QString& databasePath);

@@ -561,9 +561,12 @@ int copyUnlock(sqlite3_file* file, int level)
             state->next = std::move(next);
             state->nextFailed = !state->next;
         }
-        if (state && state->recovering && !pageBaseHotJournal(state->copyName)) {
+        // Read and written under the state's lock, as every other connection
+        // of the copy reads it: the playback ends once no journal is left.
+        if (state) {
             std::lock_guard lock(state->mutex);
-            state->recovering = false;
+            if (state->recovering && !pageBaseHotJournal(state->copyName))
+                state->recovering = false;
         }
     }
     const int rc = copy->own->pMethods->xUnlock(copy->own, level);

@@ -1328,9 +1328,21 @@ struct MergeChangeset {
 // file holds them when the write-back returns, and the base follows on a
 // thread of its own while the user goes on. Whatever reads, replaces,
 // moves or removes a base waits for it first (SQLiteChangeMerge::settleBase).
+//
+// At the end of the process, however it ends with statics destroyed, the
+// threads are joined before anything they read goes: statics are destroyed
+// in the reverse order they were made, and what a follow reads (the chosen
+// keys' record, the names' escaper) is made before this is.
 struct MergeFollowing {
     std::mutex mutex;
     QHash<QString, std::shared_ptr<std::thread>> threads;
+    MergeFollowing()
+    {
+        SQLiteChosenKeys::makeRecord();
+        mergeName(QString());
+    }
+    MergeFollowing(const MergeFollowing&) = delete;
+    MergeFollowing& operator=(const MergeFollowing&) = delete;
     ~MergeFollowing()
     {
         for (const std::shared_ptr<std::thread>& thread : std::as_const(threads)) {

@@ -9,6 +9,7 @@
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
 #include <MorrowSQLite/Schema/SQLiteTable.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
+#include <QBCore/Extensions/StringVisibleControls.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
@@ -192,7 +193,7 @@ QString SQLiteDocumentWindowController::documentTitleText(const QUrl& fileURL, b
 {
     const QFileInfo info(fileURL.toLocalFile());
     // A window title, so no blanks before it (the toolbar's title has its own).
-    QString text = screenshot ? info.fileName() : info.path() + u'/' + info.fileName();
+    QString text = QBString::withVisibleControls(screenshot ? info.fileName() : info.path() + u'/' + info.fileName());
     while (text.contains(QStringLiteral("//")))
         text.replace(QStringLiteral("//"), QStringLiteral("/"));
     return text;

@@ -4,6 +4,7 @@
 
 #include <MorrowHelpers/Controls/Sidebar/SidebarStateManager.h>
 #include <MorrowHelpers/Utilities/MorrowFileNameIconProvider.h>
+#include <QBCore/Extensions/StringVisibleControls.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBSharedOSX/ConnectionWindow/MorrowConnectionWindowImages.h>
@@ -142,10 +143,11 @@ SQLiteDocumentToolbarViewController::Title SQLiteDocumentToolbarViewController::
     if (fileURL.isEmpty() || !fileURL.isLocalFile())
         return {QStringLiteral("  Untitled Database"), 0};
     const QFileInfo info(fileURL.toLocalFile());
-    const QString name = info.fileName();
+    // The title has one line: a name's line breaks are drawn, not obeyed.
+    const QString name = QBString::withVisibleControls(info.fileName());
     if (screenshot)
         return {QStringLiteral("  %1").arg(name), 2};
-    QString folder = info.path();
+    QString folder = QBString::withVisibleControls(info.path());
     if (!homePath.isEmpty() && homePath != u"/" && (folder == homePath || folder.startsWith(homePath + u'/')))
         folder = QStringLiteral("~") + folder.mid(homePath.size());
     QString text = QStringLiteral("  %1/%2").arg(folder, name);

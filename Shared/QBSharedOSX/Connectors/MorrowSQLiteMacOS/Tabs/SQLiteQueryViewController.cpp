@@ -5,10 +5,13 @@
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/History/MorrowQueryHistoryHelper.h>
 #include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
+#include <QBCore/Logging/QBLogHelper.h>
 #include <QBCore/Platform/QBUserDefaults.h>
 #include <QBSharedOSX/Controls/QBQuerySplitView.h>
 #include <QBSharedOSX/Query/QBQueryTabResultsViewController.h>
+#include <QBSharedOSX/Tabs/TabRecoveryFiles.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -25,6 +28,70 @@ SQLiteQueryViewController::~SQLiteQueryViewController() = default;
 QString SQLiteQueryViewController::textKeyForDescription(const QString& description)
 {
     return QStringLiteral("%1 - %2").arg(kSavePrefix, description);
+}
+
+namespace {
+
+// Earlier versions' texts are moved out of user defaults once per run, when
+// the first text is read or written.
+void moveEarlierTextsOnce()
+{
+    static bool moved = false;
+    if (!std::exchange(moved, true))
+        SQLiteQueryViewController::moveTextsOutOfUserDefaults(QBUserDefaults::standardUserDefaults());
+}
+
+bool writeText(const QString& description, const QString& text)
+{
+    QBError folderError;
+    const QString path = TabRecoveryFiles::queryTextPathFor(description, &folderError);
+    QString reason = folderError.localizedDescription();
+    bool kept = false;
+    if (path.isEmpty())
+        kept = false;
+    else if (text.isEmpty())
+        kept = !QFile::exists(path) || QFile::remove(path);
+    else
+        kept = TabRecoveryFiles::writePrivateFile(path, text.toUtf8(), &reason);
+    if (!kept)
+        QBLog(QStringLiteral("The query text of %1 could not be kept: %2").arg(description, reason));
+    return kept;
+}
+
+} // namespace
+
+void SQLiteQueryViewController::moveTextsOutOfUserDefaults(QBUserDefaults& defaults)
+{
+    const QString prefix = textKeyForDescription(QString());
+    for (const QString& key : defaults.storedKeys()) {
+        if (!key.startsWith(prefix))
+            continue;
+        const QString description = key.mid(prefix.size());
+        const QString path = TabRecoveryFiles::queryTextPathFor(description);
+        // A text written by this version is newer than the one left behind.
+        if (path.isEmpty() || (!QFile::exists(path) && !writeText(description, defaults.stringForKey(key))))
+            continue;
+        defaults.removeObjectForKey(key);
+    }
+    defaults.synchronize();
+}
+
+QString SQLiteQueryViewController::storedText(const QString& description)
+{
+    moveEarlierTextsOnce();
+    QFile file(TabRecoveryFiles::queryTextPathFor(description));
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return QString();
+    // Never more than a text the tab keeps, whatever else lies there.
+    return QString::fromUtf8(file.read(4 * (kMaximumStoredLength + 1)));
+}
+
+bool SQLiteQueryViewController::storeText(const QString& description, const QString& text)
+{
+    moveEarlierTextsOnce();
+    if (text.size() > kMaximumStoredLength)
+        return true;
+    return writeText(description, text);
 }
 
 QString SQLiteQueryViewController::splitKeyForFileName(const QString& fileName)
@@ -75,14 +142,7 @@ void SQLiteQueryViewController::doUpdateCache()
     const QString description = dbc ? dbc->description() : QString();
     if (description.isEmpty())
         return;
-    const QString key = textKeyForDescription(description);
-    const QString text = currentQuery();
-    QBUserDefaults& defaults = QBUserDefaults::standardUserDefaults();
-    if (text.isEmpty())
-        defaults.removeObjectForKey(key);
-    else if (text.size() <= kMaximumStoredLength)
-        defaults.setObject(text, key);
-    // Longer texts are not stored; the earlier entry stays.
+    storeText(description, currentQuery());
 }
 
 void SQLiteQueryViewController::restoredFromVersions()
@@ -93,10 +153,8 @@ void SQLiteQueryViewController::restoredFromVersions()
     const QString description = dbc ? dbc->description() : QString();
     if (dbc && description.isEmpty())
         return;
-    const QVariant stored =
-        dbc ? QBUserDefaults::standardUserDefaults().objectForKey(textKeyForDescription(description)) : QVariant();
     // Nothing saved yet: an empty editor.
-    const QString text = stored.isValid() ? stored.toString() : QString();
+    const QString text = dbc ? storedText(description) : QString();
     if (!isViewLoaded()) {
         m_restoredText = text;
         return;

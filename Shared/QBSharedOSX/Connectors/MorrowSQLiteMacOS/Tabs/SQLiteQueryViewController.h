@@ -10,12 +10,14 @@
 
 #include <optional>
 
+class QBUserDefaults;
 class SQLiteDocument;
 
 // The shared query tab fitted to a document that owns one connection: the
 // connection comes from the document, the server picker is hidden, the
-// editor's text is kept per database in user defaults (not in a recovery
-// file), the results' height per file name, and the first time the tab
+// editor's text is kept per database in a private file beside the other
+// recovery files (earlier versions kept it in user defaults, from where it
+// is moved once), the results' height per file name in user defaults, and the first time the tab
 // comes forward the editor takes the connection's newest history entry.
 // The tab's view is built when it is first shown or used; until then the
 // text restored for the database is held as it was stored. Main thread only.
@@ -29,8 +31,19 @@ public:
     explicit SQLiteQueryViewController(QWidget* parent = nullptr);
     ~SQLiteQueryViewController() override;
 
-    // "SQLiteQueryResultsSaveNamePrefix_v1_ - <description>": the editor's text.
+    // "SQLiteQueryResultsSaveNamePrefix_v1_ - <description>": the editor's
+    // text as earlier versions kept it in user defaults.
     static QString textKeyForDescription(const QString& description);
+    // The text kept for the database of the description; empty when none.
+    // One still in user defaults is moved to its file first.
+    static QString storedText(const QString& description);
+    // Keeps the text (an empty one forgets it); longer texts than
+    // kMaximumStoredLength are not kept and the earlier one stays. False,
+    // with the reason logged, when the file could not be written.
+    static bool storeText(const QString& description, const QString& text);
+    // Moves every text earlier versions left in user defaults to its file,
+    // and takes it out of them once it is there.
+    static void moveTextsOutOfUserDefaults(QBUserDefaults& defaults);
     // "SQLiteQueryResultsSaveNamePrefix_v1_<file name>": the split position.
     static QString splitKeyForFileName(const QString& fileName);
 

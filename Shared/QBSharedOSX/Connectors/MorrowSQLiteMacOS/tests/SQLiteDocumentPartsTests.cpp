@@ -21,12 +21,15 @@
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
 #include <QBCore/Platform/QBNotificationCenter.h>
 #include <QBCore/Platform/QBUserDefaults.h>
+#include <QBSharedOSX/Tabs/TabRecoveryFiles.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QMenu>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -236,6 +239,9 @@ TEST(SQLiteToolbar, TitleTexts)
         {QStringLiteral("/home/ann/Documents/a.sqlite"), false, QStringLiteral("/home/ann"), QStringLiteral("  ~/Documents/a.sqlite"), 14},
         {QStringLiteral("/home/annex/a.sqlite"), false, QStringLiteral("/home/ann"), QStringLiteral("  /home/annex/a.sqlite"), 14},
         {QStringLiteral("/srv/data/a.sqlite"), true, QStringLiteral("/home/ann"), QStringLiteral("  a.sqlite"), 2},
+        // A name's line breaks are drawn: the title shows all of it.
+        {QStringLiteral("/srv/da\nta/first\nsecond.sqlite"), false, QStringLiteral("/home/ann"),
+         QStringLiteral("  /srv/da\u21B5ta/first\u21B5second.sqlite"), 13},
     };
     for (const Case& c : cases) {
         const Toolbar::Title title = Toolbar::documentTitleText(QUrl::fromLocalFile(c.path), c.screenshot, c.home);
@@ -252,6 +258,8 @@ TEST(SQLiteToolbar, TitleTexts)
     // The window's title has no blanks before it; the toolbar's keeps its own.
     EXPECT_EQ(SQLiteDocumentWindowController::documentTitleText(QUrl::fromLocalFile(QStringLiteral("/a.sqlite")), false),
               QStringLiteral("/a.sqlite"));
+    EXPECT_EQ(SQLiteDocumentWindowController::documentTitleText(QUrl::fromLocalFile(QStringLiteral("/x/a\r\nb.sqlite")), true),
+              QStringLiteral("a\u21B5b.sqlite"));
 }
 
 TEST(SQLiteToolbar, DisplayModesChangeSegments)
@@ -390,6 +398,36 @@ TEST(SQLiteQueryTab, KeysOfTextAndSplit)
     EXPECT_EQ(SQLiteQueryViewController::textKeyForDescription(QStringLiteral("D")), QStringLiteral("SQLiteQueryResultsSaveNamePrefix_v1_ - D"));
     EXPECT_EQ(SQLiteQueryViewController::splitKeyForFileName(QStringLiteral("a.sqlite")),
               QStringLiteral("SQLiteQueryResultsSaveNamePrefix_v1_a.sqlite"));
+}
+
+// Texts earlier versions kept in the settings move to their private files
+// once, and leave the settings; a text this version wrote is newer and stays.
+TEST(SQLiteQueryTab, TextsInTheSettingsMoveToTheirFilesOnce)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TabRecoveryFiles::setStateDirectory(folder.filePath(QStringLiteral("state")));
+    const auto restore = qScopeGuard([] { TabRecoveryFiles::setStateDirectory(QString()); });
+    QBUserDefaults defaults(folder.filePath(QStringLiteral("defaults.ini")));
+    const QString old = QStringLiteral("/home/u/old.sqlite");
+    const QString newer = QStringLiteral("/home/u/newer.sqlite");
+    const QString text = QStringLiteral("select * from t -- é\nwhere x = '%1/2'");
+    defaults.setObject(text, SQLiteQueryViewController::textKeyForDescription(old));
+    defaults.setObject(QStringLiteral("select 'left behind'"), SQLiteQueryViewController::textKeyForDescription(newer));
+    ASSERT_TRUE(SQLiteQueryViewController::storeText(newer, QStringLiteral("select 'newer'")));
+    const QString split = SQLiteQueryViewController::splitKeyForFileName(QStringLiteral("old.sqlite"));
+    defaults.setDouble(120, split);
+
+    SQLiteQueryViewController::moveTextsOutOfUserDefaults(defaults);
+    EXPECT_EQ(SQLiteQueryViewController::storedText(old), text);
+    EXPECT_EQ(SQLiteQueryViewController::storedText(newer), QStringLiteral("select 'newer'"));
+    EXPECT_FALSE(defaults.hasStoredValue(SQLiteQueryViewController::textKeyForDescription(old)));
+    EXPECT_FALSE(defaults.hasStoredValue(SQLiteQueryViewController::textKeyForDescription(newer)));
+    EXPECT_TRUE(defaults.hasStoredValue(split));
+    // Readable and writable by the user alone (Qt names the owner twice, as owner and as user).
+    EXPECT_EQ(QFile::permissions(TabRecoveryFiles::queryTextPathFor(old)) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_FALSE(QBUserDefaults(defaults.filePath()).hasStoredValue(SQLiteQueryViewController::textKeyForDescription(old)));
 }
 
 TEST(SQLiteDocumentWindowFrame, SizeCheckOnAScreen)

@@ -22,6 +22,7 @@
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
 #include <MorrowSQLite/Opening/MorrowSQLiteHelper.h>
 #include <MorrowSQLite/Schema/SQLiteTableColumn.h>
+#include <MorrowSQLite/Wrapper/SQLiteChosenKeys.h>
 #include <MorrowSQLite/Wrapper/SQLiteDatabase.h>
 #include <QBCore/Platform/QBError.h>
 #include <QBSharedOSX/Editor/QBTextView.h>
@@ -30,6 +31,7 @@
 #include <QBSharedOSX/Sheets/QBProgressWindowController.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -60,6 +62,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -2547,6 +2550,53 @@ TEST(SQLiteUserFileGuardTest, AVacuumOfTheCopyIsComparedWholeAndKeepsAnotherWrit
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(line, ' ') FROM log; SELECT note FROM items WHERE id = 2;")),
               QStringLiteral("one three\nagain"));
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+}
+
+// A process that ends while a base still follows a write-back (no one
+// settled it) joins the following thread before anything it reads goes.
+// The child asks about a base before any file is watched, as a document
+// opening does, so the threads' owner is made before the chosen keys'
+// record; its copy stays in WAL mode (another connection holds it), so its
+// base is a whole one that takes the many rows written back row by row,
+// and it ends the moment the write-back returns.
+TEST(SQLiteChangeMergeTest, AProcessEndingWhileTheBaseFollowsReadsNothingGone)
+{
+    const QByteArray childFolder = qgetenv("MORROW_FOLLOW_AT_EXIT");
+    if (!childFolder.isEmpty()) {
+        const QDir folder(QString::fromLocal8Bit(childFolder));
+        const QString path = folder.filePath(QStringLiteral("user.sqlite"));
+        const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+        SQLiteChangeMerge::settleBase(copy);
+        sqliteOnce(path, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);"));
+        if (!SQLiteBackup::copyDatabase(path, copy) || !copyOnce(copy, QStringLiteral("PRAGMA journal_mode = WAL")))
+            std::_Exit(3);
+        sqlite3* holder = SQLiteBackup::openConnection(copy, false);
+        if (!holder || sqlite3_exec(holder, "SELECT count(*) FROM t", nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::_Exit(4);
+        SQLiteChosenKeys::watch(copy);
+        if (!SQLiteChangeMerge::resetBase(copy))
+            std::_Exit(5);
+        copyOnce(copy, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                                      "INSERT INTO t (v) SELECT printf('row %d', i) FROM n;"));
+        sqlite3* db = SQLiteBackup::openConnection(path, true);
+        QList<SQLiteWriteConflict> conflicts;
+        QStringList moved;
+        QBError error;
+        if (!db || SQLiteChangeMerge::apply(db, copy, false, &conflicts, &moved, &error) != SQLiteChangeMerge::Outcome::Applied)
+            std::_Exit(6);
+        std::exit(0);
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    MorrowTest::ChildProcess child;
+    child.setEnvironment({QStringLiteral("MORROW_FOLLOW_AT_EXIT=") + folder.path()});
+    ASSERT_TRUE(child.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--gtest_filter=SQLiteChangeMergeTest.AProcessEndingWhileTheBaseFollowsReadsNothingGone")}));
+    child.closeWriteChannel();
+    ASSERT_TRUE(child.waitForFinished(std::chrono::minutes(3)));
+    const QByteArray errors = child.readAllStandardError();
+    EXPECT_EQ(child.exitCode(), 0) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("Sanitizer")) << errors.toStdString();
 }
 
 // A file that cannot grow (a full disk; here a page limit of the writing

@@ -14,6 +14,7 @@
 #include <QBSharedOSX/Grid/QBResultSetViewController.h>
 #include <QBSharedOSX/Grid/QBResultsTableView.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <QBSharedOSX/Tabs/TabRecoveryFiles.h>
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -47,6 +48,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
@@ -1091,18 +1093,26 @@ TEST_F(SQLiteDocumentWindowTest, QueryTextIsKeptPerDatabaseUpToItsLimit)
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return !query->internalQueryLoader() && !query->queryTextView()->isReadOnly(); }));
     MorrowTest::pumpEvents(200ms);
     EXPECT_EQ(query->currentQuery(), QString()) << query->currentQuery().toStdString();
-    const QString key = SQLiteQueryViewController::textKeyForDescription(window->document()->dbc()->description());
+    const QString description = window->document()->dbc()->description();
+    const QString key = SQLiteQueryViewController::textKeyForDescription(description);
     QBUserDefaults& defaults = QBUserDefaults::standardUserDefaults();
     const QString longest = QStringLiteral("SELECT 1;") + QString(SQLiteQueryViewController::kMaximumStoredLength - 9, u' ');
     query->setCurrentQuery(longest);
     query->doUpdateCache();
-    EXPECT_EQ(defaults.objectForKey(key).toString().size(), SQLiteQueryViewController::kMaximumStoredLength);
+    EXPECT_EQ(SQLiteQueryViewController::storedText(description).size(), SQLiteQueryViewController::kMaximumStoredLength);
+    // The text is the user's: in a private file of its own, not in the settings.
+    EXPECT_FALSE(defaults.hasStoredValue(key));
+    const QString path = TabRecoveryFiles::queryTextPathFor(description);
+    // Readable and writable by the user alone (Qt names the owner twice, as owner and as user).
+    EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     query->setCurrentQuery(longest + u' ');
     query->doUpdateCache();
-    EXPECT_EQ(defaults.objectForKey(key).toString().size(), SQLiteQueryViewController::kMaximumStoredLength);
+    EXPECT_EQ(SQLiteQueryViewController::storedText(description).size(), SQLiteQueryViewController::kMaximumStoredLength);
     query->setCurrentQuery(QString());
     query->doUpdateCache();
-    EXPECT_FALSE(defaults.objectForKey(key).isValid());
+    EXPECT_TRUE(SQLiteQueryViewController::storedText(description).isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(query->queryHistoryViewControllerAllowsRestoreInNewTab(nullptr).value_or(true));
 }
 
@@ -1112,25 +1122,24 @@ TEST_F(SQLiteDocumentWindowTest, QueryTextIsKeptPerDatabaseUpToItsLimit)
 TEST_F(SQLiteDocumentWindowTest, RestoredQueryTextSurvivesAStateSaveBeforeTheTabIsShown)
 {
     const QString text = QStringLiteral("SELECT name FROM customers\nWHERE country = 'UK'");
-    QBUserDefaults& defaults = QBUserDefaults::standardUserDefaults();
     QString key;
     for (int launch = 0; launch < 3; ++launch) {
         SCOPED_TRACE(launch);
         SQLiteDocumentWindowController* window = open();
         ASSERT_NE(window, nullptr);
         SQLiteQueryViewController* query = window->tabViewController()->queryViewController();
-        key = SQLiteQueryViewController::textKeyForDescription(window->document()->dbc()->description());
+        key = window->document()->dbc()->description();
         if (launch == 0) {
             window->onQuery(QVariant());
             ASSERT_TRUE(MorrowTest::waitUntil([&] { return !query->internalQueryLoader() && !query->queryTextView()->isReadOnly(); }));
             query->setCurrentQuery(text);
-            ASSERT_EQ(defaults.objectForKey(key).toString(), text);
+            ASSERT_EQ(SQLiteQueryViewController::storedText(key), text);
         } else if (launch == 1) {
             // The tab is not shown: its state goes out as it came in.
             EXPECT_FALSE(query->isViewLoaded());
             EXPECT_EQ(query->currentQuery(), text);
             query->updateCachedQuery();
-            EXPECT_EQ(defaults.objectForKey(key).toString(), text);
+            EXPECT_EQ(SQLiteQueryViewController::storedText(key), text);
         } else {
             window->onQuery(QVariant());
             EXPECT_TRUE(MorrowTest::waitUntil([&] { return query->queryTextView()->string() == text; }))
@@ -1139,9 +1148,9 @@ TEST_F(SQLiteDocumentWindowTest, RestoredQueryTextSurvivesAStateSaveBeforeTheTab
         }
         m_window->close();
         MorrowTest::pumpEvents(300ms);
-        EXPECT_EQ(defaults.objectForKey(key).toString(), text);
+        EXPECT_EQ(SQLiteQueryViewController::storedText(key), text);
     }
-    defaults.removeObjectForKey(key);
+    SQLiteQueryViewController::storeText(key, QString());
 }
 
 // The DDL tab, first shown after several tables were chosen, shows the DDL

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -44,6 +45,16 @@ public:
     qint64 total = 0;
     qint64 affected = -1;
     QByteArray queryId;
+    // The largest chunk read so far, inflated, and the most bytes a row took in one.
+    qsizetype largestChunk = 0;
+    double mostBytesPerRow = 0;
+
+    // The most the chunk may inflate to. A declared size bounds it closely.
+    // Without one the bound is the result's own: its rows at the widest
+    // their columns allow, and, once chunks were read, four times what the
+    // largest of them and their widest rows took, whichever is least.
+    qsizetype chunkLimit(const Chunk& chunk) const;
+    void noteChunkRead(const Chunk& chunk, qsizetype bytes);
 };
 
 namespace {
@@ -115,7 +126,63 @@ QByteArray timeText(const char* raw)
     return text;
 }
 
+// The most bytes one value of the column takes in a chunk's JSON, quotes
+// and separator included; -1 when the column's description does not bound it.
+// A text's byte may be written as a six-byte escape ("\\u0000"), a binary's
+// as two hexadecimal digits.
+qint64 jsonWidth(const SFColumnDesc& column)
+{
+    constexpr qint64 quotesAndComma = 3;
+    switch (column.type) {
+    case SFDBType::Fixed: return std::max(column.precision, 1) + 2 + quotesAndComma;
+    case SFDBType::Real: return 32 + quotesAndComma;
+    case SFDBType::Date:
+    case SFDBType::Time:
+    case SFDBType::TimestampLtz:
+    case SFDBType::TimestampNtz:
+    case SFDBType::TimestampTz: return 40 + quotesAndComma;
+    case SFDBType::Boolean: return 8 + quotesAndComma;
+    case SFDBType::Binary: return column.byteLength >= 0 ? 2 * column.byteLength + quotesAndComma : -1;
+    case SFDBType::Text:
+    case SFDBType::Variant:
+    case SFDBType::Object:
+    case SFDBType::Array: return column.byteLength >= 0 ? 6 * column.byteLength + quotesAndComma : -1;
+    case SFDBType::Any: return -1;
+    }
+    return -1;
+}
+
 } // namespace
+
+qsizetype SFResult::chunkLimit(const Chunk& chunk) const
+{
+    if (chunk.uncompressedSize >= 0)
+        return SFRowset::chunkLimit(chunk.uncompressedSize);
+    constexpr qsizetype slack = qsizetype(1) << 16;
+    const double rows = double(std::max<qint64>(chunk.rowCount, 1));
+    double bound = double(SFRowset::maxChunkSize);
+    double rowWidth = 3;
+    for (const SFColumnDesc& column : columns) {
+        const qint64 width = jsonWidth(column);
+        if (width < 0) {
+            rowWidth = -1;
+            break;
+        }
+        rowWidth += double(width);
+    }
+    if (rowWidth > 0)
+        bound = std::min(bound, rows * rowWidth + slack);
+    if (largestChunk > 0)
+        bound = std::min(bound, 4 * std::max(double(largestChunk), mostBytesPerRow * rows) + slack);
+    return qsizetype(bound);
+}
+
+void SFResult::noteChunkRead(const Chunk& chunk, qsizetype bytes)
+{
+    largestChunk = std::max(largestChunk, bytes);
+    if (chunk.rowCount > 0)
+        mostBytesPerRow = std::max(mostBytesPerRow, double(bytes) / double(chunk.rowCount));
+}
 
 SFStatement::SFStatement(SFConnect& connection)
     : m_session(connection.session())
@@ -153,6 +220,8 @@ int SFStatement::query(const QByteArray& utf8)
         desc.type = databaseTypeOf(column.value(QStringLiteral("type")).toString());
         desc.scale = column.value(QStringLiteral("scale")).toInt();
         desc.precision = column.value(QStringLiteral("precision")).toInt();
+        if (const QJsonValue bytes = column.value(QStringLiteral("byteLength")); bytes.isDouble() && bytes.toDouble() >= 0)
+            desc.byteLength = qint64(bytes.toDouble());
         desc.cType = valueTypeOf(desc.type, desc.scale);
         answer->columns.append(desc);
     }
@@ -235,11 +304,12 @@ int SFStatement::fetch()
     while (result.nextChunk < result.chunks.size()) {
         const SFResult::Chunk chunk = result.chunks.at(result.nextChunk++);
         result.rows.clear();
-        SFHttpReply reply = m_session->download(chunk.url, result.chunkHeaders, m_interrupted.get(), chunk.uncompressedSize);
+        SFHttpReply reply = m_session->download(chunk.url, result.chunkHeaders, m_interrupted.get(), result.chunkLimit(chunk));
         if (reply.failure || reply.status != 200) {
             sfHttpError(reply, &m_error);
             return -1;
         }
+        result.noteChunkRead(chunk, reply.body.size());
         QByteArray parseError;
         if (!result.rows.parse(std::move(reply.body), int(result.columns.size()), &parseError)) {
             m_error = {SFStatus::BadJson, parseError, {}};

@@ -21,6 +21,9 @@ struct SFColumnDesc {
     SFCType cType = SFCType::String;
     int scale = 0;
     int precision = 0;
+    // The most bytes a value of the column holds, as the result describes it
+    // ("byteLength"); -1 when it does not.
+    qint64 byteLength = -1;
 };
 
 // A statement handle (snowflake_stmt … snowflake_stmt_term). Used by one

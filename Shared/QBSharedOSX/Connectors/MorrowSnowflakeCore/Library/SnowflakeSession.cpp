@@ -12,6 +12,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -563,14 +564,14 @@ void SFSession::close()
 }
 
 SFHttpReply SFSession::download(const QByteArray& address, const QMap<QByteArray, QByteArray>& headers,
-                                const std::atomic<bool>* interrupted, qint64 declaredSize)
+                                const std::atomic<bool>* interrupted, qsizetype limit)
 {
     QList<QByteArray> lines;
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         lines.append(it.key() + ": " + it.value());
     // The storage may send the chunk gzipped with its content encoding, which
     // curl inflates as it arrives: the same bound then holds the body.
-    const qsizetype limit = SFRowset::chunkLimit(declaredSize);
+    limit = std::clamp<qsizetype>(limit, 1, SFRowset::maxChunkSize);
     SFHttpReply reply = performRequest("GET", url(address), lines, {}, interrupted, connectToEntry(), 0, limit);
     if (reply.failure == SFStatus::BadResponse && reply.body.size() >= limit)
         reply.failureText = "a result chunk inflates to more than " + QByteArray::number(qint64(limit)) + " bytes";

@@ -41,10 +41,11 @@ public:
     // Ends the session on the service; nothing without one.
     void close();
 
-    // A result chunk: downloaded, and ungzipped when it came gzipped, within a
-    // little over the size the result declared for it (-1: none declared).
+    // A result chunk: downloaded, and ungzipped when it came gzipped, within
+    // limit bytes (SFRowset::chunkLimit of the size its result declared, or
+    // the result's own bound where it declared none).
     SFHttpReply download(const QByteArray& url, const QMap<QByteArray, QByteArray>& headers,
-                         const std::atomic<bool>* interrupted, qint64 declaredSize = -1);
+                         const std::atomic<bool>* interrupted, qsizetype limit);
 
     // Takes the session values of an answer's data.
     void noteSessionValues(const QJsonObject& data);

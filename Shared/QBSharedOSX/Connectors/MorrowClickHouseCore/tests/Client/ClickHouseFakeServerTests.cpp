@@ -120,8 +120,10 @@ TEST(ClickHouseFakeServer, PasswordGoesOnlyInTheKeyHeader)
     EXPECT_FALSE(message.contains(QString::fromLatin1(QUrl::toPercentEncoding(wrong))));
 }
 
-// The password is masked as a whole where the server's text echoes it, and
-// the server's own words stay readable whatever letters the password has.
+// The password is masked where the answer echoes the request's credentials
+// (the key's header, the password parameter), plain or percent-encoded; the
+// server's own words stay as written whatever the password is, even when
+// the password is one of them.
 TEST(ClickHouseFakeServer, ErrorsMaskThePasswordNotItsLetters)
 {
     const struct {
@@ -130,10 +132,15 @@ TEST(ClickHouseFakeServer, ErrorsMaskThePasswordNotItsLetters)
         const char* shown;
     } cases[] = {
         {"p", "Code: 193. DB::Exception: Wrong password for user u", "Code: 193. DB::Exception: Wrong password for user u"},
-        {"p", "Code: 62. DB::Exception: near 'p' (p): syntax", "Code: 62. DB::Exception: near '****' (****): syntax"},
-        {"ion", "DB::Exception: ion", "DB::Exception: ****"},
-        {"longer-secret", "DB::Exception: xlonger-secretx", "DB::Exception: x****x"},
-        {"a b", "DB::Exception: a%20b and a b", "DB::Exception: **** and ****"},
+        {"p", "Code: 62. DB::Exception: near 'p' (p): syntax", "Code: 62. DB::Exception: near 'p' (p): syntax"},
+        {"default", "Code: 516. DB::Exception: default: Authentication failed: password is incorrect, or there is no user with such name",
+         "Code: 516. DB::Exception: default: Authentication failed: password is incorrect, or there is no user with such name"},
+        {"password", "DB::Exception: password is incorrect", "DB::Exception: password is incorrect"},
+        {"u", "DB::Exception: user u", "DB::Exception: user u"},
+        {"s3cret", "Bad request: X-ClickHouse-Key: s3cret (refused)", "Bad request: X-ClickHouse-Key: **** (refused)"},
+        {"s3cret", "echo x-clickhouse-key='s3cret'", "echo x-clickhouse-key='****'"},
+        {"a b", "DB::Exception: url ?user=u&password=a%20b and a b", "DB::Exception: url ?user=u&password=**** and a b"},
+        {"longer-secret", "DB::Exception: xlonger-secretx", "DB::Exception: xlonger-secretx"},
     };
     for (const auto& row : cases) {
         const QByteArray answer = row.answer;

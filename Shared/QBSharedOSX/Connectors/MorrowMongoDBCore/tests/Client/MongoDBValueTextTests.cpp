@@ -177,6 +177,8 @@ TEST(MongoDBValueText, ADamagedDocumentIsSaidNotShownAsAnother)
     MongoDBCursor cursor(&damaged);
     auto set = std::make_shared<MongoDBResultSet>();
     cursor.setDocumentSink(set);
+    // A command's one reply: the reason has a column to show in, as a find's row has.
+    EXPECT_EQ(cursor.columnNames(), QStringList{QStringLiteral("_id")});
     ASSERT_TRUE(cursor.next());
     EXPECT_TRUE(cursor.objectForColumnIndex(0).toString().startsWith(
         QStringLiteral("The document could not be read: its BSON is damaged at byte ")))

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -176,6 +177,63 @@ TEST(SnowflakeSession, AChunkInflatingPastItsDeclaredSizeIsRefusedEarly)
                                          .arg(SFRowset::chunkLimit(4096))))
             << message.toStdString();
         EXPECT_LT(SFRowset::chunkLimit(4096), qsizetype(1) << 20);
+    }
+    fake.setScript({});
+}
+
+// A result whose chunks declare no size bounds them by its own: its rows at
+// the widest its columns are described, else four times what the chunks
+// read so far took. A chunk inflating past that is refused at once, long
+// before the general bound; chunks within it read as usual.
+TEST(SnowflakeSession, AChunkDeclaringNoSizeIsBoundedByItsResult)
+{
+    auto& fake = SnowflakeTest::server();
+    const QByteArray bomb = "[\"3\",\"" + QByteArray(32 << 20, 'x') + "\"]";
+    const struct {
+        const char* name;
+        qint64 byteLength;
+        // The row of this number inflates far past the rest; -1: none does.
+        qint64 bombRow;
+    } cases[] = {
+        {"described widths", 16, -1},
+        {"described widths", 16, 0},
+        {"chunks seen", -1, -1},
+        {"chunks seen", -1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " bomb row " + std::to_string(c.bombRow));
+        fake.setScript([&c, bomb](const QString& sql) -> std::optional<FakeSnowflakeServer::Answer> {
+            if (sql != QLatin1String("SELECT n FROM undeclared"))
+                return std::nullopt;
+            FakeSnowflakeServer::Answer answer;
+            FakeSnowflakeServer::Column name{QStringLiteral("NAME")};
+            name.byteLength = c.byteLength;
+            answer.columns = {{QStringLiteral("N"), QStringLiteral("fixed")}, name};
+            answer.generatedRows = 3;
+            answer.chunkRows = 1;
+            answer.inlineRows = 0;
+            answer.generate = [&c, bomb](qint64 first, qint64 count) {
+                QByteArrayList rows;
+                for (qint64 row = first; row < first + count; ++row)
+                    rows << (row == c.bombRow ? bomb : "[\"" + QByteArray::number(row) + "\",\"row " + QByteArray::number(row) + "\"]");
+                return rows.join(',');
+            };
+            return answer;
+        });
+        const auto client = SnowflakeTest::connectedClient();
+        ASSERT_TRUE(client);
+        QBError error;
+        const QStringList texts = firstColumn(*client, QStringLiteral("SELECT n FROM undeclared"), &error);
+        if (c.bombRow < 0) {
+            EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+            EXPECT_EQ(texts, (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
+            continue;
+        }
+        const QString message = error.localizedDescription();
+        const QRegularExpressionMatch limit =
+            QRegularExpression(QStringLiteral("a result chunk inflates to more than (\\d+) bytes")).match(message);
+        ASSERT_TRUE(limit.hasMatch()) << message.toStdString();
+        EXPECT_LT(limit.captured(1).toLongLong(), qint64(1) << 20);
     }
     fake.setScript({});
 }
