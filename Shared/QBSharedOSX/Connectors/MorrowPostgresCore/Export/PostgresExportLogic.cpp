@@ -34,8 +34,9 @@ QString PostgresExportLogic::exportLimitations() const
         "The script holds the chosen tables (columns with their collations, defaults, generated and identity columns, "
         "named primary and foreign keys, unique, check and exclusion constraints, indexes, partitions with the keys "
         "and indexes made on one of them, inheritance, row-level security with its policies, storage parameters, "
-        "their sequences and the types their columns use), their rows, the chosen sequences with their values and "
-        "the chosen views. A child table is made after its parents and INHERITS them: a parent not chosen must be "
+        "their sequences and the types their columns use), their rows, the chosen sequences with their values, "
+        "the chosen views and, with the rows of a table that has a column of type oid, every large object of the "
+        "database with its bytes, under its own oid. A child table is made after its parents and INHERITS them: a parent not chosen must be "
         "on the target. A policy names its roles: the target must have them. Every extension of the database is "
         "created if the target lacks it (CREATE EXTENSION IF NOT EXISTS): the target server must have them "
         "installed. It leaves out triggers, functions, aggregates, procedures, rules, materialized views, foreign "
@@ -92,7 +93,8 @@ QString PostgresExportLogic::copyLimitations() const
         "The copy holds every table (columns with their collations, defaults, generated and identity columns, named "
         "keys, constraints, indexes, partitions with what was made on one of them, inheritance, row-level security "
         "with its policies, storage parameters, sequences and the types their columns use), their rows, the "
-        "sequences, the views and every extension of the database. It leaves out triggers, functions, aggregates, "
+        "sequences, the views, every extension of the database and, where a table has a column of type oid, every "
+        "large object with its bytes. It leaves out triggers, functions, aggregates, "
         "procedures, rules, materialized views, statistics objects, foreign tables, privileges and comments, and the "
         "views that need any of them; when it is done it names each object it left out.");
 }

@@ -24,7 +24,7 @@ namespace {
 
 // The session settings the script makes, restored at its end in this order
 // (the encoding last, once nothing more is read in the script's).
-constexpr const char* schemaCreationSettings[] = {"client_min_messages", "check_function_bodies",
+constexpr const char* schemaCreationSettings[] = {"search_path", "client_min_messages", "check_function_bodies",
                                                   "standard_conforming_strings", "client_encoding"};
 
 // A type's or domain's CREATE statement that a second load of the script
@@ -48,7 +48,9 @@ PostgresExportSchemaCreationLogic::PostgresExportSchemaCreationLogic(std::shared
 QString PostgresExportSchemaCreationLogic::scriptPrologue() const
 {
     // The settings the session had are kept for the end of the script; the
-    // script is UTF-8 and its literals take backslashes as they stand.
+    // script is UTF-8 and its literals take backslashes as they stand. It
+    // names every object by its schema, so the loader's search path, which
+    // could find another schema's type of the same name first, is emptied.
     QStringList saves;
     for (const char* setting : schemaCreationSettings)
         saves.append(QStringLiteral("pg_catalog.set_config('morrow.%1', pg_catalog.current_setting('%1'), false)")
@@ -57,7 +59,8 @@ QString PostgresExportSchemaCreationLogic::scriptPrologue() const
                           "SET client_encoding = 'UTF8';\r\n"
                           "SET standard_conforming_strings = on;\r\n"
                           "SET check_function_bodies = false;\r\n"
-                          "SET client_min_messages = warning;\r\n\r\n")
+                          "SET client_min_messages = warning;\r\n"
+                          "SELECT pg_catalog.set_config('search_path', '', false);\r\n\r\n")
         .arg(saves.join(QStringLiteral(", ")));
 }
 

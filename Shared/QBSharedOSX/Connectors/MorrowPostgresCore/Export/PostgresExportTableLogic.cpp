@@ -1,4 +1,5 @@
 #include "Export/PostgresExportTableLogic.h"
+#include "Export/PostgresExportLargeObjects.h"
 #include "Export/PostgresExportSequenceLogic.h"
 #include "Export/PostgresExportSnapshot.h"
 
@@ -13,6 +14,7 @@
 #include <MorrowCore/Client/MorrowMemoryResultSet.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Export/MorrowExportObjectSettings.h>
+#include <MorrowCore/Export/MorrowExportScriptWriter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -124,7 +126,22 @@ bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter:
     if (snapshot && details && !details->isRedshift() && m_exportSettings->includeInserts() && coveredByRunReads())
         m_rowColumns = snapshot->tableCatalogueRows(QStringLiteral("Export_AllRowColumns"), m_tablePath);
     m_straightTarget.clear();
-    const bool exported = MorrowExportTableLogic::doExport(fileHandle, encoding, postScriptStatements, error);
+    bool exported = MorrowExportTableLogic::doExport(fileHandle, encoding, postScriptStatements, error);
+    // The large objects the rows refer to follow them, once a run.
+    if (exported && snapshot && !snapshot->largeObjectsWritten() && details && !details->isRedshift()
+        && m_exportSettings->includeInserts()) {
+        QBError objectsError;
+        if (PostgresExportLargeObjects::tableRefersToThem(*snapshot, m_tablePath, &objectsError)) {
+            snapshot->setLargeObjectsWritten();
+            MorrowExportScriptWriter out(fileHandle, encoding, QStringLiteral("PostgresExportTableLogic"));
+            PostgresExportLargeObjects::write(m_dbc, out, &objectsError);
+            out.failed(&objectsError);
+        }
+        if (!objectsError.isNull()) {
+            QBSetError(error, objectsError);
+            exported = false;
+        }
+    }
     // What follows every table may need this one's rows, keys and indexes.
     if (snapshot && !m_straightTarget.isEmpty())
         snapshot->waitBeforePostScript(postScriptStatements);

@@ -482,7 +482,7 @@ TEST(PostgresObjectExport, AWholeDatabaseComesBackWhole)
                              "aggregate total_of(integer)", "triggers"})
         EXPECT_TRUE(limitations.contains(QLatin1String(word))) << word << "\n" << limitations.toStdString();
     EXPECT_FALSE(limitations.contains(QLatin1String("a_on_b"))) << limitations.toStdString();
-    EXPECT_TRUE(script.contains(QLatin1String("-- The view public.on_doubled is left out: it needs view doubled")))
+    EXPECT_TRUE(script.contains(QLatin1String("-- The view public.on_doubled is left out: it needs view public.doubled")))
         << script.toStdString();
 
     const QList<QStringList> sessions{{}, {QStringLiteral("PGCLIENTENCODING=LATIN1"),
@@ -566,9 +566,11 @@ namespace {
 // collation, storage parameters, an unlogged table, a serial of a table
 // whose name holds a quote, an enum label that spells the quote the
 // script's guards use, a range type and a collation of the database's own,
-// extensions no column uses (one in the system's schema), and a family of tables inheriting from two
+// extensions no column uses (one in the system's schema), a family of tables inheriting from two
 // parents, with checks, defaults and NOT NULL of their own on what they
-// inherit.
+// inherit, a composite type whose attribute has a collation that ignores
+// case, and two large objects a table refers to, one larger than the piece
+// the script writes at a time.
 const char* const declaredSchema = R"sql(
 CREATE EXTENSION citext;
 CREATE TYPE rating AS ENUM ('G', 'PG', '$morrow$; DROP TABLE rental; --');
@@ -615,6 +617,13 @@ INSERT INTO animal (id, name) VALUES (1, 'cat');
 INSERT INTO pet (id, owner) VALUES (2, 'ann');
 INSERT INTO puppy (id, name, owner, tag, age) VALUES (3, 'yip', 'bo', 'red', 2);
 INSERT INTO tagged VALUES ('blue');
+CREATE COLLATION ci (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
+CREATE TYPE addr AS (city text COLLATE ci, zip text);
+CREATE TABLE visit (id integer PRIMARY KEY, place addr);
+INSERT INTO visit VALUES (1, ROW('Köln', '50667')), (2, ROW('köln', NULL)), (3, ROW('Bonn', '53111'));
+CREATE TABLE attachment (id integer PRIMARY KEY, blob oid);
+INSERT INTO attachment VALUES (1, lo_from_bytea(0, '\x00ff0027'::bytea)),
+  (2, lo_from_bytea(0, convert_to(repeat('icon', 300000), 'UTF8')));
 )sql";
 
 // Row-level security forced on its owner, with a policy for the reader role
@@ -669,6 +678,16 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
         return QString(read + failure).trimmed().toStdString();
     };
     ASSERT_EQ(readerReads(source.name()), "75");
+    // The bytes of the large objects the rows name.
+    const auto largeObjects = [](const QString& database) {
+        QString failure;
+        const QString read = PostgresTest::psql(
+            database, {QStringLiteral("-c"), QStringLiteral("SELECT id, length(lo_get(blob)), md5(lo_get(blob)) FROM attachment ORDER BY id")},
+            &failure);
+        return QString(read + failure).trimmed().toStdString();
+    };
+    const std::string objects = largeObjects(source.name());
+    ASSERT_NE(objects.find("2|1200000|"), std::string::npos) << objects;
     const QString expected = wholeDatabasePicture(source.name());
     for (const char* part : {"INHERITS (public.pet, public.tagged)", "ENABLE ROW LEVEL SECURITY", "FORCE ROW LEVEL SECURITY",
                              "CREATE POLICY low_ids ON public.secret AS RESTRICTIVE", "CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public",
@@ -692,8 +711,32 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
         ASSERT_TRUE(failure.isEmpty()) << "load " << load << ": " << failure.toStdString() << script.toStdString();
         EXPECT_EQ(wholeDatabasePicture(copy.name()).toStdString(), expected.toStdString()) << "load " << load;
         EXPECT_EQ(readerReads(copy.name()), "75") << "load " << load;
+        EXPECT_EQ(largeObjects(copy.name()), objects) << "load " << load;
+        EXPECT_EQ(copy.column(QStringLiteral("SELECT count(*) FROM visit WHERE (place).city = 'KÖLN'")), QStringList{QStringLiteral("2")});
         // Each table's own rows once, whoever inherits them.
         EXPECT_EQ(copy.column(QStringLiteral("SELECT count(*) FROM animal")), QStringList{QStringLiteral("3")});
+    }
+    // Loaded where the loader's search path lacks public, or finds first a
+    // schema holding a type and a domain of the same names as the script's:
+    // the script names every object by its schema, so nothing binds to the
+    // other schema (whose objects then go without CASCADE) and the copy is the same.
+    for (const char* searchPath : {"nowhere", "tenant,public"}) {
+        PostgresTest::ScratchDatabase tenantCopy(QStringLiteral("morrow_declared_tenant"));
+        ASSERT_EQ(tenantCopy.exec(QStringLiteral("CREATE SCHEMA tenant; CREATE TYPE tenant.rating AS ENUM ('PG', 'G'); "
+                                                 "CREATE DOMAIN tenant.film_year AS integer CHECK (VALUE < 0); "
+                                                 "CREATE COLLATION tenant.german (provider = icu, locale = 'und')"))
+                      .toStdString(),
+                  "");
+        QString failure;
+        PostgresTest::psql(tenantCopy.name(), {QStringLiteral("-f"), path}, &failure,
+                           {QStringLiteral("PGOPTIONS=-c search_path=%1").arg(QLatin1String(searchPath))});
+        ASSERT_TRUE(failure.isEmpty()) << searchPath << ": " << failure.toStdString();
+        EXPECT_EQ(tenantCopy.exec(QStringLiteral("DROP TYPE tenant.rating; DROP DOMAIN tenant.film_year; "
+                                                 "DROP COLLATION tenant.german; DROP SCHEMA tenant"))
+                      .toStdString(),
+                  "")
+            << searchPath;
+        EXPECT_EQ(wholeDatabasePicture(tenantCopy.name()).toStdString(), expected.toStdString()) << searchPath;
     }
     // A third load in a session of other settings: after it, every setting
     // the script made is the session's own again.
@@ -702,13 +745,15 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
         PostgresTest::psql(copy.name(),
                            {QStringLiteral("-f"), path, QStringLiteral("-c"), QStringLiteral("SHOW client_encoding"), QStringLiteral("-c"),
                             QStringLiteral("SHOW standard_conforming_strings"), QStringLiteral("-c"), QStringLiteral("SHOW check_function_bodies"),
-                            QStringLiteral("-c"), QStringLiteral("SHOW client_min_messages")},
+                            QStringLiteral("-c"), QStringLiteral("SHOW client_min_messages"), QStringLiteral("-c"),
+                            QStringLiteral("SHOW search_path")},
                            &failure,
                            {QStringLiteral("PGCLIENTENCODING=LATIN1"),
-                            QStringLiteral("PGOPTIONS=-c standard_conforming_strings=off -c client_min_messages=notice")})
+                            QStringLiteral("PGOPTIONS=-c standard_conforming_strings=off -c client_min_messages=notice "
+                                           "-c search_path=tenant,public")})
             .split(u'\n', Qt::SkipEmptyParts);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    EXPECT_EQ(shown.mid(shown.size() - 4).join(u' ').toStdString(), "LATIN1 off on notice");
+    EXPECT_EQ(shown.mid(shown.size() - 5).join(u'|').toStdString(), "LATIN1|off|on|notice|tenant,public");
     // A value the session set itself, away from its default, is the one it gets back.
     const QStringList own = PostgresTest::psql(copy.name(),
                                                {QStringLiteral("-c"), QStringLiteral("SET standard_conforming_strings = on"), QStringLiteral("-f"),
@@ -736,6 +781,7 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
     EXPECT_EQ(wholeDatabasePicture(duplicate.name).toStdString(), expected.toStdString());
     EXPECT_FALSE(duplicate.alert.contains(QLatin1String("policy"))) << duplicate.alert.toStdString();
     EXPECT_EQ(readerReads(duplicate.name), "75");
+    EXPECT_EQ(largeObjects(duplicate.name), objects);
 }
 
 // A role the server allows one session, as hosted plans and poolers set,

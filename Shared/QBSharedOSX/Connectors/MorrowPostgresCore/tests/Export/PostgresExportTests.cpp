@@ -480,7 +480,7 @@ TEST(PostgresExportSnapshot, AFailedReadLeavesTheSnapshotToTheNext)
     EXPECT_FALSE(failed.isNull());
     for (int read = 0; read < 2; ++read) {
         QBError readError;
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM t"), &readError).toStdString(), "1");
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM public.t"), &readError).toStdString(), "1");
         EXPECT_TRUE(readError.isNull()) << readError.localizedDescription().toStdString();
     }
 }
@@ -511,6 +511,10 @@ INSERT INTO "odd ""schema"""."Mixed Case" VALUES (1, 'one');
 INSERT INTO events (at) VALUES ('2024-05-01');
 )sql")).toStdString(), "");
     const auto dbc = database.details();
+    // The snapshot reads with an empty search path, as the script loads: the
+    // reads of each table on its own are made in the same, so both name
+    // every object by its schema.
+    dbc->setConnectionSessionPreferences({{QStringLiteral("searchpath"), QStringLiteral("pg_catalog")}});
     const QList<QStringList> tables{{QStringLiteral("public"), QStringLiteral("parent")},
                                     {QStringLiteral("public"), QStringLiteral("child")},
                                     {QStringLiteral("odd \"schema\""), QStringLiteral("Mixed Case")},
