@@ -486,6 +486,54 @@ TEST_F(MySQLWholeDatabaseRoundTrip, TheExportAndDuplicateDatabaseLoadBackWhole)
         EXPECT_TRUE(limitations.contains(kind)) << MySQLTest::text(limitations);
 }
 
+// Zero dates, dates of a zero month or day and negative times the source
+// holds load where the loader's mode is TRADITIONAL (a session's for the
+// script, the server's for Duplicate): the script sets the mode its values
+// need at its head, as the dump tool does.
+TEST_F(MySQLWholeDatabaseRoundTrip, ZeroDatesLoadWhateverTheLoadersMode)
+{
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("USE `%1`").arg(source), QStringLiteral("SET SESSION sql_mode = ''"),
+                                       QStringLiteral("CREATE TABLE d_zero (id INT PRIMARY KEY, d DATE NOT NULL DEFAULT '0000-00-00',"
+                                                      " at DATETIME, t TIME)"),
+                                       QStringLiteral("INSERT INTO d_zero VALUES (1, '0000-00-00', '0000-00-00 00:00:00', '-838:59:59'),"
+                                                      " (2, '2024-00-10', '2024-02-00 10:00:00', '-00:00:01'), (3, DEFAULT, NULL, NULL)")})
+                    .isNull());
+    const auto zeroDates = [](const QString& database) -> QString {
+        QString failure;
+        return MySQLTest::mariadb({QStringLiteral("-e"), QStringLiteral("SELECT * FROM `%1`.d_zero ORDER BY id").arg(database)}, {},
+                                  &failure)
+               + failure;
+    };
+    const QString expected = zeroDates(source);
+    ASSERT_TRUE(expected.contains(QStringLiteral("0000-00-00\t0000-00-00 00:00:00\t-838:59:59"))) << MySQLTest::text(expected);
+
+    MySQLUITest::AnsweringDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
+    ASSERT_TRUE(run.succeeded) << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    QString failure;
+    MySQLTest::mariadbAsShipped({QStringLiteral("--init-command=SET SESSION sql_mode = 'TRADITIONAL'"), copy}, run.script, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << MySQLTest::text(failure);
+    EXPECT_EQ(MySQLTest::text(zeroDates(copy)), MySQLTest::text(expected));
+    expectSameAsSource(copy);
+
+    // New sessions of the server take its mode.
+    const QString serverMode = MySQLTest::mariadb({QStringLiteral("-e"), QStringLiteral("SELECT @@GLOBAL.sql_mode")}).trimmed();
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("SET GLOBAL sql_mode = 'TRADITIONAL'")}).isNull());
+    const auto restoreMode = qScopeGuard([&] {
+        MySQLTest::runAsAdmin({QStringLiteral("SET GLOBAL sql_mode = '%1'").arg(serverMode)});
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+    });
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    helper.performDuplicateDatabase(details, duplicate, true);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(dialogs.alerts.value(dialogs.alerts.size() - 1), QStringLiteral("Duplicate complete"))
+        << MySQLTest::text(dialogs.informativeTexts.join(u'\n'));
+    EXPECT_EQ(MySQLTest::text(zeroDates(duplicate)), MySQLTest::text(expected));
+}
+
 // A view using another database's table is made where that table exists;
 // elsewhere the script goes on without it.
 TEST_F(MySQLWholeDatabaseRoundTrip, AViewOfAnotherDatabaseIsMadeOnlyWhereItsObjectsExist)
