@@ -422,7 +422,8 @@ QStringList carriedStatements(const QString& dump, const QStringList& leftOutVie
         const QString joined = lines.join(u' ');
         static const QStringList leftOut{QStringLiteral("SET "), QStringLiteral("SELECT pg_catalog.set_config"),
                                          QStringLiteral("CREATE FUNCTION"), QStringLiteral("CREATE AGGREGATE"),
-                                         QStringLiteral("CREATE TRIGGER")};
+                                         QStringLiteral("CREATE TRIGGER"), QStringLiteral("CREATE PUBLICATION"),
+                                         QStringLiteral("ALTER PUBLICATION"), QStringLiteral("CREATE EVENT TRIGGER")};
         if (joined.isEmpty() || std::any_of(leftOut.cbegin(), leftOut.cend(), [&](const QString& start) { return joined.startsWith(start); }))
             continue;
         if (std::any_of(leftOutViews.cbegin(), leftOutViews.cend(),
@@ -569,8 +570,9 @@ namespace {
 // extensions no column uses (one in the system's schema), a family of tables inheriting from two
 // parents, with checks, defaults and NOT NULL of their own on what they
 // inherit, a composite type whose attribute has a collation that ignores
-// case, and two large objects a table refers to, one larger than the piece
-// the script writes at a time.
+// case, two large objects a table refers to, one larger than the piece the
+// script writes at a time, and a publication (with a column list and a row
+// filter) and an event trigger, which the script names.
 const char* const declaredSchema = R"sql(
 CREATE EXTENSION citext;
 CREATE TYPE rating AS ENUM ('G', 'PG', '$morrow$; DROP TABLE rental; --');
@@ -621,6 +623,11 @@ CREATE COLLATION ci (provider = icu, locale = 'und-u-ks-level2', deterministic =
 CREATE TYPE addr AS (city text COLLATE ci, zip text);
 CREATE TABLE visit (id integer PRIMARY KEY, place addr);
 INSERT INTO visit VALUES (1, ROW('Köln', '50667')), (2, ROW('köln', NULL)), (3, ROW('Bonn', '53111'));
+SET client_min_messages = error;
+CREATE PUBLICATION pub_orders FOR TABLE orders (id, email) WHERE (id > 100);
+CREATE FUNCTION note_ddl() RETURNS event_trigger LANGUAGE plpgsql AS $$BEGIN NULL; END$$;
+CREATE EVENT TRIGGER ddl_noted ON ddl_command_end EXECUTE FUNCTION note_ddl();
+RESET client_min_messages;
 CREATE TABLE attachment (id integer PRIMARY KEY, blob oid);
 INSERT INTO attachment VALUES (1, lo_from_bytea(0, '\x00ff0027'::bytea)),
   (2, lo_from_bytea(0, convert_to(repeat('icon', 300000), 'UTF8')));
@@ -703,6 +710,11 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
     QString limitations;
     ASSERT_NO_FATAL_FAILURE(postgresExportEverything(source, path, &script, &limitations));
     EXPECT_TRUE(script.contains(QLatin1String("OVERRIDING SYSTEM VALUE VALUES"))) << script.toStdString();
+    // What the list does not offer, the window names; and whose the objects are.
+    for (const char* part : {"These publications are not in the list and the script does not carry them: pub_orders.",
+                             "These event triggers are not in the list and the script does not carry them: ddl_noted.",
+                             "belongs to the role that loads it"})
+        EXPECT_TRUE(limitations.contains(QLatin1String(part))) << part << "\n" << limitations.toStdString();
 
     PostgresTest::ScratchDatabase copy(QStringLiteral("morrow_declared_copy"));
     for (int load = 1; load <= 2; ++load) {
@@ -780,6 +792,11 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
     EXPECT_TRUE(duplicate.alert.startsWith(QStringLiteral("Duplicate complete"))) << dialogs.alerts.join(u'\n').toStdString();
     EXPECT_EQ(wholeDatabasePicture(duplicate.name).toStdString(), expected.toStdString());
     EXPECT_FALSE(duplicate.alert.contains(QLatin1String("policy"))) << duplicate.alert.toStdString();
+    // The objects it left out, each named; not the range's constructors, which the server made in the copy too.
+    for (const char* part : {"publication pub_orders", "event trigger ddl_noted", "function public.note_ddl()"})
+        EXPECT_TRUE(duplicate.alert.contains(QLatin1String(part))) << part << "\n" << duplicate.alert.toStdString();
+    for (const char* part : {"floatrange(", "floatmultirange("})
+        EXPECT_FALSE(duplicate.alert.contains(QLatin1String(part))) << part << "\n" << duplicate.alert.toStdString();
     EXPECT_EQ(readerReads(duplicate.name), "75");
     EXPECT_EQ(largeObjects(duplicate.name), objects);
 }
