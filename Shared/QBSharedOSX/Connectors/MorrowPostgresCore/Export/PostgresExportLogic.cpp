@@ -34,6 +34,7 @@ QString PostgresExportLogic::exportLimitations() const
         "The script holds the chosen tables (columns with their collations, defaults, generated and identity columns, "
         "named primary and foreign keys, unique, check and exclusion constraints, indexes, partitions with the keys "
         "and indexes made on one of them, inheritance, row-level security with its policies, storage parameters, "
+        "the columns' storage, compression and statistics targets, "
         "their sequences and the types their columns use), their rows, the chosen sequences with their values, "
         "the chosen views and, with the rows of a table that has a column of type oid, every large object of the "
         "database with its bytes, under its own oid. A child table is made after its parents and INHERITS them: a parent not chosen must be "
@@ -98,7 +99,8 @@ QString PostgresExportLogic::copyLimitations() const
     return QStringLiteral(
         "The copy holds every table (columns with their collations, defaults, generated and identity columns, named "
         "keys, constraints, indexes, partitions with what was made on one of them, inheritance, row-level security "
-        "with its policies, storage parameters, sequences and the types their columns use), their rows, the "
+        "with its policies, storage parameters, the columns' storage, compression and statistics targets, sequences "
+        "and the types their columns use), their rows, the "
         "sequences, the views, every extension of the database and, where a table has a column of type oid, every "
         "large object with its bytes. It leaves out triggers, functions, aggregates, "
         "procedures, rules, materialized views, statistics objects, foreign tables, publications, event triggers, "

@@ -110,9 +110,18 @@ QString PostgresExportTableLogic::createStatement(QStringList& postScriptStateme
         QBSetError(error, securityError);
         return create;
     }
-    if (partitions.isEmpty())
-        return create;
-    return create + QStringLiteral("\r\n\r\n") + partitions.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    // The columns' storage, compression and statistics targets, set on the
+    // table and its partitions once they are made.
+    QBError settingsError;
+    const QString settings = columnSettingStatements(&settingsError);
+    if (!settingsError.isNull())
+        QBSetError(error, settingsError);
+    QString text = create;
+    if (!partitions.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + partitions.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    if (!settings.isEmpty())
+        text += QStringLiteral("\r\n") + settings;
+    return text;
 }
 
 bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding,
@@ -249,8 +258,21 @@ QString PostgresExportTableLogic::afterRowsStatements(QBError* error)
 
 QString PostgresExportTableLogic::rowSecurityStatements(QBError* error) const
 {
+    return tableStatements(QStringLiteral("Export_RowSecurity"), QStringLiteral("Export_AllRowSecurity"),
+                           QStringLiteral("row-level security"), error);
+}
+
+QString PostgresExportTableLogic::columnSettingStatements(QBError* error) const
+{
+    return tableStatements(QStringLiteral("Export_ColumnSettings"), QStringLiteral("Export_AllColumnSettings"),
+                           QStringLiteral("column settings"), error);
+}
+
+QString PostgresExportTableLogic::tableStatements(const QString& queryTitle, const QString& allTablesQueryTitle,
+                                                  const QString& what, QBError* error) const
+{
     const auto sql = MorrowNamedQuery::filledQuery(
-        m_dbc, QStringLiteral("Export_RowSecurity"),
+        m_dbc, queryTitle,
         {{QStringLiteral("ESCAPED_TABLE_PATH_TEXT"),
           MorrowQueryTemplateValue::literal(PostgresScript::escaper(m_dbc)->escapeObjectPath(m_tablePath))}},
         error);
@@ -258,7 +280,7 @@ QString PostgresExportTableLogic::rowSecurityStatements(QBError* error) const
         return QString();
     QStringList statements;
     QBError readError;
-    if (const auto rows = runTableRows(QStringLiteral("Export_AllRowSecurity"), &readError)) {
+    if (const auto rows = runTableRows(allTablesQueryTitle, &readError)) {
         for (const QStringList& row : *rows)
             statements.append(row.value(0));
     } else if (readError.isNull()) {
@@ -268,12 +290,12 @@ QString PostgresExportTableLogic::rowSecurityStatements(QBError* error) const
                 while (rows && rows->next(blockError))
                     statements.append(rows->stringForColumnIndex(0).value_or(QString()));
             },
-            QStringLiteral("PostgresExportTableLogic:rowSecurity"), m_dbc, &readError);
+            QStringLiteral("PostgresExportTableLogic:") + queryTitle, m_dbc, &readError);
     }
     if (!readError.isNull()) {
         QBSetError(error, readError);
-        return QStringLiteral("-- The row-level security of %1 could not be read. Error: %2\r\n")
-            .arg(SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(readError.localizedDescription()));
+        return QStringLiteral("-- The %1 of %2 could not be read. Error: %3\r\n")
+            .arg(what, SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(readError.localizedDescription()));
     }
     return statements.isEmpty() ? QString() : statements.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
 }

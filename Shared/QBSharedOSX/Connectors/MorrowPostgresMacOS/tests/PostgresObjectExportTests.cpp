@@ -572,7 +572,9 @@ namespace {
 // inherit, a composite type whose attribute has a collation that ignores
 // case, two large objects a table refers to, one larger than the piece the
 // script writes at a time, and a publication (with a column list and a row
-// filter) and an event trigger, which the script names.
+// filter) and an event trigger, which the script names, and columns' own
+// storage, compression and statistics targets, on a table of a schema whose
+// name needs quoting and on a partitioned table.
 const char* const declaredSchema = R"sql(
 CREATE EXTENSION citext;
 CREATE TYPE rating AS ENUM ('G', 'PG', '$morrow$; DROP TABLE rental; --');
@@ -623,6 +625,12 @@ CREATE COLLATION ci (provider = icu, locale = 'und-u-ks-level2', deterministic =
 CREATE TYPE addr AS (city text COLLATE ci, zip text);
 CREATE TABLE visit (id integer PRIMARY KEY, place addr);
 INSERT INTO visit VALUES (1, ROW('Köln', '50667')), (2, ROW('köln', NULL)), (3, ROW('Bonn', '53111'));
+CREATE SCHEMA "Sales Dept";
+CREATE TABLE "Sales Dept".ticket (id integer PRIMARY KEY, body text, note text, n integer);
+ALTER TABLE "Sales Dept".ticket ALTER COLUMN body SET STORAGE EXTERNAL, ALTER COLUMN note SET COMPRESSION pglz,
+  ALTER COLUMN n SET STATISTICS 500;
+INSERT INTO "Sales Dept".ticket VALUES (1, 'printer', 'jammed', 3);
+ALTER TABLE payment ALTER COLUMN rental SET STATISTICS 300;
 SET client_min_messages = error;
 CREATE PUBLICATION pub_orders FOR TABLE orders (id, email) WHERE (id > 100);
 CREATE FUNCTION note_ddl() RETURNS event_trigger LANGUAGE plpgsql AS $$BEGIN NULL; END$$;
@@ -701,7 +709,9 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
                              "CREATE EXTENSION IF NOT EXISTS unaccent WITH SCHEMA pg_catalog", "CONSTRAINT pk_orders PRIMARY KEY", "DEFERRABLE INITIALLY DEFERRED", "MATCH FULL", "NOT VALID",
                              "ALTER TABLE ONLY public.payment_2024 ADD CONSTRAINT payment_2024_rental_fkey", "payment_2024_rental_idx",
                              "COLLATE pg_catalog.\"C\"", "UNLOGGED", "fillfactor='70'", "CREATE EXTENSION IF NOT EXISTS citext",
-                             "setval('public.old_orders_id_seq', 120, true)", "setval('public.\"it''s_id_seq\"', 2, true)"})
+                             "setval('public.old_orders_id_seq', 120, true)", "setval('public.\"it''s_id_seq\"', 2, true)",
+                             "ONLY \"Sales Dept\".ticket ALTER COLUMN body SET STORAGE EXTERNAL", "ALTER COLUMN note SET COMPRESSION pglz",
+                             "ALTER COLUMN n SET STATISTICS 500", "ONLY public.payment_2025 ALTER COLUMN rental SET STATISTICS 300"})
         EXPECT_TRUE(expected.contains(QLatin1String(part))) << part << "\n" << expected.toStdString();
 
     QTemporaryDir folder;
