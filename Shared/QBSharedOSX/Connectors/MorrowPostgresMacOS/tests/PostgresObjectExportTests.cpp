@@ -139,13 +139,16 @@ void postgresExportEverything(const PostgresTest::ScratchDatabase& source, const
 
 // Duplicate Database of the source, as the tree's item runs it, into a
 // database dropped when the object goes.
+// The source's details may be given (a session of other settings), and the
+// copy's name its own suffix.
 struct DuplicateRun {
     DuplicateRun(const PostgresTest::ScratchDatabase& source, PostgresDatabaseTreeContextHelper& helper,
-                 const PostgresExportDialogs& dialogs)
-        : name(source.name() + QStringLiteral("_dup")), server(source.name())
+                 const PostgresExportDialogs& dialogs, std::shared_ptr<PostgresDatabaseConnectionDetails> details = nullptr,
+                 const QString& suffix = QStringLiteral("_dup"))
+        : name(source.name() + suffix), server(source.name())
     {
         QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
-        helper.performDuplicateDatabase(source.details(), name, true);
+        helper.performDuplicateDatabase(details ? details : source.details(), name, true);
         ended = finished.wait(60000);
         alert = dialogs.alerts.value(dialogs.alerts.size() - 1);
     }
@@ -509,6 +512,14 @@ TEST(PostgresObjectExport, AWholeDatabaseComesBackWhole)
         EXPECT_TRUE(duplicate.alert.contains(QLatin1String(part))) << part << "\n" << duplicate.alert.toStdString();
     EXPECT_FALSE(duplicate.alert.contains(QLatin1String("comments"))) << duplicate.alert.toStdString();
     EXPECT_EQ(wholeDatabasePicture(duplicate.name).toStdString(), expected.toStdString());
+
+    // A session whose search path lacks public copies the same.
+    const std::shared_ptr<PostgresDatabaseConnectionDetails> elsewhere = source.details();
+    elsewhere->setConnectionSessionPreferences({{QStringLiteral("searchpath"), QStringLiteral("nowhere")}});
+    const DuplicateRun away(source, helper, dialogs, elsewhere, QStringLiteral("_away"));
+    ASSERT_TRUE(away.ended);
+    EXPECT_TRUE(away.alert.startsWith(QStringLiteral("Duplicate complete"))) << dialogs.alerts.join(u'\n').toStdString();
+    EXPECT_EQ(wholeDatabasePicture(away.name).toStdString(), expected.toStdString());
 }
 
 // Parents and children written while the export runs: the parent table is
