@@ -486,6 +486,37 @@ TEST_F(MySQLWholeDatabaseRoundTrip, TheExportAndDuplicateDatabaseLoadBackWhole)
         EXPECT_TRUE(limitations.contains(kind)) << MySQLTest::text(limitations);
 }
 
+// Duplicate loads the tables' rows on sessions of the copy's beside the
+// one that runs the script, which makes the next tables meanwhile: that one
+// ran no INSERT, and the copy is the source (each trigger made once its
+// table's rows are in, as their unchanged notes show).
+TEST_F(MySQLWholeDatabaseRoundTrip, DuplicateLoadsTheRowsBesideTheScriptsSession)
+{
+    MySQLUITest::AnsweringDialogs dialogs;
+    QBDatabaseTreeViewController panel;
+    MySQLDatabaseTreeContextHelper helper(&panel);
+    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+    helper.performDuplicateDatabase(details, duplicate, true);
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_EQ(dialogs.alerts.value(dialogs.alerts.size() - 1), QStringLiteral("Duplicate complete"))
+        << MySQLTest::text(dialogs.informativeTexts.join(u'\n'));
+    expectSameAsSource(duplicate);
+    const std::shared_ptr<MorrowDBC> target = details->copyWithZone();
+    target->setDatabase(duplicate);
+    ASSERT_EQ(MorrowDatabaseConnectionPool::idleConnectionCount(*target), 1);
+    QString inserts;
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const auto rows = client->executeQuery(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_insert'"), blockError);
+            while (rows && rows->next(blockError))
+                inserts = rows->stringForColumnIndex(1).value_or(QString());
+        },
+        QStringLiteral("test"), target, &error);
+    ASSERT_TRUE(error.isNull()) << MySQLTest::text(error.localizedDescription());
+    EXPECT_EQ(inserts, QStringLiteral("0"));
+}
+
 // Zero dates, dates of a zero month or day and negative times the source
 // holds load where the loader's mode is TRADITIONAL (a session's for the
 // script, the server's for Duplicate): the script sets the mode its values
