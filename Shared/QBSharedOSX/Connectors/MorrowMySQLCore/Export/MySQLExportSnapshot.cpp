@@ -95,8 +95,7 @@ struct MySQLExportSnapshot::SideLoads {
         }
         // A copy that stopped part-way ends its loads at once.
         if (loading)
-            for (int index = 0; index < sessions.count(); ++index)
-                sessions.at(index)->cancelCurrentQuery(nullptr);
+            sessions.cancelCurrentQueries();
         for (std::thread& worker : workers)
             worker.join();
     }

@@ -412,6 +412,19 @@ protected:
         return text.replace(database, QStringLiteral("DB"));
     }
 
+    // Duplicate Database of the source into duplicate, as the tree's item
+    // runs it: the title of the last alert it showed.
+    QString duplicateSource(const MySQLUITest::AnsweringDialogs& dialogs)
+    {
+        QBDatabaseTreeViewController panel;
+        MySQLDatabaseTreeContextHelper helper(&panel);
+        QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+        helper.performDuplicateDatabase(details, duplicate, true);
+        if (!finished.wait(60000))
+            return QStringLiteral("(the duplicate did not end)");
+        return dialogs.alerts.value(dialogs.alerts.size() - 1);
+    }
+
     void expectSameAsSource(const QString& database)
     {
         EXPECT_EQ(MySQLTest::text(catalogue(database)), MySQLTest::text(catalogue(source)));
@@ -493,13 +506,7 @@ TEST_F(MySQLWholeDatabaseRoundTrip, TheExportAndDuplicateDatabaseLoadBackWhole)
 TEST_F(MySQLWholeDatabaseRoundTrip, DuplicateLoadsTheRowsBesideTheScriptsSession)
 {
     MySQLUITest::AnsweringDialogs dialogs;
-    QBDatabaseTreeViewController panel;
-    MySQLDatabaseTreeContextHelper helper(&panel);
-    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
-    helper.performDuplicateDatabase(details, duplicate, true);
-    ASSERT_TRUE(finished.wait(60000));
-    ASSERT_EQ(dialogs.alerts.value(dialogs.alerts.size() - 1), QStringLiteral("Duplicate complete"))
-        << MySQLTest::text(dialogs.informativeTexts.join(u'\n'));
+    ASSERT_EQ(duplicateSource(dialogs), QStringLiteral("Duplicate complete")) << MySQLTest::text(dialogs.informativeTexts.join(u'\n'));
     expectSameAsSource(duplicate);
     const std::shared_ptr<MorrowDBC> target = details->copyWithZone();
     target->setDatabase(duplicate);
@@ -557,11 +564,7 @@ TEST_F(MySQLWholeDatabaseRoundTrip, ZeroDatesLoadWhateverTheLoadersMode)
         MorrowDatabaseConnectionPool::releaseAllConnections();
     });
     MorrowDatabaseConnectionPool::releaseAllConnections();
-    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
-    helper.performDuplicateDatabase(details, duplicate, true);
-    ASSERT_TRUE(finished.wait(60000));
-    EXPECT_EQ(dialogs.alerts.value(dialogs.alerts.size() - 1), QStringLiteral("Duplicate complete"))
-        << MySQLTest::text(dialogs.informativeTexts.join(u'\n'));
+    EXPECT_EQ(duplicateSource(dialogs), QStringLiteral("Duplicate complete")) << MySQLTest::text(dialogs.informativeTexts.join(u'\n'));
     EXPECT_EQ(MySQLTest::text(zeroDates(duplicate)), MySQLTest::text(expected));
 }
 
@@ -655,13 +658,7 @@ TEST_F(MySQLWholeDatabaseRoundTrip, AFailedDuplicateGivesItsSessionBackAsItCame)
     ASSERT_TRUE(fresh.startsWith(QStringLiteral("+05:00|ON|ON|"))) << MySQLTest::text(fresh);
 
     MySQLUITest::AnsweringDialogs dialogs;
-    QBDatabaseTreeViewController panel;
-    MySQLDatabaseTreeContextHelper helper(&panel);
-    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
-    helper.performDuplicateDatabase(details, duplicate, true);
-    ASSERT_TRUE(finished.wait(60000));
-    ASSERT_EQ(dialogs.alerts.value(dialogs.alerts.size() - 1), QStringLiteral("Duplicate failed"))
-        << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    ASSERT_EQ(duplicateSource(dialogs), QStringLiteral("Duplicate failed")) << MySQLTest::text(dialogs.alerts.join(u'\n'));
     const QString said = dialogs.informativeTexts.value(dialogs.informativeTexts.size() - 1);
     EXPECT_TRUE(said.contains(QStringLiteral("The database '%1' was created and partially imported.").arg(duplicate))) << MySQLTest::text(said);
     EXPECT_TRUE(said.contains(QStringLiteral("statements of the copy ran; the database is left as they made it.")))

@@ -179,8 +179,7 @@ struct PostgresExportSnapshot::SideLoads {
         }
         // A copy that stopped part-way ends its tables' loads at once.
         if (loading)
-            for (int pair = 0; pair < targets.count(); ++pair)
-                targets.at(pair)->cancelCurrentQuery(nullptr);
+            targets.cancelCurrentQueries();
         for (std::thread& worker : workers)
             worker.join();
     }
