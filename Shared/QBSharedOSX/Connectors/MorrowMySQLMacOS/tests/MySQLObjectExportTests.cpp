@@ -412,6 +412,14 @@ protected:
         return text.replace(database, QStringLiteral("DB"));
     }
 
+    // Every object of the source through the export window's run.
+    MorrowTest::ObjectExportRun exportSource()
+    {
+        QBDatabaseTreeViewController panel;
+        MySQLDatabaseTreeContextHelper helper(&panel);
+        return MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
+    }
+
     // Duplicate Database of the source into duplicate, as the tree's item
     // runs it: the title of the last alert it showed.
     QString duplicateSource(const MySQLUITest::AnsweringDialogs& dialogs)
@@ -546,9 +554,7 @@ TEST_F(MySQLWholeDatabaseRoundTrip, ZeroDatesLoadWhateverTheLoadersMode)
     ASSERT_TRUE(expected.contains(QStringLiteral("0000-00-00\t0000-00-00 00:00:00\t-838:59:59"))) << MySQLTest::text(expected);
 
     MySQLUITest::AnsweringDialogs dialogs;
-    QBDatabaseTreeViewController panel;
-    MySQLDatabaseTreeContextHelper helper(&panel);
-    const MorrowTest::ObjectExportRun run = MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
+    const MorrowTest::ObjectExportRun run = exportSource();
     ASSERT_TRUE(run.succeeded) << MySQLTest::text(dialogs.alerts.join(u'\n'));
     QString failure;
     MySQLTest::mariadbAsShipped({QStringLiteral("--init-command=SET SESSION sql_mode = 'TRADITIONAL'"), copy}, run.script, &failure);
