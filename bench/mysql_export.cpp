@@ -31,7 +31,8 @@
 // tree's item runs it, beside "CREATE DATABASE DST; mariadb-dump
 // --single-transaction SRC | mariadb DST" in the same run (ratio_vs_pipe,
 // the pipe's seconds over ours); BM_ManyTablesDuplicate the same for the
-// shop's database.
+// shop's database, and BM_SmallTablesDuplicate for one of 173 tables of
+// 2,000 rows each.
 // Needs the MariaDB test server (MORROW_TEST_MYSQL, started by scripts/bench).
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
@@ -85,6 +86,7 @@ const QString kDatabase = QStringLiteral("mysql_export_whole_") + QUuid::createU
 const QString kLargeDatabase = QStringLiteral("mysql_export_large_") + QUuid::createUuid().toString(QUuid::Id128);
 const QString kManyDatabase = QStringLiteral("mysql_export_many_") + QUuid::createUuid().toString(QUuid::Id128);
 const QString kEmployeesDatabase = QStringLiteral("mysql_export_employees_") + QUuid::createUuid().toString(QUuid::Id128);
+const QString kSmallTablesDatabase = QStringLiteral("mysql_export_small_") + QUuid::createUuid().toString(QUuid::Id128);
 
 QString address()
 {
@@ -430,12 +432,16 @@ struct ShapedFixture {
     QTemporaryDir dir;
     std::shared_ptr<MySQLDatabaseConnectionDetails> manyDbc;
     std::shared_ptr<MySQLDatabaseConnectionDetails> employeesDbc;
+    std::shared_ptr<MySQLDatabaseConnectionDetails> smallTablesDbc;
     bool ready = false;
 
     ShapedFixture()
     {
-        if (!fixture().ready || !createManyTables() || !createEmployees())
+        if (!fixture().ready || !createManyTables() || !createEmployees() || !createSmallTables())
             return;
+        smallTablesDbc = details();
+        smallTablesDbc->setConnectionId(QStringLiteral("mysql_export_small"));
+        smallTablesDbc->setDatabase(kSmallTablesDatabase);
         manyDbc = details();
         manyDbc->setConnectionId(QStringLiteral("mysql_export_many"));
         manyDbc->setDatabase(kManyDatabase);
@@ -528,6 +534,24 @@ struct ShapedFixture {
         return script(text);
     }
 
+    // A monitoring application's shape: 173 tables of 2,000 rows each
+    // (texts, decimals, dates, a secondary key), the database whose copy
+    // is mostly the cost of each table's own round trips.
+    static bool createSmallTables()
+    {
+        QString text = QStringLiteral("CREATE DATABASE %1; USE %1;").arg(kSmallTablesDatabase);
+        for (int index = 0; index < 173; ++index)
+            text += QStringLiteral("CREATE TABLE item_%1 (id INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY, host_id INT NOT NULL,"
+                                   " name VARCHAR(128) NOT NULL, value DECIMAL(16,4) NOT NULL DEFAULT 0, clock DATETIME NOT NULL,"
+                                   " status TINYINT NOT NULL DEFAULT 0, description TEXT, KEY item_%1_host (host_id, clock))"
+                                   " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;"
+                                   "INSERT INTO item_%1 (host_id, name, value, clock, status, description) SELECT seq % 50,"
+                                   " CONCAT('item.key[', seq, ']'), seq * 1.25, TIMESTAMP '2024-01-01 00:00:00' + INTERVAL seq MINUTE,"
+                                   " seq % 3, IF(seq % 5 = 0, NULL, CONCAT('Description of ''item'' ', seq)) FROM seq_1_to_2000;")
+                        .arg(index, 3, 10, QLatin1Char('0'));
+        return client(text);
+    }
+
     // The employees sample's shape: two thirds of its employees, ten
     // salaries each.
     static bool createEmployees()
@@ -572,13 +596,15 @@ struct ShapedFixture {
         if (!address().isEmpty()) {
             client(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kManyDatabase));
             client(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kEmployeesDatabase));
+            client(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kSmallTablesDatabase));
         }
-        for (const auto& details : {manyDbc, employeesDbc}) {
+        for (const auto& details : {manyDbc, employeesDbc, smallTablesDbc}) {
             if (details)
                 MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(details);
         }
         manyDbc.reset();
         employeesDbc.reset();
+        smallTablesDbc.reset();
         ready = false;
     }
 };
@@ -730,15 +756,21 @@ bool pipeDatabase(const QString& database, const QString& copy)
 
 // Ours and the pipe in turn, each into a database of its own dropped before
 // the next run, so neither runs warmer than the other.
-void measureDuplicate(benchmark::State& state, bool employees)
+enum class DuplicatedDatabase { Employees, ManyTables, SmallTables };
+
+void measureDuplicate(benchmark::State& state, DuplicatedDatabase which)
 {
     ShapedFixture& data = shapedFixture();
     if (!data.ready) {
         state.SkipWithError("MORROW_TEST_MYSQL, mariadb or mariadb-dump is missing; scripts/bench starts the MariaDB test server");
         return;
     }
-    const QString database = employees ? kEmployeesDatabase : kManyDatabase;
-    const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc = employees ? data.employeesDbc : data.manyDbc;
+    const QString database = which == DuplicatedDatabase::Employees    ? kEmployeesDatabase
+                             : which == DuplicatedDatabase::ManyTables ? kManyDatabase
+                                                                       : kSmallTablesDatabase;
+    const std::shared_ptr<MySQLDatabaseConnectionDetails>& dbc = which == DuplicatedDatabase::Employees    ? data.employeesDbc
+                                                                 : which == DuplicatedDatabase::ManyTables ? data.manyDbc
+                                                                                                           : data.smallTablesDbc;
     const QString copy = database + QStringLiteral("_copy");
     std::vector<double> ours;
     std::vector<double> pipes;
@@ -771,12 +803,17 @@ void measureDuplicate(benchmark::State& state, bool employees)
 
 void BM_EmployeesDuplicate(benchmark::State& state)
 {
-    measureDuplicate(state, true);
+    measureDuplicate(state, DuplicatedDatabase::Employees);
 }
 
 void BM_ManyTablesDuplicate(benchmark::State& state)
 {
-    measureDuplicate(state, false);
+    measureDuplicate(state, DuplicatedDatabase::ManyTables);
+}
+
+void BM_SmallTablesDuplicate(benchmark::State& state)
+{
+    measureDuplicate(state, DuplicatedDatabase::SmallTables);
 }
 
 void BM_InsertScript(benchmark::State& state)
@@ -798,6 +835,7 @@ BENCHMARK(BM_LargeDatabaseScript)->Unit(benchmark::kMillisecond)->UseManualTime(
 BENCHMARK(BM_ManyTablesScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 BENCHMARK(BM_CompositeKeyScript)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ManyTablesDuplicate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SmallTablesDuplicate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_EmployeesDuplicate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char** argv)

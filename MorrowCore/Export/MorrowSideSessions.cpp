@@ -69,3 +69,9 @@ void MorrowSideSessions::keep(int count)
         m_sessions.pop_back();
     }
 }
+
+void MorrowSideSessions::cancelCurrentQueries() const
+{
+    for (const std::shared_ptr<MorrowDatabaseClient>& session : m_sessions)
+        session->cancelCurrentQuery(nullptr);
+}

@@ -38,6 +38,9 @@ public:
     void keep(int count);
     // Closes every session.
     void close() { keep(0); }
+    // Asks each session's running statement to stop (a run that failed
+    // part-way ends the loads still going), from any thread.
+    void cancelCurrentQueries() const;
 
 private:
     std::vector<std::shared_ptr<MorrowDatabaseClient>> m_sessions;

@@ -36,7 +36,4 @@ private:
 // What the library's files of this concern share.
 namespace MySQLExport {
 inline const QString mySQLExportErrorDomain = QStringLiteral("MySQLExportTableLogic");
-// The session's sql_mode without NO_BACKSLASH_ESCAPES, its other modes kept.
-inline constexpr QLatin1String mySQLModeWithBackslashEscapes(
-    "TRIM(BOTH ',' FROM REPLACE(CONCAT(',', @@SQL_MODE, ','), ',NO_BACKSLASH_ESCAPES,', ','))");
 } // namespace MySQLExport

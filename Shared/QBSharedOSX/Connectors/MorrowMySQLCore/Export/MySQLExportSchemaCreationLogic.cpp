@@ -86,8 +86,11 @@ QString MySQLExportSchemaCreationLogic::scriptPrologue() const
                           "SET @OLD_TIME_ZONE=@@TIME_ZONE, TIME_ZONE='+00:00';\r\n"
                           "SET @OLD_UNIQUE_CHECKS=@@UNIQUE_CHECKS, UNIQUE_CHECKS=0;\r\n"
                           "SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;\r\n"
-                          "SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE=CONCAT_WS(',', NULLIF(%1, ''), 'NO_AUTO_VALUE_ON_ZERO');\r\n\r\n")
-               .arg(MySQLExport::mySQLModeWithBackslashEscapes)
+                          // The mode the dump tool loads in, whatever the loader's: no
+                          // strict or zero-date mode refuses a value the source holds,
+                          // literals take backslashes, and a key of 0 stays 0. Each
+                          // routine and trigger sets its own around itself.
+                          "SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO';\r\n\r\n")
            + m_standIns;
 }
 

@@ -19,7 +19,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -39,7 +42,140 @@ const QString& startStatement()
     return statement;
 }
 
+// A session of the copy's beside the script's is set up as the script sets its own.
+QStringList copySessionSetup(const std::shared_ptr<MorrowDBC>& target)
+{
+    QStringList prologue = MySQLExportSchemaCreationLogic(target).scriptPrologue().split(QStringLiteral("\r\n"));
+    prologue.removeAll(QString());
+    return prologue;
+}
+
+// A statement of the script (its heading comments and closing semicolons
+// taken away) as the copy's loader hands it over.
+QString straightCopyKeyOf(const QString& statement)
+{
+    QString key = statement.trimmed();
+    while (key.startsWith(QLatin1String("--"))) {
+        const qsizetype end = key.indexOf(u'\n');
+        key = end < 0 ? QString() : key.mid(end + 1).trimmed();
+    }
+    while (key.endsWith(u';'))
+        key = key.chopped(1).trimmed();
+    return key;
+}
+
 } // namespace
+
+// The INSERTs loading beside the script: each worker runs the INSERTs of
+// its lane, in order, on its session of the copy's. One table's go to one
+// lane (InnoDB deadlocks sessions inserting into one table at once); the
+// tables are dealt out to the lanes in turn. The queues hold at most
+// mostQueuedBytes (a statement larger than that alone, where its lane is
+// empty), so a table of any size never sits in memory.
+struct MySQLExportSnapshot::SideLoads {
+    static constexpr size_t mostQueuedBytes = 32 * 1024 * 1024;
+
+    SideLoads(const std::shared_ptr<MorrowDBC>& target, int count)
+        : sessions(target, count, copySessionSetup(target), QStringLiteral("MySQLExportSnapshot"))
+    {
+        lanes.resize(size_t(sessions.count()));
+        for (int index = 0; index < sessions.count(); ++index)
+            workers.emplace_back([this, index] { work(index); });
+    }
+    ~SideLoads()
+    {
+        bool loading = false;
+        {
+            const std::lock_guard held(mutex);
+            closing = true;
+            for (std::deque<std::string>& lane : lanes)
+                lane.clear();
+            loading = busy > 0;
+            changed.notify_all();
+        }
+        // A copy that stopped part-way ends its loads at once.
+        if (loading)
+            sessions.cancelCurrentQueries();
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+    int count() const { return int(workers.size()); }
+    // The lane of the next table.
+    int nextLane() { return nextTable++ % count(); }
+    // Hands one INSERT to the lane, waiting while the queues are full; false
+    // with the first failure of a load.
+    bool add(int lane, const std::string& insert, QBError* error)
+    {
+        std::deque<std::string>& queue = lanes[size_t(lane)];
+        std::unique_lock held(mutex);
+        changed.wait(held, [&] { return !failure.isNull() || queue.empty() || queuedBytes + insert.size() <= mostQueuedBytes; });
+        if (!failure.isNull()) {
+            QBSetError(error, failure);
+            return false;
+        }
+        queuedBytes += insert.size();
+        queue.push_back(insert);
+        changed.notify_all();
+        return true;
+    }
+    bool failed() const
+    {
+        const std::lock_guard held(mutex);
+        return !failure.isNull();
+    }
+    // Whether every INSERT handed over is in; false with the first failure.
+    bool wait(QBError* error)
+    {
+        std::unique_lock held(mutex);
+        changed.wait(held, [&] {
+            return !failure.isNull()
+                   || (busy == 0 && std::all_of(lanes.cbegin(), lanes.cend(), [](const std::deque<std::string>& lane) { return lane.empty(); }));
+        });
+        QBSetError(error, failure);
+        return failure.isNull();
+    }
+    void work(int index)
+    {
+        MorrowDatabaseClient& into = *sessions.at(index);
+        std::deque<std::string>& queue = lanes[size_t(index)];
+        for (;;) {
+            std::string insert;
+            {
+                std::unique_lock held(mutex);
+                changed.wait(held, [&] { return closing || !queue.empty(); });
+                if (closing)
+                    return;
+                insert = std::move(queue.front());
+                queue.pop_front();
+                queuedBytes -= insert.size();
+                changed.notify_all();
+                // After a failure the rest is dropped: the copy has failed.
+                if (!failure.isNull())
+                    continue;
+                ++busy;
+            }
+            QBError error;
+            into.executeNonQuery(QString::fromUtf8(insert.data(), qsizetype(insert.size())), &error);
+            const std::lock_guard held(mutex);
+            --busy;
+            if (!error.isNull() && failure.isNull())
+                failure = error;
+            changed.notify_all();
+        }
+    }
+
+    MorrowSideSessions sessions;
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::deque<std::string>> lanes;
+    size_t queuedBytes = 0;
+    int busy = 0;
+    int nextTable = 0;
+    bool closing = false;
+    QBError failure;
+    // Last: they use everything above, and are joined before it goes.
+    std::vector<std::thread> workers;
+};
 
 int MySQLExportSnapshot::sessionsForRows(qint64 rows)
 {
@@ -162,6 +298,7 @@ MySQLExportSnapshot::MySQLExportSnapshot(std::shared_ptr<MorrowDBC> dbc, std::ve
 
 MySQLExportSnapshot::~MySQLExportSnapshot()
 {
+    m_sideLoads.reset();
     // Read only: ending the transactions loses nothing.
     for (const auto& client : m_clients) {
         client->executeNonQuery(QStringLiteral("COMMIT"), nullptr);
@@ -285,30 +422,70 @@ QString MySQLExportSnapshot::addStraightCopy(const QString& table, std::vector<Q
 
 std::optional<bool> MySQLExportSnapshot::runStraightCopy(const QString& statement, MorrowDatabaseClient& target, QBError* error)
 {
-    if (m_straightCopies.isEmpty())
+    if (m_straightCopies.isEmpty() && !m_sideLoads)
         return std::nullopt;
-    QString key = statement.trimmed();
-    while (key.startsWith(QLatin1String("--"))) {
-        const qsizetype end = key.indexOf(u'\n');
-        key = end < 0 ? QString() : key.mid(end + 1).trimmed();
-    }
-    while (key.endsWith(u';'))
-        key = key.chopped(1).trimmed();
+    const QString key = straightCopyKeyOf(statement);
     const auto found = m_straightCopies.constFind(key);
-    if (found == m_straightCopies.cend())
+    if (found == m_straightCopies.cend()) {
+        // The next tables need no rows of the others; anything else may.
+        const bool needsNoRows = key.startsWith(QLatin1String("CREATE TABLE "), Qt::CaseInsensitive)
+                                 || key.startsWith(QLatin1String("DROP TABLE "), Qt::CaseInsensitive);
+        if (m_sideLoads && !needsNoRows && !m_sideLoads->wait(error))
+            return false;
         return std::nullopt;
+    }
     const StraightCopy copy = *found;
     m_straightCopies.erase(found);
+
+    if (copy.queries.size() == 1) {
+        if (!std::exchange(m_sideLoadsTried, true) && target.dbc()) {
+            m_sideLoads = std::make_unique<SideLoads>(target.dbc(), mostSessions);
+            if (m_sideLoads->count() == 0)
+                m_sideLoads.reset();
+        }
+        if (m_sideLoads) {
+            // Read here, in the snapshot; loaded beside the script.
+            QBError copyError;
+            read([&](const std::shared_ptr<MorrowDatabaseClient>& source, QBError* blockError) {
+                     const std::shared_ptr<DatabaseResultSet> rows = source->executeQuery(copy.queries.front(), blockError);
+                     if (!rows || !blockError->isNull()) {
+                         if (blockError->isNull())
+                             QBSetError(blockError, QBError::withDescription(QStringLiteral("MySQLExportSnapshot"), 4, QStringLiteral("No result.")));
+                         return;
+                     }
+                     QBError loadError;
+                     const int lane = m_sideLoads->nextLane();
+                     copy.maker(
+                         *rows, [&](const std::string& insert) { return m_sideLoads->add(lane, insert, &loadError); },
+                         [&] { return m_sideLoads->failed(); }, blockError);
+                     if (!loadError.isNull() && blockError->isNull())
+                         QBSetError(blockError, loadError);
+                     // Stopped by a failed load: its error.
+                     if (blockError->isNull() && m_sideLoads->failed())
+                         m_sideLoads->wait(blockError);
+                     // The rest of a stopped read, which holds the session until it is read.
+                     while (!blockError->isNull() && rows->next(nullptr)) {
+                     }
+                 },
+                 QStringLiteral("MySQLExportSnapshot:straightCopy"), &copyError);
+            QBSetError(error, copyError);
+            return copyError.isNull();
+        }
+    } else if (m_sideLoads && !m_sideLoads->wait(error)) {
+        return false;
+    }
 
     // The copy's sessions beside the script's, one for each range after the
     // first, each set as the script sets its own; gone when the table is in.
     std::optional<MorrowSideSessions> targets;
     const std::shared_ptr<MorrowDBC> targetDbc = target.dbc();
     if (copy.queries.size() > 1 && targetDbc && copy.queries.size() <= m_clients.size()) {
-        QStringList prologue = MySQLExportSchemaCreationLogic(targetDbc).scriptPrologue().split(QStringLiteral("\r\n"));
-        prologue.removeAll(QString());
         const int wanted = int(copy.queries.size()) - 1;
-        targets.emplace(targetDbc, wanted, prologue, QStringLiteral("MySQLExportSnapshot"));
+        // With unique checks on, InnoDB does not take the empty table whole
+        // for a bulk load, which two sessions loading one table would each
+        // ask for, a deadlock; the script's session still may.
+        targets.emplace(targetDbc, wanted, copySessionSetup(targetDbc) << QStringLiteral("SET UNIQUE_CHECKS=1"),
+                        QStringLiteral("MySQLExportSnapshot"));
         if (targets->count() < wanted) {
             QBLog(QStringLiteral("MySQLExportSnapshot - The ranges of a table load one after another."));
             targets.reset();

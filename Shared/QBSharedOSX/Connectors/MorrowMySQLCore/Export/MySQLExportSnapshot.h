@@ -91,6 +91,14 @@ public:
     // (made as the script makes the copy's: its prologue's settings), so
     // reading and writing go on side by side; where the copy's server gives
     // no more sessions, the ranges load one after another on the script's.
+    // Another table's INSERTs, read on the snapshot's session, run on
+    // sessions of the copy's beside the script's (as many as the server
+    // gives, up to mostSessions), while the script makes the next tables and
+    // their rows are read; any other statement of the script (a table's
+    // triggers, its keys made after its rows, a view, the end) first waits
+    // until every row handed over is in. A failed INSERT fails the statement
+    // of the script that waits for it; where the server gives no session,
+    // the rows load on the script's.
     bool beginStraightCopies() override;
     bool copiesStraight() const { return m_copiesStraight; }
     // Makes the rows a query reads into INSERT statements, handing each to
@@ -121,6 +129,11 @@ private:
     QHash<QString, CatalogueRows> m_catalogueRows;
     QSet<QStringList> m_tablesAsked;
     bool m_copiesStraight = false;
+    // The INSERTs loading beside the script, opened as the first table
+    // comes to load; none where the copy's server gives no session.
+    struct SideLoads;
+    std::unique_ptr<SideLoads> m_sideLoads;
+    bool m_sideLoadsTried = false;
     struct StraightCopy {
         std::vector<QString> queries;
         InsertMaker maker;

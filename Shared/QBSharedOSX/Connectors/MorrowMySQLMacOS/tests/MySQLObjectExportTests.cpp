@@ -412,6 +412,27 @@ protected:
         return text.replace(database, QStringLiteral("DB"));
     }
 
+    // Every object of the source through the export window's run.
+    MorrowTest::ObjectExportRun exportSource()
+    {
+        QBDatabaseTreeViewController panel;
+        MySQLDatabaseTreeContextHelper helper(&panel);
+        return MorrowTest::exportAllObjects(details, helper.exportObjectMappers());
+    }
+
+    // Duplicate Database of the source into duplicate, as the tree's item
+    // runs it: the title of the last alert it showed.
+    QString duplicateSource(const MySQLUITest::AnsweringDialogs& dialogs)
+    {
+        QBDatabaseTreeViewController panel;
+        MySQLDatabaseTreeContextHelper helper(&panel);
+        QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
+        helper.performDuplicateDatabase(details, duplicate, true);
+        if (!finished.wait(60000))
+            return QStringLiteral("(the duplicate did not end)");
+        return dialogs.alerts.value(dialogs.alerts.size() - 1);
+    }
+
     void expectSameAsSource(const QString& database)
     {
         EXPECT_EQ(MySQLTest::text(catalogue(database)), MySQLTest::text(catalogue(source)));
@@ -484,6 +505,73 @@ TEST_F(MySQLWholeDatabaseRoundTrip, TheExportAndDuplicateDatabaseLoadBackWhole)
     const QString limitations = MySQLExportLogic(details).exportLimitations();
     for (const QString& kind : {QStringLiteral("events"), QStringLiteral("users"), QStringLiteral("other databases")})
         EXPECT_TRUE(limitations.contains(kind)) << MySQLTest::text(limitations);
+}
+
+// Duplicate loads the tables' rows on sessions of the copy's beside the
+// one that runs the script, which makes the next tables meanwhile: that one
+// ran no INSERT, and the copy is the source (each trigger made once its
+// table's rows are in, as their unchanged notes show).
+TEST_F(MySQLWholeDatabaseRoundTrip, DuplicateLoadsTheRowsBesideTheScriptsSession)
+{
+    MySQLUITest::AnsweringDialogs dialogs;
+    ASSERT_EQ(duplicateSource(dialogs), QStringLiteral("Duplicate complete")) << MySQLTest::text(dialogs.informativeTexts.join(u'\n'));
+    expectSameAsSource(duplicate);
+    const std::shared_ptr<MorrowDBC> target = details->copyWithZone();
+    target->setDatabase(duplicate);
+    ASSERT_EQ(MorrowDatabaseConnectionPool::idleConnectionCount(*target), 1);
+    QString inserts;
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            const auto rows = client->executeQuery(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_insert'"), blockError);
+            while (rows && rows->next(blockError))
+                inserts = rows->stringForColumnIndex(1).value_or(QString());
+        },
+        QStringLiteral("test"), target, &error);
+    ASSERT_TRUE(error.isNull()) << MySQLTest::text(error.localizedDescription());
+    EXPECT_EQ(inserts, QStringLiteral("0"));
+}
+
+// Zero dates, dates of a zero month or day and negative times the source
+// holds load where the loader's mode is TRADITIONAL (a session's for the
+// script, the server's for Duplicate): the script sets the mode its values
+// need at its head, as the dump tool does.
+TEST_F(MySQLWholeDatabaseRoundTrip, ZeroDatesLoadWhateverTheLoadersMode)
+{
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("USE `%1`").arg(source), QStringLiteral("SET SESSION sql_mode = ''"),
+                                       QStringLiteral("CREATE TABLE d_zero (id INT PRIMARY KEY, d DATE NOT NULL DEFAULT '0000-00-00',"
+                                                      " at DATETIME, t TIME)"),
+                                       QStringLiteral("INSERT INTO d_zero VALUES (1, '0000-00-00', '0000-00-00 00:00:00', '-838:59:59'),"
+                                                      " (2, '2024-00-10', '2024-02-00 10:00:00', '-00:00:01'), (3, DEFAULT, NULL, NULL)")})
+                    .isNull());
+    const auto zeroDates = [](const QString& database) -> QString {
+        QString failure;
+        return MySQLTest::mariadb({QStringLiteral("-e"), QStringLiteral("SELECT * FROM `%1`.d_zero ORDER BY id").arg(database)}, {},
+                                  &failure)
+               + failure;
+    };
+    const QString expected = zeroDates(source);
+    ASSERT_TRUE(expected.contains(QStringLiteral("0000-00-00\t0000-00-00 00:00:00\t-838:59:59"))) << MySQLTest::text(expected);
+
+    MySQLUITest::AnsweringDialogs dialogs;
+    const MorrowTest::ObjectExportRun run = exportSource();
+    ASSERT_TRUE(run.succeeded) << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    QString failure;
+    MySQLTest::mariadbAsShipped({QStringLiteral("--init-command=SET SESSION sql_mode = 'TRADITIONAL'"), copy}, run.script, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << MySQLTest::text(failure);
+    EXPECT_EQ(MySQLTest::text(zeroDates(copy)), MySQLTest::text(expected));
+    expectSameAsSource(copy);
+
+    // New sessions of the server take its mode.
+    const QString serverMode = MySQLTest::mariadb({QStringLiteral("-e"), QStringLiteral("SELECT @@GLOBAL.sql_mode")}).trimmed();
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("SET GLOBAL sql_mode = 'TRADITIONAL'")}).isNull());
+    const auto restoreMode = qScopeGuard([&] {
+        MySQLTest::runAsAdmin({QStringLiteral("SET GLOBAL sql_mode = '%1'").arg(serverMode)});
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+    });
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    EXPECT_EQ(duplicateSource(dialogs), QStringLiteral("Duplicate complete")) << MySQLTest::text(dialogs.informativeTexts.join(u'\n'));
+    EXPECT_EQ(MySQLTest::text(zeroDates(duplicate)), MySQLTest::text(expected));
 }
 
 // A view using another database's table is made where that table exists;
@@ -576,13 +664,7 @@ TEST_F(MySQLWholeDatabaseRoundTrip, AFailedDuplicateGivesItsSessionBackAsItCame)
     ASSERT_TRUE(fresh.startsWith(QStringLiteral("+05:00|ON|ON|"))) << MySQLTest::text(fresh);
 
     MySQLUITest::AnsweringDialogs dialogs;
-    QBDatabaseTreeViewController panel;
-    MySQLDatabaseTreeContextHelper helper(&panel);
-    QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
-    helper.performDuplicateDatabase(details, duplicate, true);
-    ASSERT_TRUE(finished.wait(60000));
-    ASSERT_EQ(dialogs.alerts.value(dialogs.alerts.size() - 1), QStringLiteral("Duplicate failed"))
-        << MySQLTest::text(dialogs.alerts.join(u'\n'));
+    ASSERT_EQ(duplicateSource(dialogs), QStringLiteral("Duplicate failed")) << MySQLTest::text(dialogs.alerts.join(u'\n'));
     const QString said = dialogs.informativeTexts.value(dialogs.informativeTexts.size() - 1);
     EXPECT_TRUE(said.contains(QStringLiteral("The database '%1' was created and partially imported.").arg(duplicate))) << MySQLTest::text(said);
     EXPECT_TRUE(said.contains(QStringLiteral("statements of the copy ran; the database is left as they made it.")))

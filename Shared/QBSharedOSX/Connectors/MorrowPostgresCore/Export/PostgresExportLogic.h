@@ -5,6 +5,8 @@
 #include <MorrowCore/Export/MorrowExportTableLogic.h>
 #include <MorrowCore/Export/MorrowExportSchemaCreationLogic.h>
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 class MorrowExportObjectSettings;
@@ -20,7 +22,7 @@ public:
     std::shared_ptr<MorrowExportSchemaCreationLogic> getSchemaCreationLogic() override;
     QString exportLimitations() const override;
     // The views written as comments, with what each needs, and the foreign
-    // tables, which the list does not offer.
+    // tables, publications and event triggers, which the list does not offer.
     QString exportNotes(QBError* error) override;
     QString copyLimitations() const override;
     // Every object of the database the copy leaves out, by name and kind,
@@ -29,8 +31,8 @@ public:
     std::shared_ptr<MorrowExportSnapshot> openSnapshot(QBError* error) override;
 
 private:
-    // The objects of the database no script carries: those of the kind
-    // ("foreign table"), by name, or every one by kind and name.
-    QStringList objectsLeftOut(const QString& kind, QBError* error) const;
+    // The objects of the database no script carries, each as its kind
+    // ("foreign table") and its name.
+    QList<QPair<QString, QString>> objectsLeftOut(QBError* error) const;
 };
 

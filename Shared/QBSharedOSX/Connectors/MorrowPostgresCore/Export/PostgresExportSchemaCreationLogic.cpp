@@ -24,8 +24,22 @@ namespace {
 
 // The session settings the script makes, restored at its end in this order
 // (the encoding last, once nothing more is read in the script's).
-constexpr const char* schemaCreationSettings[] = {"client_min_messages", "check_function_bodies",
+constexpr const char* schemaCreationSettings[] = {"search_path", "client_min_messages", "check_function_bodies",
                                                   "standard_conforming_strings", "client_encoding"};
+
+// The settings a script of this connection makes: the search path only where
+// the run reads the catalogue in its snapshot, whose empty search path names
+// every object by its schema (not on Redshift, which reads each table alone).
+QList<QLatin1String> schemaCreationSettingsFor(const std::shared_ptr<MorrowDBC>& dbc)
+{
+    const auto details = std::dynamic_pointer_cast<PostgresDatabaseConnectionDetails>(dbc);
+    const bool namesBySchema = details && !details->isRedshift();
+    QList<QLatin1String> settings;
+    for (const char* setting : schemaCreationSettings)
+        if (namesBySchema || QLatin1String(setting) != QLatin1String("search_path"))
+            settings.append(QLatin1String(setting));
+    return settings;
+}
 
 // A type's or domain's CREATE statement that a second load of the script
 // passes over when the type is there already (the tables that use it are
@@ -48,17 +62,21 @@ PostgresExportSchemaCreationLogic::PostgresExportSchemaCreationLogic(std::shared
 QString PostgresExportSchemaCreationLogic::scriptPrologue() const
 {
     // The settings the session had are kept for the end of the script; the
-    // script is UTF-8 and its literals take backslashes as they stand.
+    // script is UTF-8 and its literals take backslashes as they stand. It
+    // names every object by its schema, so the loader's search path, which
+    // could find another schema's type of the same name first, is emptied.
+    const QList<QLatin1String> settings = schemaCreationSettingsFor(m_dbc);
     QStringList saves;
-    for (const char* setting : schemaCreationSettings)
-        saves.append(QStringLiteral("pg_catalog.set_config('morrow.%1', pg_catalog.current_setting('%1'), false)")
-                         .arg(QLatin1String(setting)));
+    for (const QLatin1String& setting : settings)
+        saves.append(QStringLiteral("pg_catalog.set_config('morrow.%1', pg_catalog.current_setting('%1'), false)").arg(setting));
     return QStringLiteral("SELECT %1;\r\n"
                           "SET client_encoding = 'UTF8';\r\n"
                           "SET standard_conforming_strings = on;\r\n"
                           "SET check_function_bodies = false;\r\n"
-                          "SET client_min_messages = warning;\r\n\r\n")
-        .arg(saves.join(QStringLiteral(", ")));
+                          "SET client_min_messages = warning;\r\n%2\r\n")
+        .arg(saves.join(QStringLiteral(", ")),
+             settings.contains(QLatin1String("search_path")) ? QStringLiteral("SELECT pg_catalog.set_config('search_path', '', false);\r\n")
+                                                              : QString());
 }
 
 QString PostgresExportSchemaCreationLogic::scriptEpilogue() const
@@ -67,10 +85,9 @@ QString PostgresExportSchemaCreationLogic::scriptEpilogue() const
     // before (a value it set itself too, which RESET would lose).
     QStringList restores;
     QString resets;
-    for (const char* setting : schemaCreationSettings) {
-        restores.append(QStringLiteral("pg_catalog.set_config('%1', pg_catalog.current_setting('morrow.%1'), false)")
-                            .arg(QLatin1String(setting)));
-        resets += QStringLiteral("RESET morrow.%1;\r\n").arg(QLatin1String(setting));
+    for (const QLatin1String& setting : schemaCreationSettingsFor(m_dbc)) {
+        restores.append(QStringLiteral("pg_catalog.set_config('%1', pg_catalog.current_setting('morrow.%1'), false)").arg(setting));
+        resets += QStringLiteral("RESET morrow.%1;\r\n").arg(setting);
     }
     return QStringLiteral("SELECT %1;\r\n").arg(restores.join(QStringLiteral(", "))) + resets;
 }

@@ -67,11 +67,15 @@ namespace {
 // A table whose policies hide rows from the role fails to be read, as in
 // the dump tool, rather than being copied in part. The catalogue reads and
 // the rows' scans gain nothing from compiled plans, whose compiling costs
-// more than such a read (on servers that have both settings).
+// more than such a read (on servers that have both settings). With an empty
+// search path, every name the server's catalogue functions write (types,
+// sequences in defaults, functions in checks, collations) carries its
+// schema, as the script, which empties the loader's, needs.
 const QString& snapshotSettings()
 {
-    static const QString statement = QStringLiteral("SELECT pg_catalog.set_config(name, 'off', true) FROM pg_catalog.pg_settings "
-                                                    "WHERE name IN ('row_security', 'jit')");
+    static const QString statement =
+        QStringLiteral("SELECT pg_catalog.set_config(name, CASE name WHEN 'search_path' THEN '' ELSE 'off' END, true) FROM "
+                       "pg_catalog.pg_settings WHERE name IN ('row_security', 'jit', 'search_path')");
     return statement;
 }
 
@@ -175,8 +179,7 @@ struct PostgresExportSnapshot::SideLoads {
         }
         // A copy that stopped part-way ends its tables' loads at once.
         if (loading)
-            for (int pair = 0; pair < targets.count(); ++pair)
-                targets.at(pair)->cancelCurrentQuery(nullptr);
+            targets.cancelCurrentQueries();
         for (std::thread& worker : workers)
             worker.join();
     }

@@ -81,6 +81,10 @@ public:
     // The views the run writes as comments, read once in the snapshot (which
     // gives every later view the same answer).
     QList<PostgresExportViewLogic::LeftOut> leftOutViews(const std::shared_ptr<MorrowDBC>& dbc, QBError* error);
+    // The run's large objects are written once, after the rows of the first
+    // table that refers to them.
+    bool largeObjectsWritten() const { return m_largeObjectsWritten; }
+    void setLargeObjectsWritten() { m_largeObjectsWritten = true; }
     // The rows for one table of a catalogue query over every table of the
     // database, read once a run in the snapshot (one query in place of one a
     // table): the query's first two columns name the table (schema, name),
@@ -137,6 +141,7 @@ private:
     QHash<QString, TableCursorRows> m_tableCursorRows;
     QSet<QPair<QString, QString>> m_objectsAsked;
     bool m_copiesStraight = false;
+    bool m_largeObjectsWritten = false;
     // By the target's COPY, as the script's loader hands it back.
     QHash<QString, StraightCopy> m_straightCopies;
     QString m_exportedSnapshot;

@@ -1,4 +1,5 @@
 #include "Export/PostgresExportTableLogic.h"
+#include "Export/PostgresExportLargeObjects.h"
 #include "Export/PostgresExportSequenceLogic.h"
 #include "Export/PostgresExportSnapshot.h"
 
@@ -13,6 +14,7 @@
 #include <MorrowCore/Client/MorrowMemoryResultSet.h>
 #include <MorrowCore/Escaping/SQLEscaper.h>
 #include <MorrowCore/Export/MorrowExportObjectSettings.h>
+#include <MorrowCore/Export/MorrowExportScriptWriter.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Logging/QBLogHelper.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
@@ -108,9 +110,18 @@ QString PostgresExportTableLogic::createStatement(QStringList& postScriptStateme
         QBSetError(error, securityError);
         return create;
     }
-    if (partitions.isEmpty())
-        return create;
-    return create + QStringLiteral("\r\n\r\n") + partitions.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    // The columns' storage, compression and statistics targets, set on the
+    // table and its partitions once they are made.
+    QBError settingsError;
+    const QString settings = columnSettingStatements(&settingsError);
+    if (!settingsError.isNull())
+        QBSetError(error, settingsError);
+    QString text = create;
+    if (!partitions.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + partitions.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    if (!settings.isEmpty())
+        text += QStringLiteral("\r\n") + settings;
+    return text;
 }
 
 bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter::Encoding encoding,
@@ -124,7 +135,22 @@ bool PostgresExportTableLogic::doExport(QIODevice* fileHandle, QStringConverter:
     if (snapshot && details && !details->isRedshift() && m_exportSettings->includeInserts() && coveredByRunReads())
         m_rowColumns = snapshot->tableCatalogueRows(QStringLiteral("Export_AllRowColumns"), m_tablePath);
     m_straightTarget.clear();
-    const bool exported = MorrowExportTableLogic::doExport(fileHandle, encoding, postScriptStatements, error);
+    bool exported = MorrowExportTableLogic::doExport(fileHandle, encoding, postScriptStatements, error);
+    // The large objects the rows refer to follow them, once a run.
+    if (exported && snapshot && !snapshot->largeObjectsWritten() && details && !details->isRedshift()
+        && m_exportSettings->includeInserts()) {
+        QBError objectsError;
+        if (PostgresExportLargeObjects::tableRefersToThem(*snapshot, m_tablePath, &objectsError)) {
+            snapshot->setLargeObjectsWritten();
+            MorrowExportScriptWriter out(fileHandle, encoding, QStringLiteral("PostgresExportTableLogic"));
+            PostgresExportLargeObjects::write(m_dbc, out, &objectsError);
+            out.failed(&objectsError);
+        }
+        if (!objectsError.isNull()) {
+            QBSetError(error, objectsError);
+            exported = false;
+        }
+    }
     // What follows every table may need this one's rows, keys and indexes.
     if (snapshot && !m_straightTarget.isEmpty())
         snapshot->waitBeforePostScript(postScriptStatements);
@@ -232,8 +258,21 @@ QString PostgresExportTableLogic::afterRowsStatements(QBError* error)
 
 QString PostgresExportTableLogic::rowSecurityStatements(QBError* error) const
 {
+    return tableStatements(QStringLiteral("Export_RowSecurity"), QStringLiteral("Export_AllRowSecurity"),
+                           QStringLiteral("row-level security"), error);
+}
+
+QString PostgresExportTableLogic::columnSettingStatements(QBError* error) const
+{
+    return tableStatements(QStringLiteral("Export_ColumnSettings"), QStringLiteral("Export_AllColumnSettings"),
+                           QStringLiteral("column settings"), error);
+}
+
+QString PostgresExportTableLogic::tableStatements(const QString& queryTitle, const QString& allTablesQueryTitle,
+                                                  const QString& what, QBError* error) const
+{
     const auto sql = MorrowNamedQuery::filledQuery(
-        m_dbc, QStringLiteral("Export_RowSecurity"),
+        m_dbc, queryTitle,
         {{QStringLiteral("ESCAPED_TABLE_PATH_TEXT"),
           MorrowQueryTemplateValue::literal(PostgresScript::escaper(m_dbc)->escapeObjectPath(m_tablePath))}},
         error);
@@ -241,7 +280,7 @@ QString PostgresExportTableLogic::rowSecurityStatements(QBError* error) const
         return QString();
     QStringList statements;
     QBError readError;
-    if (const auto rows = runTableRows(QStringLiteral("Export_AllRowSecurity"), &readError)) {
+    if (const auto rows = runTableRows(allTablesQueryTitle, &readError)) {
         for (const QStringList& row : *rows)
             statements.append(row.value(0));
     } else if (readError.isNull()) {
@@ -251,12 +290,12 @@ QString PostgresExportTableLogic::rowSecurityStatements(QBError* error) const
                 while (rows && rows->next(blockError))
                     statements.append(rows->stringForColumnIndex(0).value_or(QString()));
             },
-            QStringLiteral("PostgresExportTableLogic:rowSecurity"), m_dbc, &readError);
+            QStringLiteral("PostgresExportTableLogic:") + queryTitle, m_dbc, &readError);
     }
     if (!readError.isNull()) {
         QBSetError(error, readError);
-        return QStringLiteral("-- The row-level security of %1 could not be read. Error: %2\r\n")
-            .arg(SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(readError.localizedDescription()));
+        return QStringLiteral("-- The %1 of %2 could not be read. Error: %3\r\n")
+            .arg(what, SQLEscaper::commentText(m_tablePath.join(u'.')), SQLEscaper::commentText(readError.localizedDescription()));
     }
     return statements.isEmpty() ? QString() : statements.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
 }

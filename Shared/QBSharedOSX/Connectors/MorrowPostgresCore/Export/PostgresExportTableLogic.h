@@ -48,6 +48,16 @@ private:
     // loading role's inserts pass, and after every table a policy may read.
     // A failed read is the comment naming it, with the error.
     QString rowSecurityStatements(QBError* error) const;
+    // The storage, compression and statistics targets its columns (and its
+    // partitions') were given, for the CREATE's text; the comment naming a
+    // failed read, with the error.
+    QString columnSettingStatements(QBError* error) const;
+    // The statements of the table's row of a catalogue query (queryTitle, of
+    // the table's escaped path; allTablesQueryTitle over every table, read
+    // once a run where the run has its snapshot), one a line; a failed read
+    // is the comment naming what (its kind), with the error.
+    QString tableStatements(const QString& queryTitle, const QString& allTablesQueryTitle, const QString& what,
+                            QBError* error) const;
     // The table's own rows, without those of the tables that inherit from it.
     static QString rowsSource(const QString& escapedPath);
     // The table's rows of a catalogue query over every table, read once a

@@ -4,6 +4,7 @@
 #include "Scripts/PostgresScriptSupport.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
+#include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <QBCore/Concurrency/QBPowerManagementHelper.h>
@@ -13,10 +14,12 @@
 #include <QBCore/Platform/QBNull.h>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <sqlite3.h>
@@ -99,6 +102,22 @@ QString sqliteDecimalKey(const QString& text)
     return sign + mantissa + u'e' + QString::number(exponent);
 }
 
+// Runs read on the client with row security off, as the object export and
+// the dump tool read: a table whose policies would hide rows from the role
+// is refused by the server, in its own words, rather than copied in part.
+// In a read-only transaction of its own, so the pooled session goes back
+// as it came.
+void sqliteReadWholeTables(MorrowDatabaseClient& client, QBError* error, const std::function<void()>& read)
+{
+    if (!client.executeNonQuery(QStringLiteral("BEGIN READ ONLY"), error))
+        return;
+    if (client.executeNonQuery(QStringLiteral("SELECT pg_catalog.set_config(name, 'off', true) FROM pg_catalog.pg_settings "
+                                              "WHERE name = 'row_security'"),
+                               error))
+        read();
+    client.executeNonQuery(error->isNull() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"), nullptr);
+}
+
 } // namespace
 
 PostgresSQLiteExporter::NumericBinding PostgresSQLiteExporter::numericBinding(const QString& decimalText, qint64* integer)
@@ -133,7 +152,8 @@ QString PostgresSQLiteExporter::limitations()
                           "foreign keys, unique and check constraints, indexes, defaults, sequences, views, functions, "
                           "triggers and comments. A numeric column holding a value wider than SQLite's numbers keep (over "
                           "15 digits) holds all its values as text, which compare and sort as text, not as numbers: the "
-                          "export names each such column when it is done. Times with a time zone are written in UTC.");
+                          "export names each such column when it is done. Times with a time zone are written in UTC. Large "
+                          "objects are not in the file: a column of type oid keeps each object's number, not its bytes.");
 }
 
 QString PostgresSQLiteExporter::textColumnsNotice(const QStringList& columns)
@@ -233,19 +253,23 @@ quint64 PostgresSQLiteExporter::calculateRowCounts(const QList<PostgresSchemaAnd
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             total = 0;
-            for (const PostgresSchemaAndTable& table : tables) {
-                QBError countError;
-                const auto rows = PostgresScript::run(
-                    *client,
-                    QStringLiteral("SELECT COUNT(*) FROM %1%2.%3")
-                        .arg(table.partitioned ? QString() : QStringLiteral("ONLY "), escaper->escapeObject(table.schemaName),
-                             escaper->escapeObject(table.tableName)),
-                    &countError);
-                while (rows && rows->next(&countError))
-                    total += rows->numberForColumnIndex(0).toULongLong();
-                if (!countError.isNull())
-                    QBSetError(blockError, countError);
-            }
+            sqliteReadWholeTables(*client, blockError, [&] {
+                for (const PostgresSchemaAndTable& table : tables) {
+                    QBError countError;
+                    const auto rows = PostgresScript::run(
+                        *client,
+                        QStringLiteral("SELECT COUNT(*) FROM %1%2.%3")
+                            .arg(table.partitioned ? QString() : QStringLiteral("ONLY "), escaper->escapeObject(table.schemaName),
+                                 escaper->escapeObject(table.tableName)),
+                        &countError);
+                    while (rows && rows->next(&countError))
+                        total += rows->numberForColumnIndex(0).toULongLong();
+                    if (!countError.isNull()) {
+                        QBSetError(blockError, countError);
+                        break;
+                    }
+                }
+            });
         },
         QStringLiteral("PostgresSQLiteExporter:calculateRowCounts"), m_dbc, &runError);
     QBSetError(error, runError);
@@ -320,84 +344,131 @@ bool PostgresSQLiteExporter::exportTable(const PostgresSchemaAndTable& table, bo
     // compare its numbers with one another and put every text above them.
     std::vector<char> textBound(size_t(table.columns.size()), 0);
     std::vector<char> numberBound(size_t(table.columns.size()), 0);
+    // A column that may be made all text keeps, beside the file's table, the
+    // server's text of each value it took as a number where SQLite's own
+    // text of that number differs (100.50 is 100.5 to SQLite, 0.0000001
+    // 1.0e-07), so the text column holds every value as the server wrote it.
+    const bool keepsTexts = std::any_of(table.columns.cbegin(), table.columns.cend(), [](const PostgresColumn& column) {
+        return column.valueKind == QLatin1String("wide numeric");
+    });
+    sqlite3_stmt* keepText = nullptr;
+    const auto finalizeKeepText = qScopeGuard([&] { sqlite3_finalize(keepText); });
+    if (keepsTexts
+        && (sqlite3_exec(m_sqliteHandle,
+                         "CREATE TEMP TABLE IF NOT EXISTS morrow_numeric_text (col INTEGER, rid INTEGER, value TEXT, "
+                         "PRIMARY KEY (col, rid)) WITHOUT ROWID; DELETE FROM temp.morrow_numeric_text",
+                         nullptr, nullptr, nullptr)
+                != SQLITE_OK
+            || sqlite3_prepare_v2(m_sqliteHandle, "INSERT INTO temp.morrow_numeric_text VALUES (?1, ?2, ?3)", -1, &keepText,
+                                  nullptr)
+                   != SQLITE_OK)) {
+        QBSetError(error, sqliteError());
+        sqlite3_finalize(statement);
+        return false;
+    }
+    // The texts of the row being bound, kept once it is in (by its rowid).
+    QList<QPair<int, QByteArray>> rowTexts;
     MorrowDatabaseConnectionPool::executeQuery(
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
-            const auto rows = PostgresScript::run(*client, select, blockError);
-            if (!rows)
-                return;
-            const QVariantList types = rows->columnTypes();
-            const int columnCount = int(table.columns.size());
-            QByteArray text;
-            while (rows->next(blockError)) {
-                bool bound = true;
-                for (int column = 0; column < columnCount && bound; ++column) {
-                    const QVariant value = rows->objectForColumnIndex(quint64(column));
-                    const int parameter = column + 1;
-                    int result = SQLITE_OK;
-                    if (!value.isValid() || isQBNull(value)) {
-                        result = sqlite3_bind_null(statement, parameter);
-                    } else if (types.value(column).toLongLong() == booleanTypeId) {
-                        // SQLite keeps truth as 1 and 0.
-                        const QString truth = value.toString();
-                        const bool isTrue = value.metaType().id() == QMetaType::Bool
-                                                ? value.toBool()
-                                                : truth.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0
-                                                      || truth.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-                        result = sqlite3_bind_int64(statement, parameter, isTrue ? 1 : 0);
-                    } else if (value.metaType().id() == QMetaType::LongLong) {
-                        result = sqlite3_bind_int64(statement, parameter, value.toLongLong());
-                    } else if (value.metaType() == QMetaType::fromType<QBDecimal>()) {
-                        // A number where SQLite keeps every digit of it, so it compares
-                        // and sorts as one; the decimal text where it would not.
-                        const QString decimal = QBVariant::numberText(value).value_or(QString());
-                        qint64 whole = 0;
-                        switch (numericBinding(decimal, &whole)) {
-                        case NumericBinding::Integer:
-                            numberBound[size_t(column)] = 1;
-                            result = sqlite3_bind_int64(statement, parameter, whole);
-                            break;
-                        case NumericBinding::Real:
-                            numberBound[size_t(column)] = 1;
-                            result = sqlite3_bind_double(statement, parameter, decimal.trimmed().toDouble());
-                            break;
-                        case NumericBinding::Text:
-                            textBound[size_t(column)] = 1;
-                            text = decimal.toUtf8();
+            sqliteReadWholeTables(*client, blockError, [&] {
+                const auto rows = PostgresScript::run(*client, select, blockError);
+                if (!rows)
+                    return;
+                const QVariantList types = rows->columnTypes();
+                const int columnCount = int(table.columns.size());
+                QByteArray text;
+                while (rows->next(blockError)) {
+                    bool bound = true;
+                    for (int column = 0; column < columnCount && bound; ++column) {
+                        const QVariant value = rows->objectForColumnIndex(quint64(column));
+                        const int parameter = column + 1;
+                        int result = SQLITE_OK;
+                        if (!value.isValid() || isQBNull(value)) {
+                            result = sqlite3_bind_null(statement, parameter);
+                        } else if (types.value(column).toLongLong() == booleanTypeId) {
+                            // SQLite keeps truth as 1 and 0.
+                            const QString truth = value.toString();
+                            const bool isTrue = value.metaType().id() == QMetaType::Bool
+                                                    ? value.toBool()
+                                                    : truth.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0
+                                                          || truth.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+                            result = sqlite3_bind_int64(statement, parameter, isTrue ? 1 : 0);
+                        } else if (value.metaType().id() == QMetaType::LongLong) {
+                            result = sqlite3_bind_int64(statement, parameter, value.toLongLong());
+                        } else if (value.metaType() == QMetaType::fromType<QBDecimal>()) {
+                            // A number where SQLite keeps every digit of it, so it compares
+                            // and sorts as one; the decimal text where it would not.
+                            const QString decimal = QBVariant::numberText(value).value_or(QString());
+                            const bool wide = table.columns.at(column).valueKind == QLatin1String("wide numeric");
+                            qint64 whole = 0;
+                            switch (numericBinding(decimal, &whole)) {
+                            case NumericBinding::Integer:
+                                numberBound[size_t(column)] = 1;
+                                result = sqlite3_bind_int64(statement, parameter, whole);
+                                if (wide && decimal != QString::number(whole))
+                                    rowTexts.append({column, decimal.toUtf8()});
+                                break;
+                            case NumericBinding::Real:
+                                numberBound[size_t(column)] = 1;
+                                result = sqlite3_bind_double(statement, parameter, decimal.trimmed().toDouble());
+                                if (wide)
+                                    rowTexts.append({column, decimal.toUtf8()});
+                                break;
+                            case NumericBinding::Text:
+                                textBound[size_t(column)] = 1;
+                                text = decimal.toUtf8();
+                                result = sqlite3_bind_text(statement, parameter, text.constData(), int(text.size()),
+                                                           SQLITE_TRANSIENT);
+                                break;
+                            }
+                        } else if (types.value(column).toLongLong() == byteaTypeId
+                                   && value.toString().startsWith(QLatin1String("\\x"))) {
+                            // bytea arrives as its hex text: the file gets the bytes.
+                            const QByteArray bytes = QByteArray::fromHex(value.toString().mid(2).toLatin1());
+                            result = sqlite3_bind_blob64(statement, parameter, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                                         SQLITE_TRANSIENT);
+                        } else if (value.metaType().id() == QMetaType::Double) {
+                            result = sqlite3_bind_double(statement, parameter, value.toDouble());
+                        } else if (value.metaType().id() == QMetaType::QString) {
+                            text = value.toString().toUtf8();
                             result = sqlite3_bind_text(statement, parameter, text.constData(), int(text.size()),
                                                        SQLITE_TRANSIENT);
-                            break;
+                        } else {
+                            QBLog(QStringLiteral("Unknown"));
                         }
-                    } else if (types.value(column).toLongLong() == byteaTypeId
-                               && value.toString().startsWith(QLatin1String("\\x"))) {
-                        // bytea arrives as its hex text: the file gets the bytes.
-                        const QByteArray bytes = QByteArray::fromHex(value.toString().mid(2).toLatin1());
-                        result = sqlite3_bind_blob64(statement, parameter, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                                     SQLITE_TRANSIENT);
-                    } else if (value.metaType().id() == QMetaType::Double) {
-                        result = sqlite3_bind_double(statement, parameter, value.toDouble());
-                    } else if (value.metaType().id() == QMetaType::QString) {
-                        text = value.toString().toUtf8();
-                        result = sqlite3_bind_text(statement, parameter, text.constData(), int(text.size()),
-                                                   SQLITE_TRANSIENT);
-                    } else {
-                        QBLog(QStringLiteral("Unknown"));
+                        if (result != SQLITE_OK) {
+                            rowError = sqliteError();
+                            bound = false;
+                        }
                     }
-                    if (result != SQLITE_OK) {
+                    if (sqlite3_step(statement) != SQLITE_DONE) {
                         rowError = sqliteError();
-                        bound = false;
+                        break;
                     }
+                    if (!rowTexts.isEmpty()) {
+                        const sqlite3_int64 rowid = sqlite3_last_insert_rowid(m_sqliteHandle);
+                        for (const auto& [column, kept] : std::as_const(rowTexts)) {
+                            sqlite3_bind_int(keepText, 1, column);
+                            sqlite3_bind_int64(keepText, 2, rowid);
+                            sqlite3_bind_text(keepText, 3, kept.constData(), int(kept.size()), SQLITE_STATIC);
+                            const int stepped = sqlite3_step(keepText);
+                            sqlite3_reset(keepText);
+                            if (stepped != SQLITE_DONE) {
+                                rowError = sqliteError();
+                                bound = false;
+                                break;
+                            }
+                        }
+                        rowTexts.clear();
+                    }
+                    sqlite3_clear_bindings(statement);
+                    sqlite3_reset(statement);
+                    if (!bound)
+                        break;
+                    if (progressBlock)
+                        progressBlock(1, QString());
                 }
-                if (sqlite3_step(statement) != SQLITE_DONE) {
-                    rowError = sqliteError();
-                    break;
-                }
-                sqlite3_clear_bindings(statement);
-                sqlite3_reset(statement);
-                if (!bound)
-                    break;
-                if (progressBlock)
-                    progressBlock(1, QString());
-            }
+            });
         },
         QStringLiteral("PostgresSQLiteExporter:exportTable..."), m_dbc, &queryError);
     sqlite3_finalize(statement);
@@ -411,10 +482,15 @@ bool PostgresSQLiteExporter::exportTable(const PostgresSchemaAndTable& table, bo
         if (!textBound[size_t(column)])
             continue;
         const QString name = quoteSQLiteName(table.columns.at(column).columnName);
-        // A number SQLite gives back as text keeps its value: it was bound
-        // only where SQLite holds every digit of it.
-        const QByteArray asText = QStringLiteral("UPDATE %1 SET %2 = CAST(%2 AS TEXT) WHERE typeof(%2) IN ('integer', 'real')")
-                                      .arg(quoteSQLiteName(tableName), name)
+        // Each number becomes the server's text of it: the one kept where
+        // SQLite would write it otherwise, SQLite's own (the same) elsewhere.
+        const QString ownText = QStringLiteral("CAST(%1 AS TEXT)").arg(name);
+        const QString serverText =
+            keepsTexts ? QStringLiteral("coalesce((SELECT n.value FROM temp.morrow_numeric_text n WHERE n.col = %1 AND n.rid = %2.rowid), %3)")
+                             .arg(QString::number(column), quoteSQLiteName(tableName), ownText)
+                       : ownText;
+        const QByteArray asText = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE typeof(%2) IN ('integer', 'real')")
+                                      .arg(quoteSQLiteName(tableName), name, serverText)
                                       .toUtf8();
         if (numberBound[size_t(column)] && sqlite3_exec(m_sqliteHandle, asText.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
             QBSetError(error, sqliteError());

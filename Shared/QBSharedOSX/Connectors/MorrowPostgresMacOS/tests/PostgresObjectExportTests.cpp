@@ -139,13 +139,16 @@ void postgresExportEverything(const PostgresTest::ScratchDatabase& source, const
 
 // Duplicate Database of the source, as the tree's item runs it, into a
 // database dropped when the object goes.
+// The source's details may be given (a session of other settings), and the
+// copy's name its own suffix.
 struct DuplicateRun {
     DuplicateRun(const PostgresTest::ScratchDatabase& source, PostgresDatabaseTreeContextHelper& helper,
-                 const PostgresExportDialogs& dialogs)
-        : name(source.name() + QStringLiteral("_dup")), server(source.name())
+                 const PostgresExportDialogs& dialogs, std::shared_ptr<PostgresDatabaseConnectionDetails> details = nullptr,
+                 const QString& suffix = QStringLiteral("_dup"))
+        : name(source.name() + suffix), server(source.name())
     {
         QSignalSpy finished(&helper, &QBDatabaseTreeContextHelper::backgroundActionFinished);
-        helper.performDuplicateDatabase(source.details(), name, true);
+        helper.performDuplicateDatabase(details ? details : source.details(), name, true);
         ended = finished.wait(60000);
         alert = dialogs.alerts.value(dialogs.alerts.size() - 1);
     }
@@ -422,7 +425,8 @@ QStringList carriedStatements(const QString& dump, const QStringList& leftOutVie
         const QString joined = lines.join(u' ');
         static const QStringList leftOut{QStringLiteral("SET "), QStringLiteral("SELECT pg_catalog.set_config"),
                                          QStringLiteral("CREATE FUNCTION"), QStringLiteral("CREATE AGGREGATE"),
-                                         QStringLiteral("CREATE TRIGGER")};
+                                         QStringLiteral("CREATE TRIGGER"), QStringLiteral("CREATE PUBLICATION"),
+                                         QStringLiteral("ALTER PUBLICATION"), QStringLiteral("CREATE EVENT TRIGGER")};
         if (joined.isEmpty() || std::any_of(leftOut.cbegin(), leftOut.cend(), [&](const QString& start) { return joined.startsWith(start); }))
             continue;
         if (std::any_of(leftOutViews.cbegin(), leftOutViews.cend(),
@@ -482,7 +486,7 @@ TEST(PostgresObjectExport, AWholeDatabaseComesBackWhole)
                              "aggregate total_of(integer)", "triggers"})
         EXPECT_TRUE(limitations.contains(QLatin1String(word))) << word << "\n" << limitations.toStdString();
     EXPECT_FALSE(limitations.contains(QLatin1String("a_on_b"))) << limitations.toStdString();
-    EXPECT_TRUE(script.contains(QLatin1String("-- The view public.on_doubled is left out: it needs view doubled")))
+    EXPECT_TRUE(script.contains(QLatin1String("-- The view public.on_doubled is left out: it needs view public.doubled")))
         << script.toStdString();
 
     const QList<QStringList> sessions{{}, {QStringLiteral("PGCLIENTENCODING=LATIN1"),
@@ -508,6 +512,14 @@ TEST(PostgresObjectExport, AWholeDatabaseComesBackWhole)
         EXPECT_TRUE(duplicate.alert.contains(QLatin1String(part))) << part << "\n" << duplicate.alert.toStdString();
     EXPECT_FALSE(duplicate.alert.contains(QLatin1String("comments"))) << duplicate.alert.toStdString();
     EXPECT_EQ(wholeDatabasePicture(duplicate.name).toStdString(), expected.toStdString());
+
+    // A session whose search path lacks public copies the same.
+    const std::shared_ptr<PostgresDatabaseConnectionDetails> elsewhere = source.details();
+    elsewhere->setConnectionSessionPreferences({{QStringLiteral("searchpath"), QStringLiteral("nowhere")}});
+    const DuplicateRun away(source, helper, dialogs, elsewhere, QStringLiteral("_away"));
+    ASSERT_TRUE(away.ended);
+    EXPECT_TRUE(away.alert.startsWith(QStringLiteral("Duplicate complete"))) << dialogs.alerts.join(u'\n').toStdString();
+    EXPECT_EQ(wholeDatabasePicture(away.name).toStdString(), expected.toStdString());
 }
 
 // Parents and children written while the export runs: the parent table is
@@ -566,9 +578,14 @@ namespace {
 // collation, storage parameters, an unlogged table, a serial of a table
 // whose name holds a quote, an enum label that spells the quote the
 // script's guards use, a range type and a collation of the database's own,
-// extensions no column uses (one in the system's schema), and a family of tables inheriting from two
+// extensions no column uses (one in the system's schema), a family of tables inheriting from two
 // parents, with checks, defaults and NOT NULL of their own on what they
-// inherit.
+// inherit, a composite type whose attribute has a collation that ignores
+// case, two large objects a table refers to, one larger than the piece the
+// script writes at a time, and a publication (with a column list and a row
+// filter) and an event trigger, which the script names, and columns' own
+// storage, compression and statistics targets, on a table of a schema whose
+// name needs quoting and on a partitioned table.
 const char* const declaredSchema = R"sql(
 CREATE EXTENSION citext;
 CREATE TYPE rating AS ENUM ('G', 'PG', '$morrow$; DROP TABLE rental; --');
@@ -615,6 +632,24 @@ INSERT INTO animal (id, name) VALUES (1, 'cat');
 INSERT INTO pet (id, owner) VALUES (2, 'ann');
 INSERT INTO puppy (id, name, owner, tag, age) VALUES (3, 'yip', 'bo', 'red', 2);
 INSERT INTO tagged VALUES ('blue');
+CREATE COLLATION ci (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
+CREATE TYPE addr AS (city text COLLATE ci, zip text);
+CREATE TABLE visit (id integer PRIMARY KEY, place addr);
+INSERT INTO visit VALUES (1, ROW('Köln', '50667')), (2, ROW('köln', NULL)), (3, ROW('Bonn', '53111'));
+CREATE SCHEMA "Sales Dept";
+CREATE TABLE "Sales Dept".ticket (id integer PRIMARY KEY, body text, note text, n integer);
+ALTER TABLE "Sales Dept".ticket ALTER COLUMN body SET STORAGE EXTERNAL, ALTER COLUMN note SET COMPRESSION pglz,
+  ALTER COLUMN n SET STATISTICS 500;
+INSERT INTO "Sales Dept".ticket VALUES (1, 'printer', 'jammed', 3);
+ALTER TABLE payment ALTER COLUMN rental SET STATISTICS 300;
+SET client_min_messages = error;
+CREATE PUBLICATION pub_orders FOR TABLE orders (id, email) WHERE (id > 100);
+CREATE FUNCTION note_ddl() RETURNS event_trigger LANGUAGE plpgsql AS $$BEGIN NULL; END$$;
+CREATE EVENT TRIGGER ddl_noted ON ddl_command_end EXECUTE FUNCTION note_ddl();
+RESET client_min_messages;
+CREATE TABLE attachment (id integer PRIMARY KEY, blob oid);
+INSERT INTO attachment VALUES (1, lo_from_bytea(0, '\x00ff0027'::bytea)),
+  (2, lo_from_bytea(0, convert_to(repeat('icon', 300000), 'UTF8')));
 )sql";
 
 // Row-level security forced on its owner, with a policy for the reader role
@@ -669,13 +704,25 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
         return QString(read + failure).trimmed().toStdString();
     };
     ASSERT_EQ(readerReads(source.name()), "75");
+    // The bytes of the large objects the rows name.
+    const auto largeObjects = [](const QString& database) {
+        QString failure;
+        const QString read = PostgresTest::psql(
+            database, {QStringLiteral("-c"), QStringLiteral("SELECT id, length(lo_get(blob)), md5(lo_get(blob)) FROM attachment ORDER BY id")},
+            &failure);
+        return QString(read + failure).trimmed().toStdString();
+    };
+    const std::string objects = largeObjects(source.name());
+    ASSERT_NE(objects.find("2|1200000|"), std::string::npos) << objects;
     const QString expected = wholeDatabasePicture(source.name());
     for (const char* part : {"INHERITS (public.pet, public.tagged)", "ENABLE ROW LEVEL SECURITY", "FORCE ROW LEVEL SECURITY",
                              "CREATE POLICY low_ids ON public.secret AS RESTRICTIVE", "CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public",
                              "CREATE EXTENSION IF NOT EXISTS unaccent WITH SCHEMA pg_catalog", "CONSTRAINT pk_orders PRIMARY KEY", "DEFERRABLE INITIALLY DEFERRED", "MATCH FULL", "NOT VALID",
                              "ALTER TABLE ONLY public.payment_2024 ADD CONSTRAINT payment_2024_rental_fkey", "payment_2024_rental_idx",
                              "COLLATE pg_catalog.\"C\"", "UNLOGGED", "fillfactor='70'", "CREATE EXTENSION IF NOT EXISTS citext",
-                             "setval('public.old_orders_id_seq', 120, true)", "setval('public.\"it''s_id_seq\"', 2, true)"})
+                             "setval('public.old_orders_id_seq', 120, true)", "setval('public.\"it''s_id_seq\"', 2, true)",
+                             "ONLY \"Sales Dept\".ticket ALTER COLUMN body SET STORAGE EXTERNAL", "ALTER COLUMN note SET COMPRESSION pglz",
+                             "ALTER COLUMN n SET STATISTICS 500", "ONLY public.payment_2025 ALTER COLUMN rental SET STATISTICS 300"})
         EXPECT_TRUE(expected.contains(QLatin1String(part))) << part << "\n" << expected.toStdString();
 
     QTemporaryDir folder;
@@ -684,6 +731,11 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
     QString limitations;
     ASSERT_NO_FATAL_FAILURE(postgresExportEverything(source, path, &script, &limitations));
     EXPECT_TRUE(script.contains(QLatin1String("OVERRIDING SYSTEM VALUE VALUES"))) << script.toStdString();
+    // What the list does not offer, the window names; and whose the objects are.
+    for (const char* part : {"These publications are not in the list and the script does not carry them: pub_orders.",
+                             "These event triggers are not in the list and the script does not carry them: ddl_noted.",
+                             "belongs to the role that loads it"})
+        EXPECT_TRUE(limitations.contains(QLatin1String(part))) << part << "\n" << limitations.toStdString();
 
     PostgresTest::ScratchDatabase copy(QStringLiteral("morrow_declared_copy"));
     for (int load = 1; load <= 2; ++load) {
@@ -692,8 +744,32 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
         ASSERT_TRUE(failure.isEmpty()) << "load " << load << ": " << failure.toStdString() << script.toStdString();
         EXPECT_EQ(wholeDatabasePicture(copy.name()).toStdString(), expected.toStdString()) << "load " << load;
         EXPECT_EQ(readerReads(copy.name()), "75") << "load " << load;
+        EXPECT_EQ(largeObjects(copy.name()), objects) << "load " << load;
+        EXPECT_EQ(copy.column(QStringLiteral("SELECT count(*) FROM visit WHERE (place).city = 'KÖLN'")), QStringList{QStringLiteral("2")});
         // Each table's own rows once, whoever inherits them.
         EXPECT_EQ(copy.column(QStringLiteral("SELECT count(*) FROM animal")), QStringList{QStringLiteral("3")});
+    }
+    // Loaded where the loader's search path lacks public, or finds first a
+    // schema holding a type and a domain of the same names as the script's:
+    // the script names every object by its schema, so nothing binds to the
+    // other schema (whose objects then go without CASCADE) and the copy is the same.
+    for (const char* searchPath : {"nowhere", "tenant,public"}) {
+        PostgresTest::ScratchDatabase tenantCopy(QStringLiteral("morrow_declared_tenant"));
+        ASSERT_EQ(tenantCopy.exec(QStringLiteral("CREATE SCHEMA tenant; CREATE TYPE tenant.rating AS ENUM ('PG', 'G'); "
+                                                 "CREATE DOMAIN tenant.film_year AS integer CHECK (VALUE < 0); "
+                                                 "CREATE COLLATION tenant.german (provider = icu, locale = 'und')"))
+                      .toStdString(),
+                  "");
+        QString failure;
+        PostgresTest::psql(tenantCopy.name(), {QStringLiteral("-f"), path}, &failure,
+                           {QStringLiteral("PGOPTIONS=-c search_path=%1").arg(QLatin1String(searchPath))});
+        ASSERT_TRUE(failure.isEmpty()) << searchPath << ": " << failure.toStdString();
+        EXPECT_EQ(tenantCopy.exec(QStringLiteral("DROP TYPE tenant.rating; DROP DOMAIN tenant.film_year; "
+                                                 "DROP COLLATION tenant.german; DROP SCHEMA tenant"))
+                      .toStdString(),
+                  "")
+            << searchPath;
+        EXPECT_EQ(wholeDatabasePicture(tenantCopy.name()).toStdString(), expected.toStdString()) << searchPath;
     }
     // A third load in a session of other settings: after it, every setting
     // the script made is the session's own again.
@@ -702,13 +778,15 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
         PostgresTest::psql(copy.name(),
                            {QStringLiteral("-f"), path, QStringLiteral("-c"), QStringLiteral("SHOW client_encoding"), QStringLiteral("-c"),
                             QStringLiteral("SHOW standard_conforming_strings"), QStringLiteral("-c"), QStringLiteral("SHOW check_function_bodies"),
-                            QStringLiteral("-c"), QStringLiteral("SHOW client_min_messages")},
+                            QStringLiteral("-c"), QStringLiteral("SHOW client_min_messages"), QStringLiteral("-c"),
+                            QStringLiteral("SHOW search_path")},
                            &failure,
                            {QStringLiteral("PGCLIENTENCODING=LATIN1"),
-                            QStringLiteral("PGOPTIONS=-c standard_conforming_strings=off -c client_min_messages=notice")})
+                            QStringLiteral("PGOPTIONS=-c standard_conforming_strings=off -c client_min_messages=notice "
+                                           "-c search_path=tenant,public")})
             .split(u'\n', Qt::SkipEmptyParts);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    EXPECT_EQ(shown.mid(shown.size() - 4).join(u' ').toStdString(), "LATIN1 off on notice");
+    EXPECT_EQ(shown.mid(shown.size() - 5).join(u'|').toStdString(), "LATIN1|off|on|notice|tenant,public");
     // A value the session set itself, away from its default, is the one it gets back.
     const QStringList own = PostgresTest::psql(copy.name(),
                                                {QStringLiteral("-c"), QStringLiteral("SET standard_conforming_strings = on"), QStringLiteral("-f"),
@@ -735,7 +813,13 @@ TEST(PostgresObjectExport, WhatTheSourceDeclaredComesBackAndTheScriptLoadsTwice)
     EXPECT_TRUE(duplicate.alert.startsWith(QStringLiteral("Duplicate complete"))) << dialogs.alerts.join(u'\n').toStdString();
     EXPECT_EQ(wholeDatabasePicture(duplicate.name).toStdString(), expected.toStdString());
     EXPECT_FALSE(duplicate.alert.contains(QLatin1String("policy"))) << duplicate.alert.toStdString();
+    // The objects it left out, each named; not the range's constructors, which the server made in the copy too.
+    for (const char* part : {"publication pub_orders", "event trigger ddl_noted", "function public.note_ddl()"})
+        EXPECT_TRUE(duplicate.alert.contains(QLatin1String(part))) << part << "\n" << duplicate.alert.toStdString();
+    for (const char* part : {"floatrange(", "floatmultirange("})
+        EXPECT_FALSE(duplicate.alert.contains(QLatin1String(part))) << part << "\n" << duplicate.alert.toStdString();
     EXPECT_EQ(readerReads(duplicate.name), "75");
+    EXPECT_EQ(largeObjects(duplicate.name), objects);
 }
 
 // A role the server allows one session, as hosted plans and poolers set,

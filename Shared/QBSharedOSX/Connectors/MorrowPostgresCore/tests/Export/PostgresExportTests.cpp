@@ -13,12 +13,14 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Export/MorrowExportObjectSettings.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
 #include <QBCore/Platform/QBError.h>
 
 #include <QBuffer>
 #include <QStringDecoder>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -180,8 +182,9 @@ TEST(PostgresSQLiteExport, CopiesEveryTableIntoAFile)
     EXPECT_EQ(sqlite(path, QStringLiteral("SELECT big, typeof(big), bits, typeof(bits), vary, yes, typeof(yes), ratio, "
                                           "typeof(ratio), code, typeof(code), doc, typeof(doc), tiny FROM kinds ORDER BY yes DESC")),
               QStringLiteral("123456789012345678901234567890.0123456789|text|0101|text|001|1|integer|0.5|real|007|text|123|text|7\n"
-                             "-0.5|text|1000|text||0|integer|-2.0|real|1e3|text|[1]|text|"));
-    // The wide numeric is text in every row, as one value of it had to be.
+                             "-0.5000000000|text|1000|text||0|integer|-2.0|real|1e3|text|[1]|text|"));
+    // The wide numeric is text in every row, as one value of it had to be,
+    // each as the server writes it.
     EXPECT_EQ(kinds.textColumns(), QStringList{QStringLiteral("kinds.big")});
 
     // Two schemas: every table is named schema_table.
@@ -265,9 +268,9 @@ TEST(PostgresSQLiteExport, TheFileAnswersQueriesAsTheServerDoes)
          "SELECT group_concat(id, ',') FROM (SELECT id FROM payment ORDER BY fits)"},
         {"SELECT count(*)::text FROM payment WHERE fits > 1000", "SELECT count(*) FROM payment WHERE fits > 1000"},
         {"SELECT max(fits)::text FROM payment", "SELECT max(fits) FROM payment"},
-        {"SELECT string_agg(trim_scale(exact)::text, '|' ORDER BY id) FROM payment",
+        {"SELECT string_agg(exact::text, '|' ORDER BY id) FROM payment",
          "SELECT group_concat(CAST(exact AS TEXT), '|') FROM (SELECT exact FROM payment ORDER BY id)"},
-        {"SELECT string_agg(trim_scale(plain)::text, '|' ORDER BY id) FROM payment",
+        {"SELECT string_agg(plain::text, '|' ORDER BY id) FROM payment",
          "SELECT group_concat(CAST(plain AS TEXT), '|') FROM (SELECT plain FROM payment ORDER BY id)"},
         {"SELECT string_agg(to_char(paid AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS'), '|' ORDER BY id) FROM payment WHERE isfinite(paid)",
          "SELECT group_concat(datetime(paid), '|') FROM (SELECT paid FROM payment WHERE datetime(paid) IS NOT NULL ORDER BY id)"},
@@ -294,6 +297,76 @@ TEST(PostgresSQLiteExport, TheFileAnswersQueriesAsTheServerDoes)
     EXPECT_EQ(sqlite(path, QStringLiteral("SELECT paid FROM payment WHERE id IN (1, 4, 5) ORDER BY id")),
               QStringLiteral("2024-03-01 07:00:00Z\ninfinity\n2025-06-30 23:00:00.123456Z"));
     EXPECT_TRUE(PostgresSQLiteExporter::limitations().contains(QLatin1String("foreign keys")));
+}
+
+// A numeric column the file keeps as text holds each value as the server
+// writes it, also those that went in as numbers before a wider one came.
+TEST(PostgresSQLiteExport, ANumericColumnKeptAsTextHoldsTheServersDigits)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase database(QStringLiteral("morrow_sqlite_digits"));
+    ASSERT_EQ(database.exec(QStringLiteral(
+                  "CREATE TABLE reading (id integer PRIMARY KEY, v numeric, scaled numeric(40,10)); "
+                  "INSERT INTO reading VALUES (1, 0.0000001, 1), (2, 100000000000000000000, 2.5), (3, 100.50, 0.0000001), "
+                  "(4, 3.000, 12345678901234567890.0123456789), (5, 7, NULL), (6, NULL, 0), (7, 'NaN', -0.5), "
+                  "(8, 123456789012345678901234567890, 100), (9, -0.5e-3, 1e20)"))
+                  .toStdString(),
+              "");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("digits.sqlite"));
+    PostgresSQLiteExporter exporter(path, database.details());
+    const auto failure = exporter.exportWithProgressBlock(nullptr);
+    ASSERT_FALSE(failure.has_value()) << failure->localizedDescription().toStdString();
+    ASSERT_EQ(exporter.textColumns(), (QStringList{QStringLiteral("reading.v"), QStringLiteral("reading.scaled")}));
+    for (const char* column : {"v", "scaled"}) {
+        const QStringList server = database.column(
+            QStringLiteral("SELECT string_agg(coalesce(%1::text, 'NULL'), '|' ORDER BY id) FROM reading").arg(QLatin1String(column)));
+        ASSERT_EQ(server.size(), 1);
+        EXPECT_EQ(sqlite(path, QStringLiteral("SELECT group_concat(coalesce(%1, 'NULL'), '|') FROM (SELECT %1 FROM reading ORDER BY id)")
+                                   .arg(QLatin1String(column)))
+                      .toStdString(),
+                  server.first().toStdString());
+        EXPECT_EQ(sqlite(path, QStringLiteral("SELECT count(*) FROM reading WHERE typeof(%1) NOT IN ('text', 'null')").arg(QLatin1String(column))),
+                  QStringLiteral("0"));
+    }
+}
+
+// A role whose policies hide rows gets no file of the rows it sees passed
+// off as the table: the server refuses the read, in its own words.
+TEST(PostgresSQLiteExport, RowsAPolicyHidesStopTheExportWithTheServersMessage)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    ScratchDatabase database(QStringLiteral("morrow_sqlite_policy"));
+    const QString role = database.name() + QStringLiteral("_tenant");
+    ASSERT_EQ(database.exec(QStringLiteral(
+                  "CREATE ROLE \"%1\" LOGIN; "
+                  "CREATE TABLE open_rows (id integer PRIMARY KEY); INSERT INTO open_rows SELECT generate_series(1, 5); "
+                  "CREATE TABLE secret (id integer PRIMARY KEY, owner text); "
+                  "INSERT INTO secret SELECT i, CASE WHEN i <= 10 THEN '%1' ELSE 'someone' END FROM generate_series(1, 30) AS i; "
+                  "ALTER TABLE secret ENABLE ROW LEVEL SECURITY; "
+                  "CREATE POLICY mine ON secret USING (owner = current_user); "
+                  "GRANT SELECT ON open_rows, secret TO \"%1\";")
+                                .arg(role))
+                  .toStdString(),
+              "");
+    const auto dropRole = qScopeGuard([&] {
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+        database.exec(QStringLiteral("DROP OWNED BY \"%1\"; DROP ROLE \"%1\"").arg(role));
+    });
+    const std::shared_ptr<PostgresDatabaseConnectionDetails> tenant = database.details();
+    tenant->setUsername(role);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("policy.sqlite"));
+    PostgresSQLiteExporter exporter(path, tenant);
+    const auto failure = exporter.exportWithProgressBlock(nullptr);
+    ASSERT_TRUE(failure.has_value()) << sqlite(path, QStringLiteral("SELECT count(*) FROM secret")).toStdString();
+    EXPECT_TRUE(failure->localizedDescription().contains(QLatin1String("row-level security")))
+        << failure->localizedDescription().toStdString();
+    // The owner, whom no policy limits, gets every row.
+    PostgresSQLiteExporter owner(path, database.details());
+    const auto ownerFailure = owner.exportWithProgressBlock(nullptr);
+    ASSERT_FALSE(ownerFailure.has_value()) << ownerFailure->localizedDescription().toStdString();
+    EXPECT_EQ(sqlite(path, QStringLiteral("SELECT count(*) FROM secret")), QStringLiteral("30"));
 }
 
 TEST(PostgresSQLiteExport, NumbersGoInAsNumbersOnlyWhereSQLiteKeepsTheirDigits)
@@ -407,7 +480,7 @@ TEST(PostgresExportSnapshot, AFailedReadLeavesTheSnapshotToTheNext)
     EXPECT_FALSE(failed.isNull());
     for (int read = 0; read < 2; ++read) {
         QBError readError;
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM t"), &readError).toStdString(), "1");
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM public.t"), &readError).toStdString(), "1");
         EXPECT_TRUE(readError.isNull()) << readError.localizedDescription().toStdString();
     }
 }
@@ -438,6 +511,10 @@ INSERT INTO "odd ""schema"""."Mixed Case" VALUES (1, 'one');
 INSERT INTO events (at) VALUES ('2024-05-01');
 )sql")).toStdString(), "");
     const auto dbc = database.details();
+    // The snapshot reads with an empty search path, as the script loads: the
+    // reads of each table on its own are made in the same, so both name
+    // every object by its schema.
+    dbc->setConnectionSessionPreferences({{QStringLiteral("searchpath"), QStringLiteral("pg_catalog")}});
     const QList<QStringList> tables{{QStringLiteral("public"), QStringLiteral("parent")},
                                     {QStringLiteral("public"), QStringLiteral("child")},
                                     {QStringLiteral("odd \"schema\""), QStringLiteral("Mixed Case")},

@@ -3,6 +3,7 @@
 // Redshift's catalogue before pg_catalog.
 #include "MorrowTestSupport.h"
 #include "PostgresTestSupport.h"
+#include <MorrowPostgresCore/Export/PostgresExportSchemaCreationLogic.h>
 #include <MorrowPostgresCore/Scripts/PostgresScriptCreateViewQueryLoader.h>
 #include <MorrowPostgresCore/Scripts/PostgresScriptAlterViewQueryLoader.h>
 #include <MorrowPostgresCore/Scripts/PostgresScriptAlterMateralizedViewQueryLoader.h>
@@ -76,4 +77,13 @@ TEST(PostgresRedshiftScripts, RedshiftFormsOnStandInCatalogue)
     EXPECT_EQ(redshiftText(functionScript), "CREATE OR REPLACE FUNCTION public.plus(integer) RETURNS integer\r\nVOLATILE\r\n"
                                    "AS $$\r\nselect $1 + 1\r\n$$\r\nLANGUAGE sql\r\n;\r\n");
     EXPECT_EQ(redshift.exec(functionScript), QString());
+    // A script of Redshift keeps the loader's search path: its catalogue is
+    // read in sessions of their own, whose names follow theirs.
+    const QString prologue = PostgresExportSchemaCreationLogic(dbc).scriptPrologue();
+    EXPECT_FALSE(prologue.contains(QLatin1String("search_path"))) << redshiftText(prologue);
+    EXPECT_FALSE(PostgresExportSchemaCreationLogic(dbc).scriptEpilogue().contains(QLatin1String("search_path")));
+    // A PostgreSQL server's (details not yet connected are of one).
+    EXPECT_TRUE(PostgresExportSchemaCreationLogic(PostgresTest::details(redshift.name()))
+                    .scriptPrologue()
+                    .contains(QLatin1String("SELECT pg_catalog.set_config('search_path', '', false);")));
 }
