@@ -30,6 +30,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QProgressBar>
@@ -120,7 +121,12 @@ void MorrowExportObjectsWindowController::buildWindow()
     m_objectPickerOutlineView->setModel(m_model);
     m_objectPickerOutlineView->setHeaderHidden(true);
     m_objectPickerOutlineView->setUniformRowHeights(true);
-    m_objectPickerOutlineView->setSelectionMode(QAbstractItemView::NoSelection);
+    // One row at a time carries the keyboard's focus, shown as selected; the
+    // boxes, not the selection, say what is exported.
+    m_objectPickerOutlineView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_objectPickerOutlineView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_objectPickerOutlineView->setFocusPolicy(Qt::StrongFocus);
+    m_objectPickerOutlineView->installEventFilter(this);
     m_objectPickerOutlineView->header()->setStretchLastSection(true);
     m_objectPickerOutlineView->header()->setSectionResizeMode(MorrowExportObjectsModel::CheckColumn,
                                                               QHeaderView::ResizeToContents);
@@ -213,6 +219,29 @@ void MorrowExportObjectsWindowController::buildWindow()
             &MorrowExportObjectsWindowController::onToggleExportFileForEachEntry);
     connect(m_includeInsertsButton, &QCheckBox::clicked, this, &MorrowExportObjectsWindowController::onToggleIncludeInserts);
     onToggleIncludeInserts();
+}
+
+bool MorrowExportObjectsWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_objectPickerOutlineView) {
+        if (event->type() == QEvent::FocusIn && !m_objectPickerOutlineView->currentIndex().isValid()
+            && m_model->rowCount() > 0)
+            m_objectPickerOutlineView->setCurrentIndex(m_model->index(0, MorrowExportObjectsModel::DisplayColumn));
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QModelIndex current = m_objectPickerOutlineView->currentIndex();
+            if ((key->key() == Qt::Key_Space || key->key() == Qt::Key_Select) && key->modifiers() == Qt::NoModifier
+                && current.isValid()) {
+                const QModelIndex box = current.siblingAtColumn(MorrowExportObjectsModel::CheckColumn);
+                if (m_model->flags(box) & Qt::ItemIsUserCheckable) {
+                    const bool checked = m_model->data(box, Qt::CheckStateRole).toInt() == Qt::Checked;
+                    m_model->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+                }
+                return true;
+            }
+        }
+    }
+    return QBWindowController::eventFilter(watched, event);
 }
 
 void MorrowExportObjectsWindowController::showEvent(QShowEvent* event)

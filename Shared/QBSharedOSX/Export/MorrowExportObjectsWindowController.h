@@ -136,6 +136,8 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Space on the object list ticks or clears the row that has the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();

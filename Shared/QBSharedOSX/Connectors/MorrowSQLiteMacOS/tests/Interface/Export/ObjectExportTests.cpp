@@ -22,6 +22,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -460,6 +462,26 @@ TEST(ObjectExportWindow, GroupBoxesShowMixedAndClickToAllThenNone)
     EXPECT_EQ(model->data(group, Qt::CheckStateRole), Qt::Checked);
     model->setData(group, Qt::Unchecked, Qt::CheckStateRole);
     EXPECT_TRUE(window.selectedEntries().empty());
+}
+
+// The list is worked from the keyboard: its focused row shows, and Space
+// ticks or clears the row, a group's as a click on its box does.
+TEST(ObjectExportWindow, SpaceTicksTheFocusedRowOfTheList)
+{
+    MorrowExportObjectsWindowController window(std::nullopt, {});
+    const auto a = std::make_shared<MorrowExportableEntry>(QStringLiteral("Tables"), QStringLiteral("a"));
+    const auto b = std::make_shared<MorrowExportableEntry>(QStringLiteral("Tables"), QStringLiteral("b"));
+    window.model()->setGroups({{QStringLiteral("Tables"), {a, b}}});
+    QTreeView* list = window.objectPickerOutlineView();
+    list->expandAll();
+    EXPECT_NE(list->selectionMode(), QAbstractItemView::NoSelection);
+    EXPECT_NE(list->focusPolicy() & Qt::TabFocus, 0);
+    list->setCurrentIndex(window.model()->index(0, MorrowExportObjectsModel::DisplayColumn));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(window.selectedEntries(), (std::set<MorrowExportableEntryPtr>{a, b}));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(window.selectedEntries(), (std::set<MorrowExportableEntryPtr>{b}));
 }
 
 TEST(ObjectExportWindow, DestinationAndOptionControlsEnableEachOther)
