@@ -76,8 +76,7 @@ bool isMemoryPath(const QString& path)
 void setUpOpenHandle(SQLiteDatabase& db, bool readWrite, const SQLiteDatabaseConnectionDetails& details)
 {
     const QString connectionId = details.connectionId();
-    // CSV tables are offered only where statements may write; registering
-    // also turns trusted_schema off for the handle.
+    // CSV tables are offered only where statements may write.
     if (readWrite && sq3_register_virtual_csv(db.sqliteHandle()) != 0)
         QBLog(QStringLiteral("SQLiteClient could not register the CSV module."));
     // A read-only connection refuses every write, whatever the file allows.

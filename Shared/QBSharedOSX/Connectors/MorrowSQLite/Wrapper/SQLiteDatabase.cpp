@@ -5,7 +5,6 @@
 #include "Wrapper/SQLiteChosenKeys.h"
 #include "Wrapper/SQLiteCursor.h"
 #include "Wrapper/SQLitePageBase.h"
-#include "Wrapper/SQLiteSchemaFunctions.h"
 #include "Wrapper/SQLiteStandInCollations.h"
 
 #include <sqlite3.h>
@@ -62,11 +61,22 @@ void configureHandle(sqlite3* db)
     // may hold the file for a moment: wait for it rather than fail at once.
     sqlite3_busy_timeout(db, busyTimeoutMilliseconds);
     // A database file is data, not code: its views and triggers never reach
-    // functions or virtual tables that may have side effects, on any open.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
-    // Except SQLite's own JSON functions, which compute values only: files
-    // of many applications check or index their JSON with them.
-    SQLiteSchemaFunctions::registerJSONFunctions(db);
+    // a function or virtual table that may have side effects, on any open.
+    // Yet notes, chat, mail and map applications keep their full-text and
+    // R*Tree tables in step by triggers, and this SQLite marks neither those
+    // tables nor its JSON functions innocuous: with the schema untrusted,
+    // every write to such a table would be refused. So the schema is trusted
+    // to reach what SQLite builds in, which computes values or keeps its own
+    // tables only; what it marks direct-only (load_extension(),
+    // fts3_tokenizer(), dbstat) stays refused there, and so is everything
+    // this program registers that reaches outside the file (CSV tables are
+    // direct-only). A function registered on these handles is marked
+    // SQLITE_DIRECTONLY, or SQLITE_INNOCUOUS where it computes a value only.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, static_cast<int*>(nullptr));
+    // Not even a statement of the user's loads code or installs a tokenizer
+    // by its address (Debian's SQLite allows that by default).
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, static_cast<int*>(nullptr));
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, static_cast<int*>(nullptr));
     // A collation the schema names that this program lacks: a stand-in
     // reads its table (writes to it are refused, see SQLiteStandInCollations).
     SQLiteStandInCollations::registerStandIns(db);

@@ -10,6 +10,7 @@
 #include "MorrowLogCapture.h"
 #include "MorrowTestSupport.h"
 #include "SQLiteUITestSupport.h"
+#include "SQLiteKeptIndexFiles.h"
 #include "Tree/SQLiteDatabaseTreeEntryFile.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -1793,6 +1794,26 @@ TEST_F(SQLiteDocumentTest, ARowBothChangedInATableWithGeneratedColumnsIsAskedAbo
         << m_dialogs.alerts.first().informativeText.toStdString();
     EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(id || ':' || price || ':' || total || ':' || name, ' ') FROM items;")),
               QStringLiteral("1:9.0:18.0:pen 2:3.0:6.0:ink2"));
+}
+
+// A Query tab's changes to a table its application keeps in step with a
+// full-text or R*Tree index reach the file, and the index follows.
+TEST_F(SQLiteDocumentTest, QueryTabChangesToATableKeptInStepWithAnIndexReachTheFileAndItsIndex)
+{
+    for (const SQLiteKeptIndexFiles::Kind& kind : SQLiteKeptIndexFiles::kinds()) {
+        SCOPED_TRACE(kind.name);
+        const QString path = m_folder.filePath(QStringLiteral("%1.sqlite").arg(QString::fromUtf8(kind.name)));
+        ASSERT_EQ(SQLiteKeptIndexFiles::make(path, kind), QString());
+        SQLiteDocument* document = open(path);
+        const int saves = m_saves;
+        ASSERT_TRUE(execute(document->dbc(), QStringLiteral("INSERT INTO items VALUES (2, 'kiwi', 5)")));
+        changeFromQueryTab(document, QStringLiteral("UPDATE items SET body = 'plum', x = 9 WHERE id = 1"));
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > saves && document->isSettled(); }, 60s))
+            << document->lastSaveError().localizedDescription().toStdString();
+        EXPECT_EQ(sqliteOnce(path, QString::fromUtf8(kind.findsKiwi) + u';'), QStringLiteral("2"));
+        EXPECT_EQ(sqliteOnce(path, QString::fromUtf8(kind.findsPlum) + u';'), QStringLiteral("1"));
+        EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    }
 }
 
 // The application that made the file had a function its index uses; this

@@ -21,6 +21,7 @@
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include "SQLiteUITestSupport.h"
+#include "SQLiteKeptIndexFiles.h"
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
@@ -1614,6 +1615,50 @@ TEST_P(SQLiteDocumentWindowEditTest, AnEditOfACellAnotherProgramChangedIsNeverAp
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWorkingCopy, SQLiteDocumentWindowEditTest, ::testing::Bool());
+
+// A cell of a table its application keeps in step with a full-text or
+// R*Tree index by triggers is changed in the Data tab: the edit reaches the
+// file and the index follows, as the file's triggers say.
+class SQLiteDocumentWindowKeptIndexTest : public SQLiteDocumentWindowTest,
+                                          public ::testing::WithParamInterface<SQLiteKeptIndexFiles::Kind> {};
+
+TEST_P(SQLiteDocumentWindowKeptIndexTest, AGridEditReachesTheFileAndItsIndex)
+{
+    const SQLiteKeptIndexFiles::Kind kind = GetParam();
+    m_path = m_folder.filePath(QStringLiteral("store.sqlite"));
+    ASSERT_EQ(SQLiteKeptIndexFiles::make(m_path, kind), QString());
+    const QStringList tables = SQLiteUITest::rows(m_path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"));
+    ASSERT_EQ(tables.size(), 1);
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = open(tables.first().toInt());
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(selectTable(window, QStringLiteral("items")));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 1));
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetEditController* editing = grid->editController();
+    QAbstractItemModel* model = grid->tableModel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
+    ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("kiwi")));
+    ASSERT_TRUE(model->setData(model->index(0, 2), QStringLiteral("5")));
+    bool applied = false;
+    bool finished = false;
+    editing->applyPendingChanges([&](bool done) {
+        applied = done;
+        finished = true;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, 30s));
+    EXPECT_TRUE(applied);
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << (dialogs.alerts.isEmpty() ? std::string() : dialogs.alerts.first().informativeText.toStdString());
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled() && !window->document()->isDocumentEdited(); }, 30s));
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT body || ':' || x FROM items")), QStringList{QStringLiteral("kiwi:5.0")});
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QString::fromUtf8(kind.findsKiwi)), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SQLiteDocumentWindowKeptIndexTest, ::testing::ValuesIn(SQLiteKeptIndexFiles::kinds()),
+                         [](const ::testing::TestParamInfo<SQLiteKeptIndexFiles::Kind>& info) { return std::string(info.param.name); });
 
 namespace {
 
