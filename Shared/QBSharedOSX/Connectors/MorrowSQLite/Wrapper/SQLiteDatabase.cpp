@@ -114,6 +114,22 @@ bool statementMayWrite(sqlite3_stmt* statement)
     return startsWith("BEGIN") || startsWith("SAVEPOINT");
 }
 
+// Whether the name is a view of the attached database.
+bool isView(sqlite3* db, const QByteArray& database, const QByteArray& name)
+{
+    QByteArray quoted = database;
+    quoted.replace('"', "\"\"");
+    const QByteArray sql = "SELECT 1 FROM \"" + quoted + "\".sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE";
+    sqlite3_stmt* statement = nullptr;
+    bool view = false;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        view = sqlite3_step(statement) == SQLITE_ROW;
+    }
+    sqlite3_finalize(statement);
+    return view;
+}
+
 } // namespace
 
 SQLiteDatabase::SQLiteDatabase(const QString& path) : m_path(path) {}
@@ -382,15 +398,48 @@ bool SQLiteDatabase::executeUpdate(const QString& sql, const QVariantMap& parame
 {
     if (isExecutingStatement())
         warnInUse();
+    m_lastChanges = -1;
     auto* statement = static_cast<sqlite3_stmt*>(prepare(sql, parameters));
     if (!statement)
         return false;
-    const ExecutingMark mark(m_executing);
-    const KeyRecording keys(m_chosenKeys.get(), statement);
+    const bool writes = m_standIns && !m_standIns->statementTarget().table.isEmpty();
+    // SQLite counts no row written through a view (its INSTEAD OF triggers
+    // write them); with count_changes on, the statement itself answers the
+    // view's rows it ran for. The setting is read as a statement is
+    // prepared, and its change expires the prepared ones: so it is on from
+    // the prepare to the end of the step, for writes to a view only.
+    const bool throughView = writes && isView(m_db, m_standIns->statementTarget().database, m_standIns->statementTarget().table);
+    if (throughView) {
+        sqlite3_finalize(statement);
+        sqlite3_exec(m_db, "PRAGMA count_changes = 1", nullptr, nullptr, nullptr);
+        statement = static_cast<sqlite3_stmt*>(prepare(sql, parameters));
+        if (!statement) {
+            sqlite3_exec(m_db, "PRAGMA count_changes = 0", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
     int rc;
-    do {
-        rc = sqlite3_step(statement);
-    } while (rc == SQLITE_ROW);
+    qint64 viewRows = -1;
+    {
+        const ExecutingMark mark(m_executing);
+        const KeyRecording keys(m_chosenKeys.get(), statement);
+        do {
+            rc = sqlite3_step(statement);
+            if (rc == SQLITE_ROW && throughView && viewRows < 0 && sqlite3_column_count(statement) == 1)
+                viewRows = sqlite3_column_int64(statement, 0);
+        } while (rc == SQLITE_ROW);
+    }
+    if (rc == SQLITE_DONE)
+        m_lastChanges = throughView ? viewRows : writes ? sqlite3_changes64(m_db) : 0;
+    if (throughView) {
+        // The step's error, kept past the setting's own statement.
+        const QBError stepError = rc == SQLITE_DONE ? QBError() : lastError();
+        sqlite3_finalize(statement);
+        sqlite3_exec(m_db, "PRAGMA count_changes = 0", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_DONE)
+            m_refusal = stepError;
+        return rc == SQLITE_DONE;
+    }
     // finalize keeps the step's error message available to lastError().
     sqlite3_finalize(statement);
     return rc == SQLITE_DONE;

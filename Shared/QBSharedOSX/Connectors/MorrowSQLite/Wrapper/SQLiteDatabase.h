@@ -102,6 +102,11 @@ public:
     // SQLite's total change count of the connection; 0 (and a logged warning)
     // while a statement is running or when closed.
     qint64 totalChanges() const;
+    // The rows the last executeUpdate's statement wrote itself: neither
+    // its triggers' rows nor a virtual table's writes of its own tables, and
+    // for a write through a view, the view's rows its INSTEAD OF trigger ran
+    // for. 0 for a statement that writes no rows; -1 after a failure.
+    qint64 lastChanges() const { return m_lastChanges; }
     qint64 lastInsertRowId() const;
     void closeOpenCursors();
 
@@ -156,4 +161,5 @@ private:
     std::unique_ptr<SQLiteStandInCollations> m_standIns;
     // Why the last statement was refused before it ran (reported as the last error).
     QBError m_refusal;
+    qint64 m_lastChanges = -1;
 };

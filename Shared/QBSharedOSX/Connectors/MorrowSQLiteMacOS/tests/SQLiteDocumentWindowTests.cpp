@@ -1657,6 +1657,81 @@ TEST_P(SQLiteDocumentWindowKeptIndexTest, AGridEditReachesTheFileAndItsIndex)
     EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
 }
 
+// Cells SQLite writes in ways of its own, changed in the Data tab: a view's
+// through its INSTEAD OF trigger (SQLite counts no row changed), an R*Tree
+// table's (which writes its own tables on the handle the grid reads with).
+struct SQLiteOwnWayCell {
+    const char* name;
+    const char* schema;
+    const char* table;
+    int column;
+    const char* value;
+    const char* check;
+};
+
+class SQLiteDocumentWindowOwnWayCellTest : public SQLiteDocumentWindowTest,
+                                           public ::testing::WithParamInterface<SQLiteOwnWayCell> {};
+
+TEST_P(SQLiteDocumentWindowOwnWayCellTest, AGridEditIsAppliedAndReachesTheFile)
+{
+    const SQLiteOwnWayCell cell = GetParam();
+    m_path = m_folder.filePath(QStringLiteral("app.sqlite"));
+    ASSERT_TRUE(MorrowTest::ChildProcess().run(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), m_path, QString::fromUtf8(cell.schema)}).ok);
+    const QStringList tables = SQLiteUITest::rows(m_path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"));
+    ASSERT_EQ(tables.size(), 1);
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = open(tables.first().toInt());
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    const QString name = QString::fromUtf8(cell.table);
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
+            tree->expandEntry(tree->tablesListItem());
+            tree->expandEntry(tree->viewsListItem());
+            tree->selectTableNamed(name);
+            const auto selected = std::dynamic_pointer_cast<MorrowSQLiteDatabaseTreeEntry>(tree->currentlySelectedItem());
+            return selected && selected->table() && selected->table()->name() == name;
+        },
+        60s));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 2));
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetEditController* editing = grid->editController();
+    QAbstractItemModel* model = grid->tableModel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, cell.column); }, 60s));
+    ASSERT_TRUE(model->setData(model->index(0, cell.column), QString::fromUtf8(cell.value)));
+    bool applied = false;
+    bool finished = false;
+    editing->applyPendingChanges([&](bool done) {
+        applied = done;
+        finished = true;
+    });
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, 30s));
+    EXPECT_TRUE(applied);
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << (dialogs.alerts.isEmpty() ? std::string() : dialogs.alerts.first().informativeText.toStdString());
+    EXPECT_EQ(editing->pendingChangeCount(), 0u);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled() && !window->document()->isDocumentEdited(); }, 30s));
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QString::fromUtf8(cell.check)), QStringList{QString::fromUtf8(cell.value)});
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, SQLiteDocumentWindowOwnWayCellTest,
+    ::testing::Values(
+        SQLiteOwnWayCell{"ViewWithInsteadOfTriggers",
+                         "CREATE TABLE contacts (id INTEGER PRIMARY KEY, first TEXT, last TEXT);"
+                         "INSERT INTO contacts VALUES (1, 'Ada', 'Lovelace'), (2, 'Alan', 'Turing');"
+                         "CREATE VIEW people AS SELECT id, first || ' ' || last AS name, first FROM contacts;"
+                         "CREATE TRIGGER people_u INSTEAD OF UPDATE ON people BEGIN "
+                         "UPDATE contacts SET first = new.first WHERE id = old.id; END;",
+                         "people", 2, "Augusta", "SELECT first FROM contacts WHERE id = 1"},
+        SQLiteOwnWayCell{"RTree",
+                         "CREATE VIRTUAL TABLE places USING rtree(id, minx, maxx);"
+                         "INSERT INTO places VALUES (1, 0, 1), (2, 5, 6);",
+                         "places", 1, "0.5", "SELECT minx FROM places WHERE id = 1"}),
+    [](const ::testing::TestParamInfo<SQLiteOwnWayCell>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Kinds, SQLiteDocumentWindowKeptIndexTest, ::testing::ValuesIn(SQLiteKeptIndexFiles::kinds()),
                          [](const ::testing::TestParamInfo<SQLiteKeptIndexFiles::Kind>& info) { return std::string(info.param.name); });
 

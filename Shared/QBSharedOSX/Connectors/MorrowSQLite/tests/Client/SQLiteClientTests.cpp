@@ -1,4 +1,5 @@
 #include "SQLiteTestSupport.h"
+#include "SQLiteKeptIndexFiles.h"
 
 #include "CSV/CSVFileAllowList.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -146,6 +147,49 @@ TEST_F(SQLiteClientTest, SuccessMessagesCountRowsAndChanges)
         EXPECT_TRUE(sets[i]->finished());
     }
     EXPECT_EQ(sets[0]->dataRowForIndex(0)->objectAtIndex(0), QVariant(qint64(1)));
+}
+
+// The rows a statement wrote itself, as SQLite's shell counts them: not the
+// rows a full-text or R*Tree table keeps in tables of its own, and through a
+// view the rows its INSTEAD OF trigger ran for (which SQLite counts as none).
+TEST_F(SQLiteClientTest, RowsAffectedAreTheStatementsOwnRows)
+{
+    const QString path = folder.filePath(QStringLiteral("app.sqlite"));
+    SQLiteKeptIndexFiles::Kind kind = SQLiteKeptIndexFiles::kinds().first();
+    const std::string schema = std::string(kind.schema)
+                               + "CREATE VIRTUAL TABLE places USING rtree(id, minx, maxx);"
+                                 "INSERT INTO places VALUES (1, 0, 1), (2, 5, 6);"
+                                 "CREATE TABLE contacts (id INTEGER PRIMARY KEY, first TEXT, last TEXT);"
+                                 "INSERT INTO contacts VALUES (1, 'Ada', 'Lovelace'), (2, 'Alan', 'Turing');"
+                                 "CREATE VIEW people AS SELECT id, first || ' ' || last AS name, first FROM contacts;"
+                                 "CREATE TRIGGER people_u INSTEAD OF UPDATE ON people BEGIN "
+                                 "UPDATE contacts SET first = new.first WHERE id = old.id; END;";
+    kind.schema = schema.c_str();
+    ASSERT_EQ(SQLiteKeptIndexFiles::make(path, kind), QString());
+    struct Case {
+        const char* statement;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"UPDATE places SET minx = 0.5 WHERE id = 1;", "Statement completed successfully. (1 row affected)."},
+        {"INSERT INTO items VALUES (2, 'kiwi', 5);", "Statement completed successfully. (1 row affected)."},
+        {"UPDATE people SET first = 'Augusta' WHERE id = 1;", "Statement completed successfully. (1 row affected)."},
+        {"UPDATE people SET first = first;", "Statement completed successfully. (2 rows affected)."},
+        {"UPDATE people SET first = first WHERE id > 100;", "Statement completed successfully. (0 rows affected)."},
+        {"CREATE TABLE later (a);", "Statement completed successfully. (0 rows affected)."},
+    };
+    QStringList script;
+    for (const Case& c : cases)
+        script.append(QString::fromUtf8(c.statement));
+    QBError error;
+    const auto holder = runScript(detailsFor(path), script.join(u'\n'), &error);
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    const auto sets = holder->resultSets();
+    ASSERT_EQ(sets.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < sets.size(); ++i)
+        EXPECT_EQ(lastMessage(sets[i]), QString::fromUtf8(cases[i].message)) << cases[i].statement;
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT first FROM contacts WHERE id = 1")), QStringList{QStringLiteral("Augusta")});
+    EXPECT_EQ(rows(path, QString::fromUtf8(kind.findsKiwi)), QStringList{QStringLiteral("2")});
 }
 
 TEST_F(SQLiteClientTest, RowsArriveInBatchesOfOneThenHundreds)
