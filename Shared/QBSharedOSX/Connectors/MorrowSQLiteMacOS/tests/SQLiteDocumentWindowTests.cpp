@@ -1657,10 +1657,11 @@ TEST_P(SQLiteDocumentWindowKeptIndexTest, AGridEditReachesTheFileAndItsIndex)
     EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
 }
 
-// Cells SQLite writes in ways of its own, changed in the Data tab: a view's
-// through its INSTEAD OF trigger (SQLite counts no row changed), an R*Tree
-// table's (which writes its own tables on the handle the grid reads with).
-struct SQLiteOwnWayCell {
+// Cells changed in the Data tab that SQLite writes in ways of its own: a
+// view's through its INSTEAD OF trigger (SQLite counts no row changed), an
+// R*Tree table's (which refuses a write while the statement reads it); and
+// cells of tables whose names hold quotes, brackets, dots or emoji.
+struct SQLiteCellEdit {
     const char* name;
     const char* schema;
     const char* table;
@@ -1669,12 +1670,12 @@ struct SQLiteOwnWayCell {
     const char* check;
 };
 
-class SQLiteDocumentWindowOwnWayCellTest : public SQLiteDocumentWindowTest,
-                                           public ::testing::WithParamInterface<SQLiteOwnWayCell> {};
+class SQLiteDocumentWindowCellEditTest : public SQLiteDocumentWindowTest,
+                                           public ::testing::WithParamInterface<SQLiteCellEdit> {};
 
-TEST_P(SQLiteDocumentWindowOwnWayCellTest, AGridEditIsAppliedAndReachesTheFile)
+TEST_P(SQLiteDocumentWindowCellEditTest, AGridEditIsAppliedAndReachesTheFile)
 {
-    const SQLiteOwnWayCell cell = GetParam();
+    const SQLiteCellEdit cell = GetParam();
     m_path = m_folder.filePath(QStringLiteral("app.sqlite"));
     ASSERT_TRUE(MorrowTest::ChildProcess().run(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), m_path, QString::fromUtf8(cell.schema)}).ok);
     const QStringList tables = SQLiteUITest::rows(m_path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"));
@@ -1717,20 +1718,33 @@ TEST_P(SQLiteDocumentWindowOwnWayCellTest, AGridEditIsAppliedAndReachesTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cells, SQLiteDocumentWindowOwnWayCellTest,
+    Cells, SQLiteDocumentWindowCellEditTest,
     ::testing::Values(
-        SQLiteOwnWayCell{"ViewWithInsteadOfTriggers",
+        SQLiteCellEdit{"ViewWithInsteadOfTriggers",
                          "CREATE TABLE contacts (id INTEGER PRIMARY KEY, first TEXT, last TEXT);"
                          "INSERT INTO contacts VALUES (1, 'Ada', 'Lovelace'), (2, 'Alan', 'Turing');"
                          "CREATE VIEW people AS SELECT id, first || ' ' || last AS name, first FROM contacts;"
                          "CREATE TRIGGER people_u INSTEAD OF UPDATE ON people BEGIN "
                          "UPDATE contacts SET first = new.first WHERE id = old.id; END;",
                          "people", 2, "Augusta", "SELECT first FROM contacts WHERE id = 1"},
-        SQLiteOwnWayCell{"RTree",
+        SQLiteCellEdit{"RTree",
                          "CREATE VIRTUAL TABLE places USING rtree(id, minx, maxx);"
                          "INSERT INTO places VALUES (1, 0, 1), (2, 5, 6);",
-                         "places", 1, "0.5", "SELECT minx FROM places WHERE id = 1"}),
-    [](const ::testing::TestParamInfo<SQLiteOwnWayCell>& info) { return std::string(info.param.name); });
+                         "places", 1, "0.5", "SELECT minx FROM places WHERE id = 1"},
+        SQLiteCellEdit{"NameWithAQuote",
+                       "CREATE TABLE \"q\"\"t\" (id INTEGER PRIMARY KEY, v TEXT); INSERT INTO \"q\"\"t\" (v) VALUES ('a'), ('b');",
+                       "q\"t", 1, "changed", "SELECT v FROM \"q\"\"t\" WHERE id = 1"},
+        SQLiteCellEdit{"NameInBrackets",
+                       "CREATE TABLE \"[br]\" (id INTEGER PRIMARY KEY, v TEXT); INSERT INTO \"[br]\" (v) VALUES ('a'), ('b');",
+                       "[br]", 1, "changed", "SELECT v FROM \"[br]\" WHERE id = 1"},
+        SQLiteCellEdit{"KeylessNameWithABracketAndAQuote",
+                       "CREATE TABLE \"a]b\"\"c\" (v TEXT, w TEXT); INSERT INTO \"a]b\"\"c\" VALUES ('a', 'x'), ('b', 'y');",
+                       "a]b\"c", 0, "changed", "SELECT v FROM \"a]b\"\"c\" WHERE w = 'x'"},
+        SQLiteCellEdit{"NameWithADotAndEmoji",
+                       "CREATE TABLE \"app.notes \U0001F5D2\" (id INTEGER PRIMARY KEY, v TEXT);"
+                       "INSERT INTO \"app.notes \U0001F5D2\" (v) VALUES ('a'), ('b');",
+                       "app.notes \U0001F5D2", 1, "changed", "SELECT v FROM \"app.notes \U0001F5D2\" WHERE id = 1"}),
+    [](const ::testing::TestParamInfo<SQLiteCellEdit>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SQLiteDocumentWindowKeptIndexTest, ::testing::ValuesIn(SQLiteKeptIndexFiles::kinds()),
                          [](const ::testing::TestParamInfo<SQLiteKeptIndexFiles::Kind>& info) { return std::string(info.param.name); });
