@@ -2140,12 +2140,17 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
                                                    .arg(QString::fromUtf8(sqlite3_errstr(rc))))
                               : mergeSQLiteError(userFile, rc, QStringLiteral("The changes could not be written"));
         // The extension keeps no message of a statement it could not
-        // prepare (an index on a function this program lacks, a collation it
-        // does not know): the table's own statements say what is missing.
+        // prepare (an index on a function this program lacks): the table's
+        // own statements say what is missing. Its statements write every
+        // column, so they need what the schema names for any of them; the
+        // copy's own statements, which took the changes, needed only what
+        // SQLite had. The whole copy carries them.
         if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED && (rc & 0xff) != SQLITE_ABORT) {
-            if (const QString why = mergeUnpreparable(userFile, context, content.tables);
-                !why.isEmpty())
-                failure = mergeError(rc, why);
+            if (const QString why = mergeUnpreparable(userFile, context, content.tables); !why.isEmpty()) {
+                QBLog(why + QStringLiteral("; the whole copy is written instead."));
+                rollback();
+                return Outcome::NeedsWhole;
+            }
         }
         rollback();
         if (conflicts)

@@ -1817,8 +1817,11 @@ TEST_F(SQLiteDocumentTest, QueryTabChangesToATableKeptInStepWithAnIndexReachTheF
 }
 
 // The application that made the file had a function its index uses; this
-// program does not. The write-back says which function is missing.
-TEST_F(SQLiteDocumentTest, AWriteBackThatAnIndexOnAMissingFunctionStopsNamesTheFunction)
+// program does not. What SQLite runs without it (a change of another
+// column) reaches the file; what SQLite refuses (a change of the indexed
+// column) is refused as it runs, in SQLite's words, and the file keeps its
+// row.
+TEST_F(SQLiteDocumentTest, AnIndexOnAMissingFunctionRefusesOnlyWhatSQLiteRefuses)
 {
     const QString path = m_folder.filePath(QStringLiteral("slugs.sqlite"));
     {
@@ -1837,12 +1840,20 @@ TEST_F(SQLiteDocumentTest, AWriteBackThatAnIndexOnAMissingFunctionStopsNamesTheF
     }
     SQLiteDocument* document = open(path);
     changeFromQueryTab(document, QStringLiteral("UPDATE pages SET views = 5 WHERE id = 1"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves > 0; }, 60s));
-    EXPECT_TRUE(document->lastSaveError().localizedDescription().contains(QStringLiteral("unknown function: slugify()")))
-        << document->lastSaveError().localizedDescription().toStdString();
-    EXPECT_TRUE(document->lastSaveError().localizedDescription().contains(QStringLiteral("“pages”")));
-    EXPECT_TRUE(document->isDocumentEdited());
-    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT views FROM pages WHERE id = 1;")), QStringLiteral("1"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return (m_saves > 0 || m_failedSaves > 0) && document->isSettled(); }, 60s));
+    EXPECT_EQ(m_failedSaves, 0) << document->lastSaveError().localizedDescription().toStdString();
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(views) FROM pages;")), QStringLiteral("5,2"));
+
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            client->executeNonQuery(QStringLiteral("UPDATE pages SET name = 'Start' WHERE id = 1"), blockError);
+        },
+        QStringLiteral("SQLiteDocumentTests:refused"), document->dbc(), &error);
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("unknown function: slugify()")))
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT name FROM pages WHERE id = 1;")), QStringLiteral("Home"));
 }
 
 // A flash-card program's file: its tags are ordered by a collation of its
