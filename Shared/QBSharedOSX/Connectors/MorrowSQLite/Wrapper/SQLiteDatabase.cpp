@@ -114,6 +114,37 @@ bool statementMayWrite(sqlite3_stmt* statement)
     return startsWith("BEGIN") || startsWith("SAVEPOINT");
 }
 
+// The databases a session attached on the borrowed handle, attached again
+// under their names on its own one: a file as the file, an in-memory one
+// anew (a write to it, which would have made it hold rows, moves the handle
+// first, so it is empty still). TEMP objects need no carrying: making one
+// is a write, which moves the handle before it runs.
+void attachAgain(sqlite3* from, sqlite3* to)
+{
+    sqlite3_stmt* list = nullptr;
+    if (sqlite3_prepare_v2(from, "SELECT name, file FROM pragma_database_list WHERE seq > 1 ORDER BY seq", -1, &list,
+                           nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(list) == SQLITE_ROW) {
+            QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+            QByteArray file(reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
+            name.replace('"', "\"\"");
+            const QByteArray sql = "ATTACH DATABASE ?1 AS \"" + name + '"';
+            sqlite3_stmt* attach = nullptr;
+            if (sqlite3_prepare_v2(to, sql.constData(), int(sql.size()), &attach, nullptr) == SQLITE_OK) {
+                if (file.isEmpty())
+                    file = QByteArrayLiteral(":memory:");
+                sqlite3_bind_text(attach, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(attach) != SQLITE_DONE)
+                    QBLog(QStringLiteral("The attached database “%1” could not be attached to the working copy: %2")
+                              .arg(QString::fromUtf8(name), QString::fromUtf8(sqlite3_errmsg(to))));
+            }
+            sqlite3_finalize(attach);
+        }
+    }
+    sqlite3_finalize(list);
+}
+
 // Whether the name is a view of the attached database.
 bool isView(sqlite3* db, const QByteArray& database, const QByteArray& name)
 {
@@ -215,6 +246,16 @@ bool SQLiteDatabase::openBorrowed(const QString& path, int ownFlags, MakeOwnFile
     return true;
 }
 
+bool SQLiteDatabase::readOwnFile(QBError* error)
+{
+    if (!m_makeOwnFile)
+        return true;
+    if (moveToOwnFile())
+        return true;
+    QBSetError(error, m_moveError);
+    return false;
+}
+
 bool SQLiteDatabase::moveToOwnFile()
 {
     if (!m_makeOwnFile)
@@ -246,8 +287,11 @@ bool SQLiteDatabase::moveToOwnFile()
     if (const SetUpHandle setUp = std::exchange(m_setUpOwnHandle, nullptr))
         setUp(*this);
     // Settings the work so far gave the borrowed handle hold on (a rebuild
-    // turns foreign keys off before it drops a table).
-    for (const char* setting : {"foreign_keys", "legacy_alter_table", "recursive_triggers", "defer_foreign_keys"}) {
+    // turns foreign keys off before it drops a table; a query tab's session
+    // set what it likes).
+    for (const char* setting : {"foreign_keys", "legacy_alter_table", "recursive_triggers", "defer_foreign_keys",
+                                "automatic_index", "cache_size", "cache_spill", "cell_size_check",
+                                "ignore_check_constraints", "reverse_unordered_selects", "temp_store"}) {
         sqlite3_stmt* read = nullptr;
         const QByteArray query = QByteArrayLiteral("PRAGMA ") + setting;
         if (sqlite3_prepare_v2(m_borrowedDb, query.constData(), -1, &read, nullptr) == SQLITE_OK
@@ -257,6 +301,7 @@ bool SQLiteDatabase::moveToOwnFile()
         }
         sqlite3_finalize(read);
     }
+    attachAgain(m_borrowedDb, m_db);
     return true;
 }
 

@@ -59,6 +59,13 @@ public:
     // when the file could not be made.
     bool prepareForWriting(QBError* error = nullptr);
     bool isOpen() const;
+    // Whether the open handle still reads the borrowed file (openBorrowed).
+    bool readsBorrowedFile() const { return bool(m_makeOwnFile); }
+    // Moves a handle that reads its borrowed file onto its own file now, as
+    // its first write would (when another connection's write made it
+    // meanwhile, so that this one reads what that wrote); true when the
+    // handle reads its own file.
+    bool readOwnFile(QBError* error = nullptr);
     // Finalizes every open cursor first.
     bool close();
     // True while a handle is open and answers.
