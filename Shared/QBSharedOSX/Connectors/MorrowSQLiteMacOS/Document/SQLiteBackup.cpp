@@ -64,6 +64,9 @@ bool openDatabase(const QString& path, int flags, Connection& connection, QBErro
     }
     sqlite3_extended_result_codes(connection.db, 1);
     sqlite3_busy_timeout(connection.db, SQLiteBackup::busyTimeoutMs);
+    // The file's CHECK constraints run here too, as rows are merged: none
+    // installs a tokenizer by its address (Debian's SQLite allows that by default).
+    sqlite3_db_config(connection.db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, static_cast<int*>(nullptr));
     // A table ordered by a collation this program lacks must not stop the
     // others' changes: the merge refuses changes to that table only.
     SQLiteStandInCollations::registerStandIns(connection.db);
