@@ -164,20 +164,41 @@ protected:
         return QString();
     }
 
-    // Selects the table in the outline (its section opened, as a user opens
-    // it where it shows closed) and waits until the outline holds it.
+    // Selects the table or view in the outline (its section opened, as a
+    // user opens it where it shows closed) and waits until the outline holds it.
     bool selectTable(SQLiteDocumentWindowController* window, const QString& name)
     {
         return MorrowTest::waitUntil(
             [&] {
                 SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
                 tree->expandEntry(tree->tablesListItem());
+                tree->expandEntry(tree->viewsListItem());
                 tree->selectTableNamed(name);
                 const auto selected = std::dynamic_pointer_cast<MorrowSQLiteDatabaseTreeEntry>(
                     window->databaseTreeViewController()->currentlySelectedItem());
                 return selected && selected->table() && selected->table()->name() == name;
             },
             60s);
+    }
+
+    // Opens the file at path in place of the shop, once its outline lists all its tables.
+    SQLiteDocumentWindowController* openFile(const QString& path)
+    {
+        m_path = path;
+        const QStringList tables = SQLiteUITest::rows(m_path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"));
+        return tables.size() == 1 ? open(tables.first().toInt()) : nullptr;
+    }
+
+    // Applies the grid's pending edits as its Apply does; whether they were, once it is done.
+    static bool applyEdits(QBResultSetEditController* editing)
+    {
+        bool applied = false;
+        bool finished = false;
+        editing->applyPendingChanges([&](bool done) {
+            applied = done;
+            finished = true;
+        });
+        return MorrowTest::waitUntil([&] { return finished; }, 30s) && applied;
     }
 
     bool waitForRows(SQLiteDataViewController* data, quint64 rows)
@@ -471,14 +492,7 @@ TEST_F(SQLiteDocumentWindowTest, AGridEditOfATableWithGeneratedColumnsReachesThe
     EXPECT_FALSE(editing->canEditTableColumn(0, 5));
 
     ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("2.5")));
-    bool applied = false;
-    bool finished = false;
-    editing->applyPendingChanges([&](bool done) {
-        applied = done;
-        finished = true;
-    });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, 30s));
-    EXPECT_TRUE(applied);
+    EXPECT_TRUE(applyEdits(editing));
     const QString rows = QStringLiteral("SELECT group_concat(price || ':' || total || ':' || label, ' ') FROM (SELECT * FROM items ORDER BY id)");
     EXPECT_TRUE(MorrowTest::waitUntil(
         [&] { return SQLiteUITest::rows(m_path, rows) == QStringList{QStringLiteral("2.5:5.0:PEN 3.0:12.0:INK")}; }, 30s))
@@ -1625,12 +1639,10 @@ class SQLiteDocumentWindowKeptIndexTest : public SQLiteDocumentWindowTest,
 TEST_P(SQLiteDocumentWindowKeptIndexTest, AGridEditReachesTheFileAndItsIndex)
 {
     const SQLiteKeptIndexFiles::Kind kind = GetParam();
-    m_path = m_folder.filePath(QStringLiteral("store.sqlite"));
-    ASSERT_EQ(SQLiteKeptIndexFiles::make(m_path, kind), QString());
-    const QStringList tables = SQLiteUITest::rows(m_path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"));
-    ASSERT_EQ(tables.size(), 1);
+    const QString path = m_folder.filePath(QStringLiteral("store.sqlite"));
+    ASSERT_EQ(SQLiteKeptIndexFiles::make(path, kind), QString());
     SQLiteUITest::Dialogs dialogs;
-    SQLiteDocumentWindowController* window = open(tables.first().toInt());
+    SQLiteDocumentWindowController* window = openFile(path);
     ASSERT_NE(window, nullptr);
     SQLiteDataViewController* data = window->tabViewController()->dataViewController();
     ASSERT_TRUE(selectTable(window, QStringLiteral("items")));
@@ -1642,14 +1654,7 @@ TEST_P(SQLiteDocumentWindowKeptIndexTest, AGridEditReachesTheFileAndItsIndex)
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
     ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("kiwi")));
     ASSERT_TRUE(model->setData(model->index(0, 2), QStringLiteral("5")));
-    bool applied = false;
-    bool finished = false;
-    editing->applyPendingChanges([&](bool done) {
-        applied = done;
-        finished = true;
-    });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, 30s));
-    EXPECT_TRUE(applied);
+    EXPECT_TRUE(applyEdits(editing));
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << (dialogs.alerts.isEmpty() ? std::string() : dialogs.alerts.first().informativeText.toStdString());
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled() && !window->document()->isDocumentEdited(); }, 30s));
     EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT body || ':' || x FROM items")), QStringList{QStringLiteral("kiwi:5.0")});
@@ -1676,25 +1681,13 @@ class SQLiteDocumentWindowCellEditTest : public SQLiteDocumentWindowTest,
 TEST_P(SQLiteDocumentWindowCellEditTest, AGridEditIsAppliedAndReachesTheFile)
 {
     const SQLiteCellEdit cell = GetParam();
-    m_path = m_folder.filePath(QStringLiteral("app.sqlite"));
-    ASSERT_TRUE(MorrowTest::ChildProcess().run(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), m_path, QString::fromUtf8(cell.schema)}).ok);
-    const QStringList tables = SQLiteUITest::rows(m_path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"));
-    ASSERT_EQ(tables.size(), 1);
+    const QString path = m_folder.filePath(QStringLiteral("app.sqlite"));
+    ASSERT_TRUE(MorrowTest::ChildProcess().run(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, QString::fromUtf8(cell.schema)}).ok);
     SQLiteUITest::Dialogs dialogs;
-    SQLiteDocumentWindowController* window = open(tables.first().toInt());
+    SQLiteDocumentWindowController* window = openFile(path);
     ASSERT_NE(window, nullptr);
     SQLiteDataViewController* data = window->tabViewController()->dataViewController();
-    const QString name = QString::fromUtf8(cell.table);
-    ASSERT_TRUE(MorrowTest::waitUntil(
-        [&] {
-            SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
-            tree->expandEntry(tree->tablesListItem());
-            tree->expandEntry(tree->viewsListItem());
-            tree->selectTableNamed(name);
-            const auto selected = std::dynamic_pointer_cast<MorrowSQLiteDatabaseTreeEntry>(tree->currentlySelectedItem());
-            return selected && selected->table() && selected->table()->name() == name;
-        },
-        60s));
+    ASSERT_TRUE(selectTable(window, QString::fromUtf8(cell.table)));
     window->onData(QVariant());
     ASSERT_TRUE(waitForRows(data, 2));
     QBResultSetViewController* grid = data->resultSetViewController();
@@ -1702,14 +1695,7 @@ TEST_P(SQLiteDocumentWindowCellEditTest, AGridEditIsAppliedAndReachesTheFile)
     QAbstractItemModel* model = grid->tableModel();
     ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, cell.column); }, 60s));
     ASSERT_TRUE(model->setData(model->index(0, cell.column), QString::fromUtf8(cell.value)));
-    bool applied = false;
-    bool finished = false;
-    editing->applyPendingChanges([&](bool done) {
-        applied = done;
-        finished = true;
-    });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, 30s));
-    EXPECT_TRUE(applied);
+    EXPECT_TRUE(applyEdits(editing));
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << (dialogs.alerts.isEmpty() ? std::string() : dialogs.alerts.first().informativeText.toStdString());
     EXPECT_EQ(editing->pendingChangeCount(), 0u);
     EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled() && !window->document()->isDocumentEdited(); }, 30s));
