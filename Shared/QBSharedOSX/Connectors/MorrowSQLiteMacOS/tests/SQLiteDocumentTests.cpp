@@ -3030,6 +3030,36 @@ TEST(SQLiteBackupTest, AFileAtRestIsCopiedByteForByteAndKeepsItsLocks)
     EXPECT_EQ(sqliteOnce(copy, QStringLiteral("SELECT v FROM t;")), QStringLiteral("in the log"));
 }
 
+// A file with holes (pages an application freed, zeroed and gave back to
+// the file system): the copy holds the same bytes and keeps the holes, so it
+// takes the disk the data takes, not the file's size.
+TEST(SQLiteBackupTest, ACopyOfASparseFileKeepsItsHoles)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sparse.sqlite"));
+    sqliteOnce(path, QStringLiteral("CREATE TABLE b (id INTEGER PRIMARY KEY, x); INSERT INTO b (x) VALUES (zeroblob(64 * 1024 * 1024));"
+                                    "CREATE TABLE t (a); INSERT INTO t VALUES ('kept'); PRAGMA secure_delete = ON; DELETE FROM b;"));
+    ASSERT_TRUE(MorrowTest::ChildProcess().run(QStringLiteral("fallocate"), {QStringLiteral("--dig-holes"), path}).ok);
+    const auto allocated = [](const QString& file) {
+        struct stat info = {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? qint64(info.st_blocks) * 512 : -1;
+    };
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_GT(size, 60 * 1024 * 1024);
+    ASSERT_LT(allocated(path), size / 8) << "the file system keeps no holes here";
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    QBError error;
+    ASSERT_TRUE(SQLiteBackup::copyDatabase(path, copy, &error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(QFileInfo(copy).size(), size);
+    EXPECT_LT(allocated(copy), size / 8);
+    const auto contents = [](const QString& file) {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    EXPECT_EQ(contents(copy), contents(path));
+    EXPECT_EQ(sqliteOnce(copy, QStringLiteral("PRAGMA integrity_check; SELECT a FROM t;")), QStringLiteral("ok\nkept"));
+}
+
 TEST(SQLiteBackupTest, ACopyOfAMissingFileOrFolderFailsClearly)
 {
     QTemporaryDir folder;
