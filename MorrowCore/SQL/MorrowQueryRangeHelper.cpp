@@ -165,8 +165,17 @@ std::optional<QList<MorrowQueryRangeTableResult>> MorrowQueryRangeHelper::getTab
                     stop = true;
                     return;
                 }
-                if (path.isEmpty() || wordRange.location != previousEnd)
+                const bool adjacent = !path.isEmpty() && wordRange.location == previousEnd;
+                if (!adjacent)
                     path.clear();
+                // A doubled quote inside a quoted name ("q""t") reads as two
+                // quoted words side by side: they are one name.
+                if (adjacent && word.size() >= 2 && (word.front() == u'"' || word.front() == u'`')
+                    && word.back() == word.front() && isQuotedWhole(path.last()) && path.last().back() == word.front()) {
+                    path.last() += word;
+                    previousEnd = wordRange.end();
+                    return;
+                }
                 QStringList parts;
                 if (isQuotedWhole(word)) {
                     parts = {word};

@@ -65,6 +65,11 @@ TEST(MorrowQueryRangeHelperTest, TablesOfAStatement)
               (Paths{{QStringLiteral("db"), QStringLiteral("dbo"), QStringLiteral("t")}}));
     EXPECT_EQ(tables(QStringLiteral("select * from users u")), (Paths{{QStringLiteral("u")}}));
     EXPECT_EQ(tables(QStringLiteral("SELECT * FROM [my t] jo")), (Paths{{QStringLiteral("[my t]")}}));
+    // A quote doubled inside a quoted name keeps it one name.
+    EXPECT_EQ(tables(QStringLiteral("SELECT * FROM \"q\"\"t\" WHERE a = 1")), (Paths{{QStringLiteral("\"q\"\"t\"")}}));
+    EXPECT_EQ(tables(QStringLiteral("SELECT * FROM main.\"a]b\"\"c\"\"\"")),
+              (Paths{{QStringLiteral("main"), QStringLiteral("\"a]b\"\"c\"\"\"")}}));
+    EXPECT_EQ(tables(QStringLiteral("SELECT * FROM `x``y`")), (Paths{{QStringLiteral("`x``y`")}}));
     EXPECT_EQ(tables(QStringLiteral("SELECT 1")), Paths{});
     EXPECT_EQ(tables(QStringLiteral("DELETE FROM t")), std::nullopt);
     EXPECT_EQ(tables(QString()), std::nullopt);

@@ -324,6 +324,7 @@ bool AppDelegate::applicationWillTerminate()
     // Working copies go only now; those holding work that could not be
     // written back are moved aside (the log and the alert said where).
     SQLiteDocument::keepUnsavedWork();
+    SQLiteDocument::closeUserFiles();
     SQLiteTempDatabaseHandler::applicationWillTerminate();
     m_hotKeyMonitor->unregisterAllHotKeys();
     MorrowLog::flush();

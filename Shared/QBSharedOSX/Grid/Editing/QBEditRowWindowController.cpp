@@ -26,11 +26,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextCursor>
 #include <QSaveFile>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -126,6 +128,7 @@ void QBEditRowWindowController::buildInterface()
     m_columnsTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_columnsTableView->setWordWrap(false);
     connect(m_columnsTableView, &QTableWidget::itemSelectionChanged, this, [this] { updateSelection(); });
+    m_columnsTableView->installEventFilter(this);
 
     m_detailsView = new QWidget(this);
     m_tabBar = new QTabBar(m_detailsView);
@@ -153,6 +156,7 @@ void QBEditRowWindowController::buildInterface()
     m_tabView->addWidget(m_hexTextView);
     connect(m_tabBar, &QTabBar::currentChanged, m_tabView, &QStackedWidget::setCurrentIndex);
     connect(m_previewTextView, &QPlainTextEdit::textChanged, this, [this] { textDidChange(); });
+    m_previewTextView->installEventFilter(this);
 
     auto* tabRow = new QHBoxLayout();
     tabRow->addWidget(m_tabBar);
@@ -192,6 +196,32 @@ void QBEditRowWindowController::showEvent(QShowEvent* event)
     QBWindowController::showEvent(event);
     if (!m_loaded)
         windowDidLoad();
+}
+
+bool QBEditRowWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QBWindowController::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (watched == m_previewTextView && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && modifiers == Qt::NoModifier) {
+        // The value typed so far is the field's already: the edit ends, and
+        // Down goes on to the next field, as in the designers. Return on the
+        // list is the window's accept.
+        m_columnsTableView->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (watched == m_columnsTableView && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier && !key->text().isEmpty()
+        && key->text().at(0).isPrint() && selectedColumn() && !m_previewTextView->isReadOnly()
+        && !m_previewTextView->isHidden()) {
+        // Typed on the list: the selected field takes the text in place of its value.
+        m_previewTextView->setFocus(Qt::OtherFocusReason);
+        m_previewTextView->setPlainText(key->text());
+        m_previewTextView->moveCursor(QTextCursor::End);
+        return true;
+    }
+    return QBWindowController::eventFilter(watched, event);
 }
 
 void QBEditRowWindowController::resizeEvent(QResizeEvent* event)

@@ -101,6 +101,9 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Return in the value field ends the field's edit (Shift+Return starts
+    // a new line); typing on the list of fields edits the selected one.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -49,6 +49,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTableView>
 #include <QTreeView>
 #include <QTemporaryDir>
@@ -276,6 +277,19 @@ void editInBackground(SQLiteDocument* document, const QString& note)
     SQLiteChangeNotification::postChangeNotificationForDBC(dbc, false, QStringLiteral("Quit:edit"));
 }
 
+// After a test's quit: the windows it left close, their work ends, and the
+// working copies' folder is the program's again.
+void closeWindowsAfterQuit()
+{
+    for (SQLiteDocument* document : SQLiteDocument::documents()) {
+        if (document->window())
+            document->window()->close();
+    }
+    SQLiteDocument::waitForBackgroundWork(30000);
+    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
+    SQLiteTempDatabaseHandler::setRootFolderForTesting(QString());
+}
+
 } // namespace
 
 // Quitting with an edit whose notice still waits out its debounce, with a
@@ -329,13 +343,39 @@ TEST(Quit, DocumentsWriteTheirLastChangesBackAndLeaveNoWorkingCopyBehind)
     // back: its question is answered "Close Anyway" (retrying would ask again
     // until the test is over, and leave a real alert open for later tests).
     dialogs.response = QBAlertFirstButtonReturn + 2;
-    for (SQLiteDocument* document : SQLiteDocument::documents()) {
-        if (document->window())
-            document->window()->close();
-    }
-    SQLiteDocument::waitForBackgroundWork(30000);
-    MorrowTest::pumpEvents(std::chrono::milliseconds(300));
-    SQLiteTempDatabaseHandler::setRootFolderForTesting(QString());
+    closeWindowsAfterQuit();
+}
+
+// A WAL file that was only read: the quit leaves it as a closed window
+// does, without the log and index this program's readers put beside it.
+TEST(Quit, AWALFileOnlyReadIsLeftWithoutItsLogAndIndex)
+{
+    AnsweringDialogs dialogs;
+    QTemporaryDir folder;
+    SQLiteTempDatabaseHandler::setRootFolderForTesting(folder.filePath(QStringLiteral("cache")));
+    LaunchedShell shell;
+    const QString path = folder.filePath(QStringLiteral("chat.sqlite"));
+    QProcess maker;
+    maker.start(QStringLiteral("sqlite3"), {path, QStringLiteral("PRAGMA journal_mode = WAL; CREATE TABLE notes (text TEXT);"
+                                                                 "INSERT INTO notes VALUES ('hello');")});
+    ASSERT_TRUE(maker.waitForFinished(30000));
+    ASSERT_EQ(maker.exitCode(), 0) << maker.readAllStandardError().toStdString();
+    const QStringList companions{path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+    ASSERT_FALSE(QFile::exists(companions.first()));
+    QPointer<SQLiteDocumentWindowController> window = SQLiteDocumentWindowController::openDocumentWithURL(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !window || (window->document() && window->document()->windowLoaded()); },
+                                      std::chrono::seconds(20)));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(QFile::exists(companions.last()));
+
+    EXPECT_TRUE(shell.delegate().applicationWillTerminate());
+    for (const QString& companion : companions)
+        EXPECT_FALSE(QFile::exists(companion)) << companion.toStdString();
+    EXPECT_EQ(notesIn(path), QStringList{QStringLiteral("hello")});
+
+    MorrowDatabaseConnectionPool::endDraining();
+    closeWindowsAfterQuit();
 }
 
 TEST(Menus, AShortcutWithoutKeyKeepsItsMaskAndNoShortcutClearsBoth)

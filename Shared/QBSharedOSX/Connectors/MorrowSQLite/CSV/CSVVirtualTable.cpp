@@ -270,8 +270,5 @@ extern "C" int sq3_register_virtual_csv(sqlite3* db)
 {
     if (!db)
         return SQLITE_MISUSE;
-    const int trusted = sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
-    if (trusted != SQLITE_OK)
-        return trusted;
     return sqlite3_create_module(db, "CSVFILE", &csv_module, nullptr);
 }

@@ -76,8 +76,7 @@ bool isMemoryPath(const QString& path)
 void setUpOpenHandle(SQLiteDatabase& db, bool readWrite, const SQLiteDatabaseConnectionDetails& details)
 {
     const QString connectionId = details.connectionId();
-    // CSV tables are offered only where statements may write; registering
-    // also turns trusted_schema off for the handle.
+    // CSV tables are offered only where statements may write.
     if (readWrite && sq3_register_virtual_csv(db.sqliteHandle()) != 0)
         QBLog(QStringLiteral("SQLiteClient could not register the CSV module."));
     // A read-only connection refuses every write, whatever the file allows.
@@ -118,7 +117,11 @@ SQLiteClient::SQLiteClient(const std::shared_ptr<SQLiteDatabaseConnectionDetails
 {
 }
 
-SQLiteClient::~SQLiteClient() = default;
+SQLiteClient::~SQLiteClient()
+{
+    if (const auto db = keepsSession() ? database() : nullptr)
+        db->close();
+}
 
 MorrowDatabaseClientClass SQLiteClient::clientClass()
 {
@@ -222,6 +225,9 @@ bool SQLiteClient::isConnected()
 
 void SQLiteClient::disconnect()
 {
+    // A query tab's session ends with its client.
+    if (const auto db = database(); db && keepsSession() && !m_inBlock.load())
+        db->close();
     if (const auto details = sqliteDbc())
         details->setDatabase(QString());
 }
@@ -288,10 +294,20 @@ bool SQLiteClient::performQueryBlock(const MorrowPoolBlock& block, QBError* erro
             if (!memory)
                 SQLiteRelatedItemPresenter::addPresentersForURL(accessURL);
             auto db = details->wrapperDatabase();
-            if (db->isOpen()) {
+            if (db->isOpen() && m_inBlock.load()) {
                 // A block nested in a block of this client: the database is open already.
                 block(shared_from_this(), error);
                 opened = true;
+                return;
+            }
+            if (db->isOpen()) {
+                // The session of a query tab's earlier run. Another
+                // connection's write may have made the working copy since:
+                // the session reads it from now on, as after a write of its own.
+                if (!readsSource && db->readsBorrowedFile() && !db->readOwnFile(error))
+                    return;
+                opened = true;
+                runInOpenDatabase(*db, readWrite, block, error, false);
                 return;
             }
             int flags = SQLiteDatabase::OpenReadOnly;
@@ -323,13 +339,17 @@ bool SQLiteClient::performQueryBlock(const MorrowPoolBlock& block, QBError* erro
     return opened;
 }
 
-void SQLiteClient::runInOpenDatabase(SQLiteDatabase& db, bool readWrite, const MorrowPoolBlock& block, QBError* error)
+void SQLiteClient::runInOpenDatabase(SQLiteDatabase& db, bool readWrite, const MorrowPoolBlock& block, QBError* error,
+                                     bool setUp)
 {
     const auto details = sqliteDbc();
     const QString connectionId = details->connectionId();
-    setUpOpenHandle(db, readWrite, *details);
+    if (setUp)
+        setUpOpenHandle(db, readWrite, *details);
 
+    m_inBlock.store(true);
     block(shared_from_this(), error);
+    m_inBlock.store(false);
 
     if (!connectionId.isEmpty()) {
         if (auto cursor = db.executeQuery(QStringLiteral("PRAGMA foreign_keys"))) {
@@ -341,6 +361,6 @@ void SQLiteClient::runInOpenDatabase(SQLiteDatabase& db, bool readWrite, const M
             }
         }
     }
-    if (!db.close())
+    if (!keepsSession() && !db.close())
         QBLog(QStringLiteral("SQLiteClient failed to close the database."));
 }

@@ -92,10 +92,20 @@ private:
                                                                   const MorrowResultSetFiller& filler,
                                                                   const QVariantMap& parameters, QBError* error,
                                                                   bool* requiresChange);
-    void runInOpenDatabase(SQLiteDatabase& database, bool readWrite, const MorrowPoolBlock& block, QBError* error);
+    // Runs the block on the open database (set up first unless it is the
+    // kept session of a query tab), then closes it unless it keeps a session.
+    void runInOpenDatabase(SQLiteDatabase& database, bool readWrite, const MorrowPoolBlock& block, QBError* error,
+                           bool setUp = true);
+    // A query tab's own client keeps its database open from one run to the
+    // next, so that its TEMP tables, attachments and settings last, as in a
+    // session of SQLite's shell, until the tab lets its client go (or the
+    // document every client of its file).
+    bool keepsSession() const { return !clientUUID().isEmpty(); }
     std::shared_ptr<SQLiteDatabase> database() const;
 
     std::atomic<bool> m_isCancelled{false};
     std::atomic<bool> m_alreadyConnected{false};
+    // Set while a block of this client runs (a nested block finds the database open).
+    std::atomic<bool> m_inBlock{false};
     std::atomic<qint64> m_lastInsertRowId{0};
 };

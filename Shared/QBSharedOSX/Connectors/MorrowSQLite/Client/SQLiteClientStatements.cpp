@@ -28,6 +28,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 
@@ -131,10 +133,11 @@ MorrowResultSetFiller::StatementResult SQLiteClient::executeOneQueryDetails(cons
         if (filler.fillRows(rows, *set, &stepError) == Outcome::Failed)
             return fail(clientError(stepError.localizedDescription()));
     } else {
-        const qint64 before = db->totalChanges();
         const bool ok = db->executeUpdate(text, parameters);
-        // Rows changed by triggers count too.
-        set->setNumberOfRowsAffected(db->totalChanges() - before);
+        // The statement's own rows, as SQLite's shell counts them: a
+        // full-text or R*Tree table's writes of its own tables, which
+        // SQLite's total count holds, are no rows the user changed.
+        set->setNumberOfRowsAffected(std::max<qint64>(db->lastChanges(), 0));
         m_lastInsertRowId.store(db->lastInsertRowId());
         if (!ok)
             return fail(db->lastError());
@@ -185,7 +188,7 @@ bool SQLiteClient::executeNonQuery(const QString& sql, const QVariantMap& parame
     if (db->sqliteHandle())
         m_lastInsertRowId.store(db->lastInsertRowId());
     const bool failed = error ? !error->isNull() : !ok;
-    setChangedRowCount(failed || !db->sqliteHandle() ? -1 : sqlite3_changes64(db->sqliteHandle()));
+    setChangedRowCount(failed || !db->sqliteHandle() ? -1 : db->lastChanges());
     if (!failed && !SQLHighlighter::isQuerySelectStatement(sql, details->createPreParserOptions())) {
         SQLiteOwnWrites::noteWrite(details->databaseURL().toLocalFile());
         fc_executeOnMainThread([details] {

@@ -77,16 +77,18 @@ void SQLiteResultSetViewControllerHelper::beginLoadingPrimaryKeys(const QStringL
     if (tablePath.isEmpty() || !details)
         return;
     const QString tableName = details->escaper()->unescapeObject(tablePath.last());
-    const QStringList path{tableName};
-    beginLoadingForeignKeys(path);
+    beginLoadingForeignKeys({tableName});
+    // The grid takes the path as the statement writes it, and unescapes it
+    // itself: an unescaped name would be unescaped twice ([br] read as br).
+    const QStringList reported{tablePath.last()};
     const std::weak_ptr<SQLiteResultSetViewControllerHelper> weakHelper = weak_from_this();
-    const auto report = [weakHelper, details, path, tableName] {
+    const auto report = [weakHelper, details, reported, tableName] {
         const auto helper = weakHelper.lock();
         if (!helper)
             return;
         const QStringList keys = details->dbcHelper()->sqlitePrimaryKeyColumnsInTable(tableName);
         helper->setInternalPrimaryKeyNames(keys);
-        MorrowGridKeyLoader::reportPrimaryKeys(weakHelper, path, keys);
+        MorrowGridKeyLoader::reportPrimaryKeys(weakHelper, reported, keys);
     };
     // The cache answers from memory, so the main thread never waits on the
     // database; a table made since it was read (by a query tab's statement)

@@ -7,7 +7,10 @@
 
 QString SQLiteRowLocator::rowIdNameForTable(const SQLiteTable& table)
 {
-    if (table.isView() || table.withoutRowId())
+    // A virtual table's module may refuse a write while the statement's own
+    // read of it is open, as the subquery holds it (R*Tree: "database table
+    // is locked"); its rows are matched by their values alone.
+    if (table.isView() || table.withoutRowId() || !table.virtualModDetails().isNull())
         return {};
     static const QStringList names = {QStringLiteral("rowid"), QStringLiteral("_rowid_"), QStringLiteral("oid")};
     for (const QString& name : names) {

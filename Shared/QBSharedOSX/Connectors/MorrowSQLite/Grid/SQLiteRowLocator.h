@@ -14,7 +14,8 @@ public:
     SQLiteRowLocator() = delete;
 
     // The first of rowid, _rowid_ and oid that no column shadows; empty for
-    // a view, a WITHOUT ROWID table, or when all three are column names.
+    // a view, a WITHOUT ROWID or virtual table, or when all three are
+    // column names.
     static QString rowIdNameForTable(const SQLiteTable& table);
     // "<rowid> = (SELECT <rowid> FROM <table> WHERE <conditions> LIMIT 1)";
     // the table name comes escaped, the conditions ready-made.

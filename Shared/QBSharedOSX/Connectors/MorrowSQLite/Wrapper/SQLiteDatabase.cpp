@@ -5,7 +5,6 @@
 #include "Wrapper/SQLiteChosenKeys.h"
 #include "Wrapper/SQLiteCursor.h"
 #include "Wrapper/SQLitePageBase.h"
-#include "Wrapper/SQLiteSchemaFunctions.h"
 #include "Wrapper/SQLiteStandInCollations.h"
 
 #include <sqlite3.h>
@@ -62,11 +61,22 @@ void configureHandle(sqlite3* db)
     // may hold the file for a moment: wait for it rather than fail at once.
     sqlite3_busy_timeout(db, busyTimeoutMilliseconds);
     // A database file is data, not code: its views and triggers never reach
-    // functions or virtual tables that may have side effects, on any open.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
-    // Except SQLite's own JSON functions, which compute values only: files
-    // of many applications check or index their JSON with them.
-    SQLiteSchemaFunctions::registerJSONFunctions(db);
+    // a function or virtual table that may have side effects, on any open.
+    // Yet notes, chat, mail and map applications keep their full-text and
+    // R*Tree tables in step by triggers, and this SQLite marks neither those
+    // tables nor its JSON functions innocuous: with the schema untrusted,
+    // every write to such a table would be refused. So the schema is trusted
+    // to reach what SQLite builds in, which computes values or keeps its own
+    // tables only; what it marks direct-only (load_extension(),
+    // fts3_tokenizer(), dbstat) stays refused there, and so is everything
+    // this program registers that reaches outside the file (CSV tables are
+    // direct-only). A function registered on these handles is marked
+    // SQLITE_DIRECTONLY, or SQLITE_INNOCUOUS where it computes a value only.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, static_cast<int*>(nullptr));
+    // Not even a statement of the user's loads code or installs a tokenizer
+    // by its address (Debian's SQLite allows that by default).
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, static_cast<int*>(nullptr));
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, static_cast<int*>(nullptr));
     // A collation the schema names that this program lacks: a stand-in
     // reads its table (writes to it are refused, see SQLiteStandInCollations).
     SQLiteStandInCollations::registerStandIns(db);
@@ -102,6 +112,53 @@ bool statementMayWrite(sqlite3_stmt* statement)
             && at[length] != '_';
     };
     return startsWith("BEGIN") || startsWith("SAVEPOINT");
+}
+
+// The databases a session attached on the borrowed handle, attached again
+// under their names on its own one: a file as the file, an in-memory one
+// anew (a write to it, which would have made it hold rows, moves the handle
+// first, so it is empty still). TEMP objects need no carrying: making one
+// is a write, which moves the handle before it runs.
+void attachAgain(sqlite3* from, sqlite3* to)
+{
+    sqlite3_stmt* list = nullptr;
+    if (sqlite3_prepare_v2(from, "SELECT name, file FROM pragma_database_list WHERE seq > 1 ORDER BY seq", -1, &list,
+                           nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(list) == SQLITE_ROW) {
+            QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+            QByteArray file(reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
+            name.replace('"', "\"\"");
+            const QByteArray sql = "ATTACH DATABASE ?1 AS \"" + name + '"';
+            sqlite3_stmt* attach = nullptr;
+            if (sqlite3_prepare_v2(to, sql.constData(), int(sql.size()), &attach, nullptr) == SQLITE_OK) {
+                if (file.isEmpty())
+                    file = QByteArrayLiteral(":memory:");
+                sqlite3_bind_text(attach, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(attach) != SQLITE_DONE)
+                    QBLog(QStringLiteral("The attached database “%1” could not be attached to the working copy: %2")
+                              .arg(QString::fromUtf8(name), QString::fromUtf8(sqlite3_errmsg(to))));
+            }
+            sqlite3_finalize(attach);
+        }
+    }
+    sqlite3_finalize(list);
+}
+
+// Whether the name is a view of the attached database.
+bool isView(sqlite3* db, const QByteArray& database, const QByteArray& name)
+{
+    QByteArray quoted = database;
+    quoted.replace('"', "\"\"");
+    const QByteArray sql = "SELECT 1 FROM \"" + quoted + "\".sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE";
+    sqlite3_stmt* statement = nullptr;
+    bool view = false;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        view = sqlite3_step(statement) == SQLITE_ROW;
+    }
+    sqlite3_finalize(statement);
+    return view;
 }
 
 } // namespace
@@ -189,6 +246,16 @@ bool SQLiteDatabase::openBorrowed(const QString& path, int ownFlags, MakeOwnFile
     return true;
 }
 
+bool SQLiteDatabase::readOwnFile(QBError* error)
+{
+    if (!m_makeOwnFile)
+        return true;
+    if (moveToOwnFile())
+        return true;
+    QBSetError(error, m_moveError);
+    return false;
+}
+
 bool SQLiteDatabase::moveToOwnFile()
 {
     if (!m_makeOwnFile)
@@ -220,8 +287,11 @@ bool SQLiteDatabase::moveToOwnFile()
     if (const SetUpHandle setUp = std::exchange(m_setUpOwnHandle, nullptr))
         setUp(*this);
     // Settings the work so far gave the borrowed handle hold on (a rebuild
-    // turns foreign keys off before it drops a table).
-    for (const char* setting : {"foreign_keys", "legacy_alter_table", "recursive_triggers", "defer_foreign_keys"}) {
+    // turns foreign keys off before it drops a table; a query tab's session
+    // set what it likes).
+    for (const char* setting : {"foreign_keys", "legacy_alter_table", "recursive_triggers", "defer_foreign_keys",
+                                "automatic_index", "cache_size", "cache_spill", "cell_size_check",
+                                "ignore_check_constraints", "reverse_unordered_selects", "temp_store"}) {
         sqlite3_stmt* read = nullptr;
         const QByteArray query = QByteArrayLiteral("PRAGMA ") + setting;
         if (sqlite3_prepare_v2(m_borrowedDb, query.constData(), -1, &read, nullptr) == SQLITE_OK
@@ -231,6 +301,7 @@ bool SQLiteDatabase::moveToOwnFile()
         }
         sqlite3_finalize(read);
     }
+    attachAgain(m_borrowedDb, m_db);
     return true;
 }
 
@@ -372,15 +443,48 @@ bool SQLiteDatabase::executeUpdate(const QString& sql, const QVariantMap& parame
 {
     if (isExecutingStatement())
         warnInUse();
+    m_lastChanges = -1;
     auto* statement = static_cast<sqlite3_stmt*>(prepare(sql, parameters));
     if (!statement)
         return false;
-    const ExecutingMark mark(m_executing);
-    const KeyRecording keys(m_chosenKeys.get(), statement);
+    const bool writes = m_standIns && !m_standIns->statementTarget().table.isEmpty();
+    // SQLite counts no row written through a view (its INSTEAD OF triggers
+    // write them); with count_changes on, the statement itself answers the
+    // view's rows it ran for. The setting is read as a statement is
+    // prepared, and its change expires the prepared ones: so it is on from
+    // the prepare to the end of the step, for writes to a view only.
+    const bool throughView = writes && isView(m_db, m_standIns->statementTarget().database, m_standIns->statementTarget().table);
+    if (throughView) {
+        sqlite3_finalize(statement);
+        sqlite3_exec(m_db, "PRAGMA count_changes = 1", nullptr, nullptr, nullptr);
+        statement = static_cast<sqlite3_stmt*>(prepare(sql, parameters));
+        if (!statement) {
+            sqlite3_exec(m_db, "PRAGMA count_changes = 0", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
     int rc;
-    do {
-        rc = sqlite3_step(statement);
-    } while (rc == SQLITE_ROW);
+    qint64 viewRows = -1;
+    {
+        const ExecutingMark mark(m_executing);
+        const KeyRecording keys(m_chosenKeys.get(), statement);
+        do {
+            rc = sqlite3_step(statement);
+            if (rc == SQLITE_ROW && throughView && viewRows < 0 && sqlite3_column_count(statement) == 1)
+                viewRows = sqlite3_column_int64(statement, 0);
+        } while (rc == SQLITE_ROW);
+    }
+    if (rc == SQLITE_DONE)
+        m_lastChanges = throughView ? viewRows : writes ? sqlite3_changes64(m_db) : 0;
+    if (throughView) {
+        // The step's error, kept past the setting's own statement.
+        const QBError stepError = rc == SQLITE_DONE ? QBError() : lastError();
+        sqlite3_finalize(statement);
+        sqlite3_exec(m_db, "PRAGMA count_changes = 0", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_DONE)
+            m_refusal = stepError;
+        return rc == SQLITE_DONE;
+    }
     // finalize keeps the step's error message available to lastError().
     sqlite3_finalize(statement);
     return rc == SQLITE_DONE;

@@ -59,6 +59,13 @@ public:
     // when the file could not be made.
     bool prepareForWriting(QBError* error = nullptr);
     bool isOpen() const;
+    // Whether the open handle still reads the borrowed file (openBorrowed).
+    bool readsBorrowedFile() const { return bool(m_makeOwnFile); }
+    // Moves a handle that reads its borrowed file onto its own file now, as
+    // its first write would (when another connection's write made it
+    // meanwhile, so that this one reads what that wrote); true when the
+    // handle reads its own file.
+    bool readOwnFile(QBError* error = nullptr);
     // Finalizes every open cursor first.
     bool close();
     // True while a handle is open and answers.
@@ -102,6 +109,11 @@ public:
     // SQLite's total change count of the connection; 0 (and a logged warning)
     // while a statement is running or when closed.
     qint64 totalChanges() const;
+    // The rows the last executeUpdate's statement wrote itself: neither
+    // its triggers' rows nor a virtual table's writes of its own tables, and
+    // for a write through a view, the view's rows its INSTEAD OF trigger ran
+    // for. 0 for a statement that writes no rows; -1 after a failure.
+    qint64 lastChanges() const { return m_lastChanges; }
     qint64 lastInsertRowId() const;
     void closeOpenCursors();
 
@@ -156,4 +168,5 @@ private:
     std::unique_ptr<SQLiteStandInCollations> m_standIns;
     // Why the last statement was refused before it ran (reported as the last error).
     QBError m_refusal;
+    qint64 m_lastChanges = -1;
 };

@@ -140,7 +140,7 @@ SQLiteStandInCollations::~SQLiteStandInCollations()
 }
 
 int SQLiteStandInCollations::authorize(void* context, int action, const char* one, const char* two, const char* database,
-                                       const char*)
+                                       const char* trigger)
 {
     auto* self = static_cast<SQLiteStandInCollations*>(context);
     const bool main = database && std::strcmp(database, "main") == 0;
@@ -150,6 +150,10 @@ int SQLiteStandInCollations::authorize(void* context, int action, const char* on
     case SQLITE_DELETE:
         if (main && one)
             self->m_written.push_back(QString::fromUtf8(one).toLower());
+        // The schema's own table is written by CREATE, DROP and ALTER, which change no rows.
+        if (!trigger && one && database && sqlite3_stricmp(one, "sqlite_master") != 0
+            && sqlite3_stricmp(one, "sqlite_temp_master") != 0)
+            self->m_statementTarget = {QByteArray(database), QByteArray(one)};
         break;
     case SQLITE_CREATE_INDEX:
         if (main && two)

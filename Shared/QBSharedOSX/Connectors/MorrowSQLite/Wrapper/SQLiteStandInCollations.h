@@ -46,14 +46,27 @@ public:
 
     // The guard of one handle: records, as each statement is prepared, which
     // tables of its main database it writes (SQLite's authorizer, which
-    // allows everything), so that a write may be refused afterwards.
+    // allows everything), so that a write may be refused afterwards, and
+    // which one it writes itself.
     explicit SQLiteStandInCollations(sqlite3* db);
     ~SQLiteStandInCollations();
     SQLiteStandInCollations(const SQLiteStandInCollations&) = delete;
     SQLiteStandInCollations& operator=(const SQLiteStandInCollations&) = delete;
 
     // Before a statement is prepared.
-    void beginPrepare() { m_written.clear(); }
+    void beginPrepare()
+    {
+        m_written.clear();
+        m_statementTarget = {};
+    }
+    // The table or view the statement prepared last writes itself (not
+    // through its triggers), with its database's name; empty names when it
+    // writes none.
+    struct Target {
+        QByteArray database;
+        QByteArray table;
+    };
+    const Target& statementTarget() const { return m_statementTarget; }
     // After it was: why it must not run (null when it may). Reads the schema
     // on the handle, so never while another statement of it is prepared.
     QBError refusal(sqlite3_stmt* statement);
@@ -64,6 +77,7 @@ private:
 
     sqlite3* m_db;
     std::vector<QString> m_written; // lower case; "*" for every table (REINDEX)
+    Target m_statementTarget;
     int m_schemaVersion = -1;
     QList<Use> m_uses;
 };

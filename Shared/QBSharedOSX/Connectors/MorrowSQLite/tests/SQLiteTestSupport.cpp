@@ -33,7 +33,8 @@ std::shared_ptr<SQLiteDatabaseConnectionDetails> detailsFor(const QString& path)
 }
 
 std::shared_ptr<QBDatabaseResultSetHelper> runScript(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
-                                                      const QString& script, QBError* error)
+                                                      const QString& script, QBError* error,
+                                                      const MorrowPoolRunOptions& options)
 {
     auto holder = std::make_shared<QBDatabaseResultSetHelper>();
     auto splitter = dbc->createQuerySplitter(true);
@@ -44,7 +45,7 @@ std::shared_ptr<QBDatabaseResultSetHelper> runScript(const std::shared_ptr<SQLit
         [&](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
             client->executeQueryDetails(statements, holder, {}, blockError);
         },
-        QStringLiteral("SQLiteTest:runScript"), dbc, &runError);
+        QStringLiteral("SQLiteTest:runScript"), dbc, &runError, options);
     if (error)
         *error = runError;
     return holder;

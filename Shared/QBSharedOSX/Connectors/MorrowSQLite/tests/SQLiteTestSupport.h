@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection/SQLiteDatabaseConnectionDetails.h"
+#include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 
 #include <QString>
 #include <QStringList>
@@ -20,8 +21,10 @@ QString makeDatabase(const QTemporaryDir& folder, const QStringList& statements,
 std::shared_ptr<SQLiteDatabaseConnectionDetails> detailsFor(const QString& path);
 // Splits the script and runs it through the pool; answers the holder and
 // puts the run's error into *error.
+// A query tab's runs name its client in the options.
 std::shared_ptr<QBDatabaseResultSetHelper> runScript(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
-                                                      const QString& script, QBError* error = nullptr);
+                                                      const QString& script, QBError* error = nullptr,
+                                                      const MorrowPoolRunOptions& options = {});
 
 // Every row of a query, each row's values joined with "|" ("NULL" for NULL).
 QStringList rows(const QString& path, const QString& sql);

@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -64,6 +65,9 @@ bool openDatabase(const QString& path, int flags, Connection& connection, QBErro
     }
     sqlite3_extended_result_codes(connection.db, 1);
     sqlite3_busy_timeout(connection.db, SQLiteBackup::busyTimeoutMs);
+    // The file's CHECK constraints run here too, as rows are merged: none
+    // installs a tokenizer by its address (Debian's SQLite allows that by default).
+    sqlite3_db_config(connection.db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, static_cast<int*>(nullptr));
     // A table ordered by a collation this program lacks must not stop the
     // others' changes: the merge refuses changes to that table only.
     SQLiteStandInCollations::registerStandIns(connection.db);
@@ -183,8 +187,10 @@ bool fileIsTheSnapshot(sqlite3* source, QByteArray* path)
 
 // The file's bytes into a new file as the kernel copies them: a clone of
 // its blocks where the file system shares them (btrfs, XFS), else an
-// in-kernel copy, else reads and writes. The source descriptor is SQLite's
-// and stays open.
+// in-kernel copy of its data, else reads and writes; either way its holes
+// stay holes (an in-kernel copy of the whole file writes them out as zeros,
+// and a sparse file of gigabytes would take as much disk and time). The
+// source descriptor is SQLite's and stays open, at its position.
 bool copyFileBytes(int in, const QString& destinationPath, QBError* error)
 {
     const auto fail = [&](int code) {
@@ -195,7 +201,10 @@ bool copyFileBytes(int in, const QString& destinationPath, QBError* error)
     const int out = ::open(QFile::encodeName(destinationPath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0)
         return fail(errno);
+    const off_t position = ::lseek(in, 0, SEEK_CUR);
     const auto finish = [&](int code) {
+        if (position >= 0)
+            ::lseek(in, position, SEEK_SET);
         if (::close(out) != 0 && code == 0)
             code = errno;
         return code == 0 ? true : fail(code);
@@ -205,46 +214,58 @@ bool copyFileBytes(int in, const QString& destinationPath, QBError* error)
         return finish(errno);
     if (::ioctl(out, FICLONE, in) == 0)
         return finish(0);
-    off_t copied = 0;
     bool inKernel = true;
-    while (copied < info.st_size && inKernel) {
-        // At offsets of its own: the descriptor's position stays SQLite's.
-        off_t from = copied;
-        off_t to = copied;
-        const ssize_t step = ::copy_file_range(in, &from, out, &to, size_t(info.st_size - copied), 0);
-        if (step > 0) {
-            copied += step;
-        } else if (step == 0) {
-            break;
-        } else if (errno == EINTR) {
-            continue;
-        } else if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
-            // Not between these files: what was copied stays, the rest is read.
-            inKernel = false;
-        } else {
-            return finish(errno);
+    // One run of data, at its own offsets in both files.
+    const auto copyRun = [&](off_t start, off_t end) -> int {
+        while (start < end && inKernel) {
+            off_t from = start;
+            off_t to = start;
+            const ssize_t step = ::copy_file_range(in, &from, out, &to, size_t(end - start), 0);
+            if (step > 0)
+                start += step;
+            else if (step == 0)
+                return EIO;
+            else if (errno == EINTR)
+                continue;
+            else if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)
+                inKernel = false; // not between these files: the rest is read
+            else
+                return errno;
         }
-    }
-    if (copied < info.st_size && ::lseek(out, copied, SEEK_SET) == copied) {
         QByteArray buffer(1 << 20, Qt::Uninitialized);
-        while (copied < info.st_size) {
-            const ssize_t read = ::pread(in, buffer.data(), size_t(buffer.size()), copied);
+        while (start < end) {
+            const ssize_t read = ::pread(in, buffer.data(), size_t(std::min<off_t>(buffer.size(), end - start)), start);
             if (read < 0 && errno == EINTR)
                 continue;
             if (read <= 0)
-                return finish(read < 0 ? errno : EIO);
+                return read < 0 ? errno : EIO;
             for (ssize_t written = 0; written < read;) {
-                const ssize_t step = ::write(out, buffer.constData() + written, size_t(read - written));
+                const ssize_t step = ::pwrite(out, buffer.constData() + written, size_t(read - written), start + written);
                 if (step < 0 && errno == EINTR)
                     continue;
                 if (step <= 0)
-                    return finish(step < 0 ? errno : EIO);
+                    return step < 0 ? errno : EIO;
                 written += step;
             }
-            copied += read;
+            start += read;
         }
+        return 0;
+    };
+    for (off_t at = 0; at < info.st_size;) {
+        off_t data = ::lseek(in, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break; // a hole to the end
+        if (data < 0)
+            data = at; // no holes known here: all of it is data
+        off_t hole = data < info.st_size ? ::lseek(in, data, SEEK_HOLE) : info.st_size;
+        if (hole < 0 || hole > info.st_size)
+            hole = info.st_size;
+        if (const int code = copyRun(data, hole); code != 0)
+            return finish(code);
+        at = hole;
     }
-    return finish(copied == info.st_size ? 0 : EIO);
+    // A hole at the end is the file's size.
+    return finish(::ftruncate(out, info.st_size) == 0 ? 0 : errno);
 }
 
 // An SQLite file, or one SQLite may be about to make one of (empty, or

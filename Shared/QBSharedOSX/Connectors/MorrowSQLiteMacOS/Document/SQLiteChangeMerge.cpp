@@ -68,6 +68,22 @@ struct MergeStatement {
     }
 };
 
+// Applies a changeset of the working copy with the file's triggers off: the
+// copy ran them already, and their rows (an index kept in step with its
+// table, a log) travel in the changeset with the rows that fired them.
+// Run again they would write those rows twice and meet the copy's as
+// another writer's.
+int mergeApplyWithoutTriggers(sqlite3* db, int size, void* bytes, int (*onConflict)(void*, int, sqlite3_changeset_iter*),
+                              void* context)
+{
+    int triggers = 1;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &triggers);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, static_cast<int*>(nullptr));
+    const int rc = sqlite3changeset_apply(db, size, bytes, nullptr, onConflict, context);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, triggers, static_cast<int*>(nullptr));
+    return rc;
+}
+
 bool mergeExecute(sqlite3* db, const QString& sql, QBError* error)
 {
     char* message = nullptr;
@@ -1373,7 +1389,7 @@ bool mergeFollowBase(const QString& basePath, const QByteArray& changes)
     // what the file holds already, which the merge finds the same.
     sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     QByteArray bytes = changes;
-    const int rc = sqlite3changeset_apply(db, int(bytes.size()), bytes.data(), nullptr, mergeOnBaseConflict, nullptr);
+    const int rc = mergeApplyWithoutTriggers(db, int(bytes.size()), bytes.data(), mergeOnBaseConflict, nullptr);
     if (rc != SQLITE_OK)
         QBLog(QStringLiteral("The working copy’s base could not be updated: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
     sqlite3_close_v2(db);
@@ -2067,7 +2083,7 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
     const QHash<QString, qint64> sequences = mergeFileSequences(userFile);
     // What overwriting cannot settle: a unique value or a reference of the file broken.
     QList<SQLiteWriteConflict> unsettled;
-    int rc = sqlite3changeset_apply(userFile, changeset.size, changeset.bytes, nullptr, mergeOnConflict, &context);
+    int rc = mergeApplyWithoutTriggers(userFile, changeset.size, changeset.bytes, mergeOnConflict, &context);
     if (rc == SQLITE_OK && overwriteOthers && !mergeRestoreLost(userFile, context, &unsettled, error)) {
         rollback();
         return Outcome::Failed;
@@ -2136,12 +2152,17 @@ SQLiteChangeMerge::Outcome SQLiteChangeMerge::apply(sqlite3* userFile, const QSt
                                                    .arg(QString::fromUtf8(sqlite3_errstr(rc))))
                               : mergeSQLiteError(userFile, rc, QStringLiteral("The changes could not be written"));
         // The extension keeps no message of a statement it could not
-        // prepare (an index on a function this program lacks, a collation it
-        // does not know): the table's own statements say what is missing.
+        // prepare (an index on a function this program lacks): the table's
+        // own statements say what is missing. Its statements write every
+        // column, so they need what the schema names for any of them; the
+        // copy's own statements, which took the changes, needed only what
+        // SQLite had. The whole copy carries them.
         if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED && (rc & 0xff) != SQLITE_ABORT) {
-            if (const QString why = mergeUnpreparable(userFile, context, content.tables);
-                !why.isEmpty())
-                failure = mergeError(rc, why);
+            if (const QString why = mergeUnpreparable(userFile, context, content.tables); !why.isEmpty()) {
+                QBLog(why + QStringLiteral("; the whole copy is written instead."));
+                rollback();
+                return Outcome::NeedsWhole;
+            }
         }
         rollback();
         if (conflicts)

@@ -1732,6 +1732,12 @@ void SQLiteDocument::keepUnsavedWork()
         document->keepCopyOfWork();
 }
 
+void SQLiteDocument::closeUserFiles()
+{
+    for (SQLiteDocument* document : documents())
+        document->m_userFileGuard.reset();
+}
+
 qsizetype SQLiteDocument::numberOfUnsavedDocuments()
 {
     // Changes on their way to the file are written by the quit itself; those

@@ -278,6 +278,10 @@ public:
     // The work every document still holds unwritten is kept aside (moved to
     // the recovery folder at termination) instead of being removed.
     static void keepUnsavedWork();
+    // Every document lets its connection to the user's file go, after the
+    // pool's: that last connection of the file checkpoints a WAL file's log
+    // and removes it and its index, as a closed window leaves the file.
+    static void closeUserFiles();
     // Waits (bounded) for the documents' background work to end; true when it did.
     static bool waitForBackgroundWork(int milliseconds);
 

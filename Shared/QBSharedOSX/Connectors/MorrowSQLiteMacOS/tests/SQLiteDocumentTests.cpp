@@ -10,6 +10,7 @@
 #include "MorrowLogCapture.h"
 #include "MorrowTestSupport.h"
 #include "SQLiteUITestSupport.h"
+#include "SQLiteKeptIndexFiles.h"
 #include "Tree/SQLiteDatabaseTreeEntryFile.h"
 
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -1798,9 +1799,32 @@ TEST_F(SQLiteDocumentTest, ARowBothChangedInATableWithGeneratedColumnsIsAskedAbo
               QStringLiteral("1:9.0:18.0:pen 2:3.0:6.0:ink2"));
 }
 
+// A Query tab's changes to a table its application keeps in step with a
+// full-text or R*Tree index reach the file, and the index follows.
+TEST_F(SQLiteDocumentTest, QueryTabChangesToATableKeptInStepWithAnIndexReachTheFileAndItsIndex)
+{
+    for (const SQLiteKeptIndexFiles::Kind& kind : SQLiteKeptIndexFiles::kinds()) {
+        SCOPED_TRACE(kind.name);
+        const QString path = m_folder.filePath(QStringLiteral("%1.sqlite").arg(QString::fromUtf8(kind.name)));
+        ASSERT_EQ(SQLiteKeptIndexFiles::make(path, kind), QString());
+        SQLiteDocument* document = open(path);
+        const int saves = m_saves;
+        ASSERT_TRUE(execute(document->dbc(), QStringLiteral("INSERT INTO items VALUES (2, 'kiwi', 5)")));
+        changeFromQueryTab(document, QStringLiteral("UPDATE items SET body = 'plum', x = 9 WHERE id = 1"));
+        ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_saves > saves && document->isSettled(); }, 60s))
+            << document->lastSaveError().localizedDescription().toStdString();
+        EXPECT_EQ(sqliteOnce(path, QString::fromUtf8(kind.findsKiwi) + u';'), QStringLiteral("2"));
+        EXPECT_EQ(sqliteOnce(path, QString::fromUtf8(kind.findsPlum) + u';'), QStringLiteral("1"));
+        EXPECT_EQ(sqliteOnce(path, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    }
+}
+
 // The application that made the file had a function its index uses; this
-// program does not. The write-back says which function is missing.
-TEST_F(SQLiteDocumentTest, AWriteBackThatAnIndexOnAMissingFunctionStopsNamesTheFunction)
+// program does not. What SQLite runs without it (a change of another
+// column) reaches the file; what SQLite refuses (a change of the indexed
+// column) is refused as it runs, in SQLite's words, and the file keeps its
+// row.
+TEST_F(SQLiteDocumentTest, AnIndexOnAMissingFunctionRefusesOnlyWhatSQLiteRefuses)
 {
     const QString path = m_folder.filePath(QStringLiteral("slugs.sqlite"));
     {
@@ -1819,12 +1843,20 @@ TEST_F(SQLiteDocumentTest, AWriteBackThatAnIndexOnAMissingFunctionStopsNamesTheF
     }
     SQLiteDocument* document = open(path);
     changeFromQueryTab(document, QStringLiteral("UPDATE pages SET views = 5 WHERE id = 1"));
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return m_failedSaves > 0; }, 60s));
-    EXPECT_TRUE(document->lastSaveError().localizedDescription().contains(QStringLiteral("unknown function: slugify()")))
-        << document->lastSaveError().localizedDescription().toStdString();
-    EXPECT_TRUE(document->lastSaveError().localizedDescription().contains(QStringLiteral("“pages”")));
-    EXPECT_TRUE(document->isDocumentEdited());
-    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT views FROM pages WHERE id = 1;")), QStringLiteral("1"));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return (m_saves > 0 || m_failedSaves > 0) && document->isSettled(); }, 60s));
+    EXPECT_EQ(m_failedSaves, 0) << document->lastSaveError().localizedDescription().toStdString();
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT group_concat(views) FROM pages;")), QStringLiteral("5,2"));
+
+    QBError error;
+    MorrowDatabaseConnectionPool::executeQuery(
+        [](const std::shared_ptr<MorrowDatabaseClient>& client, QBError* blockError) {
+            client->executeNonQuery(QStringLiteral("UPDATE pages SET name = 'Start' WHERE id = 1"), blockError);
+        },
+        QStringLiteral("SQLiteDocumentTests:refused"), document->dbc(), &error);
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("unknown function: slugify()")))
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(sqliteOnce(path, QStringLiteral("SELECT name FROM pages WHERE id = 1;")), QStringLiteral("Home"));
 }
 
 // A flash-card program's file: its tags are ordered by a collation of its
@@ -3046,6 +3078,36 @@ TEST(SQLiteBackupTest, AFileAtRestIsCopiedByteForByteAndKeepsItsLocks)
     const QString copy = folder.filePath(QStringLiteral("log-copy.sqlite"));
     ASSERT_TRUE(SQLiteBackup::copyDatabase(path, copy));
     EXPECT_EQ(sqliteOnce(copy, QStringLiteral("SELECT v FROM t;")), QStringLiteral("in the log"));
+}
+
+// A file with holes (pages an application freed, zeroed and gave back to
+// the file system): the copy holds the same bytes and keeps the holes, so it
+// takes the disk the data takes, not the file's size.
+TEST(SQLiteBackupTest, ACopyOfASparseFileKeepsItsHoles)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sparse.sqlite"));
+    sqliteOnce(path, QStringLiteral("CREATE TABLE b (id INTEGER PRIMARY KEY, x); INSERT INTO b (x) VALUES (zeroblob(64 * 1024 * 1024));"
+                                    "CREATE TABLE t (a); INSERT INTO t VALUES ('kept'); PRAGMA secure_delete = ON; DELETE FROM b;"));
+    ASSERT_TRUE(MorrowTest::ChildProcess().run(QStringLiteral("fallocate"), {QStringLiteral("--dig-holes"), path}).ok);
+    const auto allocated = [](const QString& file) {
+        struct stat info = {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? qint64(info.st_blocks) * 512 : -1;
+    };
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_GT(size, 60 * 1024 * 1024);
+    ASSERT_LT(allocated(path), size / 8) << "the file system keeps no holes here";
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    QBError error;
+    ASSERT_TRUE(SQLiteBackup::copyDatabase(path, copy, &error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(QFileInfo(copy).size(), size);
+    EXPECT_LT(allocated(copy), size / 8);
+    const auto contents = [](const QString& file) {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    EXPECT_EQ(contents(copy), contents(path));
+    EXPECT_EQ(sqliteOnce(copy, QStringLiteral("PRAGMA integrity_check; SELECT a FROM t;")), QStringLiteral("ok\nkept"));
 }
 
 TEST(SQLiteBackupTest, ACopyOfAMissingFileOrFolderFailsClearly)

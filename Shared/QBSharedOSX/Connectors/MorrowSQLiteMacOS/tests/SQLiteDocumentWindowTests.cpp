@@ -22,6 +22,7 @@
 #include "MorrowTestSupport.h"
 #include <MorrowCore/Highlighting/MorrowHighlightErrorHelper.h>
 #include "SQLiteUITestSupport.h"
+#include "SQLiteKeptIndexFiles.h"
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowSQLite/Notifications/SQLiteChangeNotification.h>
@@ -165,20 +166,41 @@ protected:
         return QString();
     }
 
-    // Selects the table in the outline (its section opened, as a user opens
-    // it where it shows closed) and waits until the outline holds it.
+    // Selects the table or view in the outline (its section opened, as a
+    // user opens it where it shows closed) and waits until the outline holds it.
     bool selectTable(SQLiteDocumentWindowController* window, const QString& name)
     {
         return MorrowTest::waitUntil(
             [&] {
                 SQLiteDatabaseTreeViewController* tree = window->databaseTreeViewController();
                 tree->expandEntry(tree->tablesListItem());
+                tree->expandEntry(tree->viewsListItem());
                 tree->selectTableNamed(name);
                 const auto selected = std::dynamic_pointer_cast<MorrowSQLiteDatabaseTreeEntry>(
                     window->databaseTreeViewController()->currentlySelectedItem());
                 return selected && selected->table() && selected->table()->name() == name;
             },
             60s);
+    }
+
+    // Opens the file at path in place of the shop, once its outline lists all its tables.
+    SQLiteDocumentWindowController* openFile(const QString& path)
+    {
+        m_path = path;
+        const QStringList tables = SQLiteUITest::rows(m_path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"));
+        return tables.size() == 1 ? open(tables.first().toInt()) : nullptr;
+    }
+
+    // Applies the grid's pending edits as its Apply does; whether they were, once it is done.
+    static bool applyEdits(QBResultSetEditController* editing)
+    {
+        bool applied = false;
+        bool finished = false;
+        editing->applyPendingChanges([&](bool done) {
+            applied = done;
+            finished = true;
+        });
+        return MorrowTest::waitUntil([&] { return finished; }, 30s) && applied;
     }
 
     bool waitForRows(SQLiteDataViewController* data, quint64 rows)
@@ -472,14 +494,7 @@ TEST_F(SQLiteDocumentWindowTest, AGridEditOfATableWithGeneratedColumnsReachesThe
     EXPECT_FALSE(editing->canEditTableColumn(0, 5));
 
     ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("2.5")));
-    bool applied = false;
-    bool finished = false;
-    editing->applyPendingChanges([&](bool done) {
-        applied = done;
-        finished = true;
-    });
-    ASSERT_TRUE(MorrowTest::waitUntil([&] { return finished; }, 30s));
-    EXPECT_TRUE(applied);
+    EXPECT_TRUE(applyEdits(editing));
     const QString rows = QStringLiteral("SELECT group_concat(price || ':' || total || ':' || label, ' ') FROM (SELECT * FROM items ORDER BY id)");
     EXPECT_TRUE(MorrowTest::waitUntil(
         [&] { return SQLiteUITest::rows(m_path, rows) == QStringList{QStringLiteral("2.5:5.0:PEN 3.0:12.0:INK")}; }, 30s))
@@ -1623,6 +1638,111 @@ TEST_P(SQLiteDocumentWindowEditTest, AnEditOfACellAnotherProgramChangedIsNeverAp
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWorkingCopy, SQLiteDocumentWindowEditTest, ::testing::Bool());
+
+// A cell of a table its application keeps in step with a full-text or
+// R*Tree index by triggers is changed in the Data tab: the edit reaches the
+// file and the index follows, as the file's triggers say.
+class SQLiteDocumentWindowKeptIndexTest : public SQLiteDocumentWindowTest,
+                                          public ::testing::WithParamInterface<SQLiteKeptIndexFiles::Kind> {};
+
+TEST_P(SQLiteDocumentWindowKeptIndexTest, AGridEditReachesTheFileAndItsIndex)
+{
+    const SQLiteKeptIndexFiles::Kind kind = GetParam();
+    const QString path = m_folder.filePath(QStringLiteral("store.sqlite"));
+    ASSERT_EQ(SQLiteKeptIndexFiles::make(path, kind), QString());
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = openFile(path);
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(selectTable(window, QStringLiteral("items")));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 1));
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetEditController* editing = grid->editController();
+    QAbstractItemModel* model = grid->tableModel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, 1); }, 60s));
+    ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("kiwi")));
+    ASSERT_TRUE(model->setData(model->index(0, 2), QStringLiteral("5")));
+    EXPECT_TRUE(applyEdits(editing));
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << (dialogs.alerts.isEmpty() ? std::string() : dialogs.alerts.first().informativeText.toStdString());
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled() && !window->document()->isDocumentEdited(); }, 30s));
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("SELECT body || ':' || x FROM items")), QStringList{QStringLiteral("kiwi:5.0")});
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QString::fromUtf8(kind.findsKiwi)), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+}
+
+// Cells changed in the Data tab that SQLite writes in ways of its own: a
+// view's through its INSTEAD OF trigger (SQLite counts no row changed), an
+// R*Tree table's (which refuses a write while the statement reads it); and
+// cells of tables whose names hold quotes, brackets, dots or emoji.
+struct SQLiteCellEdit {
+    const char* name;
+    const char* schema;
+    const char* table;
+    int column;
+    const char* value;
+    const char* check;
+};
+
+class SQLiteDocumentWindowCellEditTest : public SQLiteDocumentWindowTest,
+                                           public ::testing::WithParamInterface<SQLiteCellEdit> {};
+
+TEST_P(SQLiteDocumentWindowCellEditTest, AGridEditIsAppliedAndReachesTheFile)
+{
+    const SQLiteCellEdit cell = GetParam();
+    const QString path = m_folder.filePath(QStringLiteral("app.sqlite"));
+    ASSERT_TRUE(MorrowTest::ChildProcess().run(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, QString::fromUtf8(cell.schema)}).ok);
+    SQLiteUITest::Dialogs dialogs;
+    SQLiteDocumentWindowController* window = openFile(path);
+    ASSERT_NE(window, nullptr);
+    SQLiteDataViewController* data = window->tabViewController()->dataViewController();
+    ASSERT_TRUE(selectTable(window, QString::fromUtf8(cell.table)));
+    window->onData(QVariant());
+    ASSERT_TRUE(waitForRows(data, 2));
+    QBResultSetViewController* grid = data->resultSetViewController();
+    QBResultSetEditController* editing = grid->editController();
+    QAbstractItemModel* model = grid->tableModel();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return editing->canEditTableColumn(0, cell.column); }, 60s));
+    ASSERT_TRUE(model->setData(model->index(0, cell.column), QString::fromUtf8(cell.value)));
+    EXPECT_TRUE(applyEdits(editing));
+    EXPECT_TRUE(dialogs.alerts.isEmpty()) << (dialogs.alerts.isEmpty() ? std::string() : dialogs.alerts.first().informativeText.toStdString());
+    EXPECT_EQ(editing->pendingChangeCount(), 0u);
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return window->document()->isSettled() && !window->document()->isDocumentEdited(); }, 30s));
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QString::fromUtf8(cell.check)), QStringList{QString::fromUtf8(cell.value)});
+    EXPECT_EQ(SQLiteUITest::rows(m_path, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, SQLiteDocumentWindowCellEditTest,
+    ::testing::Values(
+        SQLiteCellEdit{"ViewWithInsteadOfTriggers",
+                         "CREATE TABLE contacts (id INTEGER PRIMARY KEY, first TEXT, last TEXT);"
+                         "INSERT INTO contacts VALUES (1, 'Ada', 'Lovelace'), (2, 'Alan', 'Turing');"
+                         "CREATE VIEW people AS SELECT id, first || ' ' || last AS name, first FROM contacts;"
+                         "CREATE TRIGGER people_u INSTEAD OF UPDATE ON people BEGIN "
+                         "UPDATE contacts SET first = new.first WHERE id = old.id; END;",
+                         "people", 2, "Augusta", "SELECT first FROM contacts WHERE id = 1"},
+        SQLiteCellEdit{"RTree",
+                         "CREATE VIRTUAL TABLE places USING rtree(id, minx, maxx);"
+                         "INSERT INTO places VALUES (1, 0, 1), (2, 5, 6);",
+                         "places", 1, "0.5", "SELECT minx FROM places WHERE id = 1"},
+        SQLiteCellEdit{"NameWithAQuote",
+                       "CREATE TABLE \"q\"\"t\" (id INTEGER PRIMARY KEY, v TEXT); INSERT INTO \"q\"\"t\" (v) VALUES ('a'), ('b');",
+                       "q\"t", 1, "changed", "SELECT v FROM \"q\"\"t\" WHERE id = 1"},
+        SQLiteCellEdit{"NameInBrackets",
+                       "CREATE TABLE \"[br]\" (id INTEGER PRIMARY KEY, v TEXT); INSERT INTO \"[br]\" (v) VALUES ('a'), ('b');",
+                       "[br]", 1, "changed", "SELECT v FROM \"[br]\" WHERE id = 1"},
+        SQLiteCellEdit{"KeylessNameWithABracketAndAQuote",
+                       "CREATE TABLE \"a]b\"\"c\" (v TEXT, w TEXT); INSERT INTO \"a]b\"\"c\" VALUES ('a', 'x'), ('b', 'y');",
+                       "a]b\"c", 0, "changed", "SELECT v FROM \"a]b\"\"c\" WHERE w = 'x'"},
+        SQLiteCellEdit{"NameWithADotAndEmoji",
+                       "CREATE TABLE \"app.notes \U0001F5D2\" (id INTEGER PRIMARY KEY, v TEXT);"
+                       "INSERT INTO \"app.notes \U0001F5D2\" (v) VALUES ('a'), ('b');",
+                       "app.notes \U0001F5D2", 1, "changed", "SELECT v FROM \"app.notes \U0001F5D2\" WHERE id = 1"}),
+    [](const ::testing::TestParamInfo<SQLiteCellEdit>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SQLiteDocumentWindowKeptIndexTest, ::testing::ValuesIn(SQLiteKeptIndexFiles::kinds()),
+                         [](const ::testing::TestParamInfo<SQLiteKeptIndexFiles::Kind>& info) { return std::string(info.param.name); });
 
 namespace {
 

@@ -412,23 +412,24 @@ TEST_F(CsvVirtualTableTest, StoredSchemaCannotReachFilesThroughTheTable)
         sqlite3_close(writer);
     }
 
-    sqlite3* reader = openDatabase(database);
-    EXPECT_THAT(query(reader, "PRAGMA trusted_schema"), ElementsAre(Row { "0" }));
-    EXPECT_THAT(query(reader, "SELECT v FROM t"), ElementsAre(Row { "hello" }));
-    std::string error;
-    EXPECT_TRUE(query(reader, "SELECT * FROM v", &error).empty());
-    EXPECT_THAT(error, HasSubstr("unsafe use of virtual table"));
-    EXPECT_THAT(exec(reader, "INSERT INTO log VALUES (1);"), HasSubstr("unsafe use of virtual table"));
-    EXPECT_TRUE(query(reader, "SELECT * FROM copied").empty());
-    // The table itself refuses indirect use, even where the schema is trusted.
-    ASSERT_EQ(exec(reader, "PRAGMA trusted_schema = 1;"), "");
-    EXPECT_TRUE(query(reader, "SELECT * FROM v", &error).empty());
-    EXPECT_THAT(error, HasSubstr("unsafe use of virtual table"));
-    sqlite3_close(reader);
+    // The table itself refuses indirect use, trusted schema or not.
+    for (const char* trusted : {"PRAGMA trusted_schema = 1;", "PRAGMA trusted_schema = 0;"}) {
+        SCOPED_TRACE(trusted);
+        sqlite3* reader = openDatabase(database);
+        ASSERT_EQ(exec(reader, trusted), "");
+        EXPECT_THAT(query(reader, "SELECT v FROM t"), ElementsAre(Row { "hello" }));
+        std::string error;
+        EXPECT_TRUE(query(reader, "SELECT * FROM v", &error).empty());
+        EXPECT_THAT(error, HasSubstr("unsafe use of virtual table"));
+        EXPECT_THAT(exec(reader, "INSERT INTO log VALUES (1);"), HasSubstr("unsafe use of virtual table"));
+        EXPECT_TRUE(query(reader, "SELECT * FROM copied").empty());
+        sqlite3_close(reader);
+    }
 
     // A schema naming a file the user never chose gets nothing from it.
     CSVFileAllowList::sharedInstance().revokeFolder(folder.path());
-    reader = openDatabase(database);
+    sqlite3* reader = openDatabase(database);
+    std::string error;
     EXPECT_TRUE(query(reader, "SELECT v FROM t", &error).empty());
     EXPECT_THAT(error, HasSubstr("Access to this file has not been granted."));
     sqlite3_close(reader);

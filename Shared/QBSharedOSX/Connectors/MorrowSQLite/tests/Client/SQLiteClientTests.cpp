@@ -1,4 +1,5 @@
 #include "SQLiteTestSupport.h"
+#include "SQLiteKeptIndexFiles.h"
 
 #include "CSV/CSVFileAllowList.h"
 #include <MorrowCore/Client/DatabaseResultSet.h>
@@ -26,6 +27,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace SQLiteTest;
@@ -50,6 +53,29 @@ void withClient(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc,
         QStringLiteral("SQLiteClientTests:withClient"), dbc, &runError);
     if (error)
         *error = runError;
+}
+
+// A statement of a script and the message its result set ends with.
+struct CompletionCase {
+    const char* statement;
+    const char* message;
+};
+
+// Runs the statements as one script on the file; each result set ends with its message.
+void expectCompletionMessages(const QString& path, const std::vector<CompletionCase>& cases)
+{
+    QStringList script;
+    for (const CompletionCase& c : cases)
+        script.append(QString::fromUtf8(c.statement));
+    QBError error;
+    const auto holder = runScript(detailsFor(path), script.join(u'\n'), &error);
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    const auto sets = holder->resultSets();
+    ASSERT_EQ(size_t(sets.size()), cases.size());
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+        EXPECT_EQ(lastMessage(sets[i]), QString::fromUtf8(cases[size_t(i)].message)) << cases[size_t(i)].statement;
+        EXPECT_TRUE(sets[i]->finished());
+    }
 }
 
 class SQLiteClientTest : public ::testing::Test {
@@ -121,31 +147,47 @@ TEST_F(SQLiteClientTest, SuccessMessagesCountRowsAndChanges)
 {
     const QString path = makeDatabase(folder, {QStringLiteral("CREATE TABLE t(a)"),
                                                QStringLiteral("INSERT INTO t VALUES (1), (2), (3), (4)")});
-    struct Case {
-        const char* statement;
-        const char* message;
-    };
     // A SELECT without rows reports no changed rows, as SQLite counts none.
-    const Case cases[] = {
+    expectCompletionMessages(path, {
         {"SELECT 1;", "Statement completed successfully. (1 result)."},
         {"SELECT a FROM t WHERE a > 10;", "Statement completed successfully. (0 rows affected)."},
         {"UPDATE t SET a = a WHERE a = 1;", "Statement completed successfully. (1 row affected)."},
         {"UPDATE t SET a = a WHERE a > 1;", "Statement completed successfully. (3 rows affected)."},
         {"SELECT a FROM t;", "Statement completed successfully. (4 results)."},
-    };
-    QStringList script;
-    for (const Case& c : cases)
-        script.append(QString::fromUtf8(c.statement));
+    });
     QBError error;
-    const auto holder = runScript(detailsFor(path), script.join(u'\n'), &error);
-    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
-    const auto sets = holder->resultSets();
-    ASSERT_EQ(sets.size(), qsizetype(std::size(cases)));
-    for (qsizetype i = 0; i < sets.size(); ++i) {
-        EXPECT_EQ(lastMessage(sets[i]), QString::fromUtf8(cases[i].message)) << cases[i].statement;
-        EXPECT_TRUE(sets[i]->finished());
-    }
-    EXPECT_EQ(sets[0]->dataRowForIndex(0)->objectAtIndex(0), QVariant(qint64(1)));
+    const auto holder = runScript(detailsFor(path), QStringLiteral("SELECT 1"), &error);
+    ASSERT_EQ(holder->resultSets().size(), 1);
+    EXPECT_EQ(holder->resultSets().first()->dataRowForIndex(0)->objectAtIndex(0), QVariant(qint64(1)));
+}
+
+// The rows a statement wrote itself, as SQLite's shell counts them: not the
+// rows a full-text or R*Tree table keeps in tables of its own, and through a
+// view the rows its INSTEAD OF trigger ran for (which SQLite counts as none).
+TEST_F(SQLiteClientTest, RowsAffectedAreTheStatementsOwnRows)
+{
+    const QString path = folder.filePath(QStringLiteral("app.sqlite"));
+    SQLiteKeptIndexFiles::Kind kind = SQLiteKeptIndexFiles::kinds().first();
+    const std::string schema = std::string(kind.schema)
+                               + "CREATE VIRTUAL TABLE places USING rtree(id, minx, maxx);"
+                                 "INSERT INTO places VALUES (1, 0, 1), (2, 5, 6);"
+                                 "CREATE TABLE contacts (id INTEGER PRIMARY KEY, first TEXT, last TEXT);"
+                                 "INSERT INTO contacts VALUES (1, 'Ada', 'Lovelace'), (2, 'Alan', 'Turing');"
+                                 "CREATE VIEW people AS SELECT id, first || ' ' || last AS name, first FROM contacts;"
+                                 "CREATE TRIGGER people_u INSTEAD OF UPDATE ON people BEGIN "
+                                 "UPDATE contacts SET first = new.first WHERE id = old.id; END;";
+    kind.schema = schema.c_str();
+    ASSERT_EQ(SQLiteKeptIndexFiles::make(path, kind), QString());
+    expectCompletionMessages(path, {
+        {"UPDATE places SET minx = 0.5 WHERE id = 1;", "Statement completed successfully. (1 row affected)."},
+        {"INSERT INTO items VALUES (2, 'kiwi', 5);", "Statement completed successfully. (1 row affected)."},
+        {"UPDATE people SET first = 'Augusta' WHERE id = 1;", "Statement completed successfully. (1 row affected)."},
+        {"UPDATE people SET first = first;", "Statement completed successfully. (2 rows affected)."},
+        {"UPDATE people SET first = first WHERE id > 100;", "Statement completed successfully. (0 rows affected)."},
+        {"CREATE TABLE later (a);", "Statement completed successfully. (0 rows affected)."},
+    });
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT first FROM contacts WHERE id = 1")), QStringList{QStringLiteral("Augusta")});
+    EXPECT_EQ(rows(path, QString::fromUtf8(kind.findsKiwi)), QStringList{QStringLiteral("2")});
 }
 
 TEST_F(SQLiteClientTest, RowsArriveInBatchesOfOneThenHundreds)

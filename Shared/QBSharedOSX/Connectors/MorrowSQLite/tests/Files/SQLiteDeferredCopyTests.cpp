@@ -8,6 +8,10 @@
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <QBCore/Platform/QBError.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
+#include <MorrowHelpers/ResultSet/QBDatabaseResultSetRow.h>
+#include "MorrowTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +56,64 @@ QBError runStatement(const std::shared_ptr<SQLiteDatabaseConnectionDetails>& dbc
 }
 
 } // namespace
+
+// A query tab's runs are one session: what one run attaches, makes in TEMP
+// or sets is there in the next, also across the first write, which moves
+// the session onto the copy. Another client has a session of its own, and
+// the tab's ends when it lets its client go.
+TEST(SQLiteDeferredCopy, AQueryTabsRunsAreOneSessionAcrossTheMoveToTheCopy)
+{
+    DeferredFiles files;
+    const QString other = SQLiteTest::makeDatabase(files.folder, {QStringLiteral("CREATE TABLE o (v INTEGER)"),
+                                                                  QStringLiteral("INSERT INTO o VALUES (7)")},
+                                                   QStringLiteral("other.sqlite"));
+    const auto dbc = SQLiteTest::detailsFor(files.copy);
+    const QString tab = QStringLiteral("A-QUERY-TAB");
+    const auto value = [&](const QString& script, const QString& client) -> QString {
+        QBError error;
+        const auto holder = SQLiteTest::runScript(dbc, script, &error, {.clientUUID = client});
+        const auto sets = holder->resultSets();
+        if (!error.isNull() || sets.isEmpty() || sets.last()->numberOfRows() == 0)
+            return QStringLiteral("error: ") + error.localizedDescription();
+        return sets.last()->dataRowForIndex(0)->objectAtIndex(0).toString();
+    };
+    EXPECT_EQ(value(QStringLiteral("ATTACH DATABASE '%1' AS other; SELECT 1").arg(other), tab), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("PRAGMA cache_size = 1234; SELECT 1"), tab), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT v FROM other.o"), tab), QStringLiteral("7"));
+    EXPECT_TRUE(SQLiteDeferredCopy::isDeferred(files.copy));
+    // The first write: the session goes on on the copy, its attachment with it.
+    EXPECT_EQ(value(QStringLiteral("CREATE TEMP TABLE t1 AS SELECT v FROM other.o; SELECT count(*) FROM t1"), tab),
+              QStringLiteral("1"));
+    EXPECT_FALSE(SQLiteDeferredCopy::isDeferred(files.copy));
+    EXPECT_EQ(value(QStringLiteral("INSERT INTO t SELECT v FROM t1; SELECT group_concat(a) FROM t"), tab),
+              QStringLiteral("1,2,3,7"));
+    EXPECT_EQ(value(QStringLiteral("PRAGMA cache_size"), tab), QStringLiteral("1234"));
+    EXPECT_EQ(value(QStringLiteral("SELECT v FROM other.o"), tab), QStringLiteral("7"));
+    EXPECT_TRUE(value(QStringLiteral("SELECT count(*) FROM t1"), QString()).contains(QStringLiteral("no such table: t1")));
+    MorrowDatabaseConnectionPool::releaseConnectionByUUID(tab);
+    EXPECT_TRUE(MorrowTest::waitUntil(
+        [&] { return value(QStringLiteral("SELECT count(*) FROM t1"), tab).contains(QStringLiteral("no such table: t1")); }));
+    EXPECT_EQ(SQLiteTest::rows(files.user, QStringLiteral("SELECT group_concat(a) FROM t")), QStringList{"1,2,3"});
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
+}
+
+// A tab whose session still reads the user's file reads the copy once
+// another connection's write made it, and sees that write.
+TEST(SQLiteDeferredCopy, AQueryTabsSessionReadsTheCopyAnotherConnectionMade)
+{
+    DeferredFiles files;
+    const auto dbc = SQLiteTest::detailsFor(files.copy);
+    const QString tab = QStringLiteral("ANOTHER-QUERY-TAB");
+    QBError error;
+    SQLiteTest::runScript(dbc, QStringLiteral("SELECT count(*) FROM t"), &error, {.clientUUID = tab});
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(runStatement(dbc, QStringLiteral("INSERT INTO t VALUES (4)")).isNull());
+    const auto holder = SQLiteTest::runScript(dbc, QStringLiteral("SELECT group_concat(a) FROM t"), &error, {.clientUUID = tab});
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    ASSERT_EQ(holder->resultSets().size(), 1);
+    EXPECT_EQ(holder->resultSets().first()->dataRowForIndex(0)->objectAtIndex(0).toString(), QStringLiteral("1,2,3,4"));
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
+}
 
 TEST(SQLiteDeferredCopy, OnlyAStatementThatMayWriteMakesTheCopy)
 {

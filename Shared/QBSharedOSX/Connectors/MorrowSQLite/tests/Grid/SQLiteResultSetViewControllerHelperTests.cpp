@@ -65,8 +65,9 @@ TEST_F(SQLiteResultSetViewControllerHelperTest, PrimaryKeysComeFromTheTableCache
     EXPECT_EQ(delegate->keys, QSet<QString>{QStringLiteral("id")});
     EXPECT_EQ(helper->internalPrimaryKeyNames(), QStringList{QStringLiteral("id")});
 
+    // Reported as the statement writes it: the grid unescapes the path once.
     helper->beginLoadingPrimaryKeys({QStringLiteral("\"PAIR\"")});
-    EXPECT_EQ(delegate->keyPath, QStringList{QStringLiteral("PAIR")});
+    EXPECT_EQ(delegate->keyPath, QStringList{QStringLiteral("\"PAIR\"")});
     EXPECT_EQ(helper->internalPrimaryKeyNames(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 
     // A table the cache does not know is looked for in the file first.

@@ -1,4 +1,5 @@
 #include "SQLiteTestSupport.h"
+#include "SQLiteKeptIndexFiles.h"
 
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include "Client/SQLiteClient.h"
@@ -498,4 +499,24 @@ TEST_F(SQLiteImportTest, RowsIntoATableOrderedByAStandInCollationAreRefused)
     ASSERT_TRUE(insert(details, settingsFor({{"id", "INTEGER"}, {"tag", "TEXT"}}, 1, 0, QStringLiteral("notes")), rows, &error))
         << error.localizedDescription().toStdString();
     EXPECT_EQ(SQLiteTest::rows(file, QStringLiteral("SELECT count(*) FROM notes")), QStringList{QStringLiteral("2")});
+}
+
+// Rows imported into a table its application keeps in step with a
+// full-text or R*Tree index reach the index through the file's triggers.
+TEST_F(SQLiteImportTest, RowsIntoATableKeptInStepWithAnIndexReachTheIndex)
+{
+    for (const SQLiteKeptIndexFiles::Kind& kind : SQLiteKeptIndexFiles::kinds()) {
+        SCOPED_TRACE(kind.name);
+        const QString file = folder.filePath(QStringLiteral("%1.sqlite").arg(QString::fromUtf8(kind.name)));
+        ASSERT_EQ(SQLiteKeptIndexFiles::make(file, kind), QString());
+        const QList<QVariantList> rows{{QVariant(2), QStringLiteral("kiwi"), QVariant(5.0)},
+                                       {QVariant(3), QStringLiteral("plum"), QVariant(9.0)}};
+        QBError error;
+        ASSERT_TRUE(insert(SQLiteTest::detailsFor(file),
+                           settingsFor({{"id", "INTEGER"}, {"body", "TEXT"}, {"x", "REAL"}}, 1, 0, QStringLiteral("items")),
+                           rows, &error))
+            << error.localizedDescription().toStdString();
+        EXPECT_EQ(SQLiteTest::rows(file, QString::fromUtf8(kind.findsKiwi)), QStringList{QStringLiteral("2")});
+        EXPECT_EQ(SQLiteTest::rows(file, QString::fromUtf8(kind.findsPlum)), QStringList{QStringLiteral("3")});
+    }
 }

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,38 @@ TEST_F(EditRowWindowTest, EditingAFieldMarksItAndNullOffLeavesEmptyText)
     window->nullButton()->setChecked(false);
     window->onNull();
     EXPECT_EQ(note->columnCurrentValue(), QVariant(QString()));
+}
+
+// Return in the value field ends that field's edit and keeps what was
+// typed (the window stays open); Down goes on to the next field, and typing
+// there edits it: each field keeps its own value.
+TEST_F(EditRowWindowTest, ReturnEndsTheFieldsEditAndTypingDownTheFieldsKeepsEachValue)
+{
+    auto window = open(false);
+    window->selectField(1);
+    QTest::keyClick(window->previewTextView(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(window->previewTextView(), QStringLiteral("cap"));
+    QTest::keyClick(window->previewTextView(), Qt::Key_Return);
+    EXPECT_EQ(code, -1) << "Return in the value field is no accept";
+    QTest::keyClick(window->columnsTableView(), Qt::Key_Down);
+    EXPECT_EQ(window->columnsTableView()->currentRow(), 2);
+    // The first key typed on the list starts the field's edit; the rest follow it there.
+    QTest::keyClicks(window->columnsTableView(), QStringLiteral("m"));
+    QTest::keyClicks(window->previewTextView(), QStringLiteral("emo"));
+    QTest::keyClick(window->previewTextView(), Qt::Key_Return);
+    const QList<QBEditRowColumnPtr> columns = helper->tableColumns();
+    EXPECT_EQ(columns.at(1)->columnCurrentValue().toString(), QStringLiteral("cap"));
+    EXPECT_EQ(columns.at(2)->columnCurrentValue().toString(), QStringLiteral("memo"));
+    EXPECT_EQ(window->columnsTableView()->item(1, 1)->text(), QStringLiteral("cap"));
+    EXPECT_EQ(window->columnsTableView()->item(2, 1)->text(), QStringLiteral("memo"));
+    // Shift+Return is a new line of the value.
+    QTest::keyClick(window->previewTextView(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(window->previewTextView(), QStringLiteral("x"));
+    EXPECT_EQ(columns.at(2)->columnCurrentValue().toString(), QStringLiteral("memo\nx"));
+    window->onAccept();
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return code != -1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(code, QBModalResponseOK);
+    EXPECT_EQ(column(path, QStringLiteral("SELECT name FROM t WHERE id = 1")), QVariantList{QStringLiteral("cap")});
 }
 
 TEST_F(EditRowWindowTest, ImportingAFileOfDigitsStoresANumber)
