@@ -17,6 +17,7 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
@@ -989,6 +990,128 @@ TEST_P(MorrowInterfaceCommands, TheQueryTabsDatabaseSwitcherListsTheServersDatab
     QString database = target().databaseTreePath.first();
     database.replace(QStringLiteral("{database}"), m_dbc->database());
     EXPECT_TRUE(databases.contains(database)) << databases.join(u',').toStdString();
+}
+
+// Every query tab runs on a session of its own however it was opened (a new
+// tab with the tree selected or not, the tree hidden, an opened script, a
+// restored tab): what one sets or begins is seen only where it ran, and a
+// ROLLBACK in one ends no other's transaction.
+TEST_P(MorrowInterfaceCommands, EachQueryTabRunsOnASessionOfItsOwn)
+{
+    if (target().marksSession.isEmpty())
+        GTEST_SKIP() << "the server keeps no session for a tab";
+    const QString table = m_dbc->escaper()->escapeObjectPath(target().tablePath);
+    const QString inA = QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE name = 'in_a')").arg(table);
+    int runs = 0;
+    // Runs the statements, then a SELECT of the run's token and the list
+    // given; the cells after the token, empty when the run showed no such row.
+    const auto run = [&](QBQueryTabViewController* tab, const QString& statements, const QString& select) -> QStringList {
+        const QString token = QStringLiteral("run%1").arg(++runs);
+        tab->setQueryText(statements + QStringLiteral("SELECT '%1', %2").arg(token, select));
+        tab->onExecuteAllQueries(QVariant());
+        QStringList row;
+        const bool shown = MorrowTest::waitUntil(
+            [&] {
+                if (tab->isRunning())
+                    return false;
+                for (QBResultSetViewController* grid : tab->queryTabResultsViewController()->resultViewHolder()) {
+                    const std::shared_ptr<QBDatabaseResultSet> rows = grid->resultSet();
+                    if (!rows || !rows->finished() || rows->numberOfRows() != 1 || rows->cellAt(0, 0).toString() != token)
+                        continue;
+                    row.clear();
+                    for (quint64 column = 1; column < rows->columnCount(); ++column)
+                        row.append(rows->cellAt(0, column).toString());
+                    return true;
+                }
+                return false;
+            },
+            kCommandWait);
+        EXPECT_TRUE(shown) << "no row of " << token.toStdString() << "; status " << tab->statusText().toStdString()
+                           << "; alerts: " << m_dialogs->alerts.join(u'\n').toStdString();
+        return row;
+    };
+    const auto mark = [&](const QString& word) -> QString { return target().marksSession.arg(word) + QStringLiteral(";\n"); };
+    QBDatabaseTreeViewController* tree = m_document->databaseTreeViewController();
+    MainTabViewController* tabs = m_document->mainTabController();
+
+    SQLDocument* first = m_document->addQueryTabWithText(QString(), QStringLiteral("A"), m_dbc->copyWithZone());
+    ASSERT_TRUE(first);
+    auto* a = qobject_cast<QBQueryTabViewController*>(first->tabViewController());
+    ASSERT_TRUE(a);
+    const QStringList began = run(a,
+                                  mark(QStringLiteral("tab_a")) + QStringLiteral("START TRANSACTION;\nINSERT INTO %1 (name) VALUES ('in_a');\n").arg(table),
+                                  target().readsSession + QStringLiteral(", ") + inA);
+    ASSERT_EQ(began.size(), 3);
+    ASSERT_EQ(began.value(1), QStringLiteral("tab_a"));
+    ASSERT_EQ(began.value(2), QStringLiteral("1"));
+    const QString sessionA = began.value(0);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString script = folder.filePath(QStringLiteral("opened.sql"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("SELECT 1;\n");
+    }
+    // Each way a tab opens, with tab A in front and nothing selected in the tree.
+    const QList<std::pair<const char*, std::function<void()>>> openings{
+        {"new tab", [&] { m_document->onNewTab(QVariant()); }},
+        {"new tab, tree hidden",
+         [&] {
+             m_document->onHideShowSidebar(QVariant());
+             m_document->onNewTab(QVariant());
+             m_document->onHideShowSidebar(QVariant());
+         }},
+        {"opened script",
+         [&] {
+             QBError error;
+             SQLDocument* opened = SQLDocument::makeForURL(QUrl::fromLocalFile(script), &error);
+             ASSERT_TRUE(opened) << error.localizedDescription().toStdString();
+             m_document->addSQLDocumentToWindow(opened);
+         }},
+        {"new tab from the tree",
+         [&] {
+             ASSERT_TRUE(treeEntry(target().databaseTreePath));
+             m_document->onNewTab(QVariant());
+         }},
+        {"restored tab",
+         [&] {
+             m_document->addQueryTabWithQueryLoader(std::make_shared<MorrowStaticQueryLoader>(QString()), QStringLiteral("R"),
+                                                    tree->connections().value(0)->copyWithZone(), false, QString());
+         }},
+    };
+    QStringList sessions{sessionA};
+    QBQueryTabViewController* opened = nullptr;
+    for (const auto& [way, open] : openings) {
+        SCOPED_TRACE(way);
+        tabs->selectTabById(a->tabIdentifier());
+        ASSERT_EQ(tabs->selectedTabViewController(), a);
+        tree->deselectAll();
+        const int before = queryTabCount();
+        open();
+        ASSERT_EQ(queryTabCount(), before + 1);
+        QBQueryTabViewController* tab = newestQueryTab();
+        ASSERT_NE(tab, a);
+        const QString word = QStringLiteral("tab_%1").arg(runs + 1);
+        const QStringList seen = run(tab, mark(word), target().readsSession + QStringLiteral(", ") + inA);
+        ASSERT_EQ(seen.size(), 3);
+        EXPECT_FALSE(sessions.contains(seen.value(0))) << "session " << seen.value(0).toStdString() << " is another tab's";
+        sessions.append(seen.value(0));
+        EXPECT_EQ(seen.value(1), word);
+        EXPECT_EQ(seen.value(2), QStringLiteral("0")) << "tab A's uncommitted row is seen here";
+        if (QString::fromLatin1(way) == QLatin1String("opened script"))
+            opened = tab;
+    }
+    ASSERT_TRUE(opened);
+    run(opened, QStringLiteral("ROLLBACK;\n"), QStringLiteral("1"));
+
+    // Tab A's session, mark and transaction are as it left them.
+    const QStringList after = run(a, QString(), target().readsSession + QStringLiteral(", ") + inA);
+    EXPECT_EQ(after.join(u' ').toStdString(), began.join(u' ').toStdString()) << "session, mark and rows in tab A";
+    EXPECT_EQ(run(a, QStringLiteral("ROLLBACK;\n"), inA).join(u' ').toStdString(), "0");
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE name = 'in_a'").arg(table)),
+              QList<QStringList>{{QStringLiteral("0")}});
 }
 
 namespace {

@@ -87,6 +87,11 @@ struct MorrowInterfaceCommandsTarget {
     // The connection reaches its test server through the SSH test server
     // (MORROW_TEST_SSH) too.
     bool tunnelsThroughSSH = false;
+    // A statement that marks the session (%1 a word), and the select list
+    // that reads the session's server id and that mark back; empty where the
+    // server keeps neither sessions nor transactions for a tab to hold.
+    QString marksSession;
+    QString readsSession;
 };
 
 class MorrowInterfaceCommands : public ::testing::TestWithParam<MorrowInterfaceCommandsTarget> {
