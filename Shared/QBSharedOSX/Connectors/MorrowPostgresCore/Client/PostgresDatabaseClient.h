@@ -177,6 +177,12 @@ private:
     void learnSessionSecurity(const std::shared_ptr<PostgresConnection>& connection);
     MorrowResultSetFiller::StatementResult runStatement(QBQueryDetails& statement, const MorrowResultSetFiller& filler,
                                                         const CommandTagBlock& commandTag, QBError* error);
+    // A COPY … FROM stdin of a script with its data lines (command and data
+    // cut from the statement's text, the data starting on line dataLine of
+    // it), sent through COPY as psql sends it.
+    MorrowResultSetFiller::StatementResult runCopyBlock(QBQueryDetails& statement, QStringView command, QStringView data,
+                                                        qsizetype dataLine, const MorrowResultSetFiller& filler,
+                                                        const CommandTagBlock& commandTag, QBError* error);
 
     mutable std::mutex m_lock;
     std::shared_ptr<PostgresConnection> m_connection;
