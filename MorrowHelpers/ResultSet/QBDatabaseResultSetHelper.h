@@ -51,6 +51,10 @@ public:
     double connectingTimerElapsedSeconds() const;
     // The connecting time plus each set's elapsed time.
     double totalElapsedSeconds() const;
+    // The time the run took, from its start to its end (reading a script
+    // file between its statements included): the query timer's, or the
+    // total above where no query timer was started.
+    double runElapsedSeconds() const;
     // The timers, or null before they were started.
     MachTimer* queryTimer() { return m_queryTimer ? &*m_queryTimer : nullptr; }
     MachTimer* connectionTimer() { return m_connectionTimer ? &*m_connectionTimer : nullptr; }

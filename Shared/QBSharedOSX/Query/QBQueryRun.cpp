@@ -343,6 +343,9 @@ void QBQueryRun::runScriptFileOnClient(const std::shared_ptr<MorrowDatabaseClien
             });
         }};
     QList<std::shared_ptr<QBQueryDetails>> piece;
+    // The status moves as the file is read, also through a statement or a
+    // comment of many pieces.
+    reader.setProgressHandler([state](double fraction) { state->fileReadPermille = int(fraction * 1000.0); });
     while (!state->closed.load() && !client->hasBeenCancelled() && !holder->cancelledPtr()->load()) {
         const bool read = reader.next(&piece, &runError);
         state->fileReadPermille = int(reader.fractionRead() * 1000.0);

@@ -259,7 +259,7 @@ void QBQueryTabResultsViewController::updateQueryResultMessagesWithCompleted(boo
     if (!messagesEndWithNewline())
         appendMessage(QStringLiteral("\n"), textFormat());
     const auto holder = m_resultSetHelper.lock();
-    const double total = holder ? holder->totalElapsedSeconds() : 0;
+    const double total = holder ? holder->runElapsedSeconds() : 0;
     appendMessage(QStringLiteral("Finished. Total time: %1.").arg(QBString::stringFromSeconds(total, true)), textFormat());
 }
 

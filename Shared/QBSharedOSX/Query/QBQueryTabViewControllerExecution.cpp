@@ -325,7 +325,7 @@ void QBQueryTabViewController::queryExecutionFinished(const QBError& error, bool
 QString QBQueryTabViewController::currentFinishedStatusText() const
 {
     quint64 rows = m_resultSetHelper ? m_resultSetHelper->totalResultCount() : 0;
-    const double seconds = m_resultSetHelper ? m_resultSetHelper->totalElapsedSeconds() : 0;
+    const double seconds = m_resultSetHelper ? m_resultSetHelper->runElapsedSeconds() : 0;
     // Rows the grids inserted or deleted since count as they stand now.
     if (m_resultSetHelper && m_rowsChangedSinceRun) {
         rows = 0;
