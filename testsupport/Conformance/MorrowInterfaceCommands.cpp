@@ -1472,6 +1472,97 @@ TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItWh
     *edit = {};
 }
 
+// A restored query tab of a connection whose password is not kept asks for
+// it at its first run, as the connection window does, and connects only
+// then; no "Connection ready" comes before a session is. A tab whose login
+// failed works once its connection has the password.
+TEST_P(MorrowInterfaceCommands, ARestoredQueryTabAsksForThePasswordNotKeptAndWorksOnceItIsGiven)
+{
+    if (dynamic_cast<const MorrowDBCFileProtocol*>(m_dbc.get()))
+        GTEST_SKIP() << "a database file needs no password";
+    const MorrowRecentConnectionClass recentClass = m_dbc->recentConnectionClass();
+    ASSERT_TRUE(recentClass.recentConnectionFromDBC);
+    MorrowTest::CurrentTestConnectionStores stores;
+    const auto connection = std::dynamic_pointer_cast<SQLRecentConnection>(recentClass.recentConnectionFromDBC(*m_dbc));
+    ASSERT_TRUE(connection);
+    if (!connection->mightNeedAPassword())
+        GTEST_SKIP() << "the connection needs no password";
+    connection->setPassword(std::nullopt);
+    connection->setRememberPassword(false);
+    QBError saveError;
+    ASSERT_TRUE(MorrowConnectionPersistance::sharedInstance().saveConnection(connection, nullptr, &saveError))
+        << saveError.localizedDescription().toStdString();
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    const auto prompts = [&] {
+        QList<QBPasswordRequiredWindowController*> found;
+        for (const QPointer<QDialog>& sheet : m_dialogs->sheets) {
+            if (auto* prompt = qobject_cast<QBPasswordRequiredWindowController*>(sheet.data()); prompt && !prompt->windowHasClosed())
+                found.append(prompt);
+        }
+        return found;
+    };
+    const auto messages = [](QBQueryTabViewController* tab) { return tab->queryTabResultsViewController()->messagesText().string(); };
+    const auto shows = [&](QBQueryTabViewController* tab, const QString& value) {
+        return MorrowTest::waitUntil(
+            [&] {
+                if (tab->isRunning())
+                    return false;
+                for (QBResultSetViewController* grid : tab->queryTabResultsViewController()->resultViewHolder()) {
+                    const auto rows = grid->resultSet();
+                    if (rows && rows->finished() && rows->numberOfRows() == 1 && rows->cellAt(0, 0).toString() == value)
+                        return true;
+                }
+                return false;
+            },
+            kCommandWait);
+    };
+
+    std::shared_ptr<MorrowDBC> withoutPassword = m_dbc->copyWithZone();
+    withoutPassword->setPassword(QString());
+    SQLDocument* document = m_document->addQueryTabWithText(QString(), QStringLiteral("Restored"), withoutPassword);
+    ASSERT_TRUE(document);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
+    ASSERT_TRUE(tab);
+    tab->setQueryText(QStringLiteral("SELECT 'asked first'"));
+    tab->onExecuteAllQueries(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return prompts().size() == 1; }, kCommandWait)) << messages(tab).toStdString();
+    EXPECT_FALSE(tab->isRunning()) << "the run connects before the password was given";
+    EXPECT_FALSE(messages(tab).contains(QStringLiteral("Connection ready")));
+    prompts().first()->passwordTextField()->setText(m_dbc->password());
+    prompts().first()->onAccept();
+    EXPECT_TRUE(shows(tab, QStringLiteral("asked first"))) << messages(tab).toStdString();
+    EXPECT_EQ(messages(tab).count(QStringLiteral("Connection ready")), 1) << messages(tab).toStdString();
+    // Asked once: the next run goes on the session.
+    tab->setQueryText(QStringLiteral("SELECT 'asked once'"));
+    tab->onExecuteAllQueries(QVariant());
+    EXPECT_TRUE(shows(tab, QStringLiteral("asked once"))) << messages(tab).toStdString();
+    EXPECT_TRUE(prompts().isEmpty());
+
+    // A tab whose login failed: its error comes with no "Connection ready",
+    // and once the connection learns the password (a connect through the
+    // connection window) the tab's next run works.
+    std::shared_ptr<MorrowDBC> wrong = m_dbc->copyWithZone();
+    wrong->setPassword(QStringLiteral("not the password"));
+    SQLDocument* failing = m_document->addQueryTabWithText(QString(), QStringLiteral("Refused"), wrong);
+    auto* refused = qobject_cast<QBQueryTabViewController*>(failing->tabViewController());
+    ASSERT_TRUE(refused);
+    refused->setQueryText(QStringLiteral("SELECT 'after the login'"));
+    refused->onExecuteAllQueries(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            return !refused->isRunning()
+                && (refused->statusText().contains(QStringLiteral("error")) || refused->statusText().startsWith(QStringLiteral("Finished")));
+        },
+        kCommandWait));
+    // A test server that takes any password has nothing more to show.
+    if (!refused->statusText().contains(QStringLiteral("error")))
+        return;
+    EXPECT_FALSE(messages(refused).contains(QStringLiteral("Connection ready"))) << messages(refused).toStdString();
+    MorrowDBC::postPasswordChangedNotification(m_dbc->connectionId(), m_dbc->password());
+    refused->onExecuteAllQueries(QVariant());
+    EXPECT_TRUE(shows(refused, QStringLiteral("after the login"))) << messages(refused).toStdString();
+}
+
 // A restored connection whose SSH password is not kept: nothing is asked at
 // start; the tunnel asks for it with its own sheet on the restored window
 // while the tree first connects, and the answer reads the tree anew.

@@ -233,6 +233,7 @@ void QBQueryRun::runOnClient(const std::shared_ptr<MorrowDatabaseClient>& client
     const auto holder = m_request.holder;
     const quint64 sentBefore = client->startedStatementCount();
     holder->resetForQuery();
+    holder->setSessionReady();
     state->resultSetsReported = 0;
     state->setCurrentClient(client);
     m_outcome.client = client;
@@ -320,6 +321,7 @@ void QBQueryRun::runScriptFileOnClient(const std::shared_ptr<MorrowDatabaseClien
     const auto holder = m_request.holder;
     QBScriptFileReader& reader = *m_request.scriptFile;
     holder->resetForQuery();
+    holder->setSessionReady();
     state->resultSetsReported = 0;
     state->setCurrentClient(client);
     m_outcome.client = client;

@@ -119,6 +119,8 @@ private:
     struct Attempt;
     bool connectAttempt(Attempt& attempt, QBError* error);
     bool openHandle(Attempt& attempt, const QString& host, QBError* error);
+    // connect's steps; connect notes whether they opened a session.
+    bool openSession(QBError* error, const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate);
     bool handlePostConnect(const std::shared_ptr<MorrowDatabaseClientDelegate>& delegate, qint64 sslEnforceMode,
                            QBError* error);
     bool checkForExpiredPassword(const std::shared_ptr<MorrowDatabaseClientDelegate>& delegate, QBError* error);
@@ -134,6 +136,9 @@ private:
     std::atomic<bool> m_isCancelled{false};
     std::atomic<bool> m_isExecutingQuery{false};
     bool m_hasDisconnected = false;
+    // The last connect logged in: a handle whose login failed was never a
+    // session, and a run on it would only read "server has gone away".
+    bool m_sessionOpen = false;
     std::atomic<quint64> m_lastInsertRowId{0};
     std::atomic<bool> m_rollbackComplete{true};
     std::atomic<int> m_openCursors{0};
