@@ -1563,6 +1563,52 @@ TEST_P(MorrowInterfaceCommands, ARestoredQueryTabAsksForThePasswordNotKeptAndWor
     EXPECT_TRUE(shows(refused, QStringLiteral("after the login"))) << messages(refused).toStdString();
 }
 
+// A session that ends inside an open transaction (its server stopped, or
+// the session killed) loses the transaction: the next run says so, and is
+// never run again on a fresh session outside the transaction it belongs to.
+TEST_P(MorrowInterfaceCommands, ASessionLostInsideATransactionSaysItsChangesWereRolledBack)
+{
+    if (target().endsSession.isEmpty())
+        GTEST_SKIP() << "the server keeps no transaction for a tab";
+    const QString table = m_dbc->escaper()->escapeObjectPath(target().tablePath);
+    SQLDocument* document = m_document->addQueryTabWithText(QString(), QStringLiteral("Lost"), m_dbc->copyWithZone());
+    ASSERT_TRUE(document);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
+    ASSERT_TRUE(tab);
+    const auto messages = [&] { return tab->queryTabResultsViewController()->messagesText().string(); };
+    tab->setQueryText(QStringLiteral("START TRANSACTION;\nUPDATE %1 SET note = 'lost';\nSELECT 'begun', %2;")
+                          .arg(table, target().readsSession));
+    tab->onExecuteAllQueries(QVariant());
+    QString session;
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            if (tab->isRunning())
+                return false;
+            for (QBResultSetViewController* grid : tab->queryTabResultsViewController()->resultViewHolder()) {
+                const auto rows = grid->resultSet();
+                if (rows && rows->finished() && rows->numberOfRows() == 1 && rows->cellAt(0, 0).toString() == QLatin1String("begun"))
+                    session = rows->cellAt(0, 1).toString();
+            }
+            return !session.isEmpty();
+        },
+        kCommandWait))
+        << messages().toStdString();
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE note = 'lost'").arg(table)),
+              QList<QStringList>{{QStringLiteral("0")}});
+
+    ASSERT_EQ(runScript(target().endsSession.arg(session)), QString());
+    tab->setQueryText(QStringLiteral("COMMIT"));
+    tab->onExecuteAllQueries(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !tab->isRunning() && tab->statusText().startsWith(QLatin1String("Finished")); },
+                                      kCommandWait))
+        << tab->statusText().toStdString();
+    EXPECT_TRUE(tab->statusText().contains(QStringLiteral("error"))) << "the COMMIT ran on another session: " << messages().toStdString();
+    EXPECT_TRUE(messages().contains(QStringLiteral("the server rolled back the transaction and every change made in it")))
+        << messages().toStdString();
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE note = 'lost'").arg(table)),
+              QList<QStringList>{{QStringLiteral("0")}});
+}
+
 // A restored connection whose SSH password is not kept: nothing is asked at
 // start; the tunnel asks for it with its own sheet on the restored window
 // while the tree first connects, and the answer reads the tree anew.

@@ -92,6 +92,9 @@ struct MorrowInterfaceCommandsTarget {
     // server keeps neither sessions nor transactions for a tab to hold.
     QString marksSession;
     QString readsSession;
+    // Ends the session of a server id (%1) from another session, as a
+    // server stopped ends it.
+    QString endsSession;
 };
 
 class MorrowInterfaceCommands : public ::testing::TestWithParam<MorrowInterfaceCommandsTarget> {

@@ -63,6 +63,7 @@ MorrowInterfaceCommandsTarget mysqlCommandsTarget()
     target.tunnelsThroughSSH = true;
     target.marksSession = QStringLiteral("SET @morrow_tab_mark = '%1'");
     target.readsSession = QStringLiteral("CONNECTION_ID(), @morrow_tab_mark");
+    target.endsSession = QStringLiteral("KILL %1");
     return target;
 }
 

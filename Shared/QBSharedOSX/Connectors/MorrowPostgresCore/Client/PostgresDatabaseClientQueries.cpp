@@ -89,6 +89,15 @@ bool PostgresDatabaseClient::beginTransaction(QBError* error)
     return executeNonQuery(QStringLiteral("BEGIN"), error);
 }
 
+bool PostgresDatabaseClient::sessionHasOpenTransaction()
+{
+    const auto opened = connection();
+    if (!opened || opened->isClosed())
+        return false;
+    const PGTransactionStatusType status = PQtransactionStatus(opened->handle());
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+}
+
 bool PostgresDatabaseClient::commitTransaction(QBError* error)
 {
     return executeNonQuery(QStringLiteral("COMMIT"), error);
