@@ -9,6 +9,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Connections/SQLRecentConnection.h>
@@ -1607,6 +1608,56 @@ TEST_P(MorrowInterfaceCommands, ASessionLostInsideATransactionSaysItsChangesWere
         << messages().toStdString();
     EXPECT_EQ(serverRows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE note = 'lost'").arg(table)),
               QList<QStringList>{{QStringLiteral("0")}});
+}
+
+// A table an import made (told to the tree as the import tells it, with the
+// import's own details) joins a table list that was read, beside the others;
+// a list not read yet stays so, and lists every table once read.
+TEST_P(MorrowInterfaceCommands, ATableMadeByAnImportJoinsTheTreeAndTheOthersStay)
+{
+    if (target().makesAnotherTable.isEmpty())
+        GTEST_SKIP() << "the server keeps only the test's table";
+    const auto escaper = m_dbc->escaper();
+    const auto made = [&](const QString& suffix) {
+        QStringList path = target().tablePath;
+        path.last() += suffix;
+        return path;
+    };
+    const QStringList unread = made(QStringLiteral("_imported_unread"));
+    const QStringList read = made(QStringLiteral("_imported_read"));
+    const auto make = [&](const QStringList& path) {
+        const QString table = escaper->escapeObjectPath(path);
+        return runScript(QStringLiteral("DROP TABLE IF EXISTS %1;\n").arg(table) + target().makesAnotherTable.arg(table) + u';');
+    };
+    ASSERT_EQ(make(unread), QString());
+    const auto dropMade = qScopeGuard([&] {
+        for (const QStringList& path : {unread, read})
+            runScript(QStringLiteral("DROP TABLE %1;").arg(escaper->escapeObjectPath(path)));
+    });
+    const QStringList folderPath = target().treePath.mid(0, target().treePath.size() - 1);
+    const QBDatabaseTreeEntryPointer folder = treeEntry(folderPath);
+    ASSERT_TRUE(folder);
+    const auto shown = [&] {
+        QStringList names;
+        for (const QBDatabaseTreeEntryPointer& child : folder->childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+            names.append(child->displayName());
+        return names;
+    };
+    // Told while the list is not read: it stays unread.
+    if (!folder->childTreeEntries()) {
+        MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(unread, SQLObjectTypeTable, m_dbc->copyWithZone());
+        MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+        EXPECT_FALSE(folder->childTreeEntries()) << "the list was made of the new table alone: " << shown().join(u',').toStdString();
+    }
+    ASSERT_TRUE(treeEntry(target().treePath));
+    EXPECT_TRUE(shown().contains(unread.last())) << shown().join(u',').toStdString();
+    EXPECT_TRUE(shown().contains(target().treePath.last())) << shown().join(u',').toStdString();
+    // Made and told once the list is read: the table joins it.
+    ASSERT_EQ(make(read), QString());
+    ASSERT_FALSE(shown().contains(read.last()));
+    MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(read, SQLObjectTypeTable, m_dbc->copyWithZone());
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return shown().contains(read.last()); }, kCommandWait)) << shown().join(u',').toStdString();
+    EXPECT_TRUE(shown().contains(target().treePath.last())) << shown().join(u',').toStdString();
 }
 
 // A restored connection whose SSH password is not kept: nothing is asked at
