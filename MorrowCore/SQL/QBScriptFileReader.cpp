@@ -136,6 +136,7 @@ bool QBScriptFileReader::next(QList<QBQueryDetailsPointer>* statements, QBError*
         }
         const QString text = m_delimiterLine + m_pending;
         splitter->setQueryToSplit(text);
+        splitter->setTextMayGoOn(!m_atEnd);
         QList<QBQueryDetailsPointer> split = splitter->splitQueries();
         m_lastText = text;
         // The delimiter line put in front is no line of the file.

@@ -38,7 +38,10 @@ struct PostgresCopyPart {
     qsizetype statementStart = 0;
 };
 
-QList<PostgresCopyPart> postgresSplitParts(QStringView text)
+// A COPY … FROM stdin with no "\." line after it has data only where the
+// text may go on (a piece of a file): a script this program writes names
+// stdin for a copy it runs itself, with statements, not data, after it.
+QList<PostgresCopyPart> postgresSplitParts(QStringView text, bool unendedBlockIsData)
 {
     using Kind = PostgresQuerySplitter::ClientPart::Kind;
     QList<PostgresCopyPart> parts;
@@ -160,8 +163,7 @@ QList<PostgresCopyPart> postgresSplitParts(QStringView text)
             if (inCopy && postgresSplitReadsStdin(copyWords)) {
                 // psql reads the data from the line after the statement's.
                 const qsizetype dataStart = std::min(postgresSplitLineEnd(text, position - 1) + 1, size);
-                flushSql(dataStart);
-                qsizetype dataEnd = size;
+                qsizetype dataEnd = -1;
                 qsizetype terminator = 0;
                 for (qsizetype line = dataStart; line < size;) {
                     const qsizetype end = postgresSplitLineEnd(text, line);
@@ -172,8 +174,13 @@ QList<PostgresCopyPart> postgresSplitParts(QStringView text)
                     }
                     line = end + 1;
                 }
-                parts.append({{Kind::CopyData, QBMakeRange(dataStart, dataEnd - dataStart)}, terminator, statementStart});
-                position = segmentStart = dataEnd;
+                if (dataEnd < 0 && unendedBlockIsData)
+                    dataEnd = size;
+                if (dataEnd >= 0) {
+                    flushSql(dataStart);
+                    parts.append({{Kind::CopyData, QBMakeRange(dataStart, dataEnd - dataStart)}, terminator, statementStart});
+                    position = segmentStart = dataEnd;
+                }
             }
             statementStart = -1;
             inCopy = false;
@@ -192,7 +199,7 @@ QList<PostgresCopyPart> postgresSplitParts(QStringView text)
 QList<PostgresQuerySplitter::ClientPart> PostgresQuerySplitter::clientParts(QStringView text)
 {
     QList<ClientPart> parts;
-    for (const PostgresCopyPart& part : postgresSplitParts(text))
+    for (const PostgresCopyPart& part : postgresSplitParts(text, false))
         parts.append(part.part);
     return parts;
 }
@@ -205,7 +212,7 @@ QList<QBQueryDetailsPointer> PostgresQuerySplitter::doSplitQuery(const QString& 
     // backslash; a block cut short (a piece of a file) still names stdin.
     if (!text.contains(u'\\') && !text.contains(QLatin1String("stdin"), Qt::CaseInsensitive))
         return QBQuerySplitter::doSplitQuery(text);
-    const QList<PostgresCopyPart> parts = postgresSplitParts(text);
+    const QList<PostgresCopyPart> parts = postgresSplitParts(text, textMayGoOn());
     if (parts.size() == 1 && parts.first().part.kind == ClientPart::Kind::Sql)
         return QBQuerySplitter::doSplitQuery(text);
     QList<QBQueryDetailsPointer> details;
@@ -249,7 +256,7 @@ std::optional<PostgresQuerySplitter::CopyBlock> PostgresQuerySplitter::copyBlock
 {
     if (!statement.contains(QLatin1String("stdin"), Qt::CaseInsensitive))
         return std::nullopt;
-    for (const PostgresCopyPart& found : postgresSplitParts(statement)) {
+    for (const PostgresCopyPart& found : postgresSplitParts(statement, false)) {
         if (found.part.kind != ClientPart::Kind::CopyData)
             continue;
         const QBRange range = found.part.range;

@@ -30,9 +30,11 @@ public:
         QBRange range{0, 0};
     };
     // The script's pieces in order, covering it whole. A COPY … FROM stdin's
-    // data runs from the line after its statement through its "\." line
-    // (to the text's end when none follows). A meta-command runs to its
-    // line's end.
+    // data runs from the line after its statement through its "\." line; a
+    // COPY with no such line after it has no data (a script this program
+    // writes names stdin for copies it runs itself), but where the text may
+    // go on (a piece of a file, textMayGoOn) its data runs to the text's end.
+    // A meta-command runs to its line's end.
     static QList<ClientPart> clientParts(QStringView text);
 
     // A statement carrying its COPY data: the statement's SQL (up to its

@@ -32,14 +32,6 @@ public:
     QStringList alerts;
 };
 
-// The dump without its \restrict lines, whose keys differ from dump to dump.
-QString scriptFileRunComparable(const QString& dump)
-{
-    QStringList lines = dump.split(u'\n');
-    lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("\\restrict")) || line.startsWith(QLatin1String("\\unrestrict")); });
-    return lines.join(u'\n');
-}
-
 } // namespace
 
 TEST(PostgresScriptFileRun, ADumpBehindALongCommentLoadsAndTheTotalTimeIsTheRunsOwn)
@@ -101,6 +93,6 @@ TEST(PostgresScriptFileRun, ADumpBehindALongCommentLoadsAndTheTotalTimeIsTheRuns
         document->close();
     }
     SQLDocument::setTabFactory({});
-    EXPECT_EQ(scriptFileRunComparable(PostgresTest::pgDump(target.name(), options)).toStdString(),
-              scriptFileRunComparable(dump).toStdString());
+    EXPECT_EQ(PostgresTest::withoutRestrictLines(PostgresTest::pgDump(target.name(), options)).toStdString(),
+              PostgresTest::withoutRestrictLines(dump).toStdString());
 }

@@ -44,14 +44,6 @@ QBError dumpScriptRun(PostgresDatabaseClient& client, const QList<QBQueryDetails
     return error;
 }
 
-// A dump without its \restrict lines, whose keys differ from dump to dump.
-QString dumpScriptComparable(const QString& dump)
-{
-    QStringList lines = dump.split(u'\n');
-    lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("\\restrict")) || line.startsWith(QLatin1String("\\unrestrict")); });
-    return lines.join(u'\n');
-}
-
 } // namespace
 
 TEST(PostgresDumpScript, TheSplitterKeepsCopyDataWithItsStatementAndMetaCommandsOnTheirOwn)
@@ -68,8 +60,9 @@ TEST(PostgresDumpScript, TheSplitterKeepsCopyDataWithItsStatementAndMetaCommands
          {QStringLiteral("COPY public.t (a, b) FROM stdin;\n1\tO'Brien; -- /*\n2\t\\N\n\\."), QStringLiteral("SELECT 2;")}},
         {"copy t from STDIN with (format csv);\r\n\"a;b\",1\r\n\\.\r\nSELECT 3;",
          {QStringLiteral("copy t from STDIN with (format csv);\r\n\"a;b\",1\r\n\\."), QStringLiteral("SELECT 3;")}},
-        // No terminator: the data runs to the end, as psql reads to the end of its input.
-        {"COPY t FROM stdin;\n1\n2", {QStringLiteral("COPY t FROM stdin;\n1\n2")}},
+        // No "\." line after it: no data (a script this program writes names
+        // stdin for copies it runs itself, statements after them).
+        {"COPY t FROM stdin;\nSELECT 1;", {QStringLiteral("COPY t FROM stdin;"), QStringLiteral("SELECT 1;")}},
         // COPY to the client, a string naming stdin, a backslash inside a
         // statement: SQL for the server.
         {"COPY t TO stdout;\nSELECT 'from stdin;';\nSELECT E'\\\\';",
@@ -85,6 +78,15 @@ TEST(PostgresDumpScript, TheSplitterKeepsCopyDataWithItsStatementAndMetaCommands
             texts.append(statement->targetQuery().trimmed());
         EXPECT_EQ(texts, c.statements);
     }
+    // A piece of a file that may go on: a block open at its end is data.
+    const auto piece = PostgresTest::details()->createQuerySplitter(true);
+    piece->setQueryToSplit(QStringLiteral("SELECT 1;\nCOPY t FROM stdin;\n1\t;x'\n2"));
+    piece->setProcessingForQueryExecution(true);
+    piece->setTextMayGoOn(true);
+    const auto pieces = piece->splitQueries();
+    ASSERT_EQ(pieces.size(), 2);
+    EXPECT_EQ(pieces.at(1)->targetQuery().trimmed(), QStringLiteral("COPY t FROM stdin;\n1\t;x'\n2"));
+
     const auto statements = dumpScriptSplit(QStringLiteral("SELECT 1;\n\nCOPY t FROM stdin;\n1\n\\.\n\\connect x\nSELECT 2;\n"));
     ASSERT_EQ(statements.size(), 4);
     EXPECT_EQ(statements.at(1)->lineNumberOffset(), 2u);
@@ -114,7 +116,7 @@ TEST(PostgresDumpScript, APlainDumpLoadsAsPsqlLoadsItFromTheEditorAndFromItsFile
     ASSERT_TRUE(dump.contains(QLatin1String("FROM stdin;")));
     // Today's pg_dump guards its meta-commands.
     EXPECT_TRUE(dump.contains(QLatin1String("\n\\restrict "))) << dump.left(400).toStdString();
-    const QString expected = dumpScriptComparable(dump);
+    const QString expected = PostgresTest::withoutRestrictLines(dump);
 
     {
         SCOPED_TRACE("the editor's run");
@@ -123,7 +125,7 @@ TEST(PostgresDumpScript, APlainDumpLoadsAsPsqlLoadsItFromTheEditorAndFromItsFile
         const QBError error = dumpScriptRun(*client, dumpScriptSplit(dump));
         EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
         client->disconnect();
-        EXPECT_EQ(dumpScriptComparable(PostgresTest::pgDump(target.name(), {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")}))
+        EXPECT_EQ(PostgresTest::withoutRestrictLines(PostgresTest::pgDump(target.name(), {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")}))
                       .toStdString(),
                   expected.toStdString());
     }
@@ -147,7 +149,7 @@ TEST(PostgresDumpScript, APlainDumpLoadsAsPsqlLoadsItFromTheEditorAndFromItsFile
             error = dumpScriptRun(*client, piece);
         EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
         client->disconnect();
-        EXPECT_EQ(dumpScriptComparable(PostgresTest::pgDump(target.name(), {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")}))
+        EXPECT_EQ(PostgresTest::withoutRestrictLines(PostgresTest::pgDump(target.name(), {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")}))
                       .toStdString(),
                   expected.toStdString());
     }
