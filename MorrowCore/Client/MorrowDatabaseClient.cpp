@@ -49,6 +49,8 @@ bool MorrowDatabaseClient::shouldReconnectFromError(const QBError& error)
         QStringLiteral("SSL connection has been closed unexpectedly"),
         QStringLiteral("no connection to the server"),
         QStringLiteral("Lost connection to MySQL"),
+        // A TLS session whose server went away (OpenSSL 3's words).
+        QStringLiteral("unexpected eof while reading"),
         // MySQL's idle time-out and MariaDB's KILL of the session itself.
         QStringLiteral("MySQL server has gone away"),
         QStringLiteral("Connection was killed"),

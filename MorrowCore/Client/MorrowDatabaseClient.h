@@ -107,6 +107,10 @@ public:
     // false when a table that cannot roll back took some (MySQL's MyISAM and
     // Aria; every ClickHouse table). True in the base.
     virtual bool rollbackUndidEverything() const { return true; }
+    // Whether the session is inside a transaction it began (as its server
+    // last said): a session lost then loses the transaction and its
+    // changes. False in the base, and for a client not connected.
+    virtual bool sessionHasOpenTransaction() { return false; }
     // A forward-only cursor over the statement's result, or null and the error.
     virtual std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr);
     virtual std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, const QVariantMap& parameters,

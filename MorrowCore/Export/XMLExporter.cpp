@@ -11,6 +11,7 @@
 #include <libxml/tree.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -46,6 +47,27 @@ bool startsEscapeLookalike(const QString& name, qsizetype index)
             return false;
     }
     return true;
+}
+
+// The first character of the text that XML 1.0 cannot hold, not even as a
+// character reference (the C0 controls but tab, line feed and carriage
+// return; U+FFFE, U+FFFF; a lone surrogate).
+std::optional<char32_t> xmlExportUnwritableCharacter(const QString& text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype index = 0; index < size; ++index) {
+        const char16_t c = text.at(index).unicode();
+        if (c >= 0x20 && c < 0xD800)
+            continue;
+        if (c == u'\t' || c == u'\n' || c == u'\r' || (c >= 0xE000 && c <= 0xFFFD))
+            continue;
+        if (QChar::isHighSurrogate(c) && index + 1 < size && QChar::isLowSurrogate(text.at(index + 1).unicode())) {
+            ++index;
+            continue;
+        }
+        return char32_t(c);
+    }
+    return std::nullopt;
 }
 
 QString escapeCodePoint(char32_t c)
@@ -158,6 +180,19 @@ bool XMLExporter::writeRows(const QStringList& headers, qint64 rowCount, const Q
                 continue;
             const QByteArray& attributeName = attributeNames.at(column);
             const QString text = value.metaType().id() == QMetaType::QString ? value.toString() : genericTextForm(value);
+            // Written as it is, or as a character reference, it would make
+            // the whole file one that no parser reads: the export stops
+            // with the cell named instead.
+            if (const std::optional<char32_t> unwritable = xmlExportUnwritableCharacter(text)) {
+                failure = QBError::withDescription(
+                    errorDomain(), CharacterNotInXML,
+                    QStringLiteral("Row %1, column \u201C%2\u201D holds the character U+%3, which XML 1.0 cannot hold in "
+                                   "any form, not even as a character reference. Nothing was written: export the "
+                                   "rows as CSV or JSON, or replace the character first.")
+                        .arg(QString::number(index + 1), headers.at(column),
+                             QString::number(quint32(*unwritable), 16).toUpper().rightJustified(4, u'0')));
+                return false;
+            }
             xmlNewProp(rowElement.get(), xmlText(attributeName), xmlText(text.toUtf8()));
         }
         xmlBufferEmpty(buffer.get());

@@ -15,6 +15,8 @@ public:
         HeadersNotStrings = 2,
         RowsInUnexpectedFormat = 3,
         RowTooShort = 4,
+        // A value holds a character XML 1.0 cannot hold in any form.
+        CharacterNotInXML = 5,
     };
     static QString errorDomain();
 

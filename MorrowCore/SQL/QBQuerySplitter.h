@@ -47,6 +47,10 @@ public:
     // On, each statement's text stays exactly as it stands in the script.
     bool processingForQueryExecution() const { return m_processingForQueryExecution; }
     void setProcessingForQueryExecution(bool value) { m_processingForQueryExecution = value; }
+    // On, the text is the start of a longer one (a piece of a script read in
+    // pieces): what is left open at its end goes on past it.
+    bool textMayGoOn() const { return m_textMayGoOn; }
+    void setTextMayGoOn(bool value) { m_textMayGoOn = value; }
 
     // The whole script.
     QList<QBQueryDetailsPointer> splitQueries();
@@ -76,6 +80,7 @@ private:
 
     const SQLMetadataTokenizerOptionsPointer m_options;
     const std::shared_ptr<MorrowDBC> m_dbc;
+    bool m_textMayGoOn = false;
     std::atomic<bool> m_cancelled{false};
     std::mutex m_splitOptionsLock;
     std::shared_ptr<SQLSplitOptions> m_splitOptions;

@@ -37,7 +37,7 @@ double QBScriptFileReader::fractionRead() const
     return size > 0 && m_opened ? double(m_file.pos()) / double(size) : (m_atEnd ? 1.0 : 0.0);
 }
 
-bool QBScriptFileReader::readPiece(QBError* error)
+bool QBScriptFileReader::readPiece(qint64 pieceBytes, QBError* error)
 {
     if (!m_opened) {
         if (!m_file.open(QIODevice::ReadOnly)) {
@@ -48,7 +48,7 @@ bool QBScriptFileReader::readPiece(QBError* error)
         }
         m_opened = true;
     }
-    const QByteArray bytes = m_file.read(m_pieceBytes);
+    const QByteArray bytes = m_file.read(pieceBytes);
     if (bytes.isEmpty() && m_file.error() != QFileDevice::NoError) {
         QBSetError(error, QBError::withDescription(kScriptFileReaderErrorDomain, -1,
                                                    QStringLiteral("The script %1 could not be read: %2")
@@ -59,6 +59,8 @@ bool QBScriptFileReader::readPiece(QBError* error)
     const qsizetype from = m_pending.size();
     m_pending += m_decoder.decode(bytes);
     m_atEnd = m_file.atEnd();
+    if (m_progress)
+        m_progress(fractionRead());
     // Never a replacement character or a cut statement sent for bytes the
     // encoding has no character for.
     const auto lineAt = [this](qsizetype position) {
@@ -122,8 +124,11 @@ bool QBScriptFileReader::next(QList<QBQueryDetailsPointer>* statements, QBError*
     if (!makeSplitter(error))
         return false;
     const std::shared_ptr<QBQuerySplitter>& splitter = m_splitter;
+    // A statement (or a comment) longer than a piece is split again with
+    // each piece added: the pieces grow with what is pending, so a long one
+    // is split a few times, not once per piece.
     while (true) {
-        if (!m_atEnd && !readPiece(error))
+        if (!m_atEnd && !readPiece(std::max<qint64>(m_pieceBytes, qint64(m_pending.size())), error))
             return false;
         if (m_atEnd && m_pending.trimmed().isEmpty()) {
             m_pending.clear();
@@ -131,6 +136,7 @@ bool QBScriptFileReader::next(QList<QBQueryDetailsPointer>* statements, QBError*
         }
         const QString text = m_delimiterLine + m_pending;
         splitter->setQueryToSplit(text);
+        splitter->setTextMayGoOn(!m_atEnd);
         QList<QBQueryDetailsPointer> split = splitter->splitQueries();
         m_lastText = text;
         // The delimiter line put in front is no line of the file.

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QStringDecoder>
 
+#include <functional>
 #include <memory>
 
 class MorrowDBC;
@@ -44,6 +45,9 @@ public:
     bool nextToRun(QStringList* texts, QBError* error = nullptr);
     // How much of the file has been read, from 0 to 1.
     double fractionRead() const;
+    // Told the fraction read after each piece read, on the reading thread,
+    // also while next() reads on through a long statement or comment.
+    void setProgressHandler(std::function<void(double)> handler) { m_progress = std::move(handler); }
     // Whether strings are read with backslash escapes, as the connection's
     // splitter starts (a MySQL session without NO_BACKSLASH_ESCAPES).
     bool backslashEscapes();
@@ -55,7 +59,7 @@ public:
     void readOnAfter(qsizetype index, bool backslashEscapes);
 
 private:
-    bool readPiece(QBError* error);
+    bool readPiece(qint64 bytes, QBError* error);
     bool makeSplitter(QBError* error);
 
     QFile m_file;
@@ -63,6 +67,7 @@ private:
     // Made at the first read and kept for every piece.
     std::shared_ptr<QBQuerySplitter> m_splitter;
     const qint64 m_pieceBytes;
+    std::function<void(double)> m_progress;
     QStringDecoder m_decoder{QStringDecoder::Utf8};
     QString m_encodingName = QStringLiteral("UTF-8");
     bool m_splitForExecution = false;

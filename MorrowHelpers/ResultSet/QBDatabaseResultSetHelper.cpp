@@ -95,13 +95,20 @@ void QBDatabaseResultSetHelper::startInitializeConnectingTimer()
 
 void QBDatabaseResultSetHelper::stopInitializeConnectingTimer()
 {
-    if (m_connectionTimer)
+    // Connecting ends once: a run from a file hands over its statements in
+    // pieces, and each must not move the end to where it began.
+    if (m_connectionTimer && !m_connectionTimer->stopped())
         m_connectionTimer->stop();
 }
 
 double QBDatabaseResultSetHelper::connectingTimerElapsedSeconds() const
 {
     return m_connectionTimer ? m_connectionTimer->elapsedSeconds() : 0;
+}
+
+double QBDatabaseResultSetHelper::runElapsedSeconds() const
+{
+    return m_queryTimer ? m_queryTimer->elapsedSeconds() : totalElapsedSeconds();
 }
 
 double QBDatabaseResultSetHelper::totalElapsedSeconds() const

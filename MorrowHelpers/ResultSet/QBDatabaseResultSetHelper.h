@@ -51,9 +51,17 @@ public:
     double connectingTimerElapsedSeconds() const;
     // The connecting time plus each set's elapsed time.
     double totalElapsedSeconds() const;
+    // The time the run took, from its start to its end (reading a script
+    // file between its statements included): the query timer's, or the
+    // total above where no query timer was started.
+    double runElapsedSeconds() const;
     // The timers, or null before they were started.
     MachTimer* queryTimer() { return m_queryTimer ? &*m_queryTimer : nullptr; }
     MachTimer* connectionTimer() { return m_connectionTimer ? &*m_connectionTimer : nullptr; }
+
+    // The run has a connected session to run on: its connecting ended well.
+    void setSessionReady() { m_sessionReady.store(true); }
+    bool sessionReady() const { return m_sessionReady.load(); }
 
     // Sets the cancel flag for good; resetForQuery leaves it set.
     void cancel();
@@ -75,6 +83,7 @@ private:
     std::optional<MachTimer> m_queryTimer;
     std::optional<MachTimer> m_connectionTimer;
     std::shared_ptr<std::atomic<bool>> m_cancelled;
+    std::atomic<bool> m_sessionReady{false};
     quint64 m_totalResults = 0;
     mutable std::shared_mutex m_resultCountLock;
     mutable std::mutex m_resultSetsLock;

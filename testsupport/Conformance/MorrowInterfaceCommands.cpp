@@ -9,6 +9,7 @@
 #include <MorrowCore/Client/DatabaseResultSet.h>
 #include <MorrowCore/Client/MorrowDBC.h>
 #include <MorrowCore/Client/MorrowDBCProtocol.h>
+#include <MorrowCore/Client/MorrowDatabaseNotificationHelper.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Connections/MorrowConnectionPersistance.h>
 #include <MorrowCore/Connections/SQLRecentConnection.h>
@@ -17,6 +18,7 @@
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
 #include <MorrowCore/Preferences/MorrowApplicationPreferences.h>
 #include <MorrowCore/QueryLoaders/MorrowBlockQueryLoader.h>
+#include <MorrowCore/QueryLoaders/MorrowStaticQueryLoader.h>
 #include <MorrowCore/SQL/QBQuerySplitter.h>
 #include <MorrowHelpers/Connections/MorrowEscapingProtocol.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
@@ -50,6 +52,7 @@
 #include <QBSharedOSX/Registration/MorrowInterfaceOperations.h>
 #include <QBSharedOSX/Routing/QBResponderChain.h>
 #include <QBSharedOSX/Sheets/QBSQLPreviewSQLConfirmWindowController.h>
+#include <QBSharedOSX/Tree/MorrowDatabaseTreeEntryAddsObjectProtocol.h>
 #include <QBSharedOSX/Tree/MorrowDatabaseTreeStandardEntries.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeContextHelper.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeEntry.h>
@@ -421,6 +424,39 @@ QString MorrowInterfaceCommands::runScript(const QString& script)
     if (!failed.isEmpty() || !error.isNull())
         return failed + QStringLiteral(": ") + error.localizedDescription();
     return QString();
+}
+
+std::shared_ptr<SQLRecentConnection> MorrowInterfaceCommands::savedWithoutPassword(QString* needsNone)
+{
+    const MorrowRecentConnectionClass recentClass = m_dbc->recentConnectionClass();
+    EXPECT_TRUE(recentClass.recentConnectionFromDBC);
+    const auto connection = recentClass.recentConnectionFromDBC
+        ? std::dynamic_pointer_cast<SQLRecentConnection>(recentClass.recentConnectionFromDBC(*m_dbc))
+        : nullptr;
+    EXPECT_TRUE(connection);
+    if (!connection)
+        return nullptr;
+    if (!connection->mightNeedAPassword()) {
+        *needsNone = QStringLiteral("the connection needs no password");
+        return nullptr;
+    }
+    // Saved as where no keyring keeps it and "remember password" is off.
+    connection->setPassword(std::nullopt);
+    connection->setRememberPassword(false);
+    QBError saveError;
+    const bool saved = MorrowConnectionPersistance::sharedInstance().saveConnection(connection, nullptr, &saveError);
+    EXPECT_TRUE(saved) << saveError.localizedDescription().toStdString();
+    return saved ? connection : nullptr;
+}
+
+QList<QBPasswordRequiredWindowController*> MorrowInterfaceCommands::openPasswordPrompts() const
+{
+    QList<QBPasswordRequiredWindowController*> found;
+    for (const QPointer<QDialog>& sheet : m_dialogs->sheets) {
+        if (auto* prompt = qobject_cast<QBPasswordRequiredWindowController*>(sheet.data()); prompt && !prompt->windowHasClosed())
+            found.append(prompt);
+    }
+    return found;
 }
 
 int MorrowInterfaceCommands::columnIndex(QBResultSetViewController* grid, const QString& column)
@@ -991,6 +1027,128 @@ TEST_P(MorrowInterfaceCommands, TheQueryTabsDatabaseSwitcherListsTheServersDatab
     EXPECT_TRUE(databases.contains(database)) << databases.join(u',').toStdString();
 }
 
+// Every query tab runs on a session of its own however it was opened (a new
+// tab with the tree selected or not, the tree hidden, an opened script, a
+// restored tab): what one sets or begins is seen only where it ran, and a
+// ROLLBACK in one ends no other's transaction.
+TEST_P(MorrowInterfaceCommands, EachQueryTabRunsOnASessionOfItsOwn)
+{
+    if (target().marksSession.isEmpty())
+        GTEST_SKIP() << "the server keeps no session for a tab";
+    const QString table = m_dbc->escaper()->escapeObjectPath(target().tablePath);
+    const QString inA = QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE name = 'in_a')").arg(table);
+    int runs = 0;
+    // Runs the statements, then a SELECT of the run's token and the list
+    // given; the cells after the token, empty when the run showed no such row.
+    const auto run = [&](QBQueryTabViewController* tab, const QString& statements, const QString& select) -> QStringList {
+        const QString token = QStringLiteral("run%1").arg(++runs);
+        tab->setQueryText(statements + QStringLiteral("SELECT '%1', %2").arg(token, select));
+        tab->onExecuteAllQueries(QVariant());
+        QStringList row;
+        const bool shown = MorrowTest::waitUntil(
+            [&] {
+                if (tab->isRunning())
+                    return false;
+                for (QBResultSetViewController* grid : tab->queryTabResultsViewController()->resultViewHolder()) {
+                    const std::shared_ptr<QBDatabaseResultSet> rows = grid->resultSet();
+                    if (!rows || !rows->finished() || rows->numberOfRows() != 1 || rows->cellAt(0, 0).toString() != token)
+                        continue;
+                    row.clear();
+                    for (quint64 column = 1; column < rows->columnCount(); ++column)
+                        row.append(rows->cellAt(0, column).toString());
+                    return true;
+                }
+                return false;
+            },
+            kCommandWait);
+        EXPECT_TRUE(shown) << "no row of " << token.toStdString() << "; status " << tab->statusText().toStdString()
+                           << "; alerts: " << m_dialogs->alerts.join(u'\n').toStdString();
+        return row;
+    };
+    const auto mark = [&](const QString& word) -> QString { return target().marksSession.arg(word) + QStringLiteral(";\n"); };
+    QBDatabaseTreeViewController* tree = m_document->databaseTreeViewController();
+    MainTabViewController* tabs = m_document->mainTabController();
+
+    SQLDocument* first = m_document->addQueryTabWithText(QString(), QStringLiteral("A"), m_dbc->copyWithZone());
+    ASSERT_TRUE(first);
+    auto* a = qobject_cast<QBQueryTabViewController*>(first->tabViewController());
+    ASSERT_TRUE(a);
+    const QStringList began = run(a,
+                                  mark(QStringLiteral("tab_a")) + QStringLiteral("START TRANSACTION;\nINSERT INTO %1 (name) VALUES ('in_a');\n").arg(table),
+                                  target().readsSession + QStringLiteral(", ") + inA);
+    ASSERT_EQ(began.size(), 3);
+    ASSERT_EQ(began.value(1), QStringLiteral("tab_a"));
+    ASSERT_EQ(began.value(2), QStringLiteral("1"));
+    const QString sessionA = began.value(0);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString script = folder.filePath(QStringLiteral("opened.sql"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("SELECT 1;\n");
+    }
+    // Each way a tab opens, with tab A in front and nothing selected in the tree.
+    const QList<std::pair<const char*, std::function<void()>>> openings{
+        {"new tab", [&] { m_document->onNewTab(QVariant()); }},
+        {"new tab, tree hidden",
+         [&] {
+             m_document->onHideShowSidebar(QVariant());
+             m_document->onNewTab(QVariant());
+             m_document->onHideShowSidebar(QVariant());
+         }},
+        {"opened script",
+         [&] {
+             QBError error;
+             SQLDocument* opened = SQLDocument::makeForURL(QUrl::fromLocalFile(script), &error);
+             ASSERT_TRUE(opened) << error.localizedDescription().toStdString();
+             m_document->addSQLDocumentToWindow(opened);
+         }},
+        {"new tab from the tree",
+         [&] {
+             ASSERT_TRUE(treeEntry(target().databaseTreePath));
+             m_document->onNewTab(QVariant());
+         }},
+        {"restored tab",
+         [&] {
+             m_document->addQueryTabWithQueryLoader(std::make_shared<MorrowStaticQueryLoader>(QString()), QStringLiteral("R"),
+                                                    tree->connections().value(0)->copyWithZone(), false, QString());
+         }},
+    };
+    QStringList sessions{sessionA};
+    QBQueryTabViewController* opened = nullptr;
+    for (const auto& [way, open] : openings) {
+        SCOPED_TRACE(way);
+        tabs->selectTabById(a->tabIdentifier());
+        ASSERT_EQ(tabs->selectedTabViewController(), a);
+        tree->deselectAll();
+        const int before = queryTabCount();
+        open();
+        ASSERT_EQ(queryTabCount(), before + 1);
+        QBQueryTabViewController* tab = newestQueryTab();
+        ASSERT_NE(tab, a);
+        const QString word = QStringLiteral("tab_%1").arg(runs + 1);
+        const QStringList seen = run(tab, mark(word), target().readsSession + QStringLiteral(", ") + inA);
+        ASSERT_EQ(seen.size(), 3);
+        EXPECT_FALSE(sessions.contains(seen.value(0))) << "session " << seen.value(0).toStdString() << " is another tab's";
+        sessions.append(seen.value(0));
+        EXPECT_EQ(seen.value(1), word);
+        EXPECT_EQ(seen.value(2), QStringLiteral("0")) << "tab A's uncommitted row is seen here";
+        if (QString::fromLatin1(way) == QLatin1String("opened script"))
+            opened = tab;
+    }
+    ASSERT_TRUE(opened);
+    run(opened, QStringLiteral("ROLLBACK;\n"), QStringLiteral("1"));
+
+    // Tab A's session, mark and transaction are as it left them.
+    const QStringList after = run(a, QString(), target().readsSession + QStringLiteral(", ") + inA);
+    EXPECT_EQ(after.join(u' ').toStdString(), began.join(u' ').toStdString()) << "session, mark and rows in tab A";
+    EXPECT_EQ(run(a, QStringLiteral("ROLLBACK;\n"), inA).join(u' ').toStdString(), "0");
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE name = 'in_a'").arg(table)),
+              QList<QStringList>{{QStringLiteral("0")}});
+}
+
 namespace {
 
 // The names under the table's parent as a restored tree holds them, loading
@@ -1207,19 +1365,12 @@ TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItWh
     if (dynamic_cast<const MorrowDBCFileProtocol*>(m_dbc.get()))
         GTEST_SKIP() << "a database file needs no password";
     ASSERT_TRUE(treeEntry(target().treePath));
-    const MorrowRecentConnectionClass recentClass = m_dbc->recentConnectionClass();
-    ASSERT_TRUE(recentClass.recentConnectionFromDBC);
     MorrowTest::CurrentTestConnectionStores stores;
-    const auto connection = std::dynamic_pointer_cast<SQLRecentConnection>(recentClass.recentConnectionFromDBC(*m_dbc));
+    QString needsNone;
+    const auto connection = savedWithoutPassword(&needsNone);
+    if (!needsNone.isEmpty())
+        GTEST_SKIP() << needsNone.toStdString();
     ASSERT_TRUE(connection);
-    if (!connection->mightNeedAPassword())
-        GTEST_SKIP() << "the connection needs no password";
-    // Saved as where no keyring keeps it and "remember password" is off.
-    connection->setPassword(std::nullopt);
-    connection->setRememberPassword(false);
-    QBError saveError;
-    ASSERT_TRUE(MorrowConnectionPersistance::sharedInstance().saveConnection(connection, nullptr, &saveError))
-        << saveError.localizedDescription().toStdString();
 
     const QVariantList saved = m_document->databaseTreeViewController()->databaseTreeDictonaryRepresentation();
     ASSERT_EQ(saved.size(), 1);
@@ -1242,14 +1393,7 @@ TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItWh
     // A new run: no client is left connected with the password.
     MorrowDatabaseConnectionPool::releaseAllConnections();
 
-    const auto prompts = [&] {
-        QList<QBPasswordRequiredWindowController*> found;
-        for (const QPointer<QDialog>& sheet : m_dialogs->sheets) {
-            if (auto* prompt = qobject_cast<QBPasswordRequiredWindowController*>(sheet.data()); prompt && !prompt->windowHasClosed())
-                found.append(prompt);
-        }
-        return found;
-    };
+    const auto prompts = [&] { return openPasswordPrompts(); };
     QStringList shown;
     QStringList errors;
     const auto siblings = [&](const QBDatabaseTreeEntryPointer& from, bool load) {
@@ -1347,6 +1491,180 @@ TEST_P(MorrowInterfaceCommands, ARestoredConnectionWithoutItsPasswordAsksForItWh
         MorrowTest::pumpEvents(std::chrono::milliseconds(100));
     }
     *edit = {};
+}
+
+// A restored query tab of a connection whose password is not kept asks for
+// it at its first run, as the connection window does, and connects only
+// then; no "Connection ready" comes before a session is. A tab whose login
+// failed works once its connection has the password.
+TEST_P(MorrowInterfaceCommands, ARestoredQueryTabAsksForThePasswordNotKeptAndWorksOnceItIsGiven)
+{
+    if (dynamic_cast<const MorrowDBCFileProtocol*>(m_dbc.get()))
+        GTEST_SKIP() << "a database file needs no password";
+    MorrowTest::CurrentTestConnectionStores stores;
+    QString needsNone;
+    const auto connection = savedWithoutPassword(&needsNone);
+    if (!needsNone.isEmpty())
+        GTEST_SKIP() << needsNone.toStdString();
+    ASSERT_TRUE(connection);
+    MorrowDatabaseConnectionPool::releaseAllConnections();
+    const auto prompts = [&] { return openPasswordPrompts(); };
+    const auto messages = [](QBQueryTabViewController* tab) { return tab->queryTabResultsViewController()->messagesText().string(); };
+    // The table's names, a query every test server answers, ran well.
+    const QString names = QStringLiteral("SELECT name FROM %1 ORDER BY name").arg(m_dbc->escaper()->escapeObjectPath(target().tablePath));
+    const auto shows = [&](QBQueryTabViewController* tab) {
+        return MorrowTest::waitUntil(
+                   [&] { return !tab->isRunning() && tab->statusText().startsWith(QLatin1String("Finished")); }, kCommandWait)
+            && !tab->statusText().contains(QStringLiteral("error"));
+    };
+
+    std::shared_ptr<MorrowDBC> withoutPassword = m_dbc->copyWithZone();
+    withoutPassword->setPassword(QString());
+    SQLDocument* document = m_document->addQueryTabWithText(QString(), QStringLiteral("Restored"), withoutPassword);
+    ASSERT_TRUE(document);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
+    ASSERT_TRUE(tab);
+    tab->setQueryText(names);
+    tab->onExecuteAllQueries(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return prompts().size() == 1; }, kCommandWait)) << messages(tab).toStdString();
+    EXPECT_FALSE(tab->isRunning()) << "the run connects before the password was given";
+    EXPECT_FALSE(messages(tab).contains(QStringLiteral("Connection ready")));
+    prompts().first()->passwordTextField()->setText(m_dbc->password());
+    prompts().first()->onAccept();
+    EXPECT_TRUE(shows(tab)) << messages(tab).toStdString();
+    EXPECT_EQ(messages(tab).count(QStringLiteral("Connection ready")), 1) << messages(tab).toStdString();
+    // Asked once: the next run goes on the session.
+    tab->setQueryText(names);
+    tab->onExecuteAllQueries(QVariant());
+    EXPECT_TRUE(shows(tab)) << messages(tab).toStdString();
+    EXPECT_TRUE(prompts().isEmpty());
+
+    // A tab whose login failed: its error comes with no "Connection ready",
+    // and once the connection learns the password (a connect through the
+    // connection window) the tab's next run works.
+    std::shared_ptr<MorrowDBC> wrong = m_dbc->copyWithZone();
+    wrong->setPassword(QStringLiteral("not the password"));
+    SQLDocument* failing = m_document->addQueryTabWithText(QString(), QStringLiteral("Refused"), wrong);
+    auto* refused = qobject_cast<QBQueryTabViewController*>(failing->tabViewController());
+    ASSERT_TRUE(refused);
+    refused->setQueryText(names);
+    refused->onExecuteAllQueries(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            return !refused->isRunning()
+                && (refused->statusText().contains(QStringLiteral("error")) || refused->statusText().startsWith(QStringLiteral("Finished")));
+        },
+        kCommandWait));
+    // A test server that takes any password has nothing more to show.
+    if (!refused->statusText().contains(QStringLiteral("error")))
+        return;
+    EXPECT_FALSE(messages(refused).contains(QStringLiteral("Connection ready"))) << messages(refused).toStdString();
+    MorrowDBC::postPasswordChangedNotification(m_dbc->connectionId(), m_dbc->password());
+    refused->onExecuteAllQueries(QVariant());
+    EXPECT_TRUE(shows(refused)) << messages(refused).toStdString();
+}
+
+// A session that ends inside an open transaction (its server stopped, or
+// the session killed) loses the transaction: the next run says so, and is
+// never run again on a fresh session outside the transaction it belongs to.
+TEST_P(MorrowInterfaceCommands, ASessionLostInsideATransactionSaysItsChangesWereRolledBack)
+{
+    if (target().endsSession.isEmpty())
+        GTEST_SKIP() << "the server keeps no transaction for a tab";
+    const QString table = m_dbc->escaper()->escapeObjectPath(target().tablePath);
+    SQLDocument* document = m_document->addQueryTabWithText(QString(), QStringLiteral("Lost"), m_dbc->copyWithZone());
+    ASSERT_TRUE(document);
+    auto* tab = qobject_cast<QBQueryTabViewController*>(document->tabViewController());
+    ASSERT_TRUE(tab);
+    const auto messages = [&] { return tab->queryTabResultsViewController()->messagesText().string(); };
+    tab->setQueryText(QStringLiteral("START TRANSACTION;\nUPDATE %1 SET note = 'lost';\nSELECT 'begun', %2;")
+                          .arg(table, target().readsSession));
+    tab->onExecuteAllQueries(QVariant());
+    QString session;
+    ASSERT_TRUE(MorrowTest::waitUntil(
+        [&] {
+            if (tab->isRunning())
+                return false;
+            for (QBResultSetViewController* grid : tab->queryTabResultsViewController()->resultViewHolder()) {
+                const auto rows = grid->resultSet();
+                if (rows && rows->finished() && rows->numberOfRows() == 1 && rows->cellAt(0, 0).toString() == QLatin1String("begun"))
+                    session = rows->cellAt(0, 1).toString();
+            }
+            return !session.isEmpty();
+        },
+        kCommandWait))
+        << messages().toStdString();
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE note = 'lost'").arg(table)),
+              QList<QStringList>{{QStringLiteral("0")}});
+
+    ASSERT_EQ(runScript(target().endsSession.arg(session)), QString());
+    tab->setQueryText(QStringLiteral("COMMIT"));
+    tab->onExecuteAllQueries(QVariant());
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !tab->isRunning() && tab->statusText().startsWith(QLatin1String("Finished")); },
+                                      kCommandWait))
+        << tab->statusText().toStdString();
+    EXPECT_TRUE(tab->statusText().contains(QStringLiteral("error"))) << "the COMMIT ran on another session: " << messages().toStdString();
+    EXPECT_TRUE(messages().contains(QStringLiteral("the server rolled back the transaction and every change made in it")))
+        << messages().toStdString();
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE note = 'lost'").arg(table)),
+              QList<QStringList>{{QStringLiteral("0")}});
+}
+
+// A table an import made (told to the tree as the import tells it, with the
+// import's own details) joins a table list that was read, beside the others;
+// a list not read yet stays so, and lists every table once read.
+TEST_P(MorrowInterfaceCommands, ATableMadeByAnImportJoinsTheTreeAndTheOthersStay)
+{
+    if (target().makesAnotherTable.isEmpty())
+        GTEST_SKIP() << "the server keeps only the test's table";
+    const auto escaper = m_dbc->escaper();
+    const auto made = [&](const QString& suffix) {
+        QStringList path = target().tablePath;
+        path.last() += suffix;
+        return path;
+    };
+    const QStringList unread = made(QStringLiteral("_imported_unread"));
+    const QStringList read = made(QStringLiteral("_imported_read"));
+    const auto make = [&](const QStringList& path) {
+        const QString table = escaper->escapeObjectPath(path);
+        return runScript(QStringLiteral("DROP TABLE IF EXISTS %1;\n").arg(table) + target().makesAnotherTable.arg(table) + u';');
+    };
+    ASSERT_EQ(make(unread), QString());
+    const auto dropMade = qScopeGuard([&] {
+        for (const QStringList& path : {unread, read})
+            runScript(QStringLiteral("DROP TABLE %1;").arg(escaper->escapeObjectPath(path)));
+    });
+    const QStringList folderPath = target().treePath.mid(0, target().treePath.size() - 1);
+    const QBDatabaseTreeEntryPointer folder = treeEntry(folderPath);
+    ASSERT_TRUE(folder);
+    const auto shown = [&] {
+        QStringList names;
+        for (const QBDatabaseTreeEntryPointer& child : folder->childTreeEntries().value_or(QBDatabaseTreeEntryList()))
+            names.append(child->displayName());
+        return names;
+    };
+    // Told while the list is not read: it stays unread. (A connector may
+    // read its lists as the connection opens.)
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return !folder->isLoadingAsync(); }, kCommandWait));
+    const bool wasUnread = !folder->childTreeEntries();
+    if (wasUnread) {
+        MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(unread, SQLObjectTypeTable, m_dbc->copyWithZone());
+        MorrowTest::pumpEvents(std::chrono::milliseconds(200));
+        EXPECT_FALSE(folder->childTreeEntries()) << "the list was made of the new table alone: " << shown().join(u',').toStdString();
+    }
+    ASSERT_TRUE(treeEntry(target().treePath));
+    if (wasUnread)
+        EXPECT_TRUE(shown().contains(unread.last())) << shown().join(u',').toStdString();
+    EXPECT_TRUE(shown().contains(target().treePath.last())) << shown().join(u',').toStdString();
+    // Made and told once the list is read: the table joins it, where the
+    // connector's list takes objects made elsewhere.
+    if (!dynamic_cast<MorrowDatabaseTreeEntryAddsObjectProtocol*>(folder.get()))
+        return;
+    ASSERT_EQ(make(read), QString());
+    ASSERT_FALSE(shown().contains(read.last()));
+    MorrowDatabaseNotificationHelper::postAddedNotificationForObjectPath(read, SQLObjectTypeTable, m_dbc->copyWithZone());
+    EXPECT_TRUE(MorrowTest::waitUntil([&] { return shown().contains(read.last()); }, kCommandWait)) << shown().join(u',').toStdString();
+    EXPECT_TRUE(shown().contains(target().treePath.last())) << shown().join(u',').toStdString();
 }
 
 // A restored connection whose SSH password is not kept: nothing is asked at

@@ -13,6 +13,8 @@
 class Document;
 class MorrowDBC;
 class QBDocumentController;
+class QBPasswordRequiredWindowController;
+class SQLRecentConnection;
 class QBDatabaseTreeEntry;
 class QBQueryTabViewController;
 class QBResultSetViewController;
@@ -87,6 +89,14 @@ struct MorrowInterfaceCommandsTarget {
     // The connection reaches its test server through the SSH test server
     // (MORROW_TEST_SSH) too.
     bool tunnelsThroughSSH = false;
+    // A statement that marks the session (%1 a word), and the select list
+    // that reads the session's server id and that mark back; empty where the
+    // server keeps neither sessions nor transactions for a tab to hold.
+    QString marksSession;
+    QString readsSession;
+    // Ends the session of a server id (%1) from another session, as a
+    // server stopped ends it.
+    QString endsSession;
 };
 
 class MorrowInterfaceCommands : public ::testing::TestWithParam<MorrowInterfaceCommandsTarget> {
@@ -116,6 +126,12 @@ protected:
     // Runs a script statement by statement as the connection's splitter
     // cuts it; what went wrong, empty when every statement ran.
     QString runScript(const QString& script);
+    // The test's connection saved without its password and with "remember
+    // password" off (under the stores the test set up); null with the
+    // reason in *needsNone where it needs no password.
+    std::shared_ptr<SQLRecentConnection> savedWithoutPassword(QString* needsNone);
+    // The password prompts shown and not closed yet.
+    QList<QBPasswordRequiredWindowController*> openPasswordPrompts() const;
     // The texts of a column of the grid, in the order shown.
     static QStringList shownColumn(QBResultSetViewController* grid, const QString& column);
     static int columnIndex(QBResultSetViewController* grid, const QString& column);

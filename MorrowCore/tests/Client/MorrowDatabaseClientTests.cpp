@@ -64,6 +64,7 @@ TEST(MorrowDatabaseClientTests, LostConnectionTexts)
         {QStringLiteral("Connection was killed"), true},
         {QStringLiteral("Msg 20017, Level 9, State 0\r\nUnexpected EOF from the server"), true},
         {QStringLiteral("DBPROCESS is dead or not enabled"), true},
+        {QStringLiteral("TLS/SSL error: unexpected eof while reading"), true},
         {QStringLiteral("syntax error at or near \"FROM\""), false},
         {QString(), false},
     };

@@ -403,6 +403,39 @@ TEST_F(ExporterTest, XmlLeavesNullOutAndEscapesValuesAndNames)
     EXPECT_EQ(contents(), QByteArray("<rows>\n  <row _=\"1\" __3=\"2\" __2=\"3\"/>\n</rows>"));
 }
 
+// XML 1.0 cannot hold U+0001 even as a character reference: a file holding
+// it is refused whole by every parser, so the export names the cell and
+// leaves what was there before.
+TEST_F(ExporterTest, XmlRefusesACharacterXmlCannotHoldAndNamesItsCell)
+{
+    writeFile("old contents");
+    XMLExporter exporter;
+    const struct {
+        const char* name;
+        QString value;
+        const char* code;
+    } cases[] = {
+        {"control character", QStringLiteral("a\u0001b"), "U+0001"},
+        {"U+FFFF", QString(QChar(0xFFFF)), "U+FFFF"},
+        {"lone surrogate", QString(QChar(0xD800)) + QStringLiteral("x"), "U+D800"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBError error;
+        EXPECT_FALSE(exporter.exportData(rows({{1, QStringLiteral("fine")}, {2, c.value}}),
+                                         QStringList{QStringLiteral("id"), QStringLiteral("note")}, target(), {}, &error));
+        EXPECT_EQ(error.code(), XMLExporter::CharacterNotInXML);
+        const QString said = error.localizedDescription();
+        EXPECT_TRUE(said.contains(QStringLiteral("Row 2, column \u201Cnote\u201D"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.code))) << said.toStdString();
+        EXPECT_EQ(contents(), QByteArray("old contents"));
+    }
+    // What XML holds is written: tabs, line ends and a character past the
+    // BMP as references.
+    ASSERT_TRUE(exporter.exportData(rows({{QStringLiteral("t\tl\nr\r\U0001F600")}}), QStringList{QStringLiteral("v")}, target(), {}));
+    EXPECT_EQ(contents(), QByteArray("<rows>\n  <row v=\"t&#9;l&#10;r&#13;&#x1F600;\"/>\n</rows>"));
+}
+
 TEST(XMLExporterNames, InvalidNamesAreEncoded)
 {
     const QList<std::pair<QString, QString>> cases = {

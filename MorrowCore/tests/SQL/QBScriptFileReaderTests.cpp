@@ -76,6 +76,41 @@ TEST(QBScriptFileReader, PiecesOfAnySizeHandOutTheStatementsOfTheWholeScript)
     }
 }
 
+// A comment (or a statement) of many pieces is split again as it grows, in
+// pieces that grow with it: a few splits, not one per piece, and the progress
+// moves while the reader reads on through it.
+TEST(QBScriptFileReader, ALongCommentIsReadInGrowingPiecesWithTheProgressMovingThroughIt)
+{
+    QString script;
+    for (int line = 0; line < 400; ++line)
+        script += QStringLiteral("-- line %1 of a long comment; with a semicolon\n").arg(line);
+    script += QStringLiteral("SELECT 1;\nSELECT 2;\nSELECT 3;\n");
+    QTemporaryDir folder;
+    const QString path = readerScriptFile(folder, script);
+    const auto dbc = std::make_shared<ScriptedDBC>();
+    QBScriptFileReader reader(path, dbc, 64);
+    QList<double> reported;
+    reader.setProgressHandler([&](double fraction) { reported.append(fraction); });
+    QList<QBQueryDetailsPointer> statements;
+    QBError error;
+    ASSERT_TRUE(reader.next(&statements, &error)) << error.localizedDescription().toStdString();
+    ASSERT_FALSE(statements.isEmpty());
+    // 20,000 bytes in pieces of 64: hundreds of splits of the growing text
+    // when each read took one piece.
+    EXPECT_LT(reported.size(), 20);
+    ASSERT_GE(reported.size(), 3);
+    EXPECT_GT(reported.at(1), reported.at(0));
+    EXPECT_LT(reported.at(1), 1.0) << "the progress stood still until the comment's end";
+    QStringList read;
+    do {
+        for (const QBQueryDetailsPointer& details : statements)
+            read << details->targetQuery().trimmed().section(u'\n', -1);
+        ASSERT_TRUE(reader.next(&statements, &error));
+    } while (!statements.isEmpty());
+    EXPECT_EQ(read, (QStringList{QStringLiteral("SELECT 1;"), QStringLiteral("SELECT 2;"), QStringLiteral("SELECT 3;")}));
+    EXPECT_EQ(reported.last(), 1.0);
+}
+
 TEST(QBScriptFileReader, AMissingFileIsAnErrorNotAnEmptyScript)
 {
     QBScriptFileReader reader(QStringLiteral("/nonexistent/script.sql"), std::make_shared<ScriptedDBC>());

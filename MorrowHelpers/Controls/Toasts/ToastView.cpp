@@ -57,6 +57,9 @@ void ToastView::show(QWidget* window, double duration, std::function<void()> onD
     sizeToFit();
     if (!window)
         return;
+    // On the window, whatever part of it was named: a narrow pane (the
+    // tree an import began from) would cut the card at its edge.
+    window = window->window();
     setParent(window);
     const int contentWidth = window->width();
     move(contentWidth, window->height() - int(initialY.value_or(20)) - height());

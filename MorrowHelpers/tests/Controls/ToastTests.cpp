@@ -78,6 +78,23 @@ TEST_F(ToastTest, WindowsShareOneStackingOrderAndADismissalLeavesTheOthersUntilT
     b->dismiss();
 }
 
+// A toast named for a narrow pane of the window (the tree an import began
+// from) shows whole on the window, not cut at the pane's edge.
+TEST_F(ToastTest, AToastForAPaneShowsWholeOnItsWindow)
+{
+    auto* pane = new QWidget(&window);
+    pane->setGeometry(0, 0, 200, 800);
+    pane->show();
+    ToastManager& manager = ToastManager::sharedInstance();
+    manager.showToastInWindow(pane, QStringLiteral("Import finished"),
+                              QStringLiteral("1,000 rows imported from people.csv into \u201Cshop.people\u201D."));
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return manager.activeToasts().size() == 1; }));
+    ToastView* toast = manager.activeToasts().first();
+    EXPECT_EQ(toast->parentWidget(), &window);
+    ASSERT_TRUE(MorrowTest::waitUntil([&] { return settled(toast); }));
+    EXPECT_TRUE(window.rect().contains(toast->geometry())) << toast->x() << "," << toast->width();
+}
+
 TEST_F(ToastTest, NoWindowShowsNothing)
 {
     ToastManager::sharedInstance().showToastInWindow(nullptr, QStringLiteral("T"), QStringLiteral("M"));

@@ -97,6 +97,24 @@ TEST(QBDatabaseResultSetHelper, TotalElapsedAddsConnectingTimeAndEachSet)
     // The query timer is not part of the sum.
     EXPECT_NEAR(holder.totalElapsedSeconds(), 2.25, 1e-3);
     EXPECT_NEAR(holder.elapsedSeconds(), 100, 1e-3);
+    // The run's time is its own timer's, where it has one.
+    EXPECT_NEAR(holder.runElapsedSeconds(), 100, 1e-3);
+    QBDatabaseResultSetHelper untimed;
+    untimed.setResultSets({finishedSet(0.25)});
+    EXPECT_NEAR(untimed.runElapsedSeconds(), 0.25, 1e-3);
+}
+
+// A run from a file hands its statements over in pieces, each starting
+// with a stop of the connecting timer: the first one ends connecting.
+TEST(QBDatabaseResultSetHelper, ConnectingEndsAtTheFirstStopOnly)
+{
+    QBDatabaseResultSetHelper holder;
+    holder.startInitializeConnectingTimer();
+    holder.stopInitializeConnectingTimer();
+    const double connecting = holder.connectingTimerElapsedSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    holder.stopInitializeConnectingTimer();
+    EXPECT_EQ(holder.connectingTimerElapsedSeconds(), connecting);
 }
 
 TEST(QBDatabaseResultSetHelper, CreatedSetsShareTheModifiersAndListInOrder)

@@ -1432,7 +1432,8 @@ void QBCSVImportHelper::showJSONImportDialogDefaultTablePath(const std::optional
     panel.nameFilters = {tr("JSON (*.json)"), tr("Plain text (*.txt *.json)"), tr("All files (*)")};
     QPointer<QBCSVImportHelper> self(this);
     chooseFile(panel, finishedBlock, [self, defaultTablePath, finishedBlock](const QString& path) {
-        self->m_treatNullTextsAsNulls = true;
+        // JSON has a null of its own: a text "NULL" is the text.
+        self->m_treatNullTextsAsNulls = false;
         self->beginReading(path, tr("Reading JSON"), false);
         self->readThenImport(
             QStringLiteral("JSON"),
@@ -1458,7 +1459,8 @@ void QBCSVImportHelper::showXMLImportDialogDefaultTablePath(const std::optional<
     panel.nameFilters = {tr("XML (*.xml)"), tr("Plain text (*.txt *.xml)"), tr("All files (*)")};
     QPointer<QBCSVImportHelper> self(this);
     chooseFile(panel, finishedBlock, [self, defaultTablePath, finishedBlock](const QString& path) {
-        self->m_treatNullTextsAsNulls = true;
+        // In XML only an absent attribute is NULL: a text "NULL" is the text.
+        self->m_treatNullTextsAsNulls = false;
         self->beginReading(path, tr("Reading XML"), false);
         self->readThenImport(
             QStringLiteral("XML"),

@@ -436,7 +436,7 @@ constexpr qint64 recordBatchBytes = 8 << 20;
 // hold. Rows may be shorter than the names; the missing values are NULL.
 class RecordSummary {
 public:
-    RecordSummary() : m_detector(false) {}
+    RecordSummary() : m_detector(false) { m_detector.setTreatNullTextAsNull(false); }
 
     qsizetype index(const QString& name) { return nameIndex(m_names, m_lookup, name, true); }
     qsizetype width() const { return m_names.size(); }
@@ -471,14 +471,15 @@ public:
     }
 
 private:
-    // Padded to every name met so far, NULL texts made NULL, as the import sees them.
+    // Padded to every name met so far, as the import sees them. JSON and XML
+    // have a null of their own: a text "NULL" is the text.
     void fit(QList<QVariantList>& rows) const
     {
         for (QVariantList& row : rows) {
             if (row.size() < width())
                 row.resize(width(), QBNull());
         }
-        QBDatabaseImportHelper::processNullsInRows(rows, false, quint64(width()), true);
+        QBDatabaseImportHelper::processNullsInRows(rows, false, quint64(width()), false);
     }
     // A column first met after some rows were summed up was NULL in all of them.
     void widenSummary()
@@ -581,7 +582,7 @@ public:
         m_bytes = 0;
         if (m_rows.isEmpty())
             return true;
-        QBDatabaseImportHelper::processNullsInRows(m_rows, false, quint64(m_width), true);
+        QBDatabaseImportHelper::processNullsInRows(m_rows, false, quint64(m_width), false);
         m_stopped = !m_handler(std::exchange(m_rows, QList<QVariantList>()), std::min(percent, 100.0));
         return !m_stopped;
     }

@@ -64,6 +64,7 @@ void QBNoSQLRun::runOnClient(const std::shared_ptr<MorrowDatabaseClient>& client
         return;
     const std::shared_ptr<QBNoSQLRunState> state = m_request.state;
     const std::shared_ptr<QBDatabaseResultSetHelper> holder = m_request.holder;
+    holder->setSessionReady();
     const auto rowsCounted = m_request.reports.rowsCounted;
     const auto messagesChanged = m_request.reports.messagesChanged;
     state->setCurrentClient(client);

@@ -196,9 +196,11 @@ void QBQueryRun::execute()
         }
         m_outcome.dbc = copy;
         copy->setClientUUID(request.tabDbc->clientUUID());
+        // A session lost inside a transaction is never replaced silently:
+        // the statements would run outside the transaction they belong to.
         const bool lost = !m_outcome.executionError.isNull() && SQLPreferences::sharedInstance().automaticReconnect()
             && MorrowDatabaseClient::shouldReconnectFromError(m_outcome.executionError)
-            && m_statementsSent == 0 && attempt == 0;
+            && m_statementsSent == 0 && attempt == 0 && !m_transactionWasOpen;
         if (!lost)
             break;
         QBLog(QStringLiteral("doExecute - detected disconnect. Going to call disconnect, then attempt reconnecting."));
@@ -206,6 +208,7 @@ void QBQueryRun::execute()
             client->disconnect();
         m_outcome.executionError = QBError();
     }
+    explainLostTransaction(&m_outcome.executionError);
     // 3. What the statements created, altered or dropped is announced.
     announceObjectChanges(statements, m_outcome.dbc ? m_outcome.dbc : request.tabDbc, request.reports);
     // 4. A failure without a result set gets one that says why.
@@ -232,7 +235,9 @@ void QBQueryRun::runOnClient(const std::shared_ptr<MorrowDatabaseClient>& client
     const auto messagesChanged = m_request.reports.messagesChanged;
     const auto holder = m_request.holder;
     const quint64 sentBefore = client->startedStatementCount();
+    m_transactionWasOpen = client->sessionHasOpenTransaction();
     holder->resetForQuery();
+    holder->setSessionReady();
     state->resultSetsReported = 0;
     state->setCurrentClient(client);
     m_outcome.client = client;
@@ -301,6 +306,7 @@ void QBQueryRun::executeScriptFile()
         request.tabDbc->setClientUUID(client->clientUUID());
     m_outcome.dbc = copy;
     copy->setClientUUID(request.tabDbc->clientUUID());
+    explainLostTransaction(&m_outcome.executionError);
     if (!m_outcome.executionError.isNull()) {
         m_outcome.executionError = QBError::withDescription(
             m_outcome.executionError.domain(), m_outcome.executionError.code(),
@@ -319,7 +325,9 @@ void QBQueryRun::runScriptFileOnClient(const std::shared_ptr<MorrowDatabaseClien
     const auto messagesChanged = m_request.reports.messagesChanged;
     const auto holder = m_request.holder;
     QBScriptFileReader& reader = *m_request.scriptFile;
+    m_transactionWasOpen = client->sessionHasOpenTransaction();
     holder->resetForQuery();
+    holder->setSessionReady();
     state->resultSetsReported = 0;
     state->setCurrentClient(client);
     m_outcome.client = client;
@@ -343,6 +351,9 @@ void QBQueryRun::runScriptFileOnClient(const std::shared_ptr<MorrowDatabaseClien
             });
         }};
     QList<std::shared_ptr<QBQueryDetails>> piece;
+    // The status moves as the file is read, also through a statement or a
+    // comment of many pieces.
+    reader.setProgressHandler([state](double fraction) { state->fileReadPermille = int(fraction * 1000.0); });
     while (!state->closed.load() && !client->hasBeenCancelled() && !holder->cancelledPtr()->load()) {
         const bool read = reader.next(&piece, &runError);
         state->fileReadPermille = int(reader.fractionRead() * 1000.0);
@@ -375,6 +386,21 @@ void QBQueryRun::runScriptFileOnClient(const std::shared_ptr<MorrowDatabaseClien
     QBPowerManagementHelper::sharedInstance().decrease();
     if (!runError.isNull())
         QBSetError(error, runError);
+}
+
+void QBQueryRun::explainLostTransaction(QBError* error)
+{
+    if (!m_transactionWasOpen || !error || error->isNull() || !MorrowDatabaseClient::shouldReconnectFromError(*error))
+        return;
+    const QString lost = QStringLiteral("The session ended inside an open transaction: the server rolled back the "
+                                        "transaction and every change made in it since it began. Nothing of it was "
+                                        "committed.");
+    // The failed statement's set says what the driver said; this follows it.
+    if (!m_request.holder->resultSets().isEmpty())
+        addErrorResultSet(*m_request.holder, lost);
+    QBSetError(error, QBError::withDescription(error->domain(), error->code(),
+                                               error->localizedDescription().trimmed() + QStringLiteral("\n\n") + lost,
+                                               error->userInfo()));
 }
 
 // ---- The statements ----

@@ -137,4 +137,8 @@ private:
     // Statements the server got in the current attempt: a run is tried again
     // only when it got none, since the server may have run one already.
     quint64 m_statementsSent = 0;
+    // The session was inside a transaction when the run began on it.
+    bool m_transactionWasOpen = false;
+    // A lost session's error says that its open transaction went with it.
+    void explainLostTransaction(QBError* error);
 };

@@ -213,7 +213,9 @@ void QBQueryTabResultsViewController::updateQueryResultMessage(bool final)
     loadViewIfNeeded();
     const auto holder = m_resultSetHelper.lock();
     if (holder) {
-        if (m_messages.length() <= kInitializingConnection.size() + 2
+        // Only a session that is ready is said to be: a failed connect's
+        // error follows "Initializing connection..." alone.
+        if (holder->sessionReady() && m_messages.length() <= kInitializingConnection.size() + 2
             && m_messages.string().startsWith(kInitializingConnection)) {
             if (m_messages.length() > 0 && !messagesEndWithNewline())
                 appendMessage(QStringLiteral("\n"), textFormat());
@@ -259,7 +261,7 @@ void QBQueryTabResultsViewController::updateQueryResultMessagesWithCompleted(boo
     if (!messagesEndWithNewline())
         appendMessage(QStringLiteral("\n"), textFormat());
     const auto holder = m_resultSetHelper.lock();
-    const double total = holder ? holder->totalElapsedSeconds() : 0;
+    const double total = holder ? holder->runElapsedSeconds() : 0;
     appendMessage(QStringLiteral("Finished. Total time: %1.").arg(QBString::stringFromSeconds(total, true)), textFormat());
 }
 

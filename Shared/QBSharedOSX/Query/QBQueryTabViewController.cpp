@@ -573,6 +573,15 @@ void QBQueryTabViewController::applyDbc(const std::shared_ptr<MorrowDBC>& newDbc
     const std::shared_ptr<MorrowDBC> old = TabViewController::dbc();
     const bool same = old && newDbc && old->isEqualToDatabaseConnectionDetails(*newDbc);
     std::shared_ptr<MorrowDBC> incoming = newDbc;
+    // Details handed over from another tab (a new tab or an opened script
+    // takes the front tab's connection) name that tab's dedicated client:
+    // this tab opens a session of its own, so that nothing one sets or
+    // begins reaches the other. The same details keep this tab's own.
+    if (!fromOwnRun && incoming && !incoming->clientUUID().isEmpty()
+        && (!old || old->clientUUID() != incoming->clientUUID())) {
+        incoming = incoming->copyWithZone();
+        incoming->setClientUUID(same ? old->clientUUID() : QString());
+    }
     const bool ownClient = fromOwnRun && incoming && old && incoming->clientUUID() == old->clientUUID();
     if (old && !same && !ownClient && !old->clientUUID().isEmpty()) {
         // Another connection: the old dedicated client goes, and with it its

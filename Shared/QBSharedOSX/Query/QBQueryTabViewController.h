@@ -415,6 +415,9 @@ private:
     bool m_runIsFromFile = false;
     void startRun(qint64 style, const QBSpecifiedQueryModifiersPtr& modifiers,
                   const std::shared_ptr<QBScriptFileReader>& scriptFile);
+    // True when the run waits for a password asked for first; it starts once given.
+    bool askForPasswordBeforeRun(qint64 style, const QBSpecifiedQueryModifiersPtr& modifiers,
+                                 const std::shared_ptr<QBScriptFileReader>& scriptFile);
     // A grid's apply or delete changed rows since the last run finished.
     bool m_rowsChangedSinceRun = false;
     // The status text of the last finished run with the rows its sets hold now.
@@ -425,6 +428,8 @@ private:
     // A server-side sort waits for the next turn of the event loop to run.
     bool m_customSortPending = false;
     bool m_isClosed = false;
+    // The password of a connection that keeps none was asked for this tab.
+    bool m_passwordAsked = false;
     bool m_isCurrentlySettingQuery = false;
     bool m_initialQueryHasBeenSet = false;
     bool m_executeOnQueryLoaded = false;

@@ -15,6 +15,9 @@
 #include "Query/QueryTabViewControllerDelegate.h"
 
 #include <MorrowCore/Client/MorrowDBC.h>
+#include <MorrowCore/Connections/MorrowConnectionPersistance.h>
+#include <MorrowCore/Connections/SQLRecentConnection.h>
+#include <QBSharedOSX/ConnectionWindow/QBPasswordRequiredWindowController.h>
 #include <MorrowCore/Client/MorrowDatabaseClient.h>
 #include <MorrowCore/Client/MorrowQueryCancelHelper.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
@@ -59,6 +62,40 @@ void QBQueryTabViewController::onExecuteCurrentQuery(const QVariant&)
 void QBQueryTabViewController::startQueryExecution(qint64 queryExecutionStyle)
 {
     startQueryExecution(queryExecutionStyle, nullptr);
+}
+
+bool QBQueryTabViewController::askForPasswordBeforeRun(qint64 style, const QBSpecifiedQueryModifiersPtr& modifiers,
+                                                       const std::shared_ptr<QBScriptFileReader>& scriptFile)
+{
+    // A tab restored on a connection whose password is not kept asks for it
+    // as the connection window does, once, before its first connect: a
+    // connect without it only fails.
+    const std::shared_ptr<MorrowDBC> details = TabViewController::dbc();
+    if (m_passwordAsked || !details || !details->password().isEmpty() || details->connectionId().isEmpty())
+        return false;
+    const QString connectionId = details->connectionId();
+    const SQLRecentConnectionPointer saved = MorrowConnectionPersistance::sharedInstance().recentConnectionForId(connectionId);
+    if (!saved || !QBPasswordRequiredWindowController::asksForPassword(*saved))
+        return false;
+    m_passwordAsked = true;
+    const QPointer<QBQueryTabViewController> self(this);
+    QBPasswordRequiredWindowController::askForPassword(
+        window(), saved, [self, connectionId, style, modifiers, scriptFile](const std::optional<QString>& typed) {
+            if (!self || self->m_isClosed)
+                return;
+            if (!typed) {
+                // Asked again at the next run.
+                self->m_passwordAsked = false;
+                self->setStatus(QStringLiteral("Not run: no password was given."), false);
+                return;
+            }
+            // Every copy of the details (the tree's, other tabs') learns it.
+            MorrowDBC::postPasswordChangedNotification(connectionId, *typed);
+            if (const auto own = self->TabViewController::dbc(); own && own->password().isEmpty())
+                own->setPassword(*typed);
+            self->startRun(style, modifiers, scriptFile);
+        });
+    return true;
 }
 
 void QBQueryTabViewController::beep()
@@ -154,6 +191,8 @@ void QBQueryTabViewController::startRun(qint64 style, const QBSpecifiedQueryModi
             cancelExecution(QVariant());
         return;
     }
+    if (askForPasswordBeforeRun(style, modifiers, scriptFile))
+        return;
     const QString text = scriptFile ? QString() : editor->string();
     switch (scriptFile ? QBQueryTabSupport::SpecialText::None : QBQueryTabSupport::specialTextForQuery(text)) {
     case QBQueryTabSupport::SpecialText::Rate:
@@ -325,7 +364,7 @@ void QBQueryTabViewController::queryExecutionFinished(const QBError& error, bool
 QString QBQueryTabViewController::currentFinishedStatusText() const
 {
     quint64 rows = m_resultSetHelper ? m_resultSetHelper->totalResultCount() : 0;
-    const double seconds = m_resultSetHelper ? m_resultSetHelper->totalElapsedSeconds() : 0;
+    const double seconds = m_resultSetHelper ? m_resultSetHelper->runElapsedSeconds() : 0;
     // Rows the grids inserted or deleted since count as they stand now.
     if (m_resultSetHelper && m_rowsChangedSinceRun) {
         rows = 0;

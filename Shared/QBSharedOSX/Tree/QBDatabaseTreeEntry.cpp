@@ -517,11 +517,31 @@ void QBDatabaseTreeEntry::recursivlyProcessNotification(const QBNotification& no
         child->recursivlyProcessNotification(notification);
 }
 
+namespace {
+
+// Whether an object made or dropped on the details is one of the entry's:
+// the same details, or (details without a password never compare equal)
+// the same saved connection, server, account and database.
+bool treeEntryNotificationConcerns(const MorrowDBC& object, const MorrowDBC& mine)
+{
+    if (object.isEqualToDatabaseConnectionDetails(mine))
+        return true;
+    return !object.connectionId().isEmpty() && object.connectionId() == mine.connectionId()
+           && object.passwordAudience() == mine.passwordAudience()
+           && (object.database() == mine.database() || object.database().isEmpty() || mine.database().isEmpty());
+}
+
+} // namespace
+
 void QBDatabaseTreeEntry::handleAddObjectNotification(const QBNotification& notification)
 {
     const auto object = MorrowDatabaseNotificationHelper::fromNotificationObject(notification.object);
     auto* adds = dynamic_cast<MorrowDatabaseTreeEntryAddsObjectProtocol*>(this);
-    if (!object || !adds || !object->dbc() || !m_dbc || !object->dbc()->isEqualToDatabaseConnectionDetails(*m_dbc))
+    if (!object || !adds || !object->dbc() || !m_dbc || !treeEntryNotificationConcerns(*object->dbc(), *m_dbc))
+        return;
+    // A list not read yet reads the new object with all the others when it
+    // opens: one added now would stand for the whole list.
+    if (!childTreeEntries())
         return;
     bool alreadyExists = false;
     if (QBDatabaseTreeEntryPointer added = adds->addObject(object->objectPath(), qint32(object->objectType()), &alreadyExists)) {
@@ -534,7 +554,7 @@ void QBDatabaseTreeEntry::handleRemoveObjectNotification(const QBNotification& n
 {
     const auto object = MorrowDatabaseNotificationHelper::fromNotificationObject(notification.object);
     auto* typed = dynamic_cast<QBDatabaseTreeEntryHasSQLObjectTypeProtocol*>(this);
-    if (!object || !typed || !object->dbc() || !m_dbc || !object->dbc()->isEqualToDatabaseConnectionDetails(*m_dbc))
+    if (!object || !typed || !object->dbc() || !m_dbc || !treeEntryNotificationConcerns(*object->dbc(), *m_dbc))
         return;
     if (typed->SQLObjectType() != qint32(object->objectType()))
         return;

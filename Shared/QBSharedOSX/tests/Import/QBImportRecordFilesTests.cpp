@@ -60,8 +60,9 @@ void expectSameAsOnePass(const QString& path, const OnePass& onePass, const Firs
         return;
     EXPECT_EQ(streamed->columnNames, whole->columnNames);
     const qsizetype width = whole->columnNames.size();
+    // Only a JSON null (an absent XML attribute) is NULL: texts stay texts.
     const QList<QVariantList> expected = QBDatabaseImportHelper::processNullsInCSV(whole->rows, false, quint64(width),
-                                                                                   nullptr, {});
+                                                                                   nullptr, {}, false);
     EXPECT_EQ(streamed->rowCount, expected.size());
     ASSERT_EQ(streamed->rows.size(), std::min(expected.size(), QBCSVDataTypeDetector::maximumExaminedRows));
 
@@ -93,6 +94,7 @@ void expectSameAsOnePass(const QString& path, const OnePass& onePass, const Firs
 
     // What the mapping window detects from rows held whole.
     QBCSVDataTypeDetector detector(false);
+    detector.setTreatNullTextAsNull(false);
     QList<QBCSVDataTypeDetectorResult> types =
         detector.typesForDataRows(expected).value_or(QList<QBCSVDataTypeDetectorResult>());
     detector.confirmWithAllRows(expected, types);
@@ -198,6 +200,37 @@ TEST(QBImportRecordFiles, JSONReadTwiceEndsAsReadWhole)
         SCOPED_TRACE(file.name);
         const QString path = writeFile(folder.path(), QStringLiteral("case%1.json").arg(index++), file.bytes);
         expectSameAsOnePass(path, wholeJSON, streamedJSON);
+    }
+}
+
+// JSON and XML have a null of their own: only a JSON null, or an XML
+// attribute that is absent, is NULL; the texts "NULL" and "null" are texts.
+TEST(QBImportRecordFiles, OnlyTheFormatsOwnNullIsNull)
+{
+    QTemporaryDir folder;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        OnePass read;
+    } cases[] = {
+        {"records.json", R"([{"a": "NULL", "b": "null"}, {"a": null, "b": "<NULL>"}])", streamedJSON},
+        {"records.xml", R"(<rows><r a="NULL" b="null"/><r b="&lt;NULL&gt;"/></rows>)", streamedXML},
+    };
+    for (const auto& file : cases) {
+        SCOPED_TRACE(file.name);
+        QBError error;
+        const std::optional<QBImportSourceData> data =
+            file.read(writeFile(folder.path(), QString::fromLatin1(file.name), file.bytes), &error);
+        ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+        ASSERT_EQ(data->rows.size(), 2);
+        QStringList values;
+        for (const QVariantList& row : data->rows)
+            for (const QVariant& value : row)
+                values.append(recordValueText(value));
+        EXPECT_EQ(values.join(u' ').toStdString(), "QString:NULL QString:null <null> QString:<NULL>");
+        ASSERT_EQ(data->types.size(), 2);
+        EXPECT_TRUE(data->types.at(0).allowsNulls());
+        EXPECT_FALSE(data->types.at(1).allowsNulls()) << "a text counted as a NULL";
     }
 }
 

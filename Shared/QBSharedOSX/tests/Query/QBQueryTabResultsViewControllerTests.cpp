@@ -83,6 +83,7 @@ protected:
 TEST_F(ResultsArea, MessagesFollowStatementOrderAndShowOnce)
 {
     EXPECT_EQ(text(), QStringLiteral("Initializing connection..."));
+    holder->setSessionReady();
     addSet(*holder, QStringLiteral("first said"), true);
     auto second = addSet(*holder, QStringLiteral("second said"), false);
     addSet(*holder, QStringLiteral("third said"), true);
@@ -103,6 +104,15 @@ TEST_F(ResultsArea, MessagesFollowStatementOrderAndShowOnce)
     EXPECT_EQ(text().count(QStringLiteral("Connection ready.")), 1);
     // The view shows the same text.
     EXPECT_TRUE(area.resultsMessageTextView()->toPlainText().contains(QStringLiteral("third said")));
+}
+
+// A connect that failed gives the run its error and no session.
+TEST_F(ResultsArea, AFailedConnectIsNeverSaidToBeReady)
+{
+    addSet(*holder, QStringLiteral("Connection refused"), true);
+    area.updateQueryResultMessage(true);
+    EXPECT_FALSE(text().contains(QStringLiteral("Connection ready"))) << text().toStdString();
+    EXPECT_TRUE(text().startsWith(QStringLiteral("Initializing connection...\nConnection refused"))) << text().toStdString();
 }
 
 TEST_F(ResultsArea, ServerMessagesLineLinksAndTheCancelledEnding)

@@ -410,22 +410,6 @@ bool renderMap(std::string_view text, const ClickHouseValueText::Type& type, std
     return true;
 }
 
-// A decimal without the zeros after its point (and the point when nothing
-// is left after it): a cut of the text, but for "-0", which reads "0".
-std::string_view decimalWithoutTrailingZeros(std::string_view text)
-{
-    const size_t point = text.find('.');
-    if (point == std::string_view::npos)
-        return text;
-    size_t end = text.size();
-    while (end > point + 1 && text[end - 1] == '0')
-        --end;
-    if (end == point + 1)
-        --end;
-    text = text.substr(0, end);
-    return end == 2 && text[0] == '-' && text[1] == '0' ? std::string_view("0") : text;
-}
-
 // The server writes the shortest digits already: a plain decimal whose
 // exponent lies in the plain range (-4 to 5) stays as it is, which spares
 // parsing and formatting most values.
@@ -604,10 +588,10 @@ ClickHouseValueText::Rendered ClickHouseValueText::renderInPlace(char* field, si
         const size_t written = writeShortestFloat(value, type.kind == Kind::Float32, buffer);
         return renderedInScratch(scratch, std::string_view(buffer, written));
     }
-    case Kind::Decimal: {
-        const std::string_view cut = decimalWithoutTrailingZeros(text);
-        return renderedSpan(cut.data(), cut.size());
-    }
+    // A decimal keeps the scale the server wrote (10.010 of a Decimal(12, 3)),
+    // as the server's own CSV does: its digits are the value's.
+    case Kind::Decimal:
+        return renderedSpan(text.data(), text.size());
     case Kind::Bool: {
         const std::string_view word = text == "1" || text == "true" ? "true" : "false";
         return renderedSpan(word.data(), word.size());

@@ -219,6 +219,14 @@ bool MySQLClient::connect(QBError* error)
 
 bool MySQLClient::connect(QBError* error, const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate)
 {
+    const bool opened = openSession(error, sshDelegate);
+    std::lock_guard lock(m_mutex);
+    m_sessionOpen = opened;
+    return opened;
+}
+
+bool MySQLClient::openSession(QBError* error, const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate)
+{
     QBError localError;
     QBError* slot = error ? error : &localError;
     const auto details = mysqlDbc();
@@ -534,7 +542,7 @@ bool MySQLClient::connectAttempt(Attempt& attempt, QBError* error)
 bool MySQLClient::isConnected()
 {
     std::lock_guard lock(m_mutex);
-    if (!m_mysql || m_hasDisconnected)
+    if (!m_mysql || m_hasDisconnected || !m_sessionOpen)
         return false;
     const QBError error = lastError(m_mysql);
     if (!error.isNull()

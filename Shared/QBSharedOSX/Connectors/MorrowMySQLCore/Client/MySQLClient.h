@@ -76,6 +76,7 @@ public:
     bool cancelCurrentQuery(QBError* error = nullptr) override;
     bool hasBeenCancelled() override;
     bool beginTransaction(QBError* error = nullptr) override;
+    bool sessionHasOpenTransaction() override;
     bool commitTransaction(QBError* error = nullptr) override;
     bool rollbackTransaction(QBError* error = nullptr) override;
     // False after a ROLLBACK the server answered with warning 1196: a
@@ -119,6 +120,8 @@ private:
     struct Attempt;
     bool connectAttempt(Attempt& attempt, QBError* error);
     bool openHandle(Attempt& attempt, const QString& host, QBError* error);
+    // connect's steps; connect notes whether they opened a session.
+    bool openSession(QBError* error, const std::shared_ptr<MorrowDatabaseClientDelegate>& sshDelegate);
     bool handlePostConnect(const std::shared_ptr<MorrowDatabaseClientDelegate>& delegate, qint64 sslEnforceMode,
                            QBError* error);
     bool checkForExpiredPassword(const std::shared_ptr<MorrowDatabaseClientDelegate>& delegate, QBError* error);
@@ -134,6 +137,9 @@ private:
     std::atomic<bool> m_isCancelled{false};
     std::atomic<bool> m_isExecutingQuery{false};
     bool m_hasDisconnected = false;
+    // The last connect logged in: a handle whose login failed was never a
+    // session, and a run on it would only read "server has gone away".
+    bool m_sessionOpen = false;
     std::atomic<quint64> m_lastInsertRowId{0};
     std::atomic<bool> m_rollbackComplete{true};
     std::atomic<int> m_openCursors{0};

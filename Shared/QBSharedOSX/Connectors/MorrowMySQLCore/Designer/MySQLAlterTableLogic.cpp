@@ -339,18 +339,20 @@ QStringList MySQLAlterTableLogic::creationQuery(const QStringList& tablePath, co
     QStringList statements{create};
     if (keyNames.size() > 1)
         statements.append(QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY(%2);").arg(path, keyNames.join(QStringLiteral(", "))));
+    // The indexes first: a foreign key uses the index its columns have, and
+    // one added before it makes the server add an index of its own.
+    for (const auto& index : indexes) {
+        const auto edited = index->modifiedIndex();
+        QString statement = (edited ? edited : index)->creationQueryForTable(tablePath, m_dbc);
+        if (!statement.endsWith(u';'))
+            statement += u';';
+        statements.append(statement);
+    }
     for (const auto& key : foreignKeys) {
         const auto edited = key->modifiedKey();
         QString statement = QStringLiteral("ALTER TABLE %1 %2")
                                 .arg(path, MySQLAlterForeignKeysLogic::creationQueryForForeignKey(edited ? *edited : *key,
                                                                                                   tablePath, m_dbc));
-        if (!statement.endsWith(u';'))
-            statement += u';';
-        statements.append(statement);
-    }
-    for (const auto& index : indexes) {
-        const auto edited = index->modifiedIndex();
-        QString statement = (edited ? edited : index)->creationQueryForTable(tablePath, m_dbc);
         if (!statement.endsWith(u';'))
             statement += u';';
         statements.append(statement);

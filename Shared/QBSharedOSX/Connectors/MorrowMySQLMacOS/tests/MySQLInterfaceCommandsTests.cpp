@@ -61,6 +61,9 @@ MorrowInterfaceCommandsTarget mysqlCommandsTarget()
     target.databaseTreePath = {QStringLiteral("{database}")};
     target.serverSetColumn = QStringLiteral("revision");
     target.tunnelsThroughSSH = true;
+    target.marksSession = QStringLiteral("SET @morrow_tab_mark = '%1'");
+    target.readsSession = QStringLiteral("CONNECTION_ID(), @morrow_tab_mark");
+    target.endsSession = QStringLiteral("KILL %1");
     return target;
 }
 

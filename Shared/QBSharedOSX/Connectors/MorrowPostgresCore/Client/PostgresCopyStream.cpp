@@ -31,11 +31,13 @@ QString PostgresCopyStream::connectionMessage(pg_conn* handle)
     return QString::fromUtf8(PQerrorMessage(handle)).trimmed();
 }
 
-QString PostgresCopyStream::finishOn(pg_conn* handle, QString* context)
+QString PostgresCopyStream::finishOn(pg_conn* handle, QString* context, QString* tag)
 {
     QString failure;
     while (PGresult* result = PQgetResult(handle)) {
         const ExecStatusType status = PQresultStatus(result);
+        if (tag && status == PGRES_COMMAND_OK)
+            *tag = QString::fromUtf8(PQcmdStatus(result));
         if (failure.isEmpty() && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             failure = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
             if (context)
@@ -109,7 +111,7 @@ bool PostgresCopyStream::send(bool always, QBError* error)
     return false;
 }
 
-bool PostgresCopyStream::end(QBError* error, QString* context)
+bool PostgresCopyStream::end(QBError* error, QString* context, QString* tag)
 {
     if (!m_open)
         return true;
@@ -124,7 +126,7 @@ bool PostgresCopyStream::end(QBError* error, QString* context)
     QString failure;
     if (PQputCopyEnd(handle, nullptr) != 1)
         failure = connectionMessage(handle);
-    const QString refused = finishOn(handle, context);
+    const QString refused = finishOn(handle, context, tag);
     if (!refused.isEmpty())
         failure = refused;
     if (failure.isEmpty())

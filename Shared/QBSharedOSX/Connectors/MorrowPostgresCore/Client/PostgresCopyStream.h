@@ -35,8 +35,9 @@ public:
     bool send(bool always = false, QBError* error = nullptr);
     // Ends the COPY after the rows sent; false with the server's error when it
     // refused one of them. The server's context line (which line of this
-    // COPY it refused) goes to *context when given.
-    bool end(QBError* error = nullptr, QString* context = nullptr);
+    // COPY it refused) goes to *context when given, its command tag
+    // ("COPY 3") to *tag.
+    bool end(QBError* error = nullptr, QString* context = nullptr, QString* tag = nullptr);
     // Ends the COPY refused with the reason: nothing of it is kept.
     void abort(const QString& reason);
 
@@ -44,9 +45,9 @@ public:
     // when the server is ready for the data (COPY_IN) or sends it (COPY_OUT),
     // else why not. finish: reads the statement's results to their end; the
     // error of the first that failed (its context line to *context), empty
-    // when it ended well.
+    // when it ended well; the last command tag to *tag.
     static QString startOn(pg_conn* handle, const QString& statement, bool copyIn);
-    static QString finishOn(pg_conn* handle, QString* context = nullptr);
+    static QString finishOn(pg_conn* handle, QString* context = nullptr, QString* tag = nullptr);
     // libpq's message of the connection, trimmed.
     static QString connectionMessage(pg_conn* handle);
 

@@ -81,6 +81,7 @@ public:
     bool cancelCurrentQuery(QBError* error = nullptr) override;
     QBError lastError() override;
     bool beginTransaction(QBError* error = nullptr) override;
+    bool sessionHasOpenTransaction() override;
     bool commitTransaction(QBError* error = nullptr) override;
     bool rollbackTransaction(QBError* error = nullptr) override;
     std::shared_ptr<DatabaseResultSet> executeQuery(const QString& sql, QBError* error = nullptr) override;
@@ -176,6 +177,12 @@ private:
     bool ensureUTF8Session(pg_conn* handle, const QByteArray& text, QBError* error);
     void learnSessionSecurity(const std::shared_ptr<PostgresConnection>& connection);
     MorrowResultSetFiller::StatementResult runStatement(QBQueryDetails& statement, const MorrowResultSetFiller& filler,
+                                                        const CommandTagBlock& commandTag, QBError* error);
+    // A COPY … FROM stdin of a script with its data lines (command and data
+    // cut from the statement's text, the data starting on line dataLine of
+    // it), sent through COPY as psql sends it.
+    MorrowResultSetFiller::StatementResult runCopyBlock(QBQueryDetails& statement, QStringView command, QStringView data,
+                                                        qsizetype dataLine, const MorrowResultSetFiller& filler,
                                                         const CommandTagBlock& commandTag, QBError* error);
 
     mutable std::mutex m_lock;

@@ -136,9 +136,12 @@ PostgresDatabaseClient::generateConnInfoOptions(const std::shared_ptr<QBChilkatS
                 rootCertificate = options.size() > before;
         }
     }
-    // libpq's own variable, when set, names the CAs the user trusts.
+    // With no CA chosen, the CAs libpq trusts by default: those its own
+    // variable names, else its own file in the home folder (as psql finds
+    // them); only without either the system's.
     if (!rootCertificate && (mode == QStringLiteral("verify-ca") || mode == QStringLiteral("verify-full"))
-        && !qEnvironmentVariableIsSet("PGSSLROOTCERT")) {
+        && !qEnvironmentVariableIsSet("PGSSLROOTCERT")
+        && !QFileInfo::exists(QDir::home().filePath(QStringLiteral(".postgresql/root.crt")))) {
         const QString bundle = systemCertificateBundle();
         if (!bundle.isEmpty())
             options.append({QStringLiteral("sslrootcert"), bundle});

@@ -2,8 +2,10 @@
 #include "Client/PostgresDatabaseClient.h"
 
 #include "Client/PostgresConnection.h"
+#include "Client/PostgresCopyStream.h"
 #include "Client/PostgresDatabaseResultSet.h"
 #include "Connection/PostgresDatabaseConnectionDetails.h"
+#include "Connection/PostgresQuerySplitter.h"
 
 #include <MorrowCore/Client/MorrowResultMessages.h>
 #include <MorrowCore/Client/QBQueryDetails.h>
@@ -18,6 +20,7 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Timing/MachTimer.h>
 
+#include <QRegularExpression>
 #include <QSet>
 #include <libpq-fe.h>
 
@@ -84,6 +87,15 @@ QBError PostgresDatabaseClient::lastError()
 bool PostgresDatabaseClient::beginTransaction(QBError* error)
 {
     return executeNonQuery(QStringLiteral("BEGIN"), error);
+}
+
+bool PostgresDatabaseClient::sessionHasOpenTransaction()
+{
+    const auto opened = connection();
+    if (!opened || opened->isClosed())
+        return false;
+    const PGTransactionStatusType status = PQtransactionStatus(opened->handle());
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
 }
 
 bool PostgresDatabaseClient::commitTransaction(QBError* error)
@@ -263,6 +275,31 @@ bool PostgresDatabaseClient::executeQueryDetails(const MorrowQueryDetailsList& q
     // The filler stops at a hand-over once cancelled; the rest of the
     // statement is stopped by the server and read away by the cursor.
     const MorrowResultSetFiller filler(resultSet, fillRule(), fillerCallbacks, [this] { return hasBeenCancelled(); });
+    // A meta-command of psql (other than a dump's \restrict lines, which
+    // are passed over) does what only psql can (connect elsewhere, read a
+    // file, set its variables): the run stops at it before a statement of
+    // these is sent.
+    for (const auto& statement : queryDetails) {
+        QString arguments;
+        const QString meta = statement ? PostgresQuerySplitter::metaCommand(statement->targetQuery(), &arguments) : QString();
+        if (meta.isEmpty() || PostgresQuerySplitter::isPassedOver(meta))
+            continue;
+        const QString shown = arguments.isEmpty() ? meta : meta + u' ' + arguments.left(80);
+        const QBError refused = PostgresConnection::error(
+            QStringLiteral("Line %1: \u201C%2\u201D is a meta-command of psql, which only psql runs. Nothing of the "
+                           "run from line %3 on was sent.")
+                .arg(statement->lineNumberOffset() + 1)
+                .arg(shown)
+                .arg(queryDetails.first()->lineNumberOffset() + 1));
+        filler.runStatements(
+            {statement}, {},
+            [&](QBQueryDetails&, QBError* failure) {
+                QBSetError(failure, refused);
+                return MorrowResultSetFiller::StatementResult{MorrowResultSetFiller::Outcome::Failed, nullptr};
+            },
+            error);
+        return true;
+    }
     filler.runStatements(
         queryDetails, [this] { return hasBeenCancelled(); },
         [&](QBQueryDetails& statement, QBError* failure) { return runStatement(statement, filler, commandTag, failure); },
@@ -289,6 +326,17 @@ MorrowResultSetFiller::StatementResult PostgresDatabaseClient::runStatement(QBQu
         QBSetError(error, processErrorDetails(raw, text, statement));
         return MorrowResultSetFiller::StatementResult{Outcome::Failed, std::move(set)};
     };
+
+    if (const QString meta = PostgresQuerySplitter::metaCommand(text); !meta.isEmpty()) {
+        // Only those passed over come this far.
+        auto set = filler.createResultSet(statement);
+        filler.addMessage(*set, QStringLiteral("%1 is a line of psql's own: passed over.").arg(meta),
+                          MorrowResultMessages::normalAttributes());
+        filler.finish(*set, Outcome::Completed, {});
+        return {Outcome::Completed, set};
+    }
+    if (const auto block = PostgresQuerySplitter::copyBlock(text))
+        return runCopyBlock(statement, block->command, block->data, block->dataLine, filler, commandTag, error);
 
     MachTimer timer = MachTimer::startTimer();
     // Made first, so that the set's time is the statement's.
@@ -347,6 +395,79 @@ MorrowResultSetFiller::StatementResult PostgresDatabaseClient::runStatement(QBQu
     if (result.outcome == Outcome::Failed)
         QBLog(QStringLiteral("Postgres query has an error. Exiting loop."));
     return result;
+}
+
+MorrowResultSetFiller::StatementResult PostgresDatabaseClient::runCopyBlock(QBQueryDetails& statement, QStringView command,
+                                                                           QStringView data, qsizetype dataLine,
+                                                                           const MorrowResultSetFiller& filler,
+                                                                           const CommandTagBlock& commandTag, QBError* error)
+{
+    using Outcome = MorrowResultSetFiller::Outcome;
+    const QString text = statement.targetQuery();
+    auto set = filler.createResultSet(statement);
+    PostgresCopyStream stream(*this);
+    QBError failure;
+    noteStatementStarted();
+    if (!stream.start(command.toString(), &failure)) {
+        QBSetError(error, processErrorDetails(failure, text, statement));
+        return {Outcome::Failed, set};
+    }
+    // In pieces, each whole characters, so that the data is never held
+    // twice whole.
+    constexpr qsizetype pieceLength = 1 << 18;
+    bool sent = true;
+    for (qsizetype at = 0; sent && at < data.size() && !hasBeenCancelled();) {
+        qsizetype length = std::min(pieceLength, data.size() - at);
+        if (at + length < data.size() && data[at + length - 1].isHighSurrogate())
+            --length;
+        stream.rows().append(data.mid(at, length).toUtf8());
+        at += length;
+        sent = stream.send(false, &failure);
+    }
+    if (hasBeenCancelled()) {
+        stream.abort(QStringLiteral("the run was cancelled"));
+        return {Outcome::Cancelled, set};
+    }
+    QString context;
+    QString tag;
+    if (sent && stream.end(&failure, &context, &tag)) {
+        if (commandTag)
+            commandTag(tag);
+        if (const auto opened = connection()) {
+            for (const QString& notice : opened->takeNotices())
+                filler.addMessage(*set, notice, MorrowResultMessages::normalAttributes());
+        }
+        bool counted = false;
+        const qint64 rows = tag.section(u' ', 1, 1).toLongLong(&counted);
+        filler.addMessage(*set,
+                          MorrowResultMessages::completionText(std::nullopt, counted ? std::optional<qint64>(rows) : std::nullopt,
+                                                               MorrowCompletionForm::SentenceRowsAlwaysPlural),
+                          MorrowResultMessages::normalAttributes());
+        filler.finish(*set, Outcome::Completed, {});
+        return {Outcome::Completed, set};
+    }
+    // The server names the line of the block it refused ("COPY t, line 3,
+    // column id: …"); the message names it as a line of the statement, which
+    // becomes the editor's (or the file's) line below.
+    QString description = failure.localizedDescription().trimmed();
+    static const QRegularExpression lineOfBlock(QStringLiteral("\\bline (\\d+)"));
+    const QRegularExpressionMatch match = lineOfBlock.match(context);
+    if (match.hasMatch()) {
+        const qsizetype blockLine = match.captured(1).toLongLong();
+        qsizetype start = 0;
+        for (qsizetype line = 1; line < blockLine && start >= 0; ++line) {
+            start = data.indexOf(u'\n', start);
+            start = start < 0 ? -1 : start + 1;
+        }
+        QStringView shown = start < 0 ? QStringView() : data.mid(start);
+        shown = shown.left(shown.indexOf(u'\n') < 0 ? shown.size() : shown.indexOf(u'\n'));
+        if (!context.isEmpty() && !description.contains(QStringLiteral("CONTEXT")))
+            description += QStringLiteral("\nCONTEXT:  ") + context.trimmed();
+        description += QStringLiteral("\nLINE %1: %2").arg(dataLine + blockLine).arg(shown.left(200).toString().remove(u'\r'));
+    }
+    QBSetError(error, processErrorDetails(QBError::withDescription(failure.domain(), failure.code(), description, failure.userInfo()),
+                                          text, statement));
+    return {Outcome::Failed, set};
 }
 
 QBError PostgresDatabaseClient::processErrorDetails(const QBError& error, const QString& queryString,

@@ -2,6 +2,7 @@
 
 #include "Autocomplete/PostgresAutocompleteHelper.h"
 #include "Client/PostgresDatabaseClient.h"
+#include "Connection/PostgresQuerySplitter.h"
 #include "Connection/PostgresRecentConnection.h"
 #include "Connection/PostgresServerFacts.h"
 #include "Escaping/PostgresEscaper.h"
@@ -178,7 +179,7 @@ std::shared_ptr<SQLMetadataTokenizerOptions> PostgresDatabaseConnectionDetails::
 
 std::shared_ptr<QBQuerySplitter> PostgresDatabaseConnectionDetails::createQuerySplitter(bool requiresFullSplit)
 {
-    auto splitter = std::make_shared<QBQuerySplitter>(createPreParserOptions(), shared_from_this());
+    auto splitter = std::make_shared<PostgresQuerySplitter>(createPreParserOptions(), shared_from_this());
     splitter->setRequiresFullSplit(requiresFullSplit);
     return splitter;
 }

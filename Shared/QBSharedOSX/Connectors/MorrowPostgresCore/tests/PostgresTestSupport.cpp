@@ -64,6 +64,15 @@ QString pgDump(const QString& database, const QStringList& options, QString* fai
     return postgresClientProgram(QStringLiteral("pg_dump"), options, database, {}, failure);
 }
 
+QString withoutRestrictLines(const QString& dump)
+{
+    QStringList lines = dump.split(u'\n');
+    lines.removeIf([](const QString& line) {
+        return line.startsWith(QLatin1String("\\restrict")) || line.startsWith(QLatin1String("\\unrestrict"));
+    });
+    return lines.join(u'\n');
+}
+
 QString pgDumpSchema(const QString& database, QString* failure)
 {
     return postgresClientProgram(QStringLiteral("pg_dump"),

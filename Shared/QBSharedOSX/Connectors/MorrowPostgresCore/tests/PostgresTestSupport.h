@@ -38,6 +38,9 @@ QString psql(const QString& database, const QStringList& arguments, QString* fai
              const QStringList& environment = {});
 // pg_dump of a database of the test server with the options given; as psql on failure.
 QString pgDump(const QString& database, const QStringList& options, QString* failure = nullptr);
+// A plain dump without its \restrict and \unrestrict lines, whose keys
+// differ from dump to dump: two dumps of the same database compare equal.
+QString withoutRestrictLines(const QString& dump);
 // The engine's own dump (pg_dump --schema-only, without owners and
 // privileges) of a database of the test server; as psql on failure.
 QString pgDumpSchema(const QString& database, QString* failure = nullptr);

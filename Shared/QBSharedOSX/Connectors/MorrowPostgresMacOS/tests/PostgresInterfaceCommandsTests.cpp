@@ -64,6 +64,9 @@ MorrowInterfaceCommandsTarget postgresCommandsTarget()
     target.databaseTreePath = {QStringLiteral("{database}")};
     target.serverSetColumn = QStringLiteral("revision");
     target.tunnelsThroughSSH = true;
+    target.marksSession = QStringLiteral("SET application_name = '%1'");
+    target.readsSession = QStringLiteral("pg_backend_pid(), current_setting('application_name')");
+    target.endsSession = QStringLiteral("SELECT pg_terminate_backend(%1)");
     return target;
 }
 

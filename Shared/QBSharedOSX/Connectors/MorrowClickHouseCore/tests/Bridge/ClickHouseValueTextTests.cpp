@@ -24,9 +24,11 @@ const ValueCase kValueCases[] = {
     {"Float64", "inf", "+Inf"},
     {"Float64", "-inf", "-Inf"},
     {"Float32", "0.1", "0.1"},
-    {"Decimal(9, 2)", "12.50", "12.5"},
-    {"Decimal(9, 2)", "12.00", "12"},
-    {"Decimal(9, 2)", "-0.10", "-0.1"},
+    // Decimals keep the scale the server wrote.
+    {"Decimal(9, 2)", "12.50", "12.50"},
+    {"Decimal(9, 2)", "12.00", "12.00"},
+    {"Decimal(12, 3)", "10.010", "10.010"},
+    {"Decimal(9, 2)", "-0.10", "-0.10"},
     // Arrays, maps, dates and times in ClickHouse's literal form, which reads back as the same value.
     {"Array(String)", "['a','b']", "['a','b']"},
     {"Array(String)", "['a,b','c\"d']", "['a,b','c\"d']"},

@@ -287,7 +287,7 @@ TEST(ClickHouseFakeServer, TheGridAndTheCursorReadValuesAlike)
     ASSERT_TRUE(cursor) << error.localizedDescription().toStdString();
     ASSERT_TRUE(cursor->next());
     const QVariantList expected{QVariant(), QStringLiteral(""), QVariant(), QStringLiteral("a\tb"),
-                                QString::fromUtf8("x\0y", 3), QStringLiteral("12.5"), QString::fromUtf8("caf\xc3\xa9")};
+                                QString::fromUtf8("x\0y", 3), QStringLiteral("12.50"), QString::fromUtf8("caf\xc3\xa9")};
     for (qsizetype column = 0; column < expected.size(); ++column) {
         const QVariant grid = set->cellAt(0, quint64(column));
         const QVariant read = cursor->objectForColumnIndex(quint64(column));
@@ -393,7 +393,7 @@ TEST(ClickHouseFakeServer, ValuesKeepTheirShapeInTheGridAndInAJSONExport)
         const char* text;
         bool number;
     } expected[] = {{"999999", true},  {"18446744073709551615", true}, {"1.234567e+06", true},           {"NaN", false},
-                    {"12.5", true},    {"999999", false},              {"['a,b','c\"d']", false}, {"2024-01-01", false}};
+                    {"12.50", true},   {"999999", false},              {"['a,b','c\"d']", false}, {"2024-01-01", false}};
     QVariantList row;
     for (qsizetype column = 0; column < qsizetype(std::size(expected)); ++column) {
         const QVariant grid = set->cellAt(0, quint64(column));
@@ -411,7 +411,7 @@ TEST(ClickHouseFakeServer, ValuesKeepTheirShapeInTheGridAndInAJSONExport)
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray json = written.readAll();
-    for (const char* member : {"\"id\" : 999999", "\"big\" : 18446744073709551615", "\"f\" : 1.234567e+06", "\"d\" : 12.5",
+    for (const char* member : {"\"id\" : 999999", "\"big\" : 18446744073709551615", "\"f\" : 1.234567e+06", "\"d\" : 12.50",
                                "\"s\" : \"999999\"", "\"tags\" : \"['a,b','c\\\"d']\"", "\"day\" : \"2024-01-01\""})
         EXPECT_TRUE(json.contains(member)) << member << "\n" << json.toStdString();
 }

@@ -140,7 +140,8 @@ TEST(ClickHouseServer, NullEmptyTextAndBadUtf8AreToldApart)
     EXPECT_FALSE(isQBNull(cursor->objectForColumnIndex(1)));
     EXPECT_TRUE(isQBNull(cursor->objectForColumnIndex(2)));
     EXPECT_EQ(cursor->stringForColumnIndex(3), QStringLiteral("1.234567e+06"));
-    EXPECT_EQ(cursor->stringForColumnIndex(4), QStringLiteral("12.5"));
+    // The scale the server wrote stays.
+    EXPECT_EQ(cursor->stringForColumnIndex(4), QStringLiteral("12.50"));
     EXPECT_EQ(cursor->stringForColumnIndex(5), QStringLiteral("['a,b','c\"d']"));
     EXPECT_EQ(cursor->numberForColumnIndex(6).toDouble(), 1.5);
     EXPECT_FALSE(cursor->next());

@@ -23,6 +23,8 @@
 #include <QBCore/Platform/QBError.h>
 #include <QBCore/Platform/QBNull.h>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -402,6 +404,55 @@ TEST(MySQLDesignerRoundTrip, EveryKindOfChangeReloadsAsEdited)
               designerColumnTexts(counterColumns));
 
     MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1, %2, %3").arg(table, parent, counter)});
+}
+
+// A new table's index and the foreign key over its columns: the index is
+// made first, so the key uses it and the server adds no index of its own.
+TEST(MySQLDesignerRoundTrip, ANewTablesIndexComesBeforeTheForeignKeyThatUsesIt)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto dbc = MySQLTest::serverDetails();
+    const QString parent = MySQLTest::uniqueName(QStringLiteral("ordered_parent"));
+    const QString table = MySQLTest::uniqueName(QStringLiteral("ordered"));
+    const QStringList path{table};
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY)").arg(parent)}).isNull());
+    const auto column = [](const QString& name, bool key) {
+        auto model = std::make_shared<MySQLColumnModel>();
+        model->setIsNewColumn(true);
+        model->setColumnName(name);
+        model->updateColumnType(QStringLiteral("int"));
+        model->setIsPrimaryKey(key);
+        model->setIsNullable(!key);
+        return model;
+    };
+    const MySQLAlterTableLogic::Columns columns{column(QStringLiteral("id"), true), column(QStringLiteral("parent_id"), false)};
+    auto index = std::make_shared<MySQLIndexModel>();
+    index->isNewIndex = true;
+    index->indexName = QStringLiteral("by_parent");
+    auto entry = std::make_shared<MySQLIndexColumnEntry>();
+    entry->name = QStringLiteral("parent_id");
+    index->columns.append(entry);
+    auto key = std::make_shared<MySQLForeignKeyModel>();
+    key->isNewKey = true;
+    key->keyName = table + QStringLiteral("_fk");
+    key->setParentTablePath(path);
+    key->setTargetTablePath({parent});
+    key->setColumnMapping({std::make_shared<MorrowForeignKeyColumnMapModel>(QStringLiteral("parent_id"), QStringLiteral("id"))});
+    const QStringList statements =
+        MySQLAlterTableLogic(dbc).creationQuery(path, QStringLiteral("InnoDB"), {}, {}, columns, {key}, {index}, {});
+    const qsizetype indexAt = statements.indexOf(QRegularExpression(QStringLiteral(".*by_parent.*"), QRegularExpression::DotMatchesEverythingOption));
+    const qsizetype keyAt = statements.indexOf(QRegularExpression(QStringLiteral(".*FOREIGN KEY.*"), QRegularExpression::DotMatchesEverythingOption));
+    ASSERT_GE(indexAt, 0) << text(statements.join(u'\n'));
+    ASSERT_GE(keyAt, 0) << text(statements.join(u'\n'));
+    EXPECT_LT(indexAt, keyAt) << text(statements.join(u'\n'));
+    ASSERT_TRUE(MySQLTest::runAsAdmin(statements).isNull()) << text(statements.join(u'\n'));
+    QBError error;
+    QStringList names;
+    for (const auto& loaded : MySQLAlterIndexLogic(path, dbc).loadIndexes(&error))
+        names.append(loaded->indexName);
+    names.removeAll(QStringLiteral("PRIMARY"));
+    EXPECT_EQ(names, QStringList{QStringLiteral("by_parent")}) << text(error.localizedDescription());
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1, %2").arg(table, parent)});
 }
 
 TEST(MySQLDesignerRoundTrip, CreateTableKeepsTypesAndARefusedTriggerStays)

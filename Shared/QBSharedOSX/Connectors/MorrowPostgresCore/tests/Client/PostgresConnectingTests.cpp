@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -208,6 +209,50 @@ TEST_F(PostgresConnecting, ThroughTheSSHTunnelTheTunnelsEndWins)
     named->setUserSpecifiedConnectionString(named->userSpecifiedConnectionString() + QStringLiteral(" sslmode=require"));
     const auto throughTunnel = onWorker(named);
     EXPECT_EQ(valueOf(*throughTunnel, QStringLiteral("SELECT current_database()")), QStringLiteral("postgres"));
+}
+
+// With no CA chosen the server is verified against the CAs libpq trusts by
+// default, as psql verifies it: ~/.postgresql/root.crt (PGSSLROOTCERT not
+// set), and without that file the system's.
+TEST_F(PostgresConnecting, WithNoCAChosenLibpqsOwnRootCertificateFileIsTrusted)
+{
+    const QString ca = qEnvironmentVariable("MORROW_TEST_PG_CA");
+    if (ca.isEmpty()) {
+        if (MorrowTest::runningInCI())
+            FAIL() << "MORROW_TEST_PG_CA is not set; scripts/test starts the server with TLS";
+        GTEST_SKIP() << "the test server has no TLS";
+    }
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousRoot = qgetenv("PGSSLROOTCERT");
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("PGSSLROOTCERT");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", previousHome);
+        if (previousRoot.isNull())
+            qunsetenv("PGSSLROOTCERT");
+        else
+            qputenv("PGSSLROOTCERT", previousRoot);
+    });
+    auto verifying = details();
+    PostgresSSLDetails tls;
+    tls.sslMode = QStringLiteral("verify-full");
+    verifying->setSslDetails(tls);
+
+    // The system's CAs do not know the test CA.
+    QBError error;
+    auto refused = verifying->createNewClient();
+    EXPECT_FALSE(refused->connect(&error));
+    EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("certificate"))) << error.localizedDescription().toStdString();
+
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".postgresql")));
+    ASSERT_TRUE(QFile::copy(ca, home.filePath(QStringLiteral(".postgresql/root.crt"))));
+    const auto verified = std::static_pointer_cast<PostgresDatabaseClient>(verifying->createNewClient());
+    error = QBError();
+    ASSERT_TRUE(verified->connect(&error)) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(verified->isVerified());
+    verified->disconnect();
 }
 
 TEST_F(PostgresConnecting, TLSModesAndTheCertificateRole)

@@ -391,7 +391,9 @@ TEST(QBCSVImportHelper, JSONAndXMLRoadsHandTheFirstReadingToTheMappingWindow)
         ASSERT_EQ(rows.size(), 2);
         ASSERT_EQ(rows.at(0).size(), 3);
         EXPECT_EQ(rows.at(0).at(0).toString(), QStringLiteral("1"));
-        EXPECT_TRUE(isQBNullPlaceholder(rows.at(0).at(1)));
+        // JSON and XML have a null of their own: the text "NULL" is the text.
+        EXPECT_FALSE(isQBNullPlaceholder(rows.at(0).at(1)));
+        EXPECT_EQ(rows.at(0).at(1).toString(), QStringLiteral("NULL"));
         EXPECT_TRUE(isQBNull(rows.at(0).at(2)));
         EXPECT_EQ(rows.at(1).at(0).toString(), QStringLiteral("2"));
         EXPECT_EQ(rows.at(1).at(2).toString(), isJSON ? QStringLiteral("{\n    \"d\": true\n}\n") : QStringLiteral("x"));
