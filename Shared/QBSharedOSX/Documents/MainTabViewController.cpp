@@ -22,7 +22,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QCursor>
 #include <QTimer>
@@ -40,6 +42,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -394,6 +397,8 @@ TabViewController* MainTabViewController::insertTab(TabDocument* document, TabVi
     item->setTabViewController(controller);
     item->setView(controller->view());
     connect(model, &TabModel::changed, this, [this, item] { refreshTab(item); });
+    // A script saved elsewhere under its own name keeps its title.
+    connect(document, &TabDocument::fileURLChanged, this, &MainTabViewController::refreshTabLabels);
     document->loadQueryFromFileIfNeeded();
 
     m_tabView->addTabViewItem(item);
@@ -748,11 +753,13 @@ void MainTabViewController::actuallyCloseTab(QBTabViewItem* item)
         m_tabView->removeTabViewItem(item);
         m_tabBar->removeTab(index);
         item->deleteLater();
+        refreshTabLabels();
         return;
     }
     QPointer<TabDocument> document = controller->document();
     m_tabView->removeTabViewItem(item);
     m_tabBar->removeTab(index); // selects a neighbour, handing the focus over
+    refreshTabLabels();
     QBLog(QStringLiteral("Closing tab %1 (%2 tabs left).").arg(item->label()).arg(items().size()));
     if (document)
         document->close();
@@ -1075,13 +1082,78 @@ void MainTabViewController::refreshTab(QBTabViewItem* item)
     if (index < 0)
         return;
     TabModel* model = item->identifier();
-    m_tabBar->setTabText(index, model->title());
-    m_tabBar->setTabToolTip(index, model->title());
+    refreshTabLabels();
     m_tabBar->setTabIcon(index, model->icon());
     updateProgressIndicator(item, model->isProcessing());
     static_cast<QBTabBar*>(m_tabBar)->updateCloseButtons();
     if (MainTabViewDelegate* target = delegate(); target && index == selectedIndex())
         target->tabTitleWasUpdated(item);
+}
+
+QStringList MainTabViewController::tabLabels() const
+{
+    const QList<QBTabViewItem*>& tabs = items();
+    QStringList labels;
+    labels.reserve(tabs.size());
+    // The tabs titled after their file, by the file's name; each with its
+    // folder's names, the nearest first.
+    QHash<QString, QList<qsizetype>> byName;
+    QList<QStringList> folders(tabs.size());
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        const QString title = tabs.at(i)->identifier()->title();
+        labels.append(title);
+        TabViewController* controller = tabs.at(i)->tabViewController();
+        const TabDocument* document = controller ? controller->document() : nullptr;
+        const QUrl url = document ? document->fileURL() : QUrl();
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo file(url.toLocalFile());
+        const QString name = TabModel::withoutEditedMark(title);
+        // A title of the user's names no file.
+        if (name != file.fileName())
+            continue;
+        QStringList parts = QDir::cleanPath(file.absolutePath()).split(u'/');
+        std::reverse(parts.begin(), parts.end());
+        folders[i] = parts;
+        byName[name].append(i);
+    }
+    // The last k names of a folder; the whole folder once k reaches its root.
+    const auto folderEnd = [&folders](qsizetype tab, qsizetype k) {
+        const QStringList& parts = folders.at(tab);
+        QStringList end = parts.mid(0, std::min(k, parts.size()));
+        std::reverse(end.begin(), end.end());
+        const QString joined = end.join(u'/');
+        return joined.isEmpty() ? QStringLiteral("/") : joined;
+    };
+    for (const QList<qsizetype>& sharing : std::as_const(byName)) {
+        if (sharing.size() < 2)
+            continue;
+        for (const qsizetype tab : sharing) {
+            // The fewest names that no other tab of the name ends its folder with.
+            qsizetype k = 1;
+            for (; k < folders.at(tab).size(); ++k) {
+                const QString end = folderEnd(tab, k);
+                if (std::none_of(sharing.cbegin(), sharing.cend(),
+                                 [&](qsizetype other) { return other != tab && folderEnd(other, k) == end; }))
+                    break;
+            }
+            const QString title = labels.at(tab);
+            const QString label = TabModel::withoutEditedMark(title) + QStringLiteral(" — ") + folderEnd(tab, k);
+            labels[tab] = TabModel::hasEditedMark(title) ? TabModel::withEditedMark(label) : label;
+        }
+    }
+    return labels;
+}
+
+void MainTabViewController::refreshTabLabels()
+{
+    const QStringList labels = tabLabels();
+    for (int index = 0; index < int(labels.size()) && index < m_tabBar->count(); ++index) {
+        if (m_tabBar->tabText(index) != labels.at(index))
+            m_tabBar->setTabText(index, labels.at(index));
+        if (m_tabBar->tabToolTip(index) != labels.at(index))
+            m_tabBar->setTabToolTip(index, labels.at(index));
+    }
 }
 
 void MainTabViewController::updateProgressIndicator(QBTabViewItem* item, bool processing)

@@ -125,6 +125,10 @@ public:
     QWidget* progressIndicatorForTab(int index) const;
     // The tab's close button while it is shown (the pointer is over the tab); else null.
     QWidget* closeButtonForTab(int index) const;
+    // What the bar shows for each tab, in bar order: its title, and where
+    // tabs of files share a name, the end of each file's folder that tells
+    // them apart ("query.sql — a" beside "query.sql — b").
+    QStringList tabLabels() const;
 
 private:
     // The questions after the grids' changes were settled.
@@ -138,6 +142,8 @@ private:
     void renameFileOfItem(QBTabViewItem* item, const QUrl& fileURL);
     void finishRename(QBTabViewItem* item, const QString& title);
     void refreshTab(QBTabViewItem* item);
+    // The texts of every tab: one tab's file or title changing may change another's.
+    void refreshTabLabels();
     void showAppIcon(bool visible);
 
     QPointer<QObject> m_delegateObject;

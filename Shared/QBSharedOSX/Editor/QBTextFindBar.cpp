@@ -2,6 +2,8 @@
 
 #include "Editor/QBTextView.h"
 
+#include <MorrowCore/Highlighting/QBTextDocumentString.h>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,6 +19,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -137,6 +140,7 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
     , m_matchCase(new QToolButton(this))
     , m_wholeWords(new QToolButton(this))
     , m_regularExpression(new QToolButton(this))
+    , m_inSelection(new QToolButton(this))
     , m_replaceRow(new QWidget(this))
     , m_replaceField(new QLineEdit(m_replaceRow))
     , m_replace(new QToolButton(m_replaceRow))
@@ -163,6 +167,7 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
         {m_matchCase, QStringLiteral("Aa"), tr("Match Case (Alt+C)"), QKeySequence(Qt::ALT | Qt::Key_C)},
         {m_wholeWords, QStringLiteral("W"), tr("Whole Words (Alt+W)"), QKeySequence(Qt::ALT | Qt::Key_W)},
         {m_regularExpression, QStringLiteral(".*"), tr("Regular Expression (Alt+X)"), QKeySequence(Qt::ALT | Qt::Key_X)},
+        {m_inSelection, tr("Sel"), tr("In Selection (Alt+L)"), QKeySequence(Qt::ALT | Qt::Key_L)},
     };
     for (const auto& option : options) {
         option.button->setText(option.text);
@@ -182,7 +187,7 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
     {
         const QFontMetrics metrics = m_status->fontMetrics();
         int widest = 0;
-        for (const QString& text : {tr("Invalid expression"), tr("Not found"), tr("%1 of %2").arg(99999).arg(99999),
+        for (const QString& text : {tr("Invalid expression"), tr("Not found"), tr("No selection"), tr("%1 of %2").arg(99999).arg(99999),
                                     tr("%1 matches").arg(99999)})
             widest = std::max(widest, metrics.horizontalAdvance(text));
         m_status->setMinimumWidth(widest + 2);
@@ -197,6 +202,7 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
     findRow->addWidget(m_matchCase);
     findRow->addWidget(m_wholeWords);
     findRow->addWidget(m_regularExpression);
+    findRow->addWidget(m_inSelection);
     findRow->addWidget(m_status);
     findRow->addWidget(m_previous);
     findRow->addWidget(m_next);
@@ -220,7 +226,8 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
     connect(m_replaceAll, &QToolButton::clicked, this, [this] { replaceAll(); });
     connect(m_field, &QLineEdit::textChanged, this, [this] { updateCount(); });
     for (QWidget* control : {static_cast<QWidget*>(m_field), static_cast<QWidget*>(m_matchCase), static_cast<QWidget*>(m_wholeWords),
-                             static_cast<QWidget*>(m_regularExpression), static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_next),
+                             static_cast<QWidget*>(m_regularExpression), static_cast<QWidget*>(m_inSelection),
+                             static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_next),
                              static_cast<QWidget*>(m_done), static_cast<QWidget*>(m_replaceField), static_cast<QWidget*>(m_replace),
                              static_cast<QWidget*>(m_replaceAll)}) {
         control->installEventFilter(this);
@@ -229,6 +236,10 @@ QBTextFindBar::QBTextFindBar(QBTextView* view)
     }
     view->installEventFilter(this);
     connect(view, &QPlainTextEdit::textChanged, this, [this] { ++m_textChanges; });
+    connect(view, &QPlainTextEdit::selectionChanged, this, [this] {
+        if (isVisible() && !m_selecting)
+            takeScopeFromSelection();
+    });
     // Counted and searched in the whole text only.
     connect(view, &QBTextView::textFilled, this, [this] {
         const std::optional<bool> find = m_findWhenWhole;
@@ -247,8 +258,56 @@ void QBTextFindBar::setReplacing(bool replacing)
     m_replaceRow->setVisible(replacing);
 }
 
+QBNXRange QBTextFindBar::searchScope() const
+{
+    if (m_scope.isNull() || !m_scope.hasSelection())
+        return QBNXRange{0, 0};
+    return QBNXRange{qint64(m_scope.selectionStart()), qint64(m_scope.selectionEnd() - m_scope.selectionStart())};
+}
+
+void QBTextFindBar::takeScopeFromSelection()
+{
+    const QBNXRange selection = m_view->selectedRange();
+    // A caret alone leaves the selection searched as it was.
+    if (selection.length <= 0)
+        return;
+    // The selection taken as the search is what is looked for, not where.
+    if (selection.length == m_field->text().size()
+        && QBTextDocumentString::substring(m_view->document(), QBRange{selection.location, selection.length}) == m_field->text())
+        return;
+    m_scope = QTextCursor(m_view->document());
+    m_scope.setPosition(int(selection.location));
+    m_scope.setPosition(int(selection.location + selection.length), QTextCursor::KeepAnchor);
+    if (m_inSelection->isChecked())
+        updateCount();
+}
+
+void QBTextFindBar::resizeScope(qint64 start, qint64 end)
+{
+    if (m_scope.isNull())
+        return;
+    m_scope.setPosition(int(start));
+    m_scope.setPosition(int(std::max(start, end)), QTextCursor::KeepAnchor);
+}
+
+bool QBTextFindBar::inScope(qsizetype start, qsizetype length) const
+{
+    if (!m_inSelection->isChecked())
+        return true;
+    const QBNXRange scope = searchScope();
+    return scope.length > 0 && start >= scope.location && start + length <= scope.location + scope.length;
+}
+
+void QBTextFindBar::selectFound(QBNXRange range)
+{
+    const bool selecting = std::exchange(m_selecting, true);
+    m_view->setSelectedRange(range);
+    m_selecting = selecting;
+}
+
 void QBTextFindBar::showBar(bool replacing)
 {
+    takeScopeFromSelection();
     setReplacing(replacing);
     place();
     show();
@@ -310,7 +369,7 @@ QList<QRegularExpressionMatch> QBTextFindBar::matchList() const
     // An empty match (a lone "^") finds nothing to select or replace.
     for (QRegularExpressionMatchIterator it = pattern.globalMatch(m_view->string()); it.hasNext();) {
         QRegularExpressionMatch match = it.next();
-        if (match.capturedLength() > 0)
+        if (match.capturedLength() > 0 && inScope(match.capturedStart(), match.capturedLength()))
             found.append(std::move(match));
     }
     return found;
@@ -321,7 +380,8 @@ QList<QBNXRange> QBTextFindBar::matches() const
     const QString needle = m_field->text();
     const int options = int(m_matchCase->isChecked()) | int(m_wholeWords->isChecked()) << 1
         | int(m_regularExpression->isChecked()) << 2;
-    if (options == m_found.options && m_textChanges == m_found.textChanges && needle == m_found.needle)
+    const QBNXRange scope = m_inSelection->isChecked() ? searchScope() : QBNXRange{-1, 0};
+    if (options == m_found.options && m_textChanges == m_found.textChanges && needle == m_found.needle && scope == m_found.scope)
         return m_found.ranges;
     QList<QBNXRange> found;
     bool plain = !m_regularExpression->isChecked()
@@ -335,12 +395,14 @@ QList<QBNXRange> QBTextFindBar::matches() const
             m_hasSearchedText = true;
         }
         plain = findBarLiteralMatches(m_searchedText, needle, m_matchCase->isChecked(), m_wholeWords->isChecked(), &found);
+        if (plain && m_inSelection->isChecked())
+            found.removeIf([this](const QBNXRange& range) { return !inScope(range.location, range.length); });
     }
     if (!plain) {
         for (const QRegularExpressionMatch& match : matchList())
             found.append(QBNXRange{qint64(match.capturedStart()), qint64(match.capturedLength())});
     }
-    m_found = Found{needle, options, m_textChanges, found};
+    m_found = Found{needle, options, m_textChanges, scope, found};
     return found;
 }
 
@@ -353,7 +415,8 @@ std::optional<QRegularExpressionMatch> QBTextFindBar::matchAt(QBNXRange range) c
         return std::nullopt;
     // Matched in the whole text, so look-arounds and anchors see its context.
     QRegularExpressionMatch match = pattern.match(m_view->string(), qsizetype(range.location));
-    if (!match.hasMatch() || match.capturedStart() != range.location || match.capturedLength() != range.length)
+    if (!match.hasMatch() || match.capturedStart() != range.location || match.capturedLength() != range.length
+        || !inScope(match.capturedStart(), match.capturedLength()))
         return std::nullopt;
     return match;
 }
@@ -386,6 +449,11 @@ QString QBTextFindBar::replacementFor(const QRegularExpressionMatch& match) cons
     return result;
 }
 
+QString QBTextFindBar::notFoundText() const
+{
+    return m_inSelection->isChecked() && searchScope().length <= 0 ? tr("No selection") : tr("Not found");
+}
+
 void QBTextFindBar::updateCount()
 {
     updateCountText();
@@ -409,7 +477,7 @@ void QBTextFindBar::updateCountText()
     }
     const QList<QBNXRange> found = matches();
     if (found.isEmpty()) {
-        m_status->setText(tr("Not found"));
+        m_status->setText(notFoundText());
         return;
     }
     const QBNXRange selection = m_view->selectedRange();
@@ -429,7 +497,7 @@ bool QBTextFindBar::findNext(bool backwards)
     }
     const QList<QBNXRange> found = matches();
     if (found.isEmpty()) {
-        m_status->setText(expression().isValid() ? tr("Not found") : tr("Invalid expression"));
+        m_status->setText(expression().isValid() ? notFoundText() : tr("Invalid expression"));
         m_view->beep();
         return false;
     }
@@ -451,7 +519,7 @@ bool QBTextFindBar::findNext(bool backwards)
             }
         }
     }
-    m_view->setSelectedRange(match);
+    selectFound(match);
     // In the middle of the view, so the lines around it show too.
     m_view->centerCursor();
     updateCount();
@@ -476,9 +544,14 @@ bool QBTextFindBar::replaceCurrent()
     const bool onMatch = match.has_value();
     if (onMatch) {
         const QString replacement = replacementFor(*match);
+        const QBNXRange scope = searchScope();
+        const bool selecting = std::exchange(m_selecting, true);
         m_view->insertText(replacement, selection);
+        m_selecting = selecting;
+        if (m_inSelection->isChecked())
+            resizeScope(scope.location, scope.location + scope.length + replacement.size() - selection.length);
         // The next match from the end of the replacement.
-        m_view->setSelectedRange(QBNXRange{selection.location + replacement.size(), 0});
+        selectFound(QBNXRange{selection.location + replacement.size(), 0});
     }
     return findNext(false) || onMatch;
 }
@@ -489,7 +562,7 @@ qsizetype QBTextFindBar::replaceAll()
     const QList<QRegularExpressionMatch> matched = matchList();
     if (matched.isEmpty() || m_view->isReadOnly()) {
         if (!m_field->text().isEmpty()) {
-            m_status->setText(tr("Not found"));
+            m_status->setText(notFoundText());
             m_view->beep();
         }
         return 0;
@@ -502,9 +575,18 @@ qsizetype QBTextFindBar::replaceAll()
         found.append(QBNXRange{qint64(match.capturedStart()), qint64(match.capturedLength())});
         replacements.append(replacementFor(match));
     }
-    if (!m_view->replaceRangesEach(found, replacements))
+    const QBNXRange scope = searchScope();
+    qint64 growth = 0;
+    for (qsizetype i = 0; i < found.size(); ++i)
+        growth += replacements.at(i).size() - found.at(i).length;
+    const bool selecting = std::exchange(m_selecting, true);
+    const bool replaced = m_view->replaceRangesEach(found, replacements);
+    m_selecting = selecting;
+    if (!replaced)
         return 0;
-    m_view->setSelectedRange(QBNXRange{found.first().location, qint64(replacements.first().size())});
+    if (m_inSelection->isChecked())
+        resizeScope(scope.location, scope.location + scope.length + growth);
+    selectFound(QBNXRange{found.first().location, qint64(replacements.first().size())});
     m_view->centerCursor();
     m_status->setText(found.size() == 1 ? tr("1 replaced") : tr("%1 replaced").arg(found.size()));
     return found.size();
@@ -523,7 +605,7 @@ void QBTextFindBar::place()
 
 QList<QWidget*> QBTextFindBar::tabOrder() const
 {
-    QList<QWidget*> order{m_field, m_matchCase, m_wholeWords, m_regularExpression, m_previous, m_next, m_done};
+    QList<QWidget*> order{m_field, m_matchCase, m_wholeWords, m_regularExpression, m_inSelection, m_previous, m_next, m_done};
     if (m_replacing)
         order << m_replaceField << m_replace << m_replaceAll;
     return order;

@@ -1,5 +1,6 @@
 #include "Documents/MainTabViewController.h"
 #include "Documents/MainTabViewDelegate.h"
+#include "Documents/MorrowAppStateHelper.h"
 #include "Documents/QBClickThroughTabView.h"
 #include "Documents/QBTabView.h"
 #include "Documents/QBTabViewItem.h"
@@ -7,18 +8,21 @@
 #include "Documents/SQLDocument.h"
 #include "Documents/TableDesignerDocument.h"
 #include "Tabs/TabModel.h"
+#include "Tabs/TabRecoveryFiles.h"
 #include "Tabs/TabViewController.h"
 #include "QBSharedTestSupport.h"
 
 #include <QBCore/Platform/QBError.h>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -324,6 +328,98 @@ TEST(MainTabViewController, RenamingATabWithAFileMovesTheFile)
     EXPECT_EQ(item->label(), QStringLiteral("final.sql"));
     EXPECT_EQ(document->fileURL(), QUrl::fromLocalFile(dialogs.saveAnswer));
     EXPECT_GT(delegate.titleUpdates, updates);
+}
+
+TEST(MainTabViewController, TabsOfFilesOfOneNameShowTheFoldersThatTellThemApart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("a")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("b")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("c")));
+    const QStringList paths{folder.filePath(QStringLiteral("a/query.sql")), folder.filePath(QStringLiteral("b/query.sql")),
+                            folder.filePath(QStringLiteral("other.sql"))};
+    for (const QString& path : paths) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("select 1;");
+    }
+    RecordingDialogProvider dialogs;
+    // Saves write their recovery copies here, and wait for no restore.
+    TabRecoveryFiles::setRecoverPathBaseDirectory(folder.filePath(QStringLiteral("Recovery")));
+    TabRecoveryFiles::setStateDirectory(folder.filePath(QStringLiteral("state")));
+    const bool restored = MorrowAppStateHelper::sharedInstance().hasRestoredState();
+    MorrowAppStateHelper::sharedInstance().setHasRestoredState(true);
+    const auto restore = qScopeGuard([restored] {
+        MorrowAppStateHelper::sharedInstance().setHasRestoredState(restored);
+        TabRecoveryFiles::setRecoverPathBaseDirectory(QString());
+        TabRecoveryFiles::setStateDirectory(QString());
+    });
+    MainTabViewController tabs;
+    const auto shown = [&tabs] {
+        QStringList texts;
+        for (int i = 0; i < tabs.tabBar()->count(); ++i)
+            texts.append(tabs.tabBar()->tabText(i));
+        return texts;
+    };
+    QList<SQLDocument*> documents;
+    for (const QString& path : paths) {
+        QBError error;
+        SQLDocument* document = SQLDocument::makeForURL(QUrl::fromLocalFile(path), &error);
+        ASSERT_TRUE(document);
+        tabs.addTabForDocument(document);
+        documents.append(document);
+    }
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("query.sql — a"), QStringLiteral("query.sql — b"), QStringLiteral("other.sql")}));
+    EXPECT_EQ(tabs.tabBar()->tabToolTip(1), QStringLiteral("query.sql — b"));
+    // The tab's own title, which questions and the window title use, stays the file's name.
+    EXPECT_EQ(documents[0]->tabTitle(), QStringLiteral("query.sql"));
+
+    // An untitled tab keeps its plain name beside them.
+    tabs.addTabForDocument(new TestTabDocument(QStringLiteral("Untitled 1")));
+    EXPECT_EQ(shown().last(), QStringLiteral("Untitled 1"));
+
+    // Saved elsewhere under the shared name: the third joins them.
+    QBError error;
+    ASSERT_TRUE(documents[2]->saveToURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("c/query.sql"))),
+                                        SQLDocument::SaveOperation::SaveAs, &error))
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("query.sql — a"), QStringLiteral("query.sql — b"), QStringLiteral("query.sql — c"),
+                                    QStringLiteral("Untitled 1")}));
+
+    // Closing tabs: the names left alone are plain again.
+    tabs.actuallyCloseTab(tabs.items().at(0));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("query.sql — b"), QStringLiteral("query.sql — c"), QStringLiteral("Untitled 1")}));
+    tabs.actuallyCloseTab(tabs.items().at(1));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("query.sql"), QStringLiteral("Untitled 1")}));
+}
+
+TEST(MainTabViewController, TabsOfOneNameShowAsManyFolderNamesAsTellThemApart)
+{
+    MainTabViewController tabs;
+    const struct {
+        QString title;
+        QString path;
+        QString shown;
+    } cases[] = {
+        // The nearest folder is shared, so the one above it shows too.
+        {QStringLiteral("query.sql"), QStringLiteral("/w/x/sql/query.sql"), QStringLiteral("query.sql — x/sql")},
+        {QStringLiteral("query.sql *"), QStringLiteral("/w/y/sql/query.sql"), QStringLiteral("query.sql — y/sql *")},
+        // Its nearest folder is its own: one name is enough.
+        {QStringLiteral("query.sql"), QStringLiteral("/w/x/lib/query.sql"), QStringLiteral("query.sql — lib")},
+        // A folder that runs out before the others shows whole.
+        {QStringLiteral("query.sql"), QStringLiteral("/sql/query.sql"), QStringLiteral("query.sql — /sql")},
+        // A title of the user's names no file, and a lone name stays plain.
+        {QStringLiteral("Monthly report"), QStringLiteral("/w/z/query.sql"), QStringLiteral("Monthly report")},
+        {QStringLiteral("report.sql"), QStringLiteral("/w/x/sql/report.sql"), QStringLiteral("report.sql")},
+    };
+    for (const auto& tab : cases)
+        tabs.addTabForDocument(new TestTabDocument(tab.title, QUrl::fromLocalFile(tab.path)));
+    ASSERT_EQ(tabs.tabBar()->count(), int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        tabs.items().at(i)->identifier()->setTitle(cases[i].title);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(tabs.tabBar()->tabText(i), cases[i].shown) << cases[i].path.toStdString();
+    }
 }
 
 namespace {

@@ -163,15 +163,16 @@ TEST_F(EditorMenuTest, TheBarReplacesOneMatchOrAllInOneUndoStepAndCountsThem)
     // Tab goes through every control of the bar, the buttons included, and
     // wraps within it; Shift+Tab goes back. The text is left alone.
     const QList<QWidget*> order = bar->tabOrder();
-    ASSERT_EQ(order.size(), 10);
-    EXPECT_EQ(order.at(8), bar->replaceButton());
-    EXPECT_EQ(order.at(9), bar->replaceAllButton());
+    ASSERT_EQ(order.size(), 11);
+    EXPECT_EQ(order.at(4), bar->inSelectionButton());
+    EXPECT_EQ(order.at(9), bar->replaceButton());
+    EXPECT_EQ(order.at(10), bar->replaceAllButton());
     QTest::keyClick(bar->replaceField(), Qt::Key_Tab);
     EXPECT_TRUE(bar->replaceButton()->hasFocus());
     for (qsizetype i = 0; i < order.size(); ++i) {
-        QWidget* from = order.at((8 + i) % order.size());
+        QWidget* from = order.at((9 + i) % order.size());
         QTest::keyClick(from, Qt::Key_Tab);
-        EXPECT_TRUE(order.at((9 + i) % order.size())->hasFocus()) << i;
+        EXPECT_TRUE(order.at((10 + i) % order.size())->hasFocus()) << i;
     }
     ASSERT_TRUE(bar->replaceButton()->hasFocus());
     QTest::keyClick(bar->replaceButton(), Qt::Key_Backtab);
@@ -301,6 +302,97 @@ TEST_F(EditorMenuTest, TheBarsOptionsNarrowWhatMatchesAndWhatIsReplaced)
     EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("Invalid expression"));
     EXPECT_EQ(bar->replaceAll(), 0);
     EXPECT_EQ(view->string(), text);
+}
+
+// In Selection: finding and Replace All stay inside the block selected
+// before the search, which follows its replacements; off, they reach the
+// whole text again. The option is reached by Tab and by its key.
+TEST_F(EditorMenuTest, InSelectionFindsAndReplacesOnlyInsideTheSelectedBlock)
+{
+    const QString text = QStringLiteral("select a from t;\nselect b from t;\nselect c from t;\nselect d from t;\n");
+    view->setString(text);
+    // The middle two lines, selected before the bar opens.
+    const QBNXRange block{17, 34};
+    view->setSelectedRange(block);
+    ASSERT_TRUE(send("performReplacePanelAction"));
+    QBTextFindBar* bar = view->findBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->inSelectionButton()->toolTip(), QStringLiteral("In Selection (Alt+L)"));
+    EXPECT_EQ(bar->searchScope(), block);
+    bar->searchField()->setText(QStringLiteral("from t"));
+    bar->replaceField()->setText(QStringLiteral("FROM public.t"));
+    EXPECT_EQ(bar->matches().size(), 4);
+
+    // Tab reaches the option from Regular Expression, Space turns it on.
+    bar->regularExpressionButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bar->regularExpressionButton(), Qt::Key_Tab);
+    ASSERT_TRUE(bar->inSelectionButton()->hasFocus());
+    QTest::keyClick(bar->inSelectionButton(), Qt::Key_Space);
+    ASSERT_TRUE(bar->inSelectionButton()->isChecked());
+    EXPECT_EQ(bar->matches(), (QList<QBNXRange>{{26, 6}, {43, 6}}));
+    EXPECT_EQ(bar->statusLabel()->text(), QStringLiteral("2 matches"));
+
+    // Finding wraps within the block; the match it selects is no new block.
+    ASSERT_TRUE(bar->findNext());
+    EXPECT_EQ(view->selectedRange(), (QBNXRange{26, 6}));
+    ASSERT_TRUE(bar->findNext());
+    EXPECT_EQ(view->selectedRange(), (QBNXRange{43, 6}));
+    ASSERT_TRUE(bar->findNext());
+    EXPECT_EQ(view->selectedRange(), (QBNXRange{26, 6}));
+    EXPECT_EQ(bar->searchScope(), block);
+
+    const QString inside = QStringLiteral(
+        "select a from t;\nselect b FROM public.t;\nselect c FROM public.t;\nselect d from t;\n");
+    EXPECT_EQ(bar->replaceAll(), 2);
+    EXPECT_EQ(view->string(), inside);
+    // The block grew with its replacements, so a second pass finds the new text in it.
+    EXPECT_EQ(bar->searchScope(), (QBNXRange{17, 48}));
+    bar->searchField()->setText(QStringLiteral("public."));
+    bar->replaceField()->clear();
+    EXPECT_EQ(bar->replaceAll(), 2);
+    EXPECT_EQ(view->string(), QStringLiteral("select a from t;\nselect b FROM t;\nselect c FROM t;\nselect d from t;\n"));
+    EXPECT_EQ(bar->searchScope(), (QBNXRange{17, 34}));
+    view->undo();
+    view->undo();
+    EXPECT_EQ(view->string(), text);
+
+    // Replace steps through the block's matches only, the last one included.
+    bar->searchField()->setText(QStringLiteral("t;"));
+    bar->replaceField()->setText(QStringLiteral("u;"));
+    view->setFocus();
+    view->setSelectedRange(block);
+    ASSERT_EQ(bar->searchScope(), block);
+    ASSERT_TRUE(bar->findNext());
+    EXPECT_TRUE(bar->replaceCurrent());
+    EXPECT_TRUE(bar->replaceCurrent());
+    EXPECT_FALSE(bar->replaceCurrent());
+    EXPECT_EQ(view->string(), QStringLiteral("select a from t;\nselect b from u;\nselect c from u;\nselect d from t;\n"));
+    view->undo();
+    view->undo();
+    ASSERT_EQ(view->string(), text);
+
+    // Alt+L turns the option off: Replace All reaches every line again.
+    bar->searchField()->setFocus();
+    QTest::keyClick(bar->searchField(), Qt::Key_L, Qt::AltModifier);
+    EXPECT_FALSE(bar->inSelectionButton()->isChecked());
+    bar->searchField()->setText(QStringLiteral("from t"));
+    bar->replaceField()->setText(QStringLiteral("FROM t"));
+    EXPECT_EQ(bar->replaceAll(), 4);
+    EXPECT_EQ(view->string(), QString(text).replace(QStringLiteral("from t"), QStringLiteral("FROM t")));
+    view->undo();
+
+    // On with nothing selected ever, nothing is found and the bar says why.
+    QBTextView fresh;
+    fresh.setString(text);
+    fresh.performReplacePanelAction();
+    QBTextFindBar* freshBar = fresh.findBar();
+    ASSERT_TRUE(freshBar);
+    freshBar->inSelectionButton()->setChecked(true);
+    freshBar->searchField()->setText(QStringLiteral("from t"));
+    EXPECT_TRUE(freshBar->matches().isEmpty());
+    EXPECT_EQ(freshBar->replaceAll(), 0);
+    EXPECT_EQ(freshBar->statusLabel()->text(), QStringLiteral("No selection"));
+    EXPECT_EQ(fresh.string(), text);
 }
 
 // A match far down is scrolled to the middle of the view, not to its edge.
