@@ -307,6 +307,10 @@ void MorrowConnectionWindowController::windowDidLoad()
     // Between the two lines: toolbar, line, [list], line, status bar.
     delete column->takeAt(2);
     column->insertWidget(2, m_connectionsListView, 1);
+    // Tab goes from the search to the connections, then to the buttons below.
+    QWidget::setTabOrder(m_searchField, m_connectionsListView->listForm());
+    QWidget::setTabOrder(m_connectionsListView->listForm(), m_connectionsListView->gridForm());
+    QWidget::setTabOrder(m_connectionsListView->gridForm(), m_cancelButton);
     updateConnections();
     m_connectButton->setEnabled(false);
     updateCollectionViewLayout(QBUserDefaults::standardUserDefaults().integerForKey(connectionListStyleKey()) == 0 ? 0 : 1);

@@ -11,6 +11,7 @@
 #include <QDrag>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -362,6 +363,15 @@ void QBCollectionViewWithKeyEvents::keyPressEvent(QKeyEvent* event)
         return;
     }
     QScrollArea::keyPressEvent(event);
+}
+
+void QBCollectionViewWithKeyEvents::focusInEvent(QFocusEvent* event)
+{
+    QScrollArea::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (m_enabled && !m_selection
+        && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason))
+        moveSelection(reason == Qt::BacktabFocusReason ? Qt::Key_Up : Qt::Key_Down);
 }
 
 void QBCollectionViewWithKeyEvents::moveSelection(int key)

@@ -8,6 +8,8 @@
 #include "ConnectionWindow/MorrowConnectionViewCell.h"
 #include "ConnectionWindow/MorrowConnectionWindowController.h"
 #include "ConnectionWindow/QBPasswordRequiredWindowController.h"
+#include "ConnectionWindow/MorrowConnectionsListView.h"
+#include "ConnectionWindow/QBCollectionViewWithKeyEvents.h"
 
 #include "MorrowTestSupport.h"
 #include "ConnectionWindow/MorrowConnectionViewListCell.h"
@@ -135,6 +137,24 @@ TEST_F(ConnectionWindowSheet, SearchKeepsTheSectionsAndCountsWhatMatches)
 
 // From the keyboard alone: typing selects the first match (Connect enabled
 // at once), Up and Down in the search field move the selection, Return connects.
+// The connections are reached by Tab from the search: the first is selected
+// there, so its commands are enabled and in the Tab order, and Return
+// connects it.
+TEST_F(ConnectionWindowSheet, TabFromTheSearchReachesTheConnectionsAndSelectsTheFirst)
+{
+    save(makeConnection(QStringLiteral("PostgresRecentConnection"), QStringLiteral("127.0.0.2"), QStringLiteral("prod orders"), QStringLiteral("A")));
+    open();
+    window->searchField()->setFocus();
+    QTest::keyClick(window->searchField(), Qt::Key_Tab);
+    QBCollectionViewWithKeyEvents* list = window->connectionsListView()->currentCollectionView();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(window->focusWidget(), list);
+    ASSERT_TRUE(window->selectedConnectionModel());
+    EXPECT_EQ(window->selectedConnectionModel()->connectionId(), QStringLiteral("A"));
+    EXPECT_TRUE(window->connectToolbarButton()->isEnabled());
+    EXPECT_NE(window->connectToolbarButton()->focusPolicy() & Qt::TabFocus, 0);
+}
+
 TEST_F(ConnectionWindowSheet, SearchSelectsTheFirstMatchAndReturnConnectsIt)
 {
     for (const auto& [host, alias, id] : {std::tuple{"127.0.0.2", "prod orders", "A"}, std::tuple{"127.0.0.3", "prod staging", "B"},
