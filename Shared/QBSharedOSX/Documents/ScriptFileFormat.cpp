@@ -237,9 +237,9 @@ qint64 mixedUtf8LineOf(const QByteArray& data)
 // The detector's best guess when it is sure of it, it is no Latin-script
 // code page (which the reading below decides on exactly) and it reads the
 // bytes reversibly.
-std::optional<QBTextEncodingDetector::Candidate> detectedEncoding(const QByteArray& data, QString* text)
+std::optional<QBTextEncodingDetector::Candidate> detectedEncoding(
+    const QByteArray& data, const std::vector<QBTextEncodingDetector::Candidate>& candidates, QString* text)
 {
-    const std::vector<QBTextEncodingDetector::Candidate> candidates = QBTextEncodingDetector::candidates(data);
     if (candidates.empty() || isLatinEncoding(candidates.front().name)
         || candidates.front().confidence < QBTextEncodingDetector::kSureConfidence)
         return std::nullopt;
@@ -304,16 +304,19 @@ bool ScriptFileFormat::decode(const QByteArray& data, QString* text, ScriptFileF
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         const bool utf8Marked = data.startsWith(utf8Mark);
         decoded = utf8.decode(utf8Marked ? data.mid(utf8Mark.size()) : data);
+        // Asked only of bytes that are not UTF-8, once.
+        const std::vector<QBTextEncodingDetector::Candidate> candidates =
+            utf8.hasError() ? QBTextEncodingDetector::candidates(data) : std::vector<QBTextEncodingDetector::Candidate>();
         if (!utf8.hasError()) {
             found.byteOrderMark = utf8Marked;
-        } else if (const std::optional<QBTextEncodingDetector::Candidate> guess = detectedEncoding(data, &decoded)) {
+        } else if (const std::optional<QBTextEncodingDetector::Candidate> guess =
+                       detectedEncoding(data, candidates, &decoded)) {
             found.encoding = Encoding::Detected;
             found.detectedName = QString::fromLatin1(guess->name);
         } else {
             found.mixedUtf8Line = mixedUtf8LineOf(data);
             // The detector named another script's encoding, unsure or not
             // fitting every byte: Windows-1252 is a guess then.
-            const std::vector<QBTextEncodingDetector::Candidate> candidates = QBTextEncodingDetector::candidates(data);
             found.sure = candidates.empty() || isLatinEncoding(candidates.front().name)
                          || candidates.front().confidence < kLikelyConfidence;
             QStringDecoder windows1252("windows-1252", QStringConverter::Flag::Stateless);
@@ -344,16 +347,14 @@ bool ScriptFileFormat::decodeAs(const QByteArray& data, const QString& converter
 {
     ScriptFileFormat found;
     QString decoded;
-    const QList<std::pair<Encoding, QString>> named = {
-        {Encoding::Utf8, QStringLiteral("UTF-8")},         {Encoding::Windows1252, QStringLiteral("windows-1252")},
-        {Encoding::Latin1, QStringLiteral("ISO-8859-1")},  {Encoding::Utf16LE, QStringLiteral("UTF-16LE")},
-        {Encoding::Utf16BE, QStringLiteral("UTF-16BE")},   {Encoding::Utf32LE, QStringLiteral("UTF-32LE")},
-        {Encoding::Utf32BE, QStringLiteral("UTF-32BE")},
-    };
+    // One of the encodings of its own by its converter name, else another.
     found.encoding = Encoding::Detected;
     found.detectedName = converter;
-    for (const auto& [encoding, name] : named) {
-        if (name == converter) {
+    for (const Encoding encoding : {Encoding::Utf8, Encoding::Windows1252, Encoding::Latin1, Encoding::Utf16LE,
+                                    Encoding::Utf16BE, Encoding::Utf32LE, Encoding::Utf32BE}) {
+        ScriptFileFormat named;
+        named.encoding = encoding;
+        if (named.converterName() == converter) {
             found.encoding = encoding;
             found.detectedName.clear();
         }
