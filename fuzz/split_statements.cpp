@@ -89,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     options->setBackslashEscapesInStrings(flags & 0x20);
     options->setIsPostgres(flags & 0x40);
     options->setIsOracle((flags & 0x41) == 0x01);
+    options->setBeginStartsTransactions((flags & 0x11) == 0x11 || (flags & 0x42) == 0x42);
 
     // Without a REM line the tokens cover the text exactly, dollar-quoted
     // bodies or not.

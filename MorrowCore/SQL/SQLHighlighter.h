@@ -88,7 +88,9 @@ public:
 
     // Cuts at the current delimiter (";" at first) outside comments, strings
     // and quoted names; BEGIN ... END blocks are not cut (inside one, CASE and
-    // UNTIL nest; a closing word outside every block is plain text),
+    // UNTIL nest; a closing word outside every block is plain text; where the
+    // options say BEGIN starts transactions, only bodies of routines,
+    // triggers and events, labelled blocks and BEGIN NOT ATOMIC are blocks),
     // "DELIMITER" lines change the delimiter (outside PostgreSQL) and
     // dollar-quoted bodies stay whole (PostgreSQL). The pieces depend on the
     // text alone: after a cut, what follows splits as it would on its own

@@ -118,19 +118,23 @@ struct NextMatch {
 //
 // Blocks: at level 0 only BEGIN (followed by white space, or "BEGIN;" and
 // white space) opens one; inside, BEGIN, UNTIL and CASE open and END,
-// COMMIT and ROLLBACK (not END IF) close. A word counts at the start of the
+// COMMIT and ROLLBACK (not END IF, END LOOP nor END WHILE, which close
+// what opened no block) close. A word counts at the start of the
 // text or after white space. Blocks are followed while the delimiter is
 // ";"; no cut is made inside one, and a closing word outside every block
-// is just a word.
+// is just a word. Where BEGIN starts transactions, a BEGIN at level 0 opens
+// a block only where beginOpensBlock says so, and only END closes.
 class DelimiterSplit {
 public:
-    DelimiterSplit(const QString& query, bool isPostgres, bool isOracle)
+    DelimiterSplit(const QString& query, const SQLMetadataTokenizerOptionsPointer& options)
         : m_query(query)
         , m_view(query)
         , m_text(reinterpret_cast<const char16_t*>(query.utf16()))
         , m_size(query.size())
-        , m_isPostgres(isPostgres)
-        , m_isOracle(isOracle)
+        , m_options(options)
+        , m_isPostgres(options && options->isPostgres())
+        , m_isOracle(options && options->isOracle())
+        , m_beginStartsTransactions(options && options->beginStartsTransactions())
     {
     }
 
@@ -178,6 +182,7 @@ public:
                 m_delimiter = newDelimiter;
                 m_delimiterIsSemicolon = m_delimiter == QLatin1String(";");
                 m_nextDelimiterCharacter = NextMatch();
+                m_statementStart = lineEnd;
                 position = lineEnd;
             } else if (word < end && word <= delimiter) {
                 m_level += levelChange;
@@ -215,6 +220,11 @@ private:
     static constexpr QLatin1StringView Commit{"COMMIT"};
     static constexpr QLatin1StringView Rollback{"ROLLBACK"};
     static constexpr QLatin1StringView If{"IF"};
+    static constexpr QLatin1StringView Loop{"LOOP"};
+    static constexpr QLatin1StringView While{"WHILE"};
+    static constexpr QLatin1StringView For{"FOR"};
+    static constexpr QLatin1StringView Not{"NOT"};
+    static constexpr QLatin1StringView Atomic{"ATOMIC"};
     static constexpr QLatin1StringView Delimiter{"DELIMITER"};
 
     // Whether the ASCII word (upper case) stands at the index, in any letter case.
@@ -254,8 +264,24 @@ private:
         return 0;
     }
 
+    // Whether the whole word stands at the index.
+    bool wholeWordAt(qint64 index, QLatin1StringView word) const
+    {
+        return wordAt(index, word) && wordEndsAt(index + word.size());
+    }
+
+    // The index of the first character after the white space at the index.
+    qint64 skipSpace(qint64 index) const
+    {
+        while (spaceAt(index))
+            ++index;
+        return index;
+    }
+
     // The length of a block-closing word at the index (END, COMMIT or
-    // ROLLBACK as a whole word, END not followed by IF), or 0.
+    // ROLLBACK as a whole word, END not followed by IF, LOOP or WHILE), or 0.
+    // Where BEGIN starts transactions END FOR ends a loop too; elsewhere a
+    // CASE may end before FOR XML.
     qint64 closingLength(qint64 index) const
     {
         if (!startsBlockWord(index))
@@ -263,20 +289,63 @@ private:
         qint64 length = 0;
         if (wordAt(index, End))
             length = 3;
-        else if (wordAt(index, Commit))
+        else if (!m_beginStartsTransactions && wordAt(index, Commit))
             length = 6;
-        else if (wordAt(index, Rollback))
+        else if (!m_beginStartsTransactions && wordAt(index, Rollback))
             length = 8;
         if (length == 0 || !wordEndsAt(index + length))
             return 0;
         if (length == 3) {
-            qint64 next = index + 3;
-            while (spaceAt(next))
-                ++next;
-            if (next > index + 3 && wordAt(next, If) && wordEndsAt(next + 2))
+            const qint64 next = skipSpace(index + 3);
+            if (next > index + 3
+                && (wholeWordAt(next, If) || wholeWordAt(next, Loop) || wholeWordAt(next, While)
+                    || (m_beginStartsTransactions && wholeWordAt(next, For))))
                 return 0;
         }
         return length;
+    }
+
+    // Where BEGIN starts transactions, whether the BEGIN at the index (at
+    // level 0) opens a block: in the statement that creates a procedure,
+    // function, trigger or event (their bodies, PostgreSQL's BEGIN ATOMIC),
+    // after a label ("l: BEGIN"), or as BEGIN NOT ATOMIC. Elsewhere it
+    // starts a transaction ("BEGIN;", "BEGIN WORK;") or is a name.
+    bool beginOpensBlock(qint64 index) const
+    {
+        QStringList words;
+        SQLStatementTokenizer tokenizer(m_query, m_options, QString());
+        tokenizer.enumerateTokensWithBlock(
+            [&words, this](const QBTokenizerTokenPointer& token, quint64, bool& stop) {
+                words.append(m_query.mid(token->range().location, token->range().length));
+                stop = words.size() >= 12;
+            },
+            QBMakeRange(m_statementStart, index - m_statementStart));
+        if (words.isEmpty()) {
+            const qint64 notAt = skipSpace(index + 5);
+            return wholeWordAt(notAt, Not) && spaceAt(notAt + 3) && wholeWordAt(skipSpace(notAt + 3), Atomic);
+        }
+        if ((words.size() == 1 && words[0].size() > 1 && words[0].endsWith(u':'))
+            || (words.size() == 2 && words[1] == QLatin1String(":")))
+            return true;
+        if (words[0].compare(QLatin1String("CREATE"), Qt::CaseInsensitive) != 0)
+            return false;
+        static const QStringList Qualifiers{QStringLiteral("OR"), QStringLiteral("REPLACE"), QStringLiteral("TEMP"),
+                                            QStringLiteral("TEMPORARY"), QStringLiteral("AGGREGATE")};
+        static const QStringList Kinds{QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"),
+                                       QStringLiteral("TRIGGER"), QStringLiteral("EVENT")};
+        bool inDefiner = false;
+        for (qsizetype k = 1; k < words.size(); ++k) {
+            const QString& word = words[k];
+            if (Kinds.contains(word, Qt::CaseInsensitive))
+                return true;
+            // DEFINER = account: the account's parts (quoted names, "@",
+            // CURRENT_USER) run up to the kind.
+            if (word.startsWith(QLatin1String("DEFINER"), Qt::CaseInsensitive))
+                inDefiner = true;
+            else if (!inDefiner && !Qualifiers.contains(word, Qt::CaseInsensitive))
+                return false;
+        }
+        return false;
     }
 
     // The first position at or after `from` where the first letter of a
@@ -322,6 +391,12 @@ private:
             const qint64 begin = m_nextBegin.atOrAfter(from, [this](qint64 at) { return findBegin(at); });
             if (begin >= end)
                 return end;
+            if (m_beginStartsTransactions && !beginOpensBlock(begin)) {
+                // The word alone is passed over: a ";" after it still cuts.
+                *length = Begin.size();
+                *levelChange = 0;
+                return begin;
+            }
             *length = openingLength(begin, false);
             *levelChange = 1;
             return begin;
@@ -417,6 +492,7 @@ private:
         growPiecesIfFull(at);
         m_pieces.append(QBMakeRange(m_lastCut, at - m_lastCut));
         m_lastCut = at;
+        m_statementStart = at;
         m_delimiterSearchFrom = at + 1;
         m_blockInStatement = false;
     }
@@ -425,10 +501,15 @@ private:
     const QStringView m_view;
     const char16_t* const m_text;
     const qint64 m_size;
+    const SQLMetadataTokenizerOptionsPointer m_options;
     const bool m_isPostgres;
     const bool m_isOracle;
+    const bool m_beginStartsTransactions;
     QList<QBRange> m_pieces;
     qint64 m_lastCut = 0;
+    // Where the statement being read starts: the last cut, or the end of a
+    // "DELIMITER" line after it.
+    qint64 m_statementStart = 0;
     qint64 m_delimiterSearchFrom = 0;
     QString m_delimiter = QStringLiteral(";");
     bool m_delimiterIsSemicolon = true;
@@ -479,7 +560,7 @@ bool walkDelimiterSplit(const QString& query, const SQLMetadataTokenizerOptionsP
 
 QString SQLHighlighter::delimiterAfter(const QString& query, const SQLMetadataTokenizerOptionsPointer& options)
 {
-    DelimiterSplit split(query, options && options->isPostgres(), options && options->isOracle());
+    DelimiterSplit split(query, options);
     bool tokenizerCancelled = false;
     walkDelimiterSplit(query, options, split, nullptr, &tokenizerCancelled);
     return split.delimiter();
@@ -494,7 +575,7 @@ QList<QBRange> SQLHighlighter::splitRangesBySemiQuote(const QString& query,
         QBLog(QStringLiteral("is debugging"));
     const MachTimer timer = MachTimer::startTimer();
 
-    DelimiterSplit split(query, options && options->isPostgres(), options && options->isOracle());
+    DelimiterSplit split(query, options);
     bool tokenizerCancelled = false;
     const bool stoppedBySplitOptions = walkDelimiterSplit(query, options, split, splitOptions, &tokenizerCancelled);
     const bool cancelled = stoppedBySplitOptions || (options && options->cancelled()) || tokenizerCancelled;

@@ -15,6 +15,7 @@ SQLMetadataTokenizerOptions& SQLMetadataTokenizerOptions::operator=(const SQLMet
     m_backslashEscapesInStrings = other.m_backslashEscapesInStrings;
     m_isPostgres = other.m_isPostgres;
     m_isOracle = other.m_isOracle;
+    m_beginStartsTransactions = other.m_beginStartsTransactions;
     m_isDebugging = other.m_isDebugging;
     setCancelled(other.cancelled());
     m_stopPreParserAtIndex = other.m_stopPreParserAtIndex;

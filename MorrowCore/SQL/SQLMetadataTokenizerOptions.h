@@ -44,6 +44,12 @@ public:
     // REM lines are comments; Oracle's splitting rules apply.
     bool isOracle() const { return m_isOracle; }
     void setIsOracle(bool value) { m_isOracle = value; }
+    // A statement that BEGIN starts is a transaction's start ("BEGIN;",
+    // "BEGIN WORK;"), and COMMIT and ROLLBACK are statements of their own: a
+    // block opens only in the body of a routine, trigger or event being
+    // created, after a label, or as BEGIN NOT ATOMIC.
+    bool beginStartsTransactions() const { return m_beginStartsTransactions; }
+    void setBeginStartsTransactions(bool value) { m_beginStartsTransactions = value; }
     // The splitter logs its steps.
     bool isDebugging() const { return m_isDebugging; }
     void setIsDebugging(bool value) { m_isDebugging = value; }
@@ -63,6 +69,7 @@ private:
     bool m_backslashEscapesInStrings = false;
     bool m_isPostgres = false;
     bool m_isOracle = false;
+    bool m_beginStartsTransactions = false;
     bool m_isDebugging = false;
     std::atomic<bool> m_cancelled{false};
     qint64 m_stopPreParserAtIndex = QBNotFound;

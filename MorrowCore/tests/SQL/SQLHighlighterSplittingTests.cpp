@@ -146,6 +146,95 @@ TEST(SQLHighlighterSplittingTest, CutsAtDelimitersOutsideCommentsStringsAndBlock
     }
 }
 
+namespace {
+
+// The dialects where BEGIN starts a transaction, as their connections set them.
+SQLMetadataTokenizerOptionsPointer transactionsOf(SQLMetadataTokenizerOptionsPointer options)
+{
+    options->setBeginStartsTransactions(true);
+    return options;
+}
+
+} // namespace
+
+// "BEGIN;" is a statement of its own in MySQL, PostgreSQL, SQLite and
+// ClickHouse: it never takes the statements after it. A block opens only
+// in a routine's, trigger's or event's body, after a label and as BEGIN NOT
+// ATOMIC, and closes only at its END, whatever COMMIT or loop it holds.
+TEST(SQLHighlighterSplittingTest, WhereBeginStartsTransactionsOnlyBodiesAreBlocks)
+{
+    const auto mySQL = transactionsOf(mySQLOptions());
+    const auto postgres = transactionsOf(postgresOptions());
+    const auto sqlite = transactionsOf(std::make_shared<SQLMetadataTokenizerOptions>());
+    const std::vector<SplittingCase> cases{
+        {"MySQL BEGIN;", QStringLiteral("BEGIN;\nINSERT INTO t VALUES (1);\nSELECT 2;"), mySQL,
+         {QStringLiteral("BEGIN;"), QStringLiteral("\nINSERT INTO t VALUES (1);"), QStringLiteral("\nSELECT 2;")}},
+        {"MySQL BEGIN WORK", QStringLiteral("begin work;\nINSERT INTO t VALUES (1);\nROLLBACK;\nSELECT 2;"), mySQL,
+         {QStringLiteral("begin work;"), QStringLiteral("\nINSERT INTO t VALUES (1);"), QStringLiteral("\nROLLBACK;"),
+          QStringLiteral("\nSELECT 2;")}},
+        {"MySQL BEGIN after a comment", QStringLiteral("# open\nBEGIN ;\nSELECT 1;"), mySQL,
+         {QStringLiteral("# open\nBEGIN ;"), QStringLiteral("\nSELECT 1;")}},
+        {"MySQL column named begin", QStringLiteral("SELECT begin FROM t; CREATE TABLE u (begin INT, b INT); SELECT 2;"),
+         mySQL,
+         {QStringLiteral("SELECT begin FROM t;"), QStringLiteral(" CREATE TABLE u (begin INT, b INT);"),
+          QStringLiteral(" SELECT 2;")}},
+        {"MySQL procedure with a transaction and loops",
+         QStringLiteral("CREATE PROCEDURE p(n INT)\nBEGIN\n  START TRANSACTION;\n  WHILE n > 0 DO SET n = n - 1; END WHILE;\n"
+                        "  l: LOOP LEAVE l; END LOOP l;\n  REPEAT SET n = n + 1; UNTIL n > 2 END REPEAT;\n"
+                        "  FOR i IN 1..2 DO SELECT i; END FOR;\n  COMMIT;\nEND;\nSELECT 3;"),
+         mySQL,
+         {QStringLiteral("CREATE PROCEDURE p(n INT)\nBEGIN\n  START TRANSACTION;\n  WHILE n > 0 DO SET n = n - 1; END WHILE;\n"
+                         "  l: LOOP LEAVE l; END LOOP l;\n  REPEAT SET n = n + 1; UNTIL n > 2 END REPEAT;\n"
+                         "  FOR i IN 1..2 DO SELECT i; END FOR;\n  COMMIT;\nEND;"),
+          QStringLiteral("\nSELECT 3;")}},
+        {"MySQL definer function",
+         QStringLiteral("CREATE DEFINER=`root`@`localhost` FUNCTION f() RETURNS INT BEGIN DECLARE x INT; RETURN 1; END; SELECT 2;"),
+         mySQL,
+         {QStringLiteral("CREATE DEFINER=`root`@`localhost` FUNCTION f() RETURNS INT BEGIN DECLARE x INT; RETURN 1; END;"),
+          QStringLiteral(" SELECT 2;")}},
+        {"MySQL trigger and event",
+         QStringLiteral("CREATE OR REPLACE TRIGGER g BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.a = 1; SET NEW.b = 2; END;\n"
+                        "CREATE EVENT e ON SCHEDULE EVERY 1 DAY DO BEGIN DELETE FROM t; INSERT INTO t VALUES (1); END;\n"
+                        "SELECT 3;"),
+         mySQL,
+         {QStringLiteral("CREATE OR REPLACE TRIGGER g BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.a = 1; SET NEW.b = 2; END;"),
+          QStringLiteral("\nCREATE EVENT e ON SCHEDULE EVERY 1 DAY DO BEGIN DELETE FROM t; INSERT INTO t VALUES (1); END;"),
+          QStringLiteral("\nSELECT 3;")}},
+        {"MariaDB BEGIN NOT ATOMIC and a label",
+         QStringLiteral("BEGIN NOT ATOMIC SELECT 1; SELECT 2; END; b: BEGIN NOT ATOMIC SELECT 3; END b; SELECT 4;"), mySQL,
+         {QStringLiteral("BEGIN NOT ATOMIC SELECT 1; SELECT 2; END;"), QStringLiteral(" b: BEGIN NOT ATOMIC SELECT 3; END b;"),
+          QStringLiteral(" SELECT 4;")}},
+        {"MySQL BEGIN after a DELIMITER line",
+         QStringLiteral("DELIMITER $$\nSELECT 1$$\nDELIMITER ;\nBEGIN;\nSELECT 2;"), mySQL,
+         {QStringLiteral("DELIMITER $$\nSELECT 1$$"), QStringLiteral("\nDELIMITER ;\nBEGIN;"), QStringLiteral("\nSELECT 2;")}},
+        {"PostgreSQL BEGIN; and a DO block",
+         QStringLiteral("BEGIN;\nDO $$ BEGIN PERFORM 1; END $$;\nBEGIN ISOLATION LEVEL SERIALIZABLE;\nCOMMIT;\nSELECT 2;"), postgres,
+         {QStringLiteral("BEGIN;"), QStringLiteral("\nDO $$ BEGIN PERFORM 1; END $$;"),
+          QStringLiteral("\nBEGIN ISOLATION LEVEL SERIALIZABLE;"), QStringLiteral("\nCOMMIT;"), QStringLiteral("\nSELECT 2;")}},
+        {"PostgreSQL BEGIN ATOMIC",
+         QStringLiteral("CREATE FUNCTION f() RETURNS int LANGUAGE sql\nBEGIN ATOMIC\n  SELECT 1;\n  SELECT 2;\nEND;\nSELECT 3;"),
+         postgres,
+         {QStringLiteral("CREATE FUNCTION f() RETURNS int LANGUAGE sql\nBEGIN ATOMIC\n  SELECT 1;\n  SELECT 2;\nEND;"),
+          QStringLiteral("\nSELECT 3;")}},
+        {"SQLite transaction and trigger",
+         QStringLiteral("BEGIN IMMEDIATE TRANSACTION;\nCREATE TEMP TRIGGER g AFTER INSERT ON t BEGIN UPDATE t SET a = "
+                        "CASE WHEN a > 1 THEN 1 END; DELETE FROM u; END;\nCOMMIT;\nSELECT 1;"),
+         sqlite,
+         {QStringLiteral("BEGIN IMMEDIATE TRANSACTION;"),
+          QStringLiteral("\nCREATE TEMP TRIGGER g AFTER INSERT ON t BEGIN UPDATE t SET a = CASE WHEN a > 1 THEN 1 END; DELETE FROM u; END;"),
+          QStringLiteral("\nCOMMIT;"), QStringLiteral("\nSELECT 1;")}},
+        // Elsewhere a transaction is still a block, and a loop's end closes
+        // no block.
+        {"Oracle loop", QStringLiteral("BEGIN FOR i IN 1..2 LOOP x(i); END LOOP; y; END;\nSELECT 1 FROM dual;"),
+         oracleOptions(),
+         {QStringLiteral("BEGIN FOR i IN 1..2 LOOP x(i); END LOOP; y; END;"), QStringLiteral("\nSELECT 1 FROM dual;")}},
+    };
+    for (const SplittingCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(splitHighlighted(test.text, test.options), test.expected);
+    }
+}
+
 // The split of two scripts, the first ending a statement, is the split of
 // each: nothing the first leaves behind (a tag, a block level, where a token
 // ended) changes how the second is read.
@@ -173,6 +262,10 @@ TEST(SQLHighlighterSplittingTest, TwoScriptsSplitAsEachAlone)
          mySQLOptions()},
         {"Oracle procedure", QStringLiteral("CREATE PROCEDURE p IS BEGIN NULL; END;"),
          QStringLiteral("\nCREATE OR REPLACE PROCEDURE q IS x NUMBER; BEGIN x := 1; END;"), oracleOptions()},
+        {"transaction start", QStringLiteral("BEGIN;"), QStringLiteral("\nCREATE PROCEDURE p() BEGIN SELECT 1; END; SELECT 2;"),
+         transactionsOf(mySQLOptions())},
+        {"procedure before a transaction", QStringLiteral("CREATE PROCEDURE p() BEGIN SELECT 1; END;"),
+         QStringLiteral("\nBEGIN; SELECT 2; COMMIT;"), transactionsOf(mySQLOptions())},
     };
     for (const SplittingCase& test : cases) {
         SCOPED_TRACE(test.name);

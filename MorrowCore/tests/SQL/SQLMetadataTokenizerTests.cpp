@@ -327,6 +327,7 @@ TEST(SQLMetadataTokenizerTest, OptionsCopyEveryField)
     options.setBackslashEscapesInStrings(true);
     options.setIsPostgres(true);
     options.setIsOracle(true);
+    options.setBeginStartsTransactions(true);
     options.setIsDebugging(true);
     options.setCancelled(true);
     options.setStopPreParserAtIndex(7);
@@ -334,7 +335,7 @@ TEST(SQLMetadataTokenizerTest, OptionsCopyEveryField)
     EXPECT_TRUE(copy->hashMarksAreComments() && copy->allowNestedMultilineComments() && copy->includeMSSQLVariables()
                 && copy->includeSlashSlashComment() && copy->singleLineCommentsRequireSpace()
                 && copy->backslashEscapesInStrings() && copy->isPostgres() && copy->isOracle()
-                && copy->isDebugging() && copy->cancelled());
+                && copy->beginStartsTransactions() && copy->isDebugging() && copy->cancelled());
     EXPECT_EQ(copy->stopPreParserAtIndex(), 7);
     const SQLMetadataTokenizerOptions defaults;
     EXPECT_EQ(defaults.stopPreParserAtIndex(), QBNotFound);

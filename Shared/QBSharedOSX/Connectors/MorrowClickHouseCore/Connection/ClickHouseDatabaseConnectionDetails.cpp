@@ -90,6 +90,9 @@ std::shared_ptr<SQLMetadataTokenizerOptions> ClickHouseDatabaseConnectionDetails
     // ClickHouse reads \' inside a string as a quote, and the escaper writes
     // quotes so: such a string neither ends there nor splits the script.
     options->setBackslashEscapesInStrings(true);
+    // BEGIN TRANSACTION and COMMIT are statements of their own: the server
+    // takes one statement per query.
+    options->setBeginStartsTransactions(true);
     return options;
 }
 

@@ -183,6 +183,9 @@ std::shared_ptr<SQLMetadataTokenizerOptions> MySQLDatabaseConnectionDetails::cre
     options->setIncludeMSSQLVariables(false);
     options->setSingleLineCommentsRequireSpace(true);
     options->setBackslashEscapesInStrings(true);
+    // "BEGIN;" starts a transaction; compound statements are the bodies of
+    // stored programs, labelled blocks and BEGIN NOT ATOMIC.
+    options->setBeginStartsTransactions(true);
     return options;
 }
 

@@ -174,6 +174,8 @@ std::shared_ptr<SQLMetadataTokenizerOptions> PostgresDatabaseConnectionDetails::
     options->setAllowNestedMultilineComments(true);
     options->setIncludeMSSQLVariables(false);
     options->setIsPostgres(true);
+    // BEGIN starts a transaction; PL/pgSQL blocks live in dollar-quoted bodies.
+    options->setBeginStartsTransactions(true);
     return options;
 }
 

@@ -236,6 +236,8 @@ std::shared_ptr<SQLMetadataTokenizerOptions> SQLiteDatabaseConnectionDetails::cr
     auto options = std::make_shared<SQLMetadataTokenizerOptions>();
     options->setHashMarksAreComments(false);
     options->setAllowNestedMultilineComments(true);
+    // BEGIN starts a transaction; only a trigger's body is a block.
+    options->setBeginStartsTransactions(true);
     return options;
 }
 

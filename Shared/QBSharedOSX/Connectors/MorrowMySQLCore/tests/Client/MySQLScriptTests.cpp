@@ -10,6 +10,8 @@
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 
+#include <QMap>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -106,6 +108,44 @@ TEST_F(MySQLScript, AProcedureScriptWithCRLFAndItsCallRun)
     for (const auto& set : sets)
         columns << set->columnNames();
     EXPECT_EQ(columns, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("3")}));
+}
+
+// "BEGIN;" starts a transaction as the mariadb client reads it: each
+// statement after it runs on its own inside the transaction. A stored
+// program's body, with its own transaction and loop, stays one statement.
+TEST_F(MySQLScript, BeginStartsATransactionAndAStoredProgramsBodyStaysWhole)
+{
+    const QString table = MySQLTest::uniqueName(QStringLiteral("tx"));
+    const QString procedure = MySQLTest::uniqueName(QStringLiteral("txproc"));
+    ScriptRun result;
+    result.statements = split(m_details, QStringLiteral("CREATE TABLE %1 (a INT);\n"
+                                                        "BEGIN;\n"
+                                                        "INSERT INTO %1 VALUES (1);\n"
+                                                        "SELECT @@in_transaction AS inside;\n"
+                                                        "ROLLBACK;\n"
+                                                        "BEGIN WORK;\n"
+                                                        "INSERT INTO %1 VALUES (2);\n"
+                                                        "COMMIT;\n"
+                                                        "CREATE PROCEDURE %2(n INT)\nBEGIN\n  START TRANSACTION;\n"
+                                                        "  WHILE n > 0 DO INSERT INTO %1 VALUES (10 + n); SET n = n - 1; END WHILE;\n"
+                                                        "  COMMIT;\nEND;\n"
+                                                        "CALL %2(2);\n"
+                                                        "BEGIN NOT ATOMIC INSERT INTO %1 VALUES (20); INSERT INTO %1 VALUES (21); END;\n"
+                                                        "SELECT GROUP_CONCAT(a ORDER BY a) AS kept, @@in_transaction AS still_inside FROM %1;\n"
+                                                        "DROP PROCEDURE %2;\n"
+                                                        "DROP TABLE %1;")
+                                             .arg(table, procedure));
+    EXPECT_EQ(result.statements.size(), 14);
+    run(*m_client, result);
+    ASSERT_TRUE(result.error.isNull()) << text(result.error.localizedDescription());
+    QMap<QString, QString> values;
+    for (const auto& set : result.holder->resultSets()) {
+        for (qsizetype column = 0; column < set->columnNames().size() && set->numberOfRows() > 0; ++column)
+            values.insert(set->columnNames().at(column), set->cellAt(0, quint64(column)).toString());
+    }
+    EXPECT_EQ(values.value(QStringLiteral("inside")), QStringLiteral("1"));
+    EXPECT_EQ(values.value(QStringLiteral("kept")), QStringLiteral("2,11,12,20,21"));
+    EXPECT_EQ(values.value(QStringLiteral("still_inside")), QStringLiteral("0"));
 }
 
 TEST_F(MySQLScript, RowsArriveInTheHandOversOfTheRule)

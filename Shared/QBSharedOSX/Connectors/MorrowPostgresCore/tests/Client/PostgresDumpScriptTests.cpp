@@ -199,3 +199,33 @@ TEST(PostgresDumpScript, ARefusedDataLineStopsTheRunAtItsOwnLine)
     EXPECT_EQ(target.column(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename = 'after_copy'")),
               QStringList{QStringLiteral("0")});
 }
+
+// "BEGIN;" is a statement of its own, as psql sends it: the statements after
+// it run one by one inside the transaction, and the one that fails is the
+// one the run stops at. DO bodies and BEGIN ATOMIC bodies stay whole.
+TEST(PostgresDumpScript, BeginStartsATransactionAndEachStatementAfterItRunsOnItsOwn)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_PG");
+    PostgresTest::ScratchDatabase target(QStringLiteral("begin_script"));
+    auto client = PostgresTest::connectedClient(PostgresTest::details(target.name()));
+    const auto statements = dumpScriptSplit(QStringLiteral("BEGIN;\n"
+                                                           "CREATE TABLE t (a int);\n"
+                                                           "DO $$ BEGIN INSERT INTO t VALUES (1); END $$;\n"
+                                                           "CREATE FUNCTION f() RETURNS int LANGUAGE sql\n"
+                                                           "BEGIN ATOMIC\n  SELECT count(*)::int FROM t;\nEND;\n"
+                                                           "COMMIT;\n"
+                                                           "BEGIN;\n"
+                                                           "INSERT INTO t VALUES (2);\n"
+                                                           "SELECT 1 / 0;\n"
+                                                           "COMMIT;\n"));
+    ASSERT_EQ(statements.size(), 9);
+    const QBError error = dumpScriptRun(*client, statements);
+    EXPECT_TRUE(error.localizedDescription().contains(QLatin1String("division by zero")))
+        << error.localizedDescription().toStdString();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(statements.at(i)->hasQueryExecutedSuccessfully(), i < 7) << i;
+    // The failed transaction is the session's until it ends, as in psql.
+    EXPECT_TRUE(dumpScriptRun(*client, dumpScriptSplit(QStringLiteral("ROLLBACK;"))).isNull());
+    client->disconnect();
+    EXPECT_EQ(target.column(QStringLiteral("SELECT f()")), QStringList{QStringLiteral("1")});
+}

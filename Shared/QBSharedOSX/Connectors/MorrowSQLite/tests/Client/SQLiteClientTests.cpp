@@ -408,6 +408,30 @@ TEST_F(SQLiteClientTest, FailingStatementStopsTheListAndOneNotificationFollows)
     EXPECT_EQ(notifications, 1);
 }
 
+// "BEGIN;" starts a transaction as sqlite3 reads it: each statement after
+// it runs on its own, and only a trigger's body is one statement.
+TEST_F(SQLiteClientTest, BeginStartsATransactionAndATriggersBodyStaysWhole)
+{
+    const QString path = makeDatabase(folder, {QStringLiteral("CREATE TABLE t(a)"), QStringLiteral("CREATE TABLE log(a)")});
+    QBError error;
+    const auto holder = runScript(detailsFor(path), QStringLiteral("BEGIN;\n"
+                                                                   "INSERT INTO t VALUES (1);\n"
+                                                                   "INSERT INTO t VALUES (2);\n"
+                                                                   "ROLLBACK;\n"
+                                                                   "BEGIN IMMEDIATE TRANSACTION;\n"
+                                                                   "INSERT INTO t VALUES (3);\n"
+                                                                   "COMMIT;\n"
+                                                                   "CREATE TRIGGER g AFTER INSERT ON t BEGIN\n"
+                                                                   "  INSERT INTO log SELECT CASE WHEN new.a > 3 THEN new.a END;\n"
+                                                                   "  INSERT INTO log VALUES (0);\nEND;\n"
+                                                                   "INSERT INTO t VALUES (4);"),
+                                  &error);
+    ASSERT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    EXPECT_EQ(holder->resultSets().size(), 9);
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT a FROM t ORDER BY a")), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT a FROM log ORDER BY a")), (QStringList{QStringLiteral("0"), QStringLiteral("4")}));
+}
+
 TEST_F(SQLiteClientTest, CommentOnlyStatementRunsNothing)
 {
     const QString path = makeDatabase(folder, {QStringLiteral("CREATE TABLE t(a)")});
