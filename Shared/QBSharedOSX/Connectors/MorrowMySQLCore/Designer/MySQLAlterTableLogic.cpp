@@ -2,6 +2,9 @@
 
 #include "Designer/MorrowMySQLAlterTableAction.h"
 #include "Designer/MySQLAlterTableAlterColumnAction.h"
+#include "Designer/MySQLAlterTableAlterForeignKeyAction.h"
+#include "Designer/MySQLAlterTableAlterIndexAction.h"
+#include "Designer/MySQLAlterTableDropForeignKeyAction.h"
 #include "Designer/MySQLAlterForeignKeysLogic.h"
 #include "Designer/MySQLColumnTypes.h"
 #include <MorrowCore/Client/MorrowDBC.h>
@@ -105,6 +108,22 @@ QString alterLogicCreateType(const MySQLColumnModel& column)
     return type;
 }
 
+// Where an action's statements stand among the others: a foreign key is
+// dropped before the index it needs and made after the index it uses (made
+// before it, the key would have the server add an index of its own, and the
+// designed one would be a second); other changes keep the order they were
+// made in.
+int alterLogicRank(const MorrowMySQLAlterTableAction& action)
+{
+    if (dynamic_cast<const MySQLAlterTableDropForeignKeyAction*>(&action))
+        return 0;
+    if (dynamic_cast<const MySQLAlterTableAlterIndexAction*>(&action))
+        return 2;
+    if (dynamic_cast<const MySQLAlterTableAlterForeignKeyAction*>(&action))
+        return 3;
+    return 1;
+}
+
 } // namespace
 
 MySQLAlterTableLogic::MySQLAlterTableLogic(std::shared_ptr<MorrowDBC> dbc)
@@ -146,7 +165,11 @@ QList<MySQLAlterTableLogic::Step> MySQLAlterTableLogic::alterSteps(const QString
 {
     QList<Step> steps;
     QList<std::shared_ptr<MorrowMySQLAlterTableAction>> newColumns;
-    for (const auto& action : std::as_const(m_actions)) {
+    QList<std::shared_ptr<MorrowMySQLAlterTableAction>> ordered = m_actions;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        return alterLogicRank(*a) < alterLogicRank(*b);
+    });
+    for (const auto& action : std::as_const(ordered)) {
         const QStringList statements = action->queriesForAction();
         for (qsizetype i = 0; i < statements.size(); ++i)
             steps.append({alterLogicEnded(statements.at(i)), i > 0 ? action->restoreQueries() : QStringList()});

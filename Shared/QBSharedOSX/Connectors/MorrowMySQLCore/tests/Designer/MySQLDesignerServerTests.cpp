@@ -2,6 +2,8 @@
 #include "Connection/MySQLDatabaseConnectionDetails.h"
 #include "Designer/MySQLAlterTableAlterColumnAction.h"
 #include "Designer/MySQLAlterTableDropColumnAction.h"
+#include "Designer/MySQLAlterTableDropForeignKeyAction.h"
+#include "Designer/MySQLAlterTableDropIndexAction.h"
 #include "Designer/MySQLAlterTableAlterIndexAction.h"
 #include "Designer/MySQLAlterTableAlterForeignKeyAction.h"
 #include "Designer/MySQLAlterTableAlterTriggerAction.h"
@@ -452,6 +454,69 @@ TEST(MySQLDesignerRoundTrip, ANewTablesIndexComesBeforeTheForeignKeyThatUsesIt)
         names.append(loaded->indexName);
     names.removeAll(QStringLiteral("PRIMARY"));
     EXPECT_EQ(names, QStringList{QStringLiteral("by_parent")}) << text(error.localizedDescription());
+    MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1, %2").arg(table, parent)});
+}
+
+// An existing table's edit, made in the order that trips the server: the
+// old index dropped before the old foreign key that needs it, the new key
+// added before the new index it is to use. The ALTER drops the key first and
+// makes the index before the key, so it runs and the table ends with the
+// designed index alone.
+TEST(MySQLDesignerRoundTrip, AnExistingTablesKeysAreDroppedBeforeAndMadeAfterTheirIndexes)
+{
+    MORROW_REQUIRE_SERVER("MORROW_TEST_MYSQL");
+    const auto dbc = MySQLTest::serverDetails();
+    const QString parent = MySQLTest::uniqueName(QStringLiteral("reordered_parent"));
+    const QString table = MySQLTest::uniqueName(QStringLiteral("reordered"));
+    const QStringList path{table};
+    ASSERT_TRUE(MySQLTest::runAsAdmin({QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY)").arg(parent),
+                                       QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, old_parent INT, parent_id INT, "
+                                                      "INDEX old_by (old_parent), CONSTRAINT %1_old FOREIGN KEY (old_parent) "
+                                                      "REFERENCES %2 (id))")
+                                           .arg(table, parent)})
+                    .isNull());
+    QBError error;
+    std::shared_ptr<MySQLIndexModel> oldIndex;
+    for (const auto& loaded : MySQLAlterIndexLogic(path, dbc).loadIndexes(&error))
+        if (loaded->indexName == QStringLiteral("old_by"))
+            oldIndex = loaded;
+    ASSERT_TRUE(oldIndex) << text(error.localizedDescription());
+    const auto oldKeys = MySQLAlterForeignKeysLogic(path, dbc).loadForeignKeys(&error);
+    ASSERT_EQ(oldKeys.size(), 1) << text(error.localizedDescription());
+
+    MySQLAlterTableLogic logic(dbc);
+    logic.addAction(std::make_shared<MySQLAlterTableDropIndexAction>(path, oldIndex, dbc));
+    logic.addAction(std::make_shared<MySQLAlterTableDropForeignKeyAction>(path, oldKeys.first(), dbc));
+    auto key = std::make_shared<MySQLForeignKeyModel>();
+    key->isNewKey = true;
+    key->setModifiedKey(key);
+    key->keyName = table + QStringLiteral("_new");
+    key->setParentTablePath(path);
+    key->setTargetTablePath({parent});
+    key->setColumnMapping({std::make_shared<MorrowForeignKeyColumnMapModel>(QStringLiteral("parent_id"), QStringLiteral("id"))});
+    logic.addAction(std::make_shared<MySQLAlterTableAlterForeignKeyAction>(path, key, dbc));
+    auto index = std::make_shared<MySQLIndexModel>();
+    index->isNewIndex = true;
+    index->indexName = QStringLiteral("by_parent");
+    auto entry = std::make_shared<MySQLIndexColumnEntry>();
+    entry->name = QStringLiteral("parent_id");
+    index->columns.append(entry);
+    logic.addAction(std::make_shared<MySQLAlterTableAlterIndexAction>(path, index, dbc));
+
+    const auto columns = MySQLAlterColumnsLogic(path, dbc).loadColumns(&error);
+    const QString script = logic.generateAlterQuery(path, columns);
+    const auto client = MySQLTest::connectedClient(dbc, &error);
+    ASSERT_TRUE(client) << text(error.localizedDescription());
+    EXPECT_TRUE(logic.runAlterQuery(*client, path, columns, &error)) << text(script) << ": " << text(error.localizedDescription());
+    QStringList names;
+    for (const auto& loaded : MySQLAlterIndexLogic(path, dbc).loadIndexes(&error))
+        names.append(loaded->indexName);
+    names.removeAll(QStringLiteral("PRIMARY"));
+    EXPECT_EQ(names, QStringList{QStringLiteral("by_parent")}) << text(script);
+    QStringList keyNames;
+    for (const auto& loaded : MySQLAlterForeignKeysLogic(path, dbc).loadForeignKeys(&error))
+        keyNames.append(loaded->keyName);
+    EXPECT_EQ(keyNames, QStringList{key->keyName}) << text(script);
     MySQLTest::runAsAdmin({QStringLiteral("DROP TABLE %1, %2").arg(table, parent)});
 }
 
