@@ -1271,10 +1271,12 @@ TEST_P(MorrowInterfaceCommands, ATreeRestoredAtStartIsReadFromTheServerWhenTheUs
     MorrowTest::pumpEvents(std::chrono::milliseconds(50));
 }
 
-// A restored tree is read from the server in the background as soon as a
-// client of its connection connects (here a query's), not only when the
-// user opens one of its rows: a table made since the tree was saved shows,
-// the rows that were open open again, the selected one is selected again.
+// A restored tree says its roots are not connected, and is read from the
+// server in the background as soon as its connection is made (a query's
+// client connecting, File > Connect), not only when the user opens one of
+// its rows: the root shows as connected, a table made since the tree was
+// saved shows, the rows that were open open again, the selected one is
+// selected again.
 TEST_P(MorrowInterfaceCommands, ARestoredTreeIsReadInTheBackgroundOnceItsConnectionIsUp)
 {
     if (target().makesAnotherTable.isEmpty())
@@ -1298,61 +1300,70 @@ TEST_P(MorrowInterfaceCommands, ARestoredTreeIsReadInTheBackgroundOnceItsConnect
         return id == dbc->connectionId() ? dbc->copyWithZone() : nullptr;
     });
     const auto forget = qScopeGuard([] { MorrowDatabaseTreeEntryServerRoot::setRecentConnectionResolver({}); });
-    ASSERT_TRUE(MorrowTest::waitUntil([] { return MorrowDatabaseConnectionPool::runsInFlight() == 0; }, std::chrono::seconds(60)));
-    MorrowDatabaseConnectionPool::releaseAllConnections();
-    Document* restored = m_controller->newDocument();
-    const auto closeRestored = qScopeGuard([restored] {
-        restored->close();
-        MorrowTest::pumpEvents(std::chrono::milliseconds(50));
-    });
-    restored->restoreState(QJsonObject{{QStringLiteral("DatabaseTreeDictonaryRepresentation"), QJsonArray::fromVariantList(saved)}});
-    QBDatabaseTreeWrapperViewController* outline = restored->databaseTreeViewController()->treeWrapperViewController();
-    QBDatabaseTreeModel* model = outline->treeModel();
-    ASSERT_EQ(model->rootEntries().size(), 1);
+    for (const bool byFileConnect : {false, true}) {
+        SCOPED_TRACE(byFileConnect ? "File > Connect" : "a query's client");
+        ASSERT_TRUE(MorrowTest::waitUntil([] { return MorrowDatabaseConnectionPool::runsInFlight() == 0; }, std::chrono::seconds(60)));
+        MorrowDatabaseConnectionPool::releaseAllConnections();
+        Document* restored = m_controller->newDocument();
+        const auto closeRestored = qScopeGuard([restored] {
+            restored->close();
+            MorrowTest::pumpEvents(std::chrono::milliseconds(50));
+        });
+        restored->restoreState(QJsonObject{{QStringLiteral("DatabaseTreeDictonaryRepresentation"), QJsonArray::fromVariantList(saved)}});
+        QBDatabaseTreeWrapperViewController* outline = restored->databaseTreeViewController()->treeWrapperViewController();
+        QBDatabaseTreeModel* model = outline->treeModel();
+        ASSERT_EQ(model->rootEntries().size(), 1);
+        const auto rootNotConnected = [&] {
+            return model->indexForEntry(model->rootEntries().value(0).get()).data(QBDatabaseTreeModel::NotConnectedRole).toBool();
+        };
+        EXPECT_TRUE(rootNotConnected());
 
-    // The table's folder as the tree holds it now, nothing loaded.
-    QStringList folderPath = target().treePath.mid(0, target().treePath.size() - 1);
-    for (QString& name : folderPath)
-        name.replace(QStringLiteral("{database}"), m_dbc->database());
-    const auto folderNow = [&]() -> QBDatabaseTreeEntryPointer {
-        QBDatabaseTreeEntryPointer entry = model->rootEntries().value(0);
-        for (const QString& name : folderPath) {
-            QBDatabaseTreeEntryPointer next;
+        // The table's folder as the tree holds it now, nothing loaded.
+        QStringList folderPath = target().treePath.mid(0, target().treePath.size() - 1);
+        for (QString& name : folderPath)
+            name.replace(QStringLiteral("{database}"), m_dbc->database());
+        const auto folderNow = [&]() -> QBDatabaseTreeEntryPointer {
+            QBDatabaseTreeEntryPointer entry = model->rootEntries().value(0);
+            for (const QString& name : folderPath) {
+                QBDatabaseTreeEntryPointer next;
+                for (const QBDatabaseTreeEntryPointer& child : entry ? entry->childTreeEntries().value_or(QBDatabaseTreeEntryList())
+                                                                     : QBDatabaseTreeEntryList())
+                    next = child->displayName() == name ? child : next;
+                entry = next;
+            }
+            return entry;
+        };
+        const auto namesUnder = [](const QBDatabaseTreeEntryPointer& entry) {
+            QStringList names;
             for (const QBDatabaseTreeEntryPointer& child : entry ? entry->childTreeEntries().value_or(QBDatabaseTreeEntryList())
                                                                  : QBDatabaseTreeEntryList())
-                next = child->displayName() == name ? child : next;
-            entry = next;
-        }
-        return entry;
-    };
-    const auto namesUnder = [](const QBDatabaseTreeEntryPointer& entry) {
-        QStringList names;
-        for (const QBDatabaseTreeEntryPointer& child : entry ? entry->childTreeEntries().value_or(QBDatabaseTreeEntryList())
-                                                             : QBDatabaseTreeEntryList())
-            names.append(child->displayName());
-        return names;
-    };
-    const QBDatabaseTreeEntryPointer savedFolder = folderNow();
-    ASSERT_TRUE(savedFolder);
-    ASSERT_FALSE(namesUnder(savedFolder).contains(made)) << "the restore read the server";
-    outline->databaseOutlineView()->selectionModel()->select(model->indexForEntry(savedFolder.get()),
-                                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                names.append(child->displayName());
+            return names;
+        };
+        const QBDatabaseTreeEntryPointer savedFolder = folderNow();
+        ASSERT_TRUE(savedFolder);
+        ASSERT_FALSE(namesUnder(savedFolder).contains(made)) << "the restore read the server";
+        outline->databaseOutlineView()->selectionModel()->select(model->indexForEntry(savedFolder.get()),
+                                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
-    // A query on the connection: its client connects.
-    EXPECT_FALSE(serverRows(QStringLiteral("SELECT name FROM %1").arg(escaper->escapeObjectPath(target().tablePath))).isEmpty());
-    QStringList shown;
-    EXPECT_TRUE(MorrowTest::waitUntil(
-        [&] {
-            const QBDatabaseTreeEntryPointer folder = folderNow();
-            shown = namesUnder(folder);
-            return folder && shown.contains(made) && shown.contains(target().treePath.last())
-                   && outline->databaseOutlineView()->isExpanded(model->indexForEntry(folder.get()))
-                   && outline->currentlySelectedDatabaseTreeEntry() == folder;
-        },
-        kCommandWait))
-        << "shown: " << shown.join(u',').toStdString() << "; selected: "
-        << (outline->currentlySelectedDatabaseTreeEntry() ? outline->currentlySelectedDatabaseTreeEntry()->displayName().toStdString()
-                                                          : std::string("nothing"));
+        if (byFileConnect)
+            restored->openDBC(m_dbc->copyWithZone());
+        else
+            EXPECT_FALSE(serverRows(QStringLiteral("SELECT name FROM %1").arg(escaper->escapeObjectPath(target().tablePath))).isEmpty());
+        QStringList shown;
+        EXPECT_TRUE(MorrowTest::waitUntil(
+            [&] {
+                const QBDatabaseTreeEntryPointer folder = folderNow();
+                shown = namesUnder(folder);
+                return folder && !rootNotConnected() && shown.contains(made) && shown.contains(target().treePath.last())
+                       && outline->databaseOutlineView()->isExpanded(model->indexForEntry(folder.get()))
+                       && (byFileConnect || outline->currentlySelectedDatabaseTreeEntry() == folder);
+            },
+            kCommandWait))
+            << "shown: " << shown.join(u',').toStdString() << "; selected: "
+            << (outline->currentlySelectedDatabaseTreeEntry() ? outline->currentlySelectedDatabaseTreeEntry()->displayName().toStdString()
+                                                              : std::string("nothing"));
+    }
 }
 
 // A saved connection whose password was typed, not kept, comes back at start

@@ -156,6 +156,8 @@ void MorrowDatabaseTreeCellView::paint(QPainter* painter, const QStyleOptionView
     const QBDatabaseTreeEntrySearchResult* highlight = entry->searchResult().get();
     const QRect rect = option.rect;
 
+    // A root shown as saved, not connected since: dimmed, saying so in place of its version.
+    const bool notConnected = index.data(QBDatabaseTreeModel::NotConnectedRole).toBool();
     painter->save();
     int textLeft = rect.left() + 5;
     if (identifier != kSQLiteHeader) {
@@ -165,7 +167,7 @@ void MorrowDatabaseTreeCellView::paint(QPainter* painter, const QStyleOptionView
         if (index.data(QBDatabaseTreeModel::SpinnerRole).toBool())
             drawSpinner(painter, icon.adjusted(1, 1, -1, -1), mainColor);
         else
-            entry->image().paint(painter, icon);
+            entry->image().paint(painter, icon, Qt::AlignCenter, notConnected ? QIcon::Disabled : QIcon::Normal);
         if (identifier == kServerDetails && entry->dbc()) {
             const QColor bar = QBDBCTabColorHelper::sharedInstance().colorForId(entry->dbc()->connectionId());
             if (bar.isValid())
@@ -192,7 +194,8 @@ void MorrowDatabaseTreeCellView::paint(QPainter* painter, const QStyleOptionView
     const QString displayed = index.data(Qt::DisplayRole).toString();
     const QString name = identifier == kColumnDetails ? cellText(QStringLiteral("columnNameTextField"), displayed)
                                                       : cellText(QStringLiteral("mainTextField"), displayed);
-    const QString details = cellText(QStringLiteral("columnDetailsTextField"), entry->details());
+    const QString details = notConnected ? QObject::tr("Not connected")
+                                         : cellText(QStringLiteral("columnDetailsTextField"), entry->details());
 
     if (identifier == kGeneral) {
         drawText(painter, textRect, name, smallFont(base), filledByEntry ? cell.value(QStringLiteral("textColor"), mainColor).value<QColor>() : mainColor, highlight);
@@ -227,7 +230,7 @@ void MorrowDatabaseTreeCellView::paint(QPainter* painter, const QStyleOptionView
             hostLeft += QFontMetrics(badgeFont).horizontalAdvance(badges);
         }
         drawText(painter, QRect(hostLeft, top, std::max(0, textRect.right() - hostLeft), hostHeight), name.toUpper(), hostFont,
-                 mainColor, nullptr);
+                 notConnected ? detailColor : mainColor, nullptr);
         drawText(painter, QRect(textRect.left(), top + hostHeight, textRect.width(), versionHeight), details, versionFont,
                  detailColor, nullptr);
     } else if (identifier == kErrorDetails) {

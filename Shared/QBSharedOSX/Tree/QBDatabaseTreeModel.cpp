@@ -184,6 +184,14 @@ void QBDatabaseTreeModel::refreshRow(const QBDatabaseTreeEntry* entry)
         Q_EMIT dataChanged(index, index);
 }
 
+void QBDatabaseTreeModel::setNotConnectedRoots(const QSet<const QBDatabaseTreeEntry*>& roots)
+{
+    const QSet<const QBDatabaseTreeEntry*> changed = (roots - m_notConnectedRoots) | (m_notConnectedRoots - roots);
+    m_notConnectedRoots = roots;
+    for (const QBDatabaseTreeEntry* root : changed)
+        refreshRow(root);
+}
+
 QModelIndex QBDatabaseTreeModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (column != 0 || row < 0)
@@ -254,6 +262,8 @@ QVariant QBDatabaseTreeModel::data(const QModelIndex& index, int role) const
         return entry->tableCellIdentifier();
     case HasMenuRole:
         return entry->hasMenu();
+    case NotConnectedRole:
+        return m_notConnectedRoots.contains(entry.get());
     default:
         return QVariant();
     }

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -24,6 +25,8 @@ public:
         SpinnerRole,
         CellIdentifierRole,
         HasMenuRole,
+        // A root shown as it was saved, its connection not made since.
+        NotConnectedRole,
     };
 
     explicit QBDatabaseTreeModel(QObject* parent = nullptr);
@@ -46,6 +49,9 @@ public:
     bool removeEntry(const QBDatabaseTreeEntryPointer& entry, const QBDatabaseTreeEntryPointer& parent);
     // The row's cells are painted again.
     void refreshRow(const QBDatabaseTreeEntry* entry);
+    // The roots shown as not connected; the rows whose state changed are
+    // painted again.
+    void setNotConnectedRoots(const QSet<const QBDatabaseTreeEntry*>& roots);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -78,6 +84,7 @@ private:
 
     QBDatabaseTreeEntryList m_rootEntries;
     bool m_scopeLevelsOnly = false;
+    QSet<const QBDatabaseTreeEntry*> m_notConnectedRoots;
     mutable Node m_root;
     mutable QHash<const QBDatabaseTreeEntry*, Node*> m_nodes;
 };

@@ -203,6 +203,7 @@ void QBDatabaseTreeWrapperViewController::setDatabaseTreeEntries(const QBDatabas
     for (const QBDatabaseTreeEntryPointer& root : entries)
         shown.insert(root.get());
     m_restoredRoots.intersect(shown);
+    m_model->setNotConnectedRoots(m_restoredRoots);
     for (auto it = m_rowsToOpen.begin(); it != m_rowsToOpen.end();)
         it = shown.contains(it.key()) ? std::next(it) : m_rowsToOpen.erase(it);
 }
@@ -212,6 +213,8 @@ void QBDatabaseTreeWrapperViewController::showRestoredRoot(const QBDatabaseTreeE
     if (!root)
         return;
     m_restoredRoots.insert(root.get());
+    // Until its connection is made the root says so, whatever it held.
+    m_model->setNotConnectedRoots(m_restoredRoots);
     // The saved rows open again with their saved children: nothing is read.
     m_restoring = true;
     m_outline->recursiveExpandIfNeeded(root);
@@ -354,7 +357,9 @@ void QBDatabaseTreeWrapperViewController::doRefreshDatabaseTreeEntry(const QBDat
     }
     // A restored root read now opens the rows kept for it; any other
     // refresh opens only the entry again.
-    if (!m_restoredRoots.remove(entry.get()))
+    if (m_restoredRoots.remove(entry.get()))
+        m_model->setNotConnectedRoots(m_restoredRoots);
+    else
         m_rowsToOpen.remove(entry.get());
     QBOutlineView::recursivlyClearExpanded(entry);
     entry->setExpanded(wasExpanded);
