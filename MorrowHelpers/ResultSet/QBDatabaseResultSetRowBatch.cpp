@@ -25,6 +25,7 @@ QBDatabaseResultSetRowBatch::QBDatabaseResultSetRowBatch() : m_nextBlockSize(fir
     static_assert(doubleTag == QBRowCells::Double);
     static_assert(textTag == QBRowCells::TextInline);
     static_assert(bytesTag == QBRowCells::BytesInline);
+    static_assert(decimalTag == QBRowCells::DecimalInline);
     static_assert(inlineDataRoom < size_t(QBRowCells::Encoded::areaLimit) - 8);
 }
 
@@ -124,9 +125,8 @@ bool QBDatabaseResultSetRowBatch::addIntegerText(const char* text, qsizetype len
 
 bool QBDatabaseResultSetRowBatch::addDecimal(const char* text, qsizetype length)
 {
-    using namespace QBRowCells;
     if (QBDecimal::isPlain(text, length)) {
-        addCell(DecimalInline, text, size_t(length));
+        addPlainDecimal(text, length);
         return true;
     }
     if (const std::optional<QBDecimal> decimal = QBDecimal::fromText(text, length)) {

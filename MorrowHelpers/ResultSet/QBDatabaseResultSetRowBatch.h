@@ -66,6 +66,8 @@ public:
     // as a text is, so a million of them cost no allocation. Text that is no
     // decimal number is kept as a text, and the answer is false.
     bool addDecimal(const char* text, qsizetype length);
+    // The same for a text QBDecimal::isPlain accepts, without checking it.
+    void addPlainDecimal(const char* text, qsizetype length) { addCell(decimalTag, text, size_t(length)); }
     // Any value, as QBDatabaseResultSetRow::addObject stores it.
     void addValue(const QVariant& value);
     // Ends the current row.
@@ -87,6 +89,7 @@ private:
     static constexpr quint8 doubleTag = 5;
     static constexpr quint8 textTag = 7;
     static constexpr quint8 bytesTag = 9;
+    static constexpr quint8 decimalTag = 14;
     // The room the current row's bytes may take before the slow road checks
     // for cells past what a row addresses.
     static constexpr size_t inlineDataRoom = 0x40000000;

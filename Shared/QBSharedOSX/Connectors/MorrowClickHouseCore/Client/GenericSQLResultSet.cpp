@@ -79,7 +79,7 @@ QStringList GenericSQLResultSet::columnNames()
         return {};
     QStringList names;
     const int32_t count = m_driver.column_count(m_handle);
-    m_numericColumns.assign(size_t(std::max(count, 0)), false);
+    m_columnKinds.assign(size_t(std::max(count, 0)), OtherColumn);
     m_columnTypes.clear();
     for (int32_t i = 0; i < count; ++i) {
         char* name = m_driver.column_name(m_handle, i);
@@ -87,7 +87,10 @@ QStringList GenericSQLResultSet::columnNames()
         m_driver.free_cstring(name);
         if (char* type = m_driver.column_type ? m_driver.column_type(m_handle, i) : nullptr) {
             m_columnTypes.append(QString::fromUtf8(type));
-            m_numericColumns[size_t(i)] = ClickHouseColumnTypes::has(m_columnTypes.constLast().toString(), ClickHouseColumnTypes::Number);
+            const QString typeName = m_columnTypes.constLast().toString();
+            m_columnKinds[size_t(i)] = ClickHouseColumnTypes::has(typeName, ClickHouseColumnTypes::Integer) ? IntegerColumn
+                                          : ClickHouseColumnTypes::has(typeName, ClickHouseColumnTypes::Number) ? NumberColumn
+                                                                                                                : OtherColumn;
             m_driver.free_cstring(type);
         } else {
             m_columnTypes.append(1);
@@ -131,13 +134,20 @@ void GenericSQLResultSet::addCurrentRowTo(QBDatabaseResultSetRowBatch& batch)
     const qsizetype count = m_columnNames ? m_columnNames->size() : columnNames().size();
     if (m_handle && m_driver.next_row) {
         // The driver's bytes go straight into the batch: no copy per value.
+        const qsizetype known = std::min(count, qsizetype(m_columnKinds.size()));
         for (qsizetype column = 0; column < count; ++column) {
             const char* value = column < m_lentCount ? m_rowValues[size_t(column)] : nullptr;
             const auto length = value ? qsizetype(m_rowLengths[size_t(column)]) : 0;
-            // A number the batch cannot read as one (nan, inf) it keeps as text.
-            if (!value || !isValidUtf8Value(value, length))
+            const char kind = column < known ? m_columnKinds[size_t(column)] : OtherColumn;
+            const bool numeric = kind != OtherColumn;
+            // A plain number is ASCII: it needs no check of its UTF-8; the
+            // server writes an integer as one. One the batch cannot read as
+            // a number (nan, inf) it keeps as text.
+            if (numeric && value && length > 0 && (kind == IntegerColumn || QBDecimal::isPlain(value, length)))
+                batch.addPlainDecimal(value, length);
+            else if (!value || !isValidUtf8Value(value, length))
                 batch.addNull();
-            else if (isNumericColumn(column))
+            else if (numeric)
                 batch.addDecimal(value, length);
             else
                 batch.addText(value, length);
@@ -175,7 +185,7 @@ bool GenericSQLResultSet::isNumericColumn(qsizetype index)
 {
     if (!m_columnNames)
         columnNames();
-    return index >= 0 && size_t(index) < m_numericColumns.size() && m_numericColumns[size_t(index)];
+    return index >= 0 && size_t(index) < m_columnKinds.size() && m_columnKinds[size_t(index)] != OtherColumn;
 }
 
 QVariant GenericSQLResultSet::numberForColumnIndex(quint64 index)

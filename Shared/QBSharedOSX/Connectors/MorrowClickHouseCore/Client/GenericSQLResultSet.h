@@ -50,6 +50,8 @@ private:
     std::vector<const char*> m_rowValues;
     std::vector<int64_t> m_rowLengths;
     int32_t m_lentCount = 0;
-    // Per column, whether the driver names a numeric type; read with the names.
-    std::vector<bool> m_numericColumns;
+    // Per column, what the driver's type name says its values are; read
+    // with the names.
+    enum ColumnKind : char { OtherColumn, NumberColumn, IntegerColumn };
+    std::vector<char> m_columnKinds;
 };
