@@ -36,11 +36,20 @@
 //   BM_WholeDuplicate       the same for the database of mixed types;
 //   BM_AccountsDuplicate    the same for a pgbench-like database of 400,000
 //                           accounts and sixty small tables.
+//   BM_DumpRunWithoutOpening  a plain pg_dump of some 465,000 rows (about
+//                           50 MB, its rows as COPY data) run from its file by
+//                           a query tab's Run Without Opening, into an empty
+//                           database, beside "psql -f" of the same file into
+//                           another in the same iteration (ratio_vs_psql).
 // Needs the PostgreSQL test server (MORROW_TEST_PG, started by scripts/bench).
 #include <QBSharedOSX/Export/MorrowExportObjectsWindowController.h>
 #include <QBSharedOSX/Export/MorrowTableExport.h>
 #include <QBSharedOSX/Export/QBResultSetExportHelper.h>
 #include <QBSharedOSX/Dialogs/QBDialogProvider.h>
+#include <QBSharedOSX/Documents/Document.h>
+#include <QBSharedOSX/Documents/QBDocumentController.h>
+#include <QBSharedOSX/Documents/SQLDocument.h>
+#include <QBSharedOSX/Query/QBQueryTabViewController.h>
 #include <QBSharedOSX/Tree/QBDatabaseTreeViewController.h>
 #include <MorrowPostgresMacOS/MorrowPostgresMacOSRegistration.h>
 #include <MorrowPostgresMacOS/Tree/PostgresDatabaseTreeContextHelper.h>
@@ -51,6 +60,7 @@
 #include <MorrowCore/Export/MorrowExportObjectSettings.h>
 #include <MorrowCore/Grid/SQLCopyAsInsertHelper.h>
 #include <MorrowCore/Pool/MorrowDatabaseConnectionPool.h>
+#include <MorrowCore/SQL/QBScriptFileReader.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSet.h>
 #include <MorrowHelpers/ResultSet/QBDatabaseResultSetHelper.h>
 #include <MorrowPostgresCore/Connection/PostgresDatabaseConnectionDetails.h>
@@ -70,6 +80,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
@@ -703,6 +714,119 @@ void BM_TableCSVFromTree(benchmark::State& state)
     state.counters["file_MB"] = double(QFile(ours).size()) / 1e6;
 }
 
+// A plain dump as today's pg_dump writes it, of a database of some 465,000
+// rows in three tables; empty when it could not be made.
+QString makeDumpFile(const QTemporaryDir& dir)
+{
+    const QString source = QStringLiteral("dump_run_") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString file = dir.filePath(QStringLiteral("dump.sql"));
+    const bool made = psql(QStringLiteral("CREATE DATABASE %1").arg(source))
+                      && psql(QStringLiteral("CREATE TABLE public.orders (id integer PRIMARY KEY, customer_id integer, placed_at timestamp,"
+                                             " total numeric(12,2), status text, note text);"
+                                             "INSERT INTO public.orders SELECT g, g % 9973, timestamp '2024-01-01' + g * interval '1 minute',"
+                                             " (g % 100000) / 100.0, CASE WHEN g % 7 = 0 THEN 'returned' ELSE 'shipped' END,"
+                                             " 'left at the door, ' || md5(g::text) FROM generate_series(1, 400000) g;"
+                                             "CREATE TABLE public.customers (id integer PRIMARY KEY, name text, email text);"
+                                             "INSERT INTO public.customers SELECT g, 'Customer ' || g || ' O''Brien; -- ' || E'\\t', 'c' || g || '@example.com'"
+                                             " FROM generate_series(1, 60000) g;"
+                                             "CREATE TABLE public.notes (id integer, body text);"
+                                             "INSERT INTO public.notes SELECT g, repeat('note ' || g || E'\\n', 150) FROM generate_series(1, 5000) g;"
+                                             "CREATE INDEX orders_customer ON public.orders (customer_id);"),
+                              source)
+                      && run(QStringLiteral("pg_dump"), {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                                                         QStringLiteral("--file=") + file},
+                             source);
+    psql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(source));
+    return made ? file : QString();
+}
+
+// Run Without Opening of the file in a query tab on the database: the
+// seconds from the run's start to its end, 0 when it did not finish cleanly.
+double runWithoutOpening(const QString& file, const QString& database)
+{
+    const std::shared_ptr<MorrowDBC> dbc = details(database);
+    QBDocumentController controller;
+    Document* document = controller.newDocument();
+    SQLDocument* sqlDocument = document->addQueryTabWithText(QString(), QStringLiteral("Run"), dbc);
+    auto* tab = sqlDocument ? qobject_cast<QBQueryTabViewController*>(sqlDocument->tabViewController()) : nullptr;
+    if (!tab) {
+        document->close();
+        return 0;
+    }
+    auto reader = std::make_shared<QBScriptFileReader>(file, tab->TabViewController::dbc());
+    reader->setSplitForExecution(true);
+    const auto start = std::chrono::steady_clock::now();
+    tab->runScriptFile(reader);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!tab->isRunning() && tab->statusText().startsWith(QLatin1String("Finished")))
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+    const double seconds = BenchSupport::secondsSince(start);
+    const bool clean = !tab->statusText().contains(QLatin1String("error"), Qt::CaseInsensitive);
+    if (!clean)
+        std::fprintf(stderr, "Run Without Opening: %s\n", qPrintable(tab->statusText()));
+    document->close();
+    MorrowDatabaseConnectionPool::releaseAllConnectionsForDBC(dbc);
+    return clean ? seconds : 0;
+}
+
+void BM_DumpRunWithoutOpening(benchmark::State& state)
+{
+    if (address().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("psql")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pg_dump")).isEmpty()) {
+        state.SkipWithError("MORROW_TEST_PG, psql or pg_dump is missing; scripts/bench starts the PostgreSQL test server");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString file = dir.isValid() ? makeDumpFile(dir) : QString();
+    if (file.isEmpty()) {
+        state.SkipWithError("the dump could not be made");
+        return;
+    }
+    SQLDocument::setTabFactory([] { return new QBQueryTabViewController(); });
+    const QString theirs = QStringLiteral("dump_run_psql");
+    const QString ours = QStringLiteral("dump_run_ours");
+    double seconds = 0;
+    double psqlSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        psql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(theirs));
+        psql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(ours));
+        if (!psql(QStringLiteral("CREATE DATABASE %1").arg(theirs)) || !psql(QStringLiteral("CREATE DATABASE %1").arg(ours))) {
+            state.SkipWithError("the databases could not be made");
+            break;
+        }
+        // psql first, in the same iteration, so both see the same load.
+        const auto psqlStart = std::chrono::steady_clock::now();
+        if (!run(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                          QStringLiteral("-f"), file},
+                 theirs)) {
+            state.SkipWithError("psql -f failed");
+            break;
+        }
+        psqlSeconds += BenchSupport::secondsSince(psqlStart);
+        state.ResumeTiming();
+        const double run = runWithoutOpening(file, ours);
+        if (run == 0) {
+            state.SkipWithError("the run failed");
+            break;
+        }
+        seconds += run;
+    }
+    SQLDocument::setTabFactory({});
+    psql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(theirs));
+    psql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(ours));
+    const double n = double(state.iterations());
+    state.counters["ours_s"] = seconds / n;
+    state.counters["psql_s"] = psqlSeconds / n;
+    state.counters["ratio_vs_psql"] = psqlSeconds / seconds;
+    state.counters["file_MB"] = double(QFile(file).size()) / 1e6;
+}
+
 } // namespace
 
 // The held rows run last: the row blocks they free stay resident, lazily
@@ -718,6 +842,7 @@ BENCHMARK(BM_ShapedDatabaseScript)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_ShapedDuplicate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_WholeDuplicate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_AccountsDuplicate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DumpRunWithoutOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CSVHeldRowsThenJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)
